@@ -1,0 +1,19 @@
+find_package(Qt6 6.4 REQUIRED COMPONENTS
+  Core Gui Widgets Network Sql Concurrent PrintSupport Svg Charts Bluetooth TextToSpeech Test HttpServer)
+find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+find_package(Qt6Keychain REQUIRED)
+find_package(QuaZip-Qt6 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)
+pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
+find_package(Cups REQUIRED)
+
+find_library(ZINT_LIBRARY NAMES zint REQUIRED)
+find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
+add_library(zint::zint UNKNOWN IMPORTED)
+set_target_properties(zint::zint PROPERTIES
+  IMPORTED_LOCATION "${ZINT_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${ZINT_INCLUDE_DIR}")
+
+if(QUARNET_BUILD_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()

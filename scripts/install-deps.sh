@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package needed to build, run and test the application.
+# Non-interactive and idempotent: returns quickly when everything is present.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential g++ cmake ninja-build ccache pkg-config git clang-format
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  libqt6sql6-sqlite qt6-translations-l10n qt6-image-formats-plugins
+  libqt6opengl6-dev qt6-charts-dev qt6-connectivity-dev qt6-speech-dev qt6-httpserver-dev
+  qt6-declarative-dev qt6-websockets-dev libqt6svg6-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev
+  libzint-dev libzbar-dev libpoppler-qt6-dev libquazip1-qt6-dev libcups2-dev
+  libbenchmark-dev libgl-dev libxkbcommon-dev
+  speech-dispatcher espeak-ng
+  dbus dbus-x11 gnome-keyring libsecret-tools
+  fonts-dejavu-core xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,326 @@
+#include "core/network/api_client.h"
+
+#include "app_config.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPromise>
+#include <QTimer>
+
+namespace {
+
+const QString kRetriedReason = QStringLiteral("Session à renouveler, serveur injoignable");
+
+// Aborts a reply that exceeds one of the client's own time-outs: connecting, sending the body,
+// or waiting between two pieces of the answer.
+class ReplyWatch : public QObject
+{
+public:
+    ReplyWatch(QNetworkReply* reply, const ApiClient::Timeouts& timeouts, std::optional<int> sendTimeoutMs)
+        : QObject(reply), m_reply(reply), m_timeouts(timeouts), m_sendTimeoutMs(sendTimeoutMs)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &ReplyWatch::expire);
+        arm(Phase::Connecting, m_timeouts.connectMs);
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+            if (sent > 0 && m_phase == Phase::Connecting)
+                startSending();
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { startReceiving(); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { startReceiving(); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this] { startReceiving(); });
+        connect(reply, &QNetworkReply::finished, this, [this] { m_timer.stop(); });
+    }
+
+    const QString& expiredReason() const { return m_reason; }
+
+private:
+    enum class Phase { Connecting, Sending, Receiving };
+
+    void arm(Phase phase, int ms)
+    {
+        m_phase = phase;
+        if (ms > 0)
+            m_timer.start(ms);
+        else
+            m_timer.stop();
+    }
+    void startSending()
+    {
+        if (m_sendTimeoutMs)
+            arm(Phase::Sending, *m_sendTimeoutMs);
+        else
+            arm(Phase::Sending, 0);
+    }
+    // Also re-armed on every piece of the answer: the receive time-out is an idle time-out.
+    void startReceiving() { arm(Phase::Receiving, m_timeouts.receiveMs); }
+    void expire()
+    {
+        switch (m_phase) {
+        case Phase::Connecting:
+            m_reason = QStringLiteral("Délai de connexion dépassé");
+            break;
+        case Phase::Sending:
+            m_reason = QStringLiteral("Délai d'envoi dépassé");
+            break;
+        case Phase::Receiving:
+            m_reason = QStringLiteral("Délai de réception dépassé");
+            break;
+        }
+        m_reply->abort();
+    }
+
+    QNetworkReply* m_reply;
+    ApiClient::Timeouts m_timeouts;
+    std::optional<int> m_sendTimeoutMs;
+    QTimer m_timer;
+    Phase m_phase = Phase::Connecting;
+    QString m_reason;
+};
+
+QJsonValue decodeBody(const QByteArray& bytes)
+{
+    if (bytes.trimmed().isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError) {
+        if (document.isObject())
+            return document.object();
+        if (document.isArray())
+            return document.array();
+    }
+    // Scalars and plain text: wrap so that QJsonDocument can read a bare value, else keep the text.
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + bytes + "]", &error);
+    if (error.error == QJsonParseError::NoError && wrapped.isArray() && wrapped.array().size() == 1)
+        return wrapped.array().at(0);
+    return QString::fromUtf8(bytes);
+}
+
+QHttpMultiPart* buildMultipart(const MultipartForm& form, QObject* parent)
+{
+    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
+    for (const auto& field : form.fields) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(field.name));
+        part.setBody(field.value.toUtf8());
+        multi->append(part);
+    }
+    for (const auto& file : form.files) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file.name, file.fileName));
+        if (!file.contentType.isEmpty())
+            part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
+        part.setBody(file.data);
+        multi->append(part);
+    }
+    return multi;
+}
+
+}  // namespace
+
+ApiClient::ApiClient(QUrl baseUrl, SessionStore& session, std::function<void()> onSessionExpired, QObject* parent)
+    : QObject(parent),
+      m_baseUrl(std::move(baseUrl)),
+      m_session(session),
+      m_onSessionExpired(std::move(onSessionExpired)),
+      m_main(new QNetworkAccessManager(this)),
+      m_refreshClient(new QNetworkAccessManager(this))
+{
+    for (auto* client : {m_main, m_refreshClient})
+        client->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+ApiClient::~ApiClient() = default;
+
+QCoro::Task<ApiResponse> ApiClient::get(QString path, QUrlQuery query)
+{
+    ApiRequest request;
+    request.path = std::move(path);
+    request.query = std::move(query);
+    co_return co_await send(std::move(request));
+}
+
+#define QUARNET_BODY_VERB(fn, verb)                                                                     \
+    QCoro::Task<ApiResponse> ApiClient::fn(QString path, std::optional<QJsonValue> body, QUrlQuery query) \
+    {                                                                                                   \
+        ApiRequest request;                                                                             \
+        request.method = QStringLiteral(verb);                                                          \
+        request.path = std::move(path);                                                                 \
+        request.json = std::move(body);                                                                 \
+        request.query = std::move(query);                                                               \
+        co_return co_await send(std::move(request));                                                    \
+    }
+QUARNET_BODY_VERB(post, "POST")
+QUARNET_BODY_VERB(put, "PUT")
+QUARNET_BODY_VERB(patch, "PATCH")
+QUARNET_BODY_VERB(del, "DELETE")
+#undef QUARNET_BODY_VERB
+
+QCoro::Task<ApiResponse> ApiClient::upload(QString method, QString path, MultipartForm form)
+{
+    ApiRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.multipart = std::move(form);
+    co_return co_await send(std::move(request));
+}
+
+QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QUrlQuery query)
+{
+    ApiRequest request;
+    request.path = std::move(path);
+    request.query = std::move(query);
+    request.wantBytes = true;
+    co_return (co_await send(std::move(request))).bytes;
+}
+
+QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
+{
+    std::optional<HttpError> refused;
+    try {
+        co_return co_await perform(m_main, request, true);
+    } catch (const HttpError& error) {
+        const bool eligible = error.hasResponse() && error.status() == 401
+            && !request.path.startsWith(QLatin1String("/api/auth/")) && !request.quarnetRetried;
+        if (!eligible)
+            throw;
+        refused = error;
+    }
+
+    const Renouvellement outcome = co_await refreshAccessToken();
+    if (outcome.unreachable) {
+        throw HttpError::noAnswer(request.method, request.path, kRetriedReason,
+                                  std::make_shared<const HttpError>(*refused));
+    }
+    if (!outcome.accessToken) {
+        co_await m_session.clear();
+        if (m_onSessionExpired)
+            m_onSessionExpired();
+        throw *refused;
+    }
+    request.quarnetRetried = true;
+    co_return co_await send(std::move(request));
+}
+
+QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRequest request, bool intercepted)
+{
+    QUrl url = m_baseUrl;
+    url.setPath(m_baseUrl.path() + request.path);
+    if (!request.query.isEmpty())
+        url.setQuery(request.query);
+
+    QNetworkRequest networkRequest(url);
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    std::optional<int> sendTimeout = request.sendTimeoutMs;
+    if (intercepted) {
+        if (!sendTimeout && request.multipart)
+            sendTimeout = m_timeouts.multipartSendMs;
+        else if (!sendTimeout && request.json)
+            sendTimeout = m_timeouts.sendMs;
+        if (!m_session.cachedAccessToken())
+            co_await m_session.accessToken();  // first read loads the stored session
+        if (const auto token = m_session.cachedAccessToken())
+            networkRequest.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+        networkRequest.setRawHeader("X-Client-Platform", "windows");
+        networkRequest.setRawHeader("X-App-Version", QByteArray::number(AppConfig::versionCode));
+    }
+    networkRequest.setRawHeader("Accept", "application/json");
+
+    QNetworkReply* reply = nullptr;
+    const QByteArray verb = request.method.toLatin1();
+    if (request.multipart) {
+        QHttpMultiPart* multi = buildMultipart(*request.multipart, nullptr);
+        reply = client->sendCustomRequest(networkRequest, verb, multi);
+        multi->setParent(reply);
+    } else if (request.json) {
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        const QJsonValue& value = *request.json;
+        QByteArray data;
+        if (value.isObject())
+            data = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+        else if (value.isArray())
+            data = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+        else {
+            data = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+            data = data.mid(1, data.size() - 2);
+        }
+        reply = client->sendCustomRequest(networkRequest, verb, data);
+    } else {
+        reply = client->sendCustomRequest(networkRequest, verb);
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    auto* watch = new ReplyWatch(reply, m_timeouts, sendTimeout);
+
+    co_await qCoro(reply).waitForFinished();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QByteArray bytes = reply->readAll();
+    if (!statusAttribute.isValid()) {
+        const QString reason = watch->expiredReason().isEmpty() ? reply->errorString() : watch->expiredReason();
+        throw HttpError::noAnswer(request.method, request.path, reason);
+    }
+    const int status = statusAttribute.toInt();
+    ApiResponse response;
+    response.status = status;
+    response.bytes = bytes;
+    if (!request.wantBytes || status < 200 || status > 299)
+        response.data = decodeBody(bytes);
+    if (status < 200 || status > 299)
+        throw HttpError::answered(request.method, request.path, status, response.data);
+    co_return response;
+}
+
+QCoro::Task<ApiClient::Renouvellement> ApiClient::refreshAccessToken()
+{
+    if (!m_refreshInProgress) {
+        auto promise = std::make_shared<QPromise<Renouvellement>>();
+        promise->start();
+        m_refreshInProgress = promise->future();
+        doRefresh(promise);
+    }
+    QFuture<Renouvellement> pending = *m_refreshInProgress;
+    co_return co_await pending;
+}
+
+QCoro::Task<> ApiClient::doRefresh(std::shared_ptr<QPromise<Renouvellement>> outcome)
+{
+    const Renouvellement result = co_await tryRefresh();
+    m_refreshInProgress.reset();
+    outcome->addResult(result);
+    outcome->finish();
+}
+
+QCoro::Task<ApiClient::Renouvellement> ApiClient::tryRefresh()
+{
+    try {
+        const std::optional<QString> refreshToken = co_await m_session.refreshToken();
+        if (!refreshToken)
+            co_return Renouvellement{false, std::nullopt};
+        ApiRequest request;
+        request.method = QStringLiteral("POST");
+        request.path = QStringLiteral("/api/auth/refresh");
+        request.json = QJsonObject{{QStringLiteral("refreshToken"), *refreshToken}};
+        const ApiResponse response = co_await perform(m_refreshClient, request, false);
+        const QJsonObject body = response.data.toObject();
+        const QJsonValue access = body.value(QStringLiteral("accessToken"));
+        const QJsonValue refresh = body.value(QStringLiteral("refreshToken"));
+        if (!access.isString() || !refresh.isString())
+            co_return Renouvellement{true, std::nullopt};
+        co_await m_session.updateTokens(access.toString(), refresh.toString());
+        co_return Renouvellement{false, access.toString()};
+    } catch (const HttpError& error) {
+        const int status = error.status();
+        const bool unreachable = !error.hasResponse() || status >= 500 || status == 408 || status == 429;
+        co_return Renouvellement{unreachable, std::nullopt};
+    } catch (...) {
+        co_return Renouvellement{true, std::nullopt};
+    }
+}

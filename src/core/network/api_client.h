@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/network/http_error.h"
+#include "core/session/session_store.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QCoroTask>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// Form data of an upload. Kept as plain values so that a request can be sent a second time.
+struct MultipartForm
+{
+    struct Field
+    {
+        QString name;
+        QString value;
+    };
+    struct File
+    {
+        QString name;
+        QString fileName;
+        QString contentType;
+        QByteArray data;
+    };
+    QList<Field> fields;
+    QList<File> files;
+};
+
+struct ApiRequest
+{
+    QString method = QStringLiteral("GET");
+    QString path;  // relative to the base address, beginning "/api/"
+    QUrlQuery query;
+    std::optional<QJsonValue> json;
+    std::optional<MultipartForm> multipart;
+    bool wantBytes = false;
+    std::optional<int> sendTimeoutMs;
+    // Set once the request has been re-sent after a token refresh; never sent to the server.
+    bool quarnetRetried = false;
+
+    bool hasBody() const { return json.has_value() || multipart.has_value(); }
+};
+
+struct ApiResponse
+{
+    int status = 0;
+    QJsonValue data;   // the decoded JSON body (null when empty)
+    QByteArray bytes;  // the raw body
+};
+
+// The single client of the API server: identification headers, bearer token, time-outs,
+// and one shared token refresh with one re-send when an answer is 401.
+class ApiClient : public QObject
+{
+    Q_OBJECT
+public:
+    struct Timeouts
+    {
+        int connectMs = 10'000;
+        int receiveMs = 30'000;
+        int sendMs = 30'000;
+        int multipartSendMs = 180'000;
+    };
+
+    ApiClient(QUrl baseUrl, SessionStore& session, std::function<void()> onSessionExpired,
+              QObject* parent = nullptr);
+    ~ApiClient() override;
+
+    void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
+    const QUrl& baseUrl() const { return m_baseUrl; }
+
+    QCoro::Task<ApiResponse> get(QString path, QUrlQuery query = {});
+    QCoro::Task<ApiResponse> post(QString path, std::optional<QJsonValue> body = std::nullopt, QUrlQuery query = {});
+    QCoro::Task<ApiResponse> put(QString path, std::optional<QJsonValue> body = std::nullopt, QUrlQuery query = {});
+    QCoro::Task<ApiResponse> patch(QString path, std::optional<QJsonValue> body = std::nullopt, QUrlQuery query = {});
+    QCoro::Task<ApiResponse> del(QString path, std::optional<QJsonValue> body = std::nullopt, QUrlQuery query = {});
+    QCoro::Task<ApiResponse> upload(QString method, QString path, MultipartForm form);
+    QCoro::Task<QByteArray> getBytes(QString path, QUrlQuery query = {});
+
+    // Every call above ends here: interceptors, then the request.
+    QCoro::Task<ApiResponse> send(ApiRequest request);
+
+private:
+    struct Renouvellement
+    {
+        bool unreachable = false;
+        std::optional<QString> accessToken;
+    };
+
+    QCoro::Task<ApiResponse> perform(QNetworkAccessManager* client, ApiRequest request, bool intercepted);
+    QCoro::Task<Renouvellement> refreshAccessToken();
+    QCoro::Task<> doRefresh(std::shared_ptr<QPromise<Renouvellement>> outcome);
+    QCoro::Task<Renouvellement> tryRefresh();
+
+    QUrl m_baseUrl;
+    SessionStore& m_session;
+    std::function<void()> m_onSessionExpired;
+    QNetworkAccessManager* m_main;
+    QNetworkAccessManager* m_refreshClient;
+    Timeouts m_timeouts;
+    std::optional<QFuture<Renouvellement>> m_refreshInProgress;
+};

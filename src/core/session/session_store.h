@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/secure_storage/secure_key_value_store.h"
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QString>
+#include <QCoroTask>
+#include <optional>
+
+// The signed-in session, one JSON record under "quarnet.session" in secure storage.
+// Read once, then answered from memory; writes run one behind the other.
+class SessionStore
+{
+public:
+    static constexpr const char* storageKey = "quarnet.session";
+
+    explicit SessionStore(SecureKeyValueStore& storage);
+
+    QCoro::Task<> saveSession(QString accessToken, QString refreshToken, QString organizationId,
+                              std::optional<QString> userId = {}, std::optional<QString> role = {},
+                              std::optional<QString> email = {}, std::optional<QString> phone = {},
+                              std::optional<QString> firstName = {}, std::optional<QString> lastName = {});
+    QCoro::Task<> updateTokens(QString accessToken, QString refreshToken);
+    QCoro::Task<> updateIdentity(std::optional<QString> email, std::optional<QString> firstName,
+                                 std::optional<QString> lastName, std::optional<bool> mayAdjustStock,
+                                 std::optional<QString> phone, std::optional<QString> role);
+    QCoro::Task<> clear();
+
+    QCoro::Task<std::optional<QString>> accessToken();
+    QCoro::Task<std::optional<QString>> refreshToken();
+    QCoro::Task<std::optional<QString>> organizationId();
+    QCoro::Task<std::optional<QString>> userId();
+    QCoro::Task<std::optional<QString>> role();
+    QCoro::Task<std::optional<QString>> email();
+    QCoro::Task<std::optional<QString>> phone();
+    QCoro::Task<std::optional<QString>> firstName();
+    QCoro::Task<std::optional<QString>> lastName();
+    QCoro::Task<std::optional<bool>> mayAdjustStock();
+    QCoro::Task<bool> isLoggedIn();
+
+    // The memory copy, when loaded: lets the HTTP client read the token without waiting.
+    std::optional<QString> cachedAccessToken() const;
+
+private:
+    struct Record
+    {
+        QJsonValue accessToken, refreshToken, organizationId, userId, role, email, phone, firstName,
+            lastName, mayAdjustStock;
+        QJsonObject toJson() const;
+    };
+
+    QCoro::Task<std::optional<QJsonObject>> load();
+    QCoro::Task<std::optional<QString>> field(QString key);
+    QCoro::Task<> writeRecord(Record record);
+    QCoro::Task<Record> storedRecordForRewrite(QString failureMessage);
+    // Runs `work` after every write asked before it; a failure reaches the caller only.
+    QCoro::Task<> enqueue(std::function<QCoro::Task<>()> work);
+
+    SecureKeyValueStore& m_storage;
+    std::optional<QJsonObject> m_memory;
+    bool m_loaded = false;
+    quint64 m_generation = 0;
+    QFuture<void> m_tail;
+};

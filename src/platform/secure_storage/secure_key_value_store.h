@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QCoroTask>
+#include <optional>
+
+// A small store of secret strings protected by the operating system.
+// Failures (no keychain service, access refused) are thrown as StateError.
+class SecureKeyValueStore
+{
+public:
+    virtual ~SecureKeyValueStore() = default;
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<> write(QString key, QString value) = 0;
+    // Deletes every key the application keeps here.
+    virtual QCoro::Task<> deleteAll() = 0;
+};

@@ -1,0 +1,186 @@
+#include "fake_api_server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+FakeResponse FakeResponse::json(const QJsonValue& value, int status)
+{
+    FakeResponse response;
+    response.status = status;
+    if (value.isObject())
+        response.body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    else if (value.isArray())
+        response.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    else if (!value.isNull() && !value.isUndefined()) {
+        const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        response.body = wrapped.mid(1, wrapped.size() - 2);
+    }
+    return response;
+}
+
+FakeResponse FakeResponse::bytes(QByteArray data, QByteArray contentType, int status)
+{
+    FakeResponse response;
+    response.status = status;
+    response.body = std::move(data);
+    response.contentType = std::move(contentType);
+    return response;
+}
+
+FakeResponse FakeResponse::empty(int status)
+{
+    FakeResponse response;
+    response.status = status;
+    return response;
+}
+
+FakeResponse FakeResponse::dropped()
+{
+    FakeResponse response;
+    response.drop = true;
+    return response;
+}
+
+FakeResponse FakeResponse::delayed(int ms) const
+{
+    FakeResponse copy = *this;
+    copy.delayMs = ms;
+    return copy;
+}
+
+QJsonValue RecordedRequest::json() const
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isObject())
+        return document.object();
+    if (document.isArray())
+        return document.array();
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+FakeApiServer::FakeApiServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server, &QTcpServer::newConnection, this, &FakeApiServer::onNewConnection);
+}
+
+FakeApiServer::~FakeApiServer() = default;
+
+QUrl FakeApiServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort()));
+}
+
+void FakeApiServer::on(const QString& method, const QString& path, FakeResponse response)
+{
+    on(method, path, [response](const RecordedRequest&) { return response; });
+}
+
+void FakeApiServer::on(const QString& method, const QString& path, Handler handler)
+{
+    // A later route for the same method and path replaces the earlier one.
+    for (auto it = m_routes.begin(); it != m_routes.end(); ++it) {
+        if (it->method == method && it->path == path) {
+            it->handler = std::move(handler);
+            return;
+        }
+    }
+    m_routes.prepend({method, path, std::move(handler)});
+}
+
+QList<RecordedRequest> FakeApiServer::requestsTo(const QString& method, const QString& path) const
+{
+    QList<RecordedRequest> found;
+    for (const auto& request : m_requests) {
+        if (request.method == method && request.path == path)
+            found.append(request);
+    }
+    return found;
+}
+
+bool FakeApiServer::matches(const Route& route, const RecordedRequest& request)
+{
+    if (route.method != request.method)
+        return false;
+    if (route.path.endsWith(QLatin1Char('*')))
+        return request.path.startsWith(route.path.chopped(1));
+    return route.path == request.path;
+}
+
+void FakeApiServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { processBuffer(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeApiServer::processBuffer(QTcpSocket* socket)
+{
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    for (;;) {
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        RecordedRequest request;
+        request.method = QString::fromLatin1(requestLine.value(0));
+        const QUrl target(QString::fromLatin1(requestLine.value(1)));
+        request.path = target.path();
+        request.query = QUrlQuery(target.query());
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+        if (buffer.size() < headerEnd + 4 + length)
+            return;
+        request.body = buffer.mid(headerEnd + 4, length);
+        buffer.remove(0, headerEnd + 4 + length);
+        m_requests.append(request);
+        emit requestReceived(request);
+        answer(socket, request);
+    }
+}
+
+void FakeApiServer::answer(QTcpSocket* socket, const RecordedRequest& request)
+{
+    FakeResponse response = FakeResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Introuvable")}}, 404);
+    for (const Route& route : std::as_const(m_routes)) {
+        if (matches(route, request)) {
+            response = route.handler(request);
+            break;
+        }
+    }
+    QPointer<QTcpSocket> guarded(socket);
+    auto send = [guarded, response] {
+        if (!guarded)
+            return;
+        if (response.drop) {
+            guarded->abort();
+            return;
+        }
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
+        if (!response.body.isEmpty())
+            head += "Content-Type: " + response.contentType + "\r\n";
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        head += "Connection: keep-alive\r\n\r\n";
+        guarded->write(head + response.body);
+        guarded->flush();
+    };
+    if (response.delayMs > 0)
+        QTimer::singleShot(response.delayMs, this, send);
+    else
+        send();
+}

@@ -1,0 +1,35 @@
+#include "in_memory_secure_store.h"
+
+#include "core/errors/app_errors.h"
+#include "core/time/clock.h"
+
+QCoro::Task<std::optional<QString>> InMemorySecureStore::read(QString key)
+{
+    ++reads;
+    if (delayMs > 0)
+        co_await Clock::system().sleep(delayMs);
+    if (failReads)
+        throw StateError(QStringLiteral("Le stockage sécurisé du système est indisponible."));
+    if (!values.contains(key))
+        co_return std::nullopt;
+    co_return values.value(key);
+}
+
+QCoro::Task<> InMemorySecureStore::write(QString key, QString value)
+{
+    ++writes;
+    if (delayMs > 0)
+        co_await Clock::system().sleep(delayMs);
+    if (failWrites)
+        throw StateError(QStringLiteral("Le stockage sécurisé du système est indisponible."));
+    values.insert(key, value);
+}
+
+QCoro::Task<> InMemorySecureStore::deleteAll()
+{
+    if (delayMs > 0)
+        co_await Clock::system().sleep(delayMs);
+    if (failWrites)
+        throw StateError(QStringLiteral("Le stockage sécurisé du système est indisponible."));
+    values.clear();
+}
