@@ -20,8 +20,11 @@ QCoro::Task<> InMemorySecureStore::write(QString key, QString value)
     ++writes;
     if (delayMs > 0)
         co_await Clock::system().sleep(delayMs);
-    if (failWrites)
+    if (failWrites || failNextWrites > 0) {
+        --failNextWrites;
         throw StateError(QStringLiteral("Le stockage sécurisé du système est indisponible."));
+    }
+    writeLog << value;
     values.insert(key, value);
 }
 

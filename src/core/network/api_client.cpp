@@ -210,6 +210,17 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
     co_return co_await send(std::move(request));
 }
 
+std::optional<int> ApiClient::sendTimeoutFor(const ApiRequest& request, const Timeouts& timeouts)
+{
+    if (request.sendTimeoutMs)
+        return request.sendTimeoutMs;
+    if (request.multipart)
+        return timeouts.multipartSendMs;
+    if (request.json)
+        return timeouts.sendMs;
+    return std::nullopt;
+}
+
 QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRequest request, bool intercepted)
 {
     QUrl url = m_baseUrl;
@@ -221,10 +232,7 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     std::optional<int> sendTimeout = request.sendTimeoutMs;
     if (intercepted) {
-        if (!sendTimeout && request.multipart)
-            sendTimeout = m_timeouts.multipartSendMs;
-        else if (!sendTimeout && request.json)
-            sendTimeout = m_timeouts.sendMs;
+        sendTimeout = sendTimeoutFor(request, m_timeouts);
         if (!m_session.cachedAccessToken())
             co_await m_session.accessToken();  // first read loads the stored session
         if (const auto token = m_session.cachedAccessToken())
@@ -262,7 +270,7 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
     co_await qCoro(reply).waitForFinished();
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray bytes = reply->readAll();
+    const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
     if (!statusAttribute.isValid()) {
         const QString reason = watch->expiredReason().isEmpty() ? reply->errorString() : watch->expiredReason();
         throw HttpError::noAnswer(request.method, request.path, reason);
@@ -280,13 +288,15 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
 
 QCoro::Task<ApiClient::Renouvellement> ApiClient::refreshAccessToken()
 {
-    if (!m_refreshInProgress) {
-        auto promise = std::make_shared<QPromise<Renouvellement>>();
-        promise->start();
-        m_refreshInProgress = promise->future();
-        doRefresh(promise);
+    if (m_refreshInProgress) {
+        QFuture<Renouvellement> shared = *m_refreshInProgress;
+        co_return co_await shared;
     }
-    QFuture<Renouvellement> pending = *m_refreshInProgress;
+    auto promise = std::make_shared<QPromise<Renouvellement>>();
+    promise->start();
+    QFuture<Renouvellement> pending = promise->future();
+    m_refreshInProgress = pending;
+    doRefresh(promise);  // may end at once, before anyone waits
     co_return co_await pending;
 }
 

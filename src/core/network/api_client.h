@@ -89,6 +89,9 @@ public:
     // Every call above ends here: interceptors, then the request.
     QCoro::Task<ApiResponse> send(ApiRequest request);
 
+    // The send time-out a request gets: its own, else 180 s for form data, 30 s for any other body, none without.
+    static std::optional<int> sendTimeoutFor(const ApiRequest& request, const Timeouts& timeouts);
+
 private:
     struct Renouvellement
     {

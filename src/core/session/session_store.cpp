@@ -23,6 +23,12 @@ std::optional<QString> textOf(const std::optional<QJsonObject>& record, const QS
     return value.toString();
 }
 
+// QCoro moves from a non-const lvalue given to co_return: members are returned as copies.
+std::optional<QJsonObject> copyOf(const std::optional<QJsonObject>& value)
+{
+    return value;
+}
+
 QFuture<void> completedFuture()
 {
     QPromise<void> promise;
@@ -54,12 +60,12 @@ QJsonObject SessionStore::Record::toJson() const
 QCoro::Task<std::optional<QJsonObject>> SessionStore::load()
 {
     if (m_loaded)
-        co_return m_memory;
+        co_return copyOf(m_memory);
     const quint64 generation = m_generation;
     const std::optional<QString> stored = co_await m_storage.read(QString::fromLatin1(storageKey));
     // A write that completed meanwhile is newer than what was just read.
     if (generation != m_generation || m_loaded)
-        co_return m_memory;
+        co_return copyOf(m_memory);
     std::optional<QJsonObject> record;
     if (stored) {
         QJsonParseError error{};
@@ -70,7 +76,7 @@ QCoro::Task<std::optional<QJsonObject>> SessionStore::load()
     }
     m_memory = record;
     m_loaded = true;
-    co_return m_memory;
+    co_return copyOf(m_memory);
 }
 
 QCoro::Task<std::optional<QString>> SessionStore::field(QString key)
@@ -92,22 +98,19 @@ QCoro::Task<> SessionStore::writeRecord(Record record)
     ++m_generation;
 }
 
-QCoro::Task<> SessionStore::enqueue(std::function<QCoro::Task<>()> work)
+QCoro::Task<std::shared_ptr<QPromise<void>>> SessionStore::waitForTurn()
 {
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     QFuture<void> previous = m_tail;
     m_tail = done->future();
     co_await previous;
-    std::exception_ptr failure;
-    try {
-        co_await work();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    done->finish();
-    if (failure)
-        std::rethrow_exception(failure);
+    co_return done;
+}
+
+SessionStore::Turn::~Turn()
+{
+    m_done->finish();
 }
 
 QCoro::Task<SessionStore::Record> SessionStore::storedRecordForRewrite(QString failureMessage)
@@ -116,10 +119,11 @@ QCoro::Task<SessionStore::Record> SessionStore::storedRecordForRewrite(QString f
     if (!stored)
         throw StateError(failureMessage);
     Record record;
-    for (const char* key : {"accessToken", "refreshToken", "organizationId"}) {
-        if (!stored->value(QLatin1String(key)).isString())
-            throw StateError(QStringLiteral("La session enregistrée est incomplète."));
-    }
+    const bool complete = stored->value(QStringLiteral("accessToken")).isString()
+        && stored->value(QStringLiteral("refreshToken")).isString()
+        && stored->value(QStringLiteral("organizationId")).isString();
+    if (!complete)
+        throw StateError(QStringLiteral("La session enregistrée est incomplète."));
     record.accessToken = stored->value(QStringLiteral("accessToken"));
     record.refreshToken = stored->value(QStringLiteral("refreshToken"));
     record.organizationId = stored->value(QStringLiteral("organizationId"));
@@ -142,51 +146,59 @@ QCoro::Task<> SessionStore::saveSession(QString accessToken, QString refreshToke
                                         std::optional<QString> email, std::optional<QString> phone,
                                         std::optional<QString> firstName, std::optional<QString> lastName)
 {
-    Record record{accessToken, refreshToken, organizationId, optionalText(userId), optionalText(role),
-                  optionalText(email), optionalText(phone), optionalText(firstName), optionalText(lastName),
-                  QJsonValue(QJsonValue::Null)};
-    co_await enqueue([this, record]() -> QCoro::Task<> { co_await writeRecord(record); });
+    Record record;
+    record.accessToken = accessToken;
+    record.refreshToken = refreshToken;
+    record.organizationId = organizationId;
+    record.userId = optionalText(userId);
+    record.role = optionalText(role);
+    record.email = optionalText(email);
+    record.phone = optionalText(phone);
+    record.firstName = optionalText(firstName);
+    record.lastName = optionalText(lastName);
+    record.mayAdjustStock = QJsonValue(QJsonValue::Null);
+    Turn turn(co_await waitForTurn());
+    co_await writeRecord(record);
 }
 
 QCoro::Task<> SessionStore::updateTokens(QString accessToken, QString refreshToken)
 {
-    co_await enqueue([this, accessToken, refreshToken]() -> QCoro::Task<> {
-        Record record = co_await storedRecordForRewrite(
-            QStringLiteral("Impossible de mettre à jour les jetons : aucune session active."));
-        record.accessToken = accessToken;
-        record.refreshToken = refreshToken;
-        co_await writeRecord(record);
-    });
+    Turn turn(co_await waitForTurn());
+    const QString noSession = QStringLiteral("Impossible de mettre à jour les jetons : aucune session active.");
+    Record record = co_await storedRecordForRewrite(noSession);
+    record.accessToken = accessToken;
+    record.refreshToken = refreshToken;
+    co_await writeRecord(record);
 }
 
 QCoro::Task<> SessionStore::updateIdentity(std::optional<QString> email, std::optional<QString> firstName,
                                            std::optional<QString> lastName, std::optional<bool> mayAdjustStock,
                                            std::optional<QString> phone, std::optional<QString> role)
 {
-    co_await enqueue([=, this]() -> QCoro::Task<> {
-        if (!co_await load())
-            co_return;
-        Record record = co_await storedRecordForRewrite(QString());
-        if (role)
-            record.role = *role;
-        if (mayAdjustStock)
-            record.mayAdjustStock = *mayAdjustStock;
-        record.email = optionalText(email);
-        record.phone = optionalText(phone);
-        record.firstName = optionalText(firstName);
-        record.lastName = optionalText(lastName);
-        co_await writeRecord(record);
-    });
+    Turn turn(co_await waitForTurn());
+    const std::optional<QJsonObject> stored = co_await load();
+    if (!stored)
+        co_return;
+    const QString noSession;
+    Record record = co_await storedRecordForRewrite(noSession);
+    if (role)
+        record.role = *role;
+    if (mayAdjustStock)
+        record.mayAdjustStock = *mayAdjustStock;
+    record.email = optionalText(email);
+    record.phone = optionalText(phone);
+    record.firstName = optionalText(firstName);
+    record.lastName = optionalText(lastName);
+    co_await writeRecord(record);
 }
 
 QCoro::Task<> SessionStore::clear()
 {
-    co_await enqueue([this]() -> QCoro::Task<> {
-        co_await m_storage.deleteAll();
-        m_memory.reset();
-        m_loaded = true;
-        ++m_generation;
-    });
+    Turn turn(co_await waitForTurn());
+    co_await m_storage.deleteAll();
+    m_memory.reset();
+    m_loaded = true;
+    ++m_generation;
 }
 
 QCoro::Task<std::optional<QString>> SessionStore::accessToken() { return field(QStringLiteral("accessToken")); }

@@ -4,6 +4,8 @@
 
 #include <QFuture>
 #include <QJsonObject>
+#include <QPromise>
+#include <memory>
 #include <QString>
 #include <QCoroTask>
 #include <optional>
@@ -54,8 +56,19 @@ private:
     QCoro::Task<std::optional<QString>> field(QString key);
     QCoro::Task<> writeRecord(Record record);
     QCoro::Task<Record> storedRecordForRewrite(QString failureMessage);
-    // Runs `work` after every write asked before it; a failure reaches the caller only.
-    QCoro::Task<> enqueue(std::function<QCoro::Task<>()> work);
+    // Writes take turns: each waits for the previous one to end, failed or not.
+    class Turn
+    {
+    public:
+        explicit Turn(std::shared_ptr<QPromise<void>> done) : m_done(std::move(done)) {}
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        ~Turn();
+
+    private:
+        std::shared_ptr<QPromise<void>> m_done;
+    };
+    QCoro::Task<std::shared_ptr<QPromise<void>>> waitForTurn();
 
     SecureKeyValueStore& m_storage;
     std::optional<QJsonObject> m_memory;

@@ -1,0 +1,258 @@
+#include "core/network/api_client.h"
+#include "core/network/offline_guard.h"
+#include "fake_api_server.h"
+#include "in_memory_secure_store.h"
+#include "test_tasks.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+const QString kProtected = QStringLiteral("/api/shops/s1/products");
+
+struct Fixture
+{
+    FakeApiServer server;
+    InMemorySecureStore storage;
+    SessionStore session{storage};
+    int expiries = 0;
+    ApiClient client{server.baseUrl(), session, [this] { ++expiries; }};
+
+    void signIn() { await(session.saveSession("old-access", "old-refresh", "org-1")); }
+    // The protected path accepts only the renewed token.
+    void protectOnlyNewToken()
+    {
+        server.on("GET", kProtected, [](const RecordedRequest& r) {
+            if (r.header("Authorization") == "Bearer new-access")
+                return FakeResponse::json(QJsonObject{{"ok", true}});
+            return FakeResponse::json(QJsonObject{{"message", "Jeton expiré"}}, 401);
+        });
+    }
+    void answerRefresh(FakeResponse response) { server.on("POST", "/api/auth/refresh", response); }
+    void renewOnRefresh(int delayMs = 0)
+    {
+        answerRefresh(FakeResponse::json(QJsonObject{{"accessToken", "new-access"}, {"refreshToken", "new-refresh"}})
+                          .delayed(delayMs));
+    }
+};
+
+HttpError httpErrorOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpError& error) {
+        return error;
+    } catch (...) {
+    }
+    return HttpError::noAnswer("?", "?", "not an HttpError");
+}
+
+}  // namespace
+
+class TestApiClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void identificationHeaders()
+    {
+        Fixture f;
+        f.server.on("GET", "/api/me", FakeResponse::json(QJsonObject{{"id", "u-1"}}));
+        const ApiResponse anonymous = await(f.client.get("/api/me"));
+        QCOMPARE(anonymous.data.toObject().value("id").toString(), QStringLiteral("u-1"));
+        f.signIn();
+        await(f.client.get("/api/me"));
+        const auto requests = f.server.requestsTo("GET", "/api/me");
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(!requests[0].hasHeader("Authorization"));
+        QCOMPARE(requests[1].header("Authorization"), QByteArray("Bearer old-access"));
+        for (const auto& r : requests) {
+            QCOMPARE(r.header("X-Client-Platform"), QByteArray("windows"));
+            QCOMPARE(r.header("X-App-Version"), QByteArray("16"));
+        }
+    }
+
+    void bodiesAndErrors()
+    {
+        Fixture f;
+        f.server.on("POST", "/api/shops/s1/sales", [](const RecordedRequest& r) {
+            return FakeResponse::json(QJsonObject{{"echo", r.json()}}, 201);
+        });
+        f.server.on("GET", "/api/shops/s1/logo", FakeResponse::bytes("\x89PNG", "image/png"));
+        f.server.on("DELETE", "/api/shops/s1", FakeResponse::json(QJsonObject{{"message", "Boutique introuvable"}}, 409));
+        const ApiResponse created = await(f.client.post("/api/shops/s1/sales", QJsonObject{{"total", 1500}}));
+        QCOMPARE(created.status, 201);
+        QCOMPARE(created.data.toObject().value("echo").toObject().value("total").toInt(), 1500);
+        QCOMPARE(await(f.client.getBytes("/api/shops/s1/logo")), QByteArray("\x89PNG"));
+        const auto failure = failureOf(f.client.del("/api/shops/s1"));
+        const HttpError error = httpErrorOf(failure);
+        QVERIFY(error.hasResponse());
+        QCOMPARE(error.status(), 409);
+        QCOMPARE(serverMessageOr(failure, "repli"), QStringLiteral("Boutique introuvable"));
+    }
+
+    void sendTimeouts()
+    {
+        const ApiClient::Timeouts t;
+        ApiRequest get;
+        ApiRequest json;
+        json.method = "POST";
+        json.json = QJsonObject{};
+        ApiRequest form;
+        form.method = "POST";
+        form.multipart = MultipartForm{};
+        ApiRequest own = json;
+        own.sendTimeoutMs = 5000;
+        QCOMPARE(ApiClient::sendTimeoutFor(get, t), std::nullopt);
+        QCOMPARE(ApiClient::sendTimeoutFor(json, t), std::optional<int>(30'000));
+        QCOMPARE(ApiClient::sendTimeoutFor(form, t), std::optional<int>(180'000));
+        QCOMPARE(ApiClient::sendTimeoutFor(own, t), std::optional<int>(5000));
+    }
+
+    void slowAnswerWithinReceiveTimeoutSucceeds()
+    {
+        Fixture f;
+        f.client.setTimeouts({.connectMs = 100, .receiveMs = 2000, .sendMs = 100, .multipartSendMs = 100});
+        f.server.on("POST", "/api/x", FakeResponse::json(QJsonObject{{"ok", true}}).delayed(400));
+        QCOMPARE(await(f.client.post("/api/x", QJsonObject{{"a", 1}})).status, 200);
+    }
+
+    void receiveTimeoutIsAConnectionError()
+    {
+        Fixture f;
+        f.client.setTimeouts({.connectMs = 2000, .receiveMs = 150, .sendMs = 2000, .multipartSendMs = 2000});
+        f.server.on("GET", "/api/x", FakeResponse::json(QJsonObject{}).delayed(3000));
+        const HttpError error = httpErrorOf(failureOf(f.client.get("/api/x")));
+        QVERIFY(!error.hasResponse());
+        QCOMPARE(error.reason(), QStringLiteral("Délai de réception dépassé"));
+    }
+
+    void fiveRefusedRequestsShareOneRefresh()
+    {
+        Fixture f;
+        f.signIn();
+        f.protectOnlyNewToken();
+        f.renewOnRefresh(300);
+        std::vector<QCoro::Task<ApiResponse>> tasks;
+        for (int i = 0; i < 5; ++i)
+            tasks.push_back(f.client.get(kProtected));
+        for (auto& task : tasks)
+            QCOMPARE(await(std::move(task)).status, 200);
+        QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 1);
+        const auto attempts = f.server.requestsTo("GET", kProtected);
+        QCOMPARE(attempts.size(), 10);
+        int renewed = 0;
+        for (const auto& r : attempts)
+            renewed += r.header("Authorization") == "Bearer new-access" ? 1 : 0;
+        QCOMPARE(renewed, 5);
+        const RecordedRequest refresh = f.server.requestsTo("POST", "/api/auth/refresh").first();
+        QCOMPARE(refresh.json().toObject().value("refreshToken").toString(), QStringLiteral("old-refresh"));
+        for (const char* header : {"Authorization", "X-Client-Platform", "X-App-Version"})
+            QVERIFY2(!refresh.hasHeader(header), header);
+        QCOMPARE(await(f.session.refreshToken()), std::optional<QString>(QStringLiteral("new-refresh")));
+        QCOMPARE(f.expiries, 0);
+    }
+
+    void refreshOutcomes_data()
+    {
+        QTest::addColumn<int>("status");  // 0: the refresh times out
+        QTest::addColumn<bool>("expires");
+        QTest::newRow("503") << 503 << false;
+        QTest::newRow("500") << 500 << false;
+        QTest::newRow("408") << 408 << false;
+        QTest::newRow("429") << 429 << false;
+        QTest::newRow("time-out") << 0 << false;
+        QTest::newRow("400") << 400 << true;
+        QTest::newRow("401") << 401 << true;
+        QTest::newRow("403") << 403 << true;
+    }
+    void refreshOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, expires);
+        Fixture f;
+        f.client.setTimeouts({.connectMs = 2000, .receiveMs = 200, .sendMs = 2000, .multipartSendMs = 2000});
+        f.signIn();
+        f.protectOnlyNewToken();
+        if (status == 0)
+            f.answerRefresh(FakeResponse::json(QJsonObject{}).delayed(3000));
+        else
+            f.answerRefresh(FakeResponse::json(QJsonObject{{"message", "Refusé"}}, status));
+        const HttpError error = httpErrorOf(failureOf(f.client.get(kProtected)));
+        if (expires) {
+            QCOMPARE(error.status(), 401);
+            QCOMPARE(f.expiries, 1);
+            QVERIFY(!await(f.session.isLoggedIn()));
+            QVERIFY(f.storage.values.isEmpty());
+        } else {
+            QVERIFY(!error.hasResponse());
+            QCOMPARE(error.reason(), QStringLiteral("Session à renouveler, serveur injoignable"));
+            QVERIFY(error.cause() && error.cause()->status() == 401);
+            QCOMPARE(f.expiries, 0);
+            QVERIFY(await(f.session.isLoggedIn()));
+        }
+        QCOMPARE(f.server.count("GET", kProtected), 1);
+    }
+
+    void malformedRefreshAnswerKeepsTheSession()
+    {
+        Fixture f;
+        f.signIn();
+        f.protectOnlyNewToken();
+        f.answerRefresh(FakeResponse::json(QJsonObject{{"accessToken", 42}}));
+        const HttpError error = httpErrorOf(failureOf(f.client.get(kProtected)));
+        QCOMPARE(error.reason(), QStringLiteral("Session à renouveler, serveur injoignable"));
+        QVERIFY(await(f.session.isLoggedIn()));
+    }
+
+    void authPathsAndResentRequestsAreNotRefreshed()
+    {
+        Fixture f;
+        f.signIn();
+        f.server.on("POST", "/api/auth/login", FakeResponse::json(QJsonObject{{"message", "Mot de passe incorrect"}}, 401));
+        const auto login = failureOf(f.client.post("/api/auth/login", QJsonObject{{"email", "a@b.c"}}));
+        QCOMPARE(httpErrorOf(login).status(), 401);
+        QCOMPARE(serverMessageOr(login, "x"), QStringLiteral("Mot de passe incorrect"));
+        QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 0);
+
+        f.server.on("GET", kProtected, FakeResponse::json(QJsonObject{{"message", "Non"}}, 401));
+        f.renewOnRefresh();
+        QCOMPARE(httpErrorOf(failureOf(f.client.get(kProtected))).status(), 401);
+        QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 1);
+        QCOMPARE(f.server.count("GET", kProtected), 2);
+        QCOMPARE(f.expiries, 0);
+    }
+
+    void withoutSessionA401EndsInExpiry()
+    {
+        Fixture f;
+        f.server.on("GET", kProtected, FakeResponse::json(QJsonObject{}, 401));
+        QCOMPARE(httpErrorOf(failureOf(f.client.get(kProtected))).status(), 401);
+        QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 0);
+        QCOMPARE(f.expiries, 1);
+    }
+
+    void uploadIsSentAgainWholeAfterRefresh()
+    {
+        Fixture f;
+        f.signIn();
+        f.renewOnRefresh();
+        f.server.on("POST", "/api/shops/s1/logo", [](const RecordedRequest& r) {
+            if (r.header("Authorization") != "Bearer new-access")
+                return FakeResponse::json(QJsonObject{}, 401);
+            return FakeResponse::json(QJsonObject{{"size", int(r.body.size())}});
+        });
+        MultipartForm form;
+        form.fields.append(MultipartForm::Field{"kind", "logo"});
+        form.files.append(MultipartForm::File{"file", "logo.png", "image/png", QByteArray(2048, 'x')});
+        await(f.client.upload("POST", "/api/shops/s1/logo", form));
+        const auto attempts = f.server.requestsTo("POST", "/api/shops/s1/logo");
+        QCOMPARE(attempts.size(), 2);
+        QVERIFY(attempts[1].header("Content-Type").startsWith("multipart/form-data"));
+        QVERIFY(attempts[1].body.contains(QByteArray(2048, 'x')));
+        QCOMPARE(attempts[0].body.size(), attempts[1].body.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_api_client.moc"
