@@ -17,7 +17,7 @@ FakeResponse FakeResponse::json(const QJsonValue& value, int status)
     else if (value.isArray())
         response.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     else if (!value.isNull() && !value.isUndefined()) {
-        const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
         response.body = wrapped.mid(1, wrapped.size() - 2);
     }
     return response;
@@ -90,7 +90,7 @@ void FakeApiServer::on(const QString& method, const QString& path, Handler handl
             return;
         }
     }
-    m_routes.prepend({method, path, std::move(handler)});
+    m_routes.prepend({ method, path, std::move(handler) });
 }
 
 QList<RecordedRequest> FakeApiServer::requestsTo(const QString& method, const QString& path) const
@@ -156,7 +156,8 @@ void FakeApiServer::processBuffer(QTcpSocket* socket)
 
 void FakeApiServer::answer(QTcpSocket* socket, const RecordedRequest& request)
 {
-    FakeResponse response = FakeResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Introuvable")}}, 404);
+    FakeResponse response
+        = FakeResponse::json(QJsonObject { { QStringLiteral("message"), QStringLiteral("Introuvable") } }, 404);
     for (const Route& route : std::as_const(m_routes)) {
         if (matches(route, request)) {
             response = route.handler(request);

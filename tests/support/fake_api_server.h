@@ -19,7 +19,7 @@ struct FakeResponse
     QByteArray body;
     QByteArray contentType = "application/json";
     int delayMs = 0;
-    bool drop = false;  // close the connection without answering
+    bool drop = false; // close the connection without answering
 
     static FakeResponse json(const QJsonValue& value, int status = 200);
     static FakeResponse bytes(QByteArray data, QByteArray contentType, int status = 200);
@@ -34,7 +34,7 @@ struct RecordedRequest
     QString method;
     QString path;
     QUrlQuery query;
-    QHash<QByteArray, QByteArray> headers;  // names in lower case
+    QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 
     bool hasHeader(const QByteArray& name) const { return headers.contains(name.toLower()); }

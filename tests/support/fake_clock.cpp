@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 
-FakeClock::FakeClock(QDateTime start) : m_now(std::move(start)) {}
+FakeClock::FakeClock(QDateTime start) : m_now(std::move(start))
+{
+}
 
 FakeClock::~FakeClock() = default;
 

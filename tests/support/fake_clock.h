@@ -32,7 +32,7 @@ class FakeClockTimer : public ClockTimer
 {
     Q_OBJECT
 public:
-    FakeClockTimer(FakeClock& clock, QObject* parent) : ClockTimer(parent), m_clock(clock) {}
+    FakeClockTimer(FakeClock& clock, QObject* parent) : ClockTimer(parent), m_clock(clock) { }
     void start(int intervalMs) override;
     void stop() override { m_active = false; }
     bool isActive() const override { return m_active; }

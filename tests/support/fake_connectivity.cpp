@@ -1,7 +1,8 @@
 #include "fake_connectivity.h"
 
 FakeConnectivity::FakeConnectivity(bool online, QObject* parent)
-    : ConnectivityFacility(parent), m_kinds(online ? QStringList{QStringLiteral("wifi")} : QStringList{QStringLiteral("none")})
+    : ConnectivityFacility(parent),
+      m_kinds(online ? QStringList { QStringLiteral("wifi") } : QStringList { QStringLiteral("none") })
 {
     ConnectivityFacility::setShared(this);
 }
@@ -14,7 +15,7 @@ FakeConnectivity::~FakeConnectivity()
 
 void FakeConnectivity::setOnline(bool online)
 {
-    setKinds(online ? QStringList{QStringLiteral("wifi")} : QStringList{QStringLiteral("none")});
+    setKinds(online ? QStringList { QStringLiteral("wifi") } : QStringList { QStringLiteral("none") });
 }
 
 void FakeConnectivity::setKinds(const QStringList& kinds)

@@ -17,8 +17,8 @@ public:
     int reads = 0;
     int writes = 0;
     bool failWrites = false;
-    int failNextWrites = 0;  // the next N writes fail, later ones succeed
-    QStringList writeLog;    // every value written, in order
+    int failNextWrites = 0; // the next N writes fail, later ones succeed
+    QStringList writeLog; // every value written, in order
     bool failReads = false;
-    int delayMs = 0;  // every operation waits this long on the event loop
+    int delayMs = 0; // every operation waits this long on the event loop
 };

@@ -1,30 +1,27 @@
 #pragma once
 
-#include <QEventLoop>
 #include <QCoroTask>
+#include <QEventLoop>
 #include <exception>
 #include <optional>
 
 namespace test_tasks_detail {
 
-template <typename T>
-struct Outcome
+template <typename T> struct Outcome
 {
     bool done = false;
     std::optional<T> value;
     std::exception_ptr failure;
     QEventLoop* loop = nullptr;
 };
-template <>
-struct Outcome<void>
+template <> struct Outcome<void>
 {
     bool done = false;
     std::exception_ptr failure;
     QEventLoop* loop = nullptr;
 };
 
-template <typename T>
-QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T>* outcome)
+template <typename T> QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T>* outcome)
 {
     try {
         if constexpr (std::is_void_v<T>)
@@ -39,8 +36,7 @@ QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T>* outcome)
         outcome->loop->quit();
 }
 
-template <typename T>
-void run(QCoro::Task<T>&& task, Outcome<T>& outcome)
+template <typename T> void run(QCoro::Task<T>&& task, Outcome<T>& outcome)
 {
     drive<T>(std::move(task), &outcome);
     if (!outcome.done) {
@@ -51,11 +47,10 @@ void run(QCoro::Task<T>&& task, Outcome<T>& outcome)
     }
 }
 
-}  // namespace test_tasks_detail
+} // namespace test_tasks_detail
 
 // Runs a task to its end on a nested event loop and returns its value (rethrowing its failure).
-template <typename T>
-T await(QCoro::Task<T>&& task)
+template <typename T> T await(QCoro::Task<T>&& task)
 {
     test_tasks_detail::Outcome<T> outcome;
     test_tasks_detail::run<T>(std::move(task), outcome);
@@ -66,8 +61,7 @@ T await(QCoro::Task<T>&& task)
 }
 
 // Runs a task and returns its failure, or none when it succeeded.
-template <typename T>
-std::exception_ptr failureOf(QCoro::Task<T>&& task)
+template <typename T> std::exception_ptr failureOf(QCoro::Task<T>&& task)
 {
     test_tasks_detail::Outcome<T> outcome;
     test_tasks_detail::run<T>(std::move(task), outcome);

@@ -1,3 +1,5 @@
 #include "core/errors/app_errors.h"
 
-AppError::AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+AppError::AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+{
+}

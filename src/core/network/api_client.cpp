@@ -87,7 +87,7 @@ QJsonValue decodeBody(const QByteArray& bytes)
 {
     if (bytes.trimmed().isEmpty())
         return QJsonValue(QJsonValue::Null);
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::NoError) {
         if (document.isObject())
@@ -107,15 +107,15 @@ QHttpMultiPart* buildMultipart(const MultipartForm& form, QObject* parent)
     auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
     for (const auto& field : form.fields) {
         QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(field.name));
+        part.setHeader(
+            QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(field.name));
         part.setBody(field.value.toUtf8());
         multi->append(part);
     }
     for (const auto& file : form.files) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file.name, file.fileName));
+            QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file.name, file.fileName));
         if (!file.contentType.isEmpty())
             part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
         part.setBody(file.data);
@@ -124,7 +124,7 @@ QHttpMultiPart* buildMultipart(const MultipartForm& form, QObject* parent)
     return multi;
 }
 
-}  // namespace
+} // namespace
 
 ApiClient::ApiClient(QUrl baseUrl, SessionStore& session, std::function<void()> onSessionExpired, QObject* parent)
     : QObject(parent),
@@ -134,7 +134,7 @@ ApiClient::ApiClient(QUrl baseUrl, SessionStore& session, std::function<void()> 
       m_main(new QNetworkAccessManager(this)),
       m_refreshClient(new QNetworkAccessManager(this))
 {
-    for (auto* client : {m_main, m_refreshClient})
+    for (auto* client : { m_main, m_refreshClient })
         client->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
@@ -148,15 +148,15 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QUrlQuery query)
     co_return co_await send(std::move(request));
 }
 
-#define QUARNET_BODY_VERB(fn, verb)                                                                     \
-    QCoro::Task<ApiResponse> ApiClient::fn(QString path, std::optional<QJsonValue> body, QUrlQuery query) \
-    {                                                                                                   \
-        ApiRequest request;                                                                             \
-        request.method = QStringLiteral(verb);                                                          \
-        request.path = std::move(path);                                                                 \
-        request.json = std::move(body);                                                                 \
-        request.query = std::move(query);                                                               \
-        co_return co_await send(std::move(request));                                                    \
+#define QUARNET_BODY_VERB(fn, verb)                                                                                    \
+    QCoro::Task<ApiResponse> ApiClient::fn(QString path, std::optional<QJsonValue> body, QUrlQuery query)              \
+    {                                                                                                                  \
+        ApiRequest request;                                                                                            \
+        request.method = QStringLiteral(verb);                                                                         \
+        request.path = std::move(path);                                                                                \
+        request.json = std::move(body);                                                                                \
+        request.query = std::move(query);                                                                              \
+        co_return co_await send(std::move(request));                                                                   \
     }
 QUARNET_BODY_VERB(post, "POST")
 QUARNET_BODY_VERB(put, "PUT")
@@ -197,8 +197,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 
     const Renouvellement outcome = co_await refreshAccessToken();
     if (outcome.unreachable) {
-        throw HttpError::noAnswer(request.method, request.path, kRetriedReason,
-                                  std::make_shared<const HttpError>(*refused));
+        throw HttpError::noAnswer(
+            request.method, request.path, kRetriedReason, std::make_shared<const HttpError>(*refused));
     }
     if (!outcome.accessToken) {
         co_await m_session.clear();
@@ -234,7 +234,7 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
     if (intercepted) {
         sendTimeout = sendTimeoutFor(request, m_timeouts);
         if (!m_session.cachedAccessToken())
-            co_await m_session.accessToken();  // first read loads the stored session
+            co_await m_session.accessToken(); // first read loads the stored session
         if (const auto token = m_session.cachedAccessToken())
             networkRequest.setRawHeader("Authorization", "Bearer " + token->toUtf8());
         networkRequest.setRawHeader("X-Client-Platform", "windows");
@@ -257,7 +257,7 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
         else if (value.isArray())
             data = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
         else {
-            data = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+            data = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
             data = data.mid(1, data.size() - 2);
         }
         reply = client->sendCustomRequest(networkRequest, verb, data);
@@ -296,7 +296,7 @@ QCoro::Task<ApiClient::Renouvellement> ApiClient::refreshAccessToken()
     promise->start();
     QFuture<Renouvellement> pending = promise->future();
     m_refreshInProgress = pending;
-    doRefresh(promise);  // may end at once, before anyone waits
+    doRefresh(promise); // may end at once, before anyone waits
     co_return co_await pending;
 }
 
@@ -313,24 +313,24 @@ QCoro::Task<ApiClient::Renouvellement> ApiClient::tryRefresh()
     try {
         const std::optional<QString> refreshToken = co_await m_session.refreshToken();
         if (!refreshToken)
-            co_return Renouvellement{false, std::nullopt};
+            co_return Renouvellement { false, std::nullopt };
         ApiRequest request;
         request.method = QStringLiteral("POST");
         request.path = QStringLiteral("/api/auth/refresh");
-        request.json = QJsonObject{{QStringLiteral("refreshToken"), *refreshToken}};
+        request.json = QJsonObject { { QStringLiteral("refreshToken"), *refreshToken } };
         const ApiResponse response = co_await perform(m_refreshClient, request, false);
         const QJsonObject body = response.data.toObject();
         const QJsonValue access = body.value(QStringLiteral("accessToken"));
         const QJsonValue refresh = body.value(QStringLiteral("refreshToken"));
         if (!access.isString() || !refresh.isString())
-            co_return Renouvellement{true, std::nullopt};
+            co_return Renouvellement { true, std::nullopt };
         co_await m_session.updateTokens(access.toString(), refresh.toString());
-        co_return Renouvellement{false, access.toString()};
+        co_return Renouvellement { false, access.toString() };
     } catch (const HttpError& error) {
         const int status = error.status();
         const bool unreachable = !error.hasResponse() || status >= 500 || status == 408 || status == 429;
-        co_return Renouvellement{unreachable, std::nullopt};
+        co_return Renouvellement { unreachable, std::nullopt };
     } catch (...) {
-        co_return Renouvellement{true, std::nullopt};
+        co_return Renouvellement { true, std::nullopt };
     }
 }

@@ -4,13 +4,13 @@
 #include "core/session/session_store.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QFuture>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QCoroTask>
 #include <functional>
 #include <optional>
 
@@ -38,7 +38,7 @@ struct MultipartForm
 struct ApiRequest
 {
     QString method = QStringLiteral("GET");
-    QString path;  // relative to the base address, beginning "/api/"
+    QString path; // relative to the base address, beginning "/api/"
     QUrlQuery query;
     std::optional<QJsonValue> json;
     std::optional<MultipartForm> multipart;
@@ -53,8 +53,8 @@ struct ApiRequest
 struct ApiResponse
 {
     int status = 0;
-    QJsonValue data;   // the decoded JSON body (null when empty)
-    QByteArray bytes;  // the raw body
+    QJsonValue data; // the decoded JSON body (null when empty)
+    QByteArray bytes; // the raw body
 };
 
 // The single client of the API server: identification headers, bearer token, time-outs,
@@ -71,8 +71,7 @@ public:
         int multipartSendMs = 180'000;
     };
 
-    ApiClient(QUrl baseUrl, SessionStore& session, std::function<void()> onSessionExpired,
-              QObject* parent = nullptr);
+    ApiClient(QUrl baseUrl, SessionStore& session, std::function<void()> onSessionExpired, QObject* parent = nullptr);
     ~ApiClient() override;
 
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }

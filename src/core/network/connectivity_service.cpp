@@ -4,7 +4,7 @@ PlatformConnectivity::PlatformConnectivity(ConnectivityFacility& facility, QObje
     : QObject(parent), m_facility(facility)
 {
     connect(&m_facility, &ConnectivityFacility::kindsChanged, this,
-            [this](const QStringList& kinds) { emit connectivityChanged(isOnline(kinds)); });
+        [this](const QStringList& kinds) { emit connectivityChanged(isOnline(kinds)); });
 }
 
 bool PlatformConnectivity::isOnline(const QStringList& kinds)

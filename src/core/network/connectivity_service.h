@@ -2,16 +2,16 @@
 
 #include "platform/connectivity/connectivity_facility.h"
 
-#include <QObject>
 #include <QCoroTask>
+#include <QObject>
 
 // The online rule over the process's connectivity facility: online unless the kinds hold "none".
 class PlatformConnectivity : public QObject
 {
     Q_OBJECT
 public:
-    explicit PlatformConnectivity(ConnectivityFacility& facility = ConnectivityFacility::shared(),
-                                  QObject* parent = nullptr);
+    explicit PlatformConnectivity(
+        ConnectivityFacility& facility = ConnectivityFacility::shared(), QObject* parent = nullptr);
     QCoro::Task<bool> hasConnection();
     static bool isOnline(const QStringList& kinds);
 

@@ -11,8 +11,8 @@ class HttpError : public std::exception
 {
 public:
     static HttpError answered(QString method, QString path, int status, QJsonValue body);
-    static HttpError noAnswer(QString method, QString path, QString reason,
-                              std::shared_ptr<const HttpError> cause = nullptr);
+    static HttpError noAnswer(
+        QString method, QString path, QString reason, std::shared_ptr<const HttpError> cause = nullptr);
 
     bool hasResponse() const { return m_hasResponse; }
     // 0 when the server did not answer.

@@ -42,8 +42,7 @@ QString messageOuRepli(const std::exception& error, const QString& fallback)
 
 namespace {
 
-template <typename Picker>
-QString pickFrom(const std::exception_ptr& error, const QString& fallback, Picker pick)
+template <typename Picker> QString pickFrom(const std::exception_ptr& error, const QString& fallback, Picker pick)
 {
     if (!error)
         return fallback;
@@ -56,7 +55,7 @@ QString pickFrom(const std::exception_ptr& error, const QString& fallback, Picke
     }
 }
 
-}  // namespace
+} // namespace
 
 QString serverMessageOr(const std::exception_ptr& error, const QString& fallback)
 {

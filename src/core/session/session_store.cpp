@@ -37,23 +37,25 @@ QFuture<void> completedFuture()
     return promise.future();
 }
 
-}  // namespace
+} // namespace
 
-SessionStore::SessionStore(SecureKeyValueStore& storage) : m_storage(storage), m_tail(completedFuture()) {}
+SessionStore::SessionStore(SecureKeyValueStore& storage) : m_storage(storage), m_tail(completedFuture())
+{
+}
 
 QJsonObject SessionStore::Record::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("accessToken"), accessToken},
-        {QStringLiteral("refreshToken"), refreshToken},
-        {QStringLiteral("organizationId"), organizationId},
-        {QStringLiteral("userId"), userId},
-        {QStringLiteral("role"), role},
-        {QStringLiteral("email"), email},
-        {QStringLiteral("phone"), phone},
-        {QStringLiteral("firstName"), firstName},
-        {QStringLiteral("lastName"), lastName},
-        {QStringLiteral("mayAdjustStock"), mayAdjustStock},
+    return QJsonObject {
+        { QStringLiteral("accessToken"), accessToken },
+        { QStringLiteral("refreshToken"), refreshToken },
+        { QStringLiteral("organizationId"), organizationId },
+        { QStringLiteral("userId"), userId },
+        { QStringLiteral("role"), role },
+        { QStringLiteral("email"), email },
+        { QStringLiteral("phone"), phone },
+        { QStringLiteral("firstName"), firstName },
+        { QStringLiteral("lastName"), lastName },
+        { QStringLiteral("mayAdjustStock"), mayAdjustStock },
     };
 }
 
@@ -68,7 +70,7 @@ QCoro::Task<std::optional<QJsonObject>> SessionStore::load()
         co_return copyOf(m_memory);
     std::optional<QJsonObject> record;
     if (stored) {
-        QJsonParseError error{};
+        QJsonParseError error {};
         const QJsonDocument document = QJsonDocument::fromJson(stored->toUtf8(), &error);
         if (error.error != QJsonParseError::NoError || !document.isObject())
             throw StateError(QStringLiteral("La session enregistrée est illisible."));
@@ -142,9 +144,8 @@ QCoro::Task<SessionStore::Record> SessionStore::storedRecordForRewrite(QString f
 }
 
 QCoro::Task<> SessionStore::saveSession(QString accessToken, QString refreshToken, QString organizationId,
-                                        std::optional<QString> userId, std::optional<QString> role,
-                                        std::optional<QString> email, std::optional<QString> phone,
-                                        std::optional<QString> firstName, std::optional<QString> lastName)
+    std::optional<QString> userId, std::optional<QString> role, std::optional<QString> email,
+    std::optional<QString> phone, std::optional<QString> firstName, std::optional<QString> lastName)
 {
     Record record;
     record.accessToken = accessToken;
@@ -172,8 +173,8 @@ QCoro::Task<> SessionStore::updateTokens(QString accessToken, QString refreshTok
 }
 
 QCoro::Task<> SessionStore::updateIdentity(std::optional<QString> email, std::optional<QString> firstName,
-                                           std::optional<QString> lastName, std::optional<bool> mayAdjustStock,
-                                           std::optional<QString> phone, std::optional<QString> role)
+    std::optional<QString> lastName, std::optional<bool> mayAdjustStock, std::optional<QString> phone,
+    std::optional<QString> role)
 {
     Turn turn(co_await waitForTurn());
     const std::optional<QJsonObject> stored = co_await load();
@@ -201,15 +202,42 @@ QCoro::Task<> SessionStore::clear()
     ++m_generation;
 }
 
-QCoro::Task<std::optional<QString>> SessionStore::accessToken() { return field(QStringLiteral("accessToken")); }
-QCoro::Task<std::optional<QString>> SessionStore::refreshToken() { return field(QStringLiteral("refreshToken")); }
-QCoro::Task<std::optional<QString>> SessionStore::organizationId() { return field(QStringLiteral("organizationId")); }
-QCoro::Task<std::optional<QString>> SessionStore::userId() { return field(QStringLiteral("userId")); }
-QCoro::Task<std::optional<QString>> SessionStore::role() { return field(QStringLiteral("role")); }
-QCoro::Task<std::optional<QString>> SessionStore::email() { return field(QStringLiteral("email")); }
-QCoro::Task<std::optional<QString>> SessionStore::phone() { return field(QStringLiteral("phone")); }
-QCoro::Task<std::optional<QString>> SessionStore::firstName() { return field(QStringLiteral("firstName")); }
-QCoro::Task<std::optional<QString>> SessionStore::lastName() { return field(QStringLiteral("lastName")); }
+QCoro::Task<std::optional<QString>> SessionStore::accessToken()
+{
+    return field(QStringLiteral("accessToken"));
+}
+QCoro::Task<std::optional<QString>> SessionStore::refreshToken()
+{
+    return field(QStringLiteral("refreshToken"));
+}
+QCoro::Task<std::optional<QString>> SessionStore::organizationId()
+{
+    return field(QStringLiteral("organizationId"));
+}
+QCoro::Task<std::optional<QString>> SessionStore::userId()
+{
+    return field(QStringLiteral("userId"));
+}
+QCoro::Task<std::optional<QString>> SessionStore::role()
+{
+    return field(QStringLiteral("role"));
+}
+QCoro::Task<std::optional<QString>> SessionStore::email()
+{
+    return field(QStringLiteral("email"));
+}
+QCoro::Task<std::optional<QString>> SessionStore::phone()
+{
+    return field(QStringLiteral("phone"));
+}
+QCoro::Task<std::optional<QString>> SessionStore::firstName()
+{
+    return field(QStringLiteral("firstName"));
+}
+QCoro::Task<std::optional<QString>> SessionStore::lastName()
+{
+    return field(QStringLiteral("lastName"));
+}
 
 QCoro::Task<std::optional<bool>> SessionStore::mayAdjustStock()
 {

@@ -2,12 +2,12 @@
 
 #include "platform/secure_storage/secure_key_value_store.h"
 
+#include <QCoroTask>
 #include <QFuture>
 #include <QJsonObject>
 #include <QPromise>
-#include <memory>
 #include <QString>
-#include <QCoroTask>
+#include <memory>
 #include <optional>
 
 // The signed-in session, one JSON record under "quarnet.session" in secure storage.
@@ -20,13 +20,12 @@ public:
     explicit SessionStore(SecureKeyValueStore& storage);
 
     QCoro::Task<> saveSession(QString accessToken, QString refreshToken, QString organizationId,
-                              std::optional<QString> userId = {}, std::optional<QString> role = {},
-                              std::optional<QString> email = {}, std::optional<QString> phone = {},
-                              std::optional<QString> firstName = {}, std::optional<QString> lastName = {});
+        std::optional<QString> userId = {}, std::optional<QString> role = {}, std::optional<QString> email = {},
+        std::optional<QString> phone = {}, std::optional<QString> firstName = {}, std::optional<QString> lastName = {});
     QCoro::Task<> updateTokens(QString accessToken, QString refreshToken);
     QCoro::Task<> updateIdentity(std::optional<QString> email, std::optional<QString> firstName,
-                                 std::optional<QString> lastName, std::optional<bool> mayAdjustStock,
-                                 std::optional<QString> phone, std::optional<QString> role);
+        std::optional<QString> lastName, std::optional<bool> mayAdjustStock, std::optional<QString> phone,
+        std::optional<QString> role);
     QCoro::Task<> clear();
 
     QCoro::Task<std::optional<QString>> accessToken();
@@ -47,8 +46,8 @@ public:
 private:
     struct Record
     {
-        QJsonValue accessToken, refreshToken, organizationId, userId, role, email, phone, firstName,
-            lastName, mayAdjustStock;
+        QJsonValue accessToken, refreshToken, organizationId, userId, role, email, phone, firstName, lastName,
+            mayAdjustStock;
         QJsonObject toJson() const;
     };
 
@@ -60,7 +59,7 @@ private:
     class Turn
     {
     public:
-        explicit Turn(std::shared_ptr<QPromise<void>> done) : m_done(std::move(done)) {}
+        explicit Turn(std::shared_ptr<QPromise<void>> done) : m_done(std::move(done)) { }
         Turn(const Turn&) = delete;
         Turn& operator=(const Turn&) = delete;
         ~Turn();

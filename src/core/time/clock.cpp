@@ -29,7 +29,7 @@ public:
     ClockTimer* createTimer(QObject* parent) override { return new SystemTimer(parent); }
 };
 
-}  // namespace
+} // namespace
 
 QCoro::Task<> Clock::sleep(int ms)
 {

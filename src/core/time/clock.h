@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
-#include <QCoroTask>
 
 // A timer made by a Clock: fires `timeout` after the interval, once or repeatedly.
 class ClockTimer : public QObject

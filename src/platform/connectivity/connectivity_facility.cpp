@@ -33,20 +33,20 @@ NetworkInformationFacility::NetworkInformationFacility(QObject* parent) : Connec
 QStringList NetworkInformationFacility::currentKinds() const
 {
     if (!m_hasBackend)
-        return {QStringLiteral("other")};
+        return { QStringLiteral("other") };
     auto* info = QNetworkInformation::instance();
     if (info->reachability() == QNetworkInformation::Reachability::Disconnected)
-        return {QStringLiteral("none")};
+        return { QStringLiteral("none") };
     switch (info->transportMedium()) {
     case QNetworkInformation::TransportMedium::WiFi:
-        return {QStringLiteral("wifi")};
+        return { QStringLiteral("wifi") };
     case QNetworkInformation::TransportMedium::Ethernet:
-        return {QStringLiteral("ethernet")};
+        return { QStringLiteral("ethernet") };
     case QNetworkInformation::TransportMedium::Cellular:
-        return {QStringLiteral("mobile")};
+        return { QStringLiteral("mobile") };
     case QNetworkInformation::TransportMedium::Bluetooth:
-        return {QStringLiteral("bluetooth")};
+        return { QStringLiteral("bluetooth") };
     default:
-        return {QStringLiteral("other")};
+        return { QStringLiteral("other") };
     }
 }

@@ -12,7 +12,7 @@ QString failure(const QKeychain::Job& job)
     return QStringLiteral("Le stockage sécurisé du système est indisponible : %1").arg(job.errorString());
 }
 
-}  // namespace
+} // namespace
 
 KeychainSecureStore::KeychainSecureStore(QString service, QStringList knownKeys)
     : m_service(std::move(service)), m_knownKeys(std::move(knownKeys))

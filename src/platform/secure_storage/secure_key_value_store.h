@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 #include <optional>
 
 // A small store of secret strings protected by the operating system.

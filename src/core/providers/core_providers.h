@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+#include <QUrl>
+
+class ApiClient;
+class Clock;
+class SecureKeyValueStore;
+class SessionStore;
+
+// The clock every time-dependent service reads (tests put a FakeClock here).
+struct ClockRef
+{
+    Clock* clock;
+};
+extern const Provider<ClockRef> clockProvider;
+Clock& clockOf(ProviderContainer& container);
+
+// The API server's origin, fixed at build time (tests point it at their fake server).
+extern const Provider<QUrl> apiBaseUrlProvider;
+extern const Provider<SecureKeyValueStore> secureKeyValueStoreProvider;
+extern const Provider<SessionStore> sessionStoreProvider;
+extern const Provider<ApiClient> apiClientProvider;
+
+extern const StateProvider<int> sessionExpiredProvider;
+extern const StateProvider<int> syncTickProvider;
+
+// Adds 1 to syncTickProvider so that every screen showing server data reloads.
+void prevenirLesEcrans(ProviderContainer& container);
