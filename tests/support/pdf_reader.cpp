@@ -1,5 +1,6 @@
 #include "pdf_reader.h"
 
+#include <QRegularExpression>
 #include <poppler-qt6.h>
 
 PdfReader::PdfReader(const QByteArray& bytes) : m_document(Poppler::Document::loadFromData(bytes))
@@ -24,14 +25,20 @@ int PdfReader::pageCount() const
 
 QSizeF PdfReader::pageSize(int page) const
 {
-    auto p = m_document->page(page);
+    auto p = m_document ? m_document->page(page) : nullptr;
     return p ? p->pageSizeF() : QSizeF();
 }
 
 QString PdfReader::text(int page) const
 {
-    auto p = m_document->page(page);
+    auto p = m_document ? m_document->page(page) : nullptr;
     return p ? p->text(QRectF()) : QString();
+}
+
+QString PdfReader::compactText(int page) const
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return text(page).remove(blanks);
 }
 
 QString PdfReader::allText() const
@@ -44,7 +51,7 @@ QString PdfReader::allText() const
 
 QRectF PdfReader::wordBox(int page, const QString& word) const
 {
-    auto p = m_document->page(page);
+    auto p = m_document ? m_document->page(page) : nullptr;
     if (!p)
         return {};
     for (const auto& box : p->textList())
@@ -55,17 +62,19 @@ QRectF PdfReader::wordBox(int page, const QString& word) const
 
 QString PdfReader::info(const QString& key) const
 {
-    return m_document->info(key);
+    return m_document ? m_document->info(key) : QString();
 }
 
 QDateTime PdfReader::creationDate() const
 {
-    return m_document->creationDate();
+    return m_document ? m_document->creationDate() : QDateTime();
 }
 
 QStringList PdfReader::fontNames() const
 {
     QStringList names;
+    if (!m_document)
+        return names;
     for (const Poppler::FontInfo& font : m_document->fonts())
         names.append(font.name());
     return names;
@@ -73,12 +82,14 @@ QStringList PdfReader::fontNames() const
 
 bool PdfReader::allFontsEmbedded() const
 {
+    if (!m_document)
+        return false;
     const auto fonts = m_document->fonts();
     return !fonts.isEmpty() && std::all_of(fonts.begin(), fonts.end(), [](const auto& f) { return f.isEmbedded(); });
 }
 
 QImage PdfReader::render(int page, qreal dpi) const
 {
-    auto p = m_document->page(page);
+    auto p = m_document ? m_document->page(page) : nullptr;
     return p ? p->renderToImage(dpi, dpi) : QImage();
 }

@@ -24,6 +24,8 @@ public:
     int pageCount() const;
     QSizeF pageSize(int page) const; // points
     QString text(int page) const; // in reading order, lines separated by "\n"
+    // The page's text without any white space: readers split letter-spaced words into single letters.
+    QString compactText(int page) const;
     QString allText() const;
     // The box of the first word equal to `word` on the page (points, from the top left), or null.
     QRectF wordBox(int page, const QString& word) const;

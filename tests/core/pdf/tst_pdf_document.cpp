@@ -31,13 +31,6 @@ QString wordsOf(const QString& text)
     return text.simplified();
 }
 
-// Readers put spaces between the letters of letter-spaced text: compare without any white space.
-QString compact(QString text)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return text.remove(blanks);
-}
-
 // Rows of the given colour (nearly), at column x of a picture.
 QList<int> rowsOfColour(const QImage& picture, int x, const QColor& colour)
 {
@@ -109,7 +102,7 @@ private slots:
         }
         const QString first = wordsOf(pdf.text(0));
         const QString second = wordsOf(pdf.text(1));
-        QVERIFY2(compact(first).startsWith(QStringLiteral("BoutiqueÉclairFACTUREDÉSIGNATIONMONTANTArticle011500")),
+        QVERIFY2(pdf.compactText(0).startsWith(QStringLiteral("BoutiqueÉclairFACTUREDÉSIGNATIONMONTANTArticle011500")),
             qPrintable(first));
         QVERIFY(first.contains(QStringLiteral("Page 1 / 2")));
         QVERIFY(second.contains(QStringLiteral("Page 2 / 2")));
@@ -154,8 +147,8 @@ private slots:
         QFETCH(bool, repeat);
         PdfReader pdf(invoice(40, repeat, std::nullopt).render());
         QCOMPARE(pdf.pageCount(), 2);
-        QVERIFY(compact(pdf.text(0)).contains(QStringLiteral("DÉSIGNATION")));
-        QCOMPARE(compact(pdf.text(1)).contains(QStringLiteral("DÉSIGNATION")), repeat);
+        QVERIFY(pdf.compactText(0).contains(QStringLiteral("DÉSIGNATION")));
+        QCOMPARE(pdf.compactText(1).contains(QStringLiteral("DÉSIGNATION")), repeat);
         QVERIFY(pdf.info(QStringLiteral("Author")).isEmpty());
     }
 
