@@ -1,0 +1,124 @@
+#include "core/errors/app_errors.h"
+#include "core/pdf/pdf_blocks.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <zint.h>
+
+namespace pdf {
+namespace {
+
+class ImageBlock : public Block
+{
+public:
+    ImageBlock(const QImage& picture, std::optional<qreal> width, std::optional<qreal> height)
+        : m_picture(picture), m_width(width), m_height(height)
+    {
+    }
+
+    qreal naturalWidth(const LayoutContext&) const override
+    {
+        if (m_width)
+            return *m_width;
+        if (m_height && !m_picture.isNull())
+            return *m_height * m_picture.width() / m_picture.height();
+        return m_picture.width();
+    }
+
+    qreal height(qreal width, const LayoutContext&) const override
+    {
+        if (m_height)
+            return *m_height;
+        if (m_picture.isNull())
+            return 0;
+        return width * m_picture.height() / m_picture.width();
+    }
+
+    void paint(QPainter& painter, const QRectF& rect, const LayoutContext&) const override
+    {
+        if (m_picture.isNull())
+            return;
+        QSizeF fitted = QSizeF(m_picture.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), fitted);
+        target.moveCenter(rect.center());
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_picture);
+        painter.restore();
+    }
+
+private:
+    QImage m_picture;
+    std::optional<qreal> m_width;
+    std::optional<qreal> m_height;
+};
+
+// The symbol's bars or modules, as one path in a unit square (drawn as one shape: no seams between modules).
+QPainterPath encodedSymbol(Symbology symbology, const QString& data)
+{
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    if (!symbol)
+        throw StateError(QStringLiteral("Impossible de préparer le code-barres."));
+    symbol->symbology = symbology == Symbology::Code128 ? BARCODE_CODE128 : BARCODE_QRCODE;
+    symbol->input_mode = UNICODE_MODE;
+    symbol->show_hrt = 0;
+    if (symbology == Symbology::QrCode)
+        symbol->option_1 = 2; // error correction level M
+    const QByteArray utf8 = data.toUtf8();
+    const int status = ZBarcode_Encode_and_Buffer_Vector(
+        symbol.get(), reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()), 0);
+    if (data.isEmpty() || status >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0)
+        throw ArgumentError(QStringLiteral("Ce texte ne peut pas être mis en code-barres : « %1 ».").arg(data));
+    const zint_vector* vector = symbol->vector;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const zint_vector_rect* r = vector->rectangles; r; r = r->next)
+        path.addRect(
+            QRectF(r->x / vector->width, r->y / vector->height, r->width / vector->width, r->height / vector->height));
+    return path;
+}
+
+class BarcodeBlock : public Block
+{
+public:
+    BarcodeBlock(QPainterPath symbol, qreal width, qreal height, const QColor& color)
+        : m_symbol(std::move(symbol)), m_width(width), m_height(height), m_color(color)
+    {
+    }
+
+    qreal naturalWidth(const LayoutContext&) const override { return m_width; }
+    qreal height(qreal, const LayoutContext&) const override { return m_height; }
+    void paint(QPainter& painter, const QRectF& rect, const LayoutContext&) const override
+    {
+        painter.save();
+        painter.translate(rect.topLeft());
+        painter.scale(m_width, m_height);
+        painter.fillPath(m_symbol, m_color);
+        painter.restore();
+    }
+
+private:
+    QPainterPath m_symbol;
+    qreal m_width;
+    qreal m_height;
+    QColor m_color;
+};
+
+} // namespace
+
+BlockPtr image(const QImage& picture, std::optional<qreal> width, std::optional<qreal> height)
+{
+    return std::make_shared<ImageBlock>(picture, width, height);
+}
+
+BlockPtr image(const QByteArray& bytes, std::optional<qreal> width, std::optional<qreal> height)
+{
+    return image(QImage::fromData(bytes), width, height);
+}
+
+BlockPtr barcode(Symbology symbology, const QString& data, qreal width, qreal height, const QColor& color)
+{
+    return std::make_shared<BarcodeBlock>(encodedSymbol(symbology, data), width, height, color);
+}
+
+} // namespace pdf

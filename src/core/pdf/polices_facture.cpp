@@ -1,0 +1,67 @@
+#include "core/pdf/polices_facture.h"
+
+#include "core/errors/app_errors.h"
+
+#include <QFile>
+#include <QFontDatabase>
+
+// The kit is a static library: its compiled-in assets must be registered by name, outside any namespace.
+static void enregistrerLesRessources()
+{
+    Q_INIT_RESOURCE(assets);
+}
+
+namespace {
+
+QFont chargerPolice(const QString& dossier, const QString& fichier, QFont::Weight graisse)
+{
+    QFile file(dossier + QLatin1Char('/') + fichier);
+    const int id = file.open(QIODevice::ReadOnly) ? QFontDatabase::addApplicationFontFromData(file.readAll()) : -1;
+    const QStringList familles = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (familles.isEmpty())
+        throw StateError(QStringLiteral("Impossible de charger la police des documents (%1).").arg(fichier));
+    QFont police(familles.first());
+    police.setWeight(graisse);
+    police.setKerning(true);
+    return police;
+}
+
+} // namespace
+
+ChargeurDePolices::ChargeurDePolices(QString dossier) : m_dossier(std::move(dossier))
+{
+}
+
+const PolicesDocument& ChargeurDePolices::polices()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_charge) {
+        m_charge = true;
+        try {
+            m_polices = charger();
+        } catch (...) {
+            m_echec = std::current_exception();
+        }
+    }
+    if (m_echec)
+        std::rethrow_exception(m_echec);
+    return *m_polices;
+}
+
+PolicesDocument ChargeurDePolices::charger() const
+{
+    PolicesDocument polices;
+    polices.regular = chargerPolice(m_dossier, QStringLiteral("Inter-Regular.ttf"), QFont::Normal);
+    polices.semibold = chargerPolice(m_dossier, QStringLiteral("Inter-SemiBold.ttf"), QFont::DemiBold);
+    polices.bold = chargerPolice(m_dossier, QStringLiteral("Inter-Bold.ttf"), QFont::Bold);
+    return polices;
+}
+
+const PolicesDocument& policesFacture()
+{
+    static ChargeurDePolices chargeur = [] {
+        enregistrerLesRessources();
+        return ChargeurDePolices(QStringLiteral(":/fonts"));
+    }();
+    return chargeur.polices();
+}
