@@ -2,11 +2,11 @@
 
 #include "design/app_theme.h"
 #include "design/app_typography.h"
+#include "shared/widgets/fond_arrondi.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 SnackBarHost::SnackBarHost(Clock& clock, QWidget* parent)
@@ -75,8 +75,5 @@ void SnackBarHost::showNext()
 void SnackBarHost::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(path, AppColors::inverseSurface);
+    remplirArrondi(painter, QRectF(rect()), 12, AppColors::inverseSurface);
 }
