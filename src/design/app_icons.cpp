@@ -1,0 +1,53 @@
+#include "design/app_icons.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+namespace {
+
+// 24 × 24 shapes; "C" stands for the colour.
+const char* shape(AppIcon icon)
+{
+    switch (icon) {
+    case AppIcon::cloudOff:
+        return R"(<path d="M7 18h10.5a3.5 3.5 0 0 0 .9-6.9A6 6 0 0 0 8.2 8.4 4.8 4.8 0 0 0 7 18z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><path d="M3 3l18 18" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::filter:
+        return R"(<path d="M4 5h16l-6.2 7.4V19l-3.6-1.8v-4.8z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/>)";
+    case AppIcon::filterFilled:
+        return R"(<path d="M4 5h16l-6.2 7.4V19l-3.6-1.8v-4.8z" fill="C" stroke="C" stroke-width="2" stroke-linejoin="round"/>)";
+    case AppIcon::calendar:
+        return R"(<rect x="3.5" y="5" width="17" height="15.5" rx="2" fill="none" stroke="C" stroke-width="2"/><path d="M3.5 10h17M8 3v4M16 3v4" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::chevronLeft:
+        return R"(<path d="M15 5l-7 7 7 7" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::chevronRight:
+        return R"(<path d="M9 5l7 7-7 7" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::search:
+        return R"(<circle cx="10.5" cy="10.5" r="6" fill="none" stroke="C" stroke-width="2"/><path d="M15 15l5.5 5.5" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::close:
+        return R"(<path d="M6 6l12 12M18 6L6 18" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    }
+    return "";
+}
+
+} // namespace
+
+QIcon appIcon(AppIcon icon, const QColor& color, int size)
+{
+    QString body = QString::fromLatin1(shape(icon));
+    body.replace(QStringLiteral("\"C\""), QLatin1Char('"') + color.name() + QLatin1Char('"'));
+    const QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">") + body
+        + QStringLiteral("</svg>");
+    QSvgRenderer renderer(svg.toUtf8());
+    QIcon result;
+    for (const int scale : { 1, 2 }) {
+        QPixmap pixmap(size * scale, size * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        pixmap.setDevicePixelRatio(scale);
+        result.addPixmap(pixmap);
+    }
+    return result;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+// Line icons drawn from small vector shapes, in any colour.
+enum class AppIcon { cloudOff, filter, filterFilled, calendar, chevronLeft, chevronRight, search, close };
+
+QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);

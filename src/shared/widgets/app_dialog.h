@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+// The body of an in-window dialog: a title, its content, and a row of buttons at the end.
+class AppDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AppDialog(const QString& title, QWidget* parent = nullptr);
+
+    QVBoxLayout* content() const { return m_content; }
+    // A text button, or a filled one for the main action.
+    QPushButton* addButton(const QString& label, bool main = false);
+
+private:
+    QVBoxLayout* m_content;
+    QHBoxLayout* m_buttons;
+};

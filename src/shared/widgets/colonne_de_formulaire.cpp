@@ -1,0 +1,6 @@
+#include "shared/widgets/colonne_de_formulaire.h"
+
+ColonneDeFormulaire::ColonneDeFormulaire(QWidget* content, int maxWidth, QWidget* parent)
+    : BoiteBornee(content, maxWidth, Qt::AlignHCenter, parent)
+{
+}

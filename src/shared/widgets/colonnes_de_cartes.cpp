@@ -1,0 +1,99 @@
+#include "shared/widgets/colonnes_de_cartes.h"
+
+#include <QWidget>
+#include <cmath>
+
+int colonnesDeCartes(double width, double minimum)
+{
+    if (!(width > 0) || !std::isfinite(width) || !(minimum > 0))
+        return 1;
+    return static_cast<int>(std::clamp(std::floor(width / minimum), 1.0, 3.0));
+}
+
+int hauteurPour(const QWidget* widget, int width)
+{
+    if (widget->hasHeightForWidth())
+        return widget->heightForWidth(width);
+    if (widget->layout() && widget->layout()->hasHeightForWidth())
+        return widget->layout()->totalHeightForWidth(width);
+    return widget->sizeHint().height();
+}
+
+CardGridLayout::CardGridLayout(QWidget* parent, int spacing, int minColumn, int fixedColumns)
+    : QLayout(parent), m_spacing(spacing), m_minColumn(minColumn), m_fixedColumns(fixedColumns)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+CardGridLayout::~CardGridLayout()
+{
+    qDeleteAll(m_items);
+}
+
+int CardGridLayout::columnsFor(int width) const
+{
+    return m_fixedColumns > 0 ? m_fixedColumns : colonnesDeCartes(width, m_minColumn);
+}
+
+void CardGridLayout::addItem(QLayoutItem* item)
+{
+    m_items.append(item);
+}
+
+QLayoutItem* CardGridLayout::takeAt(int index)
+{
+    return (index >= 0 && index < m_items.size()) ? m_items.takeAt(index) : nullptr;
+}
+
+QSize CardGridLayout::sizeHint() const
+{
+    int width = 0;
+    for (const auto* item : m_items)
+        width = qMax(width, item->sizeHint().width());
+    const QMargins m = contentsMargins();
+    return QSize(width + m.left() + m.right(), heightForWidth(width + m.left() + m.right()));
+}
+
+QSize CardGridLayout::minimumSize() const
+{
+    int width = 0;
+    for (const auto* item : m_items)
+        width = qMax(width, item->minimumSize().width());
+    const QMargins m = contentsMargins();
+    return QSize(width + m.left() + m.right(), 0);
+}
+
+int CardGridLayout::heightForWidth(int width) const
+{
+    return arrange(QRect(0, 0, width, 0), false);
+}
+
+void CardGridLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int CardGridLayout::arrange(const QRect& outer, bool apply) const
+{
+    const QRect rect = outer.marginsRemoved(contentsMargins());
+    const int columns = columnsFor(rect.width());
+    if (apply)
+        m_columns = columns;
+    const int cell = qMax(0, (rect.width() - (columns - 1) * m_spacing) / columns);
+    int y = rect.top();
+    for (int start = 0; start < m_items.size(); start += columns) {
+        int rowHeight = 0;
+        for (int c = 0; c < columns && start + c < m_items.size(); ++c) {
+            QLayoutItem* item = m_items.at(start + c);
+            if (item->isEmpty())
+                continue;
+            const int height = item->hasHeightForWidth() ? item->heightForWidth(cell) : item->sizeHint().height();
+            if (apply)
+                item->setGeometry(QRect(rect.left() + c * (cell + m_spacing), y, cell, height));
+            rowHeight = qMax(rowHeight, height);
+        }
+        y += rowHeight;
+    }
+    return y - rect.top() + contentsMargins().top() + contentsMargins().bottom();
+}

@@ -1,0 +1,44 @@
+#include "shared/widgets/ligne_montant.h"
+
+#include "design/app_theme.h"
+#include "design/app_typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+
+LigneMontant::LigneMontant(const QString& label, const QString& amount, const QString& detail, bool emphasis,
+    const QColor& color, QWidget* parent)
+    : QWidget(parent), m_amount(new QLabel(amount))
+{
+    const QString colour = (color.isValid() ? color : AppColors::onSurface).name();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(8);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    auto* title = new QLabel(label);
+    title->setWordWrap(true);
+    title->setFont(AppTypography::font(emphasis ? 15 : 14, emphasis ? 700 : 500));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    left->addWidget(title);
+    if (!detail.isEmpty()) {
+        auto* under = new QLabel(detail);
+        under->setWordWrap(true);
+        under->setFont(AppTypography::font(12, 400));
+        under->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()));
+        left->addWidget(under);
+    }
+    m_amount->setFont(AppTypography::font(emphasis ? 15 : 14, emphasis ? 800 : 600));
+    m_amount->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    m_amount->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_amount->setWordWrap(true);
+    layout->addLayout(left, 1);
+    layout->addWidget(m_amount, 0, Qt::AlignTop);
+}
+
+void LigneMontant::resizeEvent(QResizeEvent* event)
+{
+    m_amount->setMaximumWidth(qMax(0, event->size().width() * 6 / 10));
+    QWidget::resizeEvent(event);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QMargins>
+#include <QPointer>
+#include <QScrollArea>
+#include <functional>
+
+struct ListeEnColonnesOptions
+{
+    QWidget* header = nullptr;
+    QWidget* footer = nullptr;
+    QMargins padding;
+    Qt::ScrollBarPolicy scrolling = Qt::ScrollBarAsNeeded;
+    int spacing = 0;
+    int minColumn = 360;
+};
+
+// A long list in one to three columns by the column rule: header, rows of items, footer. Rows are built
+// only as they come into view.
+class ListeEnColonnes : public QScrollArea
+{
+    Q_OBJECT
+public:
+    using Options = ListeEnColonnesOptions;
+
+    ListeEnColonnes(
+        int itemCount, std::function<QWidget*(int)> itemBuilder, Options options = {}, QWidget* parent = nullptr);
+
+    // New items: the rows are built again from the builder.
+    void setItemCount(int itemCount);
+
+    int columnCount() const { return m_columns; }
+    // Lines of the list: the header, the rows of items and the footer.
+    int lineCount() const;
+    int builtItemCount() const { return m_built; }
+    // The widgets of row `row`, one per column, empty cells as none.
+    QList<QWidget*> rowItems(int row) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void relayout();
+    void dropRows();
+    QWidget* buildRow(int row);
+
+    int m_itemCount;
+    std::function<QWidget*(int)> m_builder;
+    Options m_options;
+    QWidget* m_canvas;
+    QList<QWidget*> m_rows;
+    int m_columns = 0;
+    int m_built = 0;
+    bool m_inLayout = false;
+};

@@ -1,0 +1,402 @@
+#include "shared/widgets/navigator.h"
+
+#include "design/app_theme.h"
+#include "shared/widgets/snack_bar_host.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <coroutine>
+
+struct Navigator::Outcome
+{
+    bool done = false;
+    QVariant value;
+    std::coroutine_handle<> waiter;
+
+    void complete(const QVariant& result)
+    {
+        if (done)
+            return;
+        done = true;
+        value = result;
+        if (auto handle = std::exchange(waiter, {}))
+            handle.resume();
+    }
+};
+
+namespace {
+
+constexpr int dialogMargin = 24;
+constexpr int dialogMinWidth = 280;
+constexpr int dialogMaxWidth = 560;
+constexpr int sheetMaxWidth = 640;
+constexpr int sheetHandleArea = 22;
+
+// The scrim over the routes, and the white frame of a dialog or a bottom sheet on it.
+class ModalBarrier : public QWidget
+{
+public:
+    ModalBarrier(QWidget* content, bool sheet, bool dismissible, Navigator* navigator)
+        : QWidget(navigator), m_navigator(navigator), m_content(content), m_sheet(sheet), m_dismissible(dismissible)
+    {
+        setObjectName(sheet ? QStringLiteral("bottom-sheet-barrier") : QStringLiteral("dialog-barrier"));
+        m_frame = new QWidget(this);
+        m_frame->setObjectName(sheet ? QStringLiteral("bottom-sheet") : QStringLiteral("dialog"));
+        m_frame->installEventFilter(this);
+        auto* layout = new QVBoxLayout(m_frame);
+        layout->setContentsMargins(0, sheet ? sheetHandleArea : 0, 0, 0);
+        if (sheet) {
+            // A sheet takes the height it needs and scrolls when the window is too short.
+            m_scroll = new QScrollArea(m_frame);
+            m_scroll->setFrameShape(QFrame::NoFrame);
+            m_scroll->setWidgetResizable(true);
+            m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m_scroll->setWidget(content);
+            layout->addWidget(m_scroll);
+        } else {
+            layout->addWidget(content);
+        }
+        content->installEventFilter(this);
+    }
+
+    void place()
+    {
+        if (!m_content)
+            return;
+        if (m_sheet) {
+            const int width = qMin(this->width(), sheetMaxWidth);
+            const int needed = sheetHandleArea + preferredHeight(m_content, width) + 2;
+            const int height = qMin(needed, this->height() * 9 / 10);
+            m_frame->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
+        } else {
+            const int room = qMax(0, this->width() - 2 * dialogMargin);
+            const int width = qMin(room, qBound(dialogMinWidth, m_frame->sizeHint().width(), dialogMaxWidth));
+            const int height = qMin(preferredHeight(m_frame, width), qMax(0, this->height() - 2 * dialogMargin));
+            m_frame->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && (watched == m_content || watched == m_frame))
+            place();
+        if (watched == m_frame && event->type() == QEvent::Paint)
+            paintFrame();
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 82));
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (m_dismissible && !m_frame->geometry().contains(event->position().toPoint()) && m_content)
+            m_navigator->close(m_content);
+        event->accept();
+    }
+
+private:
+    static int preferredHeight(QWidget* widget, int width)
+    {
+        if (widget->hasHeightForWidth())
+            return widget->heightForWidth(width);
+        if (widget->layout() && widget->layout()->hasHeightForWidth())
+            return widget->layout()->totalHeightForWidth(width);
+        return widget->sizeHint().height();
+    }
+
+    void paintFrame()
+    {
+        QPainter painter(m_frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(m_frame->rect());
+        QPainterPath path;
+        if (m_sheet) {
+            // Rounded top corners only, and the drag handle.
+            path.addRoundedRect(box.adjusted(0, 0, 0, 24), 22, 22);
+            painter.fillPath(path, AppColors::surface);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppColors::outline);
+            painter.drawRoundedRect(QRectF(box.center().x() - 16, 9, 32, 4), 2, 2);
+        } else {
+            path.addRoundedRect(box, 20, 20);
+            painter.fillPath(path, AppColors::surface);
+        }
+    }
+
+    Navigator* m_navigator;
+    QPointer<QWidget> m_content;
+    QWidget* m_frame = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    bool m_sheet;
+    bool m_dismissible;
+};
+
+} // namespace
+
+Navigator::Navigator(QWidget* parent, Clock& clock) : QWidget(parent), m_clock(clock)
+{
+    setObjectName(QStringLiteral("navigator"));
+    m_snackBars = new SnackBarHost(m_clock, this);
+    connect(m_snackBars, &SnackBarHost::changed, this, &Navigator::arrange);
+    for (const auto key : { Qt::Key_Escape, Qt::Key_Back }) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &Navigator::maybePop);
+    }
+}
+
+Navigator::~Navigator()
+{
+    // Screens go first, so that callers resumed below find them gone.
+    QList<std::shared_ptr<Outcome>> outcomes;
+    for (auto& entry : m_entries) {
+        outcomes.append(entry.outcome);
+        delete entry.frame.data();
+    }
+    m_entries.clear();
+    for (auto& outcome : outcomes)
+        outcome->complete({});
+}
+
+Navigator* Navigator::of(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* navigator = qobject_cast<Navigator*>(w))
+            return navigator;
+    }
+    return nullptr;
+}
+
+QCoro::Task<QVariant> Navigator::resultOf(std::shared_ptr<Outcome> outcome)
+{
+    struct Awaiter
+    {
+        Outcome* outcome;
+        bool await_ready() const noexcept { return outcome->done; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { outcome->waiter = handle; }
+        QVariant await_resume() const { return outcome->value; }
+    };
+    co_return co_await Awaiter { outcome.get() };
+}
+
+QCoro::Task<QVariant> Navigator::add(QWidget* content, QString name, Kind kind, bool dismissible)
+{
+    Entry entry;
+    entry.content = content;
+    entry.name = name;
+    entry.kind = kind;
+    entry.dismissible = dismissible;
+    entry.outcome = std::make_shared<Outcome>();
+    if (kind == Kind::route) {
+        content->setParent(this);
+        entry.frame = content;
+    } else {
+        entry.frame = new ModalBarrier(content, kind == Kind::sheet, dismissible, this);
+    }
+    m_entries.append(entry);
+    arrange();
+    entry.frame->show();
+    // Keys go to the new entry unless it already put the focus in one of its fields.
+    QWidget* focused = window()->focusWidget();
+    if (!focused || !(focused == entry.frame || entry.frame->isAncestorOf(focused)))
+        content->setFocus(Qt::OtherFocusReason);
+    emit stackChanged();
+    return resultOf(entry.outcome);
+}
+
+QCoro::Task<QVariant> Navigator::push(QWidget* screen, QString name)
+{
+    return add(screen, name, Kind::route, true);
+}
+
+QCoro::Task<QVariant> Navigator::replace(QWidget* screen, QString name)
+{
+    std::shared_ptr<Outcome> old;
+    if (!m_entries.isEmpty()) {
+        old = m_entries.last().outcome;
+        removeAt(depth() - 1);
+    }
+    auto result = add(screen, name, Kind::route, true);
+    if (old)
+        old->complete({});
+    return result;
+}
+
+QCoro::Task<QVariant> Navigator::replaceAll(QWidget* screen, QString name)
+{
+    QList<std::shared_ptr<Outcome>> old;
+    while (!m_entries.isEmpty()) {
+        old.append(m_entries.last().outcome);
+        removeAt(depth() - 1);
+    }
+    hideCurrentSnackBar();
+    auto result = add(screen, name, Kind::route, true);
+    for (auto& outcome : old)
+        outcome->complete({});
+    return result;
+}
+
+QCoro::Task<QVariant> Navigator::showDialog(QWidget* dialog, bool dismissible)
+{
+    return add(dialog, {}, Kind::dialog, dismissible);
+}
+
+QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget* content, bool dismissible)
+{
+    return add(content, {}, Kind::sheet, dismissible);
+}
+
+void Navigator::removeAt(int index)
+{
+    Entry entry = m_entries.takeAt(index);
+    if (entry.frame) {
+        entry.frame->hide();
+        entry.frame->deleteLater();
+    }
+    arrange();
+    emit stackChanged();
+}
+
+void Navigator::pop(const QVariant& result)
+{
+    if (!canPop())
+        return;
+    auto outcome = m_entries.last().outcome;
+    removeAt(depth() - 1);
+    outcome->complete(result);
+}
+
+bool Navigator::close(const QWidget* widget, const QVariant& result)
+{
+    const int index = indexHolding(widget);
+    if (index < 0 || (index == 0 && m_entries.size() == 1 && m_entries.first().kind == Kind::route))
+        return false;
+    auto outcome = m_entries.at(index).outcome;
+    removeAt(index);
+    outcome->complete(result);
+    return true;
+}
+
+void Navigator::popUntil(const QString& name)
+{
+    QList<std::shared_ptr<Outcome>> closed;
+    while (m_entries.size() > 1) {
+        const Entry& top = m_entries.last();
+        if (top.kind == Kind::route && top.name == name)
+            break;
+        closed.append(top.outcome);
+        removeAt(depth() - 1);
+    }
+    for (auto& outcome : closed)
+        outcome->complete({});
+}
+
+bool Navigator::maybePop()
+{
+    if (m_entries.isEmpty())
+        return false;
+    const Entry& top = m_entries.last();
+    if (top.kind != Kind::route && !top.dismissible)
+        return false;
+    if (!canPop())
+        return false;
+    pop();
+    return true;
+}
+
+bool Navigator::canPop() const
+{
+    return m_entries.size() > 1 || (m_entries.size() == 1 && m_entries.first().kind != Kind::route);
+}
+
+QWidget* Navigator::top() const
+{
+    return m_entries.isEmpty() ? nullptr : m_entries.last().content.data();
+}
+
+QWidget* Navigator::entryAt(int index) const
+{
+    return (index >= 0 && index < m_entries.size()) ? m_entries.at(index).content.data() : nullptr;
+}
+
+QString Navigator::nameAt(int index) const
+{
+    return (index >= 0 && index < m_entries.size()) ? m_entries.at(index).name : QString();
+}
+
+int Navigator::indexHolding(const QWidget* widget) const
+{
+    for (int i = static_cast<int>(m_entries.size()) - 1; i >= 0; --i) {
+        const QWidget* content = m_entries.at(i).content.data();
+        if (content && widget && (content == widget || content->isAncestorOf(widget)))
+            return i;
+    }
+    return -1;
+}
+
+bool Navigator::isOnTop(const QWidget* widget) const
+{
+    return !m_entries.isEmpty() && indexHolding(widget) == depth() - 1;
+}
+
+bool Navigator::estRegarde(const QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    const Navigator* navigator = of(widget);
+    return !navigator || navigator->isOnTop(widget);
+}
+
+void Navigator::showSnackBar(const SnackBar& snackBar)
+{
+    m_snackBars->show(snackBar);
+}
+
+void Navigator::hideCurrentSnackBar()
+{
+    m_snackBars->hideCurrent();
+}
+
+void Navigator::resizeEvent(QResizeEvent*)
+{
+    arrange();
+}
+
+void Navigator::arrange()
+{
+    // Routes under the top route are hidden; overlays leave what is under them in view.
+    int firstShown = 0;
+    for (int i = static_cast<int>(m_entries.size()) - 1; i >= 0; --i) {
+        if (m_entries.at(i).kind == Kind::route) {
+            firstShown = i;
+            break;
+        }
+    }
+    for (int i = 0; i < m_entries.size(); ++i) {
+        QWidget* frame = m_entries.at(i).frame;
+        if (!frame)
+            continue;
+        frame->setGeometry(rect());
+        frame->setVisible(i >= firstShown);
+        frame->raise();
+    }
+    if (!m_snackBars->currentMessage().isEmpty()) {
+        const int width = qMin(this->width() - 32, 600);
+        const int height = m_snackBars->heightForWidth(width) > 0 ? m_snackBars->heightForWidth(width)
+                                                                  : m_snackBars->sizeHint().height();
+        m_snackBars->setGeometry((this->width() - width) / 2, this->height() - height - 16, width, qMax(48, height));
+        m_snackBars->raise();
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/time/clock.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class SnackBarHost;
+
+// A snack bar: a message, at most one action, and how long it stays.
+struct SnackBar
+{
+    QString message;
+    QString actionLabel;
+    std::function<void()> action;
+    int durationMs = 4000;
+};
+
+// The stack of screens, with dialogs and bottom sheets drawn inside it above the routes and snack bars
+// above everything. Every pushed entry completes, when it goes away, with the result it was closed with
+// (an invalid QVariant when none).
+class Navigator : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr, Clock& clock = Clock::system());
+    ~Navigator() override;
+
+    // The navigator that holds `widget`, or none.
+    static Navigator* of(const QWidget* widget);
+
+    // Routes. The navigator takes ownership of the screens.
+    QCoro::Task<QVariant> push(QWidget* screen, QString name = {});
+    // Swaps the top route for `screen`; the old route ends as if closed with no result.
+    QCoro::Task<QVariant> replace(QWidget* screen, QString name = {});
+    // Removes every entry and shows `screen` alone.
+    QCoro::Task<QVariant> replaceAll(QWidget* screen, QString name = {});
+
+    // Overlays above the routes. A dismissible overlay closes with no result on a tap outside it.
+    QCoro::Task<QVariant> showDialog(QWidget* dialog, bool dismissible = true);
+    QCoro::Task<QVariant> showBottomSheet(QWidget* content, bool dismissible = true);
+
+    // Closes the top entry (route or overlay) with `result`; the first route is never closed.
+    void pop(const QVariant& result = {});
+    // Closes the entry that holds `widget` (and nothing else) with `result`; false when it holds none.
+    bool close(const QWidget* widget, const QVariant& result = {});
+    // Closes entries from the top until the top one is the route named `name` or the first route.
+    void popUntil(const QString& name);
+    // The back action: closes the top overlay when dismissible, else the top route when not the first.
+    bool maybePop();
+    bool canPop() const;
+
+    int depth() const { return static_cast<int>(m_entries.size()); }
+    QWidget* top() const;
+    QWidget* entryAt(int index) const;
+    QString nameAt(int index) const;
+    // True when `widget` belongs to the top entry.
+    bool isOnTop(const QWidget* widget) const;
+    // True when `widget` is shown and is on top of its navigator (or is in none).
+    static bool estRegarde(const QWidget* widget);
+
+    void showSnackBar(const SnackBar& snackBar);
+    void hideCurrentSnackBar();
+    SnackBarHost* snackBars() const { return m_snackBars; }
+
+signals:
+    void stackChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Outcome;
+    enum class Kind { route, dialog, sheet };
+    struct Entry
+    {
+        QPointer<QWidget> content;
+        QPointer<QWidget> frame;
+        QString name;
+        Kind kind = Kind::route;
+        bool dismissible = true;
+        std::shared_ptr<Outcome> outcome;
+    };
+
+    QCoro::Task<QVariant> add(QWidget* content, QString name, Kind kind, bool dismissible);
+    static QCoro::Task<QVariant> resultOf(std::shared_ptr<Outcome> outcome);
+    void removeAt(int index);
+    int indexHolding(const QWidget* widget) const;
+    void arrange();
+
+    Clock& m_clock;
+    QList<Entry> m_entries;
+    SnackBarHost* m_snackBars = nullptr;
+};

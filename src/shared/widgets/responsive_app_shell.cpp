@@ -1,0 +1,47 @@
+#include "shared/widgets/responsive_app_shell.h"
+
+#include "design/app_theme.h"
+
+#include <QPainter>
+#include <QUrlQuery>
+#include <cmath>
+
+namespace {
+constexpr double defaultMaxWidth = 1200;
+
+int asBoxWidth(const std::optional<double>& width)
+{
+    return width ? qMax(1, static_cast<int>(std::floor(*width))) : 0;
+}
+} // namespace
+
+std::optional<double> maxContentWidthDepuis(const QUrl& baseAddress)
+{
+    const QUrlQuery query(baseAddress);
+    if (!query.hasQueryItem(QStringLiteral("maxw")))
+        return defaultMaxWidth;
+    bool ok = false;
+    const double value = query.queryItemValue(QStringLiteral("maxw")).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0)
+        return defaultMaxWidth;
+    if (value == 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> ResponsiveAppShell::maxContentWidth()
+{
+    return maxContentWidthDepuis(QUrl());
+}
+
+ResponsiveAppShell::ResponsiveAppShell(QWidget* content, QWidget* parent)
+    : BoiteBornee(content, asBoxWidth(maxContentWidth()), Qt::AlignHCenter, parent)
+{
+    setObjectName(QStringLiteral("app-shell"));
+}
+
+void ResponsiveAppShell::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppColors::pageBackground);
+}

@@ -1,0 +1,42 @@
+#include "shared/widgets/texte_ajuste.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+TexteAjuste::TexteAjuste(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+    : QLabel(text, parent), m_color(color)
+{
+    setFont(font);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+qreal TexteAjuste::drawnPixelSize() const
+{
+    const qreal natural = QFontMetricsF(font()).horizontalAdvance(text());
+    const qreal size = font().pixelSize();
+    if (natural <= 0 || natural <= width())
+        return size;
+    return size * width() / natural;
+}
+
+QSize TexteAjuste::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(text()), metrics.height());
+}
+
+QSize TexteAjuste::minimumSizeHint() const
+{
+    return QSize(0, QFontMetrics(font()).height());
+}
+
+void TexteAjuste::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont drawn = font();
+    drawn.setPixelSize(qMax(1, static_cast<int>(drawnPixelSize())));
+    painter.setFont(drawn);
+    painter.setPen(m_color);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLabel>
+
+// One line of text drawn smaller when it is too wide, never cut or wrapped.
+class TexteAjuste : public QLabel
+{
+    Q_OBJECT
+public:
+    TexteAjuste(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+
+    // The pixel size the text is drawn at in the current width.
+    qreal drawnPixelSize() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_color;
+};

@@ -1,0 +1,265 @@
+#include "fake_clock.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/snack_bar_host.h"
+#include "test_tasks.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* screenNamed(const QString& name)
+{
+    auto* screen = new QWidget;
+    screen->setObjectName(name);
+    auto* layout = new QVBoxLayout(screen);
+    auto* label = new QLabel(name, screen);
+    label->setObjectName(name + QStringLiteral("-titre"));
+    layout->addWidget(label);
+    return screen;
+}
+
+// A dialog whose button closes it with a value.
+QWidget* dialogAnswering(const QVariant& value)
+{
+    auto* dialog = new QWidget;
+    auto* layout = new QVBoxLayout(dialog);
+    auto* button = new QPushButton(QStringLiteral("Valider"), dialog);
+    button->setObjectName(QStringLiteral("dialog-ok"));
+    layout->addWidget(button);
+    QObject::connect(
+        button, &QPushButton::clicked, dialog, [dialog, value] { Navigator::of(dialog)->close(dialog, value); });
+    return dialog;
+}
+
+// A screen that asks a question in a dialog, or waits, and writes the answer on itself.
+class AskingScreen : public QWidget
+{
+public:
+    explicit AskingScreen(Clock& clock) : m_clock(clock), m_answer(new QLabel(this)) { }
+
+    QCoro::Task<> ask()
+    {
+        QPointer<AskingScreen> self(this);
+        const QVariant answer = co_await Navigator::of(this)->showDialog(dialogAnswering(QStringLiteral("oui")));
+        if (!self)
+            co_return;
+        m_answer->setText(answer.toString());
+    }
+
+    QCoro::Task<> waitThenWrite(int* dropped)
+    {
+        QPointer<AskingScreen> self(this);
+        co_await m_clock.sleep(5000);
+        if (!self) {
+            ++*dropped;
+            co_return;
+        }
+        m_answer->setText(QStringLiteral("chargé"));
+    }
+
+    QString answer() const { return m_answer->text(); }
+
+private:
+    Clock& m_clock;
+    QLabel* m_answer;
+};
+
+} // namespace
+
+class TestNavigator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pushedRouteReturnsItsResultToTheCaller()
+    {
+        ScreenHarness harness;
+        Navigator* nav = harness.navigator();
+        harness.show(screenNamed(QStringLiteral("accueil")));
+        auto pending = nav->push(screenNamed(QStringLiteral("detail")), QStringLiteral("detail"));
+        harness.settle();
+        QCOMPARE(nav->depth(), 2);
+        QVERIFY(harness.find(QStringLiteral("detail"))->isVisible());
+        QVERIFY(!harness.find(QStringLiteral("accueil"))->isVisible());
+        nav->pop(42);
+        harness.settle();
+        QCOMPARE(await(std::move(pending)).toInt(), 42);
+        QVERIFY(harness.find(QStringLiteral("accueil"))->isVisible());
+        QVERIFY(!harness.find(QStringLiteral("detail")));
+    }
+
+    void dialogAnswerReachesTheAwaitingScreen()
+    {
+        FakeClock clock;
+        ScreenHarness harness(QSize(1280, 720), clock);
+        auto* screen = new AskingScreen(clock);
+        harness.show(screen);
+        auto asking = screen->ask();
+        harness.settle();
+        QVERIFY(!Navigator::estRegarde(screen));
+        QVERIFY(screen->isVisible());
+        QVERIFY(harness.click(QStringLiteral("dialog-ok")));
+        await(std::move(asking));
+        QCOMPARE(screen->answer(), QStringLiteral("oui"));
+        QVERIFY(Navigator::estRegarde(screen));
+    }
+
+    void lateResultOfAPoppedRouteIsDropped()
+    {
+        FakeClock clock;
+        ScreenHarness harness(QSize(1280, 720), clock);
+        harness.show(screenNamed(QStringLiteral("accueil")));
+        auto* screen = new AskingScreen(clock);
+        harness.navigator()->push(screen);
+        harness.settle();
+        int dropped = 0;
+        auto waiting = screen->waitThenWrite(&dropped);
+        harness.navigator()->pop();
+        harness.settle();
+        clock.advance(5000);
+        await(std::move(waiting));
+        QCOMPARE(dropped, 1);
+    }
+
+    void dialogOverAPoppedRouteIsClosedWithIt()
+    {
+        FakeClock clock;
+        ScreenHarness harness(QSize(1280, 720), clock);
+        harness.show(screenNamed(QStringLiteral("accueil")), QStringLiteral("accueil-boutique"));
+        auto* screen = new AskingScreen(clock);
+        harness.navigator()->push(screen);
+        auto asking = screen->ask();
+        harness.navigator()->popUntil(QStringLiteral("accueil-boutique"));
+        harness.settle();
+        await(std::move(asking));
+        QCOMPARE(harness.navigator()->depth(), 1);
+        QCOMPARE(harness.navigator()->nameAt(0), QStringLiteral("accueil-boutique"));
+        QVERIFY(!harness.find(QStringLiteral("dialog-ok")));
+    }
+
+    void popUntil_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("depthAfter");
+        QTest::newRow("named route kept")
+            << QStringList { "login", "accueil-boutique", "ventes", "stock" } << "accueil-boutique" << 2;
+        QTest::newRow("no such route: first kept")
+            << QStringList { "login", "ventes", "stock" } << "accueil-boutique" << 1;
+        QTest::newRow("already on top") << QStringList { "login", "accueil-boutique" } << "accueil-boutique" << 2;
+    }
+    void popUntil()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, target);
+        QFETCH(int, depthAfter);
+        ScreenHarness harness;
+        Navigator* nav = harness.navigator();
+        std::vector<QCoro::Task<QVariant>> results;
+        for (const QString& name : names)
+            results.push_back(nav->push(screenNamed(name), name));
+        nav->popUntil(target);
+        harness.settle();
+        QCOMPARE(nav->depth(), depthAfter);
+        QVERIFY(nav->top()->isVisible());
+        for (int i = depthAfter; i < names.size(); ++i)
+            QVERIFY(!await(std::move(results[i])).isValid());
+    }
+
+    void replaceEndsTheOldRouteWithNoResult()
+    {
+        ScreenHarness harness;
+        Navigator* nav = harness.navigator();
+        harness.show(screenNamed(QStringLiteral("accueil")), QStringLiteral("accueil-boutique"));
+        auto ventes = nav->push(screenNamed(QStringLiteral("ventes")), QStringLiteral("ventes"));
+        auto stock = nav->replace(screenNamed(QStringLiteral("stock")), QStringLiteral("stock"));
+        harness.settle();
+        QVERIFY(!await(std::move(ventes)).isValid());
+        QCOMPARE(nav->depth(), 2);
+        QCOMPARE(nav->nameAt(1), QStringLiteral("stock"));
+        QVERIFY(harness.find(QStringLiteral("stock"))->isVisible());
+        nav->replaceAll(screenNamed(QStringLiteral("login")), QStringLiteral("login"));
+        harness.settle();
+        QVERIFY(!await(std::move(stock)).isValid());
+        QCOMPARE(nav->depth(), 1);
+        QVERIFY(!nav->canPop());
+    }
+
+    void escapeClosesTheTopOverlayThenTheRoute()
+    {
+        ScreenHarness harness;
+        Navigator* nav = harness.navigator();
+        harness.show(screenNamed(QStringLiteral("accueil")));
+        QVERIFY(QTest::qWaitForWindowActive(harness.window()));
+        nav->push(screenNamed(QStringLiteral("detail")));
+        auto locked = nav->showDialog(dialogAnswering(1), false);
+        harness.settle();
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        QCOMPARE(nav->depth(), 3); // not dismissible
+        nav->pop(7);
+        QCOMPARE(await(std::move(locked)).toInt(), 7);
+        auto open = nav->showBottomSheet(dialogAnswering(1));
+        harness.settle();
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        QVERIFY(!await(std::move(open)).isValid());
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        QCOMPARE(nav->depth(), 1);
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        QCOMPARE(nav->depth(), 1); // the first route stays
+    }
+
+    void tapOutsideADismissibleDialogClosesItWithNothing()
+    {
+        ScreenHarness harness;
+        Navigator* nav = harness.navigator();
+        harness.show(screenNamed(QStringLiteral("accueil")));
+        auto dialog = nav->showDialog(dialogAnswering(1));
+        harness.settle();
+        QWidget* barrier = harness.find(QStringLiteral("dialog-barrier"));
+        QVERIFY(barrier && barrier->isVisible());
+        QVERIFY(harness.find(QStringLiteral("dialog"))->width() <= 560);
+        QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!await(std::move(dialog)).isValid());
+        QCOMPARE(nav->depth(), 1);
+    }
+
+    void snackBarsShowOneAtATimeForTheirDuration()
+    {
+        FakeClock clock;
+        ScreenHarness harness(QSize(1280, 720), clock);
+        Navigator* nav = harness.navigator();
+        harness.show(screenNamed(QStringLiteral("accueil")));
+        int undone = 0;
+        nav->showSnackBar({ QStringLiteral("Ligne retirée"), QStringLiteral("Annuler"), [&] { ++undone; }, 6000 });
+        nav->showSnackBar({ QStringLiteral("Enregistré"), {}, {}, 4000 });
+        harness.settle();
+        QCOMPARE(nav->snackBars()->currentMessage(), QStringLiteral("Ligne retirée"));
+        QVERIFY(harness.shows(QStringLiteral("Ligne retirée")));
+        clock.advance(5999);
+        QCOMPARE(nav->snackBars()->currentMessage(), QStringLiteral("Ligne retirée"));
+        QVERIFY(harness.click(QStringLiteral("snack-bar-action")));
+        QCOMPARE(undone, 1);
+        QCOMPARE(nav->snackBars()->currentMessage(), QStringLiteral("Enregistré"));
+        QVERIFY(!harness.find(QStringLiteral("snack-bar-action"))->isVisible());
+        clock.advance(4000);
+        QVERIFY(nav->snackBars()->currentMessage().isEmpty());
+        QVERIFY(!harness.find(QStringLiteral("snack-bar"))->isVisible());
+    }
+
+    void destroyedNavigatorReleasesItsCallers()
+    {
+        auto* nav = new Navigator;
+        nav->push(screenNamed(QStringLiteral("accueil")));
+        QPointer<QWidget> detail = screenNamed(QStringLiteral("detail"));
+        auto pending = nav->push(detail);
+        delete nav;
+        QVERIFY(detail.isNull());
+        QVERIFY(!await(std::move(pending)).isValid());
+    }
+};
+
+QTEST_MAIN(TestNavigator)
+#include "tst_navigator.moc"

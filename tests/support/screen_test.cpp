@@ -1,0 +1,104 @@
+#include "screen_test.h"
+
+#include "design/app_theme.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/responsive_app_shell.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+ScreenHarness::ScreenHarness(QSize size, Clock& clock) : m_window(std::make_unique<QWidget>())
+{
+    static const bool themed = [] {
+        AppTheme::install(*qApp);
+        return true;
+    }();
+    Q_UNUSED(themed);
+    m_navigator = new Navigator(nullptr, clock);
+    m_shell = new ResponsiveAppShell(m_navigator);
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_shell);
+    m_window->resize(size);
+    m_window->show();
+    settle();
+}
+
+ScreenHarness::~ScreenHarness()
+{
+    m_window.reset();
+    settle();
+}
+
+void ScreenHarness::show(QWidget* screen, const QString& name)
+{
+    m_navigator->replaceAll(screen, name);
+    settle();
+}
+
+void ScreenHarness::resize(int width, int height)
+{
+    m_window->resize(width, height);
+    settle();
+}
+
+void ScreenHarness::settle() const
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+QWidget* ScreenHarness::find(const QString& objectName) const
+{
+    QWidget* any = nullptr;
+    for (QWidget* widget : m_window->findChildren<QWidget*>(objectName)) {
+        if (widget->isVisible())
+            return widget;
+        any = any ? any : widget;
+    }
+    return any;
+}
+
+QStringList ScreenHarness::visibleTexts() const
+{
+    QStringList texts;
+    for (QWidget* widget : m_window->findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            text = edit->text();
+        else if (auto* combo = qobject_cast<QComboBox*>(widget))
+            text = combo->currentText();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    return texts;
+}
+
+bool ScreenHarness::shows(const QString& fragment) const
+{
+    const QStringList texts = visibleTexts();
+    return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(fragment); });
+}
+
+bool ScreenHarness::click(const QString& objectName) const
+{
+    QWidget* widget = find(objectName);
+    if (!widget || !widget->isVisible())
+        return false;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    settle();
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/time/clock.h"
+
+#include <QSize>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class Navigator;
+class ResponsiveAppShell;
+
+// A window as the application builds it (the shell around a navigator, the theme installed) for screen
+// tests on the offscreen platform: show a screen, drive it with QTest, read what it shows.
+class ScreenHarness
+{
+public:
+    explicit ScreenHarness(QSize size = QSize(1280, 720), Clock& clock = Clock::system());
+    ~ScreenHarness();
+
+    QWidget* window() const { return m_window.get(); }
+    Navigator* navigator() const { return m_navigator; }
+    ResponsiveAppShell* shell() const { return m_shell; }
+
+    // Makes `screen` the only route and lays the window out.
+    void show(QWidget* screen, const QString& name = {});
+    void resize(int width, int height = 720);
+    // Runs pending events, deferred deletions and layouts.
+    void settle() const;
+
+    // The first shown widget with this object name (or any, when none is shown).
+    QWidget* find(const QString& objectName) const;
+    template <typename T> T* find(const QString& objectName) const { return qobject_cast<T*>(find(objectName)); }
+    // The texts of the labels, buttons, fields and drop-downs shown, in tree order.
+    QStringList visibleTexts() const;
+    // True when one shown text contains `fragment`.
+    bool shows(const QString& fragment) const;
+    // Clicks the shown widget with this object name; false when there is none.
+    bool click(const QString& objectName) const;
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    ResponsiveAppShell* m_shell = nullptr;
+    Navigator* m_navigator = nullptr;
+};
