@@ -2,86 +2,44 @@
 
 #include "core/printing/code_points.h"
 
+#include <array>
+#include <utility>
+
 namespace {
 
 // Folding of accented Latin letters for printers without accents; the no-break space becomes a space.
-char32_t replier(char32_t c)
+char16_t replier(char16_t c)
 {
-    switch (c) {
-    case U'à':
-    case U'â':
-    case U'ä':
-    case U'á':
-    case U'ã':
-    case U'å':
-        return U'a';
-    case U'À':
-    case U'Â':
-    case U'Ä':
-    case U'Á':
-    case U'Ã':
-    case U'Å':
-        return U'A';
-    case U'ç':
-        return U'c';
-    case U'Ç':
-        return U'C';
-    case U'é':
-    case U'è':
-    case U'ê':
-    case U'ë':
-        return U'e';
-    case U'É':
-    case U'È':
-    case U'Ê':
-    case U'Ë':
-        return U'E';
-    case U'î':
-    case U'ï':
-    case U'í':
-    case U'ì':
-        return U'i';
-    case U'Î':
-    case U'Ï':
-    case U'Í':
-    case U'Ì':
-        return U'I';
-    case U'ñ':
-        return U'n';
-    case U'Ñ':
-        return U'N';
-    case U'ô':
-    case U'ö':
-    case U'ó':
-    case U'ò':
-    case U'õ':
-        return U'o';
-    case U'Ô':
-    case U'Ö':
-    case U'Ó':
-    case U'Ò':
-    case U'Õ':
-        return U'O';
-    case U'ù':
-    case U'û':
-    case U'ü':
-    case U'ú':
-        return U'u';
-    case U'Ù':
-    case U'Û':
-    case U'Ü':
-    case U'Ú':
-        return U'U';
-    case U'ÿ':
-    case U'ý':
-        return U'y';
-    case U'Ý':
-        return U'Y';
-    case 0x00A0:
-        return U' ';
-    default:
-        return c;
-    }
+    static const std::array<char16_t, 256> table = [] {
+        const std::pair<const char16_t*, char16_t> plis[] = {
+            { u"àâäáãå", u'a' },
+            { u"ÀÂÄÁÃÅ", u'A' },
+            { u"ç", u'c' },
+            { u"Ç", u'C' },
+            { u"éèêë", u'e' },
+            { u"ÉÈÊË", u'E' },
+            { u"îïíì", u'i' },
+            { u"ÎÏÍÌ", u'I' },
+            { u"ñ", u'n' },
+            { u"Ñ", u'N' },
+            { u"ôöóòõ", u'o' },
+            { u"ÔÖÓÒÕ", u'O' },
+            { u"ùûüú", u'u' },
+            { u"ÙÛÜÚ", u'U' },
+            { u"ÿý", u'y' },
+            { u"Ý", u'Y' },
+            { u"\u00A0", u' ' },
+        };
+        std::array<char16_t, 256> t {};
+        for (int i = 0; i < 256; ++i)
+            t[i] = char16_t(i);
+        for (const auto& [sources, cible] : plis) {
+            for (const char16_t* p = sources; *p; ++p)
+                t[*p] = cible;
+        }
+        return t;
+    }();
+    return table[c];
 }
 
 } // namespace
@@ -92,7 +50,7 @@ QString sanitizeForEscPos(const QString& text, bool accents)
     out.reserve(text.size());
     forEachCodePoint(text, [&](char32_t c) {
         if (c <= 0xFF) {
-            out += QChar(char16_t(accents ? c : replier(c)));
+            out += QChar(accents ? char16_t(c) : replier(char16_t(c)));
             return;
         }
         switch (c) {
