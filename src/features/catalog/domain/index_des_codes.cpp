@@ -19,6 +19,11 @@ IndexDesCodes::IndexDesCodes(const QList<Product>& produits, const QList<Product
         m_porteurs.append(porteur);
         m_table.ajouter(*code, int(m_porteurs.size() - 1));
     };
+    qsizetype codes = m_produits.size() + m_variantes.size();
+    for (const Product& produit : m_produits)
+        codes += produit.parts.size();
+    m_porteurs.reserve(codes);
+    m_table.reserver(codes);
     QHash<QString, int> parId;
     parId.reserve(m_produits.size());
     for (int i = 0; i < m_produits.size(); ++i) {
