@@ -1,0 +1,132 @@
+#include "core/formatting/money_format.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kNonFini = QStringLiteral("\u2014");
+
+// Groups a run of decimal digits by three from the right with U+0020.
+QString grouperChiffres(const QString& chiffres)
+{
+    QString out;
+    out.reserve(chiffres.size() + chiffres.size() / 3);
+    const qsizetype n = chiffres.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(' ');
+        out += chiffres.at(i);
+    }
+    return out;
+}
+
+bool estToutZero(const QString& texte)
+{
+    for (QChar c : texte) {
+        if (c != QLatin1Char('0') && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
+// Digits of a whole, non-negative double, written exactly.
+QString chiffresEntiers(double entier)
+{
+    return QString::number(entier, 'f', 0);
+}
+
+bool estMultipleDeCent(double centimes)
+{
+    return std::fmod(std::fabs(centimes), 100.0) == 0.0;
+}
+
+} // namespace
+
+double arrondiEntier(double value)
+{
+    return std::round(value);
+}
+
+double enCentimes(double amount)
+{
+    return std::round(amount * 100.0);
+}
+
+bool estFrancCfa(const QString& currency)
+{
+    return currency == QLatin1String("XAF") || currency == QLatin1String("XOF");
+}
+
+QString deviseEcrite(const QString& currency)
+{
+    if (estFrancCfa(currency))
+        return QStringLiteral("FCFA");
+    return currency;
+}
+
+QString formatMoneyForDocument(double amount, const QString& currency)
+{
+    return formatAmountExact(amount) + QLatin1Char(' ') + deviseEcrite(currency);
+}
+
+QString formatMoneyWhole(double amount, const QString& currency)
+{
+    return formatAmountWhole(amount) + QLatin1Char(' ') + deviseEcrite(currency);
+}
+
+QString formatAmountExact(double amount)
+{
+    if (!std::isfinite(amount))
+        return kNonFini;
+    const double centimes = enCentimes(amount);
+    if (estMultipleDeCent(centimes))
+        return formatAmountWhole(centimes / 100.0);
+    return formatAmount(centimes / 100.0);
+}
+
+QString formatAmount(double amount)
+{
+    if (!std::isfinite(amount))
+        return kNonFini;
+    const QString texte = QString::number(std::fabs(amount), 'f', 2);
+    const qsizetype point = texte.indexOf(QLatin1Char('.'));
+    // A negative amount that rounds to 0,00 shows no sign.
+    const bool negatif = amount < 0 && !estToutZero(texte);
+    return (negatif ? QStringLiteral("-") : QString()) + grouperChiffres(texte.left(point)) + QLatin1Char(',')
+        + texte.mid(point + 1);
+}
+
+QString formatAmountWhole(double amount)
+{
+    if (!std::isfinite(amount))
+        return kNonFini;
+    const double entier = arrondiEntier(std::fabs(amount));
+    const bool negatif = amount < 0 && entier != 0.0;
+    return (negatif ? QStringLiteral("-") : QString()) + grouperChiffres(chiffresEntiers(entier));
+}
+
+QString formatAmountForInput(double amount)
+{
+    // An unreadable value leaves the field empty, which the field reads as 0.
+    if (!std::isfinite(amount))
+        return QString();
+    const double centimes = enCentimes(amount);
+    const double valeur = std::fabs(centimes) / 100.0;
+    const QString chiffres = estMultipleDeCent(centimes) ? chiffresEntiers(valeur) : QString::number(valeur, 'f', 2);
+    return (centimes < 0 ? QStringLiteral("-") : QString()) + chiffres;
+}
+
+QString formatQuantity(double quantity)
+{
+    if (!std::isfinite(quantity))
+        return kNonFini;
+    QString texte = QString::number(quantity, 'f', 3);
+    if (texte.contains(QLatin1Char('.'))) {
+        while (texte.endsWith(QLatin1Char('0')))
+            texte.chop(1);
+        if (texte.endsWith(QLatin1Char('.')))
+            texte.chop(1);
+    }
+    texte.replace(QLatin1Char('.'), QLatin1Char(','));
+    return texte;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The one way the application writes amounts and quantities: French conventions fixed in the code,
+// digits grouped by three with an ordinary space (U+0020), never QLocale.
+// A non-finite amount or quantity is written as an em dash, so a corrupt value never crashes a caller.
+
+// "XAF" or "XOF", exactly (case-sensitive).
+bool estFrancCfa(const QString& currency);
+// "FCFA" for the CFA franc codes, any other code unchanged.
+QString deviseEcrite(const QString& currency);
+
+// Amount and currency word: two decimals when the amount has cents, none when whole.
+QString formatMoneyForDocument(double amount, const QString& currency);
+// Amount rounded to a whole number and currency word.
+QString formatMoneyWhole(double amount, const QString& currency);
+
+QString formatAmountExact(double amount);
+QString formatAmount(double amount);
+QString formatAmountWhole(double amount);
+// Pre-fills an editable amount field: no grouping, a full stop, decimals only when there are cents.
+QString formatAmountForInput(double amount);
+
+// At most three decimals, trailing zeros removed, a decimal comma, never grouped.
+QString formatQuantity(double quantity);
+
+// Rounds halves away from zero to the nearest integer (kept as a double, so that no size overflows).
+double arrondiEntier(double value);
+// The amount in cents, halves away from zero.
+double enCentimes(double amount);

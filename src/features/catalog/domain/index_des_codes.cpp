@@ -1,0 +1,66 @@
+#include "features/catalog/domain/index_des_codes.h"
+
+QString CodeTrouve::libelle() const
+{
+    static const QString tiret = QStringLiteral(" \u2014 ");
+    if (variante)
+        return produit.name + tiret + variante->label();
+    if (partie)
+        return produit.name + tiret + partie->name;
+    return produit.name;
+}
+
+IndexDesCodes::IndexDesCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes)
+    : m_produits(produits), m_variantes(variantes)
+{
+    const auto ajouter = [this](const std::optional<QString>& code, Porteur porteur) {
+        if (!code)
+            return;
+        m_porteurs.append(porteur);
+        m_table.ajouter(*code, int(m_porteurs.size() - 1));
+    };
+    qsizetype codes = m_produits.size() + m_variantes.size();
+    for (const Product& produit : m_produits)
+        codes += produit.parts.size();
+    m_porteurs.reserve(codes);
+    m_table.reserver(codes);
+    QHash<QString, int> parId;
+    parId.reserve(m_produits.size());
+    for (int i = 0; i < m_produits.size(); ++i) {
+        const Product& produit = m_produits.at(i);
+        parId.insert(produit.id, i);
+        ajouter(produit.barcode, { i, -1, -1 });
+        for (int j = 0; j < produit.parts.size(); ++j) {
+            if (produit.parts.at(j).active)
+                ajouter(produit.parts.at(j).barcode, { i, -1, j });
+        }
+    }
+    for (int v = 0; v < m_variantes.size(); ++v) {
+        const ProductVariant& variante = m_variantes.at(v);
+        const auto it = parId.constFind(variante.productId);
+        if (it == parId.cend() || !variante.active)
+            continue;
+        ajouter(variante.barcode, { *it, v, -1 });
+    }
+}
+
+QList<CodeTrouve> IndexDesCodes::trouver(const QString& texte) const
+{
+    QList<CodeTrouve> trouves;
+    for (int position : m_table.trouver(texte)) {
+        const Porteur& porteur = m_porteurs.at(position);
+        const Product& produit = m_produits.at(porteur.produit);
+        CodeTrouve trouve { produit, std::nullopt, std::nullopt };
+        if (porteur.variante >= 0)
+            trouve.variante = m_variantes.at(porteur.variante);
+        if (porteur.partie >= 0)
+            trouve.partie = produit.parts.at(porteur.partie);
+        trouves.append(std::move(trouve));
+    }
+    return trouves;
+}
+
+bool IndexDesCodes::contient(const QString& texte) const
+{
+    return !m_table.trouver(texte).isEmpty();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "features/catalog/domain/product_part.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// Fields that a copy of a product may change; an absent one keeps the product's value.
+struct ProductChanges
+{
+    std::optional<double> currentStock;
+    std::optional<QList<ProductPart>> parts;
+    std::optional<QString> variantAxis1Label;
+    std::optional<QString> variantAxis2Label;
+    std::optional<int> variantCount;
+    std::optional<double> variantStock;
+};
+
+// Whole packagings and the retail sub-units left over.
+struct PackagingEquivalent
+{
+    double wholePackagings = 0;
+    double remainder = 0;
+    bool operator==(const PackagingEquivalent&) const = default;
+};
+
+// A catalogue product of a shop: an immutable value; a change is a new product made by a copy.
+struct Product
+{
+    QString id;
+    QString shopId;
+    QString name;
+    double salePrice = 0;
+    std::optional<double> purchasePrice;
+    QString currency;
+    double currentStock = 0;
+    double minStock = 0;
+    std::optional<QString> category;
+    std::optional<QString> barcode;
+    // As written: with a zone designator that instant, without one a local date and time.
+    std::optional<QDateTime> expiryDate;
+    bool expiringSoon = false;
+    bool active = true;
+    QString unitOfMeasure = QStringLiteral("PIECE");
+    std::optional<QString> description;
+    std::optional<double> packagingSize;
+    bool hasPhoto = false;
+    std::optional<double> wholesalePrice;
+    std::optional<double> wholesaleMinQuantity;
+    bool tracksSerialNumbers = false;
+    std::optional<QString> variantAxis1Label;
+    std::optional<QString> variantAxis2Label;
+    bool tracksBatches = false;
+    bool isService = false;
+    bool freePrice = false;
+    // Filled by the catalogue repository from the local copy; neither read from JSON nor stored.
+    std::optional<double> variantStock;
+    bool composed = false;
+    QList<ProductPart> parts;
+    std::optional<int> variantCount;
+
+    static Product fromJson(const QJsonObject& json);
+    static Product fromRow(const QVariantMap& row);
+    // The 26 columns of the local table (the repository owns `pending_sync`).
+    QVariantMap toRow() const;
+
+    // The stock the product can sell: complete units of a composed product, the variants' stock of a
+    // product with variants, else its own stock.
+    double stockOnHand() const;
+    bool isLowStock() const;
+    std::optional<QString> retailUnitLabel() const;
+    bool isDivisibleForRetail() const;
+    // The unit its stock and sold quantities are counted in.
+    QString quantityUnitLabel() const;
+    // Absent unless divisible for retail with a packaging size other than 0.
+    std::optional<PackagingEquivalent> packagingEquivalent() const;
+    // The parts' stock beyond the complete units, by part name in list order.
+    QList<QPair<QString, double>> orphanParts() const;
+
+    Product copy(const ProductChanges& changes) const;
+    // Every part moved by its quantity per unit times `completeUnits` (negative removes).
+    Product copyWithPartsDelta(double completeUnits) const;
+    Product copyWithPartStock(const QString& partId, double delta) const;
+    Product copyWithCountedCompleteUnits(double counted) const;
+
+    bool operator==(const Product&) const = default;
+};

@@ -1,0 +1,233 @@
+#include "features/catalog/domain/record_fields.h"
+
+#include "core/errors/app_errors.h"
+
+#include <QJsonValue>
+#include <QMetaType>
+
+namespace champs {
+
+namespace {
+
+[[noreturn]] void manquant(const QString& nom)
+{
+    throw ArgumentError(QStringLiteral("Le champ « %1 » est manquant.").arg(nom));
+}
+
+[[noreturn]] void typeIncorrect(const QString& nom)
+{
+    throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(nom));
+}
+
+[[noreturn]] void dateIncorrecte(const QString& nom)
+{
+    throw ArgumentError(QStringLiteral("Le champ « %1 » n'est pas une date ISO-8601.").arg(nom));
+}
+
+// The JSON value under the key, or absent for a missing key or null.
+std::optional<QJsonValue> valeurJson(const QJsonObject& json, const QString& cle)
+{
+    const QJsonValue v = json.value(cle);
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<QVariant> valeurLigne(const QVariantMap& ligne, const QString& colonne)
+{
+    const auto it = ligne.constFind(colonne);
+    if (it == ligne.cend() || it->isNull())
+        return std::nullopt;
+    return *it;
+}
+
+bool estNumerique(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QDateTime instantDe(const QString& texte, const QString& nom)
+{
+    const auto instant = lireInstantIso(texte);
+    if (!instant)
+        dateIncorrecte(nom);
+    return *instant;
+}
+
+} // namespace
+
+std::optional<QDateTime> lireInstantIso(const QString& texte)
+{
+    const QDateTime instant = QDateTime::fromString(texte.trimmed(), Qt::ISODateWithMs);
+    if (!instant.isValid())
+        return std::nullopt;
+    return instant;
+}
+
+std::optional<QString> texteOptionnel(const QJsonObject& json, const QString& cle)
+{
+    const auto v = valeurJson(json, cle);
+    if (!v)
+        return std::nullopt;
+    if (!v->isString())
+        typeIncorrect(cle);
+    return v->toString();
+}
+
+QString texte(const QJsonObject& json, const QString& cle)
+{
+    const auto v = texteOptionnel(json, cle);
+    if (!v)
+        manquant(cle);
+    return *v;
+}
+
+QString texteOu(const QJsonObject& json, const QString& cle, const QString& defaut)
+{
+    return texteOptionnel(json, cle).value_or(defaut);
+}
+
+std::optional<double> nombreOptionnel(const QJsonObject& json, const QString& cle)
+{
+    const auto v = valeurJson(json, cle);
+    if (!v)
+        return std::nullopt;
+    if (!v->isDouble())
+        typeIncorrect(cle);
+    return v->toDouble();
+}
+
+double nombre(const QJsonObject& json, const QString& cle)
+{
+    const auto v = nombreOptionnel(json, cle);
+    if (!v)
+        manquant(cle);
+    return *v;
+}
+
+double nombreOu(const QJsonObject& json, const QString& cle, double defaut)
+{
+    return nombreOptionnel(json, cle).value_or(defaut);
+}
+
+bool drapeau(const QJsonObject& json, const QString& cle, bool defaut)
+{
+    const auto v = valeurJson(json, cle);
+    if (!v)
+        return defaut;
+    if (!v->isBool())
+        typeIncorrect(cle);
+    return v->toBool();
+}
+
+std::optional<QDateTime> instantOptionnel(const QJsonObject& json, const QString& cle)
+{
+    const auto v = texteOptionnel(json, cle);
+    if (!v)
+        return std::nullopt;
+    return instantDe(*v, cle);
+}
+
+QDateTime instant(const QJsonObject& json, const QString& cle)
+{
+    return instantDe(texte(json, cle), cle);
+}
+
+std::optional<QString> texteOptionnel(const QVariantMap& ligne, const QString& colonne)
+{
+    const auto v = valeurLigne(ligne, colonne);
+    if (!v)
+        return std::nullopt;
+    if (v->typeId() != QMetaType::QString)
+        typeIncorrect(colonne);
+    return v->toString();
+}
+
+QString texte(const QVariantMap& ligne, const QString& colonne)
+{
+    const auto v = texteOptionnel(ligne, colonne);
+    if (!v)
+        manquant(colonne);
+    return *v;
+}
+
+QString texteOu(const QVariantMap& ligne, const QString& colonne, const QString& defaut)
+{
+    return texteOptionnel(ligne, colonne).value_or(defaut);
+}
+
+std::optional<double> nombreOptionnel(const QVariantMap& ligne, const QString& colonne)
+{
+    const auto v = valeurLigne(ligne, colonne);
+    if (!v)
+        return std::nullopt;
+    if (!estNumerique(*v))
+        typeIncorrect(colonne);
+    return v->toDouble();
+}
+
+double nombre(const QVariantMap& ligne, const QString& colonne)
+{
+    const auto v = nombreOptionnel(ligne, colonne);
+    if (!v)
+        manquant(colonne);
+    return *v;
+}
+
+double nombreOu(const QVariantMap& ligne, const QString& colonne, double defaut)
+{
+    return nombreOptionnel(ligne, colonne).value_or(defaut);
+}
+
+bool drapeauNonNul(const QVariantMap& ligne, const QString& colonne, bool defaut)
+{
+    const auto v = nombreOptionnel(ligne, colonne);
+    return v ? *v != 0 : defaut;
+}
+
+bool drapeauUn(const QVariantMap& ligne, const QString& colonne, bool defaut)
+{
+    const auto v = nombreOptionnel(ligne, colonne);
+    return v ? *v == 1 : defaut;
+}
+
+std::optional<QDateTime> instantOptionnel(const QVariantMap& ligne, const QString& colonne)
+{
+    const auto v = texteOptionnel(ligne, colonne);
+    if (!v)
+        return std::nullopt;
+    return instantDe(*v, colonne);
+}
+
+QDateTime instant(const QVariantMap& ligne, const QString& colonne)
+{
+    return instantDe(texte(ligne, colonne), colonne);
+}
+
+QVariant ouNul(const std::optional<QString>& valeur)
+{
+    return valeur ? QVariant(*valeur) : QVariant();
+}
+
+QVariant ouNul(const std::optional<double>& valeur)
+{
+    return valeur ? QVariant(*valeur) : QVariant();
+}
+
+int enDrapeau(bool valeur)
+{
+    return valeur ? 1 : 0;
+}
+
+} // namespace champs

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+// Typed reading of the catalogue records' sources: the API's JSON objects and the local tables' rows.
+// A required value that is missing, a value of the wrong type or a date that is not ISO-8601 throws an
+// ArgumentError naming the key or column, so a malformed record is refused whole, never half-made.
+namespace champs {
+
+// An ISO-8601 text: with a zone designator that instant, without one a local date and time; a date alone
+// is its local midnight. Absent when the text is not ISO-8601.
+std::optional<QDateTime> lireInstantIso(const QString& texte);
+
+QString texte(const QJsonObject& json, const QString& cle);
+std::optional<QString> texteOptionnel(const QJsonObject& json, const QString& cle);
+QString texteOu(const QJsonObject& json, const QString& cle, const QString& defaut);
+double nombre(const QJsonObject& json, const QString& cle);
+std::optional<double> nombreOptionnel(const QJsonObject& json, const QString& cle);
+double nombreOu(const QJsonObject& json, const QString& cle, double defaut);
+bool drapeau(const QJsonObject& json, const QString& cle, bool defaut);
+QDateTime instant(const QJsonObject& json, const QString& cle);
+std::optional<QDateTime> instantOptionnel(const QJsonObject& json, const QString& cle);
+
+QString texte(const QVariantMap& ligne, const QString& colonne);
+std::optional<QString> texteOptionnel(const QVariantMap& ligne, const QString& colonne);
+QString texteOu(const QVariantMap& ligne, const QString& colonne, const QString& defaut);
+double nombre(const QVariantMap& ligne, const QString& colonne);
+std::optional<double> nombreOptionnel(const QVariantMap& ligne, const QString& colonne);
+double nombreOu(const QVariantMap& ligne, const QString& colonne, double defaut);
+// A flag column true for any value but 0; null takes the default.
+bool drapeauNonNul(const QVariantMap& ligne, const QString& colonne, bool defaut);
+// A flag column true only for exactly 1; null takes the default.
+bool drapeauUn(const QVariantMap& ligne, const QString& colonne, bool defaut);
+QDateTime instant(const QVariantMap& ligne, const QString& colonne);
+std::optional<QDateTime> instantOptionnel(const QVariantMap& ligne, const QString& colonne);
+
+// Values as the local tables keep them: null for absent, 1 or 0 for flags.
+QVariant ouNul(const std::optional<QString>& valeur);
+QVariant ouNul(const std::optional<double>& valeur);
+int enDrapeau(bool valeur);
+
+} // namespace champs

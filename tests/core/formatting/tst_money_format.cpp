@@ -1,0 +1,132 @@
+#include "core/formatting/money_format.h"
+
+#include <QTest>
+#include <limits>
+
+class TestMoneyFormat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void money_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("whole");
+        QTest::newRow("XAF") << 1500.0 << "XAF"
+                             << "1 500 FCFA"
+                             << "1 500 FCFA";
+        QTest::newRow("XOF") << 1500.0 << "XOF"
+                             << "1 500 FCFA"
+                             << "1 500 FCFA";
+        QTest::newRow("cents EUR") << 12.5 << "EUR"
+                                   << "12,50 EUR"
+                                   << "13 EUR";
+        QTest::newRow("cents XAF") << 1234.5 << "XAF"
+                                   << "1 234,50 FCFA"
+                                   << "1 235 FCFA";
+        QTest::newRow("negative") << -2500.0 << "XAF"
+                                  << "-2 500 FCFA"
+                                  << "-2 500 FCFA";
+        QTest::newRow("zero") << 0.0 << "XAF"
+                              << "0 FCFA"
+                              << "0 FCFA";
+        QTest::newRow("carry into a new group") << 999.5 << "XAF"
+                                                << "999,50 FCFA"
+                                                << "1 000 FCFA";
+        QTest::newRow("lower-case code is not CFA") << 10.0 << "xaf"
+                                                    << "10 xaf"
+                                                    << "10 xaf";
+        QTest::newRow("millions") << 1234567.0 << "XAF"
+                                  << "1 234 567 FCFA"
+                                  << "1 234 567 FCFA";
+    }
+    void money()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, currency);
+        QFETCH(QString, document);
+        QFETCH(QString, whole);
+        QCOMPARE(formatMoneyForDocument(amount, currency), document);
+        QCOMPARE(formatMoneyWhole(amount, currency), whole);
+        // The group separator is the ordinary space, never a no-break space.
+        QVERIFY(!document.contains(QChar(0x00A0)) && !formatMoneyForDocument(amount, currency).contains(QChar(0x202F)));
+    }
+
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("exact drops tiny cents") << "exact" << 1500.004 << "1 500";
+        QTest::newRow("exact two decimals") << "exact" << 0.1 << "0,10";
+        QTest::newRow("exact tiny negative") << "exact" << -0.001 << "0";
+        QTest::newRow("exact tiny negative cent") << "exact" << -0.004 << "0";
+        QTest::newRow("exact negative cents") << "exact" << -0.5 << "-0,50";
+        QTest::newRow("exact half cent away from zero") << "exact" << 0.125 << "0,13";
+        QTest::newRow("amount") << "amount" << 1000000.0 << "1 000 000,00";
+        QTest::newRow("amount 999") << "amount" << 999.0 << "999,00";
+        QTest::newRow("amount rounding to zero has no sign") << "amount" << -0.001 << "0,00";
+        QTest::newRow("amount huge") << "amount" << 1e20 << "100 000 000 000 000 000 000,00";
+        QTest::newRow("whole half away") << "whole" << -1234.5 << "-1 235";
+        QTest::newRow("whole rounding to zero has no sign") << "whole" << -0.3 << "0";
+        QTest::newRow("whole beyond 64 bits") << "whole" << 1e19 << "10 000 000 000 000 000 000";
+        QTest::newRow("input cents") << "input" << 1234.5 << "1234.50";
+        QTest::newRow("input whole") << "input" << 1500.0 << "1500";
+        QTest::newRow("input negative") << "input" << -12.25 << "-12.25";
+        QTest::newRow("input tiny negative") << "input" << -0.001 << "0";
+        QTest::newRow("input large ungrouped") << "input" << 1234567.0 << "1234567";
+    }
+    void amounts()
+    {
+        QFETCH(QString, routine);
+        QFETCH(double, amount);
+        QFETCH(QString, expected);
+        QString actual;
+        if (routine == QLatin1String("exact"))
+            actual = formatAmountExact(amount);
+        else if (routine == QLatin1String("amount"))
+            actual = formatAmount(amount);
+        else if (routine == QLatin1String("whole"))
+            actual = formatAmountWhole(amount);
+        else
+            actual = formatAmountForInput(amount);
+        QCOMPARE(actual, expected);
+    }
+
+    void quantity_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one decimal") << 2.5 << "2,5";
+        QTest::newRow("whole") << 3.0 << "3";
+        QTest::newRow("three decimals rounded") << 0.1256 << "0,126";
+        QTest::newRow("rounds to whole") << 1.0004 << "1";
+        QTest::newRow("never grouped") << 1234.5 << "1234,5";
+        QTest::newRow("large whole") << 1234567.0 << "1234567";
+        QTest::newRow("trailing zeros of a whole tens") << 10.0 << "10";
+        QTest::newRow("negative") << -0.25 << "-0,25";
+    }
+    void quantity()
+    {
+        QFETCH(double, quantity);
+        QFETCH(QString, expected);
+        QCOMPARE(formatQuantity(quantity), expected);
+    }
+
+    void nonFiniteValuesNeverCrash()
+    {
+        const double values[] = { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+            std::numeric_limits<double>::quiet_NaN() };
+        for (double v : values) {
+            QCOMPARE(formatMoneyForDocument(v, QStringLiteral("XAF")), QStringLiteral("\u2014 FCFA"));
+            QCOMPARE(formatMoneyWhole(v, QStringLiteral("EUR")), QStringLiteral("\u2014 EUR"));
+            QCOMPARE(formatAmount(v), QStringLiteral("\u2014"));
+            QCOMPARE(formatQuantity(v), QStringLiteral("\u2014"));
+            QCOMPARE(formatAmountForInput(v), QString());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMoneyFormat)
+#include "tst_money_format.moc"

@@ -1,0 +1,107 @@
+#include "core/scan/detecteur_de_douchette.h"
+#include "fake_clock.h"
+
+#include <QTest>
+
+class TestDetecteurDeDouchette : public QObject
+{
+    Q_OBJECT
+
+    // Types `texte` one character at a time, `intervalMs` apart; the detector's answers in order.
+    static QList<bool> taper(DetecteurDeDouchette& detecteur, FakeClock& horloge, const QString& texte, int intervalMs)
+    {
+        QList<bool> reponses;
+        for (qsizetype i = 1; i <= texte.size(); ++i) {
+            if (i > 1)
+                horloge.advance(intervalMs);
+            reponses << detecteur.texteChange(texte.left(i));
+        }
+        return reponses;
+    }
+
+private slots:
+    void scannerBurst()
+    {
+        FakeClock horloge;
+        DetecteurDeDouchette detecteur(horloge);
+        const QList<bool> reponses = taper(detecteur, horloge, u"301762042200"_qs, 10);
+        QCOMPARE(reponses.mid(0, 3), (QList<bool> { false, false, false }));
+        QVERIFY(!reponses.mid(3).contains(false));
+        QVERIFY(detecteur.rapide());
+        QCOMPARE(detecteur.serie(), 12);
+    }
+
+    void thresholds_data()
+    {
+        QTest::addColumn<int>("intervalMs");
+        QTest::addColumn<bool>("scanner");
+        QTest::newRow("exactly 50 ms") << 50 << true;
+        QTest::newRow("51 ms") << 51 << false;
+        QTest::newRow("person typing") << 200 << false;
+    }
+    void thresholds()
+    {
+        QFETCH(int, intervalMs);
+        QFETCH(bool, scanner);
+        FakeClock horloge;
+        DetecteurDeDouchette detecteur(horloge);
+        const QList<bool> reponses = taper(detecteur, horloge, u"1234"_qs, intervalMs);
+        QCOMPARE(reponses.last(), scanner);
+        QCOMPARE(detecteur.rapide(), scanner);
+        QCOMPARE(detecteur.serie(), scanner ? 4 : 1);
+    }
+
+    void pauseStartsANewRun()
+    {
+        FakeClock horloge;
+        DetecteurDeDouchette detecteur(horloge);
+        taper(detecteur, horloge, u"abc"_qs, 10);
+        horloge.advance(51);
+        QVERIFY(!detecteur.texteChange(u"abcd"_qs));
+        QCOMPARE(detecteur.serie(), 1);
+        QVERIFY(!detecteur.rapide());
+    }
+
+    void pastes()
+    {
+        FakeClock horloge;
+        DetecteurDeDouchette detecteur(horloge);
+        QVERIFY(detecteur.texteChange(u"123456"_qs));
+        QCOMPARE(detecteur.serie(), 6);
+        QVERIFY(!detecteur.rapide());
+        horloge.advance(5);
+        QVERIFY(!detecteur.texteChange(u"123456789"_qs));
+        QCOMPARE(detecteur.serie(), 0);
+    }
+
+    void deletionResets()
+    {
+        FakeClock horloge;
+        DetecteurDeDouchette detecteur(horloge);
+        taper(detecteur, horloge, u"12345"_qs, 10);
+        horloge.advance(10);
+        QVERIFY(!detecteur.texteChange(u"1234"_qs));
+        QCOMPARE(detecteur.serie(), 0);
+        QVERIFY(!detecteur.rapide());
+        // Same length (a replaced character) resets as well.
+        QVERIFY(!detecteur.texteChange(u"1235"_qs));
+        QCOMPARE(detecteur.serie(), 0);
+    }
+
+    void reinitialiser()
+    {
+        FakeClock horloge;
+        DetecteurDeDouchette detecteur(horloge);
+        taper(detecteur, horloge, u"12345"_qs, 10);
+        detecteur.reinitialiser();
+        QCOMPARE(detecteur.serie(), 0);
+        QVERIFY(!detecteur.rapide());
+        // No last change: the first character after a reset is slow, even at once.
+        QVERIFY(!detecteur.texteChange(u"9"_qs));
+        QVERIFY(!detecteur.rapide());
+        QCOMPARE(detecteur.serie(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDetecteurDeDouchette)
+#include "tst_detecteur_de_douchette.moc"

@@ -1,0 +1,147 @@
+#include "features/catalog/domain/detecteur_de_code_deja_pris.h"
+#include "features/catalog/domain/index_des_codes.h"
+
+#include <QTest>
+
+namespace {
+
+Product produit(const QString& id, const QString& nom, std::optional<QString> code)
+{
+    Product p;
+    p.id = id;
+    p.shopId = QStringLiteral("s1");
+    p.name = nom;
+    p.currency = QStringLiteral("XAF");
+    p.barcode = code;
+    return p;
+}
+
+ProductPart partie(const QString& id, const QString& nom, const QString& code, bool active = true)
+{
+    ProductPart p;
+    p.id = id;
+    p.name = nom;
+    p.barcode = code;
+    p.active = active;
+    return p;
+}
+
+ProductVariant variante(const QString& id, const QString& produit, const QString& code, bool active = true)
+{
+    ProductVariant v;
+    v.id = id;
+    v.productId = produit;
+    v.axis1Value = QStringLiteral("Rouge");
+    v.axis2Value = QStringLiteral("XL");
+    v.currency = QStringLiteral("XAF");
+    v.barcode = code;
+    v.active = active;
+    return v;
+}
+
+QStringList libelles(const QList<CodeTrouve>& trouves)
+{
+    QStringList out;
+    for (const CodeTrouve& t : trouves)
+        out << t.libelle();
+    return out;
+}
+
+} // namespace
+
+class TestIndexDesCodes : public QObject
+{
+    Q_OBJECT
+
+    QList<Product> m_produits;
+    QList<ProductVariant> m_variantes;
+
+private slots:
+    void initTestCase()
+    {
+        Product service = produit(u"p4"_qs, u"Service"_qs, u"  "_qs);
+        Product compose = produit(u"p3"_qs, u"Service à thé"_qs, std::nullopt);
+        compose.parts
+            = { partie(u"a"_qs, u"Tasse"_qs, u"TASSE-01"_qs), partie(u"b"_qs, u"Soucoupe"_qs, u"SOUC-01"_qs, false) };
+        m_produits = {
+            produit(u"p1"_qs, u"Lait"_qs, u"0012345678905"_qs),
+            produit(u"p2"_qs, u"Savon"_qs, u"ABC-123/4"_qs),
+            compose,
+            service,
+            produit(u"p5"_qs, u"Savon bis"_qs, u"ABC-123/4"_qs),
+            produit(u"p6"_qs, u"Chocolat"_qs, u"301762042200"_qs),
+        };
+        m_variantes = {
+            variante(u"v1"_qs, u"p2"_qs, u"ABC-123/4"_qs),
+            variante(u"v2"_qs, u"p2"_qs, u"VAR-OFF"_qs, false),
+            variante(u"v3"_qs, u"absent"_qs, u"ORPHELIN"_qs),
+            variante(u"v4"_qs, u"p1"_qs, u"V-4"_qs),
+        };
+    }
+
+    void cascade_data()
+    {
+        QTest::addColumn<QString>("lu");
+        QTest::addColumn<QStringList>("trouves");
+        const QStringList lait = { u"Lait"_qs };
+        QTest::newRow("exact") << "0012345678905" << lait;
+        QTest::newRow("without leading zeros") << "12345678905" << lait;
+        QTest::newRow("one more leading zero") << "00012345678905" << lait;
+        QTest::newRow("AIM prefix and CR") << "]E00012345678905\r" << lait;
+        QTest::newRow("soft key, products then variants")
+            << "abc1234" << QStringList { u"Savon"_qs, u"Savon bis"_qs, u"Savon \u2014 Rouge / XL"_qs };
+        QTest::newRow("check digit valid") << "3017620422003" << QStringList { u"Chocolat"_qs };
+        QTest::newRow("check digit invalid") << "3017620422004" << QStringList {};
+        QTest::newRow("active part") << "tasse01" << QStringList { u"Service à thé \u2014 Tasse"_qs };
+        QTest::newRow("inactive part") << "SOUC-01" << QStringList {};
+        QTest::newRow("inactive variant") << "VAR-OFF" << QStringList {};
+        QTest::newRow("variant of an absent product") << "ORPHELIN" << QStringList {};
+        QTest::newRow("variant") << " V-4 " << QStringList { u"Lait \u2014 Rouge / XL"_qs };
+        QTest::newRow("blank") << "  " << QStringList {};
+        QTest::newRow("unknown") << "INCONNU" << QStringList {};
+    }
+    void cascade()
+    {
+        QFETCH(QString, lu);
+        QFETCH(QStringList, trouves);
+        const IndexDesCodes index(m_produits, m_variantes);
+        const QList<CodeTrouve> resultat = index.trouver(lu);
+        QCOMPARE(libelles(resultat), trouves);
+        QCOMPARE(index.contient(lu), !trouves.isEmpty());
+    }
+
+    void hitsCarryTheirItems()
+    {
+        const IndexDesCodes index(m_produits, m_variantes);
+        const QList<CodeTrouve> partieTrouvee = index.trouver(u"TASSE-01"_qs);
+        QCOMPARE(partieTrouvee.size(), 1);
+        QCOMPARE(partieTrouvee.first().produit.id, QStringLiteral("p3"));
+        QCOMPARE(partieTrouvee.first().partie->id, QStringLiteral("a"));
+        QVERIFY(!partieTrouvee.first().variante);
+        const QList<CodeTrouve> varianteTrouvee = index.trouver(u"V-4"_qs);
+        QCOMPARE(varianteTrouvee.first().variante->id, QStringLiteral("v4"));
+        QCOMPARE(varianteTrouvee.first().produit.id, QStringLiteral("p1"));
+        QVERIFY(!varianteTrouvee.first().partie);
+    }
+
+    void quiPorte()
+    {
+        DetecteurDeCodeDejaPris detecteur;
+        QCOMPARE(detecteur.quiPorte(m_produits, u"12345678905"_qs)->id, QStringLiteral("p1"));
+        QVERIFY(!detecteur.quiPorte(m_produits, u"0012345678905"_qs, u"p1"_qs));
+        QCOMPARE(detecteur.quiPorte(m_produits, u"abc1234"_qs, u"p2"_qs)->id, QStringLiteral("p5"));
+        // Variants are not consulted: their codes belong to no other product.
+        QVERIFY(!detecteur.quiPorte(m_produits, u"V-4"_qs));
+        QCOMPARE(detecteur.quiPorte(m_produits, u"tasse-01"_qs)->id, QStringLiteral("p3"));
+        QVERIFY(!detecteur.quiPorte(m_produits, u"   "_qs));
+
+        // A new list is indexed again, even when it holds the same number of products.
+        QList<Product> renommes = m_produits;
+        renommes[0].barcode = QStringLiteral("999");
+        QCOMPARE(detecteur.quiPorte(renommes, u"999"_qs)->id, QStringLiteral("p1"));
+        QVERIFY(!detecteur.quiPorte(renommes, u"0012345678905"_qs));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIndexDesCodes)
+#include "tst_index_des_codes.moc"
