@@ -7,13 +7,15 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
+#include "core/formatting/date_format.h"
+
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
 namespace {
 QString jour(QDate date)
 {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    return formatDate(date);
 }
 } // namespace
 

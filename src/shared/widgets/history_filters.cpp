@@ -1,5 +1,7 @@
 #include "shared/widgets/history_filters.h"
 
+#include "core/formatting/date_format.h"
+
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
@@ -241,8 +243,7 @@ QString HistoryDateRangeField::texte(const std::optional<QDate>& debut, const st
 {
     if (!debut || !fin)
         return QStringLiteral("Toutes les dates");
-    return QStringLiteral("Du ") + debut->toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" au ")
-        + fin->toString(QStringLiteral("dd/MM/yyyy"));
+    return QStringLiteral("Du ") + formatDate(*debut) + QStringLiteral(" au ") + formatDate(*fin);
 }
 
 QCoro::Task<> HistoryDateRangeField::choisir()

@@ -1,5 +1,6 @@
 #include "shared/widgets/selecteur_de_periode.h"
 
+#include "core/formatting/date_format.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
@@ -12,9 +13,7 @@
 
 QString libelleDuMoisAffiche(const QDate& jour)
 {
-    static const char* const noms[] = { "janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août",
-        "septembre", "octobre", "novembre", "décembre" };
-    QString nom = QString::fromUtf8(noms[jour.month() - 1]);
+    QString nom = nomDuMois(jour.month());
     nom[0] = nom.at(0).toUpper();
     return nom + QLatin1Char(' ') + QString::number(jour.year());
 }
