@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/sharing/picked_image.h"
+
+#include <QCoroTask>
+
+// Decodes the picture, scales it down to `maxWidth` when wider (proportions kept, averaged), and re-encodes
+// it: PNG when it uses transparency, else JPEG at `quality`. None when the bytes cannot be decoded or any
+// step fails. Runs where it is called: screens use reduireSiLaPlateformeNeLaFaitPas.
+std::optional<PickedImage> reduireImage(const QByteArray& bytes, int maxWidth, int quality);
+
+// reduireImage on a one-off worker, so the screen stays responsive; the input unchanged when it gives none.
+QCoro::Task<PickedImage> reduireSiLaPlateformeNeLaFaitPas(
+    QByteArray bytes, std::optional<QString> contentType, int maxWidth, int quality = 80);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// An encoded picture and its MIME type ("image/jpeg", "image/png", "image/webp"); the type is absent for a
+// file of another kind.
+struct PickedImage
+{
+    QByteArray bytes;
+    std::optional<QString> contentType;
+};
+
+// The MIME type given by the end of a picture file's path, ignoring case; none for any other extension.
+std::optional<QString> imageContentTypeForPath(const QString& path);
+
+// Whether screens may upload a picture of that type: JPEG, PNG or WebP.
+bool isUploadableImageType(const std::optional<QString>& contentType);

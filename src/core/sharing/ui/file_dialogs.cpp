@@ -1,0 +1,107 @@
+#include "core/sharing/ui/file_dialogs.h"
+
+#include <QCoroFuture>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPromise>
+#include <QStandardPaths>
+#include <memory>
+
+namespace {
+
+FileDialogs* g_installed = nullptr;
+
+// Opens the dialog and completes with its result once closed; a dialog destroyed before that (its screen
+// closed) counts as cancelled.
+QCoro::Task<int> resultOf(QDialog* dialog)
+{
+    auto promise = std::make_shared<QPromise<int>>();
+    QFuture<int> future = promise->future();
+    promise->start();
+    auto settle = [promise](int result) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(result);
+        promise->finish();
+    };
+    QObject::connect(dialog, &QDialog::finished, dialog, settle);
+    QObject::connect(dialog, &QObject::destroyed, [settle] { settle(QDialog::Rejected); });
+    dialog->open();
+    co_return co_await future;
+}
+
+QCoro::Task<QString> chosenPath(QFileDialog* dialog)
+{
+    const QPointer<QFileDialog> guard(dialog);
+    const int result = co_await resultOf(dialog);
+    if (!guard)
+        co_return QString();
+    const QStringList chosen = guard->selectedFiles();
+    guard->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return QString();
+    co_return chosen.constFirst();
+}
+
+QString imageNameFilter()
+{
+    QStringList patterns;
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    for (const QByteArray& format : formats)
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("Images (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+} // namespace
+
+FileDialogs& FileDialogs::shared()
+{
+    if (g_installed)
+        return *g_installed;
+    static QtFileDialogs dialogs;
+    return dialogs;
+}
+
+void FileDialogs::setShared(FileDialogs* dialogs)
+{
+    g_installed = dialogs;
+}
+
+QCoro::Task<QString> QtFileDialogs::askSavePath(QWidget* parent, QString proposedName, QString mimeType)
+{
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Enregistrer le fichier"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (QMimeDatabase().mimeTypeForName(mimeType).isValid())
+        dialog->setMimeTypeFilters({ mimeType });
+    const QString suffix = QFileInfo(proposedName).suffix();
+    if (!suffix.isEmpty())
+        dialog->setDefaultSuffix(suffix);
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog->selectFile(proposedName);
+    co_return co_await chosenPath(dialog);
+}
+
+QCoro::Task<QString> QtFileDialogs::askImagePath(QWidget* parent)
+{
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Choisir une image"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(imageNameFilter());
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    co_return co_await chosenPath(dialog);
+}
+
+QCoro::Task<bool> QtFileDialogs::askPrinter(QWidget* parent, QPrinter* printer, int pageCount)
+{
+    auto* dialog = new QPrintDialog(printer, parent);
+    dialog->setMinMax(1, std::max(pageCount, 1));
+    const QPointer<QPrintDialog> guard(dialog);
+    const int result = co_await resultOf(dialog);
+    if (guard)
+        guard->deleteLater();
+    co_return result == QDialog::Accepted;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// The system's save-as, file-open and print dialogs, behind one small interface so that tests answer them.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+
+    // The path the user chose to save to, proposing `proposedName` (extension included); empty when cancelled.
+    virtual QCoro::Task<QString> askSavePath(QWidget* parent, QString proposedName, QString mimeType) = 0;
+    // The picture file the user chose; empty when cancelled.
+    virtual QCoro::Task<QString> askImagePath(QWidget* parent) = 0;
+    // Lets the user set up `printer` for a document of `pageCount` pages; false when cancelled.
+    virtual QCoro::Task<bool> askPrinter(QWidget* parent, QPrinter* printer, int pageCount) = 0;
+
+    // The dialogs of the process; tests install their own with setShared.
+    static FileDialogs& shared();
+    static void setShared(FileDialogs* dialogs);
+};
+
+// The real dialogs: QFileDialog and QPrintDialog, shown window-modal without blocking the event loop.
+class QtFileDialogs : public FileDialogs
+{
+public:
+    QCoro::Task<QString> askSavePath(QWidget* parent, QString proposedName, QString mimeType) override;
+    QCoro::Task<QString> askImagePath(QWidget* parent) override;
+    QCoro::Task<bool> askPrinter(QWidget* parent, QPrinter* printer, int pageCount) override;
+};

@@ -1,0 +1,39 @@
+#include "core/sharing/ui/pick_image.h"
+
+#include "core/sharing/file_io.h"
+#include "core/sharing/image_reduction.h"
+#include "core/sharing/ui/file_dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+constexpr int kPickedWidth = 1024;
+constexpr int kPickedQuality = 80;
+} // namespace
+
+std::optional<ImageSource> demanderLaSourceDeLImage(QWidget* screen)
+{
+    Q_UNUSED(screen);
+    return ImageSource::Fichiers;
+}
+
+QCoro::Task<std::optional<PickedImage>> pickImageFromUser(QWidget* screen, ShowMessage showMessage)
+{
+    const bool hasScreen = screen != nullptr;
+    const QPointer<QWidget> shown(screen);
+    if (!demanderLaSourceDeLImage(screen))
+        co_return std::nullopt;
+    const QString path = co_await FileDialogs::shared().askImagePath(screen);
+    if (path.isEmpty())
+        co_return std::nullopt;
+    const QByteArray bytes = co_await readWholeFile(path);
+    PickedImage picked
+        = co_await reduireSiLaPlateformeNeLaFaitPas(bytes, imageContentTypeForPath(path), kPickedWidth, kPickedQuality);
+    if (isUploadableImageType(picked.contentType))
+        co_return picked;
+    if (showMessage && (shown || !hasScreen))
+        showMessage(
+            QStringLiteral("Format d'image non pris en charge — utilisez JPEG, PNG ou WEBP."), kImageRefusalDuration);
+    co_return std::nullopt;
+}

@@ -1,0 +1,162 @@
+#include "core/sharing/ui/pick_image.h"
+#include "fake_file_dialogs.h"
+#include "test_tasks.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage filled(int width, int height, const QColor& colour, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(width, height, format);
+    image.fill(colour);
+    return image;
+}
+
+QImage transparentLogo()
+{
+    QImage logo = filled(500, 500, Qt::transparent, QImage::Format_ARGB32);
+    QPainter(&logo).fillRect(100, 100, 300, 300, Qt::darkGreen);
+    return logo;
+}
+
+const QString refusal = QStringLiteral("Format d'image non pris en charge — utilisez JPEG, PNG ou WEBP.");
+
+struct Shown
+{
+    QStringList texts;
+    QList<std::chrono::milliseconds> durations;
+};
+
+ShowMessage recordInto(Shown& shown)
+{
+    return [&shown](const QString& text, std::chrono::milliseconds duration) {
+        shown.texts << text;
+        shown.durations << duration;
+    };
+}
+
+} // namespace
+
+class TestPickImage : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+
+    QString fileWith(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the test picture");
+        return path;
+    }
+
+private slots:
+    void thePictureFilesAreTheOnlySource()
+    {
+        QWidget screen;
+        QCOMPARE(demanderLaSourceDeLImage(&screen), std::optional<ImageSource>(ImageSource::Fichiers));
+    }
+
+    void cancellingGivesNothing()
+    {
+        FakeFileDialogs dialogs;
+        QWidget screen;
+        Shown shown;
+        QVERIFY(!await(pickImageFromUser(&screen, recordInto(shown))).has_value());
+        QCOMPARE(dialogs.openedCount(), 1);
+        QCOMPARE(dialogs.lastParent(), &screen);
+        QVERIFY(shown.texts.isEmpty());
+    }
+
+    void bringsThePictureDownOrRefusesIt_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("contentType"); // empty: refused
+        QTest::addColumn<int>("width"); // 0: the bytes pass unchanged
+
+        QTest::newRow("wide photo") << "photo.JPG" << encoded(filled(4000, 2000, Qt::gray), "jpeg") << "image/jpeg"
+                                    << 1024;
+        QTest::newRow("small photo re-encoded")
+            << "photo.jpeg" << encoded(filled(800, 600, Qt::gray), "jpeg") << "image/jpeg" << 800;
+        QTest::newRow("transparent logo") << "logo.png" << encoded(transparentLogo(), "png") << "image/png" << 500;
+        QTest::newRow("opaque PNG") << "photo.png" << encoded(filled(600, 300, Qt::blue), "png") << "image/jpeg" << 600;
+        QTest::newRow("decodable file of another kind")
+            << "scan.bmp" << encoded(filled(1500, 300, Qt::red), "bmp") << "image/jpeg" << 1024;
+        QTest::newRow("undecodable .jpg passes")
+            << "photo.jpg" << QByteArray("pas vraiment une photo") << "image/jpeg" << 0;
+        QTest::newRow("undecodable .webp passes") << "qr.webp" << QByteArray("RIFF tronqué") << "image/webp" << 0;
+        QTest::newRow("undecodable other file refused") << "notes.txt" << QByteArray("liste de courses") << "" << -1;
+    }
+    void bringsThePictureDownOrRefusesIt()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, contentType);
+        QFETCH(int, width);
+        FakeFileDialogs dialogs;
+        dialogs.answerImageWith(fileWith(fileName, bytes));
+        QWidget screen;
+        Shown shown;
+
+        const std::optional<PickedImage> picked = await(pickImageFromUser(&screen, recordInto(shown)));
+
+        if (contentType.isEmpty()) {
+            QVERIFY(!picked.has_value());
+            QCOMPARE(shown.texts, QStringList { refusal });
+            QCOMPARE(shown.durations.constFirst(), std::chrono::milliseconds(4000));
+            return;
+        }
+        QVERIFY(picked.has_value());
+        QVERIFY(shown.texts.isEmpty());
+        QCOMPARE(picked->contentType, std::optional<QString>(contentType));
+        if (width == 0)
+            QCOMPARE(picked->bytes, bytes);
+        else
+            QCOMPARE(QImage::fromData(picked->bytes).width(), width);
+    }
+
+    void noMessageOnceTheScreenIsGone()
+    {
+        FakeFileDialogs dialogs;
+        dialogs.answerImageWith(fileWith(QStringLiteral("document.gif"), "GIF89a tronqué"));
+        auto* screen = new QWidget;
+        dialogs.whileOpen([screen] { delete screen; });
+        Shown shown;
+
+        QVERIFY(!await(pickImageFromUser(screen, recordInto(shown))).has_value());
+        QVERIFY(shown.texts.isEmpty());
+    }
+
+    void aFileThatCannotBeReadReachesTheCaller()
+    {
+        FakeFileDialogs dialogs;
+        dialogs.answerImageWith(m_folder.filePath(QStringLiteral("disparue.jpg")));
+        QWidget screen;
+        Shown shown;
+
+        const std::exception_ptr failure = failureOf(pickImageFromUser(&screen, recordInto(shown)));
+        QCOMPARE(messageOf(failure), QStringLiteral("Le fichier « disparue.jpg » n'a pas pu être lu."));
+    }
+};
+
+QTEST_MAIN(TestPickImage)
+#include "tst_pick_image.moc"
