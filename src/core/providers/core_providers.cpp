@@ -1,7 +1,9 @@
 #include "core/providers/core_providers.h"
 
 #include "app_config.h"
+#include "core/local_db/device_preferences.h"
 #include "core/network/api_client.h"
+#include "core/sync/sync_queue_service.h"
 #include "core/session/session_store.h"
 #include "core/time/clock.h"
 #include "platform/secure_storage/keychain_secure_store.h"
@@ -29,6 +31,14 @@ const Provider<ApiClient> apiClientProvider("apiClientProvider", [](ProviderCont
     ProviderContainer* container = &c;
     return std::make_unique<ApiClient>(c.read(apiBaseUrlProvider), c.read(sessionStoreProvider),
         [container] { container->update<int>(sessionExpiredProvider, [](int n) { return n + 1; }); });
+});
+
+const Provider<DevicePreferences> devicePreferencesProvider("devicePreferencesProvider", [](ProviderContainer&) {
+    return std::make_unique<DevicePreferences>(DatabaseHelper::instance());
+});
+
+const Provider<SyncQueueService> syncQueueServiceProvider("syncQueueServiceProvider", [](ProviderContainer& c) {
+    return std::make_unique<SyncQueueService>(DatabaseHelper::instance(), clockOf(c));
 });
 
 const StateProvider<int> sessionExpiredProvider("sessionExpiredProvider", 0);

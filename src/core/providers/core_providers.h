@@ -8,6 +8,8 @@ class ApiClient;
 class Clock;
 class SecureKeyValueStore;
 class SessionStore;
+class DevicePreferences;
+class SyncQueueService;
 
 // The clock every time-dependent service reads (tests put a FakeClock here).
 struct ClockRef
@@ -22,6 +24,10 @@ extern const Provider<QUrl> apiBaseUrlProvider;
 extern const Provider<SecureKeyValueStore> secureKeyValueStoreProvider;
 extern const Provider<SessionStore> sessionStoreProvider;
 extern const Provider<ApiClient> apiClientProvider;
+
+extern const Provider<DevicePreferences> devicePreferencesProvider;
+// The queue shared by most repositories (the catalogue, customer and supplier ones make their own).
+extern const Provider<SyncQueueService> syncQueueServiceProvider;
 
 extern const StateProvider<int> sessionExpiredProvider;
 extern const StateProvider<int> syncTickProvider;

@@ -1,0 +1,145 @@
+#include "core/sync/connectivity_sync_coordinator.h"
+
+#include "core/network/connectivity_service.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/sync/sync_steps.h"
+#include "core/time/clock.h"
+
+#include <QDebug>
+#include <vector>
+
+namespace {
+
+QString describe(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("erreur inconnue");
+    }
+}
+
+}  // namespace
+
+ConnectivitySyncCoordinator::ConnectivitySyncCoordinator(ProviderContainer& container,
+                                                         ConnectivityService* connectivity, Clock& clock,
+                                                         QObject* parent)
+    : QObject(parent), m_container(container), m_connectivity(connectivity), m_clock(clock)
+{
+    m_connectivity->setParent(this);
+}
+
+ConnectivitySyncCoordinator::~ConnectivitySyncCoordinator()
+{
+    dispose();
+}
+
+void ConnectivitySyncCoordinator::start()
+{
+    disconnect(m_subscription);
+    m_subscription = connect(m_connectivity, &ConnectivityService::connectivityChanged, this,
+                             [this](bool online) { onConnectivityChanged(online); });
+    delete m_timer;
+    m_timer = m_clock.createTimer(this);
+    connect(m_timer, &ClockTimer::timeout, this, [this] { periodicSync(); });
+    m_timer->start(periodMs);
+}
+
+void ConnectivitySyncCoordinator::dispose()
+{
+    m_disposed = true;
+    disconnect(m_subscription);
+    delete m_timer;
+    m_timer = nullptr;
+}
+
+QCoro::Task<> ConnectivitySyncCoordinator::onConnectivityChanged(bool online)
+{
+    if (!online) {
+        m_wasOffline = true;
+        co_return;
+    }
+    if (m_wasOffline) {
+        m_wasOffline = false;
+        co_await flushAll();
+    }
+    if (!m_disposed)
+        bumpSyncTick();
+}
+
+QCoro::Task<> ConnectivitySyncCoordinator::periodicSync()
+{
+    std::exception_ptr failure;
+    try {
+        co_await runPeriodicSync();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        qDebug().noquote() << QStringLiteral("ConnectivitySyncCoordinator : tick périodique ignoré (")
+                + describe(failure) + QLatin1Char(')');
+}
+
+QCoro::Task<> ConnectivitySyncCoordinator::runPeriodicSync()
+{
+    if (m_disposed)
+        co_return;
+    const bool online = co_await m_connectivity->hasConnection();
+    if (!online || m_disposed)
+        co_return;
+    SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
+    const QList<PendingOperation> due = co_await queue.operationsDueForRetry();
+    if (m_disposed || due.isEmpty())
+        co_return;
+    co_await flushAll();
+    if (!m_disposed)
+        bumpSyncTick();
+}
+
+QCoro::Task<> ConnectivitySyncCoordinator::flushAll()
+{
+    if (m_running)
+        co_return;  // dropped, not queued
+    m_running = true;
+    for (const QString& label : SyncSteps::creationLabels())
+        co_await guardedFlush(label);
+    std::vector<QCoro::Task<>> side;
+    for (const QString& label : SyncSteps::parallelLabels())
+        side.push_back(guardedFlush(label));
+    for (auto& step : side)
+        co_await std::move(step);
+    co_await guardedFlush(SyncSteps::reconciliationLabel());
+    m_running = false;
+}
+
+QCoro::Task<> ConnectivitySyncCoordinator::guardedFlush(QString label)
+{
+    std::exception_ptr failure;
+    try {
+        const SyncSteps::Pass* pass = m_container.read(syncStepsProvider).find(label);
+        if (pass) {
+            QCoro::Task<> running = (*pass)(m_container);
+            co_await std::move(running);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        qDebug().noquote() << QStringLiteral("ConnectivitySyncCoordinator : échec de synchronisation (") + label
+                + QStringLiteral(") : ") + describe(failure);
+}
+
+void ConnectivitySyncCoordinator::bumpSyncTick()
+{
+    prevenirLesEcrans(m_container);
+}
+
+const Provider<ConnectivitySyncCoordinator> connectivitySyncCoordinatorProvider(
+    "connectivitySyncCoordinatorProvider", [](ProviderContainer& c) {
+        auto coordinator = std::make_unique<ConnectivitySyncCoordinator>(c, new ConnectivityService(), clockOf(c));
+        coordinator->start();
+        return coordinator;
+    });

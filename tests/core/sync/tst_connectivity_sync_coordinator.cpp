@@ -1,0 +1,166 @@
+#include "core/errors/app_errors.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/connectivity_sync_coordinator.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/sync/sync_steps.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_tasks.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+struct Fixture
+{
+    TemporaryDatabase database;
+    TestContainer t{false};
+    QStringList calls;
+    int ticks = 0;
+    QObject listener;
+    int holdSalesMs = 0;  // on the fake clock: keeps a pass running until the test moves time
+
+    Fixture()
+    {
+        database.open();
+        SyncSteps& steps = t.container.read(syncStepsProvider);
+        const QStringList all = SyncSteps::creationLabels() + SyncSteps::parallelLabels()
+            + QStringList{SyncSteps::reconciliationLabel()};
+        for (const QString& label : all) {
+            steps.add(label, [this, label](ProviderContainer&) -> QCoro::Task<> {
+                calls << QStringLiteral("début ") + label;
+                if (label == QStringLiteral("vente") && holdSalesMs > 0)
+                    co_await t.clock.sleep(holdSalesMs);
+                else
+                    co_await Clock::system().sleep(5);
+                calls << QStringLiteral("fin ") + label;
+            });
+        }
+        t.container.listen<int>(syncTickProvider, &listener, [this](int, int) { ++ticks; });
+    }
+    ConnectivitySyncCoordinator& coordinator() { return t.container.read(connectivitySyncCoordinatorProvider); }
+    int passes() const { return calls.count(QStringLiteral("début vente")); }
+    void enqueueSale() { await(t.container.read(syncQueueServiceProvider).enqueue("SALE_CREATED", QJsonObject{}, "s1")); }
+    void waitIdle() { QTRY_VERIFY(!coordinator().isRunning()); }
+};
+
+}  // namespace
+
+class TestConnectivitySyncCoordinator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstOnlineRunsOnePassInOrder()
+    {
+        Fixture f;
+        f.coordinator();
+        f.t.connectivity.setOnline(true);
+        QTRY_COMPARE(f.ticks, 1);
+        QCOMPARE(f.passes(), 1);
+        // Creations one after the other, then the eleven started together, then the till reconciliation alone.
+        QCOMPARE(f.calls.mid(0, 4), (QStringList{"début produit", "fin produit", "début fiche client", "fin fiche client"}));
+        QStringList started;
+        for (int i = 4; i < 15; ++i)
+            started << f.calls[i];
+        QStringList expected;
+        for (const QString& label : SyncSteps::parallelLabels())
+            expected << QStringLiteral("début ") + label;
+        QCOMPARE(started, expected);
+        QCOMPARE(f.calls.mid(f.calls.size() - 2),
+                 (QStringList{"début caisse (état réel)", "fin caisse (état réel)"}));
+    }
+
+    void repeatedOnlineReportsOnlyBumpTheTick()
+    {
+        Fixture f;
+        f.coordinator();
+        f.t.connectivity.setOnline(true);
+        QTRY_COMPARE(f.ticks, 1);
+        f.t.connectivity.setOnline(true);
+        QTRY_COMPARE(f.ticks, 2);
+        QCOMPARE(f.passes(), 1);
+        f.t.connectivity.setOnline(false);
+        f.t.connectivity.setOnline(true);
+        QTRY_COMPARE(f.ticks, 3);
+        QCOMPARE(f.passes(), 2);
+    }
+
+    void timerRunsAPassOnlyWhenOnlineWithDueOperations()
+    {
+        Fixture f;
+        f.coordinator();
+        f.enqueueSale();
+        f.t.clock.advance(ConnectivitySyncCoordinator::periodMs);  // offline: nothing
+        QTest::qWait(20);
+        QCOMPARE(f.passes(), 0);
+        f.t.connectivity.setKinds({QStringLiteral("ethernet")});  // online without the "online" pass
+        QTRY_COMPARE(f.ticks, 1);
+        f.waitIdle();
+        const int after = f.passes();
+        f.t.clock.advance(ConnectivitySyncCoordinator::periodMs);
+        QTRY_COMPARE(f.ticks, 2);  // the sale is still due (nothing really sent it)
+        QCOMPARE(f.passes(), after + 1);
+    }
+
+    void nothingDueMeansNoPassAndNoTick()
+    {
+        Fixture f;
+        f.coordinator();
+        f.t.connectivity.setOnline(true);
+        QTRY_COMPARE(f.ticks, 1);
+        f.waitIdle();
+        f.t.clock.advance(ConnectivitySyncCoordinator::periodMs);
+        QTest::qWait(30);
+        QCOMPARE(f.ticks, 1);
+        QCOMPARE(f.passes(), 1);
+    }
+
+    void tickDuringAPassIsDroppedButBumps()
+    {
+        Fixture f;
+        f.holdSalesMs = 45'000;
+        f.enqueueSale();
+        f.coordinator();
+        f.t.connectivity.setOnline(true);
+        QTRY_VERIFY(f.calls.contains("début vente"));
+        f.t.clock.advance(ConnectivitySyncCoordinator::periodMs);
+        QTRY_COMPARE(f.ticks, 1);  // the tick's own bump, while the first pass still runs
+        QVERIFY(f.coordinator().isRunning());
+        f.t.clock.advance(15'000);
+        QTRY_COMPARE(f.ticks, 2);  // the first pass ended
+        QCOMPARE(f.passes(), 1);
+    }
+
+    void failingStepIsLoggedAndOthersRun()
+    {
+        Fixture f;
+        f.t.container.read(syncStepsProvider).add("stock", [](ProviderContainer&) -> QCoro::Task<> {
+            throw StateError(QStringLiteral("table illisible"));
+            co_return;
+        });
+        QTest::ignoreMessage(QtDebugMsg, "ConnectivitySyncCoordinator : échec de synchronisation (stock) : table illisible");
+        f.coordinator();
+        f.t.connectivity.setOnline(true);
+        QTRY_COMPARE(f.ticks, 1);
+        QVERIFY(f.calls.contains("fin pointage mobile money"));
+        QVERIFY(f.calls.contains("fin caisse (état réel)"));
+        QVERIFY_THROWS_EXCEPTION(ArgumentError, f.t.container.read(syncStepsProvider).add("inconnue", {}));
+    }
+
+    void disposedCoordinatorIgnoresEverything()
+    {
+        Fixture f;
+        f.enqueueSale();
+        f.coordinator().dispose();
+        f.t.connectivity.setOnline(true);
+        f.t.clock.advance(ConnectivitySyncCoordinator::periodMs * 2);
+        QTest::qWait(30);
+        QCOMPARE(f.passes(), 0);
+        QCOMPARE(f.ticks, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnectivitySyncCoordinator)
+#include "tst_connectivity_sync_coordinator.moc"
