@@ -1,0 +1,144 @@
+#include "core/sync/cache_warmer.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/connectivity_service.h"
+#include "core/providers/core_providers.h"
+
+#include <QCoroFuture>
+#include <QDebug>
+#include <QPromise>
+
+namespace {
+
+QString describe(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("erreur inconnue");
+    }
+}
+
+const QStringList kOwnerAndManager{QStringLiteral("OWNER"), QStringLiteral("SHOP_MANAGER")};
+const QStringList kOwner{QStringLiteral("OWNER")};
+
+}  // namespace
+
+const QList<CacheWarmSteps::Step>& CacheWarmSteps::table()
+{
+    static const QList<Step> steps{
+        {QStringLiteral("catalogue"), {}},
+        {QStringLiteral("clients"), {}},
+        {QStringLiteral("argent dehors"), {}},
+        {QStringLiteral("relances"), {}},
+        {QStringLiteral("conseils"), {}},
+        {QStringLiteral("historique des ventes"), {}},
+        {QStringLiteral("dépenses"), kOwnerAndManager},
+        {QStringLiteral("épargnes"), {}},
+        {QStringLiteral("cotisations"), kOwnerAndManager},
+        {QStringLiteral("fournisseurs"), kOwnerAndManager},
+        {QStringLiteral("dernier bilan du soir"), kOwner},
+        {QStringLiteral("bilans du mois"), kOwner},
+        {QStringLiteral("argent dans 30 jours"), kOwner},
+        {QStringLiteral("dépenses récurrentes"), kOwner},
+    };
+    return steps;
+}
+
+void CacheWarmSteps::add(const QString& label, Read read)
+{
+    const bool known = std::any_of(table().cbegin(), table().cend(), [&](const Step& s) { return s.label == label; });
+    if (!known)
+        throw ArgumentError(QStringLiteral("Étape de préchargement inconnue : ") + label);
+    m_reads.insert(label, std::move(read));
+}
+
+const CacheWarmSteps::Read* CacheWarmSteps::find(const QString& label) const
+{
+    auto it = m_reads.constFind(label);
+    return it == m_reads.constEnd() ? nullptr : &it.value();
+}
+
+const Provider<CacheWarmSteps> cacheWarmStepsProvider("cacheWarmStepsProvider",
+                                                      [](ProviderContainer&) { return std::make_unique<CacheWarmSteps>(); });
+
+CacheWarmer::CacheWarmer(ProviderContainer& container, EntitySnapshotCache cache, ConnectivityService* connectivity,
+                         Clock& clock, QObject* parent)
+    : QObject(parent), m_container(container), m_cache(cache), m_connectivity(connectivity), m_clock(clock)
+{
+    m_connectivity->setParent(this);
+}
+
+QString CacheWarmer::cle(const QString& shopId)
+{
+    return QStringLiteral("cache-warm:") + shopId;
+}
+
+QCoro::Task<> CacheWarmer::prechauffer(QString shopId, QString role)
+{
+    if (m_running.contains(shopId)) {
+        QFuture<void> running = m_running.value(shopId);
+        co_await running;
+        co_return;
+    }
+    QPromise<void> done;
+    done.start();
+    m_running.insert(shopId, done.future());
+    co_await passe(shopId, role);
+    m_running.remove(shopId);
+    done.finish();
+}
+
+QCoro::Task<> CacheWarmer::passe(QString shopId, QString role)
+{
+    std::exception_ptr failure;
+    try {
+        co_await runPass(shopId, role);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        qDebug().noquote() << QStringLiteral("Préchargement abandonné : ") + describe(failure);
+}
+
+QCoro::Task<> CacheWarmer::runPass(QString shopId, QString role)
+{
+    if (!co_await m_connectivity->hasConnection())
+        co_return;
+    const std::optional<CachedSnapshot> marker = co_await m_cache.read(cle(shopId));
+    if (marker && marker->syncedAt.secsTo(m_clock.now()) < periodSeconds)
+        co_return;
+
+    const CacheWarmSteps& steps = m_container.read(cacheWarmStepsProvider);
+    int succeeded = 0;
+    for (const CacheWarmSteps::Step& step : CacheWarmSteps::table()) {
+        if (!step.roles.isEmpty() && !step.roles.contains(role))
+            continue;
+        const CacheWarmSteps::Read* read = steps.find(step.label);
+        if (!read)
+            continue;  // that feature is not part of this build
+        if (!co_await m_connectivity->hasConnection())
+            co_return;  // no marker: the next request starts over
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<> reading = (*read)(m_container, shopId);
+            co_await std::move(reading);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            qDebug().noquote() << QStringLiteral("Préchargement « ") + step.label + QStringLiteral(" » ignoré : ")
+                    + describe(failure);
+        else
+            ++succeeded;
+    }
+    const QJsonObject payload{{QStringLiteral("etapes"), succeeded}};
+    co_await m_cache.save(cle(shopId), payload);
+}
+
+const Provider<CacheWarmer> cacheWarmerProvider("cacheWarmerProvider", [](ProviderContainer& c) {
+    return std::make_unique<CacheWarmer>(c, EntitySnapshotCache(DatabaseHelper::instance(), clockOf(c)),
+                                         new ConnectivityService(), clockOf(c));
+});
