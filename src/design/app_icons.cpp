@@ -26,6 +26,10 @@ const char* shape(AppIcon icon)
         return R"(<circle cx="10.5" cy="10.5" r="6" fill="none" stroke="C" stroke-width="2"/><path d="M15 15l5.5 5.5" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
     case AppIcon::close:
         return R"(<path d="M6 6l12 12M18 6L6 18" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::update:
+        return R"(<path d="M19.5 12a7.5 7.5 0 1 1-2.2-5.3" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/><path d="M19.5 4v4.5H15" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::download:
+        return R"(<path d="M12 4v11M7 10.5l5 5 5-5M5 19.5h14" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
     }
     return "";
 }

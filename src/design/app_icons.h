@@ -4,6 +4,6 @@
 #include <QIcon>
 
 // Line icons drawn from small vector shapes, in any colour.
-enum class AppIcon { cloudOff, filter, filterFilled, calendar, chevronLeft, chevronRight, search, close };
+enum class AppIcon { cloudOff, filter, filterFilled, calendar, chevronLeft, chevronRight, search, close, update, download };
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);
