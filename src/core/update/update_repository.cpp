@@ -40,7 +40,7 @@ AppUpdate AppUpdate::fromJson(const QJsonObject& json)
     update.latestVersionCode = versionCodeOf(json, QStringLiteral("latestVersionCode"));
     update.latestVersionName = textOf(json, QStringLiteral("latestVersionName"), QString());
     update.minimumVersionCode = versionCodeOf(json, QStringLiteral("minimumVersionCode"));
-    update.downloadUrl = textOf(json, QStringLiteral("downloadUrl"), QString::fromLatin1(AppConfig::downloadUrl));
+    update.downloadUrl = textOf(json, QStringLiteral("downloadUrl"), QString::fromLatin1(AppConfig::downloadPageUrl));
     return update;
 }
 

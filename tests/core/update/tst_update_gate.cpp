@@ -117,7 +117,7 @@ private slots:
         QVERIFY(texts.contains("Une nouvelle version de Zelvora est disponible."));
         QVERIFY(texts.contains("Le fichier se télécharge, puis ouvrez-le pour installer."));
         QTest::mouseClick(gate->findChild<QPushButton*>("mise-a-jour-telecharger"), Qt::LeftButton);
-        QCOMPARE(f.opened, QList<QUrl>{QUrl(QString::fromLatin1(AppConfig::downloadUrl))});
+        QCOMPARE(f.opened, QList<QUrl>{QUrl(QString::fromLatin1(AppConfig::downloadPageUrl))});
     }
 
     void failedLinkShowsTheAddress()
