@@ -1,0 +1,25 @@
+#include "fake_speech_engine.h"
+
+#include "core/errors/app_errors.h"
+#include "core/time/clock.h"
+
+QCoro::Task<bool> FakeSpeechEngine::prepareFrench()
+{
+    if (prepareDelayMs > 0)
+        co_await Clock::system().sleep(prepareDelayMs);
+    if (failPrepare)
+        throw StateError(QStringLiteral("moteur vocal indisponible"));
+    co_return hasFrench;
+}
+
+QCoro::Task<> FakeSpeechEngine::speak(QString text)
+{
+    spoken << text;
+    co_return;
+}
+
+QCoro::Task<> FakeSpeechEngine::stop()
+{
+    ++stops;
+    co_return;
+}
