@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+#include <QVariantMap>
+
+class PushNotificationService;
+
+// Where push messages go: an evening-summary request first, else a stock-shortfall one.
+void routerMessageOuvert(ProviderContainer& container, const QVariantMap& data);
+void routerMessageAuPremierPlan(ProviderContainer& container, const QString& title, const QString& body,
+                                const QVariantMap& data);
+
+extern const Provider<PushNotificationService> pushNotificationServiceProvider;
