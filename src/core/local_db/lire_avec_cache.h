@@ -25,9 +25,11 @@ QCoro::Task<T> lireAvecCache(EntitySnapshotCache cache, QString key, Connectivit
     std::function<QCoro::Task<QJsonValue>()> fetch, std::function<T(const QJsonValue&)> decode, QString offlineMessage)
 {
     auto value = std::make_shared<std::optional<T>>();
-    co_await lire_avec_cache_detail::lire(
-        cache, std::move(key), connectivity, std::move(fetch),
-        [value, decode = std::move(decode)](const QJsonValue& raw) { value->emplace(decode(raw)); },
-        std::move(offlineMessage));
+    // Named before awaiting: GCC 12 mishandles temporaries of a co_await expression.
+    std::function<void(const QJsonValue&)> keep
+        = [value, decode = std::move(decode)](const QJsonValue& raw) { value->emplace(decode(raw)); };
+    auto reading = lire_avec_cache_detail::lire(
+        std::move(cache), std::move(key), connectivity, std::move(fetch), std::move(keep), std::move(offlineMessage));
+    co_await std::move(reading);
     co_return std::move(**value);
 }
