@@ -28,11 +28,9 @@ void routerMessageAuPremierPlan(ProviderContainer& container, const QString& tit
         container.set(alerteStockRecueProvider, std::optional<AlerteStockRecue>(AlerteStockRecue{body, *mouvements}));
 }
 
-namespace {
 const Provider<PushMessaging> pushMessagingProvider("pushMessagingProvider", [](ProviderContainer&) {
     return std::make_unique<DesktopPushMessaging>();
 });
-}
 
 const Provider<PushNotificationService> pushNotificationServiceProvider(
     "pushNotificationServiceProvider", [](ProviderContainer& c) {

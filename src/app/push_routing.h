@@ -4,6 +4,7 @@
 
 #include <QVariantMap>
 
+class PushMessaging;
 class PushNotificationService;
 
 // Where push messages go: an evening-summary request first, else a stock-shortfall one.
@@ -11,4 +12,6 @@ void routerMessageOuvert(ProviderContainer& container, const QVariantMap& data);
 void routerMessageAuPremierPlan(ProviderContainer& container, const QString& title, const QString& body,
                                 const QVariantMap& data);
 
+// The platform's push messaging (none on the desktop: every call fails).
+extern const Provider<PushMessaging> pushMessagingProvider;
 extern const Provider<PushNotificationService> pushNotificationServiceProvider;

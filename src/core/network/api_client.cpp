@@ -233,8 +233,14 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
     std::optional<int> sendTimeout = request.sendTimeoutMs;
     if (intercepted) {
         sendTimeout = sendTimeoutFor(request, m_timeouts);
-        if (!m_session.cachedAccessToken())
-            co_await m_session.accessToken(); // first read loads the stored session
+        if (!m_session.cachedAccessToken()) {
+            // The first read loads the stored session; an unreadable one is no session.
+            auto loading = m_session.accessToken();
+            try {
+                co_await std::move(loading);
+            } catch (const std::exception&) {
+            }
+        }
         if (const auto token = m_session.cachedAccessToken())
             networkRequest.setRawHeader("Authorization", "Bearer " + token->toUtf8());
         networkRequest.setRawHeader("X-Client-Platform", "windows");

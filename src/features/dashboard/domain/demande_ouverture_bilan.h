@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 
 #include <QString>
+#include <QMetaType>
 #include <QVariantMap>
 #include <optional>
 
@@ -23,6 +24,9 @@ struct BilanRecu
     DemandeOuvertureBilan demande;
     bool operator==(const BilanRecu&) const = default;
 };
+
+Q_DECLARE_METATYPE(DemandeOuvertureBilan)
+Q_DECLARE_METATYPE(BilanRecu)
 
 extern const StateProvider<std::optional<DemandeOuvertureBilan>> ouvertureBilanProvider;
 extern const StateProvider<std::optional<BilanRecu>> bilanRecuAuPremierPlanProvider;

@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 
 #include <QString>
+#include <QMetaType>
 #include <QVariantMap>
 #include <optional>
 
@@ -23,6 +24,9 @@ struct AlerteStockRecue
     DemandeOuvertureMouvements demande;
     bool operator==(const AlerteStockRecue&) const = default;
 };
+
+Q_DECLARE_METATYPE(DemandeOuvertureMouvements)
+Q_DECLARE_METATYPE(AlerteStockRecue)
 
 extern const StateProvider<std::optional<DemandeOuvertureMouvements>> ouvertureMouvementsProvider;
 extern const StateProvider<std::optional<AlerteStockRecue>> alerteStockRecueProvider;

@@ -1,0 +1,7 @@
+#include "app/app_routes.h"
+
+RootRoutes applicationRoutes()
+{
+    RootRoutes routes;
+    return routes;
+}
