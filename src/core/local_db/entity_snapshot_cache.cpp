@@ -1,0 +1,77 @@
+#include "core/local_db/entity_snapshot_cache.h"
+
+#include "core/errors/app_errors.h"
+#include "core/local_db/local_time_text.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace {
+const QString table = QStringLiteral("entity_snapshot_cache");
+}
+
+EntitySnapshotCache::EntitySnapshotCache(DatabaseHelper& database, Clock& clock)
+    : m_database(&database), m_clock(&clock)
+{
+}
+
+QCoro::Task<LocalDatabase*> EntitySnapshotCache::database()
+{
+    co_return co_await m_database->database();
+}
+
+QCoro::Task<> EntitySnapshotCache::save(QString key, QJsonObject payload)
+{
+    LocalDatabase* db = co_await m_database->database();
+    const QString text = QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    QVariantMap row;
+    row.insert(QStringLiteral("cache_key"), key);
+    row.insert(QStringLiteral("payload_json"), text);
+    row.insert(QStringLiteral("synced_at"), localIsoText(m_clock->now()));
+    co_await db->insert(table, row, ConflictRule::Replace);
+}
+
+QCoro::Task<std::optional<CachedSnapshot>> EntitySnapshotCache::read(QString key)
+{
+    LocalDatabase* db = co_await m_database->database();
+    QueryOptions options;
+    options.where = QStringLiteral("cache_key = ?");
+    options.whereArgs = { key };
+    options.limit = 1;
+    const SqlRows rows = co_await db->query(table, options);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    const SqlRow& row = rows.first();
+    QJsonParseError error;
+    const QJsonDocument document
+        = QJsonDocument::fromJson(row.value(QStringLiteral("payload_json")).toString().toUtf8(), &error);
+    const std::optional<QDateTime> syncedAt = parseIsoInstant(row.value(QStringLiteral("synced_at")).toString());
+    if (error.error != QJsonParseError::NoError || !document.isObject() || !syncedAt)
+        throw StateError(QStringLiteral("Les données gardées sur cet appareil pour « ") + key
+            + QStringLiteral(" » sont illisibles."));
+    co_return CachedSnapshot { document.object(), *syncedAt };
+}
+
+QCoro::Task<> EntitySnapshotCache::remove(QString key)
+{
+    LocalDatabase* db = co_await m_database->database();
+    const QVariantList arguments { key };
+    co_await db->remove(table, QStringLiteral("cache_key = ?"), arguments);
+}
+
+QCoro::Task<> EntitySnapshotCache::oublier(QString key)
+{
+    try {
+        auto removing = remove(key); // named: GCC 12 destroys co_await temporaries twice inside try
+        co_await std::move(removing);
+    } catch (...) {
+        // Forgetting a snapshot is best effort: a stale row is harmless.
+    }
+}
+
+QCoro::Task<> EntitySnapshotCache::removeByPrefix(QString prefix)
+{
+    LocalDatabase* db = co_await m_database->database();
+    const QVariantList arguments { prefix.size(), prefix };
+    co_await db->remove(table, QStringLiteral("substr(cache_key, 1, ?) = ?"), arguments);
+}

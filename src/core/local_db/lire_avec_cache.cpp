@@ -1,0 +1,46 @@
+#include "core/local_db/lire_avec_cache.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/connectivity_service.h"
+
+namespace lire_avec_cache_detail {
+
+QCoro::Task<> lire(EntitySnapshotCache cache, QString key, ConnectivityService* connectivity,
+    std::function<QCoro::Task<QJsonValue>()> fetch, std::function<void(const QJsonValue&)> decode,
+    QString offlineMessage)
+{
+    std::exception_ptr serverFailure;
+    if (co_await connectivity->hasConnection()) {
+        // Awaited tasks are named first inside try blocks (GCC 12 destroys co_await temporaries twice there).
+        try {
+            auto fetching = fetch();
+            const QJsonValue raw = co_await std::move(fetching);
+            decode(raw);
+            QJsonObject payload;
+            payload.insert(QStringLiteral("data"), raw);
+            auto saving = cache.save(key, payload);
+            co_await std::move(saving);
+            co_return;
+        } catch (...) {
+            serverFailure = std::current_exception();
+        }
+    }
+    bool fromSnapshot = false;
+    try {
+        auto reading = cache.read(key);
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (snapshot) {
+            decode(snapshot->payload.value(QStringLiteral("data")));
+            fromSnapshot = true;
+        }
+    } catch (...) {
+        // An unreadable snapshot counts as none.
+    }
+    if (fromSnapshot)
+        co_return;
+    if (serverFailure)
+        std::rethrow_exception(serverFailure);
+    throw StateError(offlineMessage);
+}
+
+} // namespace lire_avec_cache_detail

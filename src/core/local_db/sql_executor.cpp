@@ -1,0 +1,153 @@
+#include "core/local_db/sql_executor.h"
+
+#include "core/errors/app_errors.h"
+#include "core/local_db/database_error.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString whereClause(const QString& where)
+{
+    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+}
+
+} // namespace
+
+SqlExecutor::SqlExecutor(QSqlDatabase database) : m_database(std::move(database))
+{
+}
+
+QString SqlExecutor::identifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw ArgumentError(QStringLiteral("Nom de table ou de colonne invalide : « ") + name + QStringLiteral(" »."));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QSqlQuery SqlExecutor::run(const QString& sql, const QVariantList& arguments)
+{
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (const QVariant& value : arguments)
+            query.addBindValue(value);
+        ok = query.exec();
+    }
+    if (!ok) {
+        const QSqlError error = query.lastError();
+        throw DatabaseError(QStringLiteral("Une opération sur la base de données de l'appareil a échoué."),
+            error.text() + QStringLiteral(" [") + sql + QLatin1Char(']'), error.nativeErrorCode());
+    }
+    return query;
+}
+
+SqlRows SqlExecutor::rawQuery(const QString& sql, const QVariantList& arguments)
+{
+    QSqlQuery query = run(sql, arguments);
+    SqlRows rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        SqlRow row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i), record.value(i));
+        rows.append(std::move(row));
+    }
+    if (query.lastError().isValid()) {
+        const QSqlError error = query.lastError();
+        throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
+            error.text() + QStringLiteral(" [") + sql + QLatin1Char(']'), error.nativeErrorCode());
+    }
+    return rows;
+}
+
+int SqlExecutor::execute(const QString& sql, const QVariantList& arguments)
+{
+    return run(sql, arguments).numRowsAffected();
+}
+
+SqlRows SqlExecutor::query(const QString& table, const QueryOptions& options)
+{
+    QStringList columns;
+    for (const QString& column : options.columns)
+        columns.append(identifier(column));
+    QString sql = QStringLiteral("SELECT ") + (options.distinct ? QStringLiteral("DISTINCT ") : QString())
+        + (columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "))) + QStringLiteral(" FROM ")
+        + identifier(table) + whereClause(options.where);
+    if (!options.orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + options.orderBy;
+    QVariantList arguments = options.whereArgs;
+    if (options.limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        arguments.append(*options.limit);
+    }
+    return rawQuery(sql, arguments);
+}
+
+void SqlExecutor::insert(const QString& table, const QVariantMap& values, ConflictRule rule)
+{
+    QStringList columns;
+    QStringList marks;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        columns.append(identifier(it.key()));
+        marks.append(QStringLiteral("?"));
+    }
+    const QString verb = rule == ConflictRule::Replace ? QStringLiteral("INSERT OR REPLACE INTO ")
+        : rule == ConflictRule::Ignore                 ? QStringLiteral("INSERT OR IGNORE INTO ")
+                                                       : QStringLiteral("INSERT INTO ");
+    const QString sql = verb + identifier(table) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    execute(sql, values.values());
+}
+
+int SqlExecutor::update(
+    const QString& table, const QVariantMap& values, const QString& where, const QVariantList& whereArgs)
+{
+    QStringList assignments;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        assignments.append(identifier(it.key()) + QStringLiteral(" = ?"));
+    const QString sql = QStringLiteral("UPDATE ") + identifier(table) + QStringLiteral(" SET ")
+        + assignments.join(QStringLiteral(", ")) + whereClause(where);
+    return execute(sql, values.values() + whereArgs);
+}
+
+int SqlExecutor::remove(const QString& table, const QString& where, const QVariantList& whereArgs)
+{
+    return execute(QStringLiteral("DELETE FROM ") + identifier(table) + whereClause(where), whereArgs);
+}
+
+void SqlExecutor::transaction(const std::function<void()>& work)
+{
+    if (m_inTransaction) {
+        work();
+        return;
+    }
+    execute(QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+    try {
+        work();
+    } catch (...) {
+        m_inTransaction = false;
+        try {
+            execute(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            // The first failure is the one worth reporting.
+        }
+        throw;
+    }
+    m_inTransaction = false;
+    try {
+        execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            execute(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+}

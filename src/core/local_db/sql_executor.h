@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class QSqlQuery;
+
+using SqlRow = QVariantMap;
+using SqlRows = QList<SqlRow>;
+
+// One statement with its bound values, for batches.
+struct SqlStatement
+{
+    QString sql;
+    QVariantList arguments;
+};
+
+// What an insert does when a row with the same key exists.
+enum class ConflictRule { Abort, Replace, Ignore };
+
+// A query by table. `where` and `orderBy` are written by the code, with one "?" per value in `whereArgs`.
+struct QueryOptions
+{
+    QStringList columns; // empty: every column
+    QString where;
+    QVariantList whereArgs;
+    QString orderBy;
+    std::optional<int> limit;
+    bool distinct = false;
+};
+
+// Runs statements synchronously on the database's worker thread; transactions and batches receive one.
+// Every value is bound as a parameter; table and column names must be plain identifiers.
+class SqlExecutor
+{
+public:
+    explicit SqlExecutor(QSqlDatabase database);
+
+    SqlRows rawQuery(const QString& sql, const QVariantList& arguments = {});
+    // Gives the number of rows changed.
+    int execute(const QString& sql, const QVariantList& arguments = {});
+    SqlRows query(const QString& table, const QueryOptions& options = {});
+    void insert(const QString& table, const QVariantMap& values, ConflictRule rule = ConflictRule::Abort);
+    int update(const QString& table, const QVariantMap& values, const QString& where = QString(),
+        const QVariantList& whereArgs = {});
+    int remove(const QString& table, const QString& where = QString(), const QVariantList& whereArgs = {});
+
+    // Runs `work` whole in one transaction: committed when it returns, rolled back when it throws.
+    // Inside a transaction already, `work` simply joins it.
+    void transaction(const std::function<void()>& work);
+    bool inTransaction() const { return m_inTransaction; }
+
+    // A table or column name checked and quoted; throws ArgumentError for anything else.
+    static QString identifier(const QString& name);
+
+private:
+    QSqlQuery run(const QString& sql, const QVariantList& arguments);
+
+    QSqlDatabase m_database;
+    bool m_inTransaction = false;
+};

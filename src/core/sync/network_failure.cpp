@@ -1,0 +1,75 @@
+#include "core/sync/network_failure.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/http_error.h"
+
+#include <QJsonObject>
+
+namespace {
+
+const QString serverPrefix = QStringLiteral("serveur: ");
+
+} // namespace
+
+QString describeSyncFailure(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& http) {
+        if (http.body().isObject()) {
+            const QJsonValue message = http.body().toObject().value(QStringLiteral("message"));
+            if (message.isString() && !message.toString().trimmed().isEmpty())
+                return serverPrefix + message.toString().trimmed();
+        }
+        return QString::fromUtf8(http.what());
+    } catch (const AppError& app) {
+        return app.message();
+    } catch (const std::exception& other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+        return QStringLiteral("Erreur inconnue");
+    }
+}
+
+SortDeLOperation classerLEchec(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& http) {
+        const int status = http.status();
+        if (!http.hasResponse() || status == 0 || status >= 500 || status == 408 || status == 429)
+            return SortDeLOperation::transitoire;
+        if (status == 400 || status == 422)
+            return SortDeLOperation::chargeUtileInvalide;
+        return SortDeLOperation::conflitDEtat;
+    } catch (...) {
+        return SortDeLOperation::chargeUtileInvalide;
+    }
+}
+
+bool isTransientNetworkFailure(const std::exception_ptr& error)
+{
+    return classerLEchec(error) == SortDeLOperation::transitoire;
+}
+
+int delaiAvantNouvelEssai(int attempts)
+{
+    constexpr int base = 30;
+    constexpr int ceiling = 3600;
+    if (attempts <= 0)
+        return base;
+    if (attempts > 30)
+        return ceiling;
+    const qint64 delay = qint64(base) << (attempts - 1);
+    return delay > ceiling ? ceiling : int(delay);
+}
+
+std::optional<QString> messagePourLeCommercant(const std::optional<QString>& lastError)
+{
+    if (!lastError || !lastError->startsWith(serverPrefix))
+        return std::nullopt;
+    const QString rest = lastError->mid(serverPrefix.size()).trimmed();
+    if (rest.isEmpty())
+        return std::nullopt;
+    return rest;
+}

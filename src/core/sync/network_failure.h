@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/sync/pending_operation.h"
+
+#include <QString>
+#include <exception>
+#include <optional>
+
+// How a failed send of a queued operation is described, classified and retried.
+
+// "serveur: " and the server's trimmed "message" when the answer carried one, else the error's own text.
+QString describeSyncFailure(const std::exception_ptr& error);
+SortDeLOperation classerLEchec(const std::exception_ptr& error);
+bool isTransientNetworkFailure(const std::exception_ptr& error);
+// Seconds to wait after `attempts` counted failures: 30 s doubled per attempt, at most one hour.
+int delaiAvantNouvelEssai(int attempts);
+// The server's own refusal kept in a stored last error, for the shop keeper.
+std::optional<QString> messagePourLeCommercant(const std::optional<QString>& lastError);

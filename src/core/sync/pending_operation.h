@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/local_db/sql_executor.h"
+#include "core/time/clock.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+// The class of a failed send, stored by name in "failure_class".
+enum class SortDeLOperation {
+    transitoire, // out of reach or unable to answer: retried, not counted
+    conflitDEtat, // refused in the present state: retried with back-off, counted, no limit
+    chargeUtileInvalide, // will fail again: retried with back-off, counted, given up after five
+};
+
+QString nomDeSorte(SortDeLOperation sorte);
+std::optional<SortDeLOperation> sorteDepuisNom(const QString& name);
+
+// One queued write, one row of "pending_operations".
+struct PendingOperation
+{
+    QString id;
+    QString shopId;
+    QString operationType;
+    QJsonObject payload;
+    QDateTime createdAt;
+    std::optional<QDateTime> syncedAt;
+    int attemptCount = 0; // counted failed attempts; transient failures do not count
+    std::optional<QString> lastError;
+    std::optional<QDateTime> lastAttemptAt;
+    std::optional<SortDeLOperation> failureClass;
+
+    // Throws a StateError when the payload or the creation time cannot be decoded.
+    static PendingOperation fromRow(const SqlRow& row);
+    SqlRow toRow() const;
+
+    // Whole seconds the operation has waited, never below 0; senders post it as "queuedSeconds".
+    qint64 queuedSeconds(const Clock& clock = Clock::system()) const;
+};

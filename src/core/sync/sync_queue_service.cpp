@@ -1,0 +1,218 @@
+#include "core/sync/sync_queue_service.h"
+
+#include "core/local_db/local_time_text.h"
+#include "core/sync/network_failure.h"
+
+#include <QUuid>
+
+// Arguments of awaited calls are named locals: GCC 12 destroys the temporaries of a co_await expression
+// twice when the awaited task throws.
+
+namespace {
+
+const QString table = QStringLiteral("pending_operations");
+const QString stillRetried = QStringLiteral("(failure_class IS NULL OR failure_class <> ? OR attempt_count < ?)");
+
+std::optional<QDateTime> g_dernierEnvoiReussi;
+
+// "column IN (?,?,…)" with the values appended to the arguments.
+QString inCondition(const QString& column, const QStringList& values, QVariantList& arguments)
+{
+    QStringList marks;
+    for (const QString& value : values) {
+        marks.append(QStringLiteral("?"));
+        arguments.append(value);
+    }
+    return column + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString typeCondition(const QStringList& types, QVariantList& arguments)
+{
+    return QStringLiteral(" AND ") + inCondition(QStringLiteral("operation_type"), types, arguments);
+}
+
+QVariantList retriedArguments()
+{
+    return { nomDeSorte(SortDeLOperation::chargeUtileInvalide), SyncQueueService::invalidPayloadAttempts };
+}
+
+} // namespace
+
+SyncQueueService::SyncQueueService(DatabaseHelper& database, Clock& clock) : m_database(&database), m_clock(&clock)
+{
+}
+
+std::optional<QDateTime> SyncQueueService::dernierEnvoiReussi()
+{
+    return g_dernierEnvoiReussi;
+}
+
+PendingOperation SyncQueueService::newOperation(QString operationType, QJsonObject payload, QString shopId) const
+{
+    PendingOperation operation;
+    operation.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    operation.shopId = std::move(shopId);
+    operation.operationType = std::move(operationType);
+    operation.payload = std::move(payload);
+    operation.createdAt = m_clock->now();
+    return operation;
+}
+
+QCoro::Task<PendingOperation> SyncQueueService::enqueue(QString operationType, QJsonObject payload, QString shopId)
+{
+    const PendingOperation operation = newOperation(std::move(operationType), std::move(payload), std::move(shopId));
+    LocalDatabase* db = co_await m_database->database();
+    const SqlRow row = operation.toRow();
+    co_await db->insert(table, row);
+    co_return operation;
+}
+
+PendingOperation SyncQueueService::enqueue(
+    SqlExecutor& transaction, QString operationType, QJsonObject payload, QString shopId)
+{
+    const PendingOperation operation = newOperation(std::move(operationType), std::move(payload), std::move(shopId));
+    transaction.insert(table, operation.toRow());
+    return operation;
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::select(QString where, QVariantList arguments)
+{
+    LocalDatabase* db = co_await m_database->database();
+    QueryOptions options;
+    options.where = where;
+    options.whereArgs = arguments;
+    options.orderBy = QStringLiteral("created_at ASC");
+    const SqlRows rows = co_await db->query(table, options);
+    QList<PendingOperation> operations;
+    operations.reserve(rows.size());
+    for (const SqlRow& row : rows)
+        operations.append(PendingOperation::fromRow(row));
+    co_return operations;
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::pendingOperations(
+    std::optional<QString> shopId, std::optional<QStringList> operationTypes)
+{
+    if (operationTypes && operationTypes->isEmpty())
+        co_return QList<PendingOperation>();
+    QString where = QStringLiteral("synced_at IS NULL");
+    QVariantList arguments;
+    if (shopId) {
+        where += QStringLiteral(" AND shop_id = ?");
+        arguments.append(*shopId);
+    }
+    if (operationTypes)
+        where += typeCondition(*operationTypes, arguments);
+    co_return co_await select(where, arguments);
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::activePendingOperations(QString shopId)
+{
+    QVariantList arguments = retriedArguments();
+    arguments.append(shopId);
+    const QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetried + QStringLiteral(" AND shop_id = ?");
+    co_return co_await select(where, arguments);
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::operationsDueForRetry(std::optional<QStringList> operationTypes)
+{
+    if (operationTypes && operationTypes->isEmpty())
+        co_return QList<PendingOperation>();
+    const QDateTime now = m_clock->now();
+    QVariantList arguments = retriedArguments();
+    arguments.append(localIsoText(now.addSecs(-minimumWaitSeconds)));
+    QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetried
+        + QStringLiteral(" AND (last_attempt_at IS NULL OR last_attempt_at <= ?)");
+    if (operationTypes)
+        where += typeCondition(*operationTypes, arguments);
+    const QList<PendingOperation> candidates = co_await select(where, arguments);
+    QList<PendingOperation> due;
+    for (const PendingOperation& operation : candidates) {
+        if (!operation.lastAttemptAt || operation.attemptCount == 0
+            || now >= operation.lastAttemptAt->addSecs(delaiAvantNouvelEssai(operation.attemptCount)))
+            due.append(operation);
+    }
+    co_return due;
+}
+
+QCoro::Task<> SyncQueueService::store(PendingOperation operation)
+{
+    LocalDatabase* db = co_await m_database->database();
+    const QVariantList arguments { operation.id };
+    const SqlRow row = operation.toRow();
+    co_await db->update(table, row, QStringLiteral("id = ?"), arguments);
+}
+
+QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender sender)
+{
+    const QList<PendingOperation> due = co_await operationsDueForRetry(operationTypes);
+    for (PendingOperation operation : due) {
+        std::exception_ptr failure;
+        try {
+            auto sending = sender(operation); // named: GCC 12 destroys co_await temporaries twice inside try
+            co_await std::move(sending);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const QDateTime now = m_clock->now();
+        if (!failure) {
+            g_dernierEnvoiReussi = now;
+            operation.syncedAt = now;
+            operation.lastError.reset();
+            operation.failureClass.reset();
+        } else {
+            const SortDeLOperation sorte = classerLEchec(failure);
+            if (sorte != SortDeLOperation::transitoire)
+                ++operation.attemptCount;
+            operation.lastError = describeSyncFailure(failure);
+            operation.lastAttemptAt = now;
+            operation.failureClass = sorte;
+        }
+        co_await store(operation);
+    }
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::stalePendingOperations()
+{
+    QVariantList arguments = retriedArguments();
+    arguments.append(localIsoText(m_clock->now().addSecs(-staleAfterSeconds)));
+    const QString where
+        = QStringLiteral("synced_at IS NULL AND ") + stillRetried + QStringLiteral(" AND created_at < ?");
+    co_return co_await select(where, arguments);
+}
+
+QCoro::Task<std::optional<QDateTime>> SyncQueueService::derniereSynchronisationReussie()
+{
+    LocalDatabase* db = co_await m_database->database();
+    const SqlRows rows = co_await db->rawQuery(
+        QStringLiteral("SELECT MAX(synced_at) AS dernier FROM pending_operations WHERE synced_at IS NOT NULL"));
+    const QVariant latest = rows.value(0).value(QStringLiteral("dernier"));
+    if (latest.isNull())
+        co_return std::nullopt;
+    co_return parseIsoInstant(latest.toString());
+}
+
+QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
+{
+    if (ids.isEmpty())
+        co_return;
+    QVariantList arguments;
+    const QString where = inCondition(QStringLiteral("id"), ids, arguments);
+    QVariantMap reset;
+    reset.insert(QStringLiteral("attempt_count"), 0);
+    reset.insert(QStringLiteral("last_attempt_at"), QVariant());
+    reset.insert(QStringLiteral("last_error"), QVariant());
+    reset.insert(QStringLiteral("failure_class"), QVariant());
+    LocalDatabase* db = co_await m_database->database();
+    co_await db->update(table, reset, where, arguments);
+}
+
+QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
+{
+    if (ids.isEmpty())
+        co_return;
+    QVariantList arguments;
+    const QString where = inCondition(QStringLiteral("id"), ids, arguments);
+    LocalDatabase* db = co_await m_database->database();
+    co_await db->remove(table, where, arguments);
+}

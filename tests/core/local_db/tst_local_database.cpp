@@ -1,0 +1,151 @@
+#include "core/errors/app_errors.h"
+#include "core/local_db/database_error.h"
+#include "core/local_db/local_database.h"
+#include "temporary_database.h"
+#include "test_tasks.h"
+
+#include <QTest>
+
+namespace {
+
+const QString insertShop = "INSERT INTO shops (id, organization_id, name, currency, time_zone) VALUES (?, 'o', ?, "
+                           "'XOF', 'Africa/Abidjan')";
+
+int shopCount(LocalDatabase& db)
+{
+    return await(db.rawQuery("SELECT COUNT(*) AS n FROM shops")).value(0).value("n").toInt();
+}
+
+} // namespace
+
+class TestLocalDatabase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void valuesAreBoundNeverPasted()
+    {
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        const QString hostile = "Chez l'Ami\"; DROP TABLE shops; --";
+        await(local.insert("shops",
+            { { "id", "s1" }, { "organization_id", "o" }, { "name", hostile }, { "currency", "XOF" },
+                { "time_zone", "Africa/Abidjan" }, { "register_number", QVariant() } }));
+        QueryOptions options;
+        options.where = "name = ?";
+        options.whereArgs = { hostile };
+        const SqlRows rows = await(local.query("shops", options));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("name").toString(), hostile);
+        QVERIFY(rows.first().value("register_number").isNull());
+        QCOMPARE(rows.first().value("closed").toInt(), 0);
+    }
+
+    void unsafeNamesAreRefused()
+    {
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        const auto failure = failureOf(local.insert("shops; DROP TABLE shops", { { "id", "x" } }));
+        QVERIFY(failure);
+        QCOMPARE(messageOf(failure), "Nom de table ou de colonne invalide : « shops; DROP TABLE shops ».");
+        QVERIFY(failureOf(local.update("shops", { { "name = 'x' --", "y" } }, "id = ?", { "s1" })));
+        QCOMPARE(SqliteFile(db.path()).tables().size(), 20);
+    }
+
+    void queryOptions()
+    {
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        for (const QString& name : { QString("Banane"), QString("Ananas"), QString("Café"), QString("Ananas") }) {
+            const QString id = name + QString::number(shopCount(local));
+            await(local.execute(insertShop, { id, name }));
+        }
+        QueryOptions options;
+        options.columns = { "name" };
+        options.distinct = true;
+        options.orderBy = "name ASC";
+        options.limit = 2;
+        const SqlRows rows = await(local.query("shops", options));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).value("name").toString(), "Ananas");
+        QCOMPARE(rows.at(1).value("name").toString(), "Banane");
+        QCOMPARE(rows.at(0).keys(), QStringList { "name" });
+        QCOMPARE(await(local.update("shops", { { "closed", 1 } }, "name = ?", { "Ananas" })), 2);
+        QCOMPARE(await(local.remove("shops", "closed = ?", { 1 })), 2);
+        QCOMPARE(shopCount(local), 2);
+    }
+
+    void replaceOnKeyConflictOnlyWhenAsked()
+    {
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        const QVariantMap first { { "key", "printer.paper_mm" }, { "value", "80" } };
+        const QVariantMap second { { "key", "printer.paper_mm" }, { "value", "58" } };
+        await(local.insert("device_preferences", first));
+        const auto failure = failureOf(local.insert("device_preferences", second));
+        QCOMPARE(messageOf(failure), "Une opération sur la base de données de l'appareil a échoué.");
+        await(local.insert("device_preferences", second, ConflictRule::Replace));
+        const SqlRows rows = await(local.rawQuery("SELECT value FROM device_preferences"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("value").toString(), "58");
+    }
+
+    void statementsRunInTheOrderAsked()
+    {
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        std::vector<QCoro::Task<int>> writes;
+        for (int i = 0; i < 40; ++i) {
+            const QString id = QString::number(i);
+            const QString name = "B" + id;
+            writes.push_back(local.execute(insertShop, { id, name }));
+        }
+        auto count = local.rawQuery("SELECT COUNT(*) AS n FROM shops");
+        QCOMPARE(await(std::move(count)).value(0).value("n").toInt(), 40);
+        for (auto& write : writes)
+            QCOMPARE(await(std::move(write)), 1);
+    }
+
+    void failingTransactionWritesNothing()
+    {
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        auto work = local.transaction([](SqlExecutor& sql) {
+            sql.execute(insertShop, { "s1", "Première" });
+            sql.execute(insertShop, { "s2", "Deuxième" });
+            throw StateError("Le stock est insuffisant.");
+        });
+        const auto failure = failureOf(std::move(work));
+        QCOMPARE(messageOf(failure), "Le stock est insuffisant.");
+        QCOMPARE(shopCount(local), 0);
+
+        auto committed = local.transaction([](SqlExecutor& sql) {
+            sql.execute(insertShop, { "s1", "Première" });
+            return sql.rawQuery("SELECT name FROM shops").size();
+        });
+        QCOMPARE(await(std::move(committed)), 1);
+        QCOMPARE(shopCount(local), 1);
+    }
+
+    void failingBatchWritesNothing()
+    {
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        const QList<SqlStatement> statements { { insertShop, { "s1", "Première" } },
+            { insertShop, { "s1", "Même clé" } }, { insertShop, { "s3", "Troisième" } } };
+        const auto failure = failureOf(local.batch(statements));
+        QVERIFY(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const DatabaseError& error) {
+            QVERIFY(error.detail().contains("UNIQUE"));
+        } catch (...) {
+            QFAIL("expected a DatabaseError");
+        }
+        QCOMPARE(shopCount(local), 0);
+        await(local.batch({ { insertShop, { "s1", "Première" } }, { insertShop, { "s2", "Deuxième" } } }));
+        QCOMPARE(shopCount(local), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalDatabase)
+#include "tst_local_database.moc"
