@@ -1,0 +1,25 @@
+#include "test_container.h"
+
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "test_tasks.h"
+
+TestContainer::TestContainer(bool online) : connectivity(online)
+{
+    const QUrl url = server.baseUrl();
+    container.overrideWith(apiBaseUrlProvider, [url](ProviderContainer&) { return std::make_unique<QUrl>(url); });
+    container.overrideWith(secureKeyValueStoreProvider, [this](ProviderContainer&) {
+        auto store = std::make_unique<InMemorySecureStore>();
+        secureStore = store.get();
+        return store;
+    });
+    container.overrideWith(clockProvider, [this](ProviderContainer&) { return std::make_unique<ClockRef>(ClockRef{&clock}); });
+}
+
+void TestContainer::signIn(const QString& role)
+{
+    SessionStore& session = container.read(sessionStoreProvider);
+    await(session.saveSession(QStringLiteral("access"), QStringLiteral("refresh"), QStringLiteral("org-1"),
+                              QStringLiteral("user-1"), role, QStringLiteral("awa@example.com"),
+                              QStringLiteral("690000000"), QStringLiteral("Awa"), QStringLiteral("Diallo")));
+}
