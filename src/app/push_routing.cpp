@@ -16,29 +16,25 @@ void routerMessageOuvert(ProviderContainer& container, const QVariantMap& data)
         container.set(ouvertureMouvementsProvider, mouvements);
 }
 
-void routerMessageAuPremierPlan(ProviderContainer& container, const QString& title, const QString& body,
-                                const QVariantMap& data)
+void routerMessageAuPremierPlan(
+    ProviderContainer& container, const QString& title, const QString& body, const QVariantMap& data)
 {
     if (auto bilan = DemandeOuvertureBilan::depuisDonnees(data)) {
-        container.set(bilanRecuAuPremierPlanProvider, std::optional<BilanRecu>(BilanRecu{title, *bilan}));
+        container.set(bilanRecuAuPremierPlanProvider, std::optional<BilanRecu>(BilanRecu { title, *bilan }));
         return;
     }
     auto mouvements = DemandeOuvertureMouvements::depuisDonnees(data);
     if (mouvements && !body.isEmpty())
-        container.set(alerteStockRecueProvider, std::optional<AlerteStockRecue>(AlerteStockRecue{body, *mouvements}));
+        container.set(
+            alerteStockRecueProvider, std::optional<AlerteStockRecue>(AlerteStockRecue { body, *mouvements }));
 }
 
-const Provider<PushMessaging> pushMessagingProvider("pushMessagingProvider", [](ProviderContainer&) {
-    return std::make_unique<DesktopPushMessaging>();
-});
-
-const Provider<PushNotificationService> pushNotificationServiceProvider(
-    "pushNotificationServiceProvider", [](ProviderContainer& c) {
-        ProviderContainer* container = &c;
-        return std::make_unique<PushNotificationService>(
-            c.read(apiClientProvider), c.read(pushMessagingProvider), clockOf(c),
-            [container](const QVariantMap& data) { routerMessageOuvert(*container, data); },
-            [container](const QString& title, const QString& body, const QVariantMap& data) {
-                routerMessageAuPremierPlan(*container, title, body, data);
-            });
-    });
+void installPushRouting(ProviderContainer& container)
+{
+    ProviderContainer* c = &container;
+    PushRoutes& routes = container.read(pushRoutesProvider);
+    routes.opened = [c](const QVariantMap& data) { routerMessageOuvert(*c, data); };
+    routes.foreground = [c](const QString& title, const QString& body, const QVariantMap& data) {
+        routerMessageAuPremierPlan(*c, title, body, data);
+    };
+}

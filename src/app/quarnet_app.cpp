@@ -2,9 +2,9 @@
 
 #include "app/push_routing.h"
 #include "app_config.h"
-#include "core/push/push_notification_service.h"
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
+#include "core/push/push_notification_service.h"
 #include "core/session/session_store.h"
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/update/ui/update_gate.h"
@@ -26,13 +26,14 @@ QuarnetApp::QuarnetApp(ProviderContainer& container, RootRoutes routes, QWidget*
     setWindowTitle(QStringLiteral("Zelvora"));
     // From the outside in: the shell, the update gate, the navigator with every screen and dialog.
     m_navigator = new Navigator(nullptr, clockOf(container));
-    m_updateGate = new UpdateGate(m_navigator, container.read(updateRepositoryProvider), AppConfig::versionCode,
-                                  ouvrirDansLeNavigateur);
+    m_updateGate = new UpdateGate(
+        m_navigator, container.read(updateRepositoryProvider), AppConfig::versionCode, ouvrirDansLeNavigateur);
     auto* shell = new ResponsiveAppShell(m_updateGate);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shell);
 
+    installPushRouting(container);
     registerListeners();
     m_navigator->replaceAll(new StartupGate(container, m_routes), QStringLiteral("/"));
 }
@@ -48,13 +49,13 @@ void QuarnetApp::registerListeners()
             if (m_routes.openEveningSummary)
                 m_routes.openEveningSummary(m_container, m_navigator, QVariant::fromValue(*next));
         });
-    c.listen<std::optional<BilanRecu>>(bilanRecuAuPremierPlanProvider, this,
-                                       [this](const auto&, const std::optional<BilanRecu>& next) {
-                                           if (!next)
-                                               return;
-                                           m_container.set(bilanRecuAuPremierPlanProvider, std::optional<BilanRecu>());
-                                           signalerBilanRecu(QVariant::fromValue(*next));
-                                       });
+    c.listen<std::optional<BilanRecu>>(
+        bilanRecuAuPremierPlanProvider, this, [this](const auto&, const std::optional<BilanRecu>& next) {
+            if (!next)
+                return;
+            m_container.set(bilanRecuAuPremierPlanProvider, std::optional<BilanRecu>());
+            signalerBilanRecu(QVariant::fromValue(*next));
+        });
     c.listen<std::optional<AlerteStockRecue>>(
         alerteStockRecueProvider, this, [this](const auto&, const std::optional<AlerteStockRecue>& next) {
             if (!next)

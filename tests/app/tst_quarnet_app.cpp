@@ -1,4 +1,5 @@
 #include "app/push_routing.h"
+#include "core/push/push_notification_service.h"
 #include "app/quarnet_app.h"
 #include "core/providers/core_providers.h"
 #include "core/update/ui/update_gate.h"

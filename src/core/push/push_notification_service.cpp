@@ -1,6 +1,7 @@
 #include "core/push/push_notification_service.h"
 
 #include "core/network/api_client.h"
+#include "core/providers/core_providers.h"
 #include "core/time/bounded_wait.h"
 
 #include <QDebug>
@@ -32,18 +33,17 @@ QCoro::Task<> sansErreur(QCoro::Task<> work, QString prefix)
         qDebug().noquote() << prefix + describe(failure);
 }
 
-}  // namespace
+} // namespace
 
 PushNotificationService::PushNotificationService(ApiClient& api, PushMessaging& messaging, Clock& clock,
-                                                 OpenedRoute onOpened, ForegroundRoute onForeground,
-                                                 int unregisterBoundMs, QObject* parent)
-    : QObject(parent)
-    , m_api(api)
-    , m_messaging(messaging)
-    , m_clock(clock)
-    , m_onOpened(std::move(onOpened))
-    , m_onForeground(std::move(onForeground))
-    , m_boundMs(unregisterBoundMs)
+    OpenedRoute onOpened, ForegroundRoute onForeground, int unregisterBoundMs, QObject* parent)
+    : QObject(parent),
+      m_api(api),
+      m_messaging(messaging),
+      m_clock(clock),
+      m_onOpened(std::move(onOpened)),
+      m_onForeground(std::move(onForeground)),
+      m_boundMs(unregisterBoundMs)
 {
     connect(&m_messaging, &PushMessaging::messageOpened, this, [this](const PushMessage& m) {
         if (m_onOpened)
@@ -69,7 +69,7 @@ QCoro::Task<> PushNotificationService::initializeAndRegister()
         co_await m_messaging.requestPermission();
         const std::optional<QString> token = co_await m_messaging.token();
         if (generation != m_generation)
-            co_return;  // signed out or expired meanwhile
+            co_return; // signed out or expired meanwhile
         if (token)
             co_await registerToken(*token);
         if (!m_tokenRefreshSubscribed) {
@@ -88,7 +88,7 @@ QCoro::Task<> PushNotificationService::registerToken(QString token)
 {
     std::exception_ptr failure;
     try {
-        const QJsonObject body{{QStringLiteral("token"), token}};
+        const QJsonObject body { { QStringLiteral("token"), token } };
         co_await m_api.post(QStringLiteral("/api/me/device-token"), body);
     } catch (...) {
         failure = std::current_exception();
@@ -113,7 +113,7 @@ QCoro::Task<> PushNotificationService::ecouterLesNotifications()
 
 QCoro::Task<> PushNotificationService::removeOnServer(QString token)
 {
-    const QJsonObject body{{QStringLiteral("token"), token}};
+    const QJsonObject body { { QStringLiteral("token"), token } };
     co_await m_api.post(QStringLiteral("/api/me/device-token/remove"), body);
 }
 
@@ -174,3 +174,24 @@ QCoro::Task<> PushNotificationService::oublierCeTelephoneSansSession()
 {
     co_await unregister(false);
 }
+
+const Provider<PushRoutes> pushRoutesProvider(
+    "pushRoutesProvider", [](ProviderContainer&) { return std::make_unique<PushRoutes>(); });
+
+const Provider<PushMessaging> pushMessagingProvider(
+    "pushMessagingProvider", [](ProviderContainer&) { return std::make_unique<DesktopPushMessaging>(); });
+
+const Provider<PushNotificationService> pushNotificationServiceProvider(
+    "pushNotificationServiceProvider", [](ProviderContainer& c) {
+        PushRoutes* routes = &c.read(pushRoutesProvider);
+        return std::make_unique<PushNotificationService>(
+            c.read(apiClientProvider), c.read(pushMessagingProvider), clockOf(c),
+            [routes](const QVariantMap& data) {
+                if (routes->opened)
+                    routes->opened(data);
+            },
+            [routes](const QString& title, const QString& body, const QVariantMap& data) {
+                if (routes->foreground)
+                    routes->foreground(title, body, data);
+            });
+    });

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/providers/provider_container.h"
 #include "platform/push/push_messaging.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QVariantMap>
-#include <QCoroTask>
 #include <functional>
 
 class ApiClient;
@@ -20,7 +21,7 @@ public:
     using ForegroundRoute = std::function<void(const QString& title, const QString& body, const QVariantMap& data)>;
 
     PushNotificationService(ApiClient& api, PushMessaging& messaging, Clock& clock, OpenedRoute onOpened,
-                            ForegroundRoute onForeground, int unregisterBoundMs = 3000, QObject* parent = nullptr);
+        ForegroundRoute onForeground, int unregisterBoundMs = 3000, QObject* parent = nullptr);
 
     QCoro::Task<> initializeAndRegister();
     QCoro::Task<> desinscrireCetAppareil();
@@ -46,3 +47,15 @@ private:
     bool m_tokenRefreshSubscribed = false;
     quint64 m_generation = 0;
 };
+
+// Where received messages go; the application's wiring fills these in when it starts.
+struct PushRoutes
+{
+    PushNotificationService::OpenedRoute opened;
+    PushNotificationService::ForegroundRoute foreground;
+};
+
+extern const Provider<PushRoutes> pushRoutesProvider;
+// The platform's push messaging (none on the desktop: every call fails).
+extern const Provider<PushMessaging> pushMessagingProvider;
+extern const Provider<PushNotificationService> pushNotificationServiceProvider;
