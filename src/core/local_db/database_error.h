@@ -2,6 +2,8 @@
 
 #include "core/errors/app_errors.h"
 
+#include <exception>
+
 // A failure of the local database: a French sentence for the user, the engine's own text for the log.
 class DatabaseError : public StateError
 {
@@ -19,3 +21,6 @@ private:
     QString m_detail;
     QString m_nativeCode;
 };
+
+// A failure as a debug line shows it: a database failure with the engine's text, any other by its message.
+QString texteDeJournal(const std::exception_ptr& failure);

@@ -19,6 +19,7 @@ struct SnackBar
     QString actionLabel;
     std::function<void()> action;
     int durationMs = 4000;
+    bool error = false; // painted red, for a failure
 };
 
 // The stack of screens, with dialogs and bottom sheets drawn inside it above the routes and snack bars

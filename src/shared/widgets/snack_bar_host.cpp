@@ -75,5 +75,5 @@ void SnackBarHost::showNext()
 void SnackBarHost::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    remplirArrondi(painter, QRectF(rect()), 12, AppColors::inverseSurface);
+    remplirArrondi(painter, QRectF(rect()), 12, currentIsError() ? AppColors::error : AppColors::inverseSurface);
 }

@@ -20,6 +20,7 @@ public:
     void hideCurrent();
     // The message on screen, empty when none.
     QString currentMessage() const;
+    bool currentIsError() const { return m_current && m_current->error; }
     int queued() const { return static_cast<int>(m_queue.size()); }
 
 signals:

@@ -1,6 +1,6 @@
 #include "features/catalog/domain/custom_unit.h"
 
-#include "features/catalog/domain/record_fields.h"
+#include "core/validation/record_fields.h"
 
 CustomUnit CustomUnit::fromJson(const QJsonObject& json)
 {

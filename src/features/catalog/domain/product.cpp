@@ -1,7 +1,7 @@
 #include "features/catalog/domain/product.h"
 
 #include "core/errors/app_errors.h"
-#include "features/catalog/domain/record_fields.h"
+#include "core/validation/record_fields.h"
 #include "features/catalog/domain/units_of_measure.h"
 
 #include <QJsonArray>

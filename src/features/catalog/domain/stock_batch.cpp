@@ -1,6 +1,6 @@
 #include "features/catalog/domain/stock_batch.h"
 
-#include "features/catalog/domain/record_fields.h"
+#include "core/validation/record_fields.h"
 
 using namespace champs;
 

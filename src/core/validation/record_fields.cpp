@@ -1,9 +1,12 @@
-#include "features/catalog/domain/record_fields.h"
+#include "core/validation/record_fields.h"
 
 #include "core/errors/app_errors.h"
 
 #include <QJsonValue>
 #include <QMetaType>
+
+#include <cmath>
+#include <limits>
 
 namespace champs {
 
@@ -39,6 +42,13 @@ std::optional<QVariant> valeurLigne(const QVariantMap& ligne, const QString& col
     if (it == ligne.cend() || it->isNull())
         return std::nullopt;
     return *it;
+}
+
+int enEntier(double valeur, const QString& nom)
+{
+    if (valeur != std::trunc(valeur) || std::abs(valeur) > std::numeric_limits<int>::max())
+        typeIncorrect(nom);
+    return static_cast<int>(valeur);
 }
 
 bool estNumerique(const QVariant& v)
@@ -121,6 +131,17 @@ double nombreOu(const QJsonObject& json, const QString& cle, double defaut)
     return nombreOptionnel(json, cle).value_or(defaut);
 }
 
+int entier(const QJsonObject& json, const QString& cle)
+{
+    return enEntier(nombre(json, cle), cle);
+}
+
+int entierOu(const QJsonObject& json, const QString& cle, int defaut)
+{
+    const auto v = nombreOptionnel(json, cle);
+    return v ? enEntier(*v, cle) : defaut;
+}
+
 bool drapeau(const QJsonObject& json, const QString& cle, bool defaut)
 {
     const auto v = valeurJson(json, cle);
@@ -188,6 +209,12 @@ double nombre(const QVariantMap& ligne, const QString& colonne)
 double nombreOu(const QVariantMap& ligne, const QString& colonne, double defaut)
 {
     return nombreOptionnel(ligne, colonne).value_or(defaut);
+}
+
+int entierOu(const QVariantMap& ligne, const QString& colonne, int defaut)
+{
+    const auto v = nombreOptionnel(ligne, colonne);
+    return v ? enEntier(*v, colonne) : defaut;
 }
 
 bool drapeauNonNul(const QVariantMap& ligne, const QString& colonne, bool defaut)

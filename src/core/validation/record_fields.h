@@ -7,7 +7,7 @@
 #include <QVariantMap>
 #include <optional>
 
-// Typed reading of the catalogue records' sources: the API's JSON objects and the local tables' rows.
+// Typed reading of the records' sources: the API's JSON objects and the local tables' rows.
 // A required value that is missing, a value of the wrong type or a date that is not ISO-8601 throws an
 // ArgumentError naming the key or column, so a malformed record is refused whole, never half-made.
 namespace champs {
@@ -22,6 +22,9 @@ QString texteOu(const QJsonObject& json, const QString& cle, const QString& defa
 double nombre(const QJsonObject& json, const QString& cle);
 std::optional<double> nombreOptionnel(const QJsonObject& json, const QString& cle);
 double nombreOu(const QJsonObject& json, const QString& cle, double defaut);
+// A whole number; a number with a fraction is of the wrong type.
+int entier(const QJsonObject& json, const QString& cle);
+int entierOu(const QJsonObject& json, const QString& cle, int defaut);
 bool drapeau(const QJsonObject& json, const QString& cle, bool defaut);
 QDateTime instant(const QJsonObject& json, const QString& cle);
 std::optional<QDateTime> instantOptionnel(const QJsonObject& json, const QString& cle);
@@ -32,6 +35,7 @@ QString texteOu(const QVariantMap& ligne, const QString& colonne, const QString&
 double nombre(const QVariantMap& ligne, const QString& colonne);
 std::optional<double> nombreOptionnel(const QVariantMap& ligne, const QString& colonne);
 double nombreOu(const QVariantMap& ligne, const QString& colonne, double defaut);
+int entierOu(const QVariantMap& ligne, const QString& colonne, int defaut);
 // A flag column true for any value but 0; null takes the default.
 bool drapeauNonNul(const QVariantMap& ligne, const QString& colonne, bool defaut);
 // A flag column true only for exactly 1; null takes the default.
