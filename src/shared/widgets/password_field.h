@@ -2,7 +2,7 @@
 
 #include "shared/widgets/text_form_field.h"
 
-class QAction;
+class QToolButton;
 
 // A password of a form: hidden at first, with a button at its end that shows or hides it.
 class PasswordField : public TextFormField
@@ -14,9 +14,12 @@ public:
 
     bool textHidden() const { return m_hidden; }
     void setTextHidden(bool hidden);
-    QAction* toggleAction() const { return m_toggle; }
+    QToolButton* toggleButton() const { return m_toggle; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* m_toggle;
+    QToolButton* m_toggle;
     bool m_hidden = true;
 };

@@ -10,7 +10,6 @@
 #include "shared/widgets/time_zone_field.h"
 #include "test_tasks.h"
 
-#include <QAction>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -247,14 +246,16 @@ private slots:
         FieldScreen s(field);
         QTest::keyClicks(field->edit(), "secret 1");
         QCOMPARE(field->edit()->echoMode(), QLineEdit::Password);
-        QCOMPARE(field->toggleAction()->toolTip(), "Afficher le mot de passe");
-        auto buttons = field->edit()->findChildren<QToolButton*>();
-        QCOMPARE(buttons.size(), 1);
-        QTest::mouseClick(buttons.first(), Qt::LeftButton);
+        QToolButton* toggle = field->toggleButton();
+        QCOMPARE(toggle->toolTip(), "Afficher le mot de passe");
+        // Inside the field's end, clear of its border.
+        QVERIFY(field->edit()->rect().adjusted(2, 2, -2, -2).contains(toggle->geometry()));
+        QVERIFY(toggle->isVisible());
+        QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(field->edit()->echoMode(), QLineEdit::Normal);
-        QCOMPARE(field->toggleAction()->toolTip(), "Masquer le mot de passe");
+        QCOMPARE(toggle->toolTip(), "Masquer le mot de passe");
         QCOMPARE(field->text(), "secret 1");
-        QTest::mouseClick(buttons.first(), Qt::LeftButton);
+        QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(field->edit()->echoMode(), QLineEdit::Password);
         field->setText({});
         QVERIFY(!s.form->validate());

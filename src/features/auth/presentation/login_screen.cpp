@@ -28,6 +28,8 @@ QPushButton* lien(const QString& text, const QString& key)
     button->setObjectName(key);
     button->setProperty("variant", QStringLiteral("text"));
     button->setCursor(Qt::PointingHandCursor);
+    // Links are lighter than buttons, so that the longest fits the column.
+    button->setStyleSheet(QStringLiteral("font-size: 14px; padding: 0 4px;"));
     return button;
 }
 

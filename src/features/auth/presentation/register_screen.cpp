@@ -32,6 +32,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -101,7 +103,8 @@ RegisterScreen::RegisterScreen(ProviderContainer& container, QWidget* parent) : 
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CenteredFormScaffold(m_titleBar, content, 400));
+    m_scaffold = new CenteredFormScaffold(m_titleBar, content, 400);
+    layout->addWidget(m_scaffold);
     showStep(0);
 }
 
@@ -265,6 +268,8 @@ void RegisterScreen::showStep(int step)
     m_steps->setCurrentIndex(step);
     m_stepLine->setText(QStringLiteral("Étape ") + QString::number(step + 1) + QStringLiteral(" sur 2"));
     m_progress->setValue(step + 1);
+    // Each step starts at its top.
+    m_scaffold->scrollArea()->verticalScrollBar()->setValue(0);
     if (step == 1)
         m_titleBar->setBackAction([this] { showStep(0); });
     else

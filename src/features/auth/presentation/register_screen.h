@@ -6,6 +6,7 @@
 
 class AppErrorText;
 class BusinessSectorField;
+class CenteredFormScaffold;
 class CurrencyField;
 class Form;
 class LoadingFilledButton;
@@ -59,6 +60,7 @@ private:
     QLabel* m_stepLine = nullptr;
     QProgressBar* m_progress = nullptr;
     QStackedWidget* m_steps = nullptr;
+    CenteredFormScaffold* m_scaffold = nullptr;
 
     Form* m_step1 = nullptr;
     TextFormField* m_organization = nullptr;
