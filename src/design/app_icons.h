@@ -4,6 +4,19 @@
 #include <QIcon>
 
 // Line icons drawn from small vector shapes, in any colour.
-enum class AppIcon { cloudOff, filter, filterFilled, calendar, chevronLeft, chevronRight, search, close, update, download };
+enum class AppIcon {
+    cloudOff,
+    filter,
+    filterFilled,
+    calendar,
+    chevronLeft,
+    chevronRight,
+    search,
+    close,
+    update,
+    download,
+    visibility,
+    visibilityOff
+};
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);
