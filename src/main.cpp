@@ -26,6 +26,7 @@ int quarnetMain(int argc, char** argv)
     AppTheme::install(application);
 
     ProviderContainer container;
+    installApplication(container);
     QuarnetApp root(container, applicationRoutes());
     root.resize(1280, 720);
     root.show();

@@ -1,7 +1,19 @@
 #include "app/app_routes.h"
 
+#include "core/push/push_notification_service.h"
+#include "features/auth/presentation/auth_navigation.h"
+#include "features/auth/presentation/login_screen.h"
+
 RootRoutes applicationRoutes()
 {
     RootRoutes routes;
+    routes.loginScreen = [](ProviderContainer& c) { return new LoginScreen(c); };
     return routes;
+}
+
+void installApplication(ProviderContainer& container)
+{
+    ProviderContainer* c = &container;
+    AuthNavigation& auth = container.read(authNavigationProvider);
+    auth.startPushRegistration = [c] { c->read(pushNotificationServiceProvider).initializeAndRegister(); };
 }
