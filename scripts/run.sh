@@ -1,7 +1,35 @@
 #!/usr/bin/env bash
-# Builds the application and starts it.
+# Builds the application against the demo API on loopback and starts both, so that the application
+# can be tried on one machine (account and password are printed at start).
+# Without a running Secret Service, one is started for the application: a private D-Bus session with
+# gnome-keyring, unlocked with a password generated on first use and kept in a file only you can read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
-BUILD_DIR=${BUILD_DIR:-build}
-exec "$BUILD_DIR/host/quarnet_mobile" "$@"
+DEMO_PORT=${DEMO_PORT:-8765}
+export BUILD_DIR=${BUILD_DIR:-build-demo}
+
+if [ "${1:-}" != "--in-session" ]; then
+  scripts/build.sh -DQUARNET_API_BASE_URL="http://127.0.0.1:$DEMO_PORT"
+  if ! scripts/secret-service-running.sh; then
+    exec dbus-run-session -- "$0" --in-session
+  fi
+else
+  secrets_dir="${XDG_DATA_HOME:-$HOME/.local/share}/zelvora"
+  password_file="$secrets_dir/keyring-password"
+  (umask 077 && mkdir -p "$secrets_dir" && [ -s "$password_file" ] || head -c 32 /dev/urandom | base64 > "$password_file")
+  chmod 600 "$password_file"
+  gnome-keyring-daemon --unlock --components=secrets < "$password_file" > /dev/null
+fi
+
+"$BUILD_DIR/tools/demo_api" "$DEMO_PORT" &
+demo_pid=$!
+trap 'kill $demo_pid 2>/dev/null || true' EXIT
+sleep 0.5
+
+app="$BUILD_DIR/host/quarnet_mobile"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Aucun écran graphique : l'application démarre sur un écran virtuel (Xvfb)."
+  xvfb-run -a "$app"
+else
+  "$app"
+fi

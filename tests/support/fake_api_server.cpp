@@ -63,13 +63,18 @@ QJsonValue RecordedRequest::json() const
     return QJsonValue(QJsonValue::Undefined);
 }
 
-FakeApiServer::FakeApiServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
+FakeApiServer::FakeApiServer(QObject* parent, quint16 port) : QObject(parent), m_server(new QTcpServer(this))
 {
-    m_server->listen(QHostAddress::LocalHost, 0);
+    m_server->listen(QHostAddress::LocalHost, port);
     connect(m_server, &QTcpServer::newConnection, this, &FakeApiServer::onNewConnection);
 }
 
 FakeApiServer::~FakeApiServer() = default;
+
+bool FakeApiServer::isListening() const
+{
+    return m_server->isListening();
+}
 
 QUrl FakeApiServer::baseUrl() const
 {

@@ -50,7 +50,9 @@ class FakeApiServer : public QObject
 public:
     using Handler = std::function<FakeResponse(const RecordedRequest&)>;
 
-    explicit FakeApiServer(QObject* parent = nullptr);
+    // Port 0 picks a free one.
+    explicit FakeApiServer(QObject* parent = nullptr, quint16 port = 0);
+    bool isListening() const;
     ~FakeApiServer() override;
 
     QUrl baseUrl() const;

@@ -1,0 +1,244 @@
+#include "demo_api.h"
+
+#include <QJsonDocument>
+#include <QUuid>
+
+namespace {
+
+QJsonObject shop(const QString& id, const QString& name, bool closed = false)
+{
+    return QJsonObject{
+        {"id", id},
+        {"organizationId", DemoApi::organizationId},
+        {"name", name},
+        {"currency", "XAF"},
+        {"timeZone", "Africa/Douala"},
+        {"hasLogo", false},
+        {"registerNumber", "Marché central, Douala · 699 00 00 00"},
+        {"openingHours", "Lun-Sam 8h-20h"},
+        {"receiptFooterMessage", QJsonValue::Null},
+        {"taxId", QJsonValue::Null},
+        {"businessSector", "ALIMENTATION"},
+        {"closed", closed},
+        {"closureReason", QJsonValue::Null},
+        {"saleCancellationWindowDays", 1},
+        {"saleReturnWindowDays", 7},
+    };
+}
+
+FakeResponse message(int status, const QString& text)
+{
+    return FakeResponse::json(QJsonObject{{"message", text}}, status);
+}
+
+QString segment(const QString& path, int index)
+{
+    return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).value(index);
+}
+
+}  // namespace
+
+DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
+{
+    m_owner = QJsonObject{
+        {"id", "user-demo-owner"},
+        {"email", ownerEmail},
+        {"phone", "+237699000000"},
+        {"firstName", "Awa"},
+        {"lastName", "Mbarga"},
+        {"role", "OWNER"},
+        {"active", true},
+        {"mayAdjustStock", true},
+        {"createdAt", "2025-11-02T08:00:00Z"},
+        {"shopIds", QJsonArray{"shop-demo-1", "shop-demo-2"}},
+    };
+    m_password = QString::fromLatin1(ownerPassword);
+    m_shops = QJsonArray{shop("shop-demo-1", "Boutique Akwa"), shop("shop-demo-2", "Épicerie Bonapriso")};
+    m_sectors = QJsonArray{
+        QJsonObject{{"code", "ALIMENTATION"}, {"label", "Alimentation générale"}},
+        QJsonObject{{"code", "QUINCAILLERIE"}, {"label", "Quincaillerie"}},
+        QJsonObject{{"code", "COSMETIQUE"}, {"label", "Cosmétiques et beauté"}},
+    };
+
+    server.on("GET", "/api/app-version",
+              FakeResponse::json(QJsonObject{{"latestVersionCode", 16}, {"latestVersionName", "1.0.16"}, {"minimumVersionCode", 1}}));
+    server.on("POST", "/api/auth/login", [this](const RecordedRequest& r) { return login(r); });
+    server.on("POST", "/api/auth/refresh", [this](const RecordedRequest& r) { return refresh(r); });
+    server.on("POST", "/api/auth/forgot-password", FakeResponse::empty());
+    server.on("POST", "/api/auth/reset-password", [this](const RecordedRequest& r) {
+        const QJsonObject body = r.json().toObject();
+        if (body.value("code").toString() != QLatin1String(resetCode))
+            return message(400, QStringLiteral("Code invalide ou expiré."));
+        m_password = body.value("newPassword").toString();
+        return FakeResponse::empty();
+    });
+    server.on("POST", "/api/auth/register", [this](const RecordedRequest& r) {
+        const QJsonObject body = r.json().toObject();
+        m_owner.insert("email", body.value("email"));
+        m_owner.insert("phone", body.value("phone"));
+        m_owner.insert("firstName", body.value("firstName"));
+        m_owner.insert("lastName", body.value("lastName"));
+        m_password = body.value("password").toString();
+        m_shops = QJsonArray{newShop(body.value("shopName").toString(), body.value("currency").toString(),
+                                     body.value("timeZone").toString(), body.value("businessSector").toString())};
+        return FakeResponse::json(sessionFor(m_owner), 201);
+    });
+    server.on("GET", "/api/me", [this](const RecordedRequest& r) {
+        return authorised(r) ? FakeResponse::json(m_owner) : message(401, QStringLiteral("Session expirée."));
+    });
+    for (const char* path : {"/api/me/device-token", "/api/me/device-token/remove", "/api/me/logout-all-devices"})
+        server.on("POST", QString::fromLatin1(path), [this](const RecordedRequest& r) {
+            return authorised(r) ? FakeResponse::empty() : message(401, QStringLiteral("Session expirée."));
+        });
+    server.on("POST", "/api/me/password", [this](const RecordedRequest& r) {
+        if (!authorised(r))
+            return message(401, QStringLiteral("Session expirée."));
+        const QJsonObject body = r.json().toObject();
+        if (body.value("currentPassword").toString() != m_password)
+            return message(400, QStringLiteral("Le mot de passe actuel est incorrect."));
+        m_password = body.value("newPassword").toString();
+        return FakeResponse::empty();
+    });
+    server.on("GET", "/api/organizations/business-sectors", FakeResponse::json(m_sectors));
+    const QString orgShops = QStringLiteral("/api/organizations/%1/shops").arg(QLatin1String(organizationId));
+    for (const char* method : {"GET", "POST"})
+        server.on(QString::fromLatin1(method), orgShops, [this](const RecordedRequest& r) { return shopsRoute(r); });
+    for (const char* method : {"PATCH", "POST", "DELETE"})
+        server.on(QString::fromLatin1(method), orgShops + QStringLiteral("/*"),
+                  [this](const RecordedRequest& r) { return shopRoute(r); });
+    server.on("PATCH", QStringLiteral("/api/organizations/%1").arg(QLatin1String(organizationId)),
+              [this](const RecordedRequest& r) {
+                  return authorised(r) ? FakeResponse::json(QJsonObject{{"id", organizationId}, {"name", r.json().toObject().value("name")}})
+                                       : message(401, QStringLiteral("Session expirée."));
+              });
+    server.on("GET", "/api/shops/*", [this](const RecordedRequest& r) {
+        if (!authorised(r))
+            return message(401, QStringLiteral("Session expirée."));
+        if (r.path.endsWith(QLatin1String("/categories"))) {
+            const QString shopId = segment(r.path, 2);
+            QJsonArray categories;
+            const QStringList names{QStringLiteral("Boissons"), QStringLiteral("Épicerie"), QStringLiteral("Hygiène")};
+            for (int order = 0; order < names.size(); ++order) {
+                QJsonObject category;
+                category.insert("id", QString(shopId + QStringLiteral("-cat-") + QString::number(order)));
+                category.insert("shopId", shopId);
+                category.insert("name", names[order]);
+                category.insert("sortOrder", order);
+                categories.append(category);
+            }
+            return FakeResponse::json(categories);
+        }
+        return message(404, QStringLiteral("Introuvable"));
+    });
+}
+
+void DemoApi::expireAccessTokens()
+{
+    m_validTokens.clear();
+}
+
+QJsonObject DemoApi::sessionFor(const QJsonObject& user)
+{
+    ++m_issued;
+    const QString access = QStringLiteral("demo-access-%1").arg(m_issued);
+    const QString refresh = QStringLiteral("demo-refresh-%1").arg(m_issued);
+    m_validTokens << access;
+    m_validRefreshTokens << refresh;
+    return QJsonObject{
+        {"accessToken", access},
+        {"refreshToken", refresh},
+        {"organizationId", organizationId},
+        {"userId", user.value("id")},
+        {"role", user.value("role")},
+        {"email", user.value("email")},
+        {"phone", user.value("phone")},
+        {"firstName", user.value("firstName")},
+        {"lastName", user.value("lastName")},
+    };
+}
+
+FakeResponse DemoApi::login(const RecordedRequest& request)
+{
+    const QJsonObject body = request.json().toObject();
+    const QString identifier = body.value("identifier").toString().trimmed();
+    const bool knownUser = identifier.compare(m_owner.value("email").toString(), Qt::CaseInsensitive) == 0
+        || identifier == m_owner.value("phone").toString();
+    if (!knownUser || body.value("password").toString() != m_password)
+        return message(401, QStringLiteral("Identifiant ou mot de passe incorrect."));
+    return FakeResponse::json(sessionFor(m_owner));
+}
+
+FakeResponse DemoApi::refresh(const RecordedRequest& request)
+{
+    const QString token = request.json().toObject().value("refreshToken").toString();
+    if (m_refuseRefresh || !m_validRefreshTokens.contains(token))
+        return message(400, QStringLiteral("Session expirée."));
+    m_validRefreshTokens.removeAll(token);
+    const QJsonObject session = sessionFor(m_owner);
+    return FakeResponse::json(QJsonObject{{"accessToken", session.value("accessToken")},
+                                          {"refreshToken", session.value("refreshToken")}});
+}
+
+bool DemoApi::authorised(const RecordedRequest& request) const
+{
+    const QByteArray header = request.header("Authorization");
+    return header.startsWith("Bearer ") && m_validTokens.contains(QString::fromUtf8(header.mid(7)));
+}
+
+QJsonObject DemoApi::newShop(const QString& name, const QString& currency, const QString& timeZone,
+                             const QString& sector)
+{
+    QJsonObject created = shop(QStringLiteral("shop-") + QUuid::createUuid().toString(QUuid::WithoutBraces), name);
+    created.insert("currency", currency.isEmpty() ? QStringLiteral("XAF") : currency);
+    created.insert("timeZone", timeZone.isEmpty() ? QStringLiteral("Africa/Douala") : timeZone);
+    created.insert("businessSector", sector.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(sector));
+    created.insert("registerNumber", QJsonValue::Null);
+    created.insert("openingHours", QJsonValue::Null);
+    return created;
+}
+
+FakeResponse DemoApi::shopsRoute(const RecordedRequest& request)
+{
+    if (!authorised(request))
+        return message(401, QStringLiteral("Session expirée."));
+    if (request.method == QLatin1String("GET"))
+        return FakeResponse::json(m_shops);
+    const QJsonObject body = request.json().toObject();
+    const QString name = body.value("shopName").toString().trimmed();
+    if (name.isEmpty())
+        return message(400, QStringLiteral("Le nom de la boutique est obligatoire."));
+    const QJsonObject created = newShop(name, body.value("currency").toString(), body.value("timeZone").toString(),
+                                        body.value("businessSector").toString());
+    m_shops.append(created);
+    return FakeResponse::json(created, 201);
+}
+
+FakeResponse DemoApi::shopRoute(const RecordedRequest& request)
+{
+    if (!authorised(request))
+        return message(401, QStringLiteral("Session expirée."));
+    // /api/organizations/{org}/shops/{shop}[/closure|/receipt-settings|/sale-windows]
+    const QString shopId = segment(request.path, 4);
+    const QString tail = segment(request.path, 5);
+    for (int i = 0; i < m_shops.size(); ++i) {
+        QJsonObject current = m_shops[i].toObject();
+        if (current.value("id").toString() != shopId)
+            continue;
+        const QJsonObject body = request.json().toObject();
+        if (tail.isEmpty() && request.method == QLatin1String("PATCH")) {
+            current.insert("name", body.value("name"));
+        } else if (tail == QLatin1String("closure")) {
+            const bool closing = request.method == QLatin1String("POST");
+            current.insert("closed", closing);
+            current.insert("closureReason", closing ? body.value("reason") : QJsonValue(QJsonValue::Null));
+        } else if (tail == QLatin1String("receipt-settings") || tail == QLatin1String("sale-windows")) {
+            for (auto it = body.begin(); it != body.end(); ++it)
+                current.insert(it.key(), it.value());
+        } else {
+            return message(404, QStringLiteral("Introuvable"));
+        }
+        m_shops[i] = current;
+        return FakeResponse::json(current);
+    }
+    return message(404, QStringLiteral("Boutique introuvable."));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "fake_api_server.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// A small stateful API with a demo organisation (an owner, two shops, categories, business sectors),
+// served by the fake server: for trying the application on one machine and for end-to-end tests.
+// Test tooling, not part of the product.
+class DemoApi
+{
+public:
+    static constexpr const char* ownerEmail = "demo@zelvora.test";
+    static constexpr const char* ownerPassword = "Demo2026!";
+    static constexpr const char* resetCode = "123456";
+    static constexpr const char* organizationId = "org-demo";
+
+    explicit DemoApi(FakeApiServer& server);
+
+    // Makes every later refresh refused (400), as when the refresh token has expired on the server.
+    void refuseRefreshes() { m_refuseRefresh = true; }
+    // Makes every access token issued so far unusable (401), as when they expire.
+    void expireAccessTokens();
+    QJsonArray shops() const { return m_shops; }
+
+private:
+    FakeResponse login(const RecordedRequest& request);
+    FakeResponse refresh(const RecordedRequest& request);
+    bool authorised(const RecordedRequest& request) const;
+    FakeResponse shopsRoute(const RecordedRequest& request);
+    FakeResponse shopRoute(const RecordedRequest& request);
+    QJsonObject sessionFor(const QJsonObject& user);
+    QJsonObject newShop(const QString& name, const QString& currency, const QString& timeZone,
+                        const QString& sector);
+
+    FakeApiServer& m_server;
+    QJsonObject m_owner;
+    QString m_password;
+    QJsonArray m_shops;
+    QJsonArray m_sectors;
+    QStringList m_validTokens;
+    QStringList m_validRefreshTokens;
+    int m_issued = 0;
+    bool m_refuseRefresh = false;
+};
