@@ -1,0 +1,105 @@
+#include "core/errors/app_errors.h"
+#include "core/network/http_error.h"
+#include "core/sync/network_failure.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+Q_DECLARE_METATYPE(SortDeLOperation)
+
+namespace {
+
+std::exception_ptr answered(int status, QJsonValue body = QJsonObject {})
+{
+    return std::make_exception_ptr(HttpError::answered("POST", "/api/shops/s1/sales", status, body));
+}
+
+} // namespace
+
+class TestNetworkFailure : public QObject
+{
+    Q_OBJECT
+private slots:
+    void classification_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<SortDeLOperation>("expected");
+        const auto t = SortDeLOperation::transitoire;
+        const auto c = SortDeLOperation::conflitDEtat;
+        const auto i = SortDeLOperation::chargeUtileInvalide;
+        QTest::newRow("no answer") << std::make_exception_ptr(HttpError::noAnswer("POST", "/x", "Délai dépassé")) << t;
+        QTest::newRow("answer without status") << answered(0) << t;
+        for (int status : { 500, 502, 503, 504, 599, 408, 429 })
+            QTest::addRow("%d", status) << answered(status) << t;
+        for (int status : { 400, 422 })
+            QTest::addRow("%d", status) << answered(status) << i;
+        for (int status : { 401, 403, 404, 409, 410, 418, 499, 302 })
+            QTest::addRow("%d", status) << answered(status) << c;
+        QTest::newRow("state error") << std::make_exception_ptr(StateError("Type inconnu")) << i;
+        QTest::newRow("other exception") << std::make_exception_ptr(std::runtime_error("bug")) << i;
+        QTest::newRow("not an exception") << std::make_exception_ptr(42) << i;
+    }
+    void classification()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(SortDeLOperation, expected);
+        QCOMPARE(classerLEchec(error), expected);
+        QCOMPARE(isTransientNetworkFailure(error), expected == SortDeLOperation::transitoire);
+    }
+
+    void description_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("forShopKeeper"); // null: nothing
+        QTest::newRow("trimmed message") << answered(409, QJsonObject { { "message", "  Stock insuffisant \n" } })
+                                         << "serveur: Stock insuffisant"
+                                         << "Stock insuffisant";
+        QTest::newRow("blank message") << answered(409, QJsonObject { { "message", "   " } })
+                                       << "POST /api/shops/s1/sales : HTTP 409" << QString();
+        QTest::newRow("number message") << answered(422, QJsonObject { { "message", 12 } })
+                                        << "POST /api/shops/s1/sales : HTTP 422" << QString();
+        QTest::newRow("text body") << answered(500, QJsonValue("Erreur")) << "POST /api/shops/s1/sales : HTTP 500"
+                                   << QString();
+        QTest::newRow("state error") << std::make_exception_ptr(StateError("Type d'opération inconnu"))
+                                     << "Type d'opération inconnu" << QString();
+    }
+    void description()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, description);
+        QFETCH(QString, forShopKeeper);
+        QCOMPARE(describeSyncFailure(error), description);
+        const auto message = messagePourLeCommercant(describeSyncFailure(error));
+        QCOMPARE(message.value_or(QString()), forShopKeeper);
+        QCOMPARE(message.has_value(), !forShopKeeper.isNull());
+    }
+
+    void shopKeeperMessageEdges()
+    {
+        QCOMPARE(messagePourLeCommercant(std::nullopt), std::nullopt);
+        QCOMPARE(messagePourLeCommercant(QString("serveur: ")), std::nullopt);
+        QCOMPARE(messagePourLeCommercant(QString("serveur:   ")), std::nullopt);
+        QCOMPARE(messagePourLeCommercant(QString("Serveur: x")), std::nullopt);
+        QCOMPARE(messagePourLeCommercant(QString("serveur:  Refusé ")), QString("Refusé"));
+    }
+
+    void backOff_data()
+    {
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<int>("seconds");
+        const QList<QPair<int, int>> table { { -1, 30 }, { 0, 30 }, { 1, 30 }, { 2, 60 }, { 3, 120 }, { 4, 240 },
+            { 5, 480 }, { 6, 960 }, { 7, 1920 }, { 8, 3600 }, { 9, 3600 }, { 30, 3600 }, { 31, 3600 }, { 1000, 3600 } };
+        for (const auto& [attempts, seconds] : table)
+            QTest::addRow("%d", attempts) << attempts << seconds;
+    }
+    void backOff()
+    {
+        QFETCH(int, attempts);
+        QFETCH(int, seconds);
+        QCOMPARE(delaiAvantNouvelEssai(attempts), seconds);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetworkFailure)
+#include "tst_network_failure.moc"

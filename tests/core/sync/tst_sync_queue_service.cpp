@@ -1,0 +1,343 @@
+#include "core/errors/app_errors.h"
+#include "core/local_db/local_time_text.h"
+#include "core/network/api_client.h"
+#include "core/session/session_store.h"
+#include "core/sync/network_failure.h"
+#include "core/sync/sync_queue_service.h"
+#include "fake_api_server.h"
+#include "fake_clock.h"
+#include "in_memory_secure_store.h"
+#include "temporary_database.h"
+#include "test_tasks.h"
+
+#include <QTest>
+
+namespace {
+
+const QString sale = "SALE_CREATED";
+const QString expense = "EXPENSE_RECORDED";
+
+// A queue over a fresh file, a fake clock and the fake server, with a sender that posts the payload
+// and "queuedSeconds" to the shop's sales path.
+struct QueueRig
+{
+    TemporaryDatabase db;
+    FakeClock clock;
+    FakeApiServer server;
+    InMemorySecureStore storage;
+    SessionStore session { storage };
+    ApiClient api { server.baseUrl(), session, [] {} };
+    SyncQueueService queue { db.helper(), clock };
+
+    SyncQueueService::Sender sender()
+    {
+        return [this](PendingOperation operation) -> QCoro::Task<> {
+            QJsonObject body = operation.payload;
+            body.insert("queuedSeconds", operation.queuedSeconds(clock));
+            const QString path = "/api/shops/" + operation.shopId + "/sales";
+            const QJsonValue json = body;
+            auto posting = api.post(path, json);
+            co_await std::move(posting);
+        };
+    }
+    void flush(QStringList types = { sale }) { await(queue.flushPending(types, sender())); }
+    PendingOperation enqueue(const QString& shop = "s1", const QString& type = sale, int n = 1)
+    {
+        const QString clientSaleId = "v" + QString::number(n);
+        return await(queue.enqueue(type, { { "clientSaleId", clientSaleId }, { "total", 1500 } }, shop));
+    }
+    PendingOperation stored(const QString& id)
+    {
+        const SqlRows rows = await(db.open().rawQuery("SELECT * FROM pending_operations WHERE id = ?", { id }));
+        return PendingOperation::fromRow(rows.value(0));
+    }
+    QStringList dueIds()
+    {
+        QStringList ids;
+        for (const PendingOperation& operation : await(queue.operationsDueForRetry()))
+            ids.append(operation.id);
+        return ids;
+    }
+};
+
+QStringList idsOf(const QList<PendingOperation>& operations)
+{
+    QStringList ids;
+    for (const PendingOperation& operation : operations)
+        ids.append(operation.id);
+    return ids;
+}
+
+} // namespace
+
+class TestSyncQueueService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void enqueueStoresANewOperation()
+    {
+        QueueRig rig;
+        const PendingOperation made = rig.enqueue();
+        QVERIFY(!QUuid::fromString(made.id).isNull());
+        QCOMPARE(QUuid::fromString(made.id).version(), QUuid::Random);
+        const PendingOperation row = rig.stored(made.id);
+        QCOMPARE(row.operationType, sale);
+        QCOMPARE(row.shopId, "s1");
+        QCOMPARE(row.payload, made.payload);
+        QCOMPARE(row.createdAt, rig.clock.now());
+        QCOMPARE(row.attemptCount, 0);
+        QVERIFY(!row.syncedAt && !row.lastError && !row.lastAttemptAt && !row.failureClass);
+        QCOMPARE(
+            await(rig.db.open().rawQuery("SELECT created_at FROM pending_operations")).value(0).value("created_at"),
+            "2026-03-02T09:00:00.000");
+    }
+
+    void enqueueJoinsTheCallersTransaction()
+    {
+        QueueRig rig;
+        LocalDatabase& local = rig.db.open();
+        const QString insertCart = "INSERT INTO held_carts (id, shop_id, lines_json, held_at) VALUES ('h1', 's1', "
+                                   "'[]', '2026-03-02T09:00:00.000')";
+        auto undone = local.transaction([&rig, insertCart](SqlExecutor& sql) {
+            sql.execute(insertCart);
+            rig.queue.enqueue(sql, sale, { { "total", 1 } }, "s1");
+            throw StateError("Le panier est vide.");
+        });
+        QCOMPARE(messageOf(failureOf(std::move(undone))), "Le panier est vide.");
+        QCOMPARE(await(rig.queue.pendingOperations()).size(), 0);
+
+        auto kept = local.transaction([&rig, insertCart](SqlExecutor& sql) {
+            sql.execute(insertCart);
+            return rig.queue.enqueue(sql, sale, { { "total", 1 } }, "s1");
+        });
+        const PendingOperation operation = await(std::move(kept));
+        QCOMPARE(idsOf(await(rig.queue.pendingOperations())), QStringList { operation.id });
+        QCOMPARE(await(local.rawQuery("SELECT id FROM held_carts")).size(), 1);
+    }
+
+    void transientFailureIsRetriedUncounted()
+    {
+        QueueRig rig;
+        rig.server.on(
+            "POST", "/api/shops/s1/sales", FakeResponse::json(QJsonObject { { "message", "Maintenance" } }, 503));
+        const PendingOperation operation = rig.enqueue();
+        for (int pass = 1; pass <= 3; ++pass) {
+            rig.flush();
+            const PendingOperation row = rig.stored(operation.id);
+            QCOMPARE(row.attemptCount, 0);
+            QCOMPARE(row.failureClass, SortDeLOperation::transitoire);
+            QCOMPARE(row.lastError, QString("serveur: Maintenance"));
+            QCOMPARE(row.lastAttemptAt, rig.clock.now());
+            QVERIFY(!row.syncedAt);
+            QCOMPARE(rig.server.count("POST", "/api/shops/s1/sales"), pass);
+            rig.clock.advance(29'999);
+            QVERIFY(rig.dueIds().isEmpty());
+            rig.clock.advance(1);
+            QCOMPARE(rig.dueIds(), QStringList { operation.id });
+        }
+    }
+
+    void droppedConnectionIsTransient()
+    {
+        QueueRig rig;
+        rig.server.on("POST", "/api/shops/s1/sales", FakeResponse::dropped());
+        const PendingOperation operation = rig.enqueue();
+        rig.flush();
+        QCOMPARE(rig.stored(operation.id).failureClass, SortDeLOperation::transitoire);
+        QCOMPARE(rig.stored(operation.id).attemptCount, 0);
+    }
+
+    void stateConflictsBackOff()
+    {
+        QueueRig rig;
+        rig.server.on("POST", "/api/shops/s1/sales",
+            FakeResponse::json(QJsonObject { { "message", "  Stock insuffisant  " } }, 409));
+        const PendingOperation operation = rig.enqueue();
+        rig.flush();
+        rig.clock.advance(30'000);
+        rig.flush();
+        rig.clock.advance(60'000);
+        rig.flush();
+        const PendingOperation row = rig.stored(operation.id);
+        QCOMPARE(row.attemptCount, 3);
+        QCOMPARE(row.failureClass, SortDeLOperation::conflitDEtat);
+        QCOMPARE(row.lastError, QString("serveur: Stock insuffisant"));
+        QCOMPARE(messagePourLeCommercant(row.lastError), QString("Stock insuffisant"));
+        rig.clock.advance(119'999);
+        rig.flush();
+        QCOMPARE(rig.server.count("POST", "/api/shops/s1/sales"), 3);
+        rig.clock.advance(1);
+        QCOMPARE(rig.dueIds(), QStringList { operation.id });
+        // Conflicts are never given up; the wait stops growing at one hour.
+        for (int i = 0; i < 6; ++i) {
+            rig.clock.advance(3'600'000);
+            rig.flush();
+        }
+        QCOMPARE(rig.stored(operation.id).attemptCount, 9);
+        rig.clock.advance(3'599'999);
+        QVERIFY(rig.dueIds().isEmpty());
+        rig.clock.advance(1);
+        QCOMPARE(rig.dueIds(), QStringList { operation.id });
+    }
+
+    void invalidPayloadIsGivenUpAfterFive()
+    {
+        QueueRig rig;
+        rig.server.on(
+            "POST", "/api/shops/s1/sales", FakeResponse::json(QJsonObject { { "message", "Total faux" } }, 422));
+        const PendingOperation operation = rig.enqueue();
+        for (int i = 0; i < 5; ++i) {
+            rig.flush();
+            rig.clock.advance(3'600'000);
+        }
+        QCOMPARE(rig.stored(operation.id).attemptCount, 5);
+        rig.clock.advance(24 * 3'600'000);
+        rig.flush();
+        QCOMPARE(rig.server.count("POST", "/api/shops/s1/sales"), 5);
+        QVERIFY(rig.dueIds().isEmpty());
+        QCOMPARE(idsOf(await(rig.queue.pendingOperations())), QStringList { operation.id });
+        QVERIFY(await(rig.queue.activePendingOperations("s1")).isEmpty());
+        QVERIFY(await(rig.queue.stalePendingOperations()).isEmpty());
+
+        await(rig.queue.reprendre({ operation.id }));
+        const PendingOperation row = rig.stored(operation.id);
+        QCOMPARE(row.attemptCount, 0);
+        QVERIFY(!row.lastError && !row.lastAttemptAt && !row.failureClass);
+        QCOMPARE(rig.dueIds(), QStringList { operation.id });
+        QCOMPARE(idsOf(await(rig.queue.stalePendingOperations())), QStringList { operation.id });
+    }
+
+    void unhandledTypeCountsAsInvalidPayload()
+    {
+        QueueRig rig;
+        const PendingOperation operation = rig.enqueue("s1", "UNKNOWN_TYPE");
+        auto refuse = [](PendingOperation op) -> QCoro::Task<> {
+            throw StateError("Type d'opération de synchronisation non géré : " + op.operationType);
+            co_return;
+        };
+        await(rig.queue.flushPending({ "UNKNOWN_TYPE" }, refuse));
+        const PendingOperation row = rig.stored(operation.id);
+        QCOMPARE(row.failureClass, SortDeLOperation::chargeUtileInvalide);
+        QCOMPARE(row.attemptCount, 1);
+        QCOMPARE(row.lastError, QString("Type d'opération de synchronisation non géré : UNKNOWN_TYPE"));
+    }
+
+    void successKeepsTheCountAndLastAttempt()
+    {
+        QueueRig rig;
+        int status = 409;
+        rig.server.on("POST", "/api/shops/s1/sales",
+            [&status](const RecordedRequest&) { return FakeResponse::json(QJsonObject {}, status); });
+        const PendingOperation operation = rig.enqueue();
+        rig.flush();
+        const QDateTime failedAt = rig.clock.now();
+        status = 201;
+        rig.clock.advance(45'500);
+        rig.flush();
+        const PendingOperation row = rig.stored(operation.id);
+        QCOMPARE(row.syncedAt, rig.clock.now());
+        QCOMPARE(row.attemptCount, 1);
+        QCOMPARE(row.lastAttemptAt, failedAt);
+        QVERIFY(!row.lastError && !row.failureClass);
+        QCOMPARE(rig.server.requests().last().json().toObject().value("queuedSeconds").toInt(), 45);
+        QCOMPARE(SyncQueueService::dernierEnvoiReussi(), rig.clock.now());
+        QCOMPARE(await(rig.queue.derniereSynchronisationReussie()), rig.clock.now());
+        // Sent rows stay in the table, out of every unsent list.
+        QCOMPARE(await(rig.db.open().rawQuery("SELECT id FROM pending_operations")).size(), 1);
+        QVERIFY(await(rig.queue.pendingOperations()).isEmpty());
+        rig.clock.advance(3'600'000);
+        rig.flush();
+        QCOMPARE(rig.server.count("POST", "/api/shops/s1/sales"), 2);
+    }
+
+    void aFailureNeverStopsThePass()
+    {
+        QueueRig rig;
+        rig.server.on("POST", "/api/shops/s1/sales", FakeResponse::json(QJsonObject {}, 201));
+        rig.server.on("POST", "/api/shops/s2/sales", FakeResponse::json(QJsonObject { { "message", "Refusé" } }, 409));
+        rig.server.on("POST", "/api/shops/s3/sales", FakeResponse::json(QJsonObject {}, 201));
+        const PendingOperation first = rig.enqueue("s1", sale, 1);
+        rig.clock.advance(1);
+        const PendingOperation second = rig.enqueue("s2", sale, 2);
+        rig.clock.advance(1);
+        const PendingOperation third = rig.enqueue("s3", sale, 3);
+        rig.flush();
+        QStringList order;
+        for (const RecordedRequest& request : rig.server.requests())
+            order.append(request.json().toObject().value("clientSaleId").toString());
+        QCOMPARE(order, (QStringList { "v1", "v2", "v3" }));
+        QVERIFY(rig.stored(first.id).syncedAt);
+        QVERIFY(!rig.stored(second.id).syncedAt);
+        QCOMPARE(rig.stored(second.id).attemptCount, 1);
+        QVERIFY(rig.stored(third.id).syncedAt);
+        QVERIFY(!rig.stored(third.id).lastError);
+    }
+
+    void selectionsByShopTypeAndAge()
+    {
+        QueueRig rig;
+        const PendingOperation old = rig.enqueue("s1", sale, 1);
+        rig.clock.advance(1);
+        const PendingOperation otherType = rig.enqueue("s1", expense, 2);
+        rig.clock.advance(1);
+        const PendingOperation otherShop = rig.enqueue("s2", sale, 3);
+        QCOMPARE(idsOf(await(rig.queue.pendingOperations())), (QStringList { old.id, otherType.id, otherShop.id }));
+        QCOMPARE(idsOf(await(rig.queue.pendingOperations(QString("s1")))), (QStringList { old.id, otherType.id }));
+        QCOMPARE(idsOf(await(rig.queue.pendingOperations(QString("s1"), QStringList { expense }))),
+            QStringList { otherType.id });
+        QVERIFY(await(rig.queue.pendingOperations(std::nullopt, QStringList {})).isEmpty());
+        QCOMPARE(idsOf(await(rig.queue.activePendingOperations("s2"))), QStringList { otherShop.id });
+        QCOMPARE(idsOf(await(rig.queue.operationsDueForRetry(QStringList { sale }))),
+            (QStringList { old.id, otherShop.id }));
+
+        rig.server.on("POST", "/api/shops/s1/sales", FakeResponse::json(QJsonObject {}, 201));
+        rig.server.on("POST", "/api/shops/s2/sales", FakeResponse::json(QJsonObject {}, 201));
+        rig.flush({ expense });
+        QVERIFY(rig.stored(otherType.id).syncedAt);
+        QVERIFY(!rig.stored(old.id).syncedAt);
+
+        // Stale strictly after 24 hours.
+        rig.clock.advance(86'400'000 - 2);
+        QVERIFY(await(rig.queue.stalePendingOperations()).isEmpty());
+        rig.clock.advance(1);
+        QCOMPARE(idsOf(await(rig.queue.stalePendingOperations())), QStringList { old.id });
+    }
+
+    void abandonAndEmptyLists()
+    {
+        QueueRig rig;
+        const PendingOperation a = rig.enqueue("s1", sale, 1);
+        const PendingOperation b = rig.enqueue("s1", sale, 2);
+        await(rig.queue.abandonner({}));
+        await(rig.queue.reprendre({}));
+        QCOMPARE(await(rig.queue.pendingOperations()).size(), 2);
+        await(rig.queue.abandonner({ a.id }));
+        QCOMPARE(idsOf(await(rig.queue.pendingOperations())), QStringList { b.id });
+        QCOMPARE(await(rig.queue.derniereSynchronisationReussie()), std::nullopt);
+    }
+
+    void unreadableRowFailsTheListing()
+    {
+        QueueRig rig;
+        await(rig.db.open().execute("INSERT INTO pending_operations (id, shop_id, operation_type, payload_json, "
+                                    "created_at) VALUES ('bad', 's1', 'SALE_CREATED', 'pas du json', '2026-03-02')"));
+        QCOMPARE(messageOf(failureOf(rig.queue.pendingOperations())),
+            "L'opération en attente bad enregistrée sur cet appareil est illisible.");
+        QVERIFY(failureOf(rig.queue.flushPending({ sale }, rig.sender())));
+    }
+
+    void queuedSecondsNeverNegative()
+    {
+        FakeClock clock;
+        PendingOperation operation;
+        operation.createdAt = clock.now().addSecs(-90);
+        QCOMPARE(operation.queuedSeconds(clock), 90);
+        operation.createdAt = clock.now().addMSecs(-1999);
+        QCOMPARE(operation.queuedSeconds(clock), 1);
+        operation.createdAt = clock.now().addSecs(300);
+        QCOMPARE(operation.queuedSeconds(clock), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncQueueService)
+#include "tst_sync_queue_service.moc"
