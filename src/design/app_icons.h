@@ -4,6 +4,28 @@
 #include <QIcon>
 
 // Line icons drawn from small vector shapes, in any colour.
-enum class AppIcon { cloudOff, filter, filterFilled, calendar, chevronLeft, chevronRight, search, close, update, download };
+enum class AppIcon {
+    cloudOff,
+    filter,
+    filterFilled,
+    calendar,
+    chevronLeft,
+    chevronRight,
+    search,
+    close,
+    update,
+    download,
+    arrowBack,
+    errorOutline,
+    storefront,
+    addBusiness,
+    dashboard,
+    lock,
+    lockOpen,
+    edit,
+    moreVert,
+    cloudUpload,
+    refresh,
+};
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);
