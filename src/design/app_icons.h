@@ -16,7 +16,18 @@ enum class AppIcon {
     update,
     download,
     visibility,
-    visibilityOff
+    visibilityOff,
+    arrowBack,
+    errorOutline,
+    storefront,
+    addBusiness,
+    dashboard,
+    lock,
+    lockOpen,
+    edit,
+    moreVert,
+    cloudUpload,
+    refresh,
 };
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);

@@ -1,0 +1,284 @@
+#include "core/sync/ui/pending_operations_screen.h"
+
+#include "core/formatting/date_format.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/connectivity_sync_coordinator.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/sync/ui/detail_operation_resolver.h"
+#include "core/sync/ui/operation_descriptions.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/carte.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/texte_style.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* centre(QWidget* content)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addStretch();
+    layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* texteCentre(const QString& text)
+{
+    QLabel* label = texteStyle(text, TextRole::bodyLarge, AppColors::onSurfaceVariant);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMaximumWidth(560);
+    return centre(label);
+}
+
+} // namespace
+
+PendingOperationsScreen::PendingOperationsScreen(
+    ProviderContainer& container, std::optional<QString> shopId, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shopId(std::move(shopId))
+{
+    setObjectName(QStringLiteral("pending-operations-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new AppBar(QStringLiteral("En attente d’envoi"));
+    // The desktop's stand-in for pulling the list down.
+    QToolButton* refresh
+        = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
+    refresh->setObjectName(QStringLiteral("actualiser"));
+    connect(refresh, &QToolButton::clicked, this, [this] { charger(); });
+    layout->addWidget(bar);
+    m_corps = new QVBoxLayout;
+    layout->addLayout(m_corps, 1);
+    afficher();
+    charger();
+}
+
+QCoro::Task<> PendingOperationsScreen::charger()
+{
+    QPointer<PendingOperationsScreen> self(this);
+    SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
+    DetailOperationResolver& resolver = m_container.read(detailOperationResolverProvider);
+
+    QList<PendingOperation> operations;
+    bool lu = true;
+    try {
+        auto reading = queue.pendingOperations(m_shopId);
+        operations = co_await std::move(reading);
+    } catch (...) {
+        lu = false;
+    }
+    if (!lu) {
+        if (self) {
+            m_erreur = QStringLiteral("Impossible de lire ce qui attend sur ce téléphone.");
+            afficher();
+            emit charge();
+        }
+        co_return;
+    }
+
+    std::optional<QDateTime> dernierEnvoi;
+    bool connu = true;
+    try {
+        auto reading = queue.derniereSynchronisationReussie();
+        dernierEnvoi = co_await std::move(reading);
+    } catch (...) {
+        connu = false;
+    }
+
+    QHash<QString, QString> details;
+    try {
+        auto resolving = resolver.resoudre(operations);
+        details = co_await std::move(resolving);
+    } catch (...) {
+        details.clear();
+    }
+
+    if (!self)
+        co_return;
+    m_operations = operations;
+    m_dernierEnvoi = dernierEnvoi;
+    m_dernierEnvoiConnu = connu;
+    m_details = details;
+    m_erreur.reset();
+    afficher();
+    emit charge();
+}
+
+QCoro::Task<> PendingOperationsScreen::reessayer(QString id)
+{
+    QPointer<PendingOperationsScreen> self(this);
+    m_envoi = true;
+    afficher();
+    SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
+    bool repris = true;
+    try {
+        auto resetting = queue.reprendre(QStringList { id });
+        co_await std::move(resetting);
+    } catch (...) {
+        repris = false;
+    }
+    if (repris) {
+        // The pass never fails: its own failures are logged by the coordinator.
+        auto pass = m_container.read(connectivitySyncCoordinatorProvider).periodicSync();
+        co_await std::move(pass);
+    }
+    if (!self)
+        co_return;
+    m_envoi = false;
+    afficher();
+    co_await charger();
+}
+
+QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
+{
+    QPointer<PendingOperationsScreen> self(this);
+    const DescriptionsDOperations& descriptions = m_container.read(descriptionsDOperationsProvider);
+    QString nom = descriptions.libelle(operation.operationType);
+    if (m_details.contains(operation.id))
+        nom += QStringLiteral(" (") + m_details.value(operation.id) + QLatin1Char(')');
+
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    auto* dialog = new AppDialog(QStringLiteral("Abandonner : ") + nom + QStringLiteral(" ?"));
+    dialog->setObjectName(QStringLiteral("abandon-dialog"));
+    dialog->content()->addWidget(texteStyle(descriptions.avertissement(operation.operationType), TextRole::bodyMedium));
+    QPushButton* annuler = dialog->addButton(QStringLiteral("Annuler"));
+    annuler->setObjectName(QStringLiteral("abandon-annuler"));
+    QPushButton* confirmer = dialog->addButton(QStringLiteral("Abandonner"), true);
+    confirmer->setObjectName(QStringLiteral("abandon-confirmer"));
+    connect(annuler, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
+    connect(confirmer, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, true); });
+    auto asking = navigator->showDialog(dialog);
+    const QVariant answer = co_await std::move(asking);
+    if (!answer.toBool())
+        co_return;
+
+    bool abandonnee = true;
+    try {
+        auto removing = m_container.read(syncQueueServiceProvider).abandonner(QStringList { operation.id });
+        co_await std::move(removing);
+    } catch (...) {
+        // The reload below shows the operation still there.
+        abandonnee = false;
+    }
+    if (!self)
+        co_return;
+    Navigator* current = Navigator::of(this);
+    if (abandonnee && current) {
+        SnackBar snackBar;
+        snackBar.message = QStringLiteral("Opération abandonnée.");
+        snackBar.durationMs = 4000;
+        current->showSnackBar(snackBar);
+    }
+    co_await charger();
+}
+
+void PendingOperationsScreen::afficher()
+{
+    QWidget* contenu = nullptr;
+    if (m_erreur) {
+        contenu = texteCentre(*m_erreur);
+    } else if (!m_operations) {
+        contenu = centre(new BusyIndicator(36, AppColors::primary));
+    } else if (m_operations->isEmpty()) {
+        contenu = texteCentre(
+            QStringLiteral("Tout est arrivé au serveur. Ce téléphone affiche les mêmes chiffres que les autres."));
+    } else {
+        contenu = construireListe();
+    }
+    if (m_contenu) {
+        m_contenu->hide();
+        m_contenu->deleteLater();
+    }
+    m_contenu = contenu;
+    m_corps->addWidget(m_contenu);
+}
+
+QWidget* PendingOperationsScreen::construireListe()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("operations-liste"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget;
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(16, 8, 16, 16);
+    layout->setSpacing(8);
+
+    layout->addWidget(texteStyle(QStringLiteral("Ces données n’existent que sur ce téléphone. L’envoi repart tout "
+                                                "seul ; quand le serveur refuse, sa raison est indiquée."),
+        TextRole::bodyMedium));
+    if (m_dernierEnvoiConnu) {
+        QLabel* envoi = texteStyle(ligneDernierEnvoi(m_dernierEnvoi), TextRole::bodySmall, AppColors::onSurfaceVariant);
+        envoi->setObjectName(QStringLiteral("dernier-envoi"));
+        layout->addWidget(envoi);
+    }
+    for (const PendingOperation& operation : std::as_const(*m_operations))
+        layout->addWidget(construireCarte(operation));
+    layout->addStretch();
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operation)
+{
+    const DescriptionsDOperations& descriptions = m_container.read(descriptionsDOperationsProvider);
+    const bool refusee = estRefusee(operation);
+    auto* carte = new Carte;
+    carte->setObjectName(QStringLiteral("operation-") + operation.id);
+
+    auto* entete = new QHBoxLayout;
+    entete->setSpacing(12);
+    auto* icone = new QLabel;
+    icone->setPixmap(appIcon(
+        refusee ? AppIcon::errorOutline : AppIcon::cloudUpload, refusee ? AppColors::error : AppColors::neutralGrey)
+                         .pixmap(24, 24));
+    entete->addWidget(icone, 0, Qt::AlignTop);
+    auto* textes = new QVBoxLayout;
+    textes->setSpacing(2);
+    textes->addWidget(texteStyle(descriptions.libelle(operation.operationType), TextRole::titleMedium));
+    if (m_details.contains(operation.id))
+        textes->addWidget(texteStyle(m_details.value(operation.id), TextRole::bodyMedium));
+    entete->addLayout(textes, 1);
+    carte->body()->addLayout(entete);
+
+    carte->body()->addWidget(texteStyle(QStringLiteral("Enregistrée le ") + formatDateTime(operation.createdAt),
+        TextRole::bodySmall, AppColors::onSurfaceVariant));
+    if (refusee)
+        carte->body()->addWidget(texteStyle(
+            QStringLiteral("Le serveur a refusé : ") + *operation.lastError, TextRole::bodyMedium, AppColors::error));
+    else
+        carte->body()->addWidget(texteStyle(
+            QStringLiteral("Pas encore envoyée. Elle partira dès que le réseau le permettra."), TextRole::bodyMedium));
+
+    auto* actions = new QHBoxLayout;
+    auto* reessayer
+        = new QPushButton(m_envoi ? QStringLiteral("Envoi en cours…") : QStringLiteral("Réessayer maintenant"));
+    reessayer->setObjectName(QStringLiteral("reessayer-") + operation.id);
+    reessayer->setProperty("variant", QStringLiteral("outlined"));
+    reessayer->setEnabled(!m_envoi);
+    const QString id = operation.id;
+    connect(reessayer, &QPushButton::clicked, this, [this, id] { this->reessayer(id); });
+    actions->addWidget(reessayer);
+    auto* abandonner = new QPushButton(QStringLiteral("Abandonner"));
+    abandonner->setObjectName(QStringLiteral("abandonner-") + operation.id);
+    abandonner->setProperty("variant", QStringLiteral("text"));
+    connect(abandonner, &QPushButton::clicked, this, [this, operation] { this->abandonner(operation); });
+    actions->addWidget(abandonner);
+    actions->addStretch();
+    carte->body()->addLayout(actions);
+    return carte;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/sync/pending_operation.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QWidget>
+#include <optional>
+
+class QVBoxLayout;
+
+// "En attente d’envoi": what this device recorded and the server has not received yet, oldest first,
+// of one shop or of every shop, with a retry and an abandon on each operation.
+class PendingOperationsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PendingOperationsScreen(
+        ProviderContainer& container, std::optional<QString> shopId = std::nullopt, QWidget* parent = nullptr);
+
+    // Reads the queue again (also what pulling the list does).
+    QCoro::Task<> charger();
+    bool envoiEnCours() const { return m_envoi; }
+
+signals:
+    // A load ended, whatever it found.
+    void charge();
+
+private:
+    QCoro::Task<> reessayer(QString id);
+    QCoro::Task<> abandonner(PendingOperation operation);
+    void afficher();
+    QWidget* construireListe();
+    QWidget* construireCarte(const PendingOperation& operation);
+
+    ProviderContainer& m_container;
+    std::optional<QString> m_shopId;
+    std::optional<QList<PendingOperation>> m_operations;
+    std::optional<QString> m_erreur;
+    std::optional<QDateTime> m_dernierEnvoi;
+    bool m_dernierEnvoiConnu = false;
+    QHash<QString, QString> m_details;
+    bool m_envoi = false;
+
+    QVBoxLayout* m_corps;
+    QWidget* m_contenu = nullptr;
+};

@@ -1,0 +1,114 @@
+#include "features/shop/presentation/create_shop_screen.h"
+
+#include "core/network/offline_guard.h"
+#include "features/shop/data/shop_providers.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/form.h"
+#include "shared/widgets/form_action_bar.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString echec = QStringLiteral("Impossible de créer cette boutique. Vérifiez votre connexion et réessayez.");
+
+} // namespace
+
+CreateShopScreen::CreateShopScreen(ProviderContainer& container, QString organizationId, QWidget* parent)
+    : QWidget(parent), m_container(container), m_organizationId(std::move(organizationId)), m_form(new Form)
+{
+    setObjectName(QStringLiteral("create-shop-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new AppBar(QStringLiteral("Nouvelle boutique")));
+
+    auto* fields = new QVBoxLayout(m_form);
+    fields->setContentsMargins(24, 16, 24, 16);
+    fields->setSpacing(16);
+    m_name = new TextFormField(QStringLiteral("Nom de la boutique"));
+    m_name->setObjectName(QStringLiteral("nom-boutique"));
+    m_name->setValidator([](const QString& text) {
+        return text.trimmed().isEmpty() ? QStringLiteral("Le nom est obligatoire.") : QString();
+    });
+    fields->addWidget(m_name);
+    m_currency = new TextFormField(QStringLiteral("Devise"));
+    m_currency->setObjectName(QStringLiteral("devise"));
+    m_currency->setText(QStringLiteral("XAF"));
+    fields->addWidget(m_currency);
+    m_timeZone = new TextFormField(QStringLiteral("Fuseau horaire"));
+    m_timeZone->setObjectName(QStringLiteral("fuseau-horaire"));
+    m_timeZone->setText(QStringLiteral("Africa/Douala"));
+    fields->addWidget(m_timeZone);
+    fields->addStretch();
+    // The keyboard action of the name moves on to the next field.
+    connect(m_name->edit(), &QLineEdit::returnPressed, m_currency->edit(), qOverload<>(&QWidget::setFocus));
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    layout->addWidget(scroll, 1);
+
+    m_create = new LoadingFilledButton(
+        QStringLiteral("Créer"), [this] { submit(); }, 20);
+    m_create->setObjectName(QStringLiteral("creer"));
+    m_actions = new FormActionBar(m_create);
+    layout->addWidget(m_actions);
+}
+
+QString CreateShopScreen::currency() const
+{
+    return m_currency->text().trimmed();
+}
+
+std::optional<QString> CreateShopScreen::timeZone() const
+{
+    const QString zone = m_timeZone->text().trimmed();
+    return zone.isEmpty() ? std::nullopt : std::optional<QString>(zone);
+}
+
+std::optional<QString> CreateShopScreen::businessSector() const
+{
+    return std::nullopt;
+}
+
+QCoro::Task<> CreateShopScreen::submit()
+{
+    if (m_creating || !validerEtMontrer(m_form))
+        co_return;
+    QPointer<CreateShopScreen> self(this);
+    m_creating = true;
+    m_create->setLoading(true);
+    m_actions->setErrorMessage(QString());
+
+    std::optional<Shop> created;
+    std::exception_ptr failure;
+    try {
+        auto creating
+            = m_container.read(shopRepositoryProvider)
+                  .createShop(m_organizationId, m_name->text().trimmed(), currency(), timeZone(), businessSector());
+        created = co_await std::move(creating);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_creating = false;
+    m_create->setLoading(false);
+    if (failure)
+        // The offline refusal is not shown as such: this sentence covers it, and the server's words win.
+        m_actions->setErrorMessage(serverMessageOr(failure, echec));
+    emit creationTerminee();
+    if (created) {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->close(this, QVariant::fromValue(*created));
+    }
+}

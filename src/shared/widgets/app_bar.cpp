@@ -1,0 +1,53 @@
+#include "shared/widgets/app_bar.h"
+
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "design/app_typography.h"
+#include "shared/widgets/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+AppBar::AppBar(const QString& title, QWidget* parent)
+    : QWidget(parent), m_back(new QToolButton), m_title(new QLabel(title)), m_actions(new QHBoxLayout)
+{
+    setObjectName(QStringLiteral("app-bar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 12, 8);
+    layout->setSpacing(8);
+    m_back->setObjectName(QStringLiteral("app-bar-retour"));
+    m_back->setIcon(appIcon(AppIcon::arrowBack, AppColors::onSurface));
+    m_back->setToolTip(QStringLiteral("Retour"));
+    m_back->hide();
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->maybePop();
+    });
+    layout->addWidget(m_back);
+    m_title->setObjectName(QStringLiteral("app-bar-titre"));
+    m_title->setFont(AppTypography::font(TextRole::titleLarge));
+    layout->addWidget(m_title, 1);
+    m_actions->setSpacing(4);
+    layout->addLayout(m_actions);
+    setMinimumHeight(64);
+}
+
+QToolButton* AppBar::addAction(const QIcon& icon, const QString& tooltip)
+{
+    auto* button = new QToolButton;
+    button->setIcon(icon);
+    button->setToolTip(tooltip);
+    button->setIconSize(QSize(24, 24));
+    m_actions->addWidget(button);
+    return button;
+}
+
+void AppBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    const Navigator* navigator = Navigator::of(this);
+    // The first route has nothing to go back to.
+    const QWidget* first = navigator ? navigator->entryAt(0) : nullptr;
+    m_back->setVisible(first && !first->isAncestorOf(this));
+}

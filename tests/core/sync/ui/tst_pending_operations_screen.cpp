@@ -1,0 +1,200 @@
+#include "core/local_db/local_database.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/sync/ui/pending_operations_screen.h"
+#include "queued_sales.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/snack_bar_host.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_tasks.h"
+
+#include <QJsonArray>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QDateTime lundi(QDate(2026, 3, 2), QTime(8, 0));
+
+QJsonObject venteDe(const QString& productId)
+{
+    return { { "items", QJsonArray { QJsonObject { { "productId", productId } } } } };
+}
+
+struct Fixture
+{
+    Fixture() : local(db.open()), harness(QSize(1280, 720), t.clock)
+    {
+        await(local.insert("products",
+            { { "id", "a" }, { "shop_id", "shop-1" }, { "name", "Ananas" }, { "sale_price", 500 },
+                { "currency", "XAF" }, { "current_stock", 3 } }));
+    }
+
+    PendingOperationsScreen* open(std::optional<QString> shopId = std::nullopt)
+    {
+        screen = new PendingOperationsScreen(t.container, shopId);
+        QSignalSpy loaded(screen, &PendingOperationsScreen::charge);
+        harness.show(screen);
+        if (loaded.isEmpty())
+            loaded.wait(5000);
+        harness.settle();
+        return screen;
+    }
+
+    // The operations' cards, top to bottom.
+    QStringList cards() const
+    {
+        QList<QWidget*> found;
+        for (QWidget* w : harness.window()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith("operation-"))
+                found.append(w);
+        }
+        std::sort(found.begin(), found.end(),
+            [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+        QStringList names;
+        for (QWidget* w : found)
+            names.append(w->objectName().mid(10));
+        return names;
+    }
+
+    int unsent() { return await(t.container.read(syncQueueServiceProvider).pendingOperations()).size(); }
+
+    TemporaryDatabase db;
+    TestContainer t;
+    LocalDatabase& local;
+    ScreenHarness harness;
+    QPointer<PendingOperationsScreen> screen;
+};
+
+const QString toutEstArrive = "Tout est arrivé au serveur. Ce téléphone affiche les mêmes chiffres que les autres.";
+
+} // namespace
+
+class TestPendingOperationsScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void nothingUnsentSaysEverythingArrived()
+    {
+        Fixture f;
+        PendingOperation sent = operationEnFile("sent", "SALE_CREATED", lundi);
+        sent.syncedAt = lundi.addSecs(60);
+        ecrireEnFile(f.local, sent);
+        f.open();
+        QVERIFY(f.harness.shows(toutEstArrive));
+        QVERIFY(f.cards().isEmpty());
+    }
+
+    void listsWhatWaitsOldestFirst_data()
+    {
+        QTest::addColumn<QVariant>("shopId");
+        QTest::addColumn<QStringList>("cards");
+        QTest::newRow("every shop") << QVariant() << QStringList { "old", "other-shop", "new" };
+        QTest::newRow("one shop") << QVariant("shop-1") << QStringList { "old", "new" };
+    }
+    void listsWhatWaitsOldestFirst()
+    {
+        QFETCH(QVariant, shopId);
+        QFETCH(QStringList, cards);
+        Fixture f;
+        ecrireEnFile(f.local, operationEnFile("new", "CUSTOMER_CREATED", lundi.addSecs(120), { { "name", "Awa" } }));
+        PendingOperation other = operationEnFile("other-shop", "EXPENSE_RECORDED", lundi.addSecs(60));
+        other.shopId = "shop-2";
+        ecrireEnFile(f.local, other);
+        ecrireEnFile(f.local, operationEnFile("old", "SALE_CREATED", lundi, venteDe("a")));
+        f.open(shopId.isValid() ? std::optional<QString>(shopId.toString()) : std::nullopt);
+        QCOMPARE(f.cards(), cards);
+        QVERIFY(f.harness.shows("Vente"));
+        QVERIFY(f.harness.shows("Ananas"));
+        QVERIFY(f.harness.shows("Nouveau client"));
+        QVERIFY(f.harness.shows("Enregistrée le 02/03/2026 08:00"));
+        QCOMPARE(f.harness.shows("Sortie d’argent"), !shopId.isValid());
+        QVERIFY(f.harness.shows("Ce téléphone n’a encore jamais rien envoyé au serveur."));
+    }
+
+    void refusedAndTransientFailuresReadDifferently()
+    {
+        Fixture f;
+        PendingOperation sent = operationEnFile("sent", "SALE_CREATED", lundi);
+        sent.syncedAt = QDateTime(QDate(2026, 3, 1), QTime(18, 30));
+        ecrireEnFile(f.local, sent);
+        ecrireEnFile(f.local,
+            refusee(operationEnFile("refused", "SALE_CREATED", lundi, venteDe("a")),
+                SortDeLOperation::chargeUtileInvalide, "serveur: Produit inconnu", 5, lundi));
+        ecrireEnFile(f.local,
+            refusee(operationEnFile("transient", "SALE_CREATED", lundi.addSecs(1)), SortDeLOperation::transitoire,
+                "Serveur injoignable", 0, lundi));
+        f.open();
+        QVERIFY(f.harness.shows("Dernier envoi réussi : 01/03/2026 18:30."));
+        auto textsOf = [&](const QString& id) {
+            QStringList texts;
+            for (QLabel* label : f.harness.find("operation-" + id)->findChildren<QLabel*>())
+                texts.append(label->text());
+            return texts.join('\n');
+        };
+        QVERIFY(textsOf("refused").contains("Le serveur a refusé : serveur: Produit inconnu"));
+        QVERIFY(textsOf("transient").contains("Pas encore envoyée. Elle partira dès que le réseau le permettra."));
+        QVERIFY(!textsOf("transient").contains("refusé"));
+    }
+
+    void retrySendsAtOnceThenReloads()
+    {
+        Fixture f;
+        enregistrerEnvoiDesVentes(f.t.container);
+        f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject {}, 201).delayed(100));
+        ecrireEnFile(f.local,
+            refusee(operationEnFile("refused", "SALE_CREATED", lundi, venteDe("a")),
+                SortDeLOperation::chargeUtileInvalide, "serveur: Produit inconnu", 5, lundi));
+        ecrireEnFile(f.local, operationEnFile("waiting", "CUSTOMER_CREATED", lundi.addSecs(5)));
+        f.open();
+        QVERIFY(f.harness.click("reessayer-refused"));
+        // One flag for the whole screen: every row's button waits.
+        auto* other = f.harness.find<QPushButton>("reessayer-waiting");
+        QCOMPARE(other->text(), "Envoi en cours…");
+        QVERIFY(!other->isEnabled());
+        QTRY_COMPARE(f.cards(), QStringList { "waiting" });
+        QCOMPARE(f.t.server.count("POST", "/api/shops/shop-1/sales"), 1);
+        QCOMPARE(f.t.server.requestsTo("POST", "/api/shops/shop-1/sales")[0].json().toObject(), venteDe("a"));
+        QCOMPARE(f.harness.find<QPushButton>("reessayer-waiting")->text(), "Réessayer maintenant");
+        QVERIFY(f.harness.shows("Dernier envoi réussi : 02/03/2026 09:00."));
+    }
+
+    void abandonAsksFirst()
+    {
+        Fixture f;
+        ecrireEnFile(f.local, operationEnFile("sale", "SALE_CREATED", lundi, venteDe("a")));
+        f.open();
+        QVERIFY(f.harness.click("abandonner-sale"));
+        QVERIFY(f.harness.shows("Abandonner : Vente (Ananas) ?"));
+        QVERIFY(f.harness.shows("Le client, lui, est déjà reparti avec la marchandise."));
+        QVERIFY(f.harness.click("abandon-annuler"));
+        QCOMPARE(f.unsent(), 1);
+        QCOMPARE(f.cards(), QStringList { "sale" });
+
+        QVERIFY(f.harness.click("abandonner-sale"));
+        QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
+        QVERIFY(f.harness.click("abandon-confirmer"));
+        QVERIFY(reloaded.wait(5000));
+        f.harness.settle();
+        QCOMPARE(f.unsent(), 0);
+        QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(), "Opération abandonnée.");
+        QVERIFY(f.harness.shows(toutEstArrive));
+    }
+
+    void anUnreadableQueueSaysSo()
+    {
+        Fixture f;
+        PendingOperation broken = operationEnFile("broken", "SALE_CREATED", lundi);
+        SqlRow row = broken.toRow();
+        row["payload_json"] = "{pas du json";
+        await(f.local.insert("pending_operations", row));
+        f.open();
+        QVERIFY(f.harness.shows("Impossible de lire ce qui attend sur ce téléphone."));
+    }
+};
+
+QTEST_MAIN(TestPendingOperationsScreen)
+#include "tst_pending_operations_screen.moc"

@@ -1,0 +1,169 @@
+#include "features/shop/data/shop_providers.h"
+#include "features/shop/presentation/create_shop_screen.h"
+#include "screen_test.h"
+#include "shared/widgets/app_error_text.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_tasks.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString generic = "Impossible de créer cette boutique. Vérifiez votre connexion et réessayez.";
+const QString path = "/api/organizations/org-1/shops";
+
+QJsonObject createdShop()
+{
+    return { { "id", "shop-9" }, { "organizationId", "org-1" }, { "name", "Boutique du Marché" }, { "currency", "XAF" },
+        { "timeZone", "Africa/Douala" } };
+}
+
+struct Fixture
+{
+    explicit Fixture(bool online = true) : t(online), harness(QSize(1280, 720), t.clock)
+    {
+        db.open();
+        t.signIn();
+        harness.show(new QLabel("Mes boutiques"));
+        screen = new CreateShopScreen(t.container, "org-1");
+        result = std::make_shared<QVariant>();
+        auto pushed = harness.navigator()->push(screen);
+        [](QCoro::Task<QVariant> task, std::shared_ptr<QVariant> out, bool* done) -> QCoro::Task<> {
+            *out = co_await std::move(task);
+            *done = true;
+        }(std::move(pushed), result, &closed);
+        harness.settle();
+    }
+
+    void type(const QString& name) { harness.find<TextFormField>("nom-boutique")->edit()->setText(name); }
+    // Presses "Créer" and waits for the attempt to end.
+    void create()
+    {
+        QSignalSpy ended(screen.data(), &CreateShopScreen::creationTerminee);
+        QVERIFY(harness.click("creer"));
+        if (ended.isEmpty() && screen)
+            QVERIFY(ended.wait(5000));
+        harness.settle();
+    }
+    QString error() const
+    {
+        for (AppErrorText* e : harness.window()->findChildren<AppErrorText*>())
+            if (e->isVisible() && !e->text().isEmpty())
+                return e->text();
+        return {};
+    }
+
+    TemporaryDatabase db;
+    TestContainer t;
+    ScreenHarness harness;
+    QPointer<CreateShopScreen> screen;
+    std::shared_ptr<QVariant> result;
+    bool closed = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+class TestCreateShopScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void blankNameIsRefusedBeforeAnyRequest()
+    {
+        Fixture f;
+        f.t.server.on("POST", path, FakeResponse::json(createdShop(), 201));
+        f.type("   ");
+        QVERIFY(f.harness.click("creer"));
+        QVERIFY(f.harness.shows("Le nom est obligatoire."));
+        QCOMPARE(f.t.server.requests().size(), 0);
+        QVERIFY(!f.closed);
+    }
+
+    void createsTheShopAndClosesWithIt()
+    {
+        Fixture f;
+        f.t.server.on("POST", path, FakeResponse::json(createdShop(), 201));
+        f.type("  Boutique du Marché ");
+        f.create();
+        QCOMPARE(f.t.server.requestsTo("POST", path)[0].json().toObject(),
+            (QJsonObject {
+                { "shopName", "Boutique du Marché" }, { "currency", "XAF" }, { "timeZone", "Africa/Douala" } }));
+        QVERIFY(f.closed);
+        QCOMPARE(f.result->value<Shop>().id, "shop-9");
+        QVERIFY(f.screen.isNull());
+    }
+
+    void failuresShowAFrenchText_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("offline") << false << FakeResponse::json(createdShop(), 201) << generic;
+        QTest::newRow("server message") << true
+                                        << FakeResponse::json(QJsonObject { { "message", "Nom déjà utilisé." } }, 409)
+                                        << "Nom déjà utilisé.";
+        QTest::newRow("message not text")
+            << true << FakeResponse::json(QJsonObject { { "message", 12 } }, 400) << generic;
+        QTest::newRow("blank message") << true << FakeResponse::json(QJsonObject { { "message", "  " } }, 400)
+                                       << generic;
+        QTest::newRow("no body") << true << FakeResponse::empty(500) << generic;
+        QTest::newRow("no answer") << true << FakeResponse::dropped() << generic;
+    }
+    void failuresShowAFrenchText()
+    {
+        QFETCH(bool, online);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, message);
+        Fixture f(online);
+        f.t.server.on("POST", path, answer);
+        f.type("Boutique du Marché");
+        f.create();
+        QCOMPARE(f.error(), message);
+        // A dropped connection may be tried again by the network layer: only whether a request left counts.
+        QCOMPARE(f.t.server.count("POST", path) > 0, online);
+        QVERIFY(!f.closed);
+        // What was typed stays, ready for another try.
+        QCOMPARE(f.harness.find<TextFormField>("nom-boutique")->text(), "Boutique du Marché");
+        QVERIFY(!f.harness.find<LoadingFilledButton>("creer")->isLoading());
+    }
+
+    void aSecondPressWhileCreatingDoesNothing()
+    {
+        Fixture f;
+        f.t.server.on("POST", path, FakeResponse::json(createdShop(), 201).delayed(100));
+        f.type("Boutique du Marché");
+        QVERIFY(f.harness.click("creer"));
+        QVERIFY(f.harness.find<LoadingFilledButton>("creer")->isLoading());
+        f.create();
+        QCOMPARE(f.t.server.count("POST", path), 1);
+        QVERIFY(f.closed);
+    }
+
+    void leavingDuringTheCreationGivesNothing()
+    {
+        Fixture f;
+        f.t.server.on("POST", path, FakeResponse::json(createdShop(), 201).delayed(100));
+        f.type("Boutique du Marché");
+        QVERIFY(f.harness.click("creer"));
+        f.harness.navigator()->pop();
+        f.harness.settle();
+        QVERIFY(f.closed);
+        QVERIFY(!f.result->isValid());
+        // The shop is created all the same, on the server and on the device.
+        ShopRepository& shops = f.t.container.read(shopRepositoryProvider);
+        QTRY_COMPARE(await(shops.localShops()).size(), 1);
+        QCOMPARE(f.t.server.count("POST", path), 1);
+        QVERIFY(f.harness.navigator()->snackBars() && !f.harness.shows(generic));
+    }
+};
+
+QTEST_MAIN(TestCreateShopScreen)
+#include "tst_create_shop_screen.moc"

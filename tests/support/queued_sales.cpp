@@ -1,0 +1,49 @@
+#include "queued_sales.h"
+
+#include "core/local_db/local_database.h"
+#include "core/network/api_client.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/sync/sync_steps.h"
+#include "test_tasks.h"
+
+void enregistrerEnvoiDesVentes(ProviderContainer& container)
+{
+    container.read(syncStepsProvider).add(QStringLiteral("vente"), [](ProviderContainer& c) -> QCoro::Task<> {
+        ApiClient* api = &c.read(apiClientProvider);
+        SyncQueueService::Sender sender = [api](PendingOperation operation) -> QCoro::Task<> {
+            const QString path = QStringLiteral("/api/shops/") + operation.shopId + QStringLiteral("/sales");
+            const QJsonValue body(operation.payload);
+            co_await api->post(path, body);
+        };
+        const QStringList types { QStringLiteral("SALE_CREATED") };
+        co_await c.read(syncQueueServiceProvider).flushPending(types, sender);
+    });
+}
+
+PendingOperation operationEnFile(
+    const QString& id, const QString& type, const QDateTime& createdAt, const QJsonObject& payload)
+{
+    PendingOperation operation;
+    operation.id = id;
+    operation.shopId = QStringLiteral("shop-1");
+    operation.operationType = type;
+    operation.payload = payload;
+    operation.createdAt = createdAt;
+    return operation;
+}
+
+PendingOperation refusee(PendingOperation operation, SortDeLOperation sorte, const QString& lastError, int attempts,
+    const QDateTime& lastAttemptAt)
+{
+    operation.failureClass = sorte;
+    operation.lastError = lastError;
+    operation.attemptCount = attempts;
+    operation.lastAttemptAt = lastAttemptAt;
+    return operation;
+}
+
+void ecrireEnFile(LocalDatabase& database, const PendingOperation& operation)
+{
+    await(database.insert(QStringLiteral("pending_operations"), operation.toRow()));
+}

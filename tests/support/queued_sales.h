@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/sync/pending_operation.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+
+class LocalDatabase;
+class ProviderContainer;
+
+// Registers the coordinator's "vente" step: each due "SALE_CREATED" is posted to
+// "/api/shops/<shop>/sales" with its payload, as the selling feature will.
+void enregistrerEnvoiDesVentes(ProviderContainer& container);
+
+// A queued operation as the queue would have stored it; shop "shop-1", recorded at `createdAt`.
+PendingOperation operationEnFile(
+    const QString& id, const QString& type, const QDateTime& createdAt, const QJsonObject& payload = {});
+// The operation after the server refused it `attempts` times with `lastError`.
+PendingOperation refusee(PendingOperation operation, SortDeLOperation sorte, const QString& lastError, int attempts,
+    const QDateTime& lastAttemptAt);
+// Writes it in "pending_operations".
+void ecrireEnFile(LocalDatabase& database, const PendingOperation& operation);
