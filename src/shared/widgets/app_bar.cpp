@@ -18,19 +18,24 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     layout->setSpacing(8);
     m_back->setObjectName(QStringLiteral("app-bar-retour"));
     m_back->setIcon(appIcon(AppIcon::arrowBack, AppColors::onSurface));
+    m_back->setIconSize(QSize(24, 24));
     m_back->setToolTip(QStringLiteral("Retour"));
+    m_back->setAccessibleName(QStringLiteral("Retour"));
     m_back->hide();
-    connect(m_back, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->maybePop();
-    });
+    connect(m_back, &QToolButton::clicked, this, &AppBar::goBack);
     layout->addWidget(m_back);
     m_title->setObjectName(QStringLiteral("app-bar-titre"));
     m_title->setFont(AppTypography::font(TextRole::titleLarge));
+    m_title->setTextFormat(Qt::PlainText);
     layout->addWidget(m_title, 1);
     m_actions->setSpacing(4);
     layout->addLayout(m_actions);
     setMinimumHeight(64);
+}
+
+void AppBar::setTitle(const QString& title)
+{
+    m_title->setText(title);
 }
 
 QToolButton* AppBar::addAction(const QIcon& icon, const QString& tooltip)
@@ -43,11 +48,36 @@ QToolButton* AppBar::addAction(const QIcon& icon, const QString& tooltip)
     return button;
 }
 
+void AppBar::setBackAction(std::function<void()> action)
+{
+    m_backAction = std::move(action);
+    refresh();
+}
+
 void AppBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    const Navigator* navigator = Navigator::of(this);
-    // The first route has nothing to go back to.
-    const QWidget* first = navigator ? navigator->entryAt(0) : nullptr;
-    m_back->setVisible(first && !first->isAncestorOf(this));
+    refresh();
+}
+
+void AppBar::refresh()
+{
+    bool canGoBack = static_cast<bool>(m_backAction);
+    if (!canGoBack) {
+        // The first route has nothing to go back to.
+        const Navigator* navigator = Navigator::of(this);
+        const QWidget* first = navigator ? navigator->entryAt(0) : nullptr;
+        canGoBack = first && first != this && !first->isAncestorOf(this);
+    }
+    m_back->setVisible(canGoBack);
+}
+
+void AppBar::goBack()
+{
+    if (m_backAction) {
+        m_backAction();
+        return;
+    }
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->close(this) || navigator->maybePop();
 }

@@ -1,7 +1,7 @@
 #include "features/legal/domain/documents_legaux.h"
 #include "features/legal/presentation/legal_document_screen.h"
 #include "screen_test.h"
-#include "shared/widgets/title_bar.h"
+#include "shared/widgets/app_bar.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -142,7 +142,7 @@ private slots:
         const LegalDocument terms = conditionsUtilisationPour({});
         auto* screen = new LegalDocumentScreen(terms);
         harness.show(screen);
-        QCOMPARE(harness.find<QLabel>("title-bar-title")->text(), "Conditions générales d'utilisation");
+        QCOMPARE(harness.find<QLabel>("app-bar-titre")->text(), "Conditions générales d'utilisation");
         QCOMPARE(harness.find<QLabel>("legal-last-updated")->text(), "Dernière mise à jour : 18 août 2026");
         QCOMPARE(screen->findChildren<QLabel*>("legal-heading").size(), 11);
         // Sections without bullet points show no bullet line.
@@ -152,7 +152,7 @@ private slots:
         // Long texts scroll under a title bar that stays in place.
         QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
-        auto* title = harness.find<TitleBar>("title-bar");
+        auto* title = harness.find<AppBar>("app-bar");
         const QPoint before = title->mapTo(harness.window(), QPoint());
         bar->setValue(bar->maximum());
         harness.settle();

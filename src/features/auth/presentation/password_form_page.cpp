@@ -6,7 +6,7 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/text_form_field.h"
-#include "shared/widgets/title_bar.h"
+#include "shared/widgets/app_bar.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -41,7 +41,7 @@ PasswordFormPage::PasswordFormPage(ProviderContainer& container, const QString& 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new TitleBar(title));
+    layout->addWidget(new AppBar(title));
     layout->addWidget(scroll, 1);
     layout->addWidget(m_actionBar);
 }

@@ -22,7 +22,7 @@
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/time_zone_field.h"
-#include "shared/widgets/title_bar.h"
+#include "shared/widgets/app_bar.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -80,7 +80,7 @@ QString lienDocument(const QString& href, const QString& text)
 RegisterScreen::RegisterScreen(ProviderContainer& container, QWidget* parent) : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("registerScreen"));
-    m_titleBar = new TitleBar(QStringLiteral("Créer un compte"));
+    m_titleBar = new AppBar(QStringLiteral("Créer un compte"));
 
     auto* content = new QWidget;
     auto* column = colonne(content);

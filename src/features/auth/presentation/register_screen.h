@@ -19,7 +19,7 @@ class QPushButton;
 class QStackedWidget;
 class TextFormField;
 class TimeZoneField;
-class TitleBar;
+class AppBar;
 
 // Sign-up in two steps: the organisation and its first shop, then the owner's account with consent to the
 // legal texts. Nothing is sent before "Créer mon compte"; a success leads to the welcome screen.
@@ -56,7 +56,7 @@ private:
     std::optional<QString> m_businessSector;
     QString m_timeZone = QStringLiteral("Africa/Douala");
 
-    TitleBar* m_titleBar = nullptr;
+    AppBar* m_titleBar = nullptr;
     QLabel* m_stepLine = nullptr;
     QProgressBar* m_progress = nullptr;
     QStackedWidget* m_steps = nullptr;

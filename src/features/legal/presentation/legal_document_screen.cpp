@@ -2,7 +2,7 @@
 
 #include "design/app_theme.h"
 #include "shared/widgets/styled_label.h"
-#include "shared/widgets/title_bar.h"
+#include "shared/widgets/app_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +44,7 @@ LegalDocumentScreen::LegalDocumentScreen(const LegalDocument& document, QWidget*
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new TitleBar(document.title));
+    layout->addWidget(new AppBar(document.title));
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

@@ -42,7 +42,7 @@ private slots:
                  "Mot de passe oublié ?", "Se connecter", "Pas encore de compte ? Créer une organisation" })
             QVERIFY2(f.harness.shows(QString::fromUtf8(text)), text);
         QVERIFY(!f.harness.find<QLabel>("loginLogo")->pixmap().isNull());
-        QVERIFY(!f.harness.find("title-bar"));
+        QVERIFY(!f.harness.find("app-bar"));
     }
 
     void signsInAndOpensTheShops()
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(f.harness.click(link));
         QCOMPARE(f.topName(), screen);
         QCOMPARE(f.harness.navigator()->depth(), 2);
-        QVERIFY(f.harness.click("title-bar-back"));
+        QVERIFY(f.harness.click("app-bar-retour"));
         QCOMPARE(f.topName(), "loginScreen");
     }
 };

@@ -3,7 +3,7 @@
 #include "features/auth/presentation/register_screen.h"
 #include "shared/widgets/business_sector_field.h"
 #include "shared/widgets/dropdown_form_field.h"
-#include "shared/widgets/title_bar.h"
+#include "shared/widgets/app_bar.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -188,9 +188,9 @@ private slots:
         Fixture f;
         f.fillStep1();
         f.fillStep2();
-        auto* back = f.harness.find<QToolButton>("title-bar-back");
+        auto* back = f.harness.find<QToolButton>("app-bar-retour");
         QCOMPARE(back->toolTip(), "Retour");
-        f.harness.click("title-bar-back");
+        f.harness.click("app-bar-retour");
         QCOMPARE(f.screen->step(), 0);
         QCOMPARE(f.topName(), "registerScreen");
         QCOMPARE(f.harness.find<TextFormField>("registerOrganizationField")->text(), "Awa Commerce");
@@ -201,8 +201,8 @@ private slots:
                 { "registerPasswordField", "motdepasse" }, { "registerConfirmField", "motdepasse" } })
             QCOMPARE(f.harness.find<TextFormField>(key)->text(), QString(value));
         // On step 1 the back button closes the screen.
-        f.harness.click("title-bar-back");
-        f.harness.click("title-bar-back");
+        f.harness.click("app-bar-retour");
+        f.harness.click("app-bar-retour");
         QCOMPARE(f.topName(), "loginScreen");
     }
 
@@ -241,8 +241,8 @@ private slots:
         emit consent->linkActivated(link);
         f.harness.settle();
         QCOMPARE(f.topName(), "legal-document-screen");
-        QCOMPARE(f.harness.find<QLabel>("title-bar-title")->text(), title);
-        f.harness.click("title-bar-back");
+        QCOMPARE(f.harness.find<QLabel>("app-bar-titre")->text(), title);
+        f.harness.click("app-bar-retour");
         QCOMPARE(f.topName(), "registerScreen");
         QCOMPARE(f.screen->step(), 1);
     }

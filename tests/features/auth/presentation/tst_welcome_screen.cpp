@@ -18,7 +18,7 @@ private slots:
                  "Ventes, stock, clients, dépenses : tout est prêt, même sans connexion. À vous de jouer !",
                  "C'est parti !" })
             QVERIFY2(f.harness.shows(QString::fromUtf8(text)), text);
-        QVERIFY(!f.harness.find("title-bar"));
+        QVERIFY(!f.harness.find("app-bar"));
     }
 
     void burstsFromBothCornersForThreeSeconds()
