@@ -3,11 +3,13 @@
 #include "core/push/push_notification_service.h"
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
+#include "features/shop/presentation/shop_switcher_screen.h"
 
 RootRoutes applicationRoutes()
 {
     RootRoutes routes;
     routes.loginScreen = [](ProviderContainer& c) { return new LoginScreen(c); };
+    routes.shopSwitcher = [](ProviderContainer& c) { return new ShopSwitcherScreen(c); };
     return routes;
 }
 
@@ -15,5 +17,6 @@ void installApplication(ProviderContainer& container)
 {
     ProviderContainer* c = &container;
     AuthNavigation& auth = container.read(authNavigationProvider);
+    auth.shopSwitcher = [c] { return new ShopSwitcherScreen(*c); };
     auth.startPushRegistration = [c] { c->read(pushNotificationServiceProvider).initializeAndRegister(); };
 }
