@@ -11,6 +11,20 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace {
+
+// The theme sets fonts in pixels; scale whichever unit the font uses.
+QFont scaled(QFont font, double factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+}  // namespace
+
 bool ouvrirDansLeNavigateur(const QUrl& address)
 {
     return QDesktopServices::openUrl(address);
@@ -69,9 +83,7 @@ QWidget* UpdateGate::buildBanner()
     m_bannerDetail = new QLabel;
     m_bannerDetail->setWordWrap(true);
     m_bannerDetail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont detailFont = m_bannerDetail->font();
-    detailFont.setPointSizeF(detailFont.pointSizeF() * 0.9);
-    m_bannerDetail->setFont(detailFont);
+    m_bannerDetail->setFont(scaled(m_bannerDetail->font(), 0.9));
     texts->addWidget(m_bannerTitle);
     texts->addWidget(m_bannerDetail);
     layout->addLayout(texts, 1);
@@ -105,8 +117,7 @@ QWidget* UpdateGate::buildBlockingPage()
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("Mise à jour nécessaire"));
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    QFont titleFont = scaled(title->font(), 1.6);
     titleFont.setWeight(QFont::Bold);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);

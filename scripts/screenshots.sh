@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the application and saves 1280×720 screenshots of its first screens (sign-in, sign-up, welcome,
+# shop switcher, pending operations), driven against the demo API on the offscreen platform, in
+# build/screenshots/ (or the folder given as the first argument). The kit's gallery is saved there too.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh
+BUILD_DIR=${BUILD_DIR:-build}
+OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
+mkdir -p "$OUT"
+export QT_QPA_PLATFORM=offscreen QUARNET_SCREENSHOT_DIR="$OUT"
+"$BUILD_DIR/tests/test_app_demo_journey" screenshots
+"$BUILD_DIR/tests/test_shared_widgets_gallery" screenshots
+ls "$OUT"

@@ -1,0 +1,164 @@
+#include "app/app_routes.h"
+#include "app/quarnet_app.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/sync/ui/pending_operations_screen.h"
+#include "demo_api.h"
+#include "design/app_theme.h"
+#include "features/auth/presentation/register_screen.h"
+#include "features/auth/presentation/welcome_screen.h"
+#include "shared/widgets/text_form_field.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_tasks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The application as it starts, against the demo API, on a database and keychain that outlive a restart.
+struct Journey
+{
+    TemporaryDatabase database;
+    TestContainer t;
+    DemoApi demo{t.server};
+    std::unique_ptr<ProviderContainer> restarted;
+    std::unique_ptr<QuarnetApp> app;
+
+    Journey() { database.open(); }
+
+    void start(ProviderContainer& container)
+    {
+        app.reset();
+        installApplication(container);
+        app = std::make_unique<QuarnetApp>(container, applicationRoutes());
+        app->resize(1280, 720);
+        app->show();
+    }
+    // A new process: a new container over the same keychain contents, database and server.
+    void restart()
+    {
+        const QMap<QString, QString> keychain = t.secureStore->values;
+        app.reset();
+        restarted = std::make_unique<ProviderContainer>();
+        const QUrl url = t.server.baseUrl();
+        restarted->overrideWith(apiBaseUrlProvider, [url](ProviderContainer&) { return std::make_unique<QUrl>(url); });
+        restarted->overrideWith(secureKeyValueStoreProvider, [keychain](ProviderContainer&) {
+            auto store = std::make_unique<InMemorySecureStore>();
+            store->values = keychain;
+            return store;
+        });
+        database.restart();
+        start(*restarted);
+    }
+    QWidget* find(const QString& name) const
+    {
+        for (QWidget* w : app->findChildren<QWidget*>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    bool shows(const QString& text) const
+    {
+        for (QWidget* w : app->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            const QVariant value = w->property("text");
+            if (value.isValid() && value.toString().contains(text))
+                return true;
+        }
+        return false;
+    }
+    void type(const QString& field, const QString& text) const
+    {
+        auto* f = qobject_cast<TextFormField*>(find(field));
+        QVERIFY2(f, qPrintable(field));
+        f->edit()->setText(text);
+    }
+    void click(const QString& name) const
+    {
+        auto* w = find(name);
+        QVERIFY2(w, qPrintable(name));
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+    void signIn()
+    {
+        QTRY_VERIFY(find("loginScreen"));
+        type("loginIdentifierField", DemoApi::ownerEmail);
+        type("loginPasswordField", DemoApi::ownerPassword);
+        click("loginButton");
+        QTRY_VERIFY(shows("Épicerie Bonapriso"));
+    }
+    void snapshot(const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("QUARNET_SCREENSHOT_DIR");
+        QTest::qWait(150);
+        QVERIFY(app->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    }
+};
+
+}  // namespace
+
+class TestDemoJourney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppTheme::install(*qApp); }
+
+    void signInThenRestartThenExpiry()
+    {
+        Journey j;
+        j.start(j.t.container);
+        QTRY_VERIFY(j.find("loginScreen"));
+        j.signIn();
+        QVERIFY(j.shows("Boutique Akwa"));
+        QCOMPARE(j.t.server.count("POST", "/api/auth/login"), 1);
+
+        j.restart();  // the stored session opens the switcher directly
+        QTRY_VERIFY(j.shows("Boutique Akwa"));
+        QVERIFY(!j.find("loginScreen"));
+
+        j.demo.expireAccessTokens();
+        j.demo.refuseRefreshes();
+        j.click("actualiser");
+        QTRY_VERIFY(j.find("loginScreen"));
+        QCOMPARE(j.app->navigator()->depth(), 1);
+        QVERIFY(!await(j.restarted->read(sessionStoreProvider).isLoggedIn()));
+    }
+
+    void screenshots()
+    {
+        if (qEnvironmentVariableIsEmpty("QUARNET_SCREENSHOT_DIR"))
+            QSKIP("Screenshots are made by scripts/screenshots.sh");
+        Journey j;
+        j.start(j.t.container);
+        QTRY_VERIFY(j.find("loginScreen"));
+        j.snapshot("connexion");
+        j.app->navigator()->push(new RegisterScreen(j.t.container));
+        QTRY_VERIFY(j.find("registerScreen"));
+        j.snapshot("inscription");
+        j.app->navigator()->replaceAll(new WelcomeScreen(j.t.container, QStringLiteral("Boutique Akwa"), QStringLiteral("Awa")));
+        QTRY_VERIFY(j.find("welcomeScreen"));
+        j.snapshot("bienvenue");
+        j.t.clock.advance(2000);
+        j.app->navigator()->replaceAll(new QWidget);
+        j.start(j.t.container);
+        j.signIn();
+        j.snapshot("mes-boutiques");
+        SyncQueueService& queue = j.t.container.read(syncQueueServiceProvider);
+        await(queue.enqueue(QStringLiteral("SALE_CREATED"), QJsonObject{{"clientSaleId", "demo-1"}, {"total", 12500}},
+                            QStringLiteral("shop-demo-1")));
+        j.app->navigator()->push(new PendingOperationsScreen(j.t.container));
+        QTRY_VERIFY(j.find("pending-operations-screen"));
+        j.snapshot("operations-en-attente");
+    }
+};
+
+QTEST_MAIN(TestDemoJourney)
+#include "tst_demo_journey.moc"
