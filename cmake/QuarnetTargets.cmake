@@ -20,6 +20,21 @@ set(QUARNET_UI_PCH ${QUARNET_HEADLESS_PCH} <QtWidgets/QWidget> <QtWidgets/QLabel
 
 set_property(GLOBAL PROPERTY QUARNET_ALL_LIBRARIES "")
 
+# Ninja's automoc step does not notice a header added to a globbed target: when the target's list of
+# sources changes, the next configure drops its automoc timestamp so that moc runs again.
+function(quarnet_rescan_moc_on_new_files target sources)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(REPLACE ";" "\n" content "${sources}")
+  set(old "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} old)
+  endif()
+  if(NOT old STREQUAL content)
+    file(WRITE ${list_file} "${content}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # A static library of one area, from the sources found in DIRS (recursively).
 # Sources under a folder named EXCLUDE_REGEX are left out. UI libraries may link QtWidgets.
 function(quarnet_library name)
@@ -50,6 +65,7 @@ function(quarnet_library name)
   else()
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC quarnet_common ${ARG_DEPENDS})
+    quarnet_rescan_moc_on_new_files(${name} "${sources}")
     if(ARG_UI)
       target_precompile_headers(${name} PRIVATE ${QUARNET_UI_PCH})
     else()
