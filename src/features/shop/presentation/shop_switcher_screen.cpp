@@ -216,18 +216,25 @@ QCoro::Task<> ShopSwitcherScreen::onShopTapped(Shop shop)
     QPointer<ShopSwitcherScreen> self(this);
     auto explaining = expliquerFermeture(this, shop, isOwner());
     const bool reopenAsked = co_await std::move(explaining);
-    if (self && reopenAsked)
-        co_await reopen(shop);
+    if (self && reopenAsked) {
+        auto reopening = reopen(shop);
+        co_await std::move(reopening);
+    }
 }
 
 QCoro::Task<> ShopSwitcherScreen::onOption(Shop shop, QString option)
 {
+    // Started here, awaited below: no argument copy inside a co_await expression.
+    QCoro::Task<> action;
     if (option == QLatin1String("renommer"))
-        co_await rename(shop);
+        action = rename(shop);
     else if (option == QLatin1String("fermer"))
-        co_await close(shop);
+        action = close(shop);
     else if (option == QLatin1String("rouvrir"))
-        co_await reopen(shop);
+        action = reopen(shop);
+    else
+        co_return;
+    co_await std::move(action);
 }
 
 QCoro::Task<> ShopSwitcherScreen::callServer(std::function<QCoro::Task<>()> call, QString success)
@@ -248,12 +255,13 @@ QCoro::Task<> ShopSwitcherScreen::rename(Shop shop)
         co_return;
     ShopRepository* repository = &m_container.read(shopRepositoryProvider);
     const QString newName = *name;
-    co_await callServer(
-        [repository, shop, newName]() -> QCoro::Task<> {
-            auto renaming = repository->renameShop(shop.organizationId, shop.id, newName);
-            co_await std::move(renaming);
-        },
-        QStringLiteral("La boutique s'appelle maintenant « ") + newName + QStringLiteral(" »."));
+    std::function<QCoro::Task<>()> call = [repository, shop, newName]() -> QCoro::Task<> {
+        auto renaming = repository->renameShop(shop.organizationId, shop.id, newName);
+        co_await std::move(renaming);
+    };
+    const QString success = QStringLiteral("La boutique s'appelle maintenant « ") + newName + QStringLiteral(" ».");
+    auto calling = callServer(std::move(call), success);
+    co_await std::move(calling);
 }
 
 QCoro::Task<> ShopSwitcherScreen::close(Shop shop)
@@ -265,23 +273,25 @@ QCoro::Task<> ShopSwitcherScreen::close(Shop shop)
         co_return;
     ShopRepository* repository = &m_container.read(shopRepositoryProvider);
     const std::optional<QString> sent = reason->isEmpty() ? std::nullopt : reason;
-    co_await callServer(
-        [repository, shop, sent]() -> QCoro::Task<> {
-            auto closing = repository->closeShop(shop.organizationId, shop.id, sent);
-            co_await std::move(closing);
-        },
-        QStringLiteral("« ") + shop.name + QStringLiteral(" » est fermée."));
+    std::function<QCoro::Task<>()> call = [repository, shop, sent]() -> QCoro::Task<> {
+        auto closing = repository->closeShop(shop.organizationId, shop.id, sent);
+        co_await std::move(closing);
+    };
+    const QString success = QStringLiteral("« ") + shop.name + QStringLiteral(" » est fermée.");
+    auto calling = callServer(std::move(call), success);
+    co_await std::move(calling);
 }
 
 QCoro::Task<> ShopSwitcherScreen::reopen(Shop shop)
 {
     ShopRepository* repository = &m_container.read(shopRepositoryProvider);
-    co_await callServer(
-        [repository, shop]() -> QCoro::Task<> {
-            auto reopening = repository->reopenShop(shop.organizationId, shop.id);
-            co_await std::move(reopening);
-        },
-        QStringLiteral("« ") + shop.name + QStringLiteral(" » est de nouveau ouverte."));
+    std::function<QCoro::Task<>()> call = [repository, shop]() -> QCoro::Task<> {
+        auto reopening = repository->reopenShop(shop.organizationId, shop.id);
+        co_await std::move(reopening);
+    };
+    const QString success = QStringLiteral("« ") + shop.name + QStringLiteral(" » est de nouveau ouverte.");
+    auto calling = callServer(std::move(call), success);
+    co_await std::move(calling);
 }
 
 void ShopSwitcherScreen::rebuild()
