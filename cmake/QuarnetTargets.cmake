@@ -60,9 +60,10 @@ function(quarnet_library name)
 endfunction()
 
 # A feature folder: data + domain form `feature_<name>` (no widgets), presentation forms `feature_<name>_ui`.
+# UI_DEPENDS names what only the presentation links (another feature's screens).
 function(quarnet_feature name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  set(ui_depends "")
+  cmake_parse_arguments(ARG "" "" "DEPENDS;UI_DEPENDS" ${ARGN})
+  set(ui_depends ${ARG_UI_DEPENDS})
   foreach(dep IN LISTS ARG_DEPENDS)
     list(APPEND ui_depends ${dep})
   endforeach()

@@ -31,8 +31,6 @@ const char* shape(AppIcon icon)
         return R"(<path d="M19.5 12a7.5 7.5 0 1 1-2.2-5.3" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/><path d="M19.5 4v4.5H15" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
     case AppIcon::download:
         return R"(<path d="M12 4v11M7 10.5l5 5 5-5M5 19.5h14" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
-    case AppIcon::arrowBack:
-        return R"(<path d="M20 12H5M11 5l-7 7 7 7" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
     case AppIcon::errorOutline:
         return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M12 7.5v5.5" stroke="C" stroke-width="2" stroke-linecap="round"/><circle cx="12" cy="16.3" r="1.2" fill="C"/>)";
     case AppIcon::storefront:
@@ -51,6 +49,10 @@ const char* shape(AppIcon icon)
         return R"(<circle cx="12" cy="5.5" r="1.8" fill="C"/><circle cx="12" cy="12" r="1.8" fill="C"/><circle cx="12" cy="18.5" r="1.8" fill="C"/>)";
     case AppIcon::cloudUpload:
         return R"(<path d="M7 18h10.5a3.5 3.5 0 0 0 .9-6.9A6 6 0 0 0 8.2 8.4 4.8 4.8 0 0 0 7 18z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><path d="M12 16v-5M9.5 13.5L12 11l2.5 2.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::visibility:
+        return R"(<path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><circle cx="12" cy="12" r="3" fill="none" stroke="C" stroke-width="2"/>)";
+    case AppIcon::visibilityOff:
+        return R"(<path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><circle cx="12" cy="12" r="3" fill="none" stroke="C" stroke-width="2"/><path d="M3 3l18 18" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
     }
     return "";
 }

@@ -15,7 +15,6 @@ enum class AppIcon {
     close,
     update,
     download,
-    arrowBack,
     errorOutline,
     storefront,
     addBusiness,
@@ -26,6 +25,8 @@ enum class AppIcon {
     moreVert,
     cloudUpload,
     refresh,
+    visibility,
+    visibilityOff,
 };
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);

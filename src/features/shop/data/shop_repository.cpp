@@ -116,7 +116,8 @@ QCoro::Task<Shop> ShopRepository::writeShop(QString action, ApiRequest request)
 
 QCoro::Task<QList<Shop>> ShopRepository::localShops()
 {
-    const std::optional<QString> organizationId = co_await m_session.organizationId();
+    auto session = m_session.organizationId();
+    const std::optional<QString> organizationId = co_await std::move(session);
     if (!organizationId || organizationId->isEmpty())
         co_return QList<Shop> {};
     auto opening = m_database.database();
@@ -135,8 +136,10 @@ QCoro::Task<QList<Shop>> ShopRepository::localShops()
 
 QCoro::Task<QList<Shop>> ShopRepository::refreshFromBackend()
 {
-    const std::optional<QString> organizationId = co_await m_session.organizationId();
-    const bool online = co_await m_connectivity->hasConnection();
+    auto session = m_session.organizationId();
+    const std::optional<QString> organizationId = co_await std::move(session);
+    auto asking = m_connectivity->hasConnection();
+    const bool online = co_await std::move(asking);
     if (!organizationId || organizationId->isEmpty() || !online) {
         auto local = localShops();
         co_return co_await std::move(local);

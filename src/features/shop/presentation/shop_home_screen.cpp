@@ -1,6 +1,6 @@
 #include "features/shop/presentation/shop_home_screen.h"
 
-#include "shared/widgets/app_bar.h"
+#include "shared/widgets/title_bar.h"
 
 #include <QVBoxLayout>
 
@@ -10,6 +10,6 @@ ShopHomeScreen::ShopHomeScreen(ProviderContainer&, std::optional<Shop> shop, QWi
     setObjectName(QStringLiteral("accueil-boutique"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppBar(m_shop ? m_shop->name : QStringLiteral("Toutes mes boutiques")));
+    layout->addWidget(new TitleBar(m_shop ? m_shop->name : QStringLiteral("Toutes mes boutiques")));
     layout->addStretch();
 }

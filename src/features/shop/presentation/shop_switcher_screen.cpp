@@ -12,12 +12,12 @@
 #include "features/shop/presentation/create_shop_screen.h"
 #include "features/shop/presentation/shop_card.h"
 #include "features/shop/presentation/shop_home_screen.h"
-#include "shared/widgets/app_bar.h"
 #include "shared/widgets/grille_de_cartes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/rename_dialog.h"
-#include "shared/widgets/texte_style.h"
+#include "shared/widgets/styled_label.h"
+#include "shared/widgets/title_bar.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -57,7 +57,7 @@ ShopSwitcherScreen::ShopSwitcherScreen(ProviderContainer& container, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* bar = new AppBar(QStringLiteral("Mes boutiques"));
+    auto* bar = new TitleBar(QStringLiteral("Mes boutiques"));
     // The desktop's stand-in for pulling the list down.
     QToolButton* refresh
         = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
@@ -358,7 +358,7 @@ QWidget* ShopSwitcherScreen::buildEmptyState()
     const QString text = m_loadError.value_or(
         QStringLiteral("Aucune boutique pour l'instant. Créez votre première boutique pour commencer à vendre."));
     layout->addWidget(icone(m_loadError ? AppIcon::cloudOff : AppIcon::storefront));
-    QLabel* message = texteStyle(text, TextRole::bodyLarge, AppColors::onSurfaceVariant);
+    QLabel* message = styledLabel(text, TextRole::bodyLarge, AppColors::onSurfaceVariant);
     message->setAlignment(Qt::AlignCenter);
     layout->addWidget(message);
     if (m_loadError) {
@@ -386,12 +386,12 @@ QWidget* ShopSwitcherScreen::buildListHeader()
     auto* header = new QWidget;
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(4, 0, 4, 0);
-    QLabel* title = texteStyle(QStringLiteral("Vos points de vente"), TextRole::titleMedium);
+    QLabel* title = styledLabel(QStringLiteral("Vos points de vente"), TextRole::titleMedium);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     layout->addWidget(title, 1);
-    QLabel* count = texteStyle(compteDesBoutiques(m_shops), TextRole::bodySmall, AppColors::onSurfaceVariant);
+    QLabel* count = styledLabel(compteDesBoutiques(m_shops), TextRole::bodySmall, AppColors::onSurfaceVariant);
     count->setObjectName(QStringLiteral("compte-boutiques"));
     count->setWordWrap(false);
     layout->addWidget(count);

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "design/app_typography.h"
+
+#include <QLabel>
+
+// A wrapping label in one of the theme's text styles, in `color` when given, else in the style's own colour.
+QLabel* styledLabel(const QString& text, TextRole role, const QColor& color = {}, QWidget* parent = nullptr);
