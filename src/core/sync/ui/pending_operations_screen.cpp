@@ -8,12 +8,12 @@
 #include "core/sync/ui/operation_descriptions.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
-#include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
-#include "shared/widgets/texte_style.h"
+#include "shared/widgets/styled_label.h"
+#include "shared/widgets/app_bar.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -36,7 +36,7 @@ QWidget* centre(QWidget* content)
 
 QWidget* texteCentre(const QString& text)
 {
-    QLabel* label = texteStyle(text, TextRole::bodyLarge, AppColors::onSurfaceVariant);
+    QLabel* label = styledLabel(text, TextRole::bodyLarge, AppColors::onSurfaceVariant);
     label->setAlignment(Qt::AlignCenter);
     label->setMaximumWidth(560);
     return centre(label);
@@ -154,7 +154,8 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
         co_return;
     auto* dialog = new AppDialog(QStringLiteral("Abandonner : ") + nom + QStringLiteral(" ?"));
     dialog->setObjectName(QStringLiteral("abandon-dialog"));
-    dialog->content()->addWidget(texteStyle(descriptions.avertissement(operation.operationType), TextRole::bodyMedium));
+    dialog->content()->addWidget(
+        styledLabel(descriptions.avertissement(operation.operationType), TextRole::bodyMedium));
     QPushButton* annuler = dialog->addButton(QStringLiteral("Annuler"));
     annuler->setObjectName(QStringLiteral("abandon-annuler"));
     QPushButton* confirmer = dialog->addButton(QStringLiteral("Abandonner"), true);
@@ -218,11 +219,12 @@ QWidget* PendingOperationsScreen::construireListe()
     layout->setContentsMargins(16, 8, 16, 16);
     layout->setSpacing(8);
 
-    layout->addWidget(texteStyle(QStringLiteral("Ces données n’existent que sur ce téléphone. L’envoi repart tout "
-                                                "seul ; quand le serveur refuse, sa raison est indiquée."),
+    layout->addWidget(styledLabel(QStringLiteral("Ces données n’existent que sur ce téléphone. L’envoi repart tout "
+                                                 "seul ; quand le serveur refuse, sa raison est indiquée."),
         TextRole::bodyMedium));
     if (m_dernierEnvoiConnu) {
-        QLabel* envoi = texteStyle(ligneDernierEnvoi(m_dernierEnvoi), TextRole::bodySmall, AppColors::onSurfaceVariant);
+        QLabel* envoi
+            = styledLabel(ligneDernierEnvoi(m_dernierEnvoi), TextRole::bodySmall, AppColors::onSurfaceVariant);
         envoi->setObjectName(QStringLiteral("dernier-envoi"));
         layout->addWidget(envoi);
     }
@@ -249,19 +251,19 @@ QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operat
     entete->addWidget(icone, 0, Qt::AlignTop);
     auto* textes = new QVBoxLayout;
     textes->setSpacing(2);
-    textes->addWidget(texteStyle(descriptions.libelle(operation.operationType), TextRole::titleMedium));
+    textes->addWidget(styledLabel(descriptions.libelle(operation.operationType), TextRole::titleMedium));
     if (m_details.contains(operation.id))
-        textes->addWidget(texteStyle(m_details.value(operation.id), TextRole::bodyMedium));
+        textes->addWidget(styledLabel(m_details.value(operation.id), TextRole::bodyMedium));
     entete->addLayout(textes, 1);
     carte->body()->addLayout(entete);
 
-    carte->body()->addWidget(texteStyle(QStringLiteral("Enregistrée le ") + formatDateTime(operation.createdAt),
+    carte->body()->addWidget(styledLabel(QStringLiteral("Enregistrée le ") + formatDateTime(operation.createdAt),
         TextRole::bodySmall, AppColors::onSurfaceVariant));
     if (refusee)
-        carte->body()->addWidget(texteStyle(
+        carte->body()->addWidget(styledLabel(
             QStringLiteral("Le serveur a refusé : ") + *operation.lastError, TextRole::bodyMedium, AppColors::error));
     else
-        carte->body()->addWidget(texteStyle(
+        carte->body()->addWidget(styledLabel(
             QStringLiteral("Pas encore envoyée. Elle partira dès que le réseau le permettra."), TextRole::bodyMedium));
 
     auto* actions = new QHBoxLayout;

@@ -4,8 +4,8 @@
 #include "design/app_theme.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
-#include "shared/widgets/texte_style.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,10 +19,10 @@ QCoro::Task<std::optional<QString>> demanderFermeture(QWidget* context, QString 
     auto* dialog = new AppDialog(QStringLiteral("Fermer « ") + name + QStringLiteral(" » ?"));
     dialog->setObjectName(QStringLiteral("fermeture-dialog"));
     dialog->setMaximumWidth(560);
-    dialog->content()->addWidget(
-        texteStyle(QStringLiteral("Une fois fermée, plus aucune vente ne pourra être enregistrée dans cette boutique."),
-            TextRole::bodyMedium));
-    dialog->content()->addWidget(texteStyle(
+    dialog->content()->addWidget(styledLabel(
+        QStringLiteral("Une fois fermée, plus aucune vente ne pourra être enregistrée dans cette boutique."),
+        TextRole::bodyMedium));
+    dialog->content()->addWidget(styledLabel(
         QStringLiteral("Rien n'est supprimé : son historique reste consultable, et vous pourrez la rouvrir."),
         TextRole::bodyMedium));
     auto* reason = new TextFormField(QStringLiteral("Motif — facultatif"));
@@ -57,13 +57,13 @@ QCoro::Task<bool> expliquerFermeture(QWidget* context, Shop shop, bool owner)
     auto* icon = new QLabel;
     icon->setPixmap(appIcon(AppIcon::lock, AppColors::neutralGrey, 32).pixmap(32, 32));
     layout->addWidget(icon);
-    QLabel* title = texteStyle(shop.name + QStringLiteral(" — boutique fermée"), TextRole::titleLarge);
+    QLabel* title = styledLabel(shop.name + QStringLiteral(" — boutique fermée"), TextRole::titleLarge);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
     layout->addWidget(title);
     if (shop.closureReason && !shop.closureReason->isEmpty())
-        layout->addWidget(texteStyle(QStringLiteral("Motif : ") + *shop.closureReason, TextRole::bodyMedium));
-    layout->addWidget(texteStyle(QStringLiteral("Plus rien ne se vend dans cette boutique ; son historique reste "
-                                                "consultable."),
+        layout->addWidget(styledLabel(QStringLiteral("Motif : ") + *shop.closureReason, TextRole::bodyMedium));
+    layout->addWidget(styledLabel(QStringLiteral("Plus rien ne se vend dans cette boutique ; son historique reste "
+                                                 "consultable."),
         TextRole::bodyMedium, AppColors::onSurfaceVariant));
     if (owner) {
         auto* reopen = new QPushButton(

@@ -2,13 +2,17 @@
 
 #include "core/network/offline_guard.h"
 #include "features/shop/data/shop_providers.h"
-#include "shared/widgets/app_bar.h"
+#include "features/shop/presentation/secteurs_d_activite.h"
+#include "shared/widgets/business_sector_field.h"
 #include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/currency_field.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
+#include "shared/widgets/time_zone_field.h"
+#include "shared/widgets/app_bar.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -39,17 +43,18 @@ CreateShopScreen::CreateShopScreen(ProviderContainer& container, QString organiz
         return text.trimmed().isEmpty() ? QStringLiteral("Le nom est obligatoire.") : QString();
     });
     fields->addWidget(m_name);
-    m_currency = new TextFormField(QStringLiteral("Devise"));
+    m_currency = new CurrencyField(QStringLiteral("XAF"));
     m_currency->setObjectName(QStringLiteral("devise"));
-    m_currency->setText(QStringLiteral("XAF"));
     fields->addWidget(m_currency);
-    m_timeZone = new TextFormField(QStringLiteral("Fuseau horaire"));
+    m_sector = new BusinessSectorField(chargeurDeSecteurs(container.read(shopRepositoryProvider)));
+    m_sector->setObjectName(QStringLiteral("secteur"));
+    fields->addWidget(m_sector);
+    m_timeZone = new TimeZoneField(QStringLiteral("Africa/Douala"));
     m_timeZone->setObjectName(QStringLiteral("fuseau-horaire"));
-    m_timeZone->setText(QStringLiteral("Africa/Douala"));
     fields->addWidget(m_timeZone);
     fields->addStretch();
     // The keyboard action of the name moves on to the next field.
-    connect(m_name->edit(), &QLineEdit::returnPressed, m_currency->edit(), qOverload<>(&QWidget::setFocus));
+    connect(m_name->edit(), &QLineEdit::returnPressed, m_currency, [this] { m_currency->setFocus(); });
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -64,22 +69,6 @@ CreateShopScreen::CreateShopScreen(ProviderContainer& container, QString organiz
     layout->addWidget(m_actions);
 }
 
-QString CreateShopScreen::currency() const
-{
-    return m_currency->text().trimmed();
-}
-
-std::optional<QString> CreateShopScreen::timeZone() const
-{
-    const QString zone = m_timeZone->text().trimmed();
-    return zone.isEmpty() ? std::nullopt : std::optional<QString>(zone);
-}
-
-std::optional<QString> CreateShopScreen::businessSector() const
-{
-    return std::nullopt;
-}
-
 QCoro::Task<> CreateShopScreen::submit()
 {
     if (m_creating || !validerEtMontrer(m_form))
@@ -92,9 +81,9 @@ QCoro::Task<> CreateShopScreen::submit()
     std::optional<Shop> created;
     std::exception_ptr failure;
     try {
-        auto creating
-            = m_container.read(shopRepositoryProvider)
-                  .createShop(m_organizationId, m_name->text().trimmed(), currency(), timeZone(), businessSector());
+        auto creating = m_container.read(shopRepositoryProvider)
+                            .createShop(m_organizationId, m_name->text().trimmed(), m_currency->value(),
+                                m_timeZone->value(), m_sector->selectedCode());
         created = co_await std::move(creating);
     } catch (...) {
         failure = std::current_exception();

@@ -7,10 +7,13 @@
 #include <QMetaType>
 #include <QWidget>
 
+class BusinessSectorField;
+class CurrencyField;
 class Form;
 class FormActionBar;
 class LoadingFilledButton;
 class TextFormField;
+class TimeZoneField;
 
 Q_DECLARE_METATYPE(Shop)
 
@@ -29,16 +32,14 @@ signals:
 
 private:
     QCoro::Task<> submit();
-    QString currency() const;
-    std::optional<QString> timeZone() const;
-    std::optional<QString> businessSector() const;
 
     ProviderContainer& m_container;
     QString m_organizationId;
     Form* m_form;
     TextFormField* m_name;
-    TextFormField* m_currency;
-    TextFormField* m_timeZone;
+    CurrencyField* m_currency;
+    BusinessSectorField* m_sector;
+    TimeZoneField* m_timeZone;
     LoadingFilledButton* m_create;
     FormActionBar* m_actions;
     bool m_creating = false;

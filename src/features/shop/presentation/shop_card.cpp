@@ -3,9 +3,8 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/shop/domain/apparence_de_boutique.h"
-#include "shared/widgets/fond_arrondi.h"
 #include "shared/widgets/status_chip.h"
-#include "shared/widgets/texte_style.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -52,7 +51,7 @@ ShopCard::ShopCard(const Shop& shop, bool owner, QWidget* parent)
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     QLabel* name
-        = texteStyle(shop.name, TextRole::titleMedium, shop.closed ? AppColors::neutralGrey : AppColors::onSurface);
+        = styledLabel(shop.name, TextRole::titleMedium, shop.closed ? AppColors::neutralGrey : AppColors::onSurface);
     name->setObjectName(QStringLiteral("nom-boutique"));
     name->setWordWrap(false);
     name->setMinimumWidth(0);
@@ -62,9 +61,9 @@ ShopCard::ShopCard(const Shop& shop, bool owner, QWidget* parent)
     column->addWidget(name);
     auto* chips = new QHBoxLayout;
     chips->setSpacing(6);
-    QLabel* currency = texteStyle(shop.currency, TextRole::labelSmall, AppColors::onSurfaceVariant);
-    currency->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px; padding: 2px 6px;")
-                                .arg(AppColors::surfaceContainerHigh.name()));
+    QLabel* currency = styledLabel(shop.currency, TextRole::labelSmall, AppColors::onSurfaceVariant);
+    currency->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 6px;")
+                                .arg(AppColors::onSurfaceVariant.name(), AppColors::surfaceContainerHigh.name()));
     chips->addWidget(currency);
     if (shop.closed)
         chips->addWidget(new StatusChip(QStringLiteral("Fermée"), AppColors::neutralGrey));
@@ -132,8 +131,8 @@ ConsolidatedShopsCard::ConsolidatedShopsCard(int openShops, QWidget* parent) : Q
         new TuileAvatar(appIcon(AppIcon::dashboard, Qt::white), 44, QColor(255, 255, 255, 46), Qt::white));
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(texteStyle(QStringLiteral("Toutes mes boutiques"), TextRole::titleMedium, Qt::white));
-    QLabel* subtitle = texteStyle(sousTitre(openShops), TextRole::bodySmall, QColor(255, 255, 255, 220));
+    column->addWidget(styledLabel(QStringLiteral("Toutes mes boutiques"), TextRole::titleMedium, Qt::white));
+    QLabel* subtitle = styledLabel(sousTitre(openShops), TextRole::bodySmall, QColor(255, 255, 255, 220));
     subtitle->setObjectName(QStringLiteral("carte-consolidee-sous-titre"));
     column->addWidget(subtitle);
     layout->addLayout(column, 1);

@@ -12,12 +12,12 @@
 #include "features/shop/presentation/create_shop_screen.h"
 #include "features/shop/presentation/shop_card.h"
 #include "features/shop/presentation/shop_home_screen.h"
-#include "shared/widgets/app_bar.h"
 #include "shared/widgets/grille_de_cartes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/rename_dialog.h"
-#include "shared/widgets/texte_style.h"
+#include "shared/widgets/styled_label.h"
+#include "shared/widgets/app_bar.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -216,18 +216,25 @@ QCoro::Task<> ShopSwitcherScreen::onShopTapped(Shop shop)
     QPointer<ShopSwitcherScreen> self(this);
     auto explaining = expliquerFermeture(this, shop, isOwner());
     const bool reopenAsked = co_await std::move(explaining);
-    if (self && reopenAsked)
-        co_await reopen(shop);
+    if (self && reopenAsked) {
+        auto reopening = reopen(shop);
+        co_await std::move(reopening);
+    }
 }
 
 QCoro::Task<> ShopSwitcherScreen::onOption(Shop shop, QString option)
 {
+    // Started here, awaited below: no argument copy inside a co_await expression.
+    QCoro::Task<> action;
     if (option == QLatin1String("renommer"))
-        co_await rename(shop);
+        action = rename(shop);
     else if (option == QLatin1String("fermer"))
-        co_await close(shop);
+        action = close(shop);
     else if (option == QLatin1String("rouvrir"))
-        co_await reopen(shop);
+        action = reopen(shop);
+    else
+        co_return;
+    co_await std::move(action);
 }
 
 QCoro::Task<> ShopSwitcherScreen::callServer(std::function<QCoro::Task<>()> call, QString success)
@@ -248,12 +255,13 @@ QCoro::Task<> ShopSwitcherScreen::rename(Shop shop)
         co_return;
     ShopRepository* repository = &m_container.read(shopRepositoryProvider);
     const QString newName = *name;
-    co_await callServer(
-        [repository, shop, newName]() -> QCoro::Task<> {
-            auto renaming = repository->renameShop(shop.organizationId, shop.id, newName);
-            co_await std::move(renaming);
-        },
-        QStringLiteral("La boutique s'appelle maintenant « ") + newName + QStringLiteral(" »."));
+    std::function<QCoro::Task<>()> call = [repository, shop, newName]() -> QCoro::Task<> {
+        auto renaming = repository->renameShop(shop.organizationId, shop.id, newName);
+        co_await std::move(renaming);
+    };
+    const QString success = QStringLiteral("La boutique s'appelle maintenant « ") + newName + QStringLiteral(" ».");
+    auto calling = callServer(std::move(call), success);
+    co_await std::move(calling);
 }
 
 QCoro::Task<> ShopSwitcherScreen::close(Shop shop)
@@ -265,23 +273,25 @@ QCoro::Task<> ShopSwitcherScreen::close(Shop shop)
         co_return;
     ShopRepository* repository = &m_container.read(shopRepositoryProvider);
     const std::optional<QString> sent = reason->isEmpty() ? std::nullopt : reason;
-    co_await callServer(
-        [repository, shop, sent]() -> QCoro::Task<> {
-            auto closing = repository->closeShop(shop.organizationId, shop.id, sent);
-            co_await std::move(closing);
-        },
-        QStringLiteral("« ") + shop.name + QStringLiteral(" » est fermée."));
+    std::function<QCoro::Task<>()> call = [repository, shop, sent]() -> QCoro::Task<> {
+        auto closing = repository->closeShop(shop.organizationId, shop.id, sent);
+        co_await std::move(closing);
+    };
+    const QString success = QStringLiteral("« ") + shop.name + QStringLiteral(" » est fermée.");
+    auto calling = callServer(std::move(call), success);
+    co_await std::move(calling);
 }
 
 QCoro::Task<> ShopSwitcherScreen::reopen(Shop shop)
 {
     ShopRepository* repository = &m_container.read(shopRepositoryProvider);
-    co_await callServer(
-        [repository, shop]() -> QCoro::Task<> {
-            auto reopening = repository->reopenShop(shop.organizationId, shop.id);
-            co_await std::move(reopening);
-        },
-        QStringLiteral("« ") + shop.name + QStringLiteral(" » est de nouveau ouverte."));
+    std::function<QCoro::Task<>()> call = [repository, shop]() -> QCoro::Task<> {
+        auto reopening = repository->reopenShop(shop.organizationId, shop.id);
+        co_await std::move(reopening);
+    };
+    const QString success = QStringLiteral("« ") + shop.name + QStringLiteral(" » est de nouveau ouverte.");
+    auto calling = callServer(std::move(call), success);
+    co_await std::move(calling);
 }
 
 void ShopSwitcherScreen::rebuild()
@@ -348,7 +358,7 @@ QWidget* ShopSwitcherScreen::buildEmptyState()
     const QString text = m_loadError.value_or(
         QStringLiteral("Aucune boutique pour l'instant. Créez votre première boutique pour commencer à vendre."));
     layout->addWidget(icone(m_loadError ? AppIcon::cloudOff : AppIcon::storefront));
-    QLabel* message = texteStyle(text, TextRole::bodyLarge, AppColors::onSurfaceVariant);
+    QLabel* message = styledLabel(text, TextRole::bodyLarge, AppColors::onSurfaceVariant);
     message->setAlignment(Qt::AlignCenter);
     layout->addWidget(message);
     if (m_loadError) {
@@ -376,12 +386,12 @@ QWidget* ShopSwitcherScreen::buildListHeader()
     auto* header = new QWidget;
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(4, 0, 4, 0);
-    QLabel* title = texteStyle(QStringLiteral("Vos points de vente"), TextRole::titleMedium);
+    QLabel* title = styledLabel(QStringLiteral("Vos points de vente"), TextRole::titleMedium);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     layout->addWidget(title, 1);
-    QLabel* count = texteStyle(compteDesBoutiques(m_shops), TextRole::bodySmall, AppColors::onSurfaceVariant);
+    QLabel* count = styledLabel(compteDesBoutiques(m_shops), TextRole::bodySmall, AppColors::onSurfaceVariant);
     count->setObjectName(QStringLiteral("compte-boutiques"));
     count->setWordWrap(false);
     layout->addWidget(count);

@@ -5,7 +5,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "shared/widgets/fond_arrondi.h"
-#include "shared/widgets/texte_style.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -90,12 +90,12 @@ StaleOperationsBanner::StaleOperationsBanner(
 
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    QLabel* main = texteStyle(texte(etat.nombre, etat.refus), TextRole::bodyMedium, AppColors::onErrorContainer);
+    QLabel* main = styledLabel(texte(etat.nombre, etat.refus), TextRole::bodyMedium, AppColors::onErrorContainer);
     main->setObjectName(QStringLiteral("bandeau-attente-texte"));
     column->addWidget(main);
     if (dernierEnvoiVerifie) {
         QLabel* last
-            = texteStyle(ligneDernierEnvoi(etat.dernierEnvoi), TextRole::bodySmall, AppColors::onErrorContainer);
+            = styledLabel(ligneDernierEnvoi(etat.dernierEnvoi), TextRole::bodySmall, AppColors::onErrorContainer);
         last->setObjectName(QStringLiteral("bandeau-attente-dernier-envoi"));
         column->addWidget(last);
     }

@@ -2,13 +2,19 @@
 #include "features/shop/presentation/create_shop_screen.h"
 #include "screen_test.h"
 #include "shared/widgets/app_error_text.h"
+#include "shared/widgets/business_sector_field.h"
+#include "shared/widgets/currency_field.h"
+#include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
+#include "shared/widgets/time_zone_field.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_tasks.h"
 
+#include <QComboBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -31,6 +37,11 @@ struct Fixture
     {
         db.open();
         t.signIn();
+        // Offline, the sector list cannot be had.
+        if (online)
+            t.server.on("GET", "/api/organizations/business-sectors",
+                FakeResponse::json(QJsonArray { QJsonObject { { "code", "ALIMENTATION" }, { "label", "Alimentation" } },
+                    QJsonObject { { "code", "QUINCAILLERIE" }, { "label", "Quincaillerie" } } }));
         harness.show(new QLabel("Mes boutiques"));
         screen = new CreateShopScreen(t.container, "org-1");
         result = std::make_shared<QVariant>();
@@ -83,7 +94,7 @@ private slots:
         f.type("   ");
         QVERIFY(f.harness.click("creer"));
         QVERIFY(f.harness.shows("Le nom est obligatoire."));
-        QCOMPARE(f.t.server.requests().size(), 0);
+        QCOMPARE(f.t.server.count("POST", path), 0);
         QVERIFY(!f.closed);
     }
 
@@ -99,6 +110,36 @@ private slots:
         QVERIFY(f.closed);
         QCOMPARE(f.result->value<Shop>().id, "shop-9");
         QVERIFY(f.screen.isNull());
+    }
+
+    void theChosenCurrencySectorAndZoneAreSent()
+    {
+        Fixture f;
+        f.t.server.on("POST", path, FakeResponse::json(createdShop(), 201));
+        QComboBox* sectors = f.harness.find<BusinessSectorField>("secteur")->dropdown()->comboBox();
+        QTRY_VERIFY(sectors->findData("QUINCAILLERIE") >= 0);
+        const int index = sectors->findData("QUINCAILLERIE");
+        sectors->setCurrentIndex(index);
+        emit sectors->activated(index);
+        f.harness.find<CurrencyField>("devise")->dropdown()->setValue("OTHER");
+        f.harness.find<CurrencyField>("devise")->codeField()->edit()->setText(" usd ");
+        f.harness.find<TimeZoneField>("fuseau-horaire")->dropdown()->setValue("lagos");
+        f.type("Boutique du Marché");
+        f.create();
+        QCOMPARE(f.t.server.requestsTo("POST", path)[0].json().toObject(),
+            (QJsonObject { { "shopName", "Boutique du Marché" }, { "currency", "usd" }, { "timeZone", "Africa/Lagos" },
+                { "businessSector", "QUINCAILLERIE" } }));
+    }
+
+    void offlineTheSectorIsUnavailableAndNothingLeaves()
+    {
+        Fixture f(false);
+        QComboBox* sectors = f.harness.find<BusinessSectorField>("secteur")->dropdown()->comboBox();
+        QTRY_COMPARE(sectors->placeholderText(), "Indisponible hors ligne");
+        f.type("Boutique du Marché");
+        f.create();
+        QCOMPARE(f.error(), generic);
+        QCOMPARE(f.t.server.count("POST", path), 0);
     }
 
     void failuresShowAFrenchText_data()
