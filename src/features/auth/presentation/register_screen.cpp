@@ -1,5 +1,7 @@
 #include "features/auth/presentation/register_screen.h"
 
+#include "features/shop/presentation/secteurs_d_activite.h"
+
 #include "core/validation/email_format.h"
 #include "core/validation/form_rules.h"
 #include "core/validation/phone_format.h"
@@ -41,16 +43,6 @@ namespace {
 
 const QString conditions = QStringLiteral("conditions");
 const QString politique = QStringLiteral("politique");
-
-QCoro::Task<QList<BusinessSectorField::Sector>> secteursDe(ShopRepository* shops)
-{
-    auto fetching = shops->fetchBusinessSectors();
-    const QList<BusinessSector> sectors = co_await std::move(fetching);
-    QList<BusinessSectorField::Sector> choices;
-    for (const BusinessSector& sector : sectors)
-        choices.append({ sector.code, sector.label });
-    co_return choices;
-}
 
 QVBoxLayout* colonne(QWidget* widget)
 {
@@ -126,7 +118,7 @@ QWidget* RegisterScreen::buildStep1()
     m_currencyField = new CurrencyField(m_currency);
     m_currencyField->setObjectName(QStringLiteral("registerCurrencyField"));
     ShopRepository* shops = &m_container.read(shopRepositoryProvider);
-    m_sectorField = new BusinessSectorField([shops] { return secteursDe(shops); }, m_businessSector);
+    m_sectorField = new BusinessSectorField(chargeurDeSecteurs(*shops), m_businessSector);
     m_sectorField->setObjectName(QStringLiteral("registerSectorField"));
     m_timeZoneField = new TimeZoneField(m_timeZone);
     m_timeZoneField->setObjectName(QStringLiteral("registerTimeZoneField"));
