@@ -1,5 +1,6 @@
 #include "core/push/push_notification_service.h"
 
+#include "core/local_db/database_error.h"
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/time/bounded_wait.h"
@@ -8,17 +9,6 @@
 #include <QJsonObject>
 
 namespace {
-
-QString describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("erreur inconnue");
-    }
-}
 
 // Runs `work`, logging its failure with `prefix` instead of passing it on.
 QCoro::Task<> sansErreur(QCoro::Task<> work, QString prefix)
@@ -30,7 +20,7 @@ QCoro::Task<> sansErreur(QCoro::Task<> work, QString prefix)
         failure = std::current_exception();
     }
     if (failure)
-        qDebug().noquote() << prefix + describe(failure);
+        qDebug().noquote() << prefix + texteDeJournal(failure);
 }
 
 } // namespace
@@ -81,7 +71,7 @@ QCoro::Task<> PushNotificationService::initializeAndRegister()
     }
     if (failure)
         qDebug().noquote() << QStringLiteral("Notifications push indisponibles (Firebase non configuré) : ")
-                + describe(failure);
+                + texteDeJournal(failure);
 }
 
 QCoro::Task<> PushNotificationService::registerToken(QString token)
@@ -94,7 +84,8 @@ QCoro::Task<> PushNotificationService::registerToken(QString token)
         failure = std::current_exception();
     }
     if (failure)
-        qDebug().noquote() << QStringLiteral("Impossible d'enregistrer le jeton d'appareil : ") + describe(failure);
+        qDebug().noquote() << QStringLiteral("Impossible d'enregistrer le jeton d'appareil : ")
+                + texteDeJournal(failure);
 }
 
 QCoro::Task<> PushNotificationService::ecouterLesNotifications()
@@ -160,7 +151,7 @@ QCoro::Task<> PushNotificationService::unregister(bool withServer)
         failure = std::current_exception();
     }
     if (failure)
-        qDebug().noquote() << prefix + describe(failure);
+        qDebug().noquote() << prefix + texteDeJournal(failure);
     else if (!inTime)
         qDebug().noquote() << prefix + QStringLiteral("délai de %1 secondes dépassé").arg(m_boundMs / 1000);
 }

@@ -1,6 +1,7 @@
 #include "core/sync/cache_warmer.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/database_error.h"
 #include "core/network/connectivity_service.h"
 #include "core/providers/core_providers.h"
 
@@ -10,39 +11,28 @@
 
 namespace {
 
-QString describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("erreur inconnue");
-    }
-}
+const QStringList kOwnerAndManager { QStringLiteral("OWNER"), QStringLiteral("SHOP_MANAGER") };
+const QStringList kOwner { QStringLiteral("OWNER") };
 
-const QStringList kOwnerAndManager{QStringLiteral("OWNER"), QStringLiteral("SHOP_MANAGER")};
-const QStringList kOwner{QStringLiteral("OWNER")};
-
-}  // namespace
+} // namespace
 
 const QList<CacheWarmSteps::Step>& CacheWarmSteps::table()
 {
-    static const QList<Step> steps{
-        {QStringLiteral("catalogue"), {}},
-        {QStringLiteral("clients"), {}},
-        {QStringLiteral("argent dehors"), {}},
-        {QStringLiteral("relances"), {}},
-        {QStringLiteral("conseils"), {}},
-        {QStringLiteral("historique des ventes"), {}},
-        {QStringLiteral("dépenses"), kOwnerAndManager},
-        {QStringLiteral("épargnes"), {}},
-        {QStringLiteral("cotisations"), kOwnerAndManager},
-        {QStringLiteral("fournisseurs"), kOwnerAndManager},
-        {QStringLiteral("dernier bilan du soir"), kOwner},
-        {QStringLiteral("bilans du mois"), kOwner},
-        {QStringLiteral("argent dans 30 jours"), kOwner},
-        {QStringLiteral("dépenses récurrentes"), kOwner},
+    static const QList<Step> steps {
+        { QStringLiteral("catalogue"), {} },
+        { QStringLiteral("clients"), {} },
+        { QStringLiteral("argent dehors"), {} },
+        { QStringLiteral("relances"), {} },
+        { QStringLiteral("conseils"), {} },
+        { QStringLiteral("historique des ventes"), {} },
+        { QStringLiteral("dépenses"), kOwnerAndManager },
+        { QStringLiteral("épargnes"), {} },
+        { QStringLiteral("cotisations"), kOwnerAndManager },
+        { QStringLiteral("fournisseurs"), kOwnerAndManager },
+        { QStringLiteral("dernier bilan du soir"), kOwner },
+        { QStringLiteral("bilans du mois"), kOwner },
+        { QStringLiteral("argent dans 30 jours"), kOwner },
+        { QStringLiteral("dépenses récurrentes"), kOwner },
     };
     return steps;
 }
@@ -61,11 +51,11 @@ const CacheWarmSteps::Read* CacheWarmSteps::find(const QString& label) const
     return it == m_reads.constEnd() ? nullptr : &it.value();
 }
 
-const Provider<CacheWarmSteps> cacheWarmStepsProvider("cacheWarmStepsProvider",
-                                                      [](ProviderContainer&) { return std::make_unique<CacheWarmSteps>(); });
+const Provider<CacheWarmSteps> cacheWarmStepsProvider(
+    "cacheWarmStepsProvider", [](ProviderContainer&) { return std::make_unique<CacheWarmSteps>(); });
 
 CacheWarmer::CacheWarmer(ProviderContainer& container, EntitySnapshotCache cache, ConnectivityService* connectivity,
-                         Clock& clock, QObject* parent)
+    Clock& clock, QObject* parent)
     : QObject(parent), m_container(container), m_cache(cache), m_connectivity(connectivity), m_clock(clock)
 {
     m_connectivity->setParent(this);
@@ -100,7 +90,7 @@ QCoro::Task<> CacheWarmer::passe(QString shopId, QString role)
         failure = std::current_exception();
     }
     if (failure)
-        qDebug().noquote() << QStringLiteral("Préchargement abandonné : ") + describe(failure);
+        qDebug().noquote() << QStringLiteral("Préchargement abandonné : ") + texteDeJournal(failure);
 }
 
 QCoro::Task<> CacheWarmer::runPass(QString shopId, QString role)
@@ -118,9 +108,9 @@ QCoro::Task<> CacheWarmer::runPass(QString shopId, QString role)
             continue;
         const CacheWarmSteps::Read* read = steps.find(step.label);
         if (!read)
-            continue;  // that feature is not part of this build
+            continue; // that feature is not part of this build
         if (!co_await m_connectivity->hasConnection())
-            co_return;  // no marker: the next request starts over
+            co_return; // no marker: the next request starts over
         std::exception_ptr failure;
         try {
             QCoro::Task<> reading = (*read)(m_container, shopId);
@@ -130,15 +120,15 @@ QCoro::Task<> CacheWarmer::runPass(QString shopId, QString role)
         }
         if (failure)
             qDebug().noquote() << QStringLiteral("Préchargement « ") + step.label + QStringLiteral(" » ignoré : ")
-                    + describe(failure);
+                    + texteDeJournal(failure);
         else
             ++succeeded;
     }
-    const QJsonObject payload{{QStringLiteral("etapes"), succeeded}};
+    const QJsonObject payload { { QStringLiteral("etapes"), succeeded } };
     co_await m_cache.save(cle(shopId), payload);
 }
 
 const Provider<CacheWarmer> cacheWarmerProvider("cacheWarmerProvider", [](ProviderContainer& c) {
-    return std::make_unique<CacheWarmer>(c, EntitySnapshotCache(DatabaseHelper::instance(), clockOf(c)),
-                                         new ConnectivityService(), clockOf(c));
+    return std::make_unique<CacheWarmer>(
+        c, EntitySnapshotCache(DatabaseHelper::instance(), clockOf(c)), new ConnectivityService(), clockOf(c));
 });

@@ -1,5 +1,6 @@
 #include "core/sync/connectivity_sync_coordinator.h"
 
+#include "core/local_db/database_error.h"
 #include "core/network/connectivity_service.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
@@ -9,24 +10,8 @@
 #include <QDebug>
 #include <vector>
 
-namespace {
-
-QString describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("erreur inconnue");
-    }
-}
-
-}  // namespace
-
-ConnectivitySyncCoordinator::ConnectivitySyncCoordinator(ProviderContainer& container,
-                                                         ConnectivityService* connectivity, Clock& clock,
-                                                         QObject* parent)
+ConnectivitySyncCoordinator::ConnectivitySyncCoordinator(
+    ProviderContainer& container, ConnectivityService* connectivity, Clock& clock, QObject* parent)
     : QObject(parent), m_container(container), m_connectivity(connectivity), m_clock(clock)
 {
     m_connectivity->setParent(this);
@@ -41,7 +26,7 @@ void ConnectivitySyncCoordinator::start()
 {
     disconnect(m_subscription);
     m_subscription = connect(m_connectivity, &ConnectivityService::connectivityChanged, this,
-                             [this](bool online) { onConnectivityChanged(online); });
+        [this](bool online) { onConnectivityChanged(online); });
     delete m_timer;
     m_timer = m_clock.createTimer(this);
     connect(m_timer, &ClockTimer::timeout, this, [this] { periodicSync(); });
@@ -80,7 +65,7 @@ QCoro::Task<> ConnectivitySyncCoordinator::periodicSync()
     }
     if (failure)
         qDebug().noquote() << QStringLiteral("ConnectivitySyncCoordinator : tick périodique ignoré (")
-                + describe(failure) + QLatin1Char(')');
+                + texteDeJournal(failure) + QLatin1Char(')');
 }
 
 QCoro::Task<> ConnectivitySyncCoordinator::runPeriodicSync()
@@ -102,7 +87,7 @@ QCoro::Task<> ConnectivitySyncCoordinator::runPeriodicSync()
 QCoro::Task<> ConnectivitySyncCoordinator::flushAll()
 {
     if (m_running)
-        co_return;  // dropped, not queued
+        co_return; // dropped, not queued
     m_running = true;
     for (const QString& label : SyncSteps::creationLabels())
         co_await guardedFlush(label);
@@ -129,7 +114,7 @@ QCoro::Task<> ConnectivitySyncCoordinator::guardedFlush(QString label)
     }
     if (failure)
         qDebug().noquote() << QStringLiteral("ConnectivitySyncCoordinator : échec de synchronisation (") + label
-                + QStringLiteral(") : ") + describe(failure);
+                + QStringLiteral(") : ") + texteDeJournal(failure);
 }
 
 void ConnectivitySyncCoordinator::bumpSyncTick()
