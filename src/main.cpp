@@ -21,7 +21,7 @@ int quarnetMain(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
     AppTheme::install(application);
 

@@ -27,7 +27,7 @@ struct Journey
 {
     TemporaryDatabase database;
     TestContainer t;
-    DemoApi demo{t.server};
+    DemoApi demo { t.server };
     std::unique_ptr<ProviderContainer> restarted;
     std::unique_ptr<QuarnetApp> app;
 
@@ -103,7 +103,7 @@ struct Journey
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestDemoJourney : public QObject
 {
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(j.shows("Boutique Akwa"));
         QCOMPARE(j.t.server.count("POST", "/api/auth/login"), 1);
 
-        j.restart();  // the stored session opens the switcher directly
+        j.restart(); // the stored session opens the switcher directly
         QTRY_VERIFY(j.shows("Boutique Akwa"));
         QVERIFY(!j.find("loginScreen"));
 
@@ -143,7 +143,8 @@ private slots:
         j.app->navigator()->push(new RegisterScreen(j.t.container));
         QTRY_VERIFY(j.find("registerScreen"));
         j.snapshot("inscription");
-        j.app->navigator()->replaceAll(new WelcomeScreen(j.t.container, QStringLiteral("Boutique Akwa"), QStringLiteral("Awa")));
+        j.app->navigator()->replaceAll(
+            new WelcomeScreen(j.t.container, QStringLiteral("Boutique Akwa"), QStringLiteral("Awa")));
         QTRY_VERIFY(j.find("welcomeScreen"));
         j.snapshot("bienvenue");
         j.t.clock.advance(2000);
@@ -152,8 +153,8 @@ private slots:
         j.signIn();
         j.snapshot("mes-boutiques");
         SyncQueueService& queue = j.t.container.read(syncQueueServiceProvider);
-        await(queue.enqueue(QStringLiteral("SALE_CREATED"), QJsonObject{{"clientSaleId", "demo-1"}, {"total", 12500}},
-                            QStringLiteral("shop-demo-1")));
+        await(queue.enqueue(QStringLiteral("SALE_CREATED"),
+            QJsonObject { { "clientSaleId", "demo-1" }, { "total", 12500 } }, QStringLiteral("shop-demo-1")));
         j.app->navigator()->push(new PendingOperationsScreen(j.t.container));
         QTRY_VERIFY(j.find("pending-operations-screen"));
         j.snapshot("operations-en-attente");

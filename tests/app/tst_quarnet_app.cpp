@@ -1,7 +1,7 @@
 #include "app/push_routing.h"
-#include "core/push/push_notification_service.h"
 #include "app/quarnet_app.h"
 #include "core/providers/core_providers.h"
+#include "core/push/push_notification_service.h"
 #include "core/update/ui/update_gate.h"
 #include "fake_push_messaging.h"
 #include "features/dashboard/domain/demande_ouverture_bilan.h"
@@ -31,7 +31,7 @@ struct Fixture
     Fixture()
     {
         database.open();
-        t.server.on("GET", "/api/app-version", FakeResponse::json(QJsonObject{{"latestVersionCode", 16}}));
+        t.server.on("GET", "/api/app-version", FakeResponse::json(QJsonObject { { "latestVersionCode", 16 } }));
         t.server.on("POST", "/api/me/device-token", FakeResponse::empty());
         t.container.overrideWith(pushMessagingProvider, [this](ProviderContainer&) {
             auto fake = std::make_unique<FakePushMessaging>();
@@ -50,9 +50,8 @@ struct Fixture
         RootRoutes routes;
         routes.loginScreen = [](ProviderContainer&) { return screen(QStringLiteral("connexion")); };
         routes.shopSwitcher = [](ProviderContainer&) { return screen(QStringLiteral("mes-boutiques")); };
-        routes.openEveningSummary = [this](ProviderContainer&, Navigator*, QVariant request) {
-            openedSummaries << request;
-        };
+        routes.openEveningSummary
+            = [this](ProviderContainer&, Navigator*, QVariant request) { openedSummaries << request; };
         app = std::make_unique<QuarnetApp>(t.container, routes);
         app->resize(1280, 720);
         app->show();
@@ -73,7 +72,7 @@ struct Fixture
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestQuarnetApp : public QObject
 {
@@ -116,8 +115,8 @@ private slots:
         f.t.signIn(role);
         f.start();
         routerMessageAuPremierPlan(f.t.container, QString(), QString(),
-                                   QVariantMap{{"type", "EVENING_SUMMARY"}, {"date", "2026-03-01"}});
-        QVERIFY(!f.t.container.read(bilanRecuAuPremierPlanProvider));  // handled once, then reset
+            QVariantMap { { "type", "EVENING_SUMMARY" }, { "date", "2026-03-01" } });
+        QVERIFY(!f.t.container.read(bilanRecuAuPremierPlanProvider)); // handled once, then reset
         if (!shown) {
             QTest::qWait(50);
             QVERIFY(!f.snackTexts().contains("Votre bilan du soir est arrivé."));

@@ -7,28 +7,28 @@ namespace {
 
 QJsonObject shop(const QString& id, const QString& name, bool closed = false)
 {
-    return QJsonObject{
-        {"id", id},
-        {"organizationId", DemoApi::organizationId},
-        {"name", name},
-        {"currency", "XAF"},
-        {"timeZone", "Africa/Douala"},
-        {"hasLogo", false},
-        {"registerNumber", "Marché central, Douala · 699 00 00 00"},
-        {"openingHours", "Lun-Sam 8h-20h"},
-        {"receiptFooterMessage", QJsonValue::Null},
-        {"taxId", QJsonValue::Null},
-        {"businessSector", "ALIMENTATION"},
-        {"closed", closed},
-        {"closureReason", QJsonValue::Null},
-        {"saleCancellationWindowDays", 1},
-        {"saleReturnWindowDays", 7},
+    return QJsonObject {
+        { "id", id },
+        { "organizationId", DemoApi::organizationId },
+        { "name", name },
+        { "currency", "XAF" },
+        { "timeZone", "Africa/Douala" },
+        { "hasLogo", false },
+        { "registerNumber", "Marché central, Douala · 699 00 00 00" },
+        { "openingHours", "Lun-Sam 8h-20h" },
+        { "receiptFooterMessage", QJsonValue::Null },
+        { "taxId", QJsonValue::Null },
+        { "businessSector", "ALIMENTATION" },
+        { "closed", closed },
+        { "closureReason", QJsonValue::Null },
+        { "saleCancellationWindowDays", 1 },
+        { "saleReturnWindowDays", 7 },
     };
 }
 
 FakeResponse message(int status, const QString& text)
 {
-    return FakeResponse::json(QJsonObject{{"message", text}}, status);
+    return FakeResponse::json(QJsonObject { { "message", text } }, status);
 }
 
 QString segment(const QString& path, int index)
@@ -36,32 +36,33 @@ QString segment(const QString& path, int index)
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).value(index);
 }
 
-}  // namespace
+} // namespace
 
 DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
 {
-    m_owner = QJsonObject{
-        {"id", "user-demo-owner"},
-        {"email", ownerEmail},
-        {"phone", "+237699000000"},
-        {"firstName", "Awa"},
-        {"lastName", "Mbarga"},
-        {"role", "OWNER"},
-        {"active", true},
-        {"mayAdjustStock", true},
-        {"createdAt", "2025-11-02T08:00:00Z"},
-        {"shopIds", QJsonArray{"shop-demo-1", "shop-demo-2"}},
+    m_owner = QJsonObject {
+        { "id", "user-demo-owner" },
+        { "email", ownerEmail },
+        { "phone", "+237699000000" },
+        { "firstName", "Awa" },
+        { "lastName", "Mbarga" },
+        { "role", "OWNER" },
+        { "active", true },
+        { "mayAdjustStock", true },
+        { "createdAt", "2025-11-02T08:00:00Z" },
+        { "shopIds", QJsonArray { "shop-demo-1", "shop-demo-2" } },
     };
     m_password = QString::fromLatin1(ownerPassword);
-    m_shops = QJsonArray{shop("shop-demo-1", "Boutique Akwa"), shop("shop-demo-2", "Épicerie Bonapriso")};
-    m_sectors = QJsonArray{
-        QJsonObject{{"code", "ALIMENTATION"}, {"label", "Alimentation générale"}},
-        QJsonObject{{"code", "QUINCAILLERIE"}, {"label", "Quincaillerie"}},
-        QJsonObject{{"code", "COSMETIQUE"}, {"label", "Cosmétiques et beauté"}},
+    m_shops = QJsonArray { shop("shop-demo-1", "Boutique Akwa"), shop("shop-demo-2", "Épicerie Bonapriso") };
+    m_sectors = QJsonArray {
+        QJsonObject { { "code", "ALIMENTATION" }, { "label", "Alimentation générale" } },
+        QJsonObject { { "code", "QUINCAILLERIE" }, { "label", "Quincaillerie" } },
+        QJsonObject { { "code", "COSMETIQUE" }, { "label", "Cosmétiques et beauté" } },
     };
 
     server.on("GET", "/api/app-version",
-              FakeResponse::json(QJsonObject{{"latestVersionCode", 16}, {"latestVersionName", "1.0.16"}, {"minimumVersionCode", 1}}));
+        FakeResponse::json(QJsonObject {
+            { "latestVersionCode", 16 }, { "latestVersionName", "1.0.16" }, { "minimumVersionCode", 1 } }));
     server.on("POST", "/api/auth/login", [this](const RecordedRequest& r) { return login(r); });
     server.on("POST", "/api/auth/refresh", [this](const RecordedRequest& r) { return refresh(r); });
     server.on("POST", "/api/auth/forgot-password", FakeResponse::empty());
@@ -79,14 +80,14 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
         m_owner.insert("firstName", body.value("firstName"));
         m_owner.insert("lastName", body.value("lastName"));
         m_password = body.value("password").toString();
-        m_shops = QJsonArray{newShop(body.value("shopName").toString(), body.value("currency").toString(),
-                                     body.value("timeZone").toString(), body.value("businessSector").toString())};
+        m_shops = QJsonArray { newShop(body.value("shopName").toString(), body.value("currency").toString(),
+            body.value("timeZone").toString(), body.value("businessSector").toString()) };
         return FakeResponse::json(sessionFor(m_owner), 201);
     });
     server.on("GET", "/api/me", [this](const RecordedRequest& r) {
         return authorised(r) ? FakeResponse::json(m_owner) : message(401, QStringLiteral("Session expirée."));
     });
-    for (const char* path : {"/api/me/device-token", "/api/me/device-token/remove", "/api/me/logout-all-devices"})
+    for (const char* path : { "/api/me/device-token", "/api/me/device-token/remove", "/api/me/logout-all-devices" })
         server.on("POST", QString::fromLatin1(path), [this](const RecordedRequest& r) {
             return authorised(r) ? FakeResponse::empty() : message(401, QStringLiteral("Session expirée."));
         });
@@ -101,23 +102,25 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     });
     server.on("GET", "/api/organizations/business-sectors", FakeResponse::json(m_sectors));
     const QString orgShops = QStringLiteral("/api/organizations/%1/shops").arg(QLatin1String(organizationId));
-    for (const char* method : {"GET", "POST"})
+    for (const char* method : { "GET", "POST" })
         server.on(QString::fromLatin1(method), orgShops, [this](const RecordedRequest& r) { return shopsRoute(r); });
-    for (const char* method : {"PATCH", "POST", "DELETE"})
+    for (const char* method : { "PATCH", "POST", "DELETE" })
         server.on(QString::fromLatin1(method), orgShops + QStringLiteral("/*"),
-                  [this](const RecordedRequest& r) { return shopRoute(r); });
+            [this](const RecordedRequest& r) { return shopRoute(r); });
     server.on("PATCH", QStringLiteral("/api/organizations/%1").arg(QLatin1String(organizationId)),
-              [this](const RecordedRequest& r) {
-                  return authorised(r) ? FakeResponse::json(QJsonObject{{"id", organizationId}, {"name", r.json().toObject().value("name")}})
-                                       : message(401, QStringLiteral("Session expirée."));
-              });
+        [this](const RecordedRequest& r) {
+            return authorised(r) ? FakeResponse::json(
+                       QJsonObject { { "id", organizationId }, { "name", r.json().toObject().value("name") } })
+                                 : message(401, QStringLiteral("Session expirée."));
+        });
     server.on("GET", "/api/shops/*", [this](const RecordedRequest& r) {
         if (!authorised(r))
             return message(401, QStringLiteral("Session expirée."));
         if (r.path.endsWith(QLatin1String("/categories"))) {
             const QString shopId = segment(r.path, 2);
             QJsonArray categories;
-            const QStringList names{QStringLiteral("Boissons"), QStringLiteral("Épicerie"), QStringLiteral("Hygiène")};
+            const QStringList names { QStringLiteral("Boissons"), QStringLiteral("Épicerie"),
+                QStringLiteral("Hygiène") };
             for (int order = 0; order < names.size(); ++order) {
                 QJsonObject category;
                 category.insert("id", QString(shopId + QStringLiteral("-cat-") + QString::number(order)));
@@ -144,16 +147,16 @@ QJsonObject DemoApi::sessionFor(const QJsonObject& user)
     const QString refresh = QStringLiteral("demo-refresh-%1").arg(m_issued);
     m_validTokens << access;
     m_validRefreshTokens << refresh;
-    return QJsonObject{
-        {"accessToken", access},
-        {"refreshToken", refresh},
-        {"organizationId", organizationId},
-        {"userId", user.value("id")},
-        {"role", user.value("role")},
-        {"email", user.value("email")},
-        {"phone", user.value("phone")},
-        {"firstName", user.value("firstName")},
-        {"lastName", user.value("lastName")},
+    return QJsonObject {
+        { "accessToken", access },
+        { "refreshToken", refresh },
+        { "organizationId", organizationId },
+        { "userId", user.value("id") },
+        { "role", user.value("role") },
+        { "email", user.value("email") },
+        { "phone", user.value("phone") },
+        { "firstName", user.value("firstName") },
+        { "lastName", user.value("lastName") },
     };
 }
 
@@ -175,8 +178,8 @@ FakeResponse DemoApi::refresh(const RecordedRequest& request)
         return message(400, QStringLiteral("Session expirée."));
     m_validRefreshTokens.removeAll(token);
     const QJsonObject session = sessionFor(m_owner);
-    return FakeResponse::json(QJsonObject{{"accessToken", session.value("accessToken")},
-                                          {"refreshToken", session.value("refreshToken")}});
+    return FakeResponse::json(QJsonObject {
+        { "accessToken", session.value("accessToken") }, { "refreshToken", session.value("refreshToken") } });
 }
 
 bool DemoApi::authorised(const RecordedRequest& request) const
@@ -185,8 +188,8 @@ bool DemoApi::authorised(const RecordedRequest& request) const
     return header.startsWith("Bearer ") && m_validTokens.contains(QString::fromUtf8(header.mid(7)));
 }
 
-QJsonObject DemoApi::newShop(const QString& name, const QString& currency, const QString& timeZone,
-                             const QString& sector)
+QJsonObject DemoApi::newShop(
+    const QString& name, const QString& currency, const QString& timeZone, const QString& sector)
 {
     QJsonObject created = shop(QStringLiteral("shop-") + QUuid::createUuid().toString(QUuid::WithoutBraces), name);
     created.insert("currency", currency.isEmpty() ? QStringLiteral("XAF") : currency);
@@ -208,7 +211,7 @@ FakeResponse DemoApi::shopsRoute(const RecordedRequest& request)
     if (name.isEmpty())
         return message(400, QStringLiteral("Le nom de la boutique est obligatoire."));
     const QJsonObject created = newShop(name, body.value("currency").toString(), body.value("timeZone").toString(),
-                                        body.value("businessSector").toString());
+        body.value("businessSector").toString());
     m_shops.append(created);
     return FakeResponse::json(created, 201);
 }

@@ -32,8 +32,7 @@ private:
     FakeResponse shopsRoute(const RecordedRequest& request);
     FakeResponse shopRoute(const RecordedRequest& request);
     QJsonObject sessionFor(const QJsonObject& user);
-    QJsonObject newShop(const QString& name, const QString& currency, const QString& timeZone,
-                        const QString& sector);
+    QJsonObject newShop(const QString& name, const QString& currency, const QString& timeZone, const QString& sector);
 
     FakeApiServer& m_server;
     QJsonObject m_owner;

@@ -20,7 +20,7 @@ public:
 
     std::optional<QString> currentToken = QStringLiteral("push-token-1");
     std::optional<PushMessage> startupMessage;
-    int tokenDelayMs = 0;  // real time
+    int tokenDelayMs = 0; // real time
     bool initialized = false;
     bool tokenDeleted = false;
     bool tokenRefreshSubscribed = false;

@@ -13,13 +13,14 @@ TestContainer::TestContainer(bool online) : connectivity(online)
         secureStore = store.get();
         return store;
     });
-    container.overrideWith(clockProvider, [this](ProviderContainer&) { return std::make_unique<ClockRef>(ClockRef{&clock}); });
+    container.overrideWith(
+        clockProvider, [this](ProviderContainer&) { return std::make_unique<ClockRef>(ClockRef { &clock }); });
 }
 
 void TestContainer::signIn(const QString& role)
 {
     SessionStore& session = container.read(sessionStoreProvider);
     await(session.saveSession(QStringLiteral("access"), QStringLiteral("refresh"), QStringLiteral("org-1"),
-                              QStringLiteral("user-1"), role, QStringLiteral("awa@example.com"),
-                              QStringLiteral("690000000"), QStringLiteral("Awa"), QStringLiteral("Diallo")));
+        QStringLiteral("user-1"), role, QStringLiteral("awa@example.com"), QStringLiteral("690000000"),
+        QStringLiteral("Awa"), QStringLiteral("Diallo")));
 }

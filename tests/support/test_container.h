@@ -23,7 +23,7 @@ public:
     FakeApiServer server;
     FakeClock clock;
     FakeConnectivity connectivity;
-    InMemorySecureStore* secureStore = nullptr;  // owned by the container once read
+    InMemorySecureStore* secureStore = nullptr; // owned by the container once read
     ProviderContainer container;
 
     // Stores a signed-in session (access "access", refresh "refresh", organisation "org-1", user "user-1").

@@ -3,8 +3,8 @@
 #include "app_config.h"
 #include "core/local_db/device_preferences.h"
 #include "core/network/api_client.h"
-#include "core/sync/sync_queue_service.h"
 #include "core/session/session_store.h"
+#include "core/sync/sync_queue_service.h"
 #include "core/time/clock.h"
 #include "platform/secure_storage/keychain_secure_store.h"
 
@@ -33,13 +33,11 @@ const Provider<ApiClient> apiClientProvider("apiClientProvider", [](ProviderCont
         [container] { container->update<int>(sessionExpiredProvider, [](int n) { return n + 1; }); });
 });
 
-const Provider<DevicePreferences> devicePreferencesProvider("devicePreferencesProvider", [](ProviderContainer&) {
-    return std::make_unique<DevicePreferences>(DatabaseHelper::instance());
-});
+const Provider<DevicePreferences> devicePreferencesProvider("devicePreferencesProvider",
+    [](ProviderContainer&) { return std::make_unique<DevicePreferences>(DatabaseHelper::instance()); });
 
-const Provider<SyncQueueService> syncQueueServiceProvider("syncQueueServiceProvider", [](ProviderContainer& c) {
-    return std::make_unique<SyncQueueService>(DatabaseHelper::instance(), clockOf(c));
-});
+const Provider<SyncQueueService> syncQueueServiceProvider("syncQueueServiceProvider",
+    [](ProviderContainer& c) { return std::make_unique<SyncQueueService>(DatabaseHelper::instance(), clockOf(c)); });
 
 const StateProvider<int> sessionExpiredProvider("sessionExpiredProvider", 0);
 const StateProvider<int> syncTickProvider("syncTickProvider", 0);

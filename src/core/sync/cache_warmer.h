@@ -3,11 +3,11 @@
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/providers/provider_container.h"
 
+#include <QCoroTask>
 #include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
-#include <QCoroTask>
 #include <functional>
 
 class ConnectivityService;
@@ -21,7 +21,7 @@ public:
     struct Step
     {
         QString label;
-        QStringList roles;  // empty: every role
+        QStringList roles; // empty: every role
     };
     // The fixed order of the reads and the roles each one is for.
     static const QList<Step>& table();
@@ -45,7 +45,7 @@ public:
     static constexpr qint64 periodSeconds = 43200;
 
     CacheWarmer(ProviderContainer& container, EntitySnapshotCache cache, ConnectivityService* connectivity,
-                Clock& clock, QObject* parent = nullptr);
+        Clock& clock, QObject* parent = nullptr);
 
     // Never fails; a request for a shop whose pass runs gets that pass.
     QCoro::Task<> prechauffer(QString shopId, QString role);

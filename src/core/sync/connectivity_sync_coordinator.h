@@ -2,8 +2,8 @@
 
 #include "core/providers/provider_container.h"
 
-#include <QObject>
 #include <QCoroTask>
+#include <QObject>
 
 class Clock;
 class ClockTimer;
@@ -18,8 +18,8 @@ class ConnectivitySyncCoordinator : public QObject
 public:
     static constexpr int periodMs = 30'000;
 
-    ConnectivitySyncCoordinator(ProviderContainer& container, ConnectivityService* connectivity, Clock& clock,
-                                QObject* parent = nullptr);
+    ConnectivitySyncCoordinator(
+        ProviderContainer& container, ConnectivityService* connectivity, Clock& clock, QObject* parent = nullptr);
     ~ConnectivitySyncCoordinator() override;
 
     void start();

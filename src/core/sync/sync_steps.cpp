@@ -4,17 +4,24 @@
 
 const QStringList& SyncSteps::creationLabels()
 {
-    static const QStringList labels{QStringLiteral("produit"), QStringLiteral("fiche client")};
+    static const QStringList labels { QStringLiteral("produit"), QStringLiteral("fiche client") };
     return labels;
 }
 
 const QStringList& SyncSteps::parallelLabels()
 {
-    static const QStringList labels{
-        QStringLiteral("vente"),       QStringLiteral("stock"),        QStringLiteral("dépense"),
-        QStringLiteral("relance"),     QStringLiteral("caisse"),       QStringLiteral("épargne"),
-        QStringLiteral("fournisseur"), QStringLiteral("cotisations"),  QStringLiteral("avances sur salaire"),
-        QStringLiteral("présence"),    QStringLiteral("pointage mobile money"),
+    static const QStringList labels {
+        QStringLiteral("vente"),
+        QStringLiteral("stock"),
+        QStringLiteral("dépense"),
+        QStringLiteral("relance"),
+        QStringLiteral("caisse"),
+        QStringLiteral("épargne"),
+        QStringLiteral("fournisseur"),
+        QStringLiteral("cotisations"),
+        QStringLiteral("avances sur salaire"),
+        QStringLiteral("présence"),
+        QStringLiteral("pointage mobile money"),
     };
     return labels;
 }
@@ -38,5 +45,5 @@ const SyncSteps::Pass* SyncSteps::find(const QString& label) const
     return it == m_passes.constEnd() ? nullptr : &it.value();
 }
 
-const Provider<SyncSteps> syncStepsProvider("syncStepsProvider",
-                                            [](ProviderContainer&) { return std::make_unique<SyncSteps>(); });
+const Provider<SyncSteps> syncStepsProvider(
+    "syncStepsProvider", [](ProviderContainer&) { return std::make_unique<SyncSteps>(); });

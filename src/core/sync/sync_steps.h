@@ -2,10 +2,10 @@
 
 #include "core/providers/provider_container.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QCoroTask>
 #include <functional>
 
 // The repositories' sending passes, registered by their features when the application starts.

@@ -18,7 +18,7 @@ QCoro::Task<> runInto(QCoro::Task<> work, std::shared_ptr<BoundedWaitState> stat
     state->settle(true);
 }
 
-}  // namespace
+} // namespace
 
 void BoundedWaitState::settle(bool completed)
 {

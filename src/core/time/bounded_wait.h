@@ -2,8 +2,8 @@
 
 #include "core/time/clock.h"
 
-#include <QObject>
 #include <QCoroTask>
+#include <QObject>
 
 class BoundedWaitState : public QObject
 {

@@ -32,7 +32,7 @@ QString textOf(const QJsonObject& json, const QString& key, const QString& fallb
     return value.toString();
 }
 
-}  // namespace
+} // namespace
 
 AppUpdate AppUpdate::fromJson(const QJsonObject& json)
 {

@@ -2,9 +2,9 @@
 
 #include "core/providers/provider_container.h"
 
+#include <QCoroTask>
 #include <QString>
 #include <QUrl>
-#include <QCoroTask>
 #include <optional>
 
 class ApiClient;

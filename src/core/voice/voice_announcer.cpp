@@ -40,7 +40,7 @@ QCoro::Task<> VoiceAnnouncer::announce(QString text)
         if (!co_await m_engine.prepareFrench())
             co_return;
         if (m_generation != ticket)
-            co_return;  // a newer announcement or a stop came meanwhile
+            co_return; // a newer announcement or a stop came meanwhile
         co_await m_engine.stop();
         co_await m_engine.speak(text);
     } catch (...) {
@@ -67,8 +67,8 @@ QString VoiceAnnouncer::changeAnnouncement(const QString& currency, double chang
     return QStringLiteral("Monnaie à rendre : ") + montantEnLettres(currency, change) + QLatin1Char('.');
 }
 
-const Provider<SpeechEngine> speechEngineProvider("speechEngineProvider",
-                                                  [](ProviderContainer&) { return std::make_unique<SystemSpeechEngine>(); });
+const Provider<SpeechEngine> speechEngineProvider(
+    "speechEngineProvider", [](ProviderContainer&) { return std::make_unique<SystemSpeechEngine>(); });
 
 const Provider<VoiceAnnouncer> voiceAnnouncerProvider("voiceAnnouncerProvider", [](ProviderContainer& c) {
     return std::make_unique<VoiceAnnouncer>(c.read(speechEngineProvider), c.read(devicePreferencesProvider));

@@ -3,8 +3,8 @@
 #include "core/providers/provider_container.h"
 #include "platform/speech/speech_engine.h"
 
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 
 class DevicePreferences;
 

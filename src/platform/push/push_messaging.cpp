@@ -9,7 +9,7 @@ namespace {
     throw StateError(QStringLiteral("La messagerie push n'existe pas sur cet ordinateur."));
 }
 
-}  // namespace
+} // namespace
 
 QCoro::Task<> DesktopPushMessaging::initialize()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
-#include <QCoroTask>
 #include <optional>
 
 // A push message: its data map (string values) and its notification's title and body, when it has them.
@@ -54,7 +54,7 @@ public:
     QCoro::Task<std::optional<PushMessage>> initialMessage() override;
     void subscribeToMessages() override;
     void subscribeToTokenRefresh() override;
-    void unsubscribeFromTokenRefresh() override {}
+    void unsubscribeFromTokenRefresh() override { }
 
 private:
     bool m_initialized = false;

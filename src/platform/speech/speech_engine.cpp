@@ -36,9 +36,11 @@ private:
     QTextToSpeech m_engine;
 };
 
-}  // namespace
+} // namespace
 
-SystemSpeechEngine::SystemSpeechEngine(std::unique_ptr<TextToSpeechBackend> backend) : m_backend(std::move(backend)) {}
+SystemSpeechEngine::SystemSpeechEngine(std::unique_ptr<TextToSpeechBackend> backend) : m_backend(std::move(backend))
+{
+}
 
 SystemSpeechEngine::~SystemSpeechEngine() = default;
 
@@ -52,7 +54,7 @@ TextToSpeechBackend& SystemSpeechEngine::backend()
 QString SystemSpeechEngine::chooseFrenchLanguage(TextToSpeechBackend& backend)
 {
     try {
-        for (const QString& tag : {QStringLiteral("fr-FR"), QStringLiteral("fr-CM"), QStringLiteral("fr")}) {
+        for (const QString& tag : { QStringLiteral("fr-FR"), QStringLiteral("fr-CM"), QStringLiteral("fr") }) {
             if (backend.isLanguageAvailable(tag))
                 return tag;
         }
@@ -62,7 +64,8 @@ QString SystemSpeechEngine::chooseFrenchLanguage(TextToSpeechBackend& backend)
     }
     QStringList french;
     for (const QVariant& entry : backend.languages()) {
-        if (entry.typeId() == QMetaType::QString && entry.toString().startsWith(QLatin1String("fr"), Qt::CaseInsensitive))
+        if (entry.typeId() == QMetaType::QString
+            && entry.toString().startsWith(QLatin1String("fr"), Qt::CaseInsensitive))
             french << entry.toString();
     }
     for (const QString& language : std::as_const(french)) {

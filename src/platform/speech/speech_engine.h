@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <QVariantList>
-#include <QCoroTask>
 #include <memory>
 
 // What the announcer needs of a text-to-speech engine.

@@ -4,10 +4,10 @@
 #include "design/app_typography.h"
 #include "shared/widgets/navigator.h"
 
+#include "core/formatting/date_format.h"
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
-#include "core/formatting/date_format.h"
 
 #include <QTextCharFormat>
 #include <QVBoxLayout>

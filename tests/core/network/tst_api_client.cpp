@@ -15,9 +15,9 @@ struct Fixture
 {
     FakeApiServer server;
     InMemorySecureStore storage;
-    SessionStore session{storage};
+    SessionStore session { storage };
     int expiries = 0;
-    ApiClient client{server.baseUrl(), session, [this] { ++expiries; }};
+    ApiClient client { server.baseUrl(), session, [this] { ++expiries; } };
 
     void signIn() { await(session.saveSession("old-access", "old-refresh", "org-1")); }
     // The protected path accepts only the renewed token.
@@ -25,15 +25,16 @@ struct Fixture
     {
         server.on("GET", kProtected, [](const RecordedRequest& r) {
             if (r.header("Authorization") == "Bearer new-access")
-                return FakeResponse::json(QJsonObject{{"ok", true}});
-            return FakeResponse::json(QJsonObject{{"message", "Jeton expiré"}}, 401);
+                return FakeResponse::json(QJsonObject { { "ok", true } });
+            return FakeResponse::json(QJsonObject { { "message", "Jeton expiré" } }, 401);
         });
     }
     void answerRefresh(FakeResponse response) { server.on("POST", "/api/auth/refresh", response); }
     void renewOnRefresh(int delayMs = 0)
     {
-        answerRefresh(FakeResponse::json(QJsonObject{{"accessToken", "new-access"}, {"refreshToken", "new-refresh"}})
-                          .delayed(delayMs));
+        answerRefresh(
+            FakeResponse::json(QJsonObject { { "accessToken", "new-access" }, { "refreshToken", "new-refresh" } })
+                .delayed(delayMs));
     }
 };
 
@@ -48,7 +49,7 @@ HttpError httpErrorOf(const std::exception_ptr& failure)
     return HttpError::noAnswer("?", "?", "not an HttpError");
 }
 
-}  // namespace
+} // namespace
 
 class TestApiClient : public QObject
 {
@@ -57,7 +58,7 @@ private slots:
     void identificationHeaders()
     {
         Fixture f;
-        f.server.on("GET", "/api/me", FakeResponse::json(QJsonObject{{"id", "u-1"}}));
+        f.server.on("GET", "/api/me", FakeResponse::json(QJsonObject { { "id", "u-1" } }));
         const ApiResponse anonymous = await(f.client.get("/api/me"));
         QCOMPARE(anonymous.data.toObject().value("id").toString(), QStringLiteral("u-1"));
         f.signIn();
@@ -76,11 +77,12 @@ private slots:
     {
         Fixture f;
         f.server.on("POST", "/api/shops/s1/sales", [](const RecordedRequest& r) {
-            return FakeResponse::json(QJsonObject{{"echo", r.json()}}, 201);
+            return FakeResponse::json(QJsonObject { { "echo", r.json() } }, 201);
         });
         f.server.on("GET", "/api/shops/s1/logo", FakeResponse::bytes("\x89PNG", "image/png"));
-        f.server.on("DELETE", "/api/shops/s1", FakeResponse::json(QJsonObject{{"message", "Boutique introuvable"}}, 409));
-        const ApiResponse created = await(f.client.post("/api/shops/s1/sales", QJsonObject{{"total", 1500}}));
+        f.server.on(
+            "DELETE", "/api/shops/s1", FakeResponse::json(QJsonObject { { "message", "Boutique introuvable" } }, 409));
+        const ApiResponse created = await(f.client.post("/api/shops/s1/sales", QJsonObject { { "total", 1500 } }));
         QCOMPARE(created.status, 201);
         QCOMPARE(created.data.toObject().value("echo").toObject().value("total").toInt(), 1500);
         QCOMPARE(await(f.client.getBytes("/api/shops/s1/logo")), QByteArray("\x89PNG"));
@@ -97,10 +99,10 @@ private slots:
         ApiRequest get;
         ApiRequest json;
         json.method = "POST";
-        json.json = QJsonObject{};
+        json.json = QJsonObject {};
         ApiRequest form;
         form.method = "POST";
-        form.multipart = MultipartForm{};
+        form.multipart = MultipartForm {};
         ApiRequest own = json;
         own.sendTimeoutMs = 5000;
         QCOMPARE(ApiClient::sendTimeoutFor(get, t), std::nullopt);
@@ -112,16 +114,16 @@ private slots:
     void slowAnswerWithinReceiveTimeoutSucceeds()
     {
         Fixture f;
-        f.client.setTimeouts({.connectMs = 100, .receiveMs = 2000, .sendMs = 100, .multipartSendMs = 100});
-        f.server.on("POST", "/api/x", FakeResponse::json(QJsonObject{{"ok", true}}).delayed(400));
-        QCOMPARE(await(f.client.post("/api/x", QJsonObject{{"a", 1}})).status, 200);
+        f.client.setTimeouts({ .connectMs = 100, .receiveMs = 2000, .sendMs = 100, .multipartSendMs = 100 });
+        f.server.on("POST", "/api/x", FakeResponse::json(QJsonObject { { "ok", true } }).delayed(400));
+        QCOMPARE(await(f.client.post("/api/x", QJsonObject { { "a", 1 } })).status, 200);
     }
 
     void receiveTimeoutIsAConnectionError()
     {
         Fixture f;
-        f.client.setTimeouts({.connectMs = 2000, .receiveMs = 150, .sendMs = 2000, .multipartSendMs = 2000});
-        f.server.on("GET", "/api/x", FakeResponse::json(QJsonObject{}).delayed(3000));
+        f.client.setTimeouts({ .connectMs = 2000, .receiveMs = 150, .sendMs = 2000, .multipartSendMs = 2000 });
+        f.server.on("GET", "/api/x", FakeResponse::json(QJsonObject {}).delayed(3000));
         const HttpError error = httpErrorOf(failureOf(f.client.get("/api/x")));
         QVERIFY(!error.hasResponse());
         QCOMPARE(error.reason(), QStringLiteral("Délai de réception dépassé"));
@@ -147,7 +149,7 @@ private slots:
         QCOMPARE(renewed, 5);
         const RecordedRequest refresh = f.server.requestsTo("POST", "/api/auth/refresh").first();
         QCOMPARE(refresh.json().toObject().value("refreshToken").toString(), QStringLiteral("old-refresh"));
-        for (const char* header : {"Authorization", "X-Client-Platform", "X-App-Version"})
+        for (const char* header : { "Authorization", "X-Client-Platform", "X-App-Version" })
             QVERIFY2(!refresh.hasHeader(header), header);
         QCOMPARE(await(f.session.refreshToken()), std::optional<QString>(QStringLiteral("new-refresh")));
         QCOMPARE(f.expiries, 0);
@@ -155,7 +157,7 @@ private slots:
 
     void refreshOutcomes_data()
     {
-        QTest::addColumn<int>("status");  // 0: the refresh times out
+        QTest::addColumn<int>("status"); // 0: the refresh times out
         QTest::addColumn<bool>("expires");
         QTest::newRow("503") << 503 << false;
         QTest::newRow("500") << 500 << false;
@@ -171,13 +173,13 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, expires);
         Fixture f;
-        f.client.setTimeouts({.connectMs = 2000, .receiveMs = 200, .sendMs = 2000, .multipartSendMs = 2000});
+        f.client.setTimeouts({ .connectMs = 2000, .receiveMs = 200, .sendMs = 2000, .multipartSendMs = 2000 });
         f.signIn();
         f.protectOnlyNewToken();
         if (status == 0)
-            f.answerRefresh(FakeResponse::json(QJsonObject{}).delayed(3000));
+            f.answerRefresh(FakeResponse::json(QJsonObject {}).delayed(3000));
         else
-            f.answerRefresh(FakeResponse::json(QJsonObject{{"message", "Refusé"}}, status));
+            f.answerRefresh(FakeResponse::json(QJsonObject { { "message", "Refusé" } }, status));
         const HttpError error = httpErrorOf(failureOf(f.client.get(kProtected)));
         if (expires) {
             QCOMPARE(error.status(), 401);
@@ -199,7 +201,7 @@ private slots:
         Fixture f;
         f.signIn();
         f.protectOnlyNewToken();
-        f.answerRefresh(FakeResponse::json(QJsonObject{{"accessToken", 42}}));
+        f.answerRefresh(FakeResponse::json(QJsonObject { { "accessToken", 42 } }));
         const HttpError error = httpErrorOf(failureOf(f.client.get(kProtected)));
         QCOMPARE(error.reason(), QStringLiteral("Session à renouveler, serveur injoignable"));
         QVERIFY(await(f.session.isLoggedIn()));
@@ -209,13 +211,14 @@ private slots:
     {
         Fixture f;
         f.signIn();
-        f.server.on("POST", "/api/auth/login", FakeResponse::json(QJsonObject{{"message", "Mot de passe incorrect"}}, 401));
-        const auto login = failureOf(f.client.post("/api/auth/login", QJsonObject{{"email", "a@b.c"}}));
+        f.server.on("POST", "/api/auth/login",
+            FakeResponse::json(QJsonObject { { "message", "Mot de passe incorrect" } }, 401));
+        const auto login = failureOf(f.client.post("/api/auth/login", QJsonObject { { "email", "a@b.c" } }));
         QCOMPARE(httpErrorOf(login).status(), 401);
         QCOMPARE(serverMessageOr(login, "x"), QStringLiteral("Mot de passe incorrect"));
         QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 0);
 
-        f.server.on("GET", kProtected, FakeResponse::json(QJsonObject{{"message", "Non"}}, 401));
+        f.server.on("GET", kProtected, FakeResponse::json(QJsonObject { { "message", "Non" } }, 401));
         f.renewOnRefresh();
         QCOMPARE(httpErrorOf(failureOf(f.client.get(kProtected))).status(), 401);
         QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 1);
@@ -226,7 +229,7 @@ private slots:
     void withoutSessionA401EndsInExpiry()
     {
         Fixture f;
-        f.server.on("GET", kProtected, FakeResponse::json(QJsonObject{}, 401));
+        f.server.on("GET", kProtected, FakeResponse::json(QJsonObject {}, 401));
         QCOMPARE(httpErrorOf(failureOf(f.client.get(kProtected))).status(), 401);
         QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 0);
         QCOMPARE(f.expiries, 1);
@@ -239,12 +242,12 @@ private slots:
         f.renewOnRefresh();
         f.server.on("POST", "/api/shops/s1/logo", [](const RecordedRequest& r) {
             if (r.header("Authorization") != "Bearer new-access")
-                return FakeResponse::json(QJsonObject{}, 401);
-            return FakeResponse::json(QJsonObject{{"size", int(r.body.size())}});
+                return FakeResponse::json(QJsonObject {}, 401);
+            return FakeResponse::json(QJsonObject { { "size", int(r.body.size()) } });
         });
         MultipartForm form;
-        form.fields.append(MultipartForm::Field{"kind", "logo"});
-        form.files.append(MultipartForm::File{"file", "logo.png", "image/png", QByteArray(2048, 'x')});
+        form.fields.append(MultipartForm::Field { "kind", "logo" });
+        form.files.append(MultipartForm::File { "file", "logo.png", "image/png", QByteArray(2048, 'x') });
         await(f.client.upload("POST", "/api/shops/s1/logo", form));
         const auto attempts = f.server.requestsTo("POST", "/api/shops/s1/logo");
         QCOMPARE(attempts.size(), 2);

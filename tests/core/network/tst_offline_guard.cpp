@@ -20,15 +20,16 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString d = QStringLiteral("Hors ligne : impossible d'");
         const QString de = QStringLiteral("Hors ligne : impossible de ");
-        for (const QString& a : {QStringLiteral("envoyer le logo"), QStringLiteral("Écrire"), QStringLiteral("éditer"),
-                                 QStringLiteral("èx"), QStringLiteral("êtes"), QStringLiteral("ëx"), QStringLiteral("inviter"),
-                                 QStringLiteral("îx"), QStringLiteral("ïx"), QStringLiteral("ouvrir"), QStringLiteral("ôter"),
-                                 QStringLiteral("utiliser"), QStringLiteral("ûx"), QStringLiteral("Horodater"),
-                                 QStringLiteral("Annuler"), QStringLiteral("ÔTER"), QStringLiteral("Ûx")})
+        for (const QString& a : { QStringLiteral("envoyer le logo"), QStringLiteral("Écrire"), QStringLiteral("éditer"),
+                 QStringLiteral("èx"), QStringLiteral("êtes"), QStringLiteral("ëx"), QStringLiteral("inviter"),
+                 QStringLiteral("îx"), QStringLiteral("ïx"), QStringLiteral("ouvrir"), QStringLiteral("ôter"),
+                 QStringLiteral("utiliser"), QStringLiteral("ûx"), QStringLiteral("Horodater"),
+                 QStringLiteral("Annuler"), QStringLiteral("ÔTER"), QStringLiteral("Ûx") })
             QTest::newRow(qPrintable(a)) << a << d + a + QLatin1Char('.');
-        for (const QString& a : {QStringLiteral("créer une boutique"), QStringLiteral("à venir"), QStringLiteral("âge"),
-                                 QStringLiteral("ùx"), QStringLiteral("üx"), QStringLiteral("yaourt"), QStringLiteral("Rouvrir"),
-                                 QStringLiteral("À venir"), QStringLiteral("Yx"), QStringLiteral("1 article")})
+        for (const QString& a :
+            { QStringLiteral("créer une boutique"), QStringLiteral("à venir"), QStringLiteral("âge"),
+                QStringLiteral("ùx"), QStringLiteral("üx"), QStringLiteral("yaourt"), QStringLiteral("Rouvrir"),
+                QStringLiteral("À venir"), QStringLiteral("Yx"), QStringLiteral("1 article") })
             QTest::newRow(qPrintable(a)) << a << de + a + QLatin1Char('.');
     }
     void elision()
@@ -43,7 +44,7 @@ private slots:
         FakeConnectivity facility(true);
         ConnectivityService service;
         QVERIFY(!failureOf(requireConnection(service, QStringLiteral("créer une boutique"))));
-        facility.setKinds({QStringLiteral("wifi"), QStringLiteral("none")});
+        facility.setKinds({ QStringLiteral("wifi"), QStringLiteral("none") });
         const auto failure = failureOf(requireConnection(service, QStringLiteral("créer une boutique")));
         QCOMPARE(messageOf(failure), QStringLiteral("Hors ligne : impossible de créer une boutique."));
         try {
@@ -61,7 +62,7 @@ private slots:
         QSignalSpy spy(&service, &ConnectivityService::connectivityChanged);
         facility.setOnline(false);
         facility.setOnline(false);
-        facility.setKinds({QStringLiteral("ethernet")});
+        facility.setKinds({ QStringLiteral("ethernet") });
         QCOMPARE(spy.size(), 3);
         QCOMPARE(spy.at(0).at(0).toBool(), false);
         QCOMPARE(spy.at(1).at(0).toBool(), false);
@@ -72,11 +73,12 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("message") << QJsonValue(QJsonObject{{"message", "Stock insuffisant"}}) << "Stock insuffisant";
-        QTest::newRow("kept blanks") << QJsonValue(QJsonObject{{"message", "  Refusé  "}}) << "  Refusé  ";
-        QTest::newRow("blank") << QJsonValue(QJsonObject{{"message", "   "}}) << "repli";
-        QTest::newRow("number") << QJsonValue(QJsonObject{{"message", 42}}) << "repli";
-        QTest::newRow("list") << QJsonValue(QJsonArray{QJsonObject{{"message", "x"}}}) << "repli";
+        QTest::newRow("message") << QJsonValue(QJsonObject { { "message", "Stock insuffisant" } })
+                                 << "Stock insuffisant";
+        QTest::newRow("kept blanks") << QJsonValue(QJsonObject { { "message", "  Refusé  " } }) << "  Refusé  ";
+        QTest::newRow("blank") << QJsonValue(QJsonObject { { "message", "   " } }) << "repli";
+        QTest::newRow("number") << QJsonValue(QJsonObject { { "message", 42 } }) << "repli";
+        QTest::newRow("list") << QJsonValue(QJsonArray { QJsonObject { { "message", "x" } } }) << "repli";
         QTest::newRow("text body") << QJsonValue(QStringLiteral("Bad gateway")) << "repli";
     }
     void serverMessage()
@@ -95,7 +97,7 @@ private slots:
         QCOMPARE(messageOuRepli(StateError(" Hors ligne : x. "), "repli"), QStringLiteral(" Hors ligne : x. "));
         QCOMPARE(messageOuRepli(StateError("  "), "repli"), QStringLiteral("repli"));
         QCOMPARE(messageOuRepli(std::make_exception_ptr(std::runtime_error("boom")), "repli"), QStringLiteral("repli"));
-        const HttpError refused = HttpError::answered("GET", "/api/x", 409, QJsonObject{{"message", "Déjà fait"}});
+        const HttpError refused = HttpError::answered("GET", "/api/x", 409, QJsonObject { { "message", "Déjà fait" } });
         QCOMPARE(messageOuRepli(refused, "repli"), QStringLiteral("Déjà fait"));
     }
 };

@@ -14,8 +14,7 @@ namespace {
 
 struct Fixture
 {
-    explicit Fixture(PushMessaging* platform = nullptr)
-        : messaging(platform ? platform : &fake)
+    explicit Fixture(PushMessaging* platform = nullptr) : messaging(platform ? platform : &fake)
     {
         await(session.saveSession("access", "refresh", "org-1"));
         server.on("POST", "/api/me/device-token", FakeResponse::empty());
@@ -23,19 +22,18 @@ struct Fixture
     }
     FakeApiServer server;
     InMemorySecureStore storage;
-    SessionStore session{storage};
-    ApiClient api{server.baseUrl(), session, [] {}};
+    SessionStore session { storage };
+    ApiClient api { server.baseUrl(), session, [] {} };
     FakePushMessaging fake;
     PushMessaging* messaging;
     FakeClock clock;
     QList<QVariantMap> opened;
     QList<QString> foregroundTitles;
-    PushNotificationService service{
-        api, *messaging, clock, [this](const QVariantMap& data) { opened << data; },
-        [this](const QString& title, const QString&, const QVariantMap&) { foregroundTitles << title; }};
+    PushNotificationService service { api, *messaging, clock, [this](const QVariantMap& data) { opened << data; },
+        [this](const QString& title, const QString&, const QVariantMap&) { foregroundTitles << title; } };
 };
 
-}  // namespace
+} // namespace
 
 class TestPushNotificationService : public QObject
 {
@@ -53,20 +51,20 @@ private slots:
         emit f.fake.tokenRefreshed(QStringLiteral("push-token-2"));
         QTRY_COMPARE(f.server.count("POST", "/api/me/device-token"), 2);
         QCOMPARE(f.server.requestsTo("POST", "/api/me/device-token")[1].json().toObject().value("token").toString(),
-                 QStringLiteral("push-token-2"));
+            QStringLiteral("push-token-2"));
     }
 
     void startupMessageIsRoutedOnce()
     {
         Fixture f;
-        f.fake.startupMessage = PushMessage{{{"type", "EVENING_SUMMARY"}, {"date", "2026-03-01"}}, {}, {}};
+        f.fake.startupMessage = PushMessage { { { "type", "EVENING_SUMMARY" }, { "date", "2026-03-01" } }, {}, {} };
         await(f.service.initializeAndRegister());
-        f.fake.startupMessage = PushMessage{{{"type", "EVENING_SUMMARY"}, {"date", "2026-03-01"}}, {}, {}};
+        f.fake.startupMessage = PushMessage { { { "type", "EVENING_SUMMARY" }, { "date", "2026-03-01" } }, {}, {} };
         await(f.service.initializeAndRegister());
         QCOMPARE(f.opened.size(), 1);
         QCOMPARE(f.fake.messageSubscriptions, 1);
-        emit f.fake.foregroundMessage(PushMessage{{{"type", "STOCK_SHORTFALL"}}, "Titre", "Corps"});
-        QCOMPARE(f.foregroundTitles, QList<QString>{QStringLiteral("Titre")});
+        emit f.fake.foregroundMessage(PushMessage { { { "type", "STOCK_SHORTFALL" } }, "Titre", "Corps" });
+        QCOMPARE(f.foregroundTitles, QList<QString> { QStringLiteral("Titre") });
     }
 
     void signingOutWhileTheTokenIsReadRegistersNothing()
@@ -92,9 +90,10 @@ private slots:
         QVERIFY(f.fake.tokenDeleted);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Désinscription des notifications incomplète : "));
         f.clock.advance(3000);
-        await(std::move(signOut));  // ended by the bound, not by the 10-second answer
-        QCOMPARE(f.server.requestsTo("POST", "/api/me/device-token/remove")[0].json().toObject().value("token").toString(),
-                 QStringLiteral("push-token-1"));
+        await(std::move(signOut)); // ended by the bound, not by the 10-second answer
+        QCOMPARE(
+            f.server.requestsTo("POST", "/api/me/device-token/remove")[0].json().toObject().value("token").toString(),
+            QStringLiteral("push-token-1"));
     }
 
     void expiryForgetsOnTheDeviceOnly()
@@ -110,8 +109,9 @@ private slots:
     {
         DesktopPushMessaging desktop;
         Fixture f(&desktop);
-        await(f.service.oublierCeTelephoneSansSession());  // never initialised: nothing to forget
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Notifications push indisponibles \\(Firebase non configuré\\) : "));
+        await(f.service.oublierCeTelephoneSansSession()); // never initialised: nothing to forget
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression("^Notifications push indisponibles \\(Firebase non configuré\\) : "));
         await(f.service.initializeAndRegister());
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Retrait du jeton d'appareil incomplet : "));
         await(f.service.oublierCeTelephoneSansSession());

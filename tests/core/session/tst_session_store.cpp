@@ -16,11 +16,11 @@ QJsonObject storedRecord(const InMemorySecureStore& store)
 QCoro::Task<> saveOwner(SessionStore& session)
 {
     co_await session.saveSession("a1", "r1", "org-1", QStringLiteral("u-1"), QStringLiteral("OWNER"),
-                                 QStringLiteral("awa@example.com"), QStringLiteral("+237690000000"),
-                                 QStringLiteral("Awa"), QStringLiteral("Diallo"));
+        QStringLiteral("awa@example.com"), QStringLiteral("+237690000000"), QStringLiteral("Awa"),
+        QStringLiteral("Diallo"));
 }
 
-}  // namespace
+} // namespace
 
 class TestSessionStore : public QObject
 {
@@ -43,10 +43,10 @@ private slots:
         const QJsonObject record = storedRecord(storage);
         QCOMPARE(record.size(), 10);
         QCOMPARE(record.value("accessToken").toString(), QStringLiteral("a1"));
-        for (const char* key : {"userId", "role", "email", "phone", "firstName", "lastName", "mayAdjustStock"})
+        for (const char* key : { "userId", "role", "email", "phone", "firstName", "lastName", "mayAdjustStock" })
             QVERIFY2(record.value(QLatin1String(key)).isNull(), key);
         QVERIFY(await(session.isLoggedIn()));
-        QCOMPARE(storage.reads, 0);  // the write made the memory copy authoritative
+        QCOMPARE(storage.reads, 0); // the write made the memory copy authoritative
     }
 
     void updateIdentityKeepsRoleRightsAndTokens()
@@ -54,10 +54,10 @@ private slots:
         InMemorySecureStore storage;
         SessionStore session(storage);
         await(saveOwner(session));
-        await(session.updateIdentity(std::nullopt, QStringLiteral("Awa"), QStringLiteral("Ba"), true, std::nullopt,
-                                     std::nullopt));
+        await(session.updateIdentity(
+            std::nullopt, QStringLiteral("Awa"), QStringLiteral("Ba"), true, std::nullopt, std::nullopt));
         await(session.updateIdentity(std::nullopt, QStringLiteral("Awa"), QStringLiteral("Ba"), std::nullopt,
-                                     QStringLiteral("+237600000000"), QStringLiteral("SHOP_MANAGER")));
+            QStringLiteral("+237600000000"), QStringLiteral("SHOP_MANAGER")));
         const QJsonObject record = storedRecord(storage);
         QCOMPARE(record.value("role").toString(), QStringLiteral("SHOP_MANAGER"));
         QCOMPARE(record.value("mayAdjustStock").toBool(), true);
@@ -102,7 +102,7 @@ private slots:
         QVERIFY(failureOf(std::move(first)));
         await(std::move(second));
         await(std::move(third));
-        QCOMPARE(storage.writeLog.size(), 3);  // the owner, then the two writes after the failed one
+        QCOMPARE(storage.writeLog.size(), 3); // the owner, then the two writes after the failed one
         const QJsonObject last = storedRecord(storage);
         QCOMPARE(last.value("accessToken").toString(), QStringLiteral("a3"));
         QCOMPARE(last.value("email").toString(), QStringLiteral("x@y.z"));
@@ -129,7 +129,7 @@ private slots:
     {
         InMemorySecureStore storage;
         storage.values.insert(QStringLiteral("quarnet.session"),
-                              QStringLiteral(R"({"accessToken":"old","refreshToken":"r","organizationId":"o"})"));
+            QStringLiteral(R"({"accessToken":"old","refreshToken":"r","organizationId":"o"})"));
         storage.delayMs = 20;
         SessionStore session(storage);
         auto read = session.accessToken();

@@ -46,7 +46,7 @@ struct Fixture
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestCacheWarmer : public QObject
 {
@@ -116,7 +116,7 @@ private slots:
         await(f.warmer().prechauffer("s1", "OWNER"));
         QCOMPARE(f.reads.size(), 3);
         QCOMPARE(f.marker("s1"), std::nullopt);
-        await(f.warmer().prechauffer("s2", "OWNER"));  // still offline: nothing
+        await(f.warmer().prechauffer("s2", "OWNER")); // still offline: nothing
         QCOMPARE(f.reads.size(), 3);
         QCOMPARE(f.marker("s2"), std::nullopt);
     }

@@ -16,18 +16,18 @@ namespace {
 struct Fixture
 {
     TemporaryDatabase database;
-    TestContainer t{false};
+    TestContainer t { false };
     QStringList calls;
     int ticks = 0;
     QObject listener;
-    int holdSalesMs = 0;  // on the fake clock: keeps a pass running until the test moves time
+    int holdSalesMs = 0; // on the fake clock: keeps a pass running until the test moves time
 
     Fixture()
     {
         database.open();
         SyncSteps& steps = t.container.read(syncStepsProvider);
         const QStringList all = SyncSteps::creationLabels() + SyncSteps::parallelLabels()
-            + QStringList{SyncSteps::reconciliationLabel()};
+            + QStringList { SyncSteps::reconciliationLabel() };
         for (const QString& label : all) {
             steps.add(label, [this, label](ProviderContainer&) -> QCoro::Task<> {
                 calls << QStringLiteral("début ") + label;
@@ -42,11 +42,14 @@ struct Fixture
     }
     ConnectivitySyncCoordinator& coordinator() { return t.container.read(connectivitySyncCoordinatorProvider); }
     int passes() const { return calls.count(QStringLiteral("début vente")); }
-    void enqueueSale() { await(t.container.read(syncQueueServiceProvider).enqueue("SALE_CREATED", QJsonObject{}, "s1")); }
+    void enqueueSale()
+    {
+        await(t.container.read(syncQueueServiceProvider).enqueue("SALE_CREATED", QJsonObject {}, "s1"));
+    }
     void waitIdle() { QTRY_VERIFY(!coordinator().isRunning()); }
 };
 
-}  // namespace
+} // namespace
 
 class TestConnectivitySyncCoordinator : public QObject
 {
@@ -60,7 +63,8 @@ private slots:
         QTRY_COMPARE(f.ticks, 1);
         QCOMPARE(f.passes(), 1);
         // Creations one after the other, then the eleven started together, then the till reconciliation alone.
-        QCOMPARE(f.calls.mid(0, 4), (QStringList{"début produit", "fin produit", "début fiche client", "fin fiche client"}));
+        QCOMPARE(f.calls.mid(0, 4),
+            (QStringList { "début produit", "fin produit", "début fiche client", "fin fiche client" }));
         QStringList started;
         for (int i = 4; i < 15; ++i)
             started << f.calls[i];
@@ -68,8 +72,8 @@ private slots:
         for (const QString& label : SyncSteps::parallelLabels())
             expected << QStringLiteral("début ") + label;
         QCOMPARE(started, expected);
-        QCOMPARE(f.calls.mid(f.calls.size() - 2),
-                 (QStringList{"début caisse (état réel)", "fin caisse (état réel)"}));
+        QCOMPARE(
+            f.calls.mid(f.calls.size() - 2), (QStringList { "début caisse (état réel)", "fin caisse (état réel)" }));
     }
 
     void repeatedOnlineReportsOnlyBumpTheTick()
@@ -92,15 +96,15 @@ private slots:
         Fixture f;
         f.coordinator();
         f.enqueueSale();
-        f.t.clock.advance(ConnectivitySyncCoordinator::periodMs);  // offline: nothing
+        f.t.clock.advance(ConnectivitySyncCoordinator::periodMs); // offline: nothing
         QTest::qWait(20);
         QCOMPARE(f.passes(), 0);
-        f.t.connectivity.setKinds({QStringLiteral("ethernet")});  // online without the "online" pass
+        f.t.connectivity.setKinds({ QStringLiteral("ethernet") }); // online without the "online" pass
         QTRY_COMPARE(f.ticks, 1);
         f.waitIdle();
         const int after = f.passes();
         f.t.clock.advance(ConnectivitySyncCoordinator::periodMs);
-        QTRY_COMPARE(f.ticks, 2);  // the sale is still due (nothing really sent it)
+        QTRY_COMPARE(f.ticks, 2); // the sale is still due (nothing really sent it)
         QCOMPARE(f.passes(), after + 1);
     }
 
@@ -126,10 +130,10 @@ private slots:
         f.t.connectivity.setOnline(true);
         QTRY_VERIFY(f.calls.contains("début vente"));
         f.t.clock.advance(ConnectivitySyncCoordinator::periodMs);
-        QTRY_COMPARE(f.ticks, 1);  // the tick's own bump, while the first pass still runs
+        QTRY_COMPARE(f.ticks, 1); // the tick's own bump, while the first pass still runs
         QVERIFY(f.coordinator().isRunning());
         f.t.clock.advance(15'000);
-        QTRY_COMPARE(f.ticks, 2);  // the first pass ended
+        QTRY_COMPARE(f.ticks, 2); // the first pass ended
         QCOMPARE(f.passes(), 1);
     }
 
@@ -140,7 +144,8 @@ private slots:
             throw StateError(QStringLiteral("table illisible"));
             co_return;
         });
-        QTest::ignoreMessage(QtDebugMsg, "ConnectivitySyncCoordinator : échec de synchronisation (stock) : table illisible");
+        QTest::ignoreMessage(
+            QtDebugMsg, "ConnectivitySyncCoordinator : échec de synchronisation (stock) : table illisible");
         f.coordinator();
         f.t.connectivity.setOnline(true);
         QTRY_COMPARE(f.ticks, 1);

@@ -20,10 +20,10 @@ struct Fixture
     TemporaryDatabase database;
     FakeApiServer server;
     InMemorySecureStore storage;
-    SessionStore session{storage};
-    ApiClient api{server.baseUrl(), session, [] {}};
-    DevicePreferences preferences{database.helper()};
-    UpdateRepository repository{api, preferences};
+    SessionStore session { storage };
+    ApiClient api { server.baseUrl(), session, [] {} };
+    DevicePreferences preferences { database.helper() };
+    UpdateRepository repository { api, preferences };
     QList<QUrl> opened;
     bool openerWorks = true;
 
@@ -52,7 +52,7 @@ QString textOf(QWidget* root, const char* name)
     return label ? label->text() : QString();
 }
 
-}  // namespace
+} // namespace
 
 class TestUpdateGate : public QObject
 {
@@ -62,16 +62,22 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<int>("postponed");
-        QTest::addColumn<QString>("shown");  // "", "bandeau" or "blocage"
-        QTest::newRow("same version") << QJsonObject{{"latestVersionCode", 16}, {"minimumVersionCode", 0}} << 0 << "";
-        QTest::newRow("newer") << QJsonObject{{"latestVersionCode", 17}, {"minimumVersionCode", 10}} << 0 << "bandeau";
-        QTest::newRow("newer, postponed") << QJsonObject{{"latestVersionCode", 17}, {"minimumVersionCode", 10}} << 17 << "";
+        QTest::addColumn<QString>("shown"); // "", "bandeau" or "blocage"
+        QTest::newRow("same version") << QJsonObject { { "latestVersionCode", 16 }, { "minimumVersionCode", 0 } } << 0
+                                      << "";
+        QTest::newRow("newer") << QJsonObject { { "latestVersionCode", 17 }, { "minimumVersionCode", 10 } } << 0
+                               << "bandeau";
+        QTest::newRow("newer, postponed")
+            << QJsonObject { { "latestVersionCode", 17 }, { "minimumVersionCode", 10 } } << 17 << "";
         QTest::newRow("blocking ignores postponing")
-            << QJsonObject{{"latestVersionCode", 18}, {"minimumVersionCode", 17}} << 18 << "blocage";
-        QTest::newRow("minimum above latest") << QJsonObject{{"latestVersionCode", 17}, {"minimumVersionCode", 20}} << 0 << "blocage";
-        QTest::newRow("latest not newer") << QJsonObject{{"latestVersionCode", 15}, {"minimumVersionCode", 20}} << 0 << "";
-        QTest::newRow("code as text") << QJsonObject{{"latestVersionCode", "17"}, {"minimumVersionCode", 0}} << 0 << "";
-        QTest::newRow("fraction dropped") << QJsonObject{{"latestVersionCode", 16.9}} << 0 << "";
+            << QJsonObject { { "latestVersionCode", 18 }, { "minimumVersionCode", 17 } } << 18 << "blocage";
+        QTest::newRow("minimum above latest")
+            << QJsonObject { { "latestVersionCode", 17 }, { "minimumVersionCode", 20 } } << 0 << "blocage";
+        QTest::newRow("latest not newer")
+            << QJsonObject { { "latestVersionCode", 15 }, { "minimumVersionCode", 20 } } << 0 << "";
+        QTest::newRow("code as text") << QJsonObject { { "latestVersionCode", "17" }, { "minimumVersionCode", 0 } } << 0
+                                      << "";
+        QTest::newRow("fraction dropped") << QJsonObject { { "latestVersionCode", 16.9 } } << 0 << "";
     }
     void whatIsShown()
     {
@@ -91,21 +97,22 @@ private slots:
     void postponingLastsUntilANewerVersion()
     {
         Fixture f;
-        f.answer(QJsonObject{{"latestVersionCode", 17}, {"latestVersionName", "2.1"}, {"minimumVersionCode", 10}});
+        f.answer(
+            QJsonObject { { "latestVersionCode", 17 }, { "latestVersionName", "2.1" }, { "minimumVersionCode", 10 } });
         auto gate = f.gate();
         QVERIFY(gate->showsBanner());
         QTest::mouseClick(gate->findChild<QPushButton*>("mise-a-jour-plus-tard"), Qt::LeftButton);
         QTRY_VERIFY(!gate->showsBanner());
         QCOMPARE(await(f.preferences.readInt(UpdateRepository::postponedKey, 0)), 17);
-        QVERIFY(!f.gate()->showsBanner());  // next run
-        f.answer(QJsonObject{{"latestVersionCode", 18}, {"minimumVersionCode", 10}});
+        QVERIFY(!f.gate()->showsBanner()); // next run
+        f.answer(QJsonObject { { "latestVersionCode", 18 }, { "minimumVersionCode", 10 } });
         QVERIFY(f.gate()->showsBanner());
     }
 
     void textsAndDownloadLink()
     {
         Fixture f;
-        f.answer(QJsonObject{{"latestVersionCode", 17}});
+        f.answer(QJsonObject { { "latestVersionCode", 17 } });
         auto gate = f.gate();
         const QStringList texts = [&] {
             QStringList all;
@@ -117,15 +124,15 @@ private slots:
         QVERIFY(texts.contains("Une nouvelle version de Zelvora est disponible."));
         QVERIFY(texts.contains("Le fichier se télécharge, puis ouvrez-le pour installer."));
         QTest::mouseClick(gate->findChild<QPushButton*>("mise-a-jour-telecharger"), Qt::LeftButton);
-        QCOMPARE(f.opened, QList<QUrl>{QUrl(QString::fromLatin1(AppConfig::downloadPageUrl))});
+        QCOMPARE(f.opened, QList<QUrl> { QUrl(QString::fromLatin1(AppConfig::downloadPageUrl)) });
     }
 
     void failedLinkShowsTheAddress()
     {
         Fixture f;
         f.openerWorks = false;
-        f.answer(QJsonObject{{"latestVersionCode", 17}, {"latestVersionName", "3.0"}, {"minimumVersionCode", 20},
-                             {"downloadUrl", "https://exemple.test/zelvora"}});
+        f.answer(QJsonObject { { "latestVersionCode", 17 }, { "latestVersionName", "3.0" },
+            { "minimumVersionCode", 20 }, { "downloadUrl", "https://exemple.test/zelvora" } });
         auto gate = f.gate();
         auto* download = gate->findChild<QPushButton*>("mise-a-jour-obligatoire-telecharger");
         QCOMPARE(download->text(), QStringLiteral("Télécharger la version 3.0"));

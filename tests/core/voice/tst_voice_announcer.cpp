@@ -22,8 +22,8 @@ public:
     QVariantList languages() override { return list; }
     void setLanguage(const QString& tag) override { language = tag; }
     void setRate(double value) override { rate = value; }
-    void speak(const QString&) override {}
-    void stop() override {}
+    void speak(const QString&) override { }
+    void stop() override { }
 
     bool availabilityThrows = false;
     QStringList available;
@@ -32,7 +32,7 @@ public:
     double rate = -1;
 };
 
-}  // namespace
+} // namespace
 
 class TestVoiceAnnouncer : public QObject
 {
@@ -41,7 +41,8 @@ private slots:
     void texts()
     {
         QCOMPARE(VoiceAnnouncer::totalAnnouncement("XAF", 1500), QStringLiteral("Total : mille cinq cents francs."));
-        QVERIFY(VoiceAnnouncer::changeAnnouncement("XAF", 250) == (QStringLiteral("Monnaie à rendre : deux cent cinquante francs.")));
+        QVERIFY(VoiceAnnouncer::changeAnnouncement("XAF", 250)
+            == (QStringLiteral("Monnaie à rendre : deux cent cinquante francs.")));
     }
 
     void preferenceOnlyOneMeansOn_data()
@@ -81,12 +82,12 @@ private slots:
         auto second = announcer.announce("second");
         await(std::move(first));
         await(std::move(second));
-        QCOMPARE(engine.spoken, QStringList{"second"});
+        QCOMPARE(engine.spoken, QStringList { "second" });
 
         auto late = announcer.announce("trop tard");
         await(announcer.stop());
         await(std::move(late));
-        QCOMPARE(engine.spoken, QStringList{"second"});
+        QCOMPARE(engine.spoken, QStringList { "second" });
     }
 
     void engineFailuresAreSilent()
@@ -111,12 +112,13 @@ private slots:
         QTest::addColumn<QStringList>("available");
         QTest::addColumn<QVariantList>("list");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("fr-FR first") << false << QStringList{"fr", "fr-CM", "fr-FR"} << QVariantList{} << "fr-FR";
-        QTest::newRow("fr-CM next") << false << QStringList{"fr", "fr-CM"} << QVariantList{} << "fr-CM";
-        QTest::newRow("none available") << false << QStringList{"en-US"} << QVariantList{"fr_FR"} << "";
-        QTest::newRow("list: only fr-CA") << true << QStringList{} << QVariantList{"en_US", 42, "fr-CA"} << "fr-CA";
-        QTest::newRow("list: fr_FR preferred") << true << QStringList{} << QVariantList{"FR-be", "fr_FR"} << "fr_FR";
-        QTest::newRow("list: no French") << true << QStringList{} << QVariantList{"en_GB"} << "";
+        QTest::newRow("fr-FR first") << false << QStringList { "fr", "fr-CM", "fr-FR" } << QVariantList {} << "fr-FR";
+        QTest::newRow("fr-CM next") << false << QStringList { "fr", "fr-CM" } << QVariantList {} << "fr-CM";
+        QTest::newRow("none available") << false << QStringList { "en-US" } << QVariantList { "fr_FR" } << "";
+        QTest::newRow("list: only fr-CA") << true << QStringList {} << QVariantList { "en_US", 42, "fr-CA" } << "fr-CA";
+        QTest::newRow("list: fr_FR preferred")
+            << true << QStringList {} << QVariantList { "FR-be", "fr_FR" } << "fr_FR";
+        QTest::newRow("list: no French") << true << QStringList {} << QVariantList { "en_GB" } << "";
     }
     void frenchLanguageChoice()
     {

@@ -12,21 +12,21 @@ class TestKeychainSecureStore : public QObject
 private slots:
     void roundTripThroughTheSecretService()
     {
-        KeychainSecureStore store(QStringLiteral("zelvora-test"), {QStringLiteral("quarnet.session")});
+        KeychainSecureStore store(QStringLiteral("zelvora-test"), { QStringLiteral("quarnet.session") });
         QCOMPARE(await(store.read(QStringLiteral("quarnet.session"))), std::nullopt);
         await(store.write(QStringLiteral("quarnet.session"), QStringLiteral(R"({"accessToken":"é"})")));
         QCOMPARE(await(store.read(QStringLiteral("quarnet.session"))),
-                 std::optional<QString>(QStringLiteral(R"({"accessToken":"é"})")));
+            std::optional<QString>(QStringLiteral(R"({"accessToken":"é"})")));
     }
 
     void sessionSurvivesANewStore()
     {
         {
-            KeychainSecureStore store(QStringLiteral("zelvora-test"), {QStringLiteral("quarnet.session")});
+            KeychainSecureStore store(QStringLiteral("zelvora-test"), { QStringLiteral("quarnet.session") });
             SessionStore session(store);
             await(session.saveSession("a1", "r1", "org-1"));
         }
-        KeychainSecureStore store(QStringLiteral("zelvora-test"), {QStringLiteral("quarnet.session")});
+        KeychainSecureStore store(QStringLiteral("zelvora-test"), { QStringLiteral("quarnet.session") });
         SessionStore session(store);
         QCOMPARE(await(session.accessToken()), std::optional<QString>(QStringLiteral("a1")));
         await(session.clear());
@@ -36,7 +36,7 @@ private slots:
 
     void missingServiceIsAFailure()
     {
-        KeychainSecureStore store(QStringLiteral("zelvora-test"), {QStringLiteral("quarnet.session")});
+        KeychainSecureStore store(QStringLiteral("zelvora-test"), { QStringLiteral("quarnet.session") });
         SessionStore session(store);
         const auto failure = failureOf(session.saveSession("a1", "r1", "org-1"));
         QVERIFY(failure);

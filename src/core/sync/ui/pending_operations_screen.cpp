@@ -8,12 +8,12 @@
 #include "core/sync/ui/operation_descriptions.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
-#include "shared/widgets/app_bar.h"
 
 #include <QPointer>
 #include <QPushButton>

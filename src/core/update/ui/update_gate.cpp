@@ -23,20 +23,20 @@ QFont scaled(QFont font, double factor)
     return font;
 }
 
-}  // namespace
+} // namespace
 
 bool ouvrirDansLeNavigateur(const QUrl& address)
 {
     return QDesktopServices::openUrl(address);
 }
 
-UpdateGate::UpdateGate(QWidget* content, UpdateRepository& repository, int ownVersionCode, LinkOpener opener,
-                       QWidget* parent)
-    : QWidget(parent)
-    , m_content(content ? content : new QWidget)
-    , m_repository(repository)
-    , m_ownVersionCode(ownVersionCode)
-    , m_opener(std::move(opener))
+UpdateGate::UpdateGate(
+    QWidget* content, UpdateRepository& repository, int ownVersionCode, LinkOpener opener, QWidget* parent)
+    : QWidget(parent),
+      m_content(content ? content : new QWidget),
+      m_repository(repository),
+      m_ownVersionCode(ownVersionCode),
+      m_opener(std::move(opener))
 {
     setObjectName(QStringLiteral("update-gate"));
     auto* layout = new QVBoxLayout(this);
@@ -139,8 +139,8 @@ QWidget* UpdateGate::buildBlockingPage()
     note->setAlignment(Qt::AlignCenter);
     note->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()));
     layout->addWidget(note);
-    m_blockingFailure = new QLabel(QStringLiteral(
-        "Ce téléphone n'a pas pu ouvrir la page. Tapez cette adresse dans votre navigateur :"));
+    m_blockingFailure = new QLabel(
+        QStringLiteral("Ce téléphone n'a pas pu ouvrir la page. Tapez cette adresse dans votre navigateur :"));
     m_blockingFailure->setWordWrap(true);
     m_blockingFailure->setAlignment(Qt::AlignCenter);
     m_blockingFailure->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warningDark.name()));
@@ -168,8 +168,8 @@ void UpdateGate::refresh()
     m_bannerTitle->setText(name.isEmpty() ? QStringLiteral("Une nouvelle version de Zelvora est disponible.")
                                           : QStringLiteral("Zelvora ") + name + QStringLiteral(" est disponible."));
     m_bannerDetail->setText(m_linkFailed
-                                ? QStringLiteral("Ce téléphone n'a pas pu ouvrir la page. Allez sur ") + m_update->downloadUrl
-                                : QStringLiteral("Le fichier se télécharge, puis ouvrez-le pour installer."));
+            ? QStringLiteral("Ce téléphone n'a pas pu ouvrir la page. Allez sur ") + m_update->downloadUrl
+            : QStringLiteral("Le fichier se télécharge, puis ouvrez-le pour installer."));
     m_blockingDownload->setText(name.isEmpty() ? QStringLiteral("Télécharger la nouvelle version")
                                                : QStringLiteral("Télécharger la version ") + name);
     m_blockingFailure->setVisible(m_linkFailed);

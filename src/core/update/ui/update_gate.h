@@ -21,7 +21,7 @@ class UpdateGate : public QWidget
     Q_OBJECT
 public:
     UpdateGate(QWidget* content, UpdateRepository& repository, int ownVersionCode, LinkOpener opener,
-               QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     bool showsBanner() const;
     bool showsBlockingPage() const;

@@ -1,12 +1,12 @@
 #include "features/auth/presentation/password_form_page.h"
 
 #include "features/auth/presentation/texte_d_echec.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/text_form_field.h"
-#include "shared/widgets/app_bar.h"
 
 #include <QLineEdit>
 #include <QPointer>

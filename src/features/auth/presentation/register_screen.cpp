@@ -13,6 +13,7 @@
 #include "features/legal/domain/documents_legaux.h"
 #include "features/legal/presentation/legal_document_screen.h"
 #include "features/shop/data/shop_providers.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/business_sector_field.h"
 #include "shared/widgets/centered_form_scaffold.h"
@@ -24,7 +25,6 @@
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/time_zone_field.h"
-#include "shared/widgets/app_bar.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

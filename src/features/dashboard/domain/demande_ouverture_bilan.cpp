@@ -19,7 +19,7 @@ std::optional<DemandeOuvertureBilan> DemandeOuvertureBilan::depuisDonnees(const 
     return request;
 }
 
-const StateProvider<std::optional<DemandeOuvertureBilan>> ouvertureBilanProvider("ouvertureBilanProvider",
-                                                                                  std::nullopt);
-const StateProvider<std::optional<BilanRecu>> bilanRecuAuPremierPlanProvider("bilanRecuAuPremierPlanProvider",
-                                                                              std::nullopt);
+const StateProvider<std::optional<DemandeOuvertureBilan>> ouvertureBilanProvider(
+    "ouvertureBilanProvider", std::nullopt);
+const StateProvider<std::optional<BilanRecu>> bilanRecuAuPremierPlanProvider(
+    "bilanRecuAuPremierPlanProvider", std::nullopt);

@@ -2,15 +2,15 @@
 
 #include "core/providers/provider_container.h"
 
-#include <QString>
 #include <QMetaType>
+#include <QString>
 #include <QVariantMap>
 #include <optional>
 
 // A request to open the evening summary of a day, from a push message of type "EVENING_SUMMARY".
 struct DemandeOuvertureBilan
 {
-    QString date;  // "yyyy-MM-dd"
+    QString date; // "yyyy-MM-dd"
     std::optional<QString> shopId;
 
     static std::optional<DemandeOuvertureBilan> depuisDonnees(const QVariantMap& data);

@@ -10,7 +10,7 @@ std::optional<QString> nonEmptyText(const QVariantMap& data, const QString& key)
     return value.toString();
 }
 
-}  // namespace
+} // namespace
 
 std::optional<DemandeOuvertureMouvements> DemandeOuvertureMouvements::depuisDonnees(const QVariantMap& data)
 {
@@ -19,10 +19,9 @@ std::optional<DemandeOuvertureMouvements> DemandeOuvertureMouvements::depuisDonn
     const std::optional<QString> shopId = nonEmptyText(data, QStringLiteral("shopId"));
     if (!shopId)
         return std::nullopt;
-    return DemandeOuvertureMouvements{*shopId, nonEmptyText(data, QStringLiteral("productId"))};
+    return DemandeOuvertureMouvements { *shopId, nonEmptyText(data, QStringLiteral("productId")) };
 }
 
 const StateProvider<std::optional<DemandeOuvertureMouvements>> ouvertureMouvementsProvider(
     "ouvertureMouvementsProvider", std::nullopt);
-const StateProvider<std::optional<AlerteStockRecue>> alerteStockRecueProvider("alerteStockRecueProvider",
-                                                                              std::nullopt);
+const StateProvider<std::optional<AlerteStockRecue>> alerteStockRecueProvider("alerteStockRecueProvider", std::nullopt);

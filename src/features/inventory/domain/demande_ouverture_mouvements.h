@@ -2,15 +2,15 @@
 
 #include "core/providers/provider_container.h"
 
-#include <QString>
 #include <QMetaType>
+#include <QString>
 #include <QVariantMap>
 #include <optional>
 
 // A request to open a shop's stock movements, from a push message of type "STOCK_SHORTFALL".
 struct DemandeOuvertureMouvements
 {
-    QString shopId;  // never empty
+    QString shopId; // never empty
     std::optional<QString> productId;
 
     static std::optional<DemandeOuvertureMouvements> depuisDonnees(const QVariantMap& data);
@@ -20,7 +20,7 @@ struct DemandeOuvertureMouvements
 // A stock alert received while the application is in the foreground.
 struct AlerteStockRecue
 {
-    QString texte;  // never empty
+    QString texte; // never empty
     DemandeOuvertureMouvements demande;
     bool operator==(const AlerteStockRecue&) const = default;
 };

@@ -1,8 +1,8 @@
 #include "features/legal/presentation/legal_document_screen.h"
 
 #include "design/app_theme.h"
-#include "shared/widgets/styled_label.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,6 +3,7 @@
 #include "core/network/offline_guard.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/presentation/secteurs_d_activite.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/business_sector_field.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/currency_field.h"
@@ -12,7 +13,6 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/time_zone_field.h"
-#include "shared/widgets/app_bar.h"
 
 #include <QLineEdit>
 #include <QPointer>

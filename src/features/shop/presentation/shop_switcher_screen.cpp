@@ -12,12 +12,12 @@
 #include "features/shop/presentation/create_shop_screen.h"
 #include "features/shop/presentation/shop_card.h"
 #include "features/shop/presentation/shop_home_screen.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/grille_de_cartes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/rename_dialog.h"
 #include "shared/widgets/styled_label.h"
-#include "shared/widgets/app_bar.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "auth_screens.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/auth/presentation/register_screen.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/business_sector_field.h"
 #include "shared/widgets/dropdown_form_field.h"
-#include "shared/widgets/app_bar.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
