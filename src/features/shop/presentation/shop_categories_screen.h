@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/shop/domain/shop_category.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QWidget>
+#include <optional>
+
+class QPushButton;
+class QVBoxLayout;
+
+// "Mes rayons": the shop's shelves as the server keeps them, to add, rename and delete. Every change needs
+// the network and is followed by a fresh reading.
+class ShopCategoriesScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    ShopCategoriesScreen(ProviderContainer& container, QString shopId, QWidget* parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    QList<ShopCategory> categories() const { return m_categories; }
+
+signals:
+    // A reading ended, whatever its outcome.
+    void chargementTermine();
+    // A change attempt ended (cancelled included), whatever its outcome.
+    void changementTermine();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<> load();
+    QCoro::Task<std::optional<QString>> promptForName(QString title, QString initial);
+    QCoro::Task<> createCategory();
+    QCoro::Task<> renameCategory(ShopCategory category);
+    QCoro::Task<> deleteCategory(ShopCategory category);
+    void showSnackBar(const QString& message);
+    void render();
+    void placeFab();
+
+    ProviderContainer& m_container;
+    QString m_shopId;
+    QList<ShopCategory> m_categories;
+    bool m_loading = true;
+    bool m_firstLoad = true;
+    std::optional<QString> m_error;
+    QVBoxLayout* m_bodyLayout;
+    QWidget* m_body = nullptr;
+    QPushButton* m_fab;
+};
