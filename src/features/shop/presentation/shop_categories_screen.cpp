@@ -27,6 +27,12 @@ namespace {
 const QString horsLigne
     = QStringLiteral("Hors ligne : impossible de charger vos rayons. Vérifiez votre connexion et réessayez.");
 
+// The change's own result is not needed: the list is read again after it.
+template <typename T> QCoro::Task<> sansResultat(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
 } // namespace
 
 ShopCategoriesScreen::ShopCategoriesScreen(ProviderContainer& container, QString shopId, QWidget* parent)
@@ -137,28 +143,39 @@ QCoro::Task<std::optional<QString>> ShopCategoriesScreen::promptForName(QString 
     co_return answer.toString();
 }
 
+QCoro::Task<> ShopCategoriesScreen::write(std::function<QCoro::Task<>(ShopRepository&)> change, QString failureText)
+{
+    QPointer<ShopCategoriesScreen> self(this);
+    std::exception_ptr failure;
+    try {
+        auto changing = change(m_container.read(shopRepositoryProvider));
+        co_await std::move(changing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    // A failed change leaves the list as it is, without reading it again.
+    if (failure)
+        showSnackBar(serverMessageOr(failure, failureText));
+    else {
+        auto reading = load();
+        co_await std::move(reading);
+    }
+}
+
 QCoro::Task<> ShopCategoriesScreen::createCategory()
 {
     QPointer<ShopCategoriesScreen> self(this);
     auto asking = promptForName(QStringLiteral("Ajouter un rayon"), QString());
     const std::optional<QString> name = co_await std::move(asking);
-    if (!self)
-        co_return;
-    std::exception_ptr failure;
-    if (name) {
-        try {
-            auto creating = m_container.read(shopRepositoryProvider).createCategory(m_shopId, *name);
-            co_await std::move(creating);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (failure)
-            showSnackBar(
-                serverMessageOr(failure, QStringLiteral("Impossible de créer ce rayon. Vérifiez votre connexion.")));
-        else
-            co_await load();
+    if (self && name) {
+        const QString shopId = m_shopId;
+        const QString newName = *name;
+        auto writing = write(
+            [shopId, newName](ShopRepository& shops) { return sansResultat(shops.createCategory(shopId, newName)); },
+            QStringLiteral("Impossible de créer ce rayon. Vérifiez votre connexion."));
+        co_await std::move(writing);
     }
     if (self)
         emit changementTermine();
@@ -169,24 +186,15 @@ QCoro::Task<> ShopCategoriesScreen::renameCategory(ShopCategory category)
     QPointer<ShopCategoriesScreen> self(this);
     auto asking = promptForName(QStringLiteral("Renommer le rayon"), category.name);
     const std::optional<QString> name = co_await std::move(asking);
-    if (!self)
-        co_return;
-    std::exception_ptr failure;
-    if (name) {
-        // Sent even when unchanged: the server has the last word on the name.
-        try {
-            auto renaming = m_container.read(shopRepositoryProvider).renameCategory(m_shopId, category.id, *name);
-            co_await std::move(renaming);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (failure)
-            showSnackBar(
-                serverMessageOr(failure, QStringLiteral("Impossible de renommer ce rayon. Vérifiez votre connexion.")));
-        else
-            co_await load();
+    // Sent even when unchanged: the server has the last word on the name.
+    if (self && name) {
+        const QString shopId = m_shopId;
+        const QString newName = *name;
+        auto writing
+            = write([shopId, id = category.id, newName](
+                        ShopRepository& shops) { return sansResultat(shops.renameCategory(shopId, id, newName)); },
+                QStringLiteral("Impossible de renommer ce rayon. Vérifiez votre connexion."));
+        co_await std::move(writing);
     }
     if (self)
         emit changementTermine();
@@ -211,23 +219,12 @@ QCoro::Task<> ShopCategoriesScreen::deleteCategory(ShopCategory category)
     connect(yes, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, true); });
     auto asking = navigator->showDialog(dialog);
     const QVariant answer = co_await std::move(asking);
-    if (!self)
-        co_return;
-    if (answer.toBool()) {
-        std::exception_ptr failure;
-        try {
-            auto deleting = m_container.read(shopRepositoryProvider).deleteCategory(m_shopId, category.id);
-            co_await std::move(deleting);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (failure)
-            showSnackBar(serverMessageOr(
-                failure, QStringLiteral("Impossible de supprimer ce rayon. Vérifiez votre connexion.")));
-        else
-            co_await load();
+    if (self && answer.toBool()) {
+        const QString shopId = m_shopId;
+        auto writing = write([shopId, id = category.id](
+                                 ShopRepository& shops) { return sansResultat(shops.deleteCategory(shopId, id)); },
+            QStringLiteral("Impossible de supprimer ce rayon. Vérifiez votre connexion."));
+        co_await std::move(writing);
     }
     if (self)
         emit changementTermine();

@@ -6,9 +6,11 @@
 #include <QCoroTask>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QPushButton;
+class ShopRepository;
 class QVBoxLayout;
 
 // "Mes rayons": the shop's shelves as the server keeps them, to add, rename and delete. Every change needs
@@ -34,6 +36,8 @@ protected:
 private:
     QCoro::Task<> load();
     QCoro::Task<std::optional<QString>> promptForName(QString title, QString initial);
+    // Runs a change; on success reads the list again, on failure shows the server's words or `failureText`.
+    QCoro::Task<> write(std::function<QCoro::Task<>(ShopRepository&)> change, QString failureText);
     QCoro::Task<> createCategory();
     QCoro::Task<> renameCategory(ShopCategory category);
     QCoro::Task<> deleteCategory(ShopCategory category);

@@ -3,18 +3,10 @@
 #include "core/network/offline_guard.h"
 #include "design/app_theme.h"
 #include "features/shop/data/shop_providers.h"
-#include "features/shop/presentation/create_shop_screen.h"
-#include "shared/widgets/app_bar.h"
-#include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/dropdown_form_field.h"
-#include "shared/widgets/form_action_bar.h"
-#include "shared/widgets/loading_filled_button.h"
-#include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QFrame>
-#include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,22 +16,12 @@ const QString echec = QStringLiteral("Impossible d'enregistrer. Vérifiez votre 
 } // namespace
 
 ShopSaleWindowsScreen::ShopSaleWindowsScreen(ProviderContainer& container, Shop shop, QWidget* parent)
-    : QWidget(parent),
-      m_container(container),
-      m_shop(std::move(shop)),
-      m_annulation(m_shop.saleCancellationWindowDays),
-      m_retour(m_shop.saleReturnWindowDays)
+    : ShopSettingsScreen(container, std::move(shop), QStringLiteral("shop-sale-windows-screen"),
+        QStringLiteral("Délais d'annulation et de retour"), parent),
+      m_annulation(this->shop().saleCancellationWindowDays),
+      m_retour(this->shop().saleReturnWindowDays)
 {
-    setObjectName(QStringLiteral("shop-sale-windows-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new AppBar(QStringLiteral("Délais d'annulation et de retour")));
-
-    auto* list = new QWidget;
-    auto* items = new QVBoxLayout(list);
-    items->setContentsMargins(24, 16, 24, 16);
-    items->setSpacing(16);
+    QVBoxLayout* items = form();
     items->addWidget(styledLabel(QStringLiteral("Passé ces délais, le bouton correspondant disparaît de l'historique "
                                                 "des ventes. Les délais se comptent en journées entières : une vente "
                                                 "du soir reste concernée toute la journée suivante."),
@@ -57,18 +39,6 @@ ShopSaleWindowsScreen::ShopSaleWindowsScreen(ProviderContainer& container, Shop 
                        "avec le retour à côté."),
         7, m_retour, [this](int days) { m_retour = days; }));
     items->addStretch();
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(list));
-    layout->addWidget(scroll, 1);
-
-    m_save = new LoadingFilledButton(
-        QStringLiteral("Enregistrer"), [this] { submit(); }, 20);
-    m_save->setObjectName(QStringLiteral("enregistrer"));
-    m_actions = new FormActionBar(m_save);
-    layout->addWidget(m_actions);
 }
 
 QList<int> ShopSaleWindowsScreen::choixDeJours(int bound, int current)
@@ -117,34 +87,13 @@ QWidget* ShopSaleWindowsScreen::bloc(const QString& objectName, const QString& t
     return block;
 }
 
-QCoro::Task<> ShopSaleWindowsScreen::submit()
+void ShopSaleWindowsScreen::submit()
 {
-    if (m_saving)
-        co_return;
-    QPointer<ShopSaleWindowsScreen> self(this);
-    m_saving = true;
-    m_save->setLoading(true);
-    m_actions->setErrorMessage(QString());
-
-    std::optional<Shop> saved;
-    std::exception_ptr failure;
-    try {
-        auto saving = m_container.read(shopRepositoryProvider)
-                          .updateSaleWindows(m_shop.organizationId, m_shop.id, m_annulation, m_retour);
-        saved = co_await std::move(saving);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    m_save->setLoading(false);
-    // The offline refusal speaks for itself; otherwise the server's words, else the fixed sentence.
-    if (failure)
-        m_actions->setErrorMessage(messageOuRepli(failure, echec));
-    emit enregistrementTermine();
-    if (saved) {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->close(this, QVariant::fromValue(*saved));
-    }
+    const Shop& current = shop();
+    save(
+        [current, annulation = m_annulation, retour = m_retour](ShopRepository& shops) {
+            return shops.updateSaleWindows(current.organizationId, current.id, annulation, retour);
+        },
+        // The offline refusal speaks for itself; otherwise the server's words, else the fixed sentence.
+        [](std::exception_ptr failure) { return messageOuRepli(failure, echec); });
 }

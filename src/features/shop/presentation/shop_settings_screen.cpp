@@ -1,0 +1,71 @@
+#include "features/shop/presentation/shop_settings_screen.h"
+
+#include "features/shop/data/shop_providers.h"
+#include "features/shop/presentation/create_shop_screen.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/form_action_bar.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ShopSettingsScreen::ShopSettingsScreen(
+    ProviderContainer& container, Shop shop, const QString& objectName, const QString& title, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop))
+{
+    setObjectName(objectName);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new AppBar(title));
+
+    auto* column = new QWidget;
+    m_form = new QVBoxLayout(column);
+    m_form->setContentsMargins(24, 16, 24, 16);
+    m_form->setSpacing(16);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(new ColonneDeFormulaire(column));
+    layout->addWidget(scroll, 1);
+
+    m_save = new LoadingFilledButton(
+        QStringLiteral("Enregistrer"), [this] { submit(); }, 20);
+    m_save->setObjectName(QStringLiteral("enregistrer"));
+    m_actions = new FormActionBar(m_save);
+    layout->addWidget(m_actions);
+}
+
+QCoro::Task<> ShopSettingsScreen::save(
+    std::function<QCoro::Task<Shop>(ShopRepository&)> send, std::function<QString(std::exception_ptr)> failureText)
+{
+    if (m_saving)
+        co_return;
+    QPointer<ShopSettingsScreen> self(this);
+    m_saving = true;
+    m_save->setLoading(true);
+    m_actions->setErrorMessage(QString());
+
+    std::optional<Shop> saved;
+    std::exception_ptr failure;
+    try {
+        auto sending = send(m_container.read(shopRepositoryProvider));
+        saved = co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    m_save->setLoading(false);
+    if (failure)
+        m_actions->setErrorMessage(failureText(failure));
+    emit enregistrementTermine();
+    if (saved) {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->close(this, QVariant::fromValue(*saved));
+    }
+}
