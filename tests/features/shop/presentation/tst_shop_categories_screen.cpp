@@ -154,6 +154,19 @@ private slots:
         QCOMPARE(f.names(), (QStringList { "Boissons", "Riz", "Fruits" }));
     }
 
+    void cancellingTheNameSendsNothing()
+    {
+        Fixture f;
+        f.change("renommer-c1", [&] {
+            f.typeName("Jus");
+            QVERIFY(f.harness.click("rayon-annuler"));
+        });
+        QVERIFY(!f.harness.shows("Renommer le rayon"));
+        QCOMPARE(f.t.server.requestsTo("PATCH", path + "/c1").size(), 0);
+        QCOMPARE(f.t.server.count("GET", path), 1);
+        QCOMPARE(f.names(), (QStringList { "Boissons", "Riz" }));
+    }
+
     void renamingUnchangedStillSendsAndReadsAgain()
     {
         Fixture f;
