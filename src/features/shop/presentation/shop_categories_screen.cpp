@@ -234,8 +234,11 @@ void ShopCategoriesScreen::showSnackBar(const QString& message)
 {
     if (!Navigator::estRegarde(this))
         return;
-    if (Navigator* navigator = Navigator::of(this))
-        navigator->showSnackBar(SnackBar { message });
+    if (Navigator* navigator = Navigator::of(this)) {
+        SnackBar snackBar;
+        snackBar.message = message;
+        navigator->showSnackBar(snackBar);
+    }
 }
 
 void ShopCategoriesScreen::render()
