@@ -5,6 +5,7 @@
 #include "features/administration/data/administration_providers.h"
 #include "features/administration/data/user_management_repository.h"
 #include "features/administration/domain/activity_log_texts.h"
+#include "features/administration/presentation/etat_de_liste.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -28,14 +29,6 @@ QString formatDate(const QDateTime& occurredAt)
     return occurredAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-QWidget* centred(QWidget* child)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->addWidget(child, 0, Qt::AlignCenter);
-    return box;
-}
-
 } // namespace
 
 ActivityLogScreen::ActivityLogScreen(ProviderContainer& container, QString organizationId, QWidget* parent)
@@ -50,8 +43,8 @@ ActivityLogScreen::ActivityLogScreen(ProviderContainer& container, QString organ
     m_refresh->setObjectName(QStringLiteral("journal-actualiser"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
     layout->addWidget(bar);
-    m_body = new QVBoxLayout;
-    layout->addLayout(m_body, 1);
+    m_body = new EtatDeListe;
+    layout->addWidget(m_body, 1);
     load();
 }
 
@@ -116,24 +109,13 @@ QCoro::Task<> ActivityLogScreen::loadMore()
 void ActivityLogScreen::rebuild()
 {
     m_refresh->setEnabled(!m_loading);
-    QWidget* content = nullptr;
     if (m_loading) {
-        content = centred(new BusyIndicator(36, AppColors::primary));
+        m_body->montrerChargement();
     } else if (m_error || m_entries.isEmpty()) {
-        QLabel* text = styledLabel(m_error.value_or(QStringLiteral("Aucune action enregistrée pour le moment.")),
-            TextRole::bodyLarge, AppColors::onSurfaceVariant);
-        text->setObjectName(QStringLiteral("journal-message"));
-        text->setAlignment(Qt::AlignCenter);
-        content = centred(text);
+        m_body->montrerMessage(m_error.value_or(QStringLiteral("Aucune action enregistrée pour le moment.")),
+            QStringLiteral("journal-message"));
     } else {
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("journal-liste"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* inner = new QWidget;
-        auto* layout = new QVBoxLayout(inner);
-        layout->setContentsMargins(16, 8, 16, 24);
-        layout->setSpacing(8);
+        QVBoxLayout* layout = m_body->montrerListe(QStringLiteral("journal-liste"), QMargins(16, 8, 16, 24));
         for (const ActivityLogEntry& entry : std::as_const(m_entries))
             layout->addWidget(buildCard(entry));
         if (m_more) {
@@ -148,15 +130,7 @@ void ActivityLogScreen::rebuild()
             }
         }
         layout->addStretch();
-        scroll->setWidget(inner);
-        content = scroll;
     }
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = content;
-    m_body->addWidget(m_content);
 }
 
 QWidget* ActivityLogScreen::buildCard(const ActivityLogEntry& entry) const

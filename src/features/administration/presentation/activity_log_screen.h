@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 
+class EtatDeListe;
 class QToolButton;
 class QVBoxLayout;
 
@@ -35,8 +36,7 @@ private:
     ProviderContainer& m_container;
     QString m_organizationId;
     QToolButton* m_refresh;
-    QVBoxLayout* m_body;
-    QWidget* m_content = nullptr;
+    EtatDeListe* m_body;
     QList<ActivityLogEntry> m_entries;
     int m_page = 0;
     bool m_loading = true;

@@ -33,6 +33,19 @@ void fermerSur(QPushButton* cancel, AppDialog* dialog)
 
 } // namespace
 
+QVBoxLayout* contenuDefilant(AppDialog* dialog)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget;
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(inner);
+    dialog->content()->addWidget(scroll);
+    return layout;
+}
+
 QCoro::Task<std::optional<NomSaisi>> demanderNomUtilisateur(QWidget* context, AppUser user)
 {
     Navigator* navigator = Navigator::of(context);
@@ -80,12 +93,7 @@ QCoro::Task<std::optional<ContactSaisi>> demanderContact(QWidget* context, AppUs
     auto* dialog = new AppDialog(QStringLiteral("Modifier l’identifiant de connexion"));
     dialog->setObjectName(QStringLiteral("changer-contact-dialog"));
     dialog->setMaximumWidth(560);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* inner = new QWidget;
-    auto* layout = new QVBoxLayout(inner);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* layout = contenuDefilant(dialog);
     layout->addWidget(styledLabel(QStringLiteral("C’est avec cela que ") + user.displayIdentity()
             + QStringLiteral(" se connecte. Après ce changement, l’ancienne valeur ne fonctionnera plus."),
         TextRole::bodySmall, AppColors::onSurfaceVariant));
@@ -107,8 +115,6 @@ QCoro::Task<std::optional<ContactSaisi>> demanderContact(QWidget* context, AppUs
     error->setObjectName(QStringLiteral("contact-erreur"));
     error->hide();
     layout->addWidget(error);
-    scroll->setWidget(inner);
-    dialog->content()->addWidget(scroll);
     QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
     cancel->setObjectName(QStringLiteral("contact-annuler"));
     QPushButton* save = dialog->addButton(QStringLiteral("Enregistrer"), true);

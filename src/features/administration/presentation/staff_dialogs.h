@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+class AppDialog;
+class QVBoxLayout;
 class QWidget;
 
 // The names typed in the rename dialog, trimmed; the first name is never empty.
@@ -32,3 +34,6 @@ QCoro::Task<std::optional<NomSaisi>> demanderNomUtilisateur(QWidget* context, Ap
 // Asks for a user's sign-in e-mail and phone, warning when it is one's own account; nothing when cancelled
 // or dismissed. Calls no server.
 QCoro::Task<std::optional<ContactSaisi>> demanderContact(QWidget* context, AppUser user, bool ownAccount);
+
+// A column of the dialog's content that scrolls when it does not fit; the caller fills it.
+QVBoxLayout* contenuDefilant(AppDialog* dialog);
