@@ -1,4 +1,5 @@
 #include "features/administration/presentation/user_management_screen.h"
+#include "features/administration/presentation/boutiques_de_l_organisation.h"
 
 #include "core/errors/app_errors.h"
 #include "core/network/offline_guard.h"
@@ -12,6 +13,7 @@
 #include "features/administration/domain/user_role.h"
 #include "features/administration/presentation/activity_log_screen.h"
 #include "features/administration/presentation/etat_de_liste.h"
+#include "features/administration/presentation/invite_user_screen.h"
 #include "features/administration/presentation/staff_card.h"
 #include "features/administration/presentation/staff_dialogs.h"
 #include "features/shop/data/shop_providers.h"
@@ -226,7 +228,6 @@ UserManagementScreen::UserManagementScreen(ProviderContainer& container, QString
     m_invite = new QPushButton(appIcon(AppIcon::personAdd, AppColors::onPrimary), QStringLiteral("Inviter"), this);
     m_invite->setObjectName(QStringLiteral("inviter"));
     connect(m_invite, &QPushButton::clicked, this, [this] { openInviteUser(); });
-    m_invite->hide();
 
     rebuild();
     loadCurrentUserId();
@@ -355,7 +356,15 @@ QCoro::Task<> UserManagementScreen::onOption(AppUser user, QString option)
 
 QCoro::Task<> UserManagementScreen::openInviteUser()
 {
-    co_return;
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<UserManagementScreen> self(this);
+    auto inviting = navigator->push(new InviteUserScreen(m_container, m_organizationId));
+    const QVariant created = co_await std::move(inviting);
+    // Not awaited: the list comes back on its own.
+    if (self && created.isValid())
+        load();
 }
 
 void UserManagementScreen::showSnackBar(const QString& message, bool error)
@@ -449,24 +458,8 @@ QCoro::Task<> UserManagementScreen::changeRole(AppUser user)
 QCoro::Task<> UserManagementScreen::manageShops(AppUser user)
 {
     QPointer<UserManagementScreen> self(this);
-    ShopRepository& shopRepository = m_container.read(shopRepositoryProvider);
-    QList<Shop> shops;
-    bool refreshed = false;
-    try {
-        auto refreshing = shopRepository.refreshFromBackend();
-        shops = co_await std::move(refreshing);
-        refreshed = true;
-    } catch (...) {
-        refreshed = false;
-    }
-    if (!refreshed) {
-        try {
-            auto reading = shopRepository.localShops();
-            shops = co_await std::move(reading);
-        } catch (...) {
-            shops.clear();
-        }
-    }
+    auto reading = boutiquesDeLOrganisation(&m_container.read(shopRepositoryProvider));
+    const QList<Shop> shops = co_await std::move(reading);
     if (!self)
         co_return;
     if (shops.isEmpty()) {

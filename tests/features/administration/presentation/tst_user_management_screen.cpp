@@ -1,3 +1,5 @@
+#include "features/administration/presentation/activity_log_screen.h"
+#include "features/administration/presentation/invite_user_screen.h"
 #include "features/administration/presentation/user_management_screen.h"
 #include "screen_test.h"
 #include "shared/widgets/dropdown_form_field.h"
@@ -324,6 +326,27 @@ private slots:
         f.answer("renommer-enregistrer");
         QCOMPARE(f.snackBar(), "Impossible de renommer. Vérifiez votre connexion et réessayez.");
         QCOMPARE(f.writes(), 0);
+    }
+
+    void theInvitationScreenReloadsTheListOnlyWhenSomeoneWasInvited()
+    {
+        Fixture f;
+        f.open();
+        QVERIFY(f.harness.click("inviter"));
+        auto* invite = qobject_cast<InviteUserScreen*>(f.harness.navigator()->top());
+        QVERIFY(invite);
+        f.harness.navigator()->close(invite);
+        f.harness.settle();
+        QCOMPARE(f.t.server.count("GET", usersPath), 1);
+        QVERIFY(f.harness.click("inviter"));
+        QSignalSpy loaded(f.screen.data(), &UserManagementScreen::chargementTermine);
+        f.harness.navigator()->close(f.harness.navigator()->top(), QVariant::fromValue(AppUser {}));
+        if (loaded.isEmpty())
+            QVERIFY(loaded.wait(5000));
+        QCOMPARE(f.t.server.count("GET", usersPath), 2);
+
+        QVERIFY(f.harness.click("journal-activite"));
+        QVERIFY(qobject_cast<ActivityLogScreen*>(f.harness.navigator()->top()));
     }
 
     void aFailedLoadShowsItsTextUntilARefreshSucceeds()
