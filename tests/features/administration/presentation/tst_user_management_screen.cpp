@@ -272,6 +272,52 @@ private slots:
         QCOMPARE(f.writes(), 0);
     }
 
+    void theFirstFailedShopChangeStopsTheRestWithoutReload()
+    {
+        Fixture f;
+        f.change = FakeResponse::json(QJsonObject { { "message", "Boutique fermée." } }, 409);
+        f.open();
+        f.choose("user-2", "shops");
+        QTRY_VERIFY(f.harness.find<QCheckBox>("boutique-s3"));
+        f.harness.find<QCheckBox>("boutique-s3")->setChecked(true);
+        f.harness.find<QCheckBox>("boutique-s1")->setChecked(true);
+        f.answer("boutiques-enregistrer");
+        QCOMPARE(f.writes(), 1);
+        QCOMPARE(f.snackBar(), "Boutique fermée.");
+        QCOMPARE(f.t.server.count("GET", usersPath), 1);
+    }
+
+    void ownAccountDialogsWarn_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("role") << "role"
+                              << "Le changement s'appliquera immédiatement à votre session."
+                              << "role-annuler";
+        QTest::newRow("deactivate") << "deactivate"
+                                    << "Attention : il s'agit de votre propre compte. Vous serez déconnecté."
+                                    << "confirmation-annuler";
+        QTest::newRow("contact") << "contact"
+                                 << "C’est votre propre compte : vous serez déconnecté"
+                                 << "contact-annuler";
+    }
+    void ownAccountDialogsWarn()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, warning);
+        QFETCH(QString, cancel);
+        Fixture f;
+        f.open();
+        f.choose("user-3", option);
+        QVERIFY(!f.harness.shows(warning));
+        f.answer(cancel);
+        f.choose("user-1", option);
+        QVERIFY(f.harness.shows(warning));
+        f.answer(cancel);
+        QCOMPARE(f.writes(), 0);
+    }
+
     void passwordResetNeedsEightCharactersAndDoesNotReload()
     {
         Fixture f;
