@@ -55,6 +55,14 @@ const char* shape(AppIcon icon)
         return R"(<circle cx="12" cy="5.5" r="1.8" fill="C"/><circle cx="12" cy="12" r="1.8" fill="C"/><circle cx="12" cy="18.5" r="1.8" fill="C"/>)";
     case AppIcon::cloudUpload:
         return R"(<path d="M7 18h10.5a3.5 3.5 0 0 0 .9-6.9A6 6 0 0 0 8.2 8.4 4.8 4.8 0 0 0 7 18z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><path d="M12 16v-5M9.5 13.5L12 11l2.5 2.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::history:
+        return R"(<path d="M4.5 12a7.5 7.5 0 1 0 2.2-5.3" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/><path d="M4.5 4v4.5H9M12 8v4.5l3 2" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::person:
+        return R"(<circle cx="12" cy="8" r="4" fill="none" stroke="C" stroke-width="2"/><path d="M4.5 20a7.5 7.5 0 0 1 15 0" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::personOff:
+        return R"(<circle cx="12" cy="8" r="4" fill="none" stroke="C" stroke-width="2"/><path d="M4.5 20a7.5 7.5 0 0 1 15 0" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/><path d="M3 3l18 18" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::personAdd:
+        return R"(<circle cx="10" cy="8" r="4" fill="none" stroke="C" stroke-width="2"/><path d="M2.5 20a7.5 7.5 0 0 1 15 0M19 8v6M16 11h6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
     }
     return "";
 }

@@ -28,6 +28,10 @@ enum class AppIcon {
     moreVert,
     cloudUpload,
     refresh,
+    history,
+    person,
+    personOff,
+    personAdd,
 };
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);

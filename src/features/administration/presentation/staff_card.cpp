@@ -1,0 +1,117 @@
+#include "features/administration/presentation/staff_card.h"
+
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/administration/domain/user_role.h"
+#include "shared/widgets/status_chip.h"
+#include "shared/widgets/styled_label.h"
+#include "shared/widgets/tuile_avatar.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+const QColor green { 0x3D7A5C };
+const QColor blue { 0x1565C0 };
+const QColor orange { 0xED6C02 };
+const QColor grey { 0x757575 };
+const QColor red { 0xD32F2F };
+
+QColor transparent(QColor color, double alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+
+QString shopsText(qsizetype count)
+{
+    return QString::number(count) + (count >= 2 ? QStringLiteral(" boutiques") : QStringLiteral(" boutique"));
+}
+
+} // namespace
+
+QColor StaffCard::roleColor(const AppUser& user)
+{
+    if (!user.active)
+        return grey;
+    if (user.role == UserRole::owner)
+        return green;
+    if (user.role == UserRole::shopManager)
+        return blue;
+    return orange;
+}
+
+StaffCard::StaffCard(const AppUser& user, bool ownAccount, QWidget* parent) : Carte(parent)
+{
+    setObjectName(QStringLiteral("utilisateur-") + user.id);
+    const QColor colour = roleColor(user);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(new TuileAvatar(appIcon(user.active ? AppIcon::person : AppIcon::personOff, colour), 40,
+                       transparent(colour, 0.15), colour),
+        0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    const QString identity = user.displayIdentity();
+    QLabel* title = styledLabel(identity, TextRole::titleMedium);
+    QFont semiBold = title->font();
+    semiBold.setWeight(QFont::DemiBold);
+    title->setFont(semiBold);
+    column->addWidget(title);
+    // A user known only by a phone number would otherwise read it twice.
+    const std::optional<QString> signIn = user.email ? user.email : user.phone;
+    if (signIn && *signIn != identity)
+        column->addWidget(styledLabel(*signIn, TextRole::bodySmall, AppColors::onSurfaceVariant));
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    chips->addWidget(new StatusChip(roleLabel(user.role), colour));
+    if (!user.active)
+        chips->addWidget(new StatusChip(QStringLiteral("Désactivé"), grey));
+    if (user.role != UserRole::owner) {
+        if (user.shopIds.isEmpty())
+            chips->addWidget(new StatusChip(QStringLiteral("Aucune boutique"), orange));
+        else
+            chips->addWidget(new StatusChip(shopsText(user.shopIds.size()), blue));
+    }
+    chips->addStretch();
+    column->addLayout(chips);
+    row->addLayout(column, 1);
+
+    auto* button = new QToolButton;
+    button->setObjectName(QStringLiteral("options-") + user.id);
+    button->setToolTip(QStringLiteral("Actions"));
+    button->setIcon(appIcon(AppIcon::moreVert, AppColors::onSurfaceVariant));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(button);
+    const auto add = [this, menu](const QString& label, const QString& value) {
+        QAction* action = menu->addAction(label);
+        action->setObjectName(value);
+        connect(action, &QAction::triggered, this, [this, value] { emit optionChoisie(value); });
+        return action;
+    };
+    add(QStringLiteral("Renommer"), QStringLiteral("rename"));
+    add(QStringLiteral("Modifier e-mail / téléphone"), QStringLiteral("contact"));
+    add(QStringLiteral("Changer le rôle"), QStringLiteral("role"));
+    if (user.role != UserRole::owner)
+        add(QStringLiteral("Gérer les boutiques"), QStringLiteral("shops"));
+    if (user.role == UserRole::employee)
+        add(user.mayAdjustStock ? QStringLiteral("Retirer l’inventaire et les pertes")
+                                : QStringLiteral("Autoriser l’inventaire et les pertes"),
+            QStringLiteral("stock"));
+    add(QStringLiteral("Réinitialiser le mot de passe"), QStringLiteral("reset-password"));
+    if (user.active)
+        add(QStringLiteral("Désactiver"), QStringLiteral("deactivate"));
+    else
+        add(QStringLiteral("Réactiver"), QStringLiteral("reactivate"));
+    if (!ownAccount) {
+        QAction* remove = add(QStringLiteral("Supprimer définitivement"), QStringLiteral("delete"));
+        remove->setIcon(appIcon(AppIcon::close, red));
+    }
+    button->setMenu(menu);
+    row->addWidget(button, 0, Qt::AlignTop);
+    body()->addLayout(row);
+}
