@@ -233,6 +233,8 @@ private slots:
             f.t.server.on("GET", shopsPath, FakeResponse::json(QJsonObject {}, 500));
             f.open();
             QVERIFY(f.harness.shows("Impossible de charger vos boutiques. Vérifiez votre connexion, puis réessayez."));
+            // A slow answer keeps the reload visibly running whatever the machine's load.
+            f.t.server.on("GET", shopsPath, FakeResponse::json(QJsonObject {}, 500).delayed(500));
             QVERIFY(f.harness.click("reessayer"));
             QVERIFY(f.screen->isLoading());
             f.waitForReload();
