@@ -1,6 +1,7 @@
 #include "screen_test.h"
 
 #include "design/app_theme.h"
+#include "shared/widgets/app_error_text.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/responsive_app_shell.h"
 
@@ -101,4 +102,22 @@ bool ScreenHarness::click(const QString& objectName) const
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     settle();
     return true;
+}
+
+void ScreenHarness::pushKeepingResult(QWidget* screen, std::shared_ptr<QVariant> result, bool* closed) const
+{
+    auto pushed = m_navigator->push(screen);
+    [](QCoro::Task<QVariant> task, std::shared_ptr<QVariant> out, bool* done) -> QCoro::Task<> {
+        *out = co_await std::move(task);
+        *done = true;
+    }(std::move(pushed), std::move(result), closed);
+    settle();
+}
+
+QString ScreenHarness::errorText() const
+{
+    for (AppErrorText* e : m_window->findChildren<AppErrorText*>())
+        if (e->isVisible() && !e->text().isEmpty())
+            return e->text();
+    return {};
 }

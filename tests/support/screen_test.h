@@ -2,8 +2,11 @@
 
 #include "core/time/clock.h"
 
+#include <QPointer>
+#include <QSignalSpy>
 #include <QSize>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 
@@ -37,6 +40,24 @@ public:
     bool shows(const QString& fragment) const;
     // Clicks the shown widget with this object name; false when there is none.
     bool click(const QString& objectName) const;
+    // Clicks the shown widget `objectName`, then waits up to 5 s for `signal` of `emitter` (unless it came
+    // during the click or the emitter went away); false when there was nothing to click or no signal.
+    template <typename Object, typename Signal>
+    bool clickAndWait(const QString& objectName, Object* emitter, Signal signal) const
+    {
+        QPointer<Object> guarded(emitter);
+        QSignalSpy ended(emitter, signal);
+        if (!click(objectName))
+            return false;
+        const bool came = !ended.isEmpty() || !guarded || ended.wait(5000);
+        settle();
+        return came;
+    }
+    // Pushes `screen` over the top route; when it closes, `*result` holds what it closed with and `*closed`
+    // turns true.
+    void pushKeepingResult(QWidget* screen, std::shared_ptr<QVariant> result, bool* closed) const;
+    // The text of the first shown error text (AppErrorText) that holds one.
+    QString errorText() const;
 
 private:
     std::unique_ptr<QWidget> m_window;

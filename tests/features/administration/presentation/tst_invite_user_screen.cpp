@@ -50,11 +50,7 @@ struct Fixture
         screen = new InviteUserScreen(t.container, "org-1");
         QSignalSpy loaded(screen.data(), &InviteUserScreen::boutiquesChargees);
         result = std::make_shared<QVariant>();
-        [](QCoro::Task<QVariant> task, std::shared_ptr<QVariant> out, bool* done) -> QCoro::Task<> {
-            *out = co_await std::move(task);
-            *done = true;
-        }(harness.navigator()->push(screen), result, &closed);
-        harness.settle();
+        harness.pushKeepingResult(screen, result, &closed);
         if (screen->isLoadingShops() && loaded.isEmpty())
             QVERIFY(loaded.wait(5000));
         harness.settle();
@@ -72,21 +68,8 @@ struct Fixture
         type("inviteEmailField", " jean@boutique.cm ");
         type("inviteMotDePasse", "secret-12");
     }
-    void invite()
-    {
-        QSignalSpy ended(screen.data(), &InviteUserScreen::envoiTermine);
-        QVERIFY(harness.click("inviter-envoyer"));
-        if (ended.isEmpty() && screen)
-            QVERIFY(ended.wait(5000));
-        harness.settle();
-    }
-    QString error() const
-    {
-        for (AppErrorText* e : harness.window()->findChildren<AppErrorText*>())
-            if (e->isVisible() && !e->text().isEmpty())
-                return e->text();
-        return {};
-    }
+    void invite() { QVERIFY(harness.clickAndWait("inviter-envoyer", screen.data(), &InviteUserScreen::envoiTermine)); }
+    QString error() const { return harness.errorText(); }
     QJsonObject sent() const { return t.server.requestsTo("POST", usersPath).last().json().toObject(); }
 
     TemporaryDatabase db;

@@ -92,11 +92,7 @@ struct Fixture
     // Clicks a dialog's button and waits for the action to end.
     void answer(const QString& button)
     {
-        QSignalSpy ended(screen.data(), &UserManagementScreen::actionTerminee);
-        QVERIFY(harness.click(button));
-        if (ended.isEmpty())
-            QVERIFY(ended.wait(5000));
-        harness.settle();
+        QVERIFY(harness.clickAndWait(button, screen.data(), &UserManagementScreen::actionTerminee));
     }
     void type(const QString& field, const QString& text) { harness.find<TextFormField>(field)->edit()->setText(text); }
     QStringList order() const

@@ -36,30 +36,12 @@ template <typename Screen> struct ShopSettingsFixture
         harness.show(new QLabel("Accueil"));
         screen = new Screen(t.container, std::move(shop));
         result = std::make_shared<QVariant>();
-        auto pushed = harness.navigator()->push(screen);
-        [](QCoro::Task<QVariant> task, std::shared_ptr<QVariant> out, bool* done) -> QCoro::Task<> {
-            *out = co_await std::move(task);
-            *done = true;
-        }(std::move(pushed), result, &closed);
-        harness.settle();
+        harness.pushKeepingResult(screen, result, &closed);
     }
 
     // Presses "Enregistrer" and waits for the attempt to end.
-    void save()
-    {
-        QSignalSpy ended(screen.data(), &Screen::enregistrementTermine);
-        QVERIFY(harness.click("enregistrer"));
-        if (ended.isEmpty() && screen)
-            QVERIFY(ended.wait(5000));
-        harness.settle();
-    }
-    QString error() const
-    {
-        for (AppErrorText* e : harness.window()->findChildren<AppErrorText*>())
-            if (e->isVisible() && !e->text().isEmpty())
-                return e->text();
-        return {};
-    }
+    void save() { QVERIFY(harness.clickAndWait("enregistrer", screen.data(), &Screen::enregistrementTermine)); }
+    QString error() const { return harness.errorText(); }
 
     TemporaryDatabase db;
     TestContainer t;

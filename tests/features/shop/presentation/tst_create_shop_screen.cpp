@@ -45,31 +45,13 @@ struct Fixture
         harness.show(new QLabel("Mes boutiques"));
         screen = new CreateShopScreen(t.container, "org-1");
         result = std::make_shared<QVariant>();
-        auto pushed = harness.navigator()->push(screen);
-        [](QCoro::Task<QVariant> task, std::shared_ptr<QVariant> out, bool* done) -> QCoro::Task<> {
-            *out = co_await std::move(task);
-            *done = true;
-        }(std::move(pushed), result, &closed);
-        harness.settle();
+        harness.pushKeepingResult(screen, result, &closed);
     }
 
     void type(const QString& name) { harness.find<TextFormField>("nom-boutique")->edit()->setText(name); }
     // Presses "Créer" and waits for the attempt to end.
-    void create()
-    {
-        QSignalSpy ended(screen.data(), &CreateShopScreen::creationTerminee);
-        QVERIFY(harness.click("creer"));
-        if (ended.isEmpty() && screen)
-            QVERIFY(ended.wait(5000));
-        harness.settle();
-    }
-    QString error() const
-    {
-        for (AppErrorText* e : harness.window()->findChildren<AppErrorText*>())
-            if (e->isVisible() && !e->text().isEmpty())
-                return e->text();
-        return {};
-    }
+    void create() { QVERIFY(harness.clickAndWait("creer", screen.data(), &CreateShopScreen::creationTerminee)); }
+    QString error() const { return harness.errorText(); }
 
     TemporaryDatabase db;
     TestContainer t;
