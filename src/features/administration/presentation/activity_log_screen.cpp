@@ -54,13 +54,8 @@ QCoro::Task<> ActivityLogScreen::load()
     m_loading = true;
     m_error.reset();
     rebuild();
-    std::optional<QList<ActivityLogEntry>> page;
-    try {
-        auto reading = m_container.read(userManagementRepositoryProvider).listActivityLog(m_organizationId, 0);
-        page = co_await std::move(reading);
-    } catch (...) {
-        page.reset();
-    }
+    auto reading = lirePage(0);
+    const std::optional<QList<ActivityLogEntry>> page = co_await std::move(reading);
     if (!self)
         co_return;
     if (page) {
@@ -83,13 +78,8 @@ QCoro::Task<> ActivityLogScreen::loadMore()
     m_loadingMore = true;
     rebuild();
     const int next = m_page + 1;
-    std::optional<QList<ActivityLogEntry>> page;
-    try {
-        auto reading = m_container.read(userManagementRepositoryProvider).listActivityLog(m_organizationId, next);
-        page = co_await std::move(reading);
-    } catch (...) {
-        page.reset();
-    }
+    auto reading = lirePage(next);
+    const std::optional<QList<ActivityLogEntry>> page = co_await std::move(reading);
     if (!self)
         co_return;
     if (page) {
@@ -154,4 +144,17 @@ QWidget* ActivityLogScreen::buildCard(const ActivityLogEntry& entry) const
     row->addLayout(texts, 1);
     card->body()->addLayout(row);
     return card;
+}
+
+QCoro::Task<std::optional<QList<ActivityLogEntry>>> ActivityLogScreen::lirePage(int page)
+{
+    // Any failure is "no page": the screen shows its own text.
+    std::optional<QList<ActivityLogEntry>> entries;
+    try {
+        auto reading = m_container.read(userManagementRepositoryProvider).listActivityLog(m_organizationId, page);
+        entries = co_await std::move(reading);
+    } catch (...) {
+        entries.reset();
+    }
+    co_return entries;
 }

@@ -30,6 +30,8 @@ signals:
     void lectureTerminee();
 
 private:
+    // One page of the log, or none when it could not be read.
+    QCoro::Task<std::optional<QList<ActivityLogEntry>>> lirePage(int page);
     void rebuild();
     QWidget* buildCard(const ActivityLogEntry& entry) const;
 
