@@ -35,8 +35,29 @@ function(quarnet_rescan_moc_on_new_files target sources)
   endif()
 endfunction()
 
-# A static library of one area, from the sources found in DIRS (recursively).
-# Sources under a folder named EXCLUDE_REGEX are left out. UI libraries may link QtWidgets.
+# Two precompiled headers serve every library: the first headless library and the first UI library
+# build one each, and the libraries of the same kind reuse it (a precompiled header weighs about
+# 150 MB and takes as long to build as ten sources). Reuse needs the same compile definitions, that is
+# the same Qt modules linked: a library that links another Qt module gets a warning from the compiler
+# (-Winvalid-pch) and should go in its own group.
+function(quarnet_share_precompiled_header target is_ui)
+  if(is_ui)
+    set(kind UI)
+  else()
+    set(kind HEADLESS)
+  endif()
+  get_property(owner GLOBAL PROPERTY QUARNET_PCH_OWNER_${kind})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${QUARNET_${kind}_PCH})
+    set_property(GLOBAL PROPERTY QUARNET_PCH_OWNER_${kind} ${target})
+  endif()
+endfunction()
+
+# The objects of one area, from the sources found in DIRS (recursively). Every area's objects go into
+# the one shared library `app`, which the host, the tests and the tools link: nothing is copied into
+# each program. Sources under a folder named EXCLUDE_REGEX are left out. UI libraries may link QtWidgets.
 function(quarnet_library name)
   cmake_parse_arguments(ARG "UI" "INCLUDE_REGEX;EXCLUDE_REGEX" "DIRS;DEPENDS" ${ARGN})
   set(sources "")
@@ -63,14 +84,10 @@ function(quarnet_library name)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE quarnet_common ${ARG_DEPENDS})
   else()
-    add_library(${name} STATIC ${sources})
+    add_library(${name} OBJECT ${sources})
     target_link_libraries(${name} PUBLIC quarnet_common ${ARG_DEPENDS})
     quarnet_rescan_moc_on_new_files(${name} "${sources}")
-    if(ARG_UI)
-      target_precompile_headers(${name} PRIVATE ${QUARNET_UI_PCH})
-    else()
-      target_precompile_headers(${name} PRIVATE ${QUARNET_HEADLESS_PCH})
-    endif()
+    quarnet_share_precompiled_header(${name} ${ARG_UI})
   endif()
   set_property(GLOBAL APPEND PROPERTY QUARNET_ALL_LIBRARIES ${name})
 endfunction()

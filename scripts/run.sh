@@ -9,7 +9,8 @@ DEMO_PORT=${DEMO_PORT:-8765}
 export BUILD_DIR=${BUILD_DIR:-build-demo}
 
 if [ "${1:-}" != "--in-session" ]; then
-  scripts/build.sh -DQUARNET_API_BASE_URL="http://127.0.0.1:$DEMO_PORT"
+  # Only what is started: the application and the demo API, not the tests and benchmarks.
+  BUILD_TARGETS="quarnet_mobile demo_api" scripts/build.sh -DQUARNET_API_BASE_URL="http://127.0.0.1:$DEMO_PORT"
   if ! scripts/secret-service-running.sh; then
     exec dbus-run-session -- "$0" --in-session
   fi

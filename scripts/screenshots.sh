@@ -4,11 +4,11 @@
 # build/screenshots/ (or the folder given as the first argument). The kit's gallery is saved there too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
+BUILD_TARGETS="tests_app tests_shared" scripts/build.sh -DCMAKE_BUILD_TYPE=Check
 BUILD_DIR=${BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
 mkdir -p "$OUT"
 export QT_QPA_PLATFORM=offscreen QUARNET_SCREENSHOT_DIR="$OUT"
-"$BUILD_DIR/tests/test_app_demo_journey" screenshots
-"$BUILD_DIR/tests/test_shared_widgets_gallery" screenshots
+"$BUILD_DIR/tests/tests_app" TestDemoJourney screenshots
+"$BUILD_DIR/tests/tests_shared" TestGallery screenshots
 ls "$OUT"

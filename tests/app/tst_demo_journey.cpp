@@ -11,6 +11,7 @@
 #include "shared/widgets/text_form_field.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QApplication>
@@ -161,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDemoJourney)
+QUARNET_TEST(TestDemoJourney)
 #include "tst_demo_journey.moc"

@@ -1,6 +1,7 @@
 #include "app/push_routing.h"
 #include "features/dashboard/domain/demande_ouverture_bilan.h"
 #include "features/inventory/domain/demande_ouverture_mouvements.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -63,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPushRouting)
+QUARNET_GUILESS_TEST(TestPushRouting)
 #include "tst_push_routing.moc"

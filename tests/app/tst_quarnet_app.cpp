@@ -10,6 +10,7 @@
 #include "shared/widgets/snack_bar_host.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonObject>
@@ -149,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuarnetApp)
+QUARNET_TEST(TestQuarnetApp)
 #include "tst_quarnet_app.moc"

@@ -2,6 +2,7 @@
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "design/palette_produits.h"
+#include "test_registry.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -53,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTheme)
+QUARNET_TEST(TestTheme)
 #include "tst_theme.moc"

@@ -1,4 +1,5 @@
 #include "core/formatting/date_format.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -51,5 +52,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDateFormat)
+QUARNET_GUILESS_TEST(TestDateFormat)
 #include "tst_date_format.moc"

@@ -1,4 +1,5 @@
 #include "core/formatting/money_format.h"
+#include "test_registry.h"
 
 #include <QTest>
 #include <limits>
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoneyFormat)
+QUARNET_GUILESS_TEST(TestMoneyFormat)
 #include "tst_money_format.moc"

@@ -1,4 +1,5 @@
 #include "core/formatting/montant_en_lettres.h"
+#include "test_registry.h"
 
 #include <QTest>
 #include <limits>
@@ -111,5 +112,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMontantEnLettres)
+QUARNET_GUILESS_TEST(TestMontantEnLettres)
 #include "tst_montant_en_lettres.moc"

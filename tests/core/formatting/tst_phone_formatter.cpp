@@ -1,4 +1,5 @@
 #include "core/formatting/phone_formatter.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -77,5 +78,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPhoneFormatter)
+QUARNET_GUILESS_TEST(TestPhoneFormatter)
 #include "tst_phone_formatter.moc"

@@ -1,4 +1,5 @@
 #include "core/formatting/user_display_name.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -62,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserDisplayName)
+QUARNET_GUILESS_TEST(TestUserDisplayName)
 #include "tst_user_display_name.moc"

@@ -2,6 +2,7 @@
 #include "core/local_db/database_error.h"
 #include "core/local_db/database_helper.h"
 #include "temporary_database.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QDir>
@@ -341,5 +342,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDatabaseHelper)
+QUARNET_GUILESS_TEST(TestDatabaseHelper)
 #include "tst_database_helper.moc"

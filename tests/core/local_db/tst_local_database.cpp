@@ -2,6 +2,7 @@
 #include "core/local_db/database_error.h"
 #include "core/local_db/local_database.h"
 #include "temporary_database.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QTest>
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalDatabase)
+QUARNET_GUILESS_TEST(TestLocalDatabase)
 #include "tst_local_database.moc"

@@ -1,6 +1,7 @@
 #include "core/local_db/database_error.h"
 #include "core/local_db/local_schema.h"
 #include "temporary_database.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QTest>
@@ -294,5 +295,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchemaUpgrade)
+QUARNET_GUILESS_TEST(TestSchemaUpgrade)
 #include "tst_schema_upgrade.moc"

@@ -7,6 +7,7 @@
 #include "fake_clock.h"
 #include "fake_connectivity.h"
 #include "temporary_database.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonArray>
@@ -222,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSnapshotCache)
+QUARNET_GUILESS_TEST(TestSnapshotCache)
 #include "tst_snapshot_cache.moc"

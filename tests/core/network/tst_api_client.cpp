@@ -2,6 +2,7 @@
 #include "core/network/offline_guard.h"
 #include "fake_api_server.h"
 #include "in_memory_secure_store.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonObject>
@@ -257,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApiClient)
+QUARNET_GUILESS_TEST(TestApiClient)
 #include "tst_api_client.moc"

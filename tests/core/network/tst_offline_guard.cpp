@@ -3,6 +3,7 @@
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "fake_connectivity.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonArray>
@@ -102,5 +103,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOfflineGuard)
+QUARNET_GUILESS_TEST(TestOfflineGuard)
 #include "tst_offline_guard.moc"

@@ -4,6 +4,7 @@
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/polices_facture.h"
 #include "pdf_reader.h"
+#include "test_registry.h"
 
 #include <QBuffer>
 #include <QtTest>
@@ -370,5 +371,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPdfDocument)
+QUARNET_TEST(TestPdfDocument)
 #include "tst_pdf_document.moc"

@@ -1,5 +1,6 @@
 #include "core/errors/app_errors.h"
 #include "core/pdf/polices_facture.h"
+#include "test_registry.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -44,5 +45,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPolicesFacture)
+QUARNET_TEST(TestPolicesFacture)
 #include "tst_polices_facture.moc"

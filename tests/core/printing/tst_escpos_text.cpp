@@ -1,5 +1,6 @@
 #include "core/printing/cp858_codec.h"
 #include "core/printing/escpos_text.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -83,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEscPosText)
+QUARNET_GUILESS_TEST(TestEscPosText)
 #include "tst_escpos_text.moc"

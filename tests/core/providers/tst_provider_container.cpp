@@ -3,6 +3,7 @@
 #include "core/session/session_store.h"
 #include "fake_api_server.h"
 #include "in_memory_secure_store.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonObject>
@@ -129,5 +130,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProviderContainer)
+QUARNET_GUILESS_TEST(TestProviderContainer)
 #include "tst_provider_container.moc"

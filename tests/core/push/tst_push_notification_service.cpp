@@ -4,6 +4,7 @@
 #include "fake_clock.h"
 #include "fake_push_messaging.h"
 #include "in_memory_secure_store.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonObject>
@@ -121,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPushNotificationService)
+QUARNET_GUILESS_TEST(TestPushNotificationService)
 #include "tst_push_notification_service.moc"

@@ -1,5 +1,6 @@
 #include "core/scan/code_lu.h"
 #include "core/scan/table_de_codes.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -74,5 +75,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCodeLu)
+QUARNET_GUILESS_TEST(TestCodeLu)
 #include "tst_code_lu.moc"

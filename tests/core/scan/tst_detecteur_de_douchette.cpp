@@ -1,5 +1,6 @@
 #include "core/scan/detecteur_de_douchette.h"
 #include "fake_clock.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDetecteurDeDouchette)
+QUARNET_GUILESS_TEST(TestDetecteurDeDouchette)
 #include "tst_detecteur_de_douchette.moc"

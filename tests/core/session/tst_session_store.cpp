@@ -1,5 +1,6 @@
 #include "core/session/session_store.h"
 #include "in_memory_secure_store.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonDocument>
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSessionStore)
+QUARNET_GUILESS_TEST(TestSessionStore)
 #include "tst_session_store.moc"

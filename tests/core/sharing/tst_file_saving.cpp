@@ -1,5 +1,6 @@
 #include "core/errors/app_errors.h"
 #include "core/sharing/file_saving.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QDir>
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileSaving)
+QUARNET_GUILESS_TEST(TestFileSaving)
 #include "tst_file_saving.moc"

@@ -1,4 +1,5 @@
 #include "core/sharing/image_reduction.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QBuffer>
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestImageReduction)
+QUARNET_GUILESS_TEST(TestImageReduction)
 #include "tst_image_reduction.moc"

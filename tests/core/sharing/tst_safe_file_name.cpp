@@ -1,4 +1,5 @@
 #include "core/sharing/safe_file_name.h"
+#include "test_registry.h"
 
 #include <QtTest>
 
@@ -61,5 +62,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSafeFileName)
+QUARNET_GUILESS_TEST(TestSafeFileName)
 #include "tst_safe_file_name.moc"

@@ -2,6 +2,7 @@
 #include "core/sync/cache_warmer.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonObject>
@@ -122,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCacheWarmer)
+QUARNET_GUILESS_TEST(TestCacheWarmer)
 #include "tst_cache_warmer.moc"

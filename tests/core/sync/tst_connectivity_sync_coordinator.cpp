@@ -5,6 +5,7 @@
 #include "core/sync/sync_steps.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonObject>
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConnectivitySyncCoordinator)
+QUARNET_GUILESS_TEST(TestConnectivitySyncCoordinator)
 #include "tst_connectivity_sync_coordinator.moc"

@@ -1,6 +1,7 @@
 #include "core/errors/app_errors.h"
 #include "core/network/http_error.h"
 #include "core/sync/network_failure.h"
+#include "test_registry.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -101,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNetworkFailure)
+QUARNET_GUILESS_TEST(TestNetworkFailure)
 #include "tst_network_failure.moc"

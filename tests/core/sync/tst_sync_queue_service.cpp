@@ -8,6 +8,7 @@
 #include "fake_clock.h"
 #include "in_memory_secure_store.h"
 #include "temporary_database.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QTest>
@@ -339,5 +340,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSyncQueueService)
+QUARNET_GUILESS_TEST(TestSyncQueueService)
 #include "tst_sync_queue_service.moc"

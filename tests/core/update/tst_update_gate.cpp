@@ -5,6 +5,7 @@
 #include "fake_api_server.h"
 #include "in_memory_secure_store.h"
 #include "temporary_database.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonObject>
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateGate)
+QUARNET_TEST(TestUpdateGate)
 #include "tst_update_gate.moc"

@@ -1,5 +1,6 @@
 #include "core/validation/email_format.h"
 #include "core/validation/phone_format.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -62,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountRules)
+QUARNET_GUILESS_TEST(TestAccountRules)
 #include "tst_account_rules.moc"

@@ -2,6 +2,7 @@
 #include "core/voice/voice_announcer.h"
 #include "fake_speech_engine.h"
 #include "temporary_database.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QTest>
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVoiceAnnouncer)
+QUARNET_GUILESS_TEST(TestVoiceAnnouncer)
 #include "tst_voice_announcer.moc"

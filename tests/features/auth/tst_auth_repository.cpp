@@ -9,6 +9,7 @@
 #include "features/auth/data/auth_providers.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonArray>
@@ -419,5 +420,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthRepository)
+QUARNET_GUILESS_TEST(TestAuthRepository)
 #include "tst_auth_repository.moc"

@@ -2,6 +2,7 @@
 #include "features/legal/presentation/legal_document_screen.h"
 #include "screen_test.h"
 #include "shared/widgets/app_bar.h"
+#include "test_registry.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLegalDocuments)
+QUARNET_TEST(TestLegalDocuments)
 #include "tst_legal_documents.moc"

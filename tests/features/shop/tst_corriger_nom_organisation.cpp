@@ -5,6 +5,7 @@
 #include "shared/widgets/snack_bar_host.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QLabel>
@@ -117,5 +118,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCorrigerNomOrganisation)
+QUARNET_TEST(TestCorrigerNomOrganisation)
 #include "tst_corriger_nom_organisation.moc"

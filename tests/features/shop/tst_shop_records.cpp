@@ -4,6 +4,7 @@
 #include "features/shop/domain/shop.h"
 #include "features/shop/domain/shop_category.h"
 #include "features/shop/domain/suggested_product.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShopRecords)
+QUARNET_GUILESS_TEST(TestShopRecords)
 #include "tst_shop_records.moc"

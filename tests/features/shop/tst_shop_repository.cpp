@@ -4,6 +4,7 @@
 #include "features/shop/data/shop_providers.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonArray>
@@ -392,5 +393,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShopRepository)
+QUARNET_GUILESS_TEST(TestShopRepository)
 #include "tst_shop_repository.moc"

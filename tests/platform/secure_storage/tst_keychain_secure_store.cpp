@@ -1,6 +1,7 @@
 #include "core/errors/app_errors.h"
 #include "core/session/session_store.h"
 #include "platform/secure_storage/keychain_secure_store.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QTest>
@@ -45,5 +46,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeychainSecureStore)
+QUARNET_GUILESS_TEST(TestKeychainSecureStore)
 #include "tst_keychain_secure_store.moc"

@@ -5,6 +5,7 @@
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/responsive_app_shell.h"
+#include "test_registry.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -159,5 +160,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAdaptiveLayout)
+QUARNET_TEST(TestAdaptiveLayout)
 #include "tst_adaptive_layout.moc"

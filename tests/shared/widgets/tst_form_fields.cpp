@@ -8,6 +8,7 @@
 #include "shared/widgets/password_field.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/time_zone_field.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QLineEdit>
@@ -263,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFormFields)
+QUARNET_TEST(TestFormFields)
 #include "tst_form_fields.moc"

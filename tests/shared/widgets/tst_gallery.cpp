@@ -19,6 +19,7 @@
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/tuile_avatar.h"
+#include "test_registry.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -150,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGallery)
+QUARNET_TEST(TestGallery)
 #include "tst_gallery.moc"

@@ -4,6 +4,7 @@
 #include "shared/widgets/history_filters.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/selecteur_de_periode.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QCalendarWidget>
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHistoryFilters)
+QUARNET_TEST(TestHistoryFilters)
 #include "tst_history_filters.moc"

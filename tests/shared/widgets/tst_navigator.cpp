@@ -2,6 +2,7 @@
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QLabel>
@@ -261,5 +262,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNavigator)
+QUARNET_TEST(TestNavigator)
 #include "tst_navigator.moc"

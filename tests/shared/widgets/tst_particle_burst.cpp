@@ -2,6 +2,7 @@
 #include "fake_clock.h"
 #include "shared/widgets/particle_burst.h"
 #include "shared/widgets/particle_burst_controller.h"
+#include "test_registry.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -137,5 +138,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestParticleBurst)
+QUARNET_TEST(TestParticleBurst)
 #include "tst_particle_burst.moc"

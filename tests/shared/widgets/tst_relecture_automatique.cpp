@@ -2,6 +2,7 @@
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
+#include "test_registry.h"
 
 #include <QLabel>
 #include <QTest>
@@ -73,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRelectureAutomatique)
+QUARNET_TEST(TestRelectureAutomatique)
 #include "tst_relecture_automatique.moc"

@@ -1,6 +1,7 @@
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/rename_dialog.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QLabel>
@@ -56,5 +57,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRenameDialog)
+QUARNET_TEST(TestRenameDialog)
 #include "tst_rename_dialog.moc"

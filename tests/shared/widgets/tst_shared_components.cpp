@@ -11,6 +11,7 @@
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/texte_ajuste.h"
+#include "test_registry.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSharedComponents)
+QUARNET_TEST(TestSharedComponents)
 #include "tst_shared_components.moc"

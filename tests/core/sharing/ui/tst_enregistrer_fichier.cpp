@@ -1,5 +1,6 @@
 #include "core/sharing/ui/enregistrer_fichier.h"
 #include "fake_file_dialogs.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QDir>
@@ -65,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEnregistrerFichier)
+QUARNET_TEST(TestEnregistrerFichier)
 #include "tst_enregistrer_fichier.moc"

@@ -1,4 +1,5 @@
 #include "core/sharing/ui/file_dialogs.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QApplication>
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFileDialogs)
+QUARNET_TEST(TestFileDialogs)
 #include "tst_file_dialogs.moc"

@@ -1,6 +1,7 @@
 #include "core/sharing/ui/imprimer_pdf.h"
 #include "fake_file_dialogs.h"
 #include "pdf_reader.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QBuffer>
@@ -143,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImprimerPdf)
+QUARNET_TEST(TestImprimerPdf)
 #include "tst_imprimer_pdf.moc"

@@ -1,5 +1,6 @@
 #include "core/sharing/ui/pick_image.h"
 #include "fake_file_dialogs.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QBuffer>
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPickImage)
+QUARNET_TEST(TestPickImage)
 #include "tst_pick_image.moc"

@@ -2,6 +2,7 @@
 #include "core/sync/ui/detail_operation_resolver.h"
 #include "core/sync/ui/operation_descriptions.h"
 #include "temporary_database.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonArray>
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOperationDescriptions)
+QUARNET_GUILESS_TEST(TestOperationDescriptions)
 #include "tst_operation_descriptions.moc"

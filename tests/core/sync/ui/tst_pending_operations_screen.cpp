@@ -8,6 +8,7 @@
 #include "shared/widgets/snack_bar_host.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonArray>
@@ -196,5 +197,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPendingOperationsScreen)
+QUARNET_TEST(TestPendingOperationsScreen)
 #include "tst_pending_operations_screen.moc"

@@ -5,6 +5,7 @@
 #include "features/administration/data/user_management_repository.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonArray>
@@ -333,5 +334,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserManagementRepository)
+QUARNET_GUILESS_TEST(TestUserManagementRepository)
 #include "tst_user_management_repository.moc"

@@ -1,5 +1,6 @@
 #include "app_config.h"
 #include "features/administration/domain/invitation_share_text.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInvitationShareText)
+QUARNET_GUILESS_TEST(TestInvitationShareText)
 #include "tst_invitation_share_text.moc"

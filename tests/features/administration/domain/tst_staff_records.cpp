@@ -1,6 +1,7 @@
 #include "features/administration/domain/activity_log_entry.h"
 #include "features/administration/domain/app_user.h"
 #include "features/administration/domain/user_role.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonArray>
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStaffRecords)
+QUARNET_GUILESS_TEST(TestStaffRecords)
 #include "tst_staff_records.moc"

@@ -5,6 +5,7 @@
 #include "shared/widgets/snack_bar_host.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -254,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestActivityLogScreen)
+QUARNET_TEST(TestActivityLogScreen)
 #include "tst_activity_log_screen.moc"

@@ -6,6 +6,7 @@
 #include "shared/widgets/text_form_field.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -192,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInviteUserScreen)
+QUARNET_TEST(TestInviteUserScreen)
 #include "tst_invite_user_screen.moc"

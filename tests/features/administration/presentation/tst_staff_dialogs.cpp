@@ -2,6 +2,7 @@
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
+#include "test_registry.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -200,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStaffDialogs)
+QUARNET_TEST(TestStaffDialogs)
 #include "tst_staff_dialogs.moc"

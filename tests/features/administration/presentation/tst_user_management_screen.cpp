@@ -8,6 +8,7 @@
 #include "shared/widgets/text_form_field.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -413,5 +414,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUserManagementScreen)
+QUARNET_TEST(TestUserManagementScreen)
 #include "tst_user_management_screen.moc"

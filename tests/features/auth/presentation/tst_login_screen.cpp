@@ -1,6 +1,7 @@
 #include "auth_screens.h"
 #include "features/auth/presentation/login_screen.h"
 #include "shared/widgets/loading_filled_button.h"
+#include "test_registry.h"
 
 #include <QPushButton>
 
@@ -162,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoginScreen)
+QUARNET_TEST(TestLoginScreen)
 #include "tst_login_screen.moc"

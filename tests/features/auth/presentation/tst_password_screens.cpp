@@ -5,6 +5,7 @@
 #include "features/auth/presentation/reset_password_screen.h"
 #include "in_memory_secure_store.h"
 #include "shared/widgets/form_action_bar.h"
+#include "test_registry.h"
 
 namespace {
 
@@ -247,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPasswordScreens)
+QUARNET_TEST(TestPasswordScreens)
 #include "tst_password_screens.moc"

@@ -4,6 +4,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/business_sector_field.h"
 #include "shared/widgets/dropdown_form_field.h"
+#include "test_registry.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -286,5 +287,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRegisterScreen)
+QUARNET_TEST(TestRegisterScreen)
 #include "tst_register_screen.moc"

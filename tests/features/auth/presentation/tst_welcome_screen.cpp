@@ -2,6 +2,7 @@
 #include "features/auth/presentation/welcome_screen.h"
 #include "shared/widgets/particle_burst.h"
 #include "shared/widgets/particle_burst_controller.h"
+#include "test_registry.h"
 
 #include <QPushButton>
 #include <QtMath>
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWelcomeScreen)
+QUARNET_TEST(TestWelcomeScreen)
 #include "tst_welcome_screen.moc"

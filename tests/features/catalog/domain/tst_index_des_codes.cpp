@@ -1,5 +1,6 @@
 #include "features/catalog/domain/detecteur_de_code_deja_pris.h"
 #include "features/catalog/domain/index_des_codes.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -143,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIndexDesCodes)
+QUARNET_GUILESS_TEST(TestIndexDesCodes)
 #include "tst_index_des_codes.moc"

@@ -2,6 +2,7 @@
 #include "core/errors/app_errors.h"
 #include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/product.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -363,5 +364,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProduct)
+QUARNET_GUILESS_TEST(TestProduct)
 #include "tst_product.moc"

@@ -1,6 +1,7 @@
 #include "core/errors/app_errors.h"
 #include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/units_of_measure.h"
+#include "test_registry.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -149,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUnitsOfMeasure)
+QUARNET_GUILESS_TEST(TestUnitsOfMeasure)
 #include "tst_units_of_measure.moc"

@@ -4,6 +4,7 @@
 #include "features/catalog/domain/product_part.h"
 #include "features/catalog/domain/product_variant.h"
 #include "features/catalog/domain/stock_batch.h"
+#include "test_registry.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -203,5 +204,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVariantsPartsBatches)
+QUARNET_GUILESS_TEST(TestVariantsPartsBatches)
 #include "tst_variants_parts_batches.moc"

@@ -11,6 +11,7 @@
 #include "shared/widgets/time_zone_field.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QComboBox>
@@ -188,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCreateShopScreen)
+QUARNET_TEST(TestCreateShopScreen)
 #include "tst_create_shop_screen.moc"

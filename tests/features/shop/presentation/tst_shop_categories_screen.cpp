@@ -6,6 +6,7 @@
 #include "shared/widgets/text_form_field.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonArray>
@@ -274,5 +275,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShopCategoriesScreen)
+QUARNET_TEST(TestShopCategoriesScreen)
 #include "tst_shop_categories_screen.moc"

@@ -3,6 +3,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/text_form_field.h"
 #include "shop_settings_fixture.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QLineEdit>
@@ -137,5 +138,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShopReceiptSettingsScreen)
+QUARNET_TEST(TestShopReceiptSettingsScreen)
 #include "tst_shop_receipt_settings_screen.moc"

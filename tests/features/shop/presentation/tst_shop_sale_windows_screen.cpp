@@ -3,6 +3,7 @@
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shop_settings_fixture.h"
+#include "test_registry.h"
 
 #include <QComboBox>
 
@@ -127,5 +128,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShopSaleWindowsScreen)
+QUARNET_TEST(TestShopSaleWindowsScreen)
 #include "tst_shop_sale_windows_screen.moc"

@@ -15,6 +15,7 @@
 #include "shared/widgets/text_form_field.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QJsonArray>
@@ -500,5 +501,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShopSwitcherScreen)
+QUARNET_TEST(TestShopSwitcherScreen)
 #include "tst_shop_switcher_screen.moc"
