@@ -52,7 +52,7 @@ public:
             labelWidth = std::max(labelWidth, label->naturalWidth(context));
         const qreal labelHeight = m_tickLabels.first()->height(1e6, context);
         const QRectF plot(rect.left() + labelWidth + 4, rect.top() + labelHeight / 2, rect.width() - labelWidth - 4,
-            rect.height() - labelHeight / 2 - labelHeight - 3);
+            m_options.height - labelHeight / 2 - labelHeight - 3);
         const qreal lo = m_options.ticks.first();
         const qreal hi = m_options.ticks.last();
         auto yOf = [&](qreal v) { return plot.bottom() - (std::clamp(v, lo, hi) - lo) / (hi - lo) * plot.height(); };
