@@ -1,9 +1,8 @@
 #include "design/app_typography.h"
 
+#include "core/errors/app_errors.h"
+#include "core/pdf/polices_facture.h"
 #include "design/app_theme.h"
-
-#include <QFontDatabase>
-#include <QStringList>
 
 static void initialiserRessources()
 {
@@ -12,19 +11,19 @@ static void initialiserRessources()
 
 QString AppTypography::family()
 {
-    return QStringLiteral("Inter");
+    return familleDesPolices();
 }
 
 bool AppTypography::loadFonts()
 {
     static const bool loaded = [] {
         initialiserRessources();
-        bool ok = true;
-        for (const char* face : { "Regular", "SemiBold", "Bold" }) {
-            const QString path = QStringLiteral(":/fonts/Inter-") + QLatin1String(face) + QStringLiteral(".ttf");
-            ok = QFontDatabase::addApplicationFont(path) >= 0 && ok;
+        try {
+            policesFacture();
+            return true;
+        } catch (const StateError&) {
+            return false;
         }
-        return ok;
     }();
     return loaded;
 }

@@ -31,7 +31,7 @@ struct TextStyle
     qreal lineHeight = 1.45;
 };
 
-// The type scale: every style is Inter.
+// The type scale: every style is the bundled Inter, with tabular figures.
 class AppTypography
 {
 public:
@@ -40,6 +40,6 @@ public:
     static QFont font(TextRole role);
     // Inter at a pixel size and weight, for components with sizes of their own.
     static QFont font(qreal pixelSize, int weight);
-    // Loads the Inter faces compiled into the application; true when Inter is available.
+    // Loads the Inter faces compiled into the application (the same as the documents'); true when loaded.
     static bool loadFonts();
 };

@@ -38,7 +38,10 @@ private slots:
     void interIsTheApplicationFont()
     {
         AppTheme::install(*qApp);
-        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Inter"));
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Zelvora Inter"));
+        // The weights the scale names are real faces, not ones drawn thicker.
+        QCOMPARE(QFontInfo(AppTypography::font(TextRole::labelMedium)).styleName(), QStringLiteral("Medium"));
+        QCOMPARE(QFontInfo(AppTypography::font(14, 800)).styleName(), QStringLiteral("ExtraBold"));
         const QFont title = AppTypography::font(TextRole::titleLarge);
         QCOMPARE(title.pixelSize(), 18);
         QCOMPARE(title.weight(), QFont::DemiBold);

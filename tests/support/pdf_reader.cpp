@@ -60,6 +60,15 @@ QRectF PdfReader::wordBox(int page, const QString& word) const
     return {};
 }
 
+QList<PdfWord> PdfReader::words(int page) const
+{
+    QList<PdfWord> words;
+    if (auto p = m_document ? m_document->page(page) : nullptr)
+        for (const auto& box : p->textList())
+            words.append({ box->text(), box->boundingBox() });
+    return words;
+}
+
 QString PdfReader::info(const QString& key) const
 {
     return m_document ? m_document->info(key) : QString();

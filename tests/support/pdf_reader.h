@@ -13,6 +13,12 @@ namespace Poppler {
 class Document;
 }
 
+struct PdfWord
+{
+    QString text;
+    QRectF box; // points, from the top left
+};
+
 // A PDF read back from its bytes with Poppler, to check what a reader would see.
 class PdfReader
 {
@@ -29,6 +35,8 @@ public:
     QString allText() const;
     // The box of the first word equal to `word` on the page (points, from the top left), or null.
     QRectF wordBox(int page, const QString& word) const;
+    // Every word of the page with its box, in reading order.
+    QList<PdfWord> words(int page) const;
     QString info(const QString& key) const; // "Title", "Author", "Creator", "Producer"
     QDateTime creationDate() const;
     QStringList fontNames() const;

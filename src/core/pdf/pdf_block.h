@@ -1,12 +1,27 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
+#include <map>
 #include <memory>
+#include <tuple>
 
 class QPainter;
 class QPaintDevice;
 
 namespace pdf {
+
+// Pictures brought down to what they need on paper, for one document. The same picture drawn at the same
+// size on many pages is then the same QImage, which the PDF writer embeds once.
+class PictureCache
+{
+public:
+    // `picture` reduced to at most `pixels` (keeping its proportions), or itself when it is smaller.
+    QImage reduced(const QImage& picture, const QSize& pixels);
+
+private:
+    std::map<std::tuple<qint64, int, int>, QImage> m_reduced;
+};
 
 // What blocks need to measure text: the device the PDF is written on, its dots per point, and the points
 // of letter spacing that one unit of QFont's absolute spacing gives on it (Qt scales it by the screen's dpi).
@@ -15,6 +30,8 @@ struct LayoutContext
     QPaintDevice* device = nullptr;
     qreal dotsPerPoint = 1;
     qreal pointsPerSpacingUnit = 1;
+    PictureCache* pictures = nullptr; // none: pictures are drawn as they are
+    qreal pageRoom = 0; // while cutting pages: the height a page's body offers; 0 when unknown
 };
 
 class Block;

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QMarginsF>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 // The blocks that documents are described with. Every size is in points (1/72 inch).
@@ -71,6 +73,18 @@ BlockPtr row(const QList<BlockPtr>& children, RowOptions options = {});
 BlockPtr column(const QList<BlockPtr>& children, ColumnOptions options = {});
 // A child of a row or column that takes a share of the free length, in proportion to `factor`.
 BlockPtr flex(BlockPtr child, qreal factor = 1);
+// A heading that never ends a page: when a column is cut right after it, it goes on with what follows.
+BlockPtr keepWithNext(BlockPtr heading);
+
+struct WrapOptions
+{
+    qreal spacing = 0; // between children on a line
+    qreal runSpacing = 0; // between lines
+    Cross cross = Cross::Center; // where children of different heights sit on their line
+};
+// Children side by side at their natural width, going on to a new line when the width is used up
+// (legends, chips). A child wider than the whole width has a line of its own, narrowed to it.
+BlockPtr wrap(const QList<BlockPtr>& children, WrapOptions options = {});
 
 struct Edge
 {
@@ -127,6 +141,62 @@ enum class Symbology { Code128, QrCode };
 // A barcode stretched to the box, without human-readable text (QR: medium error correction).
 // Data the symbology cannot hold throws ArgumentError.
 BlockPtr barcode(Symbology symbology, const QString& data, qreal width, qreal height, const QColor& color = Qt::black);
+
+// Charts, drawn as shapes in the document's fonts
+
+struct BarSeries
+{
+    QString name {};
+    QColor color {};
+    QList<qreal> values {}; // one per category
+    QColor outline {}; // invalid: none
+    qreal outlineWidth = 0;
+};
+
+struct LineSeries
+{
+    QString name {};
+    QColor color {};
+    QList<qreal> values {}; // one per category
+    qreal width = 1.6;
+    qreal dotRadius = 2.5; // 0: no dots
+};
+
+enum class BarLayout { Grouped, Stacked };
+
+struct ChartOptions
+{
+    qreal height = 175;
+    QStringList categories {};
+    // The value axis: each value gets a grid line and a label. Empty: round steps from the data.
+    QList<qreal> ticks {};
+    std::function<QString(qreal)> tickLabel {}; // none: the value as a whole number
+    TextStyle axisText {};
+    QColor gridColor = QColor(0xDD, 0xE3, 0xDF);
+    qreal gridWidth = 0.4;
+    QColor axisColor = QColor(0xDD, 0xE3, 0xDF);
+    qreal categoryMargin = 20; // space before the first category's centre and after the last one's
+    qreal barWidth = 15; // of all the bars of one category together
+    BarLayout barLayout = BarLayout::Grouped;
+    std::optional<qreal> barBase {}; // the value bars rise from; none: zero (or the axis end nearest to it)
+    QList<BarSeries> bars {}; // drawn first
+    QList<LineSeries> lines {}; // drawn over the bars, straight segments with round caps and joins
+};
+
+// A cartesian chart as wide as its parent gives: value labels on the left, category labels underneath.
+BlockPtr chart(const ChartOptions& options);
+
+struct PieSlice
+{
+    qreal value = 0;
+    QColor color {};
+};
+// Slices in proportion to their values, clockwise from the top, each outlined; no labels (see legend).
+BlockPtr pie(
+    const QList<PieSlice>& slices, qreal diameter, const QColor& outline = Qt::white, qreal outlineWidth = 1.5);
+// A square of the colour and its label, centred on one line: one entry of a chart's legend.
+BlockPtr legendEntry(
+    const QColor& color, const QString& label, const TextStyle& style, qreal square = 9, qreal gap = 4);
 
 // Tables
 

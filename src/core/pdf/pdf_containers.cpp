@@ -20,10 +20,82 @@ public:
     {
         m_child->paint(painter, rect, context);
     }
+    Split split(qreal width, qreal available, bool mustPlace, const LayoutContext& context) const override
+    {
+        const Split cut = m_child->split(width, available, mustPlace, context);
+        return { wrapped(cut.head), wrapped(cut.rest) };
+    }
+
+private:
+    BlockPtr wrapped(const BlockPtr& part) const
+    {
+        if (part == m_child)
+            return shared_from_this();
+        return part ? std::make_shared<FlexBlock>(part, m_factor) : nullptr;
+    }
+
+    BlockPtr m_child;
+    qreal m_factor;
+};
+
+// A part of a row's child cut at a page break: it keeps the width the whole child took in the row.
+class SizedBlock : public Block
+{
+public:
+    SizedBlock(BlockPtr child, qreal width) : m_child(std::move(child)), m_width(width) { }
+    qreal naturalWidth(const LayoutContext&) const override { return m_width; }
+    qreal height(qreal width, const LayoutContext& context) const override
+    {
+        return m_child ? m_child->height(width, context) : 0;
+    }
+    void paint(QPainter& painter, const QRectF& rect, const LayoutContext& context) const override
+    {
+        if (m_child)
+            m_child->paint(painter, rect, context);
+    }
+    Split split(qreal width, qreal available, bool mustPlace, const LayoutContext& context) const override
+    {
+        if (!m_child)
+            return { shared_from_this(), nullptr };
+        const Split cut = m_child->split(width, available, mustPlace, context);
+        auto sized = [this](const BlockPtr& part) -> BlockPtr {
+            return part ? std::make_shared<SizedBlock>(part, m_width) : nullptr;
+        };
+        return { sized(cut.head), sized(cut.rest) };
+    }
 
 private:
     BlockPtr m_child;
-    qreal m_factor;
+    qreal m_width;
+};
+
+class SpacerBlock : public Block
+{
+public:
+    SpacerBlock(qreal width, qreal height) : m_width(width), m_height(height) { }
+    qreal naturalWidth(const LayoutContext&) const override { return m_width; }
+    qreal height(qreal, const LayoutContext&) const override { return m_height; }
+    void paint(QPainter&, const QRectF&, const LayoutContext&) const override { }
+
+private:
+    qreal m_width;
+    qreal m_height;
+};
+
+// A heading that never ends a page: it goes on with what follows it.
+class KeepWithNextBlock : public Block
+{
+public:
+    explicit KeepWithNextBlock(BlockPtr child) : m_child(std::move(child)) { }
+    qreal naturalWidth(const LayoutContext& context) const override { return m_child->naturalWidth(context); }
+    qreal height(qreal width, const LayoutContext& context) const override { return m_child->height(width, context); }
+    void paint(QPainter& painter, const QRectF& rect, const LayoutContext& context) const override
+    {
+        m_child->paint(painter, rect, context);
+    }
+
+private:
+    BlockPtr m_child;
 };
 
 qreal flexFactor(const BlockPtr& block)
@@ -107,6 +179,36 @@ public:
         }
     }
 
+    // Every child is cut at the same height (a table row taller than a page goes on between the lines of its
+    // cells); the children keep their widths on both pages.
+    Split split(qreal width, qreal available, bool mustPlace, const LayoutContext& context) const override
+    {
+        if (height(width, context) <= available)
+            return { shared_from_this(), nullptr };
+        const QList<qreal> widths = widthsFor(width, context);
+        QList<BlockPtr> heads;
+        QList<BlockPtr> rests;
+        bool anyRest = false;
+        for (qsizetype i = 0; i < m_children.size(); ++i) {
+            const BlockPtr& child = m_children[i];
+            const Split cut = child->split(widths[i], available, mustPlace, context);
+            if (!cut.head && child->height(widths[i], context) > 0 && !mustPlace)
+                return { nullptr, shared_from_this() };
+            anyRest = anyRest || cut.rest;
+            // A flexible child's parts are flexible already (see FlexBlock::split).
+            auto keep = [&](const BlockPtr& part) -> BlockPtr {
+                if (const qreal factor = flexFactor(child); factor > 0)
+                    return part ? part : flex(gap(0), factor);
+                return std::make_shared<SizedBlock>(part, widths[i]);
+            };
+            heads.append(keep(cut.head));
+            rests.append(keep(cut.rest));
+        }
+        if (!anyRest)
+            return { shared_from_this(), nullptr };
+        return { std::make_shared<RowBlock>(heads, m_options), std::make_shared<RowBlock>(rests, m_options) };
+    }
+
 private:
     qreal spacings() const { return m_children.isEmpty() ? 0 : m_options.spacing * qreal(m_children.size() - 1); }
 
@@ -186,37 +288,65 @@ public:
     {
         if (height(width, context) <= available)
             return { shared_from_this(), nullptr };
-        if (m_options.keepTogether)
-            return Block::split(width, available, mustPlace, context);
+        // Kept together: the whole column starts the next page; only one taller than a page is cut there.
+        if (m_options.keepTogether && !mustPlace)
+            return { nullptr, shared_from_this() };
         QList<BlockPtr> head;
+        QList<BlockPtr> rest;
         qreal used = 0;
         for (qsizetype i = 0; i < m_children.size(); ++i) {
             const BlockPtr& child = m_children[i];
             const qreal w = childWidth(child, width, context);
             const qreal spacing = head.isEmpty() ? 0 : m_options.spacing;
-            if (used + spacing + child->height(w, context) <= available) {
+            const qreal h = child->height(w, context);
+            if (used + spacing + h <= available) {
                 head.append(child);
-                used += spacing + child->height(w, context);
+                used += spacing + h;
                 continue;
             }
-            const Split cut = child->split(w, available - used - spacing, mustPlace && head.isEmpty(), context);
+            const Split cut
+                = child->split(w, std::max(available - used - spacing, qreal(0)), mustPlace && head.isEmpty(), context);
             if (cut.head)
                 head.append(cut.head);
-            QList<BlockPtr> rest;
             if (cut.rest)
                 rest.append(cut.rest);
             rest.append(m_children.mid(i + 1));
-            if (head.isEmpty())
-                return { nullptr, shared_from_this() };
-            return { withChildren(head), rest.isEmpty() ? nullptr : withChildren(rest) };
+            break;
         }
-        return { shared_from_this(), nullptr };
+        // A heading kept with what follows leaves with it, unless it is all this page would hold.
+        for (qsizetype last = lastContent(head); last >= 0 && isKeptWithNext(head[last]) && !rest.isEmpty()
+             && (!mustPlace || holdsContent(head.mid(0, last)));
+             last = lastContent(head)) {
+            rest = head.mid(last) + rest;
+            head = head.mid(0, last);
+        }
+        // What goes on starts at its first content, not with the space that separated it from this page.
+        while (!rest.isEmpty() && isSpace(rest.first()))
+            rest.removeFirst();
+        if (!holdsContent(head))
+            return mustPlace && !rest.isEmpty() ? Split { withChildren(head), withChildren(rest) }
+                                                : Split { nullptr, shared_from_this() };
+        return { withChildren(head), rest.isEmpty() ? nullptr : withChildren(rest) };
     }
 
 private:
     BlockPtr withChildren(const QList<BlockPtr>& children) const
     {
         return std::make_shared<ColumnBlock>(children, m_options);
+    }
+
+    static bool isSpace(const BlockPtr& block) { return dynamic_cast<const SpacerBlock*>(block.get()); }
+    static bool isKeptWithNext(const BlockPtr& block) { return dynamic_cast<const KeepWithNextBlock*>(block.get()); }
+    static bool holdsContent(const QList<BlockPtr>& blocks)
+    {
+        return std::any_of(blocks.begin(), blocks.end(), [](const BlockPtr& b) { return !isSpace(b); });
+    }
+    static qsizetype lastContent(const QList<BlockPtr>& blocks)
+    {
+        for (qsizetype i = blocks.size() - 1; i >= 0; --i)
+            if (!isSpace(blocks[i]))
+                return i;
+        return -1;
     }
 
     qreal spacings() const { return m_children.isEmpty() ? 0 : m_options.spacing * qreal(m_children.size() - 1); }
@@ -315,6 +445,22 @@ public:
         painter.restore();
     }
 
+    // The child is cut and both parts keep the box's padding, background and borders. A box of fixed
+    // height or one that clips cannot be cut.
+    Split split(qreal width, qreal available, bool mustPlace, const LayoutContext& context) const override
+    {
+        if (height(width, context) <= available || !m_child || m_style.height || m_style.clip)
+            return Block::split(width, available, mustPlace, context);
+        const qreal inner = std::max(m_style.width.value_or(width) - insetX(), qreal(0));
+        const Split cut
+            = m_child->split(childWidth(inner, context), std::max(available - insetY(), qreal(0)), mustPlace, context);
+        if (!cut.head)
+            return { nullptr, shared_from_this() };
+        if (!cut.rest)
+            return { shared_from_this(), nullptr };
+        return { std::make_shared<BoxBlock>(cut.head, m_style), std::make_shared<BoxBlock>(cut.rest, m_style) };
+    }
+
 private:
     qreal insetX() const
     {
@@ -362,17 +508,78 @@ private:
     BoxStyle m_style;
 };
 
-class SpacerBlock : public Block
+class WrapBlock : public Block
 {
 public:
-    SpacerBlock(qreal width, qreal height) : m_width(width), m_height(height) { }
-    qreal naturalWidth(const LayoutContext&) const override { return m_width; }
-    qreal height(qreal, const LayoutContext&) const override { return m_height; }
-    void paint(QPainter&, const QRectF&, const LayoutContext&) const override { }
+    WrapBlock(const QList<BlockPtr>& children, WrapOptions options) : m_children(children), m_options(options) { }
+
+    qreal naturalWidth(const LayoutContext& context) const override
+    {
+        qreal sum = m_children.isEmpty() ? 0 : m_options.spacing * qreal(m_children.size() - 1);
+        for (const BlockPtr& child : m_children)
+            sum += child->naturalWidth(context);
+        return sum;
+    }
+
+    qreal height(qreal width, const LayoutContext& context) const override
+    {
+        const QList<Line> lines = linesFor(width, context);
+        qreal sum = lines.isEmpty() ? 0 : m_options.runSpacing * qreal(lines.size() - 1);
+        for (const Line& line : lines)
+            sum += line.height;
+        return sum;
+    }
+
+    void paint(QPainter& painter, const QRectF& rect, const LayoutContext& context) const override
+    {
+        qreal y = rect.top();
+        for (const Line& line : linesFor(rect.width(), context)) {
+            qreal x = rect.left();
+            for (qsizetype i = line.first; i < line.end; ++i) {
+                const qreal w = widthOf(i, rect.width(), context);
+                const qreal h = m_children[i]->height(w, context);
+                const qreal top = m_options.cross == Cross::Stretch ? 0 : placed(m_options.cross, line.height, h);
+                m_children[i]->paint(
+                    painter, QRectF(x, y + top, w, m_options.cross == Cross::Stretch ? line.height : h), context);
+                x += w + m_options.spacing;
+            }
+            y += line.height + m_options.runSpacing;
+        }
+    }
 
 private:
-    qreal m_width;
-    qreal m_height;
+    struct Line
+    {
+        qsizetype first;
+        qsizetype end;
+        qreal height;
+    };
+
+    qreal widthOf(qsizetype i, qreal width, const LayoutContext& context) const
+    {
+        return std::min(m_children[i]->naturalWidth(context), width);
+    }
+
+    QList<Line> linesFor(qreal width, const LayoutContext& context) const
+    {
+        QList<Line> lines;
+        qreal x = 0;
+        for (qsizetype i = 0; i < m_children.size(); ++i) {
+            const qreal w = widthOf(i, width, context);
+            if (lines.isEmpty() || x + m_options.spacing + w > width + 0.01) {
+                lines.append({ i, i, 0 });
+                x = w;
+            } else {
+                x += m_options.spacing + w;
+            }
+            lines.last().end = i + 1;
+            lines.last().height = std::max(lines.last().height, m_children[i]->height(w, context));
+        }
+        return lines;
+    }
+
+    QList<BlockPtr> m_children;
+    WrapOptions m_options;
 };
 
 class RuleBlock : public Block
@@ -491,6 +698,16 @@ BlockPtr column(const QList<BlockPtr>& children, ColumnOptions options)
 BlockPtr flex(BlockPtr child, qreal factor)
 {
     return std::make_shared<FlexBlock>(std::move(child), factor);
+}
+
+BlockPtr keepWithNext(BlockPtr heading)
+{
+    return std::make_shared<KeepWithNextBlock>(std::move(heading));
+}
+
+BlockPtr wrap(const QList<BlockPtr>& children, WrapOptions options)
+{
+    return std::make_shared<WrapBlock>(children, options);
 }
 
 BlockPtr box(BlockPtr child, const BoxStyle& style)

@@ -54,8 +54,12 @@ QList<PlannedPage> plan(const QList<Flow>& flows, int count, const LayoutContext
             const int page = int(pages.size()) + 1;
             const qreal room = format.size.height() - format.margins.top() - format.margins.bottom() - bands(page);
             Split cut;
+            LayoutContext pageContext = context;
+            pageContext.pageRoom = room;
             if (remaining)
-                cut = remaining->split(width, room, true, context);
+                cut = remaining->split(width, room, true, pageContext);
+            if (!cut.head)
+                cut = { remaining, nullptr }; // a page always takes something, so that the flow ends
             pages.append({ &flow, format.size.height(), cut.head });
             remaining = cut.rest;
         } while (remaining);
@@ -89,6 +93,25 @@ qreal pointsPerSpacingUnit(QPaintDevice* device, qreal dotsPerPoint)
     return unit > 0 ? unit : 1;
 }
 
+// The page's body between its header and footer, never over them. What could not be cut and is taller than
+// the room (a block of fixed height) is drawn smaller to fit whole.
+void paintBody(
+    QPainter& painter, const Block& body, const QRectF& room, const QRectF& open, const LayoutContext& context)
+{
+    const qreal height = body.height(room.width(), context);
+    painter.save();
+    painter.setClipRect(open, Qt::IntersectClip);
+    if (height > room.height() + 0.5 && height > 0) {
+        const qreal scale = room.height() / height;
+        painter.translate(room.left() + room.width() * (1 - scale) / 2, room.top());
+        painter.scale(scale, scale);
+        body.paint(painter, QRectF(0, 0, room.width(), height), context);
+    } else {
+        body.paint(painter, room, context);
+    }
+    painter.restore();
+}
+
 } // namespace
 
 PageFormat PageFormat::a4(const QMarginsF& margins)
@@ -120,7 +143,8 @@ QByteArray PdfDocument::render() const
         writer.setTitle(m_title);
         writer.setCreator(QStringLiteral("Zelvora"));
         const qreal dotsPerPoint = writer.resolution() / 72.0;
-        const LayoutContext context { &writer, dotsPerPoint, pointsPerSpacingUnit(&writer, dotsPerPoint) };
+        PictureCache pictures;
+        const LayoutContext context { &writer, dotsPerPoint, pointsPerSpacingUnit(&writer, dotsPerPoint), &pictures };
 
         // "Page i of N": lay out again until the page count the bands were given is the one that comes out.
         int count = 1;
@@ -152,11 +176,14 @@ QByteArray PdfDocument::render() const
             const qreal left = format.margins.left();
             qreal top = format.margins.top();
             qreal bottom = page.height - format.margins.bottom();
+            // The body may reach into the margins (a turned stamp), never into the header or the footer.
+            QRectF open(0, 0, format.size.width(), page.height);
             if (page.flow->header) {
                 if (const BlockPtr header = page.flow->header(number, int(pages.size()))) {
                     const qreal h = header->height(width, context);
                     header->paint(painter, QRectF(left, top, width, h), context);
                     top += h;
+                    open.setTop(top);
                 }
             }
             if (page.flow->footer) {
@@ -164,10 +191,11 @@ QByteArray PdfDocument::render() const
                     const qreal h = footer->height(width, context);
                     bottom -= h;
                     footer->paint(painter, QRectF(left, bottom, width, h), context);
+                    open.setBottom(bottom);
                 }
             }
             if (page.body)
-                page.body->paint(painter, QRectF(left, top, width, std::max(bottom - top, 0.0)), context);
+                paintBody(painter, *page.body, QRectF(left, top, width, std::max(bottom - top, 0.0)), open, context);
         }
         if (!painter.end())
             throw StateError(QStringLiteral("Impossible d’écrire le document PDF."));

@@ -1,12 +1,33 @@
 #include "core/errors/app_errors.h"
 #include "core/pdf/pdf_blocks.h"
 
+#include <QCache>
+#include <QCryptographicHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <zint.h>
 
 namespace pdf {
 namespace {
+
+// Pictures are embedded with as many pixels as this resolution needs at their drawn size, no more.
+constexpr qreal printDpi = 300;
+
+// Decoded pictures by content, so that the same bytes given for every page make one picture.
+QImage decoded(const QByteArray& bytes)
+{
+    static QMutex mutex;
+    static QCache<QByteArray, QImage> cache(16);
+    const QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    QMutexLocker lock(&mutex);
+    if (const QImage* known = cache.object(key))
+        return *known;
+    const QImage picture = QImage::fromData(bytes);
+    cache.insert(key, new QImage(picture));
+    return picture;
+}
 
 class ImageBlock : public Block
 {
@@ -34,17 +55,27 @@ public:
         return width * m_picture.height() / m_picture.width();
     }
 
-    void paint(QPainter& painter, const QRectF& rect, const LayoutContext&) const override
+    void paint(QPainter& painter, const QRectF& rect, const LayoutContext& context) const override
     {
         if (m_picture.isNull())
             return;
         QSizeF fitted = QSizeF(m_picture.size()).scaled(rect.size(), Qt::KeepAspectRatio);
         QRectF target(QPointF(), fitted);
         target.moveCenter(rect.center());
+        const QSize needed(
+            int(std::ceil(fitted.width() * printDpi / 72)), int(std::ceil(fitted.height() * printDpi / 72)));
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, m_picture);
+        painter.drawImage(target, context.pictures ? context.pictures->reduced(m_picture, needed) : m_picture);
         painter.restore();
+    }
+
+    // A picture is never cut: taller than the room of an empty page, it is drawn smaller.
+    Split split(qreal width, qreal available, bool mustPlace, const LayoutContext& context) const override
+    {
+        if (!mustPlace || height(width, context) <= available || available <= 0)
+            return Block::split(width, available, mustPlace, context);
+        return { std::make_shared<ImageBlock>(m_picture, std::nullopt, available), nullptr };
     }
 
 private:
@@ -113,7 +144,7 @@ BlockPtr image(const QImage& picture, std::optional<qreal> width, std::optional<
 
 BlockPtr image(const QByteArray& bytes, std::optional<qreal> width, std::optional<qreal> height)
 {
-    return image(QImage::fromData(bytes), width, height);
+    return image(decoded(bytes), width, height);
 }
 
 BlockPtr barcode(Symbology symbology, const QString& data, qreal width, qreal height, const QColor& color)

@@ -44,21 +44,43 @@ public:
             draw(row);
     }
 
+    // Cut between rows, the header repeated on top of what goes on. A row that does not fit on a page of its
+    // own is cut between the lines of its cells.
     Split split(qreal width, qreal available, bool mustPlace, const LayoutContext& context) const override
     {
-        qreal used = m_header ? m_header->height(width, context) : 0;
+        const qreal headerHeight = m_header ? m_header->height(width, context) : 0;
+        qreal used = headerHeight;
         qsizetype fitting = 0;
         while (fitting < m_rows.size() && used + m_rows[fitting]->height(width, context) <= available)
             used += m_rows[fitting++]->height(width, context);
         if (fitting == m_rows.size())
             return { shared_from_this(), nullptr };
-        if (fitting == 0 && !mustPlace)
+        QList<BlockPtr> head = m_rows.mid(0, fitting);
+        QList<BlockPtr> rest = m_rows.mid(fitting);
+        // A row that would not fit on a page of its own either is cut here, between the lines of its cells;
+        // one that would goes whole to the next page.
+        const BlockPtr& next = m_rows[fitting];
+        const bool tooTallForAPage
+            = context.pageRoom > 0 && next->height(width, context) > context.pageRoom - headerHeight;
+        if (tooTallForAPage || (fitting == 0 && mustPlace)) {
+            const Split cut
+                = next->split(width, std::max(available - used, qreal(0)), fitting == 0 && mustPlace, context);
+            if (cut.head) {
+                head.append(cut.head);
+                rest.removeFirst();
+                if (cut.rest)
+                    rest.prepend(cut.rest);
+            }
+        }
+        if (head.isEmpty() && !mustPlace)
             return { nullptr, shared_from_this() };
-        fitting = std::max<qsizetype>(fitting, 1);
-        if (fitting >= m_rows.size())
-            return { shared_from_this(), nullptr };
-        return { std::make_shared<TableBlock>(m_header, m_rows.mid(0, fitting), m_repeatHeader),
-            std::make_shared<TableBlock>(m_repeatHeader ? m_header : nullptr, m_rows.mid(fitting), m_repeatHeader) };
+        if (head.isEmpty()) {
+            head = { rest.takeFirst() };
+        }
+        if (rest.isEmpty())
+            return { std::make_shared<TableBlock>(m_header, head, m_repeatHeader), nullptr };
+        return { std::make_shared<TableBlock>(m_header, head, m_repeatHeader),
+            std::make_shared<TableBlock>(m_repeatHeader ? m_header : nullptr, rest, m_repeatHeader) };
     }
 
 private:

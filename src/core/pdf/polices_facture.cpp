@@ -1,6 +1,7 @@
 #include "core/pdf/polices_facture.h"
 
 #include "core/errors/app_errors.h"
+#include "core/pdf/renommer_famille.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -16,17 +17,23 @@ namespace {
 QFont chargerPolice(const QString& dossier, const QString& fichier, QFont::Weight graisse)
 {
     QFile file(dossier + QLatin1Char('/') + fichier);
-    const int id = file.open(QIODevice::ReadOnly) ? QFontDatabase::addApplicationFontFromData(file.readAll()) : -1;
-    const QStringList familles = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-    if (familles.isEmpty())
+    const QByteArray renommee
+        = file.open(QIODevice::ReadOnly) ? renommerLaFamille(file.readAll(), familleDesPolices()) : QByteArray();
+    const int id = renommee.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(renommee);
+    if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(familleDesPolices()))
         throw StateError(QStringLiteral("Impossible de charger la police des documents (%1).").arg(fichier));
-    QFont police(familles.first());
+    QFont police(familleDesPolices());
     police.setWeight(graisse);
     police.setKerning(true);
     return police;
 }
 
 } // namespace
+
+QString familleDesPolices()
+{
+    return QStringLiteral("Zelvora Inter");
+}
 
 ChargeurDePolices::ChargeurDePolices(QString dossier) : m_dossier(std::move(dossier))
 {
@@ -54,6 +61,8 @@ PolicesDocument ChargeurDePolices::charger() const
     polices.regular = chargerPolice(m_dossier, QStringLiteral("Inter-Regular.ttf"), QFont::Normal);
     polices.semibold = chargerPolice(m_dossier, QStringLiteral("Inter-SemiBold.ttf"), QFont::DemiBold);
     polices.bold = chargerPolice(m_dossier, QStringLiteral("Inter-Bold.ttf"), QFont::Bold);
+    polices.medium = chargerPolice(m_dossier, QStringLiteral("Inter-Medium.ttf"), QFont::Medium);
+    polices.extrabold = chargerPolice(m_dossier, QStringLiteral("Inter-ExtraBold.ttf"), QFont::ExtraBold);
     return polices;
 }
 

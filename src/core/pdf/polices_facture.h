@@ -6,17 +6,24 @@
 #include <mutex>
 #include <optional>
 
-// The three weights of the document font, shared by every PDF the application writes.
-// Each QFont carries the family and weight; a text style gives the size.
+// The weights of the bundled Inter (400, 500, 600, 700 and 800), shared by every PDF and every screen.
+// Each QFont carries the family and weight; a text style gives the size. Its digits all have one width.
 struct PolicesDocument
 {
     QFont regular;
     QFont semibold;
     QFont bold;
+    QFont medium;
+    QFont extrabold;
 };
 
-// Loads "Inter-Regular.ttf", "Inter-SemiBold.ttf" and "Inter-Bold.ttf" from a folder on first use and
-// keeps the outcome: later calls get the same fonts, or the same failure, without loading again.
+// The family the bundled files are registered under. It is our own, so that a font of the system also
+// called "Inter" (another version, without tabular figures) is never chosen in their place.
+QString familleDesPolices();
+
+// Loads "Inter-Regular.ttf", "Inter-Medium.ttf", "Inter-SemiBold.ttf", "Inter-Bold.ttf" and
+// "Inter-ExtraBold.ttf" from a folder on first use and keeps the outcome: later calls get the same fonts,
+// or the same failure, without loading again.
 class ChargeurDePolices
 {
 public:
@@ -35,5 +42,5 @@ private:
     std::exception_ptr m_echec;
 };
 
-// The document fonts from the application's assets, loaded once per run.
+// The bundled fonts from the application's assets, loaded once per run.
 const PolicesDocument& policesFacture();

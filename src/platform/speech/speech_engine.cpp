@@ -58,10 +58,10 @@ QString SystemSpeechEngine::chooseFrenchLanguage(TextToSpeechBackend& backend)
             if (backend.isLanguageAvailable(tag))
                 return tag;
         }
-        return QString();
     } catch (...) {
         // Asking failed: read the engine's list instead.
     }
+    // None of those: a machine with only a Canadian, Belgian or Swiss voice still has French in its list.
     QStringList french;
     for (const QVariant& entry : backend.languages()) {
         if (entry.typeId() == QMetaType::QString

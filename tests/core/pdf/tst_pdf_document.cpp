@@ -45,6 +45,57 @@ QList<int> rowsOfColour(const QImage& picture, int x, const QColor& colour)
     return rows;
 }
 
+// The document's pages with a header and a footer, so that tests can see the body stays between them.
+QByteArray renderBetweenBands(BlockPtr body, const TextStyle& small)
+{
+    PdfDocument document(QStringLiteral("Essai"));
+    document.add({ PageFormat::a4({ 40, 36, 40, 28 }), std::move(body),
+        [small](int, int) {
+            return column({ text(QStringLiteral("ENTETE"), small), gap(6) });
+        },
+        [small](int page, int count) {
+            return column({ gap(6), text(QStringLiteral("PIED p%1/%2").arg(page).arg(count), small) });
+        } });
+    return document.render();
+}
+
+// Every word of the body, page after page, checking that none reaches into the header or the footer.
+QStringList bodyWords(const PdfReader& pdf)
+{
+    QStringList words;
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        const qreal top = pdf.wordBox(page, QStringLiteral("ENTETE")).bottom();
+        const qreal bottom = pdf.wordBox(page, QStringLiteral("PIED")).top();
+        for (const PdfWord& word : pdf.words(page)) {
+            if (word.text == QLatin1String("ENTETE") || word.text == QLatin1String("PIED")
+                || (word.text.startsWith(QLatin1Char('p')) && word.text.contains(QLatin1Char('/'))))
+                continue;
+            if (word.box.top() < top || word.box.bottom() > bottom)
+                qWarning() << "over a band:" << word.text << "page" << page + 1 << word.box << top << bottom;
+            else
+                words.append(word.text);
+        }
+    }
+    return words;
+}
+
+QStringList numbered(const QString& prefix, int count)
+{
+    QStringList list;
+    for (int i = 1; i <= count; ++i)
+        list.append(prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+    return list;
+}
+
+QByteArray pngOf(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
 } // namespace
 
 class TestPdfDocument : public QObject
@@ -352,6 +403,166 @@ private slots:
         QCOMPARE(pdf.pageCount(), 4);
         QVERIFY(pdf.text(2).contains(QStringLiteral("Géant")));
         QVERIFY(pdf.text(3).contains(QStringLiteral("Fin")));
+    }
+
+    void aTableInABoxFlowsAndRepeatsItsHeader()
+    {
+        const TextStyle body = style(polices().regular);
+        QList<TableRow> rows;
+        for (const QString& label : numbered(QStringLiteral("Ligne"), 120))
+            rows.append({ { text(label, body), text(QStringLiteral("1 500"), body, { .align = Align::End }) } });
+        const TableRow header { { text(QStringLiteral("DÉSIGNATION"), body), text(QStringLiteral("MONTANT"), body) } };
+        BoxStyle frame;
+        frame.border(0.8, Qt::gray);
+        frame.padding = { 10, 10, 10, 10 };
+        const PdfReader pdf(renderBetweenBands(
+            column({ text(QStringLiteral("Commande"), body), gap(10),
+                box(table({ .columns = { { .flex = 3 }, { .flex = 1 } }, .cellPadding = { 4, 4, 4, 4 } }, header, rows),
+                    frame) }),
+            style(polices().regular, 7)));
+        QVERIFY(pdf.pageCount() >= 3);
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            QVERIFY2(pdf.text(page).contains(QStringLiteral("DÉSIGNATION")), qPrintable(QString::number(page)));
+        const QStringList words = bodyWords(pdf);
+        QStringList rowsRead;
+        for (const QString& word : words)
+            if (word.startsWith(QLatin1String("Ligne")))
+                rowsRead.append(word);
+        QCOMPARE(rowsRead, numbered(QStringLiteral("Ligne"), 120));
+        QCOMPARE(words.count(QStringLiteral("DÉSIGNATION")), pdf.pageCount());
+    }
+
+    void aLongParagraphGoesOnLineByLine()
+    {
+        const QStringList words = numbered(QStringLiteral("mot"), 900);
+        const PdfReader pdf(
+            renderBetweenBands(column({ text(QStringLiteral("Conditions"), style(polices().bold, 12)), gap(8),
+                                   text(words.join(QLatin1Char(' ')), style(polices().regular, 11)) }),
+                style(polices().regular, 7)));
+        QVERIFY(pdf.pageCount() >= 2);
+        QCOMPARE(bodyWords(pdf), QStringList { QStringLiteral("Conditions") } + words);
+        // The first page is filled before the text goes on: its last line sits near the footer.
+        const QList<PdfWord> first = pdf.words(0);
+        qreal lowest = 0;
+        for (const PdfWord& word : first)
+            if (word.text.startsWith(QLatin1String("mot")))
+                lowest = std::max(lowest, word.box.bottom());
+        QVERIFY(pdf.wordBox(0, QStringLiteral("PIED")).top() - lowest < 25);
+    }
+
+    void aRowTallerThanAPageGoesOnBetweenTheLinesOfItsCells()
+    {
+        const TextStyle body = style(polices().regular);
+        const QStringList serials = numbered(QStringLiteral("IMEI"), 150);
+        QList<TableRow> rows { { { text(QStringLiteral("Avant"), body), text(QStringLiteral("1"), body) } },
+            { { column(
+                    { text(QStringLiteral("Téléphone"), style(polices().semibold)), text(serials.join('\n'), body) }),
+                  text(QStringLiteral("150"), body, { .align = Align::End }) },
+                QColor(0xF7, 0xF6, 0xF2) },
+            { { text(QStringLiteral("Après"), body), text(QStringLiteral("2"), body) } } };
+        const TableRow header { { text(QStringLiteral("ARTICLE"), body), text(QStringLiteral("QTÉ"), body) } };
+        const PdfReader pdf(renderBetweenBands(
+            table({ .columns = { { .flex = 4 }, { .fixed = 60 } }, .cellPadding = { 6, 7, 6, 7 } }, header, rows),
+            style(polices().regular, 7)));
+        QVERIFY(pdf.pageCount() >= 2);
+        const QStringList words = bodyWords(pdf);
+        QStringList read;
+        for (const QString& word : words)
+            if (word.startsWith(QLatin1String("IMEI")))
+                read.append(word);
+        QCOMPARE(read, serials);
+        QCOMPARE(words.count(QStringLiteral("Après")), 1);
+        QCOMPARE(words.count(QStringLiteral("150")), 1);
+        QVERIFY(pdf.text(1).contains(QStringLiteral("ARTICLE")));
+        // The row starts right under the first one: it is not pushed to a page of its own.
+        QVERIFY(pdf.text(0).contains(QStringLiteral("IMEI001")));
+    }
+
+    void aPictureTallerThanAPageIsDrawnSmallerNeverCut()
+    {
+        QImage tall(100, 3000, QImage::Format_RGB32);
+        tall.fill(Qt::red);
+        for (int y = 2900; y < 3000; ++y)
+            for (int x = 0; x < 100; ++x)
+                tall.setPixelColor(x, y, Qt::blue);
+        const PdfReader pdf(
+            renderBetweenBands(column({ text(QStringLiteral("Reçu"), style(polices().regular)), image(pngOf(tall)),
+                                   text(QStringLiteral("Fin"), style(polices().regular)) }),
+                style(polices().regular, 7)));
+        QCOMPARE(pdf.pageCount(), 3);
+        QCOMPARE(bodyWords(pdf), (QStringList { QStringLiteral("Reçu"), QStringLiteral("Fin") }));
+        // Page 2 holds the whole picture, from its red top to its blue bottom, between the bands.
+        const QImage page = pdf.render(1, 72);
+        const int middle = page.width() / 2;
+        const QList<int> red = rowsOfColour(page, middle, Qt::red);
+        const QList<int> blue = rowsOfColour(page, middle, Qt::blue);
+        QVERIFY(!red.isEmpty() && !blue.isEmpty());
+        QVERIFY(red.first() >= pdf.wordBox(1, QStringLiteral("ENTETE")).bottom() - 1);
+        QVERIFY(blue.last() <= pdf.wordBox(1, QStringLiteral("PIED")).top() + 1);
+        // In proportion: the blue band is a thirtieth of the picture.
+        const qreal height = blue.last() - red.first() + 1;
+        QVERIFY2(
+            qAbs((blue.last() - blue.first() + 1) / height - 1.0 / 30) < 0.01, qPrintable(QString::number(height)));
+        QVERIFY(height > 700);
+    }
+
+    void aHeadingGoesOnWithWhatFollowsIt_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kept with next") << true;
+        QTest::newRow("plain") << false;
+    }
+
+    void aHeadingGoesOnWithWhatFollowsIt()
+    {
+        QFETCH(bool, kept);
+        BoxStyle block;
+        block.height = 120;
+        BoxStyle above;
+        above.height = 650;
+        const BlockPtr heading = text(QStringLiteral("Section"), style(polices().bold, 11));
+        const PdfReader pdf(
+            renderBetweenBands(column({ box(text(QStringLiteral("Avant"), style(polices().regular)), above),
+                                   kept ? keepWithNext(heading) : heading, gap(8),
+                                   box(text(QStringLiteral("Contenu"), style(polices().regular)), block) }),
+                style(polices().regular, 7)));
+        QCOMPARE(pdf.pageCount(), 2);
+        QCOMPARE(pdf.text(1).contains(QStringLiteral("Section")), kept);
+        QVERIFY(pdf.text(1).contains(QStringLiteral("Contenu")));
+        // What goes on starts at the top of the next page, without the gap that preceded it.
+        const QRectF first = pdf.wordBox(1, kept ? QStringLiteral("Section") : QStringLiteral("Contenu"));
+        QVERIFY(first.top() - pdf.wordBox(1, QStringLiteral("ENTETE")).bottom() < 10);
+    }
+
+    void aPictureOnEveryPageIsEmbeddedOnceAtWhatItNeeds()
+    {
+        // Noise does not compress: the file's size tells how many pixels were embedded, and how often.
+        QImage noise(800, 800, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, seed >> 8);
+            }
+        const QByteArray logo = pngOf(noise);
+        auto document = [&](int pages) {
+            PdfDocument pdf(QStringLiteral("Logo"));
+            QList<BlockPtr> body;
+            BoxStyle page;
+            page.height = 700;
+            for (int i = 0; i < pages; ++i)
+                body.append(box(text(QStringLiteral("Page"), style(polices().regular)), page));
+            // The header is built again for every page, from the same bytes.
+            pdf.add({ PageFormat::a4({ 40, 36, 40, 28 }), column(body),
+                [&logo](int, int) { return row({ image(logo, 48, 48) }); }, {} });
+            return pdf.render();
+        };
+        const QByteArray one = document(1);
+        const QByteArray ten = document(10);
+        QCOMPARE(PdfReader(ten).pageCount(), 10);
+        // 48 points at 300 dpi: 200 × 200 pixels, 120 000 bytes of noise, instead of 800 × 800.
+        QVERIFY2(one.size() < 250000, qPrintable(QString::number(one.size())));
+        QVERIFY2(ten.size() < one.size() + 60000, qPrintable(QStringLiteral("%1 %2").arg(one.size()).arg(ten.size())));
     }
 
     void flowsStartNewPagesWithTheirOwnSizeAndCount()

@@ -1,25 +1,97 @@
 #include "core/errors/app_errors.h"
+#include "core/pdf/pdf_blocks.h"
+#include "core/pdf/pdf_document.h"
 #include "core/pdf/polices_facture.h"
+#include "core/pdf/renommer_famille.h"
+#include "pdf_reader.h"
 #include "test_registry.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// Any TrueType font of the system that is not Inter, to pose as another "Inter".
+QByteArray anotherFont()
+{
+    QDirIterator files(
+        QStringLiteral("/usr/share/fonts"), { QStringLiteral("*.ttf") }, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.fileName().contains(QLatin1String("Inter")) && file.open(QIODevice::ReadOnly))
+            return file.readAll();
+    }
+    return {};
+}
+
+} // namespace
 
 class TestPolicesFacture : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void loadsTheThreeWeightsOnceForEveryCaller()
+    // First, before anything loads the bundled files: another font of the family "Inter" is on the machine.
+    void anotherInterNeverTakesTheirPlace()
     {
+        const QByteArray other = anotherFont();
+        if (other.isEmpty())
+            QSKIP("no other TrueType font on this machine");
+        const int id = QFontDatabase::addApplicationFontFromData(renommerLaFamille(other, QStringLiteral("Inter")));
+        QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList { QStringLiteral("Inter") });
+
+        const PolicesDocument& polices = policesFacture();
+        QList<pdf::BlockPtr> lines;
+        for (const QFont& font : { polices.regular, polices.medium, polices.semibold, polices.bold, polices.extrabold })
+            lines.append(pdf::text(QStringLiteral("1111 0000"), { font, 12 }));
+        pdf::PdfDocument document(QStringLiteral("Chiffres"));
+        document.add({ pdf::PageFormat::a4({ 40, 40, 40, 40 }), pdf::column(lines), {}, {} });
+        const PdfReader pdf(document.render());
+
+        const QString fonts = pdf.fontNames().join(QLatin1Char(' '));
+        for (const QString name :
+            { "Inter-Regular", "Inter-Medium", "Inter-SemiBold", "Inter-Bold", "Inter-ExtraBold" })
+            QVERIFY2(fonts.contains(name), qPrintable(fonts));
+        QCOMPARE(pdf.fontNames().size(), 5);
+        QVERIFY(pdf.allFontsEmbedded());
+        // Tabular figures: every digit has one width.
+        const qreal ones = pdf.wordBox(0, QStringLiteral("1111")).width();
+        QVERIFY(ones > 20);
+        QVERIFY2(qAbs(ones - pdf.wordBox(0, QStringLiteral("0000")).width()) < 0.05,
+            qPrintable(QStringLiteral("%1 %2").arg(ones).arg(pdf.wordBox(0, QStringLiteral("0000")).width())));
+    }
+
+    void loadsTheFiveWeightsOnceForEveryCaller_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("400") << 0 << "Regular";
+        QTest::newRow("500") << 1 << "Medium";
+        QTest::newRow("600") << 2 << "SemiBold";
+        QTest::newRow("700") << 3 << "Bold";
+        QTest::newRow("800") << 4 << "ExtraBold";
+    }
+
+    void loadsTheFiveWeightsOnceForEveryCaller()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, style);
         const PolicesDocument& polices = policesFacture();
         QCOMPARE(&policesFacture(), &polices);
-        QCOMPARE(QFontInfo(polices.regular).family(), QStringLiteral("Inter"));
-        QCOMPARE(QFontInfo(polices.regular).styleName(), QStringLiteral("Regular"));
-        QCOMPARE(QFontInfo(polices.semibold).styleName(), QStringLiteral("Semi Bold"));
-        QCOMPARE(QFontInfo(polices.bold).styleName(), QStringLiteral("Bold"));
+        const QFont font = QList<QFont> { polices.regular, polices.medium, polices.semibold, polices.bold,
+            polices.extrabold }[index];
+        QCOMPARE(QFontInfo(font).family(), familleDesPolices());
+        QCOMPARE(QFontInfo(font).styleName(), style);
+    }
+
+    void renamingRefusesWhatIsNotAFont()
+    {
+        QVERIFY(renommerLaFamille(QByteArray("pas une police"), QStringLiteral("X")).isEmpty());
+        QVERIFY(renommerLaFamille(QByteArray(), QStringLiteral("X")).isEmpty());
     }
 
     void aFailedLoadingStaysTheAnswer()
@@ -36,12 +108,13 @@ private slots:
 
         // The files arriving later change nothing for this run...
         policesFacture();
-        for (const QString nom : { "Inter-Regular.ttf", "Inter-SemiBold.ttf", "Inter-Bold.ttf" })
+        for (const QString nom :
+            { "Inter-Regular.ttf", "Inter-Medium.ttf", "Inter-SemiBold.ttf", "Inter-Bold.ttf", "Inter-ExtraBold.ttf" })
             QVERIFY(QFile::copy(QStringLiteral(":/fonts/") + nom, dossier.filePath(nom)));
         QVERIFY_THROWS_EXCEPTION(StateError, chargeur.polices());
         // ...while a loader that never failed reads them.
         ChargeurDePolices neuf(dossier.path());
-        QCOMPARE(QFontInfo(neuf.polices().semibold).styleName(), QStringLiteral("Semi Bold"));
+        QCOMPARE(QFontInfo(neuf.polices().semibold).styleName(), QStringLiteral("SemiBold"));
     }
 };
 

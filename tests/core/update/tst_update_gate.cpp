@@ -143,6 +143,35 @@ private slots:
         QCOMPARE(textOf(gate.get(), "mise-a-jour-adresse"), QStringLiteral("https://exemple.test/zelvora"));
     }
 
+    void onlyWebAddressesAreOpened_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://exemple.test/zelvora" << true;
+        QTest::newRow("http, upper case") << "HTTP://exemple.test/zelvora" << true;
+        QTest::newRow("file") << "file:///usr/bin/xterm" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("custom scheme") << "ms-settings:windowsupdate" << false;
+        QTest::newRow("html") << "<a href='file:///etc'>ici</a>" << false;
+    }
+
+    void onlyWebAddressesAreOpened()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opens);
+        Fixture f;
+        f.answer(QJsonObject { { "latestVersionCode", 17 }, { "downloadUrl", address } });
+        auto gate = f.gate();
+        QTest::mouseClick(gate->findChild<QPushButton*>("mise-a-jour-telecharger"), Qt::LeftButton);
+        QCOMPARE(f.opened.size(), opens ? 1 : 0);
+        if (!opens) {
+            auto* detail = gate->findChild<QLabel*>("mise-a-jour-detail");
+            QVERIFY(detail);
+            QCOMPARE(detail->textFormat(), Qt::PlainText);
+            QCOMPARE(detail->text(), QStringLiteral("Ce téléphone n'a pas pu ouvrir la page. Allez sur ") + address);
+        }
+    }
+
     void unreachableServerShowsNothing()
     {
         Fixture f;

@@ -115,7 +115,11 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::newRow("fr-FR first") << false << QStringList { "fr", "fr-CM", "fr-FR" } << QVariantList {} << "fr-FR";
         QTest::newRow("fr-CM next") << false << QStringList { "fr", "fr-CM" } << QVariantList {} << "fr-CM";
-        QTest::newRow("none available") << false << QStringList { "en-US" } << QVariantList { "fr_FR" } << "";
+        QTest::newRow("none available") << false << QStringList { "en-US" } << QVariantList { "en_US" } << "";
+        QTest::newRow("only fr-CA, asked without error")
+            << false << QStringList { "en-US" } << QVariantList { "en_US", "fr_CA" } << "fr_CA";
+        QTest::newRow("only fr-BE") << false << QStringList {} << QVariantList { "fr-BE" } << "fr-BE";
+        QTest::newRow("only fr-CH") << false << QStringList {} << QVariantList { "de_CH", "fr_CH" } << "fr_CH";
         QTest::newRow("list: only fr-CA") << true << QStringList {} << QVariantList { "en_US", 42, "fr-CA" } << "fr-CA";
         QTest::newRow("list: fr_FR preferred")
             << true << QStringList {} << QVariantList { "FR-be", "fr_FR" } << "fr_FR";

@@ -1,6 +1,7 @@
 #include "core/sharing/ui/imprimer_pdf.h"
 
 #include "core/errors/app_errors.h"
+#include "core/providers/provider_container.h"
 #include "core/sharing/ui/file_dialogs.h"
 
 #include <QCoroFuture>
@@ -89,3 +90,7 @@ QCoro::Task<bool> imprimerPdf(QByteArray bytes, QString nom, QWidget* parent)
     painter.end();
     co_return true;
 }
+
+const Provider<PdfPrinter> pdfPrinterProvider("pdfPrinterProvider", [](ProviderContainer&) {
+    return std::make_unique<PdfPrinter>([](QByteArray bytes, QString nom) { return imprimerPdf(bytes, nom); });
+});

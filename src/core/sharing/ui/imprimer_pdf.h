@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -11,3 +12,11 @@ class QWidget;
 // printed, false when the dialog was cancelled; unreadable bytes or a printer that cannot start fail with a
 // StateError.
 QCoro::Task<bool> imprimerPdf(QByteArray bytes, QString nom, QWidget* parent = nullptr);
+
+class ProviderBase;
+template <typename T> class Provider;
+
+// What screens print a PDF with (bytes and document name in, printed or not out), so that they never
+// open the print dialog themselves; tests put a recorder here.
+using PdfPrinter = std::function<QCoro::Task<bool>(QByteArray bytes, QString nom)>;
+extern const Provider<PdfPrinter> pdfPrinterProvider;

@@ -81,6 +81,8 @@ QWidget* UpdateGate::buildBanner()
     titleFont.setWeight(QFont::DemiBold);
     m_bannerTitle->setFont(titleFont);
     m_bannerDetail = new QLabel;
+    m_bannerDetail->setObjectName(QStringLiteral("mise-a-jour-detail"));
+    m_bannerDetail->setTextFormat(Qt::PlainText);
     m_bannerDetail->setWordWrap(true);
     m_bannerDetail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_bannerDetail->setFont(scaled(m_bannerDetail->font(), 0.9));
@@ -146,6 +148,7 @@ QWidget* UpdateGate::buildBlockingPage()
     m_blockingFailure->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warningDark.name()));
     layout->addWidget(m_blockingFailure);
     m_blockingAddress = new QLabel;
+    m_blockingAddress->setTextFormat(Qt::PlainText);
     m_blockingAddress->setObjectName(QStringLiteral("mise-a-jour-adresse"));
     m_blockingAddress->setAlignment(Qt::AlignCenter);
     m_blockingAddress->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -215,7 +218,9 @@ void UpdateGate::telecharger()
         return;
     const QUrl address(m_update->downloadUrl.trimmed(), QUrl::TolerantMode);
     bool opened = false;
-    if (address.isValid() && !address.scheme().isEmpty()) {
+    // The address comes from the server: only a web page is opened, never a file or another program.
+    const QString scheme = address.scheme().toLower();
+    if (address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
         try {
             opened = m_opener && m_opener(address);
         } catch (...) {

@@ -1,3 +1,4 @@
+#include "core/providers/provider_container.h"
 #include "core/sharing/ui/imprimer_pdf.h"
 #include "fake_file_dialogs.h"
 #include "pdf_reader.h"
@@ -86,6 +87,18 @@ private slots:
         QCOMPARE(dialogs.openedCount(), 1);
         QCOMPARE(dialogs.printPageCount(), 2);
         QCOMPARE(dialogs.lastParent(), &screen);
+    }
+
+    void theContainerOffersOnePrinterThatOpensTheDialog()
+    {
+        FakeFileDialogs dialogs;
+        const QString output = printToFile(dialogs, QStringLiteral("conteneur.pdf"));
+        ProviderContainer container;
+        PdfPrinter& printer = container.read(pdfPrinterProvider);
+        QCOMPARE(&container.read(pdfPrinterProvider), &printer);
+        QCOMPARE(await(printer(colouredPages({ Qt::red }), QStringLiteral("Bon de commande"))), true);
+        QCOMPARE(dialogs.openedCount(), 1);
+        QCOMPARE(PdfReader(contentOf(output)).info(QStringLiteral("Title")), QStringLiteral("Bon de commande"));
     }
 
     void printingRendersEachPageOntoThePrinter()
