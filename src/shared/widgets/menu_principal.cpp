@@ -464,9 +464,9 @@ QCoro::Task<> MenuPrincipal::lancer(QString libelle)
 QWidget* MenuPrincipal::construireFeuille(const QString& role)
 {
     auto* feuille = new QWidget;
-    feuille->setObjectName(QStringLiteral("menu-plus"));
+    feuille->setObjectName(QStringLiteral("menu-plus-feuille"));
     feuille->setAttribute(Qt::WA_StyledBackground);
-    feuille->setStyleSheet(QStringLiteral("#menu-plus { background: #F5F4EF; }"));
+    feuille->setStyleSheet(QStringLiteral("#menu-plus-feuille { background: #F5F4EF; }"));
     auto* layout = new QVBoxLayout(feuille);
     layout->setContentsMargins(16, 4, 16, 24);
     layout->setSpacing(16);
