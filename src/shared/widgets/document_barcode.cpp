@@ -24,20 +24,20 @@ void DocumentBarcode::setText(std::optional<QString> text)
 {
     if (text && text->isEmpty())
         text.reset();
-    if (text == m_text && (m_symbol || !text))
-        return;
-    m_text = std::move(text);
-    m_symbol.reset();
-    if (m_text) {
-        try {
-            // The same encoder as the documents' barcodes: what the screen shows is what the PDF prints.
-            m_symbol = pdf::barcode(pdf::Symbology::Code128, *m_text, 1, 1);
-        } catch (const ArgumentError&) {
-            m_symbol.reset();
+    if (text != m_text || (m_text && !m_symbol)) {
+        m_text = std::move(text);
+        m_symbol.reset();
+        if (m_text) {
+            try {
+                // The same encoder as the documents' barcodes: what the screen shows is what the PDF prints.
+                m_symbol = pdf::barcode(pdf::Symbology::Code128, *m_text, 1, 1);
+            } catch (const ArgumentError&) {
+                m_symbol.reset();
+            }
         }
+        update();
     }
     setFixedHeight(sizeHint().height());
-    update();
 }
 
 QFont DocumentBarcode::numberFont() const
