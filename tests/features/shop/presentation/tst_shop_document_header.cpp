@@ -88,12 +88,12 @@ private slots:
         TestContainer t;
         t.signIn();
         ScreenHarness harness(QSize(800, 600), t.clock);
-        t.server.on("GET", logoPath, FakeResponse::bytes(png(), "image/png").delayed(200));
+        t.server.on("GET", logoPath, FakeResponse::bytes(png(), "image/png").delayed(1000));
         auto* header = new ShopDocumentHeader(t.container, shop(true), when);
         QSignalSpy ended(header, &ShopDocumentHeader::logoAttemptEnded);
         harness.show(header);
         QVERIFY(harness.find("document-logo-chargement"));
-        QVERIFY(ended.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 5000);
         harness.settle();
         QVERIFY(!harness.find("document-logo-chargement"));
         QVERIFY(harness.find("document-logo"));
@@ -103,7 +103,7 @@ private slots:
         auto* failed = new ShopDocumentHeader(t.container, shop(true), when);
         QSignalSpy failedEnded(failed, &ShopDocumentHeader::logoAttemptEnded);
         harness.show(failed);
-        QVERIFY(failedEnded.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!failedEnded.isEmpty(), 5000);
         harness.settle();
         QVERIFY(!failed->findChild<QWidget*>("document-logo"));
         QVERIFY(!failed->findChild<QWidget*>("document-logo-chargement"));
