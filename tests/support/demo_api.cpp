@@ -185,15 +185,14 @@ FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)
 
 void DemoApi::log(const QString& action, const QJsonObject& target, const QString& details)
 {
-    QJsonObject entry { { "id", QStringLiteral("log-%1").arg(m_activity.size() + 1) },
-        { "actorUserId", m_owner.value("id") }, { "actorFirstName", m_owner.value("firstName") },
-        { "actorLastName", m_owner.value("lastName") }, { "targetUserId", target.value("id") },
-        { "targetFirstName", target.value("firstName") }, { "targetLastName", target.value("lastName") },
-        { "action", action },
+    QJsonObject entry {
+        { "id", QStringLiteral("log-%1").arg(m_activity.size() + 1) }, { "actorUserId", m_owner.value("id") },
+        { "actorFirstName", m_owner.value("firstName") }, { "actorLastName", m_owner.value("lastName") },
+        { "targetUserId", target.value("id") }, { "targetFirstName", target.value("firstName") },
+        { "targetLastName", target.value("lastName") }, { "action", action },
         { "occurredAt",
-            QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)
-                .addSecs(3600 * m_activity.size())
-                .toString(Qt::ISODate) } };
+            QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addSecs(3600 * m_activity.size()).toString(Qt::ISODate) }
+    };
     if (!details.isEmpty())
         entry.insert("details", details);
     m_activity.prepend(entry);
