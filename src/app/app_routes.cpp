@@ -1,9 +1,14 @@
 #include "app/app_routes.h"
 
 #include "core/push/push_notification_service.h"
+#include "features/administration/presentation/administration_menu_entry.h"
+#include "features/auth/presentation/account_menu_entries.h"
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
+#include "features/legal/presentation/legal_menu_entries.h"
+#include "features/shop/presentation/shop_menu_entries.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
+#include "shared/widgets/menu_principal.h"
 
 RootRoutes applicationRoutes()
 {
@@ -19,4 +24,11 @@ void installApplication(ProviderContainer& container)
     AuthNavigation& auth = container.read(authNavigationProvider);
     auth.shopSwitcher = [c] { return new ShopSwitcherScreen(*c); };
     auth.startPushRegistration = [c] { c->read(pushNotificationServiceProvider).initializeAndRegister(); };
+
+    // What the main menu offers: each feature registers the screens of its entries.
+    RegistreDuMenu& menu = container.read(registreDuMenuProvider);
+    enregistrerEcransDeBoutique(menu);
+    enregistrerEntreesDuCompte(menu);
+    enregistrerTextesLegaux(menu);
+    enregistrerAdministration(menu);
 }

@@ -63,15 +63,74 @@ const char* shape(AppIcon icon)
         return R"(<circle cx="12" cy="8" r="4" fill="none" stroke="C" stroke-width="2"/><path d="M4.5 20a7.5 7.5 0 0 1 15 0" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/><path d="M3 3l18 18" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
     case AppIcon::personAdd:
         return R"(<circle cx="10" cy="8" r="4" fill="none" stroke="C" stroke-width="2"/><path d="M2.5 20a7.5 7.5 0 0 1 15 0M19 8v6M16 11h6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::home:
+        return R"(<path d="M4 11l8-7 8 7v9h-5.5v-6h-5v6H4z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::receiptLong:
+        return R"(<path d="M6 3h12v18l-2-1.5-2 1.5-2-1.5-2 1.5-2-1.5L6 21z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M9 8h6M9 12h6M9 16h4" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::inventory:
+        return R"(<path d="M3.5 4h17v5h-17zM5 9v11h14V9" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M10 13h4" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::people:
+        return R"(<circle cx="9" cy="8" r="3.5" fill="none" stroke="C" stroke-width="2"/><path d="M2.5 20a6.5 6.5 0 0 1 13 0z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M15.5 4.8a3.5 3.5 0 0 1 0 6.4M18 14a6.5 6.5 0 0 1 3.5 6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::moreHoriz:
+        return R"(<circle cx="5.5" cy="12" r="1.8" fill="C"/><circle cx="12" cy="12" r="1.8" fill="C"/><circle cx="18.5" cy="12" r="1.8" fill="C"/>)";
+    case AppIcon::gridView:
+        return R"(<rect x="4" y="4" width="6.5" height="6.5" rx="1" fill="none" stroke="C" stroke-width="2"/><rect x="13.5" y="4" width="6.5" height="6.5" rx="1" fill="none" stroke="C" stroke-width="2"/><rect x="4" y="13.5" width="6.5" height="6.5" rx="1" fill="none" stroke="C" stroke-width="2"/><rect x="13.5" y="13.5" width="6.5" height="6.5" rx="1" fill="none" stroke="C" stroke-width="2"/>)";
+    case AppIcon::truck:
+        return R"(<path d="M2.5 6h11v10h-11zM13.5 9.5h4l3 3.5v3h-7" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><circle cx="6.5" cy="17.5" r="1.8" fill="none" stroke="C" stroke-width="2"/><circle cx="17" cy="17.5" r="1.8" fill="none" stroke="C" stroke-width="2"/>)";
+    case AppIcon::piggyBank:
+        return R"(<path d="M5 11a7 5.5 0 0 1 12.5-2.5L20 8v4l-1.5 1A7 5.5 0 0 1 15 16.5V19h-2.5v-1.8h-3V19H7v-2.8A5.5 5.5 0 0 1 5 11z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M10 7.5h3.5" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::clock:
+        return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M12 7v5.5l3.5 2" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::receipt:
+        return R"(<path d="M6 3h12v18l-3-2-3 2-3-2-3 2z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M9 8.5h6M9 12.5h6" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::percent:
+        return R"(<circle cx="7" cy="7" r="2.5" fill="none" stroke="C" stroke-width="2"/><circle cx="17" cy="17" r="2.5" fill="none" stroke="C" stroke-width="2"/><path d="M18.5 5.5l-13 13" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::beach:
+        return R"(<path d="M3 11a9 9 0 0 1 18 0z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M12 11v9M6 20h12" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::pointOfSale:
+        return R"(<rect x="4" y="10" width="16" height="10" rx="1.5" fill="none" stroke="C" stroke-width="2"/><path d="M7 10V4h10v6M8 14h2M12 14h2M8 17h8" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::phone:
+        return R"(<rect x="6.5" y="2.5" width="11" height="19" rx="2" fill="none" stroke="C" stroke-width="2"/><path d="M10.5 18.5h3" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::bell:
+        return R"(<path d="M6 17V11a6 6 0 0 1 12 0v6l1.5 1.5h-15zM10 20.5h4" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M3 8.5a9 9 0 0 1 3-5M21 8.5a9 9 0 0 0-3-5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::banknotes:
+        return R"(<rect x="2.5" y="6" width="19" height="12" rx="1.5" fill="none" stroke="C" stroke-width="2"/><circle cx="12" cy="12" r="2.8" fill="none" stroke="C" stroke-width="2"/><path d="M5.5 9v0M18.5 15v0" stroke="C" stroke-width="2.5" stroke-linecap="round"/>)";
+    case AppIcon::wallet:
+        return R"(<path d="M4 6.5h14.5v3H20v9H4z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M4 6.5l11-3v3M15.5 14h2" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::lightbulb:
+        return R"(<path d="M9 17.5h6M10 21h4M8.5 14.5a6 6 0 1 1 7 0V17h-7z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::night:
+        return R"(<path d="M20 14.5A8.5 8.5 0 0 1 9.5 4a8.5 8.5 0 1 0 10.5 10.5z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::statistics:
+        return R"(<path d="M4 20h16M6.5 20v-6M11 20V9M15.5 20v-8M20 20V5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::calendarMonth:
+        return R"(<rect x="3.5" y="5" width="17" height="15.5" rx="2" fill="none" stroke="C" stroke-width="2"/><path d="M3.5 10h17M8 3v4M16 3v4M7.5 13.5h2M11 13.5h2M14.5 13.5h2M7.5 17h2M11 17h2" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::printer:
+        return R"(<path d="M7 9V3.5h10V9M7 17H4v-8h16v8h-3M7 14h10v6.5H7z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::qrCode:
+        return R"(<rect x="3.5" y="3.5" width="7" height="7" fill="none" stroke="C" stroke-width="2"/><rect x="13.5" y="3.5" width="7" height="7" fill="none" stroke="C" stroke-width="2"/><rect x="3.5" y="13.5" width="7" height="7" fill="none" stroke="C" stroke-width="2"/><path d="M14 14h2.5v2.5H14zM18 18h2.5v2.5H18zM18 14h2.5M14 18.5v2" stroke="C" stroke-width="2"/>)";
+    case AppIcon::scales:
+        return R"(<path d="M12 3.5v17M7 20.5h10M4.5 7h15M6.5 7l-3 6.5a3 3 0 0 0 6 0zM17.5 7l-3 6.5a3 3 0 0 0 6 0z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::pdf:
+        return R"(<path d="M6 2.5h8.5l4.5 4.5v14.5H6zM14 2.5v5h5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M9 13h6M9 16.5h4" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::historyToggle:
+        return R"(<path d="M12 3.5a8.5 8.5 0 1 1-8.5 8.5" fill="none" stroke="C" stroke-width="2" stroke-dasharray="3 2.5" stroke-linecap="round"/><path d="M12 7.5v4.5l3 2" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::phoneLinkErase:
+        return R"(<rect x="9" y="2.5" width="11" height="19" rx="2" fill="none" stroke="C" stroke-width="2"/><path d="M2.5 9.5l5 5M7.5 9.5l-5 5" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::privacy:
+        return R"(<path d="M12 2.5l8 3v6c0 5-3.5 8.5-8 10-4.5-1.5-8-5-8-10v-6z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M12 7v5.5M12 15.5v.5" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::document:
+        return R"(<path d="M6 2.5h8.5l4.5 4.5v14.5H6zM14 2.5v5h5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M9 12h6M9 15.5h6M9 19h4" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::adminShield:
+        return R"(<path d="M12 2.5l8 3v6c0 5-3.5 8.5-8 10-4.5-1.5-8-5-8-10v-6z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><circle cx="12" cy="10" r="2.3" fill="none" stroke="C" stroke-width="2"/><path d="M8 16.5a4.5 4.5 0 0 1 8 0" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::logout:
+        return R"(<path d="M10 4H5v16h5M15 8l4 4-4 4M19 12H9.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
     }
     return "";
 }
 
-} // namespace
-
-QIcon appIcon(AppIcon icon, const QColor& color, int size)
+QIcon render(QString body, const QColor& color, int size)
 {
-    QString body = QString::fromLatin1(shape(icon));
     body.replace(QStringLiteral("\"C\""), QLatin1Char('"') + color.name() + QLatin1Char('"'));
     const QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">") + body
         + QStringLiteral("</svg>");
@@ -87,4 +146,18 @@ QIcon appIcon(AppIcon icon, const QColor& color, int size)
         result.addPixmap(pixmap);
     }
     return result;
+}
+
+} // namespace
+
+QIcon appIcon(AppIcon icon, const QColor& color, int size)
+{
+    return render(QString::fromLatin1(shape(icon)), color, size);
+}
+
+QIcon appIconFilled(AppIcon icon, const QColor& color, int size)
+{
+    QString body = QString::fromLatin1(shape(icon));
+    body.replace(QStringLiteral("fill=\"none\""), QStringLiteral("fill=\"C\""));
+    return render(body, color, size);
 }

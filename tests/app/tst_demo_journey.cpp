@@ -14,6 +14,7 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QJsonObject>
@@ -96,6 +97,45 @@ struct Journey
         click("loginButton");
         QTRY_VERIFY(shows("Épicerie Bonapriso"));
     }
+    QWidget* top() const { return app->navigator()->top(); }
+    // Opens the shop's home from "Mes boutiques".
+    void openShop()
+    {
+        QTRY_VERIFY(find("boutique-shop-demo-1"));
+        click("boutique-shop-demo-1");
+        QTRY_VERIFY(top() && top()->objectName() == "accueil-boutique");
+        QVERIFY(find("menu-principal"));
+    }
+    void openSheet()
+    {
+        click("menu-plus");
+        QTRY_VERIFY(find("menu-plus-feuille"));
+    }
+    QStringList sheetEntries() const
+    {
+        QStringList labels;
+        if (QWidget* sheet = find("menu-plus-feuille"))
+            for (QAbstractButton* tile : sheet->findChildren<QAbstractButton*>("menu-plus-entree"))
+                labels << tile->text();
+        return labels;
+    }
+    void tap(const QString& label)
+    {
+        for (QAbstractButton* tile : find("menu-plus-feuille")->findChildren<QAbstractButton*>("menu-plus-entree"))
+            if (tile->text() == label) {
+                QTest::mouseClick(tile, Qt::LeftButton);
+                return;
+            }
+        QFAIL(qPrintable(label));
+    }
+    // Nothing on screen says that a call failed.
+    bool showsAFailure() const
+    {
+        for (const char* word : { "Impossible", "Hors ligne", "introuvable", "Introuvable", "Session expirée" })
+            if (shows(QString::fromUtf8(word)))
+                return true;
+        return false;
+    }
     void snapshot(const QString& name) const
     {
         const QString folder = qEnvironmentVariable("QUARNET_SCREENSHOT_DIR");
@@ -133,6 +173,63 @@ private slots:
         QVERIFY(!await(j.restarted->read(sessionStoreProvider).isLoggedIn()));
     }
 
+    void fromTheShopHomeThroughEveryEntryOfTheSheetAndBack()
+    {
+        Journey j;
+        j.start(j.t.container);
+        j.signIn();
+        j.openShop();
+        j.openSheet();
+        const QStringList entries = j.sheetEntries();
+        QCOMPARE(entries,
+            (QStringList { "Mes rayons", "Ticket de caisse", "Délais d'annulation et de retour",
+                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
+                "Conditions d'utilisation", "Administration" }));
+        j.app->navigator()->pop();
+        for (const QString& entry : entries) {
+            if (entry == "Déconnecter tous les appareils")
+                continue; // below, last
+            j.openSheet();
+            j.tap(entry);
+            QTRY_VERIFY2(j.top()->objectName() != "accueil-boutique", qPrintable(entry));
+            QTest::qWait(100);
+            QVERIFY2(!j.showsAFailure(), qPrintable(entry));
+            if (entry == "Administration") {
+                QTRY_VERIFY(j.shows("Brice"));
+                j.click("journal-activite");
+                QTRY_VERIFY(j.find("charger-plus"));
+                j.click("charger-plus");
+                QTRY_VERIFY(!j.find("charger-plus"));
+                QVERIFY(!j.showsAFailure());
+                j.app->navigator()->pop();
+                QTRY_VERIFY(j.find("inviter"));
+                j.click("inviter");
+                QTRY_VERIFY(j.find("invite-boutique-shop-demo-1"));
+                j.type("invitePrenom", "Léa");
+                j.type("inviteEmailField", "lea@zelvora.test");
+                j.type("inviteMotDePasse", "Zel%2026!");
+                j.find("invite-boutique-shop-demo-1")->setProperty("checked", true);
+                j.click("inviter-envoyer");
+                QTRY_VERIFY(j.find("invitationDone"));
+                j.click("invitationDone");
+                QTRY_VERIFY(j.shows("Léa"));
+            }
+            j.app->navigator()->pop();
+            QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+        }
+
+        j.openSheet();
+        j.tap("Déconnecter tous les appareils");
+        QTRY_VERIFY(j.find("confirmation-annuler"));
+        j.click("confirmation-annuler");
+        QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+
+        j.click("deconnexion");
+        QTRY_VERIFY(j.find("loginScreen"));
+        QCOMPARE(j.app->navigator()->depth(), 1);
+        QVERIFY(!await(j.t.container.read(sessionStoreProvider).isLoggedIn()));
+    }
+
     void screenshots()
     {
         if (qEnvironmentVariableIsEmpty("QUARNET_SCREENSHOT_DIR"))
@@ -159,6 +256,23 @@ private slots:
         j.app->navigator()->push(new PendingOperationsScreen(j.t.container));
         QTRY_VERIFY(j.find("pending-operations-screen"));
         j.snapshot("operations-en-attente");
+        j.app->navigator()->pop();
+        j.openShop();
+        j.snapshot("accueil-boutique");
+        j.openSheet();
+        QTest::qWait(300);
+        j.snapshot("menu-plus");
+        j.tap("Administration");
+        QTRY_VERIFY(j.shows("Brice"));
+        j.snapshot("administration");
+        j.click("inviter");
+        QTRY_VERIFY(j.find("invite-boutique-shop-demo-1"));
+        j.snapshot("invitation");
+        j.app->navigator()->pop();
+        QTRY_VERIFY(j.find("journal-activite"));
+        j.click("journal-activite");
+        QTRY_VERIFY(j.find("charger-plus"));
+        j.snapshot("journal-activite");
     }
 };
 

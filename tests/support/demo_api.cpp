@@ -113,26 +113,185 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
                        QJsonObject { { "id", organizationId }, { "name", r.json().toObject().value("name") } })
                                  : message(401, QStringLiteral("Session expirée."));
         });
-    server.on("GET", "/api/shops/*", [this](const RecordedRequest& r) {
-        if (!authorised(r))
-            return message(401, QStringLiteral("Session expirée."));
-        if (r.path.endsWith(QLatin1String("/categories"))) {
-            const QString shopId = segment(r.path, 2);
-            QJsonArray categories;
-            const QStringList names { QStringLiteral("Boissons"), QStringLiteral("Épicerie"),
-                QStringLiteral("Hygiène") };
-            for (int order = 0; order < names.size(); ++order) {
-                QJsonObject category;
-                category.insert("id", QString(shopId + QStringLiteral("-cat-") + QString::number(order)));
-                category.insert("shopId", shopId);
-                category.insert("name", names[order]);
-                category.insert("sortOrder", order);
-                categories.append(category);
-            }
-            return FakeResponse::json(categories);
-        }
+    for (const char* method : { "GET", "POST", "PATCH", "DELETE" })
+        server.on(QString::fromLatin1(method), "/api/shops/*",
+            [this](const RecordedRequest& r) { return categoriesRoute(r); });
+
+    m_users = QJsonArray {
+        m_owner,
+        QJsonObject { { "id", "user-demo-manager" }, { "email", "brice@zelvora.test" }, { "firstName", "Brice" },
+            { "lastName", "Ngono" }, { "role", "SHOP_MANAGER" }, { "active", true }, { "mayAdjustStock", true },
+            { "createdAt", "2025-12-01T08:00:00Z" }, { "shopIds", QJsonArray { "shop-demo-1", "shop-demo-2" } } },
+        QJsonObject { { "id", "user-demo-employee" }, { "phone", "+237677112233" }, { "firstName", "Jean" },
+            { "lastName", "Kamga" }, { "role", "EMPLOYEE" }, { "active", true }, { "mayAdjustStock", false },
+            { "createdAt", "2026-01-10T08:00:00Z" }, { "shopIds", QJsonArray { "shop-demo-1" } } },
+    };
+    // Enough history for a second page of the log.
+    for (int day = 0; day < 56; ++day)
+        log(day % 2 ? QStringLiteral("USER_SHOP_ACCESS_GRANTED") : QStringLiteral("USER_RENAMED"),
+            m_users[2].toObject(), day % 2 ? QStringLiteral("Boutique Akwa") : QString());
+    const QString users = QStringLiteral("/api/organizations/%1/users").arg(QLatin1String(organizationId));
+    for (const char* method : { "GET", "POST" })
+        server.on(QString::fromLatin1(method), users, [this](const RecordedRequest& r) { return usersRoute(r); });
+    for (const char* method : { "PUT", "POST", "DELETE" })
+        server.on(QString::fromLatin1(method), users + QStringLiteral("/*"),
+            [this](const RecordedRequest& r) { return userRoute(r); });
+    server.on("GET", QStringLiteral("/api/organizations/%1/activity-log").arg(QLatin1String(organizationId)),
+        [this](const RecordedRequest& r) { return activityLogRoute(r); });
+}
+
+FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)
+{
+    if (!authorised(request))
+        return message(401, QStringLiteral("Session expirée."));
+    // /api/shops/{shop}/categories[/{category}]
+    const QString shopId = segment(request.path, 2);
+    if (segment(request.path, 3) != QLatin1String("categories"))
         return message(404, QStringLiteral("Introuvable"));
-    });
+    if (!m_categories.contains(shopId)) {
+        QJsonArray categories;
+        const QStringList names { QStringLiteral("Boissons"), QStringLiteral("Épicerie"), QStringLiteral("Hygiène") };
+        for (int order = 0; order < names.size(); ++order)
+            categories.append(
+                QJsonObject { { "id", QString(shopId + QStringLiteral("-cat-") + QString::number(order)) },
+                    { "shopId", shopId }, { "name", names[order] }, { "sortOrder", order } });
+        m_categories.insert(shopId, categories);
+    }
+    QJsonArray& categories = m_categories[shopId];
+    const QString categoryId = segment(request.path, 4);
+    const QJsonObject body = request.json().toObject();
+    if (request.method == QLatin1String("GET"))
+        return FakeResponse::json(categories);
+    if (request.method == QLatin1String("POST")) {
+        const QJsonObject created { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) }, { "shopId", shopId },
+            { "name", body.value("name") }, { "sortOrder", categories.size() } };
+        categories.append(created);
+        return FakeResponse::json(created, 201);
+    }
+    for (int i = 0; i < categories.size(); ++i) {
+        QJsonObject category = categories[i].toObject();
+        if (category.value("id").toString() != categoryId)
+            continue;
+        if (request.method == QLatin1String("DELETE")) {
+            categories.removeAt(i);
+            return FakeResponse::empty();
+        }
+        category.insert("name", body.value("name"));
+        categories[i] = category;
+        return FakeResponse::json(category);
+    }
+    return message(404, QStringLiteral("Rayon introuvable."));
+}
+
+void DemoApi::log(const QString& action, const QJsonObject& target, const QString& details)
+{
+    QJsonObject entry {
+        { "id", QStringLiteral("log-%1").arg(m_activity.size() + 1) }, { "actorUserId", m_owner.value("id") },
+        { "actorFirstName", m_owner.value("firstName") }, { "actorLastName", m_owner.value("lastName") },
+        { "targetUserId", target.value("id") }, { "targetFirstName", target.value("firstName") },
+        { "targetLastName", target.value("lastName") }, { "action", action },
+        { "occurredAt",
+            QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addSecs(3600 * m_activity.size()).toString(Qt::ISODate) }
+    };
+    if (!details.isEmpty())
+        entry.insert("details", details);
+    m_activity.prepend(entry);
+}
+
+FakeResponse DemoApi::usersRoute(const RecordedRequest& request)
+{
+    if (!authorised(request))
+        return message(401, QStringLiteral("Session expirée."));
+    if (request.method == QLatin1String("GET"))
+        return FakeResponse::json(m_users);
+    const QJsonObject body = request.json().toObject();
+    for (const QJsonValue& existing : std::as_const(m_users)) {
+        const QJsonObject other = existing.toObject();
+        if ((body.contains("email") && other.value("email") == body.value("email"))
+            || (body.contains("phone") && other.value("phone") == body.value("phone")))
+            return message(409, QStringLiteral("Un utilisateur utilise déjà cet identifiant."));
+    }
+    QJsonObject created { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) }, { "role", body.value("role") },
+        { "active", true }, { "mayAdjustStock", false }, { "createdAt", "2026-03-02T09:00:00Z" },
+        { "shopIds", body.value("shopIds") } };
+    for (const char* key : { "email", "phone", "firstName", "lastName" })
+        if (body.contains(key))
+            created.insert(key, body.value(key));
+    m_users.append(created);
+    log(QStringLiteral("USER_INVITED"), created);
+    return FakeResponse::json(created, 201);
+}
+
+FakeResponse DemoApi::userRoute(const RecordedRequest& request)
+{
+    if (!authorised(request))
+        return message(401, QStringLiteral("Session expirée."));
+    // /api/organizations/{org}/users/{user}[/role|/deactivate|/reactivate|/shops[/{shop}]|/reset-password|...]
+    const QString userId = segment(request.path, 4);
+    const QString tail = segment(request.path, 5);
+    const QJsonObject body = request.json().toObject();
+    for (int i = 0; i < m_users.size(); ++i) {
+        QJsonObject user = m_users[i].toObject();
+        if (user.value("id").toString() != userId)
+            continue;
+        if (user.value("id") == m_owner.value("id") && request.method == QLatin1String("DELETE") && tail.isEmpty())
+            return message(400, QStringLiteral("Vous ne pouvez pas supprimer votre propre compte."));
+        QString action;
+        if (tail.isEmpty() && request.method == QLatin1String("DELETE")) {
+            m_users.removeAt(i);
+            log(QStringLiteral("USER_DELETED"), user);
+            return FakeResponse::empty();
+        } else if (tail == QLatin1String("role")) {
+            user.insert("role", body.value("role"));
+            action = QStringLiteral("USER_ROLE_CHANGED");
+        } else if (tail == QLatin1String("deactivate") || tail == QLatin1String("reactivate")) {
+            user.insert("active", tail == QLatin1String("reactivate"));
+            action = tail == QLatin1String("reactivate") ? QStringLiteral("USER_REACTIVATED")
+                                                         : QStringLiteral("USER_DEACTIVATED");
+        } else if (tail == QLatin1String("shops")) {
+            QJsonArray shops = user.value("shopIds").toArray();
+            const QString shopId
+                = request.method == QLatin1String("POST") ? body.value("shopId").toString() : segment(request.path, 6);
+            if (request.method == QLatin1String("POST")) {
+                if (!shops.contains(shopId))
+                    shops.append(shopId);
+                action = QStringLiteral("USER_SHOP_ACCESS_GRANTED");
+            } else {
+                for (int s = shops.size() - 1; s >= 0; --s)
+                    if (shops[s].toString() == shopId)
+                        shops.removeAt(s);
+                action = QStringLiteral("USER_SHOP_ACCESS_REVOKED");
+            }
+            user.insert("shopIds", shops);
+        } else if (tail == QLatin1String("reset-password")) {
+            action = QStringLiteral("USER_PASSWORD_RESET");
+        } else if (tail == QLatin1String("stock-permission")) {
+            user.insert("mayAdjustStock", body.value("allowed"));
+            action = QStringLiteral("USER_STOCK_PERMISSION_CHANGED");
+        } else if (tail == QLatin1String("contact") || tail == QLatin1String("name")) {
+            for (auto it = body.begin(); it != body.end(); ++it)
+                user.insert(it.key(), it.value().toString().isEmpty() ? QJsonValue(QJsonValue::Null) : it.value());
+            action = tail == QLatin1String("name") ? QStringLiteral("USER_RENAMED")
+                                                   : QStringLiteral("USER_CONTACT_CHANGED");
+        } else {
+            return message(404, QStringLiteral("Introuvable"));
+        }
+        m_users[i] = user;
+        if (user.value("id") == m_owner.value("id"))
+            m_owner = user;
+        log(action, user);
+        return FakeResponse::json(user);
+    }
+    return message(404, QStringLiteral("Utilisateur introuvable."));
+}
+
+FakeResponse DemoApi::activityLogRoute(const RecordedRequest& request) const
+{
+    if (!authorised(request))
+        return message(401, QStringLiteral("Session expirée."));
+    const int page = qMax(0, request.query.queryItemValue("page").toInt());
+    const int size = qBound(1, request.query.queryItemValue("size").toInt(), 200);
+    return FakeResponse::json(QJsonArray::fromVariantList(m_activity.toVariantList().mid(page * size, size)));
 }
 
 void DemoApi::expireAccessTokens()

@@ -2,11 +2,13 @@
 
 #include "fake_api_server.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
-// A small stateful API with a demo organisation (an owner, two shops, categories, business sectors),
+// A small stateful API with a demo organisation (an owner and two staff, two shops, categories, business
+// sectors, an activity log),
 // served by the fake server: for trying the application on one machine and for end-to-end tests.
 // Test tooling, not part of the product.
 class DemoApi
@@ -33,12 +35,21 @@ private:
     FakeResponse shopRoute(const RecordedRequest& request);
     QJsonObject sessionFor(const QJsonObject& user);
     QJsonObject newShop(const QString& name, const QString& currency, const QString& timeZone, const QString& sector);
+    FakeResponse categoriesRoute(const RecordedRequest& request);
+    FakeResponse usersRoute(const RecordedRequest& request);
+    FakeResponse userRoute(const RecordedRequest& request);
+    FakeResponse activityLogRoute(const RecordedRequest& request) const;
+    // Notes an owner's action on a user in the activity log, newest first.
+    void log(const QString& action, const QJsonObject& target, const QString& details = {});
 
     FakeApiServer& m_server;
     QJsonObject m_owner;
     QString m_password;
     QJsonArray m_shops;
     QJsonArray m_sectors;
+    QHash<QString, QJsonArray> m_categories; // by shop
+    QJsonArray m_users;
+    QJsonArray m_activity;
     QStringList m_validTokens;
     QStringList m_validRefreshTokens;
     int m_issued = 0;

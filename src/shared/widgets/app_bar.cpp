@@ -48,6 +48,11 @@ QToolButton* AppBar::addAction(const QIcon& icon, const QString& tooltip)
     return button;
 }
 
+void AppBar::setLeading(QWidget* widget)
+{
+    static_cast<QHBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_title), widget);
+}
+
 void AppBar::setBackAction(std::function<void()> action)
 {
     m_backAction = std::move(action);

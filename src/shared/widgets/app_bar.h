@@ -19,6 +19,8 @@ public:
     QLabel* title() const { return m_title; }
     void setTitle(const QString& title);
     QToolButton* addAction(const QIcon& icon, const QString& tooltip);
+    // A widget before the title, such as a logo.
+    void setLeading(QWidget* widget);
     // With an action, the back arrow always shows and runs it; without, the standard back action.
     void setBackAction(std::function<void()> action);
     QToolButton* backButton() const { return m_back; }

@@ -1,6 +1,8 @@
 #include "shared/widgets/app_dialog.h"
 
 #include "design/app_typography.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,4 +32,26 @@ QPushButton* AppDialog::addButton(const QString& label, bool main)
         button->setProperty("variant", QStringLiteral("text"));
     m_buttons->addWidget(button);
     return button;
+}
+
+QCoro::Task<bool> confirmerDansDialogue(QWidget* context, QString title, QString text, QString cancel, QString confirm)
+{
+    Navigator* navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator)
+        co_return false;
+    auto* dialog = new AppDialog(title);
+    dialog->setObjectName(QStringLiteral("confirmation-dialog"));
+    dialog->setMaximumWidth(560);
+    QLabel* paragraph = styledLabel(text, TextRole::bodyMedium);
+    paragraph->setWordWrap(true);
+    dialog->content()->addWidget(paragraph);
+    QPushButton* no = dialog->addButton(cancel);
+    no->setObjectName(QStringLiteral("confirmation-annuler"));
+    QPushButton* yes = dialog->addButton(confirm, true);
+    yes->setObjectName(QStringLiteral("confirmation-confirmer"));
+    QObject::connect(no, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
+    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, true); });
+    auto asking = navigator->showDialog(dialog);
+    const QVariant answer = co_await std::move(asking);
+    co_return answer.isValid() && answer.toBool();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -21,3 +22,7 @@ private:
     QVBoxLayout* m_content;
     QHBoxLayout* m_buttons;
 };
+
+// Asks a yes-or-no question in a dialog over `context`: true only for `confirm`; cancelling, dismissing the
+// dialog or a context in no navigator answer false.
+QCoro::Task<bool> confirmerDansDialogue(QWidget* context, QString title, QString text, QString cancel, QString confirm);

@@ -8,23 +8,29 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
-namespace {
-
-QUrl lien(const QString& base, const QString& key, const QString& text, const QString& subject = {})
+QUrl lienDePartage(CanalDePartage canal, const QString& text, const QString& subject)
 {
-    QUrl url(base);
-    QUrlQuery query;
-    if (!subject.isEmpty())
-        query.addQueryItem(QStringLiteral("subject"), subject);
-    query.addQueryItem(key, text);
-    url.setQuery(query);
-    return url;
+    // QUrlQuery would take a "%" of the text for an escape and leave "+", which readers turn into a space.
+    const auto encoded = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
+    QString link;
+    switch (canal) {
+    case CanalDePartage::whatsapp:
+        link = QStringLiteral("https://wa.me/?text=") + encoded(text);
+        break;
+    case CanalDePartage::sms:
+        link = QStringLiteral("sms:?body=") + encoded(text);
+        break;
+    case CanalDePartage::email:
+        link = QStringLiteral("mailto:?");
+        if (!subject.isEmpty())
+            link += QStringLiteral("subject=") + encoded(subject) + QLatin1Char('&');
+        link += QStringLiteral("body=") + encoded(text);
+        break;
+    }
+    return QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode);
 }
-
-} // namespace
 
 QCoro::Task<bool> partagerTexte(QWidget* context, QString text, QString subject)
 {
@@ -37,26 +43,29 @@ QCoro::Task<bool> partagerTexte(QWidget* context, QString text, QString subject)
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(8);
     layout->addWidget(styledLabel(subject, TextRole::titleMedium));
-    const auto add = [sheet, layout](const QString& label, const QString& name, std::function<void()> action) {
+    // Each button closes the sheet with whether its action went through.
+    const auto add = [sheet, layout](const QString& label, const QString& name, std::function<bool()> action) {
         auto* button = new QPushButton(label);
         button->setObjectName(name);
         button->setProperty("variant", QStringLiteral("outlined"));
         QObject::connect(button, &QPushButton::clicked, sheet, [sheet, action] {
-            action();
-            Navigator::of(sheet)->close(sheet);
+            const bool done = action();
+            Navigator::of(sheet)->close(sheet, done);
         });
         layout->addWidget(button);
     };
-    add(QStringLiteral("Copier le texte"), QStringLiteral("partage-copier"),
-        [text] { QGuiApplication::clipboard()->setText(text); });
-    add(QStringLiteral("WhatsApp"), QStringLiteral("partage-whatsapp"),
-        [text] { QDesktopServices::openUrl(lien(QStringLiteral("https://wa.me/"), QStringLiteral("text"), text)); });
-    add(QStringLiteral("SMS"), QStringLiteral("partage-sms"),
-        [text] { QDesktopServices::openUrl(lien(QStringLiteral("sms:"), QStringLiteral("body"), text)); });
-    add(QStringLiteral("E-mail"), QStringLiteral("partage-email"), [text, subject] {
-        QDesktopServices::openUrl(lien(QStringLiteral("mailto:"), QStringLiteral("body"), text, subject));
+    add(QStringLiteral("Copier le texte"), QStringLiteral("partage-copier"), [text] {
+        QGuiApplication::clipboard()->setText(text);
+        return true;
     });
+    const auto open = [text, subject](CanalDePartage canal) {
+        return [text, subject, canal] { return QDesktopServices::openUrl(lienDePartage(canal, text, subject)); };
+    };
+    add(QStringLiteral("WhatsApp"), QStringLiteral("partage-whatsapp"), open(CanalDePartage::whatsapp));
+    add(QStringLiteral("SMS"), QStringLiteral("partage-sms"), open(CanalDePartage::sms));
+    add(QStringLiteral("E-mail"), QStringLiteral("partage-email"), open(CanalDePartage::email));
     auto showing = navigator->showBottomSheet(sheet);
-    co_await std::move(showing);
-    co_return true;
+    const QVariant done = co_await std::move(showing);
+    // Dismissing the sheet is no failure.
+    co_return !done.isValid() || done.toBool();
 }

@@ -48,6 +48,7 @@ QVBoxLayout* EtatDeListe::montrerListe(const QString& objectName, const QMargins
     layout->setContentsMargins(margins);
     layout->setSpacing(8);
     scroll->setWidget(inner);
+    m_position.suivre(scroll);
     remplacer(scroll);
     return layout;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/position_de_defilement.h"
+
 #include <QMargins>
 #include <QWidget>
 
@@ -15,7 +17,8 @@ public:
 
     void montrerChargement();
     void montrerMessage(const QString& text, const QString& objectName);
-    // An empty scrolling column with these margins; the caller fills it.
+    // An empty scrolling column with these margins, at the position the last list was left; the caller
+    // fills it.
     QVBoxLayout* montrerListe(const QString& objectName, const QMargins& margins);
 
 private:
@@ -23,4 +26,5 @@ private:
 
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
+    PositionDeDefilement m_position;
 };

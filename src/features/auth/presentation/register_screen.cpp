@@ -329,7 +329,8 @@ QCoro::Task<> RegisterScreen::envoyer()
     setBusy(false);
     if (failure) {
         setError(texteDEchec(failure,
-            { QStringLiteral("Impossible de créer le compte. Vérifiez les informations saisies."), erreurInattendue }));
+            { QStringLiteral("Impossible de créer le compte. Vérifiez les informations saisies."), erreurInattendue,
+                /*panneNEstPasUnRefus=*/true }));
         co_return;
     }
     if (Navigator* navigator = Navigator::of(this))

@@ -1,15 +1,78 @@
 #include "features/shop/presentation/shop_home_screen.h"
 
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/shop/presentation/logo_de_boutique.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/menu_principal.h"
+#include "shared/widgets/navigator.h"
 
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-ShopHomeScreen::ShopHomeScreen(ProviderContainer&, std::optional<Shop> shop, QWidget* parent)
-    : QWidget(parent), m_shop(std::move(shop))
+namespace {
+
+const QString nouvelleVente = QStringLiteral("Nouvelle vente");
+
+} // namespace
+
+ShopHomeScreen::ShopHomeScreen(ProviderContainer& container, std::optional<Shop> shop, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("accueil-boutique"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppBar(m_shop ? m_shop->name : QStringLiteral("Toutes mes boutiques")));
+    layout->setSpacing(0);
+    m_bar = new AppBar(m_shop ? m_shop->name : QStringLiteral("Toutes mes boutiques"));
+    layout->addWidget(m_bar);
+    if (!m_shop) {
+        layout->addStretch();
+        return;
+    }
+    m_bar->setLeading(new LogoDeBoutique(container, *m_shop));
+    QToolButton* signOut
+        = m_bar->addAction(appIcon(AppIcon::logout, AppColors::onSurface), QStringLiteral("Déconnexion"));
+    signOut->setObjectName(QStringLiteral("deconnexion"));
+    connect(signOut, &QToolButton::clicked, this, &ShopHomeScreen::signOut);
+
     layout->addStretch();
+    const RegistreDuMenu& registre = container.read(registreDuMenuProvider);
+    if (const FabriqueDEcran counter = registre.ecran(nouvelleVente)) {
+        auto* sale = new QPushButton(nouvelleVente);
+        sale->setObjectName(QStringLiteral("nouvelle-vente"));
+        connect(sale, &QPushButton::clicked, this, [this, counter] {
+            if (Navigator* navigator = Navigator::of(this))
+                navigator->push(counter({ &m_container, QVariant::fromValue(*m_shop), {} }));
+        });
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(16, 8, 16, 16);
+        row->addStretch();
+        row->addWidget(sale);
+        layout->addLayout(row);
+    }
+    m_menu = new MenuPrincipal(container, QVariant::fromValue(*m_shop), SectionMenu::accueil);
+    m_menu->setOnReselectHome([this] { emit actualisationDemandee(); });
+    m_menu->setOnReturn([this] { emit retourSurAccueil(); });
+    m_menu->setOnShopChanged([this](const QVariant& changed) {
+        if (changed.canConvert<Shop>())
+            setShop(changed.value<Shop>());
+    });
+    layout->addWidget(m_menu);
+}
+
+void ShopHomeScreen::setShop(const Shop& shop)
+{
+    m_shop = shop;
+    m_bar->setTitle(shop.name);
+    m_menu->setShop(QVariant::fromValue(shop));
+}
+
+void ShopHomeScreen::signOut()
+{
+    const RegistreDuMenu& registre = m_container.read(registreDuMenuProvider);
+    if (registre.seDeconnecter)
+        registre.seDeconnecter(m_container, QPointer<QWidget>(this));
+    else
+        qWarning() << "Déconnexion non raccordée : la session reste ouverte.";
 }

@@ -6,7 +6,11 @@
 #include <QWidget>
 #include <optional>
 
-// The home of one shop, or of every shop for the consolidated view, under the route "accueil-boutique".
+class AppBar;
+class MenuPrincipal;
+
+// The home of one shop, or of every shop for the consolidated view, under the route "accueil-boutique":
+// the shop's name and logo with the sign-out button above, the main menu below.
 class ShopHomeScreen : public QWidget
 {
     Q_OBJECT
@@ -16,7 +20,20 @@ public:
     ShopHomeScreen(ProviderContainer& container, std::optional<Shop> shop, QWidget* parent = nullptr);
 
     const std::optional<Shop>& shop() const { return m_shop; }
+    MenuPrincipal* menu() const { return m_menu; }
+
+signals:
+    // "Accueil" was tapped again: the figures are read again from the server.
+    void actualisationDemandee();
+    // A screen stacked over the home went away.
+    void retourSurAccueil();
 
 private:
+    void setShop(const Shop& shop);
+    void signOut();
+
+    ProviderContainer& m_container;
     std::optional<Shop> m_shop;
+    AppBar* m_bar;
+    MenuPrincipal* m_menu = nullptr;
 };

@@ -338,6 +338,7 @@ void ShopSwitcherScreen::rebuild()
         }
         layout->addStretch();
         scroll->setWidget(inner);
+        m_position.suivre(scroll);
         content = scroll;
     }
     if (m_content) {

@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/shop/domain/shop.h"
 #include "features/shop/presentation/stale_operations_banner.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -61,4 +62,5 @@ private:
     QToolButton* m_create;
     QVBoxLayout* m_body;
     QWidget* m_content = nullptr;
+    PositionDeDefilement m_position;
 };

@@ -262,6 +262,10 @@ private slots:
                                     << "Impossible de créer le compte. Vérifiez les informations saisies." << false;
         QTest::newRow("no answer") << FakeResponse::dropped()
                                    << "Serveur injoignable. Vérifiez votre connexion et réessayez." << false;
+        // A server failure without a message refused nothing the user typed.
+        for (const int status : { 500, 503, 408, 429 })
+            QTest::addRow("server failure %d", status)
+                << FakeResponse::empty(status) << "Une erreur inattendue est survenue." << false;
     }
     void failureIsShown()
     {

@@ -1,0 +1,136 @@
+#include "barcode_reader.h"
+#include "core/pdf/pdf_blocks.h"
+#include "core/pdf/pdf_document.h"
+#include "features/shop/domain/shop_document_header_block.h"
+#include "features/shop/presentation/shop_document_header.h"
+#include "pdf_reader.h"
+#include "screen_test.h"
+#include "shared/widgets/document_barcode.h"
+#include "temporary_database.h"
+#include "test_container.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+Shop shop(bool hasLogo = false)
+{
+    Shop s;
+    s.id = "s1";
+    s.organizationId = "org-1";
+    s.name = "Boutique Akwa";
+    s.currency = "XAF";
+    s.timeZone = "Africa/Douala";
+    s.hasLogo = hasLogo;
+    s.taxId = "M0123456789";
+    return s;
+}
+
+const QDateTime when(QDate(2025, 3, 7), QTime(8, 5));
+const QString logoPath = "/api/organizations/org-1/shops/s1/logo";
+
+QByteArray png()
+{
+    QImage picture(80, 40, QImage::Format_RGB32);
+    picture.fill(QColor(0x3D7A5C));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+QStringList shownLines(const QWidget* header)
+{
+    QStringList lines;
+    for (const QLabel* label : header->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            lines << label->text();
+    return lines;
+}
+
+} // namespace
+
+class TestShopDocumentHeader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void showsNameSetDetailsDateThenTheBarcode()
+    {
+        TemporaryDatabase db;
+        db.open();
+        TestContainer t;
+        ScreenHarness harness(QSize(800, 600), t.clock);
+        auto* header = new ShopDocumentHeader(t.container, shop(), when, QStringLiteral("V-2025-0001"));
+        harness.show(header);
+        // Only the tax identifier is set: no empty line for the register number or the opening hours.
+        QCOMPARE(shownLines(header), (QStringList { "Boutique Akwa", "M0123456789", "07/03/2025 08:05" }));
+        QVERIFY(!harness.find("document-logo-zone"));
+        QVERIFY(!harness.find("document-logo-chargement"));
+        auto* barcode = header->findChild<DocumentBarcode*>();
+        QVERIFY(barcode);
+        QCOMPARE(*barcode->text(), "V-2025-0001");
+        QCOMPARE(t.server.requests().size(), 0);
+
+        auto* plain = new ShopDocumentHeader(t.container, shop(), when);
+        harness.show(plain);
+        QVERIFY(!plain->findChild<DocumentBarcode*>());
+    }
+
+    void aLogoShowsTheBusyIndicatorUntilItArrivesAndAFailureShowsNothing()
+    {
+        TemporaryDatabase db;
+        db.open();
+        TestContainer t;
+        t.signIn();
+        ScreenHarness harness(QSize(800, 600), t.clock);
+        t.server.on("GET", logoPath, FakeResponse::bytes(png(), "image/png").delayed(1000));
+        auto* header = new ShopDocumentHeader(t.container, shop(true), when);
+        QSignalSpy ended(header, &ShopDocumentHeader::logoAttemptEnded);
+        harness.show(header);
+        QVERIFY(harness.find("document-logo-chargement"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 5000);
+        harness.settle();
+        QVERIFY(!harness.find("document-logo-chargement"));
+        QVERIFY(harness.find("document-logo"));
+        QCOMPARE(t.server.count("GET", logoPath), 1);
+
+        t.server.on("GET", logoPath, FakeResponse::json(QJsonObject { { "message", "Aucun logo" } }, 404));
+        auto* failed = new ShopDocumentHeader(t.container, shop(true), when);
+        QSignalSpy failedEnded(failed, &ShopDocumentHeader::logoAttemptEnded);
+        harness.show(failed);
+        QTRY_VERIFY_WITH_TIMEOUT(!failedEnded.isEmpty(), 5000);
+        harness.settle();
+        QVERIFY(!failed->findChild<QWidget*>("document-logo"));
+        QVERIFY(!failed->findChild<QWidget*>("document-logo-chargement"));
+        QVERIFY(!failed->findChild<QWidget*>("document-logo-zone")->isVisible());
+    }
+
+    void thePdfBlockCarriesTheSameLinesAndAReadableBarcode()
+    {
+        pdf::PdfDocument document("Ticket");
+        document.add({ pdf::PageFormat::a4({ 36, 36, 36, 36 }),
+            pdf::column({ shopDocumentHeaderBlock(shop(), when, QStringLiteral("V-2025-0001"), png()),
+                shopDocumentHeaderBlock(shop(), when, QStringLiteral("Reçu ✓")) }) });
+        PdfReader reader(document.render());
+        QVERIFY(reader.isValid());
+        const QString text = reader.text(0);
+        QVERIFY(text.contains("Boutique Akwa"));
+        QVERIFY(text.contains("M0123456789"));
+        // The document font draws ":" and "-" between figures as alternates that readers do not map back.
+        QVERIFY(text.contains("07/03/2025 08"));
+        QVERIFY(text.contains("2025 0001"));
+        // A number that Code 128 cannot hold is written, without bars.
+        QVERIFY(reader.compactText(0).contains("Reçu✓"));
+        const QList<DecodedSymbol> symbols = decodeSymbols(reader.render(0, 200));
+        QCOMPARE(symbols.size(), 1);
+        QCOMPARE(symbols[0].data, "V-2025-0001");
+    }
+};
+
+QTEST_MAIN(TestShopDocumentHeader)
+#include "tst_shop_document_header.moc"
