@@ -1,5 +1,6 @@
 #include "barcode_reader.h"
 #include "shared/widgets/document_barcode.h"
+#include "test_registry.h"
 
 #include <QImage>
 #include <QPainter>
@@ -60,5 +61,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocumentBarcode)
+QUARNET_TEST(TestDocumentBarcode)
 #include "tst_document_barcode.moc"

@@ -4,6 +4,7 @@
 #include "shared/widgets/navigator.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMenuPrincipal)
+QUARNET_TEST(TestMenuPrincipal)
 #include "tst_menu_principal.moc"

@@ -13,6 +13,7 @@
 #include "shared/widgets/text_form_field.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAdministrationFromMenu)
+QUARNET_TEST(TestAdministrationFromMenu)
 #include "tst_administration_from_menu.moc"

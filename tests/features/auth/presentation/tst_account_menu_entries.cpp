@@ -10,6 +10,7 @@
 #include "shared/widgets/snack_bar_host.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QAbstractButton>
@@ -124,5 +125,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountMenuEntries)
+QUARNET_TEST(TestAccountMenuEntries)
 #include "tst_account_menu_entries.moc"

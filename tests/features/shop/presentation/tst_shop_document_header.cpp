@@ -8,6 +8,7 @@
 #include "shared/widgets/document_barcode.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_registry.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -132,5 +133,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShopDocumentHeader)
+QUARNET_TEST(TestShopDocumentHeader)
 #include "tst_shop_document_header.moc"
