@@ -91,6 +91,11 @@ std::optional<QString> SessionStore::cachedAccessToken() const
     return textOf(m_memory, QStringLiteral("accessToken"));
 }
 
+std::optional<QString> SessionStore::cachedOrganizationId() const
+{
+    return textOf(m_memory, QStringLiteral("organizationId"));
+}
+
 QCoro::Task<> SessionStore::writeRecord(Record record)
 {
     const QString text = QString::fromUtf8(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact));

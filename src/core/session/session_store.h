@@ -42,6 +42,7 @@ public:
 
     // The memory copy, when loaded: lets the HTTP client read the token without waiting.
     std::optional<QString> cachedAccessToken() const;
+    std::optional<QString> cachedOrganizationId() const;
 
 private:
     struct Record
