@@ -39,7 +39,8 @@ QFuture<void> completedFuture()
 
 } // namespace
 
-SessionStore::SessionStore(SecureKeyValueStore& storage) : m_storage(storage), m_tail(completedFuture())
+SessionStore::SessionStore(SecureKeyValueStore& storage)
+    : m_storage(storage, { QString::fromLatin1(storageKey) }), m_tail(completedFuture())
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/secure_storage/secure_key_value_store.h"
+#include "platform/secure_storage/partitioned_secure_store.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -70,7 +70,7 @@ private:
     };
     QCoro::Task<std::shared_ptr<QPromise<void>>> waitForTurn();
 
-    SecureKeyValueStore& m_storage;
+    PartitionedSecureStore m_storage; // over the system store, whose entries are small
     std::optional<QJsonObject> m_memory;
     bool m_loaded = false;
     quint64 m_generation = 0;
