@@ -15,7 +15,7 @@
 
 namespace {
 
-// One operation queued per iteration, each in its own transaction, with SQLite's default durability.
+// One operation queued per iteration, each in its own durable transaction.
 void BM_EnqueueOneTransactionEach(benchmark::State& state)
 {
     TemporaryDatabase db;
@@ -73,6 +73,62 @@ void BM_SendingPass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SendingPass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The queue's budget in one run, against a bare durable commit on the same disk (WAL, synchronous FULL,
+// one row per transaction, straight through SQLite): queueing one operation costs at most 5 such commits,
+// and a sending pass over 1,000 operations sends at least 500 per second on loopback.
+void BM_QueueBudget(benchmark::State& state)
+{
+    const int count = 1000;
+    for (auto _ : state) {
+        TemporaryDatabase bare;
+        double commitUs = 0;
+        {
+            SqliteFile file(bare.path());
+            file.rows("PRAGMA journal_mode = WAL");
+            file.exec("PRAGMA synchronous = FULL");
+            file.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, payload TEXT NOT NULL)");
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < count; ++i)
+                file.exec("INSERT INTO t (payload) VALUES (?)", { QStringLiteral("vente") });
+            commitUs = double(timer.nsecsElapsed()) / count / 1000.0;
+        }
+
+        TemporaryDatabase db;
+        db.open();
+        SyncQueueService queue(db.helper());
+        const QJsonObject payload { { "clientSaleId", "vente" }, { "total", 1500 }, { "lines", QJsonArray { 1, 2 } } };
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < count; ++i)
+            await(queue.enqueue("SALE_CREATED", payload, "s1"));
+        const double enqueueUs = double(timer.nsecsElapsed()) / count / 1000.0;
+
+        FakeApiServer server;
+        server.on("POST", "/api/shops/s1/sales", FakeResponse::json(QJsonObject { { "ok", true } }, 201));
+        InMemorySecureStore storage;
+        SessionStore session(storage);
+        ApiClient api(server.baseUrl(), session, [] {});
+        auto sender = [&api](PendingOperation operation) -> QCoro::Task<> {
+            QJsonObject body = operation.payload;
+            body.insert("queuedSeconds", operation.queuedSeconds());
+            auto posting = api.post("/api/shops/" + operation.shopId + "/sales", QJsonValue(body));
+            co_await std::move(posting);
+        };
+        timer.restart();
+        await(queue.flushPending({ "SALE_CREATED" }, sender));
+        const double passSeconds = double(timer.nsecsElapsed()) / 1e9;
+        if (server.requestCount() != count)
+            state.SkipWithError("not every operation was sent");
+
+        state.counters["durable_commit_us"] = commitUs;
+        state.counters["enqueue_us"] = enqueueUs;
+        state.counters["enqueue_in_commits"] = enqueueUs / commitUs; // budget: at most 5
+        state.counters["pass_ops_per_s"] = count / passSeconds; // budget: at least 500
+    }
+}
+BENCHMARK(BM_QueueBudget)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The oldest file that holds products (version 2, 10,000 products) brought to the current version.
 void BM_UpgradeOldFileWithProducts(benchmark::State& state)

@@ -46,6 +46,21 @@ FakeResponse FakeResponse::dropped()
     return response;
 }
 
+FakeResponse FakeResponse::redirect(int status, const QString& location)
+{
+    FakeResponse response = empty(status);
+    response.headers.append({ "Location", location.toUtf8() });
+    return response;
+}
+
+FakeResponse FakeResponse::cut(int sentBytes, bool stall) const
+{
+    FakeResponse copy = *this;
+    copy.bodyBytesSent = sentBytes;
+    copy.closeAfterCut = !stall;
+    return copy;
+}
+
 FakeResponse FakeResponse::delayed(int ms) const
 {
     FakeResponse copy = *this;
@@ -180,10 +195,19 @@ void FakeApiServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
         if (!response.body.isEmpty())
             head += "Content-Type: " + response.contentType + "\r\n";
+        for (const auto& [name, value] : response.headers)
+            head += name + ": " + value + "\r\n";
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         head += "Connection: keep-alive\r\n\r\n";
-        guarded->write(head + response.body);
+        if (response.bodyBytesSent < 0) {
+            guarded->write(head + response.body);
+            guarded->flush();
+            return;
+        }
+        guarded->write(head + response.body.left(response.bodyBytesSent));
         guarded->flush();
+        if (response.closeAfterCut)
+            guarded->disconnectFromHost();
     };
     if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, this, send);

@@ -19,13 +19,21 @@ struct FakeResponse
     QByteArray body;
     QByteArray contentType = "application/json";
     int delayMs = 0;
-    bool drop = false; // close the connection without answering
+    bool drop = false; // close the connection without answering, once the request is read
+    QList<QPair<QByteArray, QByteArray>> headers; // extra answer headers
+    int bodyBytesSent = -1; // when 0 or more: only this much of the body follows the headers
+    bool closeAfterCut = true; // after a cut body: close the connection, or leave it open and silent
 
     static FakeResponse json(const QJsonValue& value, int status = 200);
     static FakeResponse bytes(QByteArray data, QByteArray contentType, int status = 200);
     static FakeResponse empty(int status = 204);
     static FakeResponse dropped();
+    // A redirect to `location` (absolute, possibly another server).
+    static FakeResponse redirect(int status, const QString& location);
     FakeResponse delayed(int ms) const;
+    // The headers announce the whole body, then only `sentBytes` of it come, and the connection closes
+    // (or, with `stall`, stays open and silent).
+    FakeResponse cut(int sentBytes, bool stall = false) const;
 };
 
 // A request as the fake server received it.
@@ -64,6 +72,8 @@ public:
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString& method, const QString& path) const;
     int count(const QString& method, const QString& path) const { return requestsTo(method, path).size(); }
+    // Every request this server (this port) received.
+    int requestCount() const { return int(m_requests.size()); }
     void clearRequests() { m_requests.clear(); }
 
 signals:

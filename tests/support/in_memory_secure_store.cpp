@@ -24,8 +24,19 @@ QCoro::Task<> InMemorySecureStore::write(QString key, QString value)
         --failNextWrites;
         throw StateError(QStringLiteral("Le stockage sécurisé du système est indisponible."));
     }
+    if (value.toUtf8().size() > maxValueBytes)
+        throw StateError(QStringLiteral("Le stockage sécurisé du système refuse une valeur de plus de 2560 octets."));
     writeLog << value;
     values.insert(key, value);
+}
+
+QCoro::Task<> InMemorySecureStore::remove(QString key)
+{
+    if (delayMs > 0)
+        co_await Clock::system().sleep(delayMs);
+    if (failWrites)
+        throw StateError(QStringLiteral("Le stockage sécurisé du système est indisponible."));
+    values.remove(key);
 }
 
 QCoro::Task<> InMemorySecureStore::deleteAll()

@@ -5,12 +5,16 @@
 #include <QMap>
 #include <QStringList>
 
-// A secure store in memory, with counters and an optional failure, for tests.
+// A secure store in memory, with counters and an optional failure, for tests. Like the Windows credential
+// store, it refuses a value longer than 2,560 bytes (UTF-8).
 class InMemorySecureStore : public SecureKeyValueStore
 {
 public:
+    static constexpr qsizetype maxValueBytes = 2560;
+
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
     QCoro::Task<> deleteAll() override;
 
     QMap<QString, QString> values;

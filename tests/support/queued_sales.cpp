@@ -47,3 +47,13 @@ void ecrireEnFile(LocalDatabase& database, const PendingOperation& operation)
 {
     await(database.insert(QStringLiteral("pending_operations"), operation.toRow()));
 }
+
+void connaitreLesBoutiques(LocalDatabase& database, const QStringList& shopIds, const QString& organizationId)
+{
+    for (const QString& shopId : shopIds) {
+        const QVariantMap row { { QStringLiteral("id"), shopId }, { QStringLiteral("organization_id"), organizationId },
+            { QStringLiteral("name"), shopId }, { QStringLiteral("currency"), QStringLiteral("XAF") },
+            { QStringLiteral("time_zone"), QStringLiteral("Africa/Douala") } };
+        await(database.insert(QStringLiteral("shops"), row, ConflictRule::Replace));
+    }
+}

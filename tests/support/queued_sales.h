@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QStringList>
 
 class LocalDatabase;
 class ProviderContainer;
@@ -20,3 +21,7 @@ PendingOperation refusee(PendingOperation operation, SortDeLOperation sorte, con
     const QDateTime& lastAttemptAt);
 // Writes it in "pending_operations".
 void ecrireEnFile(LocalDatabase& database, const PendingOperation& operation);
+// Records these shops on the device as the organisation's (what the shop list does after a sign-in):
+// the queue only works on the signed-in organisation's shops.
+void connaitreLesBoutiques(
+    LocalDatabase& database, const QStringList& shopIds, const QString& organizationId = QStringLiteral("org-1"));

@@ -156,6 +156,10 @@ void DatabaseHelper::openOnWorker(const QString& path)
         }
     }
     try {
+        // Write-ahead log with every commit synced: each commit stays durable, at a fraction of the
+        // rollback journal's cost. A file system without WAL support keeps the rollback journal.
+        m_executor->rawQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
+        m_executor->execute(QStringLiteral("PRAGMA synchronous = FULL"));
         m_executor->transaction([this] { prepareSchema(*m_executor); });
     } catch (const DatabaseError& error) {
         closeOnWorker();

@@ -1,23 +1,26 @@
 #include "core/network/api_client.h"
 
 #include "app_config.h"
+#include "core/network/one_shot_body.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
-#include <QHttpMultiPart>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPromise>
 #include <QTimer>
+#include <QUuid>
 
 namespace {
 
 const QString kRetriedReason = QStringLiteral("Session à renouveler, serveur injoignable");
 
 // Aborts a reply that exceeds one of the client's own time-outs: connecting, sending the body,
-// or waiting between two pieces of the answer.
+// or waiting between two pieces of the answer. A request waiting for a free connection (QtNetwork opens
+// at most six per server) is not connecting yet: the connect time-out starts when its socket does.
 class ReplyWatch : public QObject
 {
 public:
@@ -26,9 +29,12 @@ public:
     {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &ReplyWatch::expire);
-        arm(Phase::Connecting, m_timeouts.connectMs);
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
+            if (m_phase == Phase::Waiting || m_phase == Phase::Connecting)
+                arm(Phase::Connecting, m_timeouts.connectMs);
+        });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-            if (sent > 0 && m_phase == Phase::Connecting)
+            if (sent > 0 && (m_phase == Phase::Waiting || m_phase == Phase::Connecting))
                 startSending();
         });
         connect(reply, &QNetworkReply::requestSent, this, [this] { startReceiving(); });
@@ -40,7 +46,7 @@ public:
     const QString& expiredReason() const { return m_reason; }
 
 private:
-    enum class Phase { Connecting, Sending, Receiving };
+    enum class Phase { Waiting, Connecting, Sending, Receiving };
 
     void arm(Phase phase, int ms)
     {
@@ -62,6 +68,7 @@ private:
     void expire()
     {
         switch (m_phase) {
+        case Phase::Waiting:
         case Phase::Connecting:
             m_reason = QStringLiteral("Délai de connexion dépassé");
             break;
@@ -79,9 +86,27 @@ private:
     ApiClient::Timeouts m_timeouts;
     std::optional<int> m_sendTimeoutMs;
     QTimer m_timer;
-    Phase m_phase = Phase::Connecting;
+    Phase m_phase = Phase::Waiting;
     QString m_reason;
 };
+
+// A failure of the connection itself, as opposed to the error QtNetwork derives from an HTTP status.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError
+        && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ContentReSendError
+            || error == QNetworkReply::ProtocolFailure);
+}
+
+// The answer's body stopped short of its announced length (checked only when it was not decompressed).
+bool bodyCutShort(QNetworkReply* reply, const QByteArray& bytes)
+{
+    if (reply->hasRawHeader("Content-Encoding"))
+        return false;
+    bool ok = false;
+    const qint64 announced = reply->rawHeader("Content-Length").toLongLong(&ok);
+    return ok && bytes.size() < announced;
+}
 
 QJsonValue decodeBody(const QByteArray& bytes)
 {
@@ -102,26 +127,42 @@ QJsonValue decodeBody(const QByteArray& bytes)
     return QString::fromUtf8(bytes);
 }
 
-QHttpMultiPart* buildMultipart(const MultipartForm& form, QObject* parent)
+// A form field's name or file name inside its quoted header value.
+QByteArray quotedHeaderValue(const QString& text)
 {
-    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
-    for (const auto& field : form.fields) {
-        QHttpPart part;
-        part.setHeader(
-            QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(field.name));
-        part.setBody(field.value.toUtf8());
-        multi->append(part);
-    }
+    QByteArray value = text.toUtf8();
+    value.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return value;
+}
+
+// The form as multipart/form-data bytes; the body of the request, sent whole at each attempt.
+QByteArray encodeMultipart(const MultipartForm& form, const QByteArray& boundary)
+{
+    QByteArray body;
+    auto part = [&](const QByteArray& disposition, const QString& contentType, const QByteArray& data) {
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; " + disposition + "\r\n";
+        if (!contentType.isEmpty())
+            body += "Content-Type: " + quotedHeaderValue(contentType) + "\r\n";
+        body += "\r\n" + data + "\r\n";
+    };
+    for (const auto& field : form.fields)
+        part("name=\"" + quotedHeaderValue(field.name) + '"', QString(), field.value.toUtf8());
     for (const auto& file : form.files) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-            QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file.name, file.fileName));
-        if (!file.contentType.isEmpty())
-            part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
-        part.setBody(file.data);
-        multi->append(part);
+        part("name=\"" + quotedHeaderValue(file.name) + "\"; filename=\"" + quotedHeaderValue(file.fileName) + '"',
+            file.contentType, file.data);
     }
-    return multi;
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
+
+QByteArray encodeJson(const QJsonValue& value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
 }
 
 } // namespace
@@ -134,8 +175,9 @@ ApiClient::ApiClient(QUrl baseUrl, SessionStore& session, std::function<void()> 
       m_main(new QNetworkAccessManager(this)),
       m_refreshClient(new QNetworkAccessManager(this))
 {
+    // No redirect is followed: a 3xx is an error, and nothing goes to another origin.
     for (auto* client : { m_main, m_refreshClient })
-        client->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 ApiClient::~ApiClient() = default;
@@ -248,25 +290,26 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
     }
     networkRequest.setRawHeader("Accept", "application/json");
 
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
     QNetworkReply* reply = nullptr;
     const QByteArray verb = request.method.toLatin1();
-    if (request.multipart) {
-        QHttpMultiPart* multi = buildMultipart(*request.multipart, nullptr);
-        reply = client->sendCustomRequest(networkRequest, verb, multi);
-        multi->setParent(reply);
-    } else if (request.json) {
-        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        const QJsonValue& value = *request.json;
+    OneShotBody* body = nullptr;
+    if (request.hasBody()) {
         QByteArray data;
-        if (value.isObject())
-            data = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-        else if (value.isArray())
-            data = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-        else {
-            data = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
-            data = data.mid(1, data.size() - 2);
+        if (request.multipart) {
+            const QByteArray boundary = "zelvora-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+            networkRequest.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+            data = encodeMultipart(*request.multipart, boundary);
+        } else {
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            data = encodeJson(*request.json);
         }
-        reply = client->sendCustomRequest(networkRequest, verb, data);
+        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
+        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        body = new OneShotBody(std::move(data));
+        reply = client->sendCustomRequest(networkRequest, verb, body);
+        body->setParent(reply);
     } else {
         reply = client->sendCustomRequest(networkRequest, verb);
     }
@@ -277,11 +320,23 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
-    if (!statusAttribute.isValid()) {
-        const QString reason = watch->expiredReason().isEmpty() ? reply->errorString() : watch->expiredReason();
+    // QtNetwork rewinds the body on a 307 or 308 even when it does not follow it; that answer stands.
+    const int status = statusAttribute.toInt();
+    const bool redirectAnswered = statusAttribute.isValid() && status >= 300 && status <= 399
+        && reply->error() == QNetworkReply::ContentReSendError;
+    // Anything short of a whole answer is no answer: a time-out, a connection closed before or during
+    // the answer (the body cut after the headers), or a re-send the body refused.
+    if (!statusAttribute.isValid() || !watch->expiredReason().isEmpty()
+        || (isTransportFailure(reply->error()) && !redirectAnswered) || bodyCutShort(reply, bytes)) {
+        QString reason = watch->expiredReason();
+        if (reason.isEmpty() && statusAttribute.isValid())
+            reason = QStringLiteral("Connexion interrompue pendant la réponse du serveur");
+        else if (reason.isEmpty() && body && body->rewindRefused())
+            reason = QStringLiteral("Connexion fermée par le serveur avant sa réponse");
+        else if (reason.isEmpty())
+            reason = reply->errorString();
         throw HttpError::noAnswer(request.method, request.path, reason);
     }
-    const int status = statusAttribute.toInt();
     ApiResponse response;
     response.status = status;
     response.bytes = bytes;

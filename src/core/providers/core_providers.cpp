@@ -36,8 +36,9 @@ const Provider<ApiClient> apiClientProvider("apiClientProvider", [](ProviderCont
 const Provider<DevicePreferences> devicePreferencesProvider("devicePreferencesProvider",
     [](ProviderContainer&) { return std::make_unique<DevicePreferences>(DatabaseHelper::instance()); });
 
-const Provider<SyncQueueService> syncQueueServiceProvider("syncQueueServiceProvider",
-    [](ProviderContainer& c) { return std::make_unique<SyncQueueService>(DatabaseHelper::instance(), clockOf(c)); });
+const Provider<SyncQueueService> syncQueueServiceProvider("syncQueueServiceProvider", [](ProviderContainer& c) {
+    return std::make_unique<SyncQueueService>(DatabaseHelper::instance(), clockOf(c), &c.read(sessionStoreProvider));
+});
 
 const StateProvider<int> sessionExpiredProvider("sessionExpiredProvider", 0);
 const StateProvider<int> syncTickProvider("syncTickProvider", 0);

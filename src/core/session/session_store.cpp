@@ -39,7 +39,8 @@ QFuture<void> completedFuture()
 
 } // namespace
 
-SessionStore::SessionStore(SecureKeyValueStore& storage) : m_storage(storage), m_tail(completedFuture())
+SessionStore::SessionStore(SecureKeyValueStore& storage)
+    : m_storage(storage, { QString::fromLatin1(storageKey) }), m_tail(completedFuture())
 {
 }
 
@@ -89,6 +90,11 @@ QCoro::Task<std::optional<QString>> SessionStore::field(QString key)
 std::optional<QString> SessionStore::cachedAccessToken() const
 {
     return textOf(m_memory, QStringLiteral("accessToken"));
+}
+
+std::optional<QString> SessionStore::cachedOrganizationId() const
+{
+    return textOf(m_memory, QStringLiteral("organizationId"));
 }
 
 QCoro::Task<> SessionStore::writeRecord(Record record)

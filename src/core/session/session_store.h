@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/secure_storage/secure_key_value_store.h"
+#include "platform/secure_storage/partitioned_secure_store.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -42,6 +42,7 @@ public:
 
     // The memory copy, when loaded: lets the HTTP client read the token without waiting.
     std::optional<QString> cachedAccessToken() const;
+    std::optional<QString> cachedOrganizationId() const;
 
 private:
     struct Record
@@ -69,7 +70,7 @@ private:
     };
     QCoro::Task<std::shared_ptr<QPromise<void>>> waitForTurn();
 
-    SecureKeyValueStore& m_storage;
+    PartitionedSecureStore m_storage; // over the system store, whose entries are small
     std::optional<QJsonObject> m_memory;
     bool m_loaded = false;
     quint64 m_generation = 0;

@@ -83,6 +83,17 @@ PendingOperation PendingOperation::fromRow(const SqlRow& row)
     return operation;
 }
 
+PendingOperation PendingOperation::unreadableFromRow(const SqlRow& row)
+{
+    PendingOperation operation;
+    operation.id = row.value(QStringLiteral("id")).toString();
+    operation.shopId = row.value(QStringLiteral("shop_id")).toString();
+    operation.operationType = row.value(QStringLiteral("operation_type")).toString();
+    operation.createdAt = parseIsoInstant(row.value(QStringLiteral("created_at")).toString()).value_or(QDateTime());
+    operation.unreadable = true;
+    return operation;
+}
+
 SqlRow PendingOperation::toRow() const
 {
     SqlRow row;

@@ -31,9 +31,14 @@ struct PendingOperation
     std::optional<QString> lastError;
     std::optional<QDateTime> lastAttemptAt;
     std::optional<SortDeLOperation> failureClass;
+    // A stored row that cannot be decoded: never sent, listed so that it can be abandoned. Only its
+    // identifier, shop, type and (when readable) creation time are known.
+    bool unreadable = false;
 
     // Throws a StateError when the payload or the creation time cannot be decoded.
     static PendingOperation fromRow(const SqlRow& row);
+    // What can still be read of a row that fromRow refuses.
+    static PendingOperation unreadableFromRow(const SqlRow& row);
     SqlRow toRow() const;
 
     // Whole seconds the operation has waited, never below 0; senders post it as "queuedSeconds".

@@ -1,8 +1,11 @@
 #include "core/sync/sync_queue_service.h"
 
 #include "core/local_db/local_time_text.h"
+#include "core/session/session_store.h"
 #include "core/sync/network_failure.h"
 
+#include <QDebug>
+#include <QSet>
 #include <QUuid>
 
 // Arguments of awaited calls are named locals: GCC 12 destroys the temporaries of a co_await expression
@@ -14,6 +17,7 @@ const QString table = QStringLiteral("pending_operations");
 const QString stillRetried = QStringLiteral("(failure_class IS NULL OR failure_class <> ? OR attempt_count < ?)");
 
 std::optional<QDateTime> g_dernierEnvoiReussi;
+QSet<QString> g_reportedUnreadable; // logged once per process
 
 // "column IN (?,?,…)" with the values appended to the arguments.
 QString inCondition(const QString& column, const QStringList& values, QVariantList& arguments)
@@ -38,8 +42,22 @@ QVariantList retriedArguments()
 
 } // namespace
 
-SyncQueueService::SyncQueueService(DatabaseHelper& database, Clock& clock) : m_database(&database), m_clock(&clock)
+SyncQueueService::SyncQueueService(DatabaseHelper& database, Clock& clock, SessionStore* session)
+    : m_database(&database), m_clock(&clock), m_session(session)
 {
+}
+
+QCoro::Task<bool> SyncQueueService::scope(QString* where, QVariantList* arguments)
+{
+    if (!m_session)
+        co_return true;
+    auto reading = m_session->organizationId();
+    const std::optional<QString> organizationId = co_await std::move(reading);
+    if (!organizationId)
+        co_return false;
+    *where += QStringLiteral(" AND shop_id IN (SELECT id FROM shops WHERE organization_id = ?)");
+    arguments->append(*organizationId);
+    co_return true;
 }
 
 std::optional<QDateTime> SyncQueueService::dernierEnvoiReussi()
@@ -75,8 +93,11 @@ PendingOperation SyncQueueService::enqueue(
     return operation;
 }
 
-QCoro::Task<QList<PendingOperation>> SyncQueueService::select(QString where, QVariantList arguments)
+QCoro::Task<QList<PendingOperation>> SyncQueueService::select(
+    QString where, QVariantList arguments, bool withUnreadable)
 {
+    if (!co_await scope(&where, &arguments))
+        co_return QList<PendingOperation>();
     LocalDatabase* db = co_await m_database->database();
     QueryOptions options;
     options.where = where;
@@ -85,13 +106,25 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::select(QString where, QVa
     const SqlRows rows = co_await db->query(table, options);
     QList<PendingOperation> operations;
     operations.reserve(rows.size());
-    for (const SqlRow& row : rows)
-        operations.append(PendingOperation::fromRow(row));
+    for (const SqlRow& row : rows) {
+        try {
+            operations.append(PendingOperation::fromRow(row));
+        } catch (const std::exception& error) {
+            const PendingOperation setAside = PendingOperation::unreadableFromRow(row);
+            if (!g_reportedUnreadable.contains(setAside.id)) {
+                g_reportedUnreadable.insert(setAside.id);
+                qWarning().noquote() << QStringLiteral("File d'envoi : opération mise de côté (")
+                        + QString::fromUtf8(error.what()) + QLatin1Char(')');
+            }
+            if (withUnreadable)
+                operations.append(setAside);
+        }
+    }
     co_return operations;
 }
 
 QCoro::Task<QList<PendingOperation>> SyncQueueService::pendingOperations(
-    std::optional<QString> shopId, std::optional<QStringList> operationTypes)
+    std::optional<QString> shopId, std::optional<QStringList> operationTypes, bool withUnreadable)
 {
     if (operationTypes && operationTypes->isEmpty())
         co_return QList<PendingOperation>();
@@ -103,7 +136,7 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::pendingOperations(
     }
     if (operationTypes)
         where += typeCondition(*operationTypes, arguments);
-    co_return co_await select(where, arguments);
+    co_return co_await select(where, arguments, withUnreadable);
 }
 
 QCoro::Task<QList<PendingOperation>> SyncQueueService::activePendingOperations(QString shopId)
@@ -146,7 +179,11 @@ QCoro::Task<> SyncQueueService::store(PendingOperation operation)
 QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender sender)
 {
     const QList<PendingOperation> due = co_await operationsDueForRetry(operationTypes);
+    const std::optional<QString> organizationId = m_session ? m_session->cachedOrganizationId() : std::nullopt;
     for (PendingOperation operation : due) {
+        // A sign-out or a sign-in elsewhere during the pass: the rest waits for its own organisation.
+        if (m_session && m_session->cachedOrganizationId() != organizationId)
+            co_return;
         std::exception_ptr failure;
         try {
             auto sending = sender(operation); // named: GCC 12 destroys co_await temporaries twice inside try
@@ -197,7 +234,9 @@ QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
     if (ids.isEmpty())
         co_return;
     QVariantList arguments;
-    const QString where = inCondition(QStringLiteral("id"), ids, arguments);
+    QString where = inCondition(QStringLiteral("id"), ids, arguments);
+    if (!co_await scope(&where, &arguments))
+        co_return;
     QVariantMap reset;
     reset.insert(QStringLiteral("attempt_count"), 0);
     reset.insert(QStringLiteral("last_attempt_at"), QVariant());
@@ -212,7 +251,9 @@ QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
     if (ids.isEmpty())
         co_return;
     QVariantList arguments;
-    const QString where = inCondition(QStringLiteral("id"), ids, arguments);
+    QString where = inCondition(QStringLiteral("id"), ids, arguments);
+    if (!co_await scope(&where, &arguments))
+        co_return;
     LocalDatabase* db = co_await m_database->database();
     co_await db->remove(table, where, arguments);
 }

@@ -45,15 +45,19 @@ QCoro::Task<> KeychainSecureStore::write(QString key, QString value)
         throw StateError(failure(job));
 }
 
+QCoro::Task<> KeychainSecureStore::remove(QString key)
+{
+    QKeychain::DeletePasswordJob job(m_service);
+    job.setAutoDelete(false);
+    job.setKey(key);
+    job.start();
+    co_await qCoro(&job, &QKeychain::Job::finished);
+    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
+        throw StateError(failure(job));
+}
+
 QCoro::Task<> KeychainSecureStore::deleteAll()
 {
-    for (const QString& key : m_knownKeys) {
-        QKeychain::DeletePasswordJob job(m_service);
-        job.setAutoDelete(false);
-        job.setKey(key);
-        job.start();
-        co_await qCoro(&job, &QKeychain::Job::finished);
-        if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
-            throw StateError(failure(job));
-    }
+    for (const QString& key : m_knownKeys)
+        co_await remove(key);
 }

@@ -13,6 +13,7 @@ public:
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
     QCoro::Task<> deleteAll() override;
 
 private:

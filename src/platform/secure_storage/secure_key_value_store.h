@@ -12,6 +12,8 @@ public:
     virtual ~SecureKeyValueStore() = default;
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     virtual QCoro::Task<> write(QString key, QString value) = 0;
+    // Deletes one key; a key that is not there is no failure.
+    virtual QCoro::Task<> remove(QString key) = 0;
     // Deletes every key the application keeps here.
     virtual QCoro::Task<> deleteAll() = 0;
 };

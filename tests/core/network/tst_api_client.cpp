@@ -6,6 +6,8 @@
 #include "test_tasks.h"
 
 #include <QJsonObject>
+
+Q_DECLARE_METATYPE(FakeResponse)
 #include <QTest>
 
 namespace {
@@ -234,6 +236,103 @@ private slots:
         QCOMPARE(httpErrorOf(failureOf(f.client.get(kProtected))).status(), 401);
         QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 0);
         QCOMPARE(f.expiries, 1);
+    }
+
+    void redirectsAreErrorsAndNeverFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        for (int status : { 301, 302, 303, 307, 308 })
+            QTest::addRow("%d", status) << status;
+    }
+    void redirectsAreErrorsAndNeverFollowed()
+    {
+        QFETCH(int, status);
+        Fixture f;
+        f.signIn();
+        FakeApiServer elsewhere;
+        elsewhere.on("POST", "*", FakeResponse::json(QJsonObject { { "ok", true } }));
+        elsewhere.on("GET", "*", FakeResponse::json(QJsonObject { { "ok", true } }));
+        const QString target = elsewhere.baseUrl().toString() + "/api/shops/s1/sales";
+        f.server.on("POST", "/api/shops/s1/sales", FakeResponse::redirect(status, target));
+        const HttpError error
+            = httpErrorOf(failureOf(f.client.post("/api/shops/s1/sales", QJsonObject { { "a", 1 } })));
+        QVERIFY2(error.hasResponse(), qPrintable(error.reason()));
+        QCOMPARE(error.status(), status);
+        QCOMPARE(f.server.requestCount(), 1);
+        QTest::qWait(50);
+        QCOMPARE(elsewhere.requestCount(), 0);
+    }
+
+    void answerCutAfterTheHeadersIsNoAnswer_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("bytes");
+        QTest::addColumn<QString>("reason");
+        const FakeResponse sale = FakeResponse::json(QJsonObject { { "id", "vente-1" }, { "total", 1500 } });
+        const FakeResponse image = FakeResponse::bytes(QByteArray(4096, 'p'), "image/png");
+        const QString cut = "Connexion interrompue pendant la réponse du serveur";
+        QTest::newRow("closed, JSON") << sale.cut(5) << false << cut;
+        QTest::newRow("closed, empty body") << sale.cut(0) << false << cut;
+        QTest::newRow("closed, image") << image.cut(1000) << true << cut;
+        QTest::newRow("stalled, JSON") << sale.cut(5, true) << false << "Délai de réception dépassé";
+        QTest::newRow("stalled, image") << image.cut(1000, true) << true << "Délai de réception dépassé";
+    }
+    void answerCutAfterTheHeadersIsNoAnswer()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, bytes);
+        QFETCH(QString, reason);
+        Fixture f;
+        f.client.setTimeouts({ .connectMs = 2000, .receiveMs = 200, .sendMs = 2000, .multipartSendMs = 2000 });
+        f.server.on("GET", "/api/x", answer);
+        const HttpError error
+            = httpErrorOf(bytes ? failureOf(f.client.getBytes("/api/x")) : failureOf(f.client.get("/api/x")));
+        QVERIFY(!error.hasResponse());
+        QCOMPARE(error.reason(), reason);
+    }
+
+    void aRequestIsSentOncePerAttempt_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("JSON") << false;
+        QTest::newRow("form data") << true;
+    }
+    void aRequestIsSentOncePerAttempt()
+    {
+        QFETCH(bool, upload);
+        Fixture f;
+        f.signIn();
+        f.server.on("POST", "/api/shops/s1/sales", FakeResponse::dropped());
+        auto attempt = [&] {
+            if (!upload)
+                return failureOf(f.client.post("/api/shops/s1/sales", QJsonObject { { "a", 1 } }));
+            MultipartForm form;
+            form.files.append(MultipartForm::File { "file", "logo.png", "image/png", QByteArray(2048, 'x') });
+            return failureOf(f.client.upload("POST", "/api/shops/s1/sales", form));
+        };
+        QVERIFY(!httpErrorOf(attempt()).hasResponse());
+        QTest::qWait(100);
+        QCOMPARE(f.server.requestCount(), 1);
+        QVERIFY(!httpErrorOf(attempt()).hasResponse());
+        QTest::qWait(100);
+        QCOMPARE(f.server.requestCount(), 2);
+        f.server.on("POST", "/api/shops/s1/sales", FakeResponse::json(QJsonObject { { "ok", true } }, 201));
+        QCOMPARE(await(f.client.post("/api/shops/s1/sales", QJsonObject { { "b", 2 } })).status, 201);
+        QTest::qWait(100);
+        QCOMPARE(f.server.requestCount(), 3);
+    }
+
+    void connectTimeOutIgnoresTheWaitForAFreeConnection()
+    {
+        Fixture f;
+        f.client.setTimeouts({ .connectMs = 150, .receiveMs = 3000, .sendMs = 3000, .multipartSendMs = 3000 });
+        f.server.on("GET", "/api/slow", FakeResponse::json(QJsonObject { { "ok", true } }).delayed(400));
+        std::vector<QCoro::Task<ApiResponse>> requests;
+        for (int i = 0; i < 8; ++i)
+            requests.push_back(f.client.get("/api/slow"));
+        for (auto& request : requests)
+            QCOMPARE(await(std::move(request)).status, 200);
+        QCOMPARE(f.server.requestCount(), 8);
     }
 
     void uploadIsSentAgainWholeAfterRefresh()

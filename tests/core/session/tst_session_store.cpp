@@ -50,6 +50,39 @@ private slots:
         QCOMPARE(storage.reads, 0); // the write made the memory copy authoritative
     }
 
+    // The Windows credential store keeps at most 2,560 bytes per entry, as the in-memory store does.
+    void aSessionLongerThanOneEntryIsKeptInParts()
+    {
+        InMemorySecureStore storage;
+        const QString access = QString(1500, QLatin1Char('a')) + QStringLiteral("é");
+        const QString refresh = QString(1500, QLatin1Char('r'));
+        {
+            SessionStore session(storage);
+            await(session.saveSession(access, refresh, "org-1", QStringLiteral("u-1"), QStringLiteral("OWNER"),
+                QStringLiteral("awa@example.com"), std::nullopt, QStringLiteral("Aïssatou"), QStringLiteral("Diallo")));
+            QCOMPARE(storage.values.size(), 3); // the entry naming two parts, and the parts
+            for (const QString& value : std::as_const(storage.values))
+                QVERIFY(value.toUtf8().size() <= InMemorySecureStore::maxValueBytes);
+        }
+        SessionStore restarted(storage); // read back by the next start of the application
+        QCOMPARE(await(restarted.accessToken()), access);
+        QCOMPARE(await(restarted.refreshToken()), refresh);
+        QCOMPARE(await(restarted.firstName()), QStringLiteral("Aïssatou"));
+
+        await(restarted.updateTokens("court", "court"));
+        QCOMPARE(storage.values.keys(), QStringList { "quarnet.session" }); // the parts went with the long value
+        await(restarted.updateTokens(access, refresh));
+        QCOMPARE(storage.values.size(), 3);
+        await(restarted.clear());
+        QVERIFY(storage.values.isEmpty());
+
+        SessionStore again(storage);
+        await(again.saveSession(access, refresh, "org-1"));
+        SessionStore signingOut(storage); // a fresh start that signs out before reading anything
+        await(signingOut.clear());
+        QVERIFY(storage.values.isEmpty());
+    }
+
     void updateIdentityKeepsRoleRightsAndTokens()
     {
         InMemorySecureStore storage;

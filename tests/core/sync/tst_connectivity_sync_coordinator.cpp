@@ -3,6 +3,7 @@
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
+#include "queued_sales.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
@@ -25,7 +26,8 @@ struct Fixture
 
     Fixture()
     {
-        database.open();
+        t.signIn();
+        connaitreLesBoutiques(database.open(), { "s1" });
         SyncSteps& steps = t.container.read(syncStepsProvider);
         const QStringList all = SyncSteps::creationLabels() + SyncSteps::parallelLabels()
             + QStringList { SyncSteps::reconciliationLabel() };

@@ -11,6 +11,7 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -317,14 +318,131 @@ private slots:
         QCOMPARE(await(rig.queue.derniereSynchronisationReussie()), std::nullopt);
     }
 
-    void unreadableRowFailsTheListing()
+    void anUnreadableRowNeverHoldsTheOthers()
     {
         QueueRig rig;
+        const PendingOperation first = rig.enqueue("s1", sale, 1);
         await(rig.db.open().execute("INSERT INTO pending_operations (id, shop_id, operation_type, payload_json, "
                                     "created_at) VALUES ('bad', 's1', 'SALE_CREATED', 'pas du json', '2026-03-02')"));
-        QCOMPARE(messageOf(failureOf(rig.queue.pendingOperations())),
-            "L'opération en attente bad enregistrée sur cet appareil est illisible.");
-        QVERIFY(failureOf(rig.queue.flushPending({ sale }, rig.sender())));
+        rig.clock.advance(1000);
+        const PendingOperation second = rig.enqueue("s1", sale, 2);
+        rig.server.on("POST", "/api/shops/s1/sales", FakeResponse::json(QJsonObject {}, 201));
+        QTest::ignoreMessage(QtWarningMsg,
+            "File d'envoi : opération mise de côté (L'opération en attente bad enregistrée sur cet appareil est "
+            "illisible.)");
+        rig.flush();
+        // Logged once: the later reads set it aside silently.
+        QTest::failOnWarning(QRegularExpression("mise de côté"));
+        QCOMPARE(rig.server.count("POST", "/api/shops/s1/sales"), 2);
+        QVERIFY(rig.stored(first.id).syncedAt && rig.stored(second.id).syncedAt);
+        QVERIFY(await(rig.queue.pendingOperations()).isEmpty());
+        const QList<PendingOperation> listed = await(rig.queue.pendingOperations(std::nullopt, std::nullopt, true));
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed[0].id, "bad");
+        QVERIFY(listed[0].unreadable);
+        QCOMPARE(listed[0].operationType, sale);
+        await(rig.queue.abandonner({ "bad" }));
+        QVERIFY(await(rig.queue.pendingOperations(std::nullopt, std::nullopt, true)).isEmpty());
+    }
+
+    // What the server does to a queued sale's POST, and what the queue makes of it.
+    void aSaleIsSentOnlyWhenTheServerAcceptedIt_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("failureClass");
+        QTest::newRow("302 to another port") << "redirect" << 1 << "conflitDEtat";
+        QTest::newRow("200 with its body cut") << "cut" << 0 << "transitoire";
+        QTest::newRow("closed after reading the request") << "closed" << 0 << "transitoire";
+    }
+    void aSaleIsSentOnlyWhenTheServerAcceptedIt()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, attempts);
+        QFETCH(QString, failureClass);
+        QueueRig rig;
+        await(rig.session.saveSession("jeton", "renouvellement", "org-1"));
+        FakeApiServer elsewhere;
+        elsewhere.on("POST", "*", FakeResponse::json(QJsonObject {}, 201));
+        elsewhere.on("GET", "*", FakeResponse::json(QJsonObject {}, 201));
+        const FakeResponse accepted = FakeResponse::json(QJsonObject { { "id", "vente-1" } }, 201);
+        FakeResponse answer = FakeResponse::dropped();
+        if (fault == "redirect")
+            answer = FakeResponse::redirect(302, elsewhere.baseUrl().toString() + "/api/shops/s1/sales");
+        else if (fault == "cut")
+            answer = accepted.cut(3);
+        rig.server.on("POST", "/api/shops/s1/sales", answer);
+        const PendingOperation operation = rig.enqueue();
+        rig.flush();
+        QTest::qWait(100);
+        PendingOperation row = rig.stored(operation.id);
+        QVERIFY(!row.syncedAt);
+        QCOMPARE(row.attemptCount, attempts);
+        QCOMPARE(nomDeSorte(*row.failureClass), failureClass);
+        QCOMPARE(rig.server.requestCount(), 1);
+        QCOMPARE(elsewhere.requestCount(), 0);
+
+        // The next attempt is one more request, and a sale queued afterwards goes once.
+        rig.clock.advance(3600'000);
+        rig.flush();
+        QTest::qWait(100);
+        QCOMPARE(rig.server.requestCount(), 2);
+        rig.server.on("POST", "/api/shops/s1/sales", accepted);
+        rig.clock.advance(3600'000);
+        const PendingOperation later = rig.enqueue("s1", sale, 2);
+        rig.flush();
+        QTest::qWait(100);
+        QVERIFY(rig.stored(operation.id).syncedAt && rig.stored(later.id).syncedAt);
+        QCOMPARE(rig.server.requestCount(), 4);
+        QCOMPARE(elsewhere.requestCount(), 0);
+    }
+
+    void anotherOrganisationsOperationsWaitForItsSignIn()
+    {
+        QueueRig rig;
+        SyncQueueService scoped { rig.db.helper(), rig.clock, &rig.session };
+        LocalDatabase& local = rig.db.open();
+        auto knowShop = [&](const QString& shop, const QString& organisation) {
+            await(local.execute("INSERT INTO shops (id, organization_id, name, currency, time_zone) VALUES "
+                                "(?, ?, ?, 'XAF', 'Africa/Douala')",
+                { shop, organisation, shop }));
+        };
+        auto signInTo = [&](const QString& organisation, const QString& shop) {
+            await(rig.session.clear());
+            await(local.execute("DELETE FROM shops")); // what signing out purges
+            await(rig.session.saveSession("jeton-" + organisation, "r", organisation));
+            knowShop(shop, organisation);
+        };
+        rig.server.on("POST", "*", FakeResponse::json(QJsonObject {}, 201));
+        signInTo("org-a", "sa");
+        const PendingOperation theirs
+            = await(scoped.enqueue(sale, { { "clientSaleId", "a1" } }, "sa")); // queued, then signed out offline
+        rig.clock.advance(86'400'001);
+
+        signInTo("org-b", "sb");
+        const PendingOperation ours = await(scoped.enqueue(sale, { { "clientSaleId", "b1" } }, "sb"));
+        QVERIFY(await(scoped.pendingOperations()).size() == 1);
+        QVERIFY(await(scoped.stalePendingOperations()).isEmpty());
+        QVERIFY(await(scoped.activePendingOperations("sa")).isEmpty());
+        await(scoped.abandonner({ theirs.id }));
+        await(scoped.reprendre({ theirs.id }));
+        await(scoped.flushPending({ sale }, rig.sender()));
+        QCOMPARE(rig.server.count("POST", "/api/shops/sa/sales"), 0);
+        QCOMPARE(rig.server.count("POST", "/api/shops/sb/sales"), 1);
+        QVERIFY(!rig.stored(theirs.id).syncedAt);
+        QCOMPARE(rig.stored(theirs.id).attemptCount, 0);
+
+        signInTo("org-a", "sa");
+        await(scoped.flushPending({ sale }, rig.sender()));
+        await(scoped.flushPending({ sale }, rig.sender()));
+        const auto sent = rig.server.requestsTo("POST", "/api/shops/sa/sales");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].header("Authorization"), "Bearer jeton-org-a");
+        QVERIFY(rig.stored(theirs.id).syncedAt);
+        QVERIFY(rig.stored(ours.id).syncedAt);
+
+        await(rig.session.clear());
+        QVERIFY(await(scoped.operationsDueForRetry()).isEmpty()); // signed out: nothing is sent
     }
 
     void queuedSecondsNeverNegative()

@@ -297,6 +297,9 @@ private slots:
         wrongShape.insert("email", 12);
         QTest::newRow("wrong shape") << FakeResponse::json(wrongShape) << false << "awa@example.com"
                                      << "EMPLOYEE" << false;
+        QTest::newRow("no identity keys")
+            << FakeResponse::json(QJsonObject { { "message", "Maintenance" } }) << false << "awa@example.com"
+            << "EMPLOYEE" << false;
         QTest::newRow("server error") << FakeResponse::json(QJsonObject {}, 500) << false << "awa@example.com"
                                       << "EMPLOYEE" << false;
         QTest::newRow("no network") << FakeResponse::dropped() << false << "awa@example.com"

@@ -74,7 +74,7 @@ QCoro::Task<> PendingOperationsScreen::charger()
     QList<PendingOperation> operations;
     bool lu = true;
     try {
-        auto reading = queue.pendingOperations(m_shopId);
+        auto reading = queue.pendingOperations(m_shopId, std::nullopt, true);
         operations = co_await std::move(reading);
     } catch (...) {
         lu = false;
@@ -145,8 +145,10 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
 {
     QPointer<PendingOperationsScreen> self(this);
     const DescriptionsDOperations& descriptions = m_container.read(descriptionsDOperationsProvider);
-    QString nom = descriptions.libelle(operation.operationType);
-    if (m_details.contains(operation.id))
+    QString nom = titreDe(operation);
+    if (operation.unreadable)
+        nom += QStringLiteral(" (") + descriptions.libelle(operation.operationType) + QLatin1Char(')');
+    else if (m_details.contains(operation.id))
         nom += QStringLiteral(" (") + m_details.value(operation.id) + QLatin1Char(')');
 
     Navigator* navigator = Navigator::of(this);
@@ -235,10 +237,17 @@ QWidget* PendingOperationsScreen::construireListe()
     return scroll;
 }
 
+QString PendingOperationsScreen::titreDe(const PendingOperation& operation) const
+{
+    if (operation.unreadable)
+        return QStringLiteral("Opération illisible");
+    return m_container.read(descriptionsDOperationsProvider).libelle(operation.operationType);
+}
+
 QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operation)
 {
     const DescriptionsDOperations& descriptions = m_container.read(descriptionsDOperationsProvider);
-    const bool refusee = estRefusee(operation);
+    const bool refusee = operation.unreadable || estRefusee(operation);
     auto* carte = new Carte;
     carte->setObjectName(QStringLiteral("operation-") + operation.id);
 
@@ -251,15 +260,22 @@ QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operat
     entete->addWidget(icone, 0, Qt::AlignTop);
     auto* textes = new QVBoxLayout;
     textes->setSpacing(2);
-    textes->addWidget(styledLabel(descriptions.libelle(operation.operationType), TextRole::titleMedium));
-    if (m_details.contains(operation.id))
+    textes->addWidget(styledLabel(titreDe(operation), TextRole::titleMedium));
+    if (operation.unreadable)
+        textes->addWidget(styledLabel(descriptions.libelle(operation.operationType), TextRole::bodyMedium));
+    else if (m_details.contains(operation.id))
         textes->addWidget(styledLabel(m_details.value(operation.id), TextRole::bodyMedium));
     entete->addLayout(textes, 1);
     carte->body()->addLayout(entete);
 
-    carte->body()->addWidget(styledLabel(QStringLiteral("Enregistrée le ") + formatDateTime(operation.createdAt),
-        TextRole::bodySmall, AppColors::onSurfaceVariant));
-    if (refusee)
+    if (operation.createdAt.isValid())
+        carte->body()->addWidget(styledLabel(QStringLiteral("Enregistrée le ") + formatDateTime(operation.createdAt),
+            TextRole::bodySmall, AppColors::onSurfaceVariant));
+    if (operation.unreadable)
+        carte->body()->addWidget(styledLabel(QStringLiteral("Illisible sur ce téléphone : elle ne peut pas être "
+                                                            "envoyée. Les autres opérations partent quand même."),
+            TextRole::bodyMedium, AppColors::error));
+    else if (refusee)
         carte->body()->addWidget(styledLabel(
             QStringLiteral("Le serveur a refusé : ") + *operation.lastError, TextRole::bodyMedium, AppColors::error));
     else
@@ -267,14 +283,16 @@ QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operat
             QStringLiteral("Pas encore envoyée. Elle partira dès que le réseau le permettra."), TextRole::bodyMedium));
 
     auto* actions = new QHBoxLayout;
-    auto* reessayer
-        = new QPushButton(m_envoi ? QStringLiteral("Envoi en cours…") : QStringLiteral("Réessayer maintenant"));
-    reessayer->setObjectName(QStringLiteral("reessayer-") + operation.id);
-    reessayer->setProperty("variant", QStringLiteral("outlined"));
-    reessayer->setEnabled(!m_envoi);
     const QString id = operation.id;
-    connect(reessayer, &QPushButton::clicked, this, [this, id] { this->reessayer(id); });
-    actions->addWidget(reessayer);
+    if (!operation.unreadable) {
+        auto* reessayer
+            = new QPushButton(m_envoi ? QStringLiteral("Envoi en cours…") : QStringLiteral("Réessayer maintenant"));
+        reessayer->setObjectName(QStringLiteral("reessayer-") + operation.id);
+        reessayer->setProperty("variant", QStringLiteral("outlined"));
+        reessayer->setEnabled(!m_envoi);
+        connect(reessayer, &QPushButton::clicked, this, [this, id] { this->reessayer(id); });
+        actions->addWidget(reessayer);
+    }
     auto* abandonner = new QPushButton(QStringLiteral("Abandonner"));
     abandonner->setObjectName(QStringLiteral("abandonner-") + operation.id);
     abandonner->setProperty("variant", QStringLiteral("text"));

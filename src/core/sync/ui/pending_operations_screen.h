@@ -34,6 +34,7 @@ private:
     void afficher();
     QWidget* construireListe();
     QWidget* construireCarte(const PendingOperation& operation);
+    QString titreDe(const PendingOperation& operation) const;
 
     ProviderContainer& m_container;
     std::optional<QString> m_shopId;

@@ -39,8 +39,12 @@ struct Identite
     std::optional<bool> mayAdjustStock;
 };
 
+// An answer that names neither an e-mail nor a phone (every account has one) is not an identity, for
+// example a maintenance notice answered with 200: it must not erase the stored one.
 Identite identiteDe(const QJsonObject& json)
 {
+    if (!json.value(QStringLiteral("email")).isString() && !json.value(QStringLiteral("phone")).isString())
+        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : l'identité de l'utilisateur manque."));
     Identite identite;
     identite.email = texteOptionnel(json, QStringLiteral("email"));
     identite.phone = texteOptionnel(json, QStringLiteral("phone"));

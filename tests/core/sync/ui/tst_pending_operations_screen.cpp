@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,6 +30,8 @@ struct Fixture
 {
     Fixture() : local(db.open()), harness(QSize(1280, 720), t.clock)
     {
+        t.signIn();
+        connaitreLesBoutiques(local, { "shop-1", "shop-2" });
         await(local.insert("products",
             { { "id", "a" }, { "shop_id", "shop-1" }, { "name", "Ananas" }, { "sale_price", 500 },
                 { "currency", "XAF" }, { "current_stock", 3 } }));
@@ -185,15 +188,49 @@ private slots:
         QVERIFY(f.harness.shows(toutEstArrive));
     }
 
-    void anUnreadableQueueSaysSo()
+    void anUnreadableRowIsListedAndCanOnlyBeAbandoned()
     {
         Fixture f;
         PendingOperation broken = operationEnFile("broken", "SALE_CREATED", lundi);
         SqlRow row = broken.toRow();
         row["payload_json"] = "{pas du json";
         await(f.local.insert("pending_operations", row));
+        ecrireEnFile(f.local, operationEnFile("sale", "SALE_CREATED", lundi.addSecs(60), venteDe("a")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^File d'envoi : opération mise de côté"));
+        f.open();
+        QCOMPARE(f.cards(), (QStringList { "broken", "sale" }));
+        QVERIFY(f.harness.shows("Opération illisible"));
+        QVERIFY(!f.harness.find<QPushButton>("reessayer-broken"));
+        QVERIFY(f.harness.find<QPushButton>("reessayer-sale"));
+
+        QVERIFY(f.harness.click("abandonner-broken"));
+        QVERIFY(f.harness.shows("Abandonner : Opération illisible (Vente) ?"));
+        QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
+        QVERIFY(f.harness.click("abandon-confirmer"));
+        QVERIFY(reloaded.wait(5000));
+        f.harness.settle();
+        QCOMPARE(f.cards(), QStringList { "sale" });
+    }
+
+    void anUnreadableQueueSaysSo()
+    {
+        Fixture f;
+        await(f.local.execute("ALTER TABLE pending_operations RENAME TO autre_chose"));
         f.open();
         QVERIFY(f.harness.shows("Impossible de lire ce qui attend sur ce téléphone."));
+    }
+
+    void anotherOrganisationsOperationsAreNotShown()
+    {
+        Fixture f;
+        connaitreLesBoutiques(f.local, { "shop-b" }, "org-2");
+        PendingOperation theirs = operationEnFile("theirs", "SALE_CREATED", lundi);
+        theirs.shopId = "shop-b";
+        ecrireEnFile(f.local, theirs);
+        ecrireEnFile(f.local, operationEnFile("ours", "SALE_CREATED", lundi.addSecs(60), venteDe("a")));
+        f.open();
+        QCOMPARE(f.cards(), QStringList { "ours" });
+        QCOMPARE(f.unsent(), 1);
     }
 };
 

@@ -418,6 +418,9 @@ private slots:
                }
             << "2 opérations attendent depuis plus de 24 heures, et le serveur en refuse au moins une : serveur: "
                "Stock insuffisant";
+        PendingOperation elsewhere = operationEnFile("x", "SALE_CREATED", old);
+        elsewhere.shopId = "shop-of-another-organisation";
+        QTest::newRow("another organisation's") << QList<PendingOperation> { elsewhere } << "";
         QTest::newRow("given up an hour ago")
             << QList<PendingOperation> { refusee(operationEnFile("a", "SALE_CREATED", hier),
                    SortDeLOperation::chargeUtileInvalide, "serveur: Produit inconnu", 5, hier) }
@@ -428,6 +431,7 @@ private slots:
         QFETCH(QList<PendingOperation>, operations);
         QFETCH(QString, text);
         Fixture f;
+        f.organisation.shops = { shop("shop-1", "Awa Centre") };
         for (const PendingOperation& operation : operations)
             ecrireEnFile(f.local, operation);
         f.open();
@@ -442,6 +446,7 @@ private slots:
     void theBannerFollowsTheTick()
     {
         Fixture f;
+        f.organisation.shops = { shop("shop-1", "Awa Centre") };
         f.open();
         f.checkStale();
         QVERIFY(!f.visible("bandeau-attente"));
@@ -463,6 +468,7 @@ private slots:
     {
         Fixture f;
         f.organisation.shops = { shop("shop-1", "Awa Centre") };
+        connaitreLesBoutiques(f.local, { "shop-1" });
         enregistrerEnvoiDesVentes(f.t.container);
         const QString sales = "/api/shops/shop-1/sales";
         f.t.server.on("POST", sales, FakeResponse::json(QJsonObject { { "message", "Produit inconnu" } }, 422));
