@@ -1,4 +1,5 @@
 #include "platform/instance/single_instance_guard.h"
+#include "test_registry.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -96,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstanceGuard)
+QUARNET_GUILESS_TEST(TestSingleInstanceGuard)
 #include "tst_single_instance_guard.moc"
