@@ -17,8 +17,9 @@ namespace {
 QFont chargerPolice(const QString& dossier, const QString& fichier, QFont::Weight graisse)
 {
     QFile file(dossier + QLatin1Char('/') + fichier);
-    const QByteArray renommee
-        = file.open(QIODevice::ReadOnly) ? renommerLaFamille(file.readAll(), familleDesPolices()) : QByteArray();
+    const QByteArray renommee = file.open(QIODevice::ReadOnly)
+        ? sansSubstitutions(renommerLaFamille(file.readAll(), familleDesPolices()))
+        : QByteArray();
     const int id = renommee.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(renommee);
     if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(familleDesPolices()))
         throw StateError(QStringLiteral("Impossible de charger la police des documents (%1).").arg(fichier));

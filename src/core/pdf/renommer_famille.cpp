@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
+#include <optional>
 
 namespace {
 
@@ -28,9 +29,11 @@ void ecrire16(QByteArray& octets, quint16 valeur)
     octets.append(tampon, 2);
 }
 
-void remplacer32(QByteArray& octets, qsizetype at, quint32 valeur)
+void ecrire32(QByteArray& octets, quint32 valeur)
 {
-    qToBigEndian(valeur, octets.data() + at);
+    char tampon[4];
+    qToBigEndian(valeur, tampon);
+    octets.append(tampon, 4);
 }
 
 quint32 sommeDeControle(const QByteArray& octets, qsizetype debut, qsizetype longueur)
@@ -43,6 +46,82 @@ quint32 sommeDeControle(const QByteArray& octets, qsizetype debut, qsizetype lon
         somme += mot;
     }
     return somme;
+}
+
+struct Table
+{
+    QByteArray etiquette;
+    QByteArray octets;
+};
+
+struct Police
+{
+    quint32 version = 0;
+    QList<Table> tables; // in the directory's order: by tag
+};
+
+// Empty when the bytes are not a font with tables that all lie inside the file.
+std::optional<Police> lireLaPolice(const QByteArray& octets)
+{
+    if (octets.size() < 12)
+        return std::nullopt;
+    Police police { lire32(octets, 0), {} };
+    const quint16 nombre = lire16(octets, 4);
+    if (nombre == 0 || octets.size() < 12 + 16 * qsizetype(nombre))
+        return std::nullopt;
+    for (quint16 i = 0; i < nombre; ++i) {
+        const qsizetype at = 12 + 16 * qsizetype(i);
+        const qsizetype debut = qsizetype(lire32(octets, at + 8));
+        const qsizetype longueur = qsizetype(lire32(octets, at + 12));
+        if (debut + longueur > octets.size())
+            return std::nullopt;
+        police.tables.append({ octets.mid(at, 4), octets.mid(debut, longueur) });
+    }
+    return police;
+}
+
+Table* table(Police& police, const char* etiquette)
+{
+    for (Table& t : police.tables)
+        if (t.etiquette == etiquette)
+            return &t;
+    return nullptr;
+}
+
+// The font written anew: every table on a 4-byte boundary, every checksum computed again.
+QByteArray ecrireLaPolice(Police police)
+{
+    const quint16 nombre = quint16(police.tables.size());
+    quint16 puissance = 1;
+    quint16 selecteur = 0;
+    while (puissance * 2 <= nombre) {
+        puissance *= 2;
+        ++selecteur;
+    }
+    if (Table* head = table(police, "head"); head && head->octets.size() >= 12)
+        head->octets.replace(8, 4, QByteArray(4, '\0'));
+
+    QByteArray resultat;
+    ecrire32(resultat, police.version);
+    for (const quint16 valeur : { nombre, quint16(16 * puissance), selecteur, quint16(16 * (nombre - puissance)) })
+        ecrire16(resultat, valeur);
+    QByteArray corps;
+    const qsizetype debut = 12 + 16 * qsizetype(nombre);
+    qsizetype head = -1;
+    for (const Table& t : std::as_const(police.tables)) {
+        resultat += t.etiquette;
+        ecrire32(resultat, sommeDeControle(t.octets, 0, t.octets.size()));
+        ecrire32(resultat, quint32(debut + corps.size()));
+        ecrire32(resultat, quint32(t.octets.size()));
+        if (t.etiquette == "head" && t.octets.size() >= 12)
+            head = debut + corps.size();
+        corps += t.octets;
+        corps.append((4 - corps.size() % 4) % 4, '\0');
+    }
+    resultat += corps;
+    if (head >= 0)
+        qToBigEndian(quint32(0xB1B0AFBA - sommeDeControle(resultat, 0, resultat.size())), resultat.data() + head + 8);
+    return resultat;
 }
 
 struct Entree
@@ -68,43 +147,29 @@ QByteArray encoder(const Entree& entree, const QString& texte)
 
 } // namespace
 
-QByteArray renommerLaFamille(const QByteArray& police, const QString& famille)
+QByteArray renommerLaFamille(const QByteArray& octets, const QString& famille)
 {
-    if (police.size() < 12)
+    std::optional<Police> police = lireLaPolice(octets);
+    Table* name = police ? table(*police, "name") : nullptr;
+    if (!name)
         return {};
-    const quint16 tables = lire16(police, 4);
-    if (police.size() < 12 + 16 * qsizetype(tables))
+    const QByteArray& donnees = name->octets;
+    if (donnees.size() < 6 || lire16(donnees, 0) != 0)
         return {};
-    qsizetype enregistrement = -1;
-    qsizetype head = -1;
-    for (quint16 i = 0; i < tables; ++i) {
-        const qsizetype at = 12 + 16 * qsizetype(i);
-        const QByteArray etiquette = police.mid(at, 4);
-        if (etiquette == "name")
-            enregistrement = at;
-        else if (etiquette == "head")
-            head = qsizetype(lire32(police, at + 8));
-    }
-    if (enregistrement < 0)
-        return {};
-    const qsizetype debut = qsizetype(lire32(police, enregistrement + 8));
-    const qsizetype longueur = qsizetype(lire32(police, enregistrement + 12));
-    if (debut + longueur > police.size() || longueur < 6 || lire16(police, debut) != 0)
-        return {};
-    const quint16 nombre = lire16(police, debut + 2);
-    const qsizetype textes = debut + lire16(police, debut + 4);
-    if (6 + 12 * qsizetype(nombre) > longueur)
+    const quint16 nombre = lire16(donnees, 2);
+    const qsizetype textes = lire16(donnees, 4);
+    if (6 + 12 * qsizetype(nombre) > donnees.size())
         return {};
 
     QList<Entree> entrees;
     for (quint16 i = 0; i < nombre; ++i) {
-        const qsizetype at = debut + 6 + 12 * qsizetype(i);
-        const qsizetype de = textes + lire16(police, at + 10);
-        const qsizetype taille = lire16(police, at + 8);
-        if (de + taille > police.size())
+        const qsizetype at = 6 + 12 * qsizetype(i);
+        const qsizetype de = textes + lire16(donnees, at + 10);
+        const qsizetype taille = lire16(donnees, at + 8);
+        if (de + taille > donnees.size())
             return {};
-        entrees.append({ lire16(police, at), lire16(police, at + 2), lire16(police, at + 4), lire16(police, at + 6),
-            police.mid(de, taille) });
+        entrees.append({ lire16(donnees, at), lire16(donnees, at + 2), lire16(donnees, at + 4), lire16(donnees, at + 6),
+            donnees.mid(de, taille) });
     }
 
     // The family to replace: the typographic one when the font has it (static instances of a larger family).
@@ -123,32 +188,27 @@ QByteArray renommerLaFamille(const QByteArray& police, const QString& famille)
             entree.texte = encoder(entree, famille + texte.mid(ancienne.size()));
     }
 
-    QByteArray table;
-    ecrire16(table, 0);
-    ecrire16(table, nombre);
-    ecrire16(table, quint16(6 + 12 * nombre));
+    QByteArray nouvelle;
+    ecrire16(nouvelle, 0);
+    ecrire16(nouvelle, nombre);
+    ecrire16(nouvelle, quint16(6 + 12 * nombre));
     QByteArray chaines;
     for (const Entree& entree : std::as_const(entrees)) {
         for (const quint16 valeur : { entree.plateforme, entree.codage, entree.langue, entree.id })
-            ecrire16(table, valeur);
-        ecrire16(table, quint16(entree.texte.size()));
-        ecrire16(table, quint16(chaines.size()));
+            ecrire16(nouvelle, valeur);
+        ecrire16(nouvelle, quint16(entree.texte.size()));
+        ecrire16(nouvelle, quint16(chaines.size()));
         chaines += entree.texte;
     }
-    table += chaines;
+    name->octets = nouvelle + chaines;
+    return ecrireLaPolice(*police);
+}
 
-    // The new table goes at the end, on a 4-byte boundary; the old one stays as unused bytes.
-    QByteArray resultat = police;
-    resultat.append((4 - resultat.size() % 4) % 4, '\0');
-    const qsizetype nouvelle = resultat.size();
-    resultat += table;
-    resultat.append((4 - resultat.size() % 4) % 4, '\0');
-    remplacer32(resultat, enregistrement + 4, sommeDeControle(resultat, nouvelle, table.size()));
-    remplacer32(resultat, enregistrement + 8, quint32(nouvelle));
-    remplacer32(resultat, enregistrement + 12, quint32(table.size()));
-    if (head >= 0 && head + 12 <= resultat.size()) {
-        remplacer32(resultat, head + 8, 0);
-        remplacer32(resultat, head + 8, 0xB1B0AFBA - sommeDeControle(resultat, 0, resultat.size()));
-    }
-    return resultat;
+QByteArray sansSubstitutions(const QByteArray& octets)
+{
+    std::optional<Police> police = lireLaPolice(octets);
+    if (!police)
+        return {};
+    police->tables.removeIf([](const Table& t) { return t.etiquette == "GSUB"; });
+    return ecrireLaPolice(*police);
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -88,10 +89,51 @@ private slots:
         QCOMPARE(QFontInfo(font).styleName(), style);
     }
 
+    // What a reader copies from a document is what was written: no glyph without a character behind it.
+    void everyCharacterReadsBack_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("hour") << "08:05";
+        QTest::newRow("date and hour") << "14/12/2026 08:05";
+        QTest::newRow("reference") << "V-2025-0001";
+        QTest::newRow("negative") << "-30 k";
+        QTest::newRow("amount") << "1 250,50 FCFA";
+        QTest::newRow("ligatures") << "fi fl ffi";
+        QTest::newRow("accents") << "D\u00e9finitive";
+        QTest::newRow("quotes") << "\u00ab Re\u00e7u \u00bb";
+        QTest::newRow("arrow and times") << "2x3 -> 6, 12\u00d73 = 36";
+        QTest::newRow("ranges") << "1-2, 10:00-12:30, 3/4";
+        QTest::newRow("capitals") << "\u00c9CH\u00c9ANCE: LE 14/12 \u00c0 08:05 (A-B)";
+    }
+
+    void everyCharacterReadsBack()
+    {
+        QFETCH(QString, texte);
+        const PolicesDocument& polices = policesFacture();
+        QList<pdf::BlockPtr> lines;
+        for (const QFont& font : { polices.regular, polices.medium, polices.semibold, polices.bold, polices.extrabold })
+            lines.append(pdf::text(texte, { font, 12 }));
+        pdf::PdfDocument document(QStringLiteral("Caract\u00e8res"));
+        document.add({ pdf::PageFormat::a4({ 40, 40, 40, 40 }), pdf::column(lines), {}, {} });
+        const PdfReader pdf(document.render());
+
+        const QStringList lus = pdf.text(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lus, QStringList(5, texte));
+    }
+
+    // Without the substitutions, the pairs of letters still close up as the font designs them.
+    void kerningStays()
+    {
+        const QFontMetricsF metrics(QFont(policesFacture().regular.family(), 40));
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("AV"))
+            < metrics.horizontalAdvance(QLatin1Char('A')) + metrics.horizontalAdvance(QLatin1Char('V')) - 1);
+    }
+
     void renamingRefusesWhatIsNotAFont()
     {
         QVERIFY(renommerLaFamille(QByteArray("pas une police"), QStringLiteral("X")).isEmpty());
         QVERIFY(renommerLaFamille(QByteArray(), QStringLiteral("X")).isEmpty());
+        QVERIFY(sansSubstitutions(QByteArray("pas une police")).isEmpty());
     }
 
     void aFailedLoadingStaysTheAnswer()

@@ -122,9 +122,9 @@ private slots:
         const QString text = reader.text(0);
         QVERIFY(text.contains("Boutique Akwa"));
         QVERIFY(text.contains("M0123456789"));
-        // The document font draws ":" and "-" between figures as alternates that readers do not map back.
-        QVERIFY(text.contains("07/03/2025 08"));
-        QVERIFY(text.contains("2025 0001"));
+        QVERIFY(text.contains("07/03/2025 08:05"));
+        // The number is letter-spaced: readers see its letters one by one.
+        QVERIFY(reader.compactText(0).contains("V-2025-0001"));
         // A number that Code 128 cannot hold is written, without bars.
         QVERIFY(reader.compactText(0).contains("Reçu✓"));
         const QList<DecodedSymbol> symbols = decodeSymbols(reader.render(0, 200));
