@@ -366,11 +366,7 @@ QCoro::Task<> MenuPrincipal::ouvrirEnSection(QWidget* screen)
         navigator->replace(screen);
         co_return;
     }
-    QPointer<MenuPrincipal> self(this);
-    auto pushing = navigator->push(screen);
-    co_await std::move(pushing);
-    if (self && m_onReturn)
-        m_onReturn();
+    co_await empiler(screen);
 }
 
 QCoro::Task<> MenuPrincipal::empiler(QWidget* screen)
