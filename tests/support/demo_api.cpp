@@ -26,11 +26,6 @@ QJsonObject shop(const QString& id, const QString& name, bool closed = false)
     };
 }
 
-FakeResponse message(int status, const QString& text)
-{
-    return FakeResponse::json(QJsonObject { { "message", text } }, status);
-}
-
 QString segment(const QString& path, int index)
 {
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).value(index);
@@ -138,6 +133,8 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
             [this](const RecordedRequest& r) { return userRoute(r); });
     server.on("GET", QStringLiteral("/api/organizations/%1/activity-log").arg(QLatin1String(organizationId)),
         [this](const RecordedRequest& r) { return activityLogRoute(r); });
+
+    // Each feature's demo data and routes, one line each (tests/support/demo/).
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)
@@ -339,6 +336,11 @@ FakeResponse DemoApi::refresh(const RecordedRequest& request)
     const QJsonObject session = sessionFor(m_owner);
     return FakeResponse::json(QJsonObject {
         { "accessToken", session.value("accessToken") }, { "refreshToken", session.value("refreshToken") } });
+}
+
+FakeResponse DemoApi::message(int status, const QString& text)
+{
+    return FakeResponse::json(QJsonObject { { "message", text } }, status);
 }
 
 bool DemoApi::authorised(const RecordedRequest& request) const

@@ -27,10 +27,15 @@ public:
     void expireAccessTokens();
     QJsonArray shops() const { return m_shops; }
 
+    // For the features' demo routes: the server, whether a request carries a token this API issued, and an
+    // error answer with its "message".
+    FakeApiServer& server() { return m_server; }
+    bool authorised(const RecordedRequest& request) const;
+    static FakeResponse message(int status, const QString& text);
+
 private:
     FakeResponse login(const RecordedRequest& request);
     FakeResponse refresh(const RecordedRequest& request);
-    bool authorised(const RecordedRequest& request) const;
     FakeResponse shopsRoute(const RecordedRequest& request);
     FakeResponse shopRoute(const RecordedRequest& request);
     QJsonObject sessionFor(const QJsonObject& user);
