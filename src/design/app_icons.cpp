@@ -123,6 +123,18 @@ const char* shape(AppIcon icon)
         return R"(<path d="M6 2.5h8.5l4.5 4.5v14.5H6zM14 2.5v5h5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><path d="M9 12h6M9 15.5h6M9 19h4" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
     case AppIcon::adminShield:
         return R"(<path d="M12 2.5l8 3v6c0 5-3.5 8.5-8 10-4.5-1.5-8-5-8-10v-6z" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><circle cx="12" cy="10" r="2.3" fill="none" stroke="C" stroke-width="2"/><path d="M8 16.5a4.5 4.5 0 0 1 8 0" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::add:
+        return R"(<path d="M12 5v14M5 12h14" stroke="C" stroke-width="2.2" stroke-linecap="round"/>)";
+    case AppIcon::addPhoto:
+        return R"(<path d="M3.5 8.5h3.5l1.5-2.5h6l1.5 2.5h2.5v11h-15z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><circle cx="11" cy="13.5" r="3" fill="none" stroke="C" stroke-width="2"/><path d="M19.5 2.5v5M17 5h5" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::photo:
+        return R"(<rect x="3.5" y="4.5" width="17" height="15" rx="2" fill="none" stroke="C" stroke-width="2"/><path d="M6 17l4.5-5 3 3.5 2-2 3 3.5" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><circle cx="15.5" cy="9" r="1.5" fill="C"/>)";
+    case AppIcon::warning:
+        return R"(<path d="M12 3.5l9.5 16.5h-19z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><path d="M12 10v4.5" stroke="C" stroke-width="2" stroke-linecap="round"/><circle cx="12" cy="17.3" r="1.1" fill="C"/>)";
+    case AppIcon::cancel:
+        return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M9 9l6 6M15 9l-6 6" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::eventRepeat:
+        return R"(<rect x="3.5" y="5" width="17" height="15.5" rx="2" fill="none" stroke="C" stroke-width="2"/><path d="M3.5 10h17M8 3v4M16 3v4" stroke="C" stroke-width="2" stroke-linecap="round"/><path d="M15.5 15a3.5 3.5 0 1 1-1-2.5M14.8 11.2v1.6h-1.6" fill="none" stroke="C" stroke-width="1.6" stroke-linecap="round"/>)";
     case AppIcon::logout:
         return R"(<path d="M10 4H5v16h5M15 8l4 4-4 4M19 12H9.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
     }

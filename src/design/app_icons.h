@@ -64,6 +64,13 @@ enum class AppIcon {
     document,
     adminShield,
     logout,
+    // Expenses.
+    add,
+    addPhoto,
+    photo,
+    warning,
+    cancel,
+    eventRepeat,
 };
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);

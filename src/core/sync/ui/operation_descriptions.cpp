@@ -148,28 +148,6 @@ std::optional<QString> detailDeclinaison(const QJsonObject& payload, const NomsD
         payload, noms, texte(payload.value(QStringLiteral("variant")).toObject().value(QStringLiteral("axis1Value"))));
 }
 
-QString categorieDeDepense(const QString& category)
-{
-    static const QHash<QString, QString> labels {
-        { QStringLiteral("LOYER"), QStringLiteral("Loyer") },
-        { QStringLiteral("TRANSPORT"), QStringLiteral("Transport") },
-        { QStringLiteral("ELECTRICITE"), QStringLiteral("Électricité") },
-        { QStringLiteral("SALAIRE"), QStringLiteral("Salaire") },
-        { QStringLiteral("DIVERS"), QStringLiteral("Divers") },
-        { QStringLiteral("ACHAT_MARCHANDISE"), QStringLiteral("Achat de marchandise") },
-    };
-    return labels.value(category, category);
-}
-
-std::optional<QString> detailDepense(const QJsonObject& payload, const NomsDesProduits&)
-{
-    std::optional<QString> category = texte(payload.value(QStringLiteral("category")));
-    if (category)
-        category = categorieDeDepense(*category);
-    const std::optional<double> amount = nombre(payload.value(QStringLiteral("amount")));
-    return joindre(category, amount ? std::optional<QString>(formatAmount(*amount)) : std::nullopt);
-}
-
 std::optional<QString> detailNom(const QJsonObject& payload, const NomsDesProduits&)
 {
     return texte(payload.value(QStringLiteral("name")));
@@ -207,7 +185,7 @@ DescriptionsDOperations construireStandard()
     const QList<Ligne> lignes {
         { "SALE_CREATED", QStringLiteral("Vente"), vente, detailVente },
         { "STOCK_MOVEMENT_CREATED", QStringLiteral("Correction de stock"), std::nullopt, mouvement },
-        { "EXPENSE_RECORDED", QStringLiteral("Sortie d’argent"), argent, detailDepense },
+        { "EXPENSE_RECORDED", QStringLiteral("Sortie d’argent"), argent },
         { "CASH_SESSION_OPENED", QStringLiteral("Ouverture de caisse"), caisse },
         { "CASH_SESSION_CLOSED", QStringLiteral("Clôture de caisse"), caisse },
         { "PRODUCT_CREATED", QStringLiteral("Nouveau produit"), std::nullopt, detailNom },

@@ -143,11 +143,6 @@ private slots:
         QTest::newRow("parts") << "PARTS_DECLARED" << fromJson(R"({"productId":"b"})") << "Banane";
         QTest::newRow("new customer") << "CUSTOMER_CREATED" << fromJson(R"({"name":"  Awa  "})") << "Awa";
         QTest::newRow("new product, blank name") << "PRODUCT_CREATED" << fromJson(R"({"name":"  "})") << "";
-        QTest::newRow("expense") << "EXPENSE_RECORDED" << fromJson(R"({"category":"LOYER","amount":"15000"})")
-                                 << "Loyer — 15 000,00";
-        QTest::newRow("expense, other category")
-            << "EXPENSE_RECORDED" << fromJson(R"({"category":"EAU","amount":15000})") << "EAU — 15 000,00";
-        QTest::newRow("expense, amount only") << "EXPENSE_RECORDED" << fromJson(R"({"amount":250.5})") << "250,50";
         QTest::newRow("till") << "CASH_SESSION_OPENED" << fromJson(R"({"productId":"a"})") << "";
     }
     void detailLines()

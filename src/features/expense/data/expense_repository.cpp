@@ -1,0 +1,313 @@
+#include "features/expense/data/expense_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/api_client.h"
+#include "core/sync/sync_queue_service.h"
+
+#include <QCoroFuture>
+#include <QJsonArray>
+#include <QLocale>
+#include <QPromise>
+#include <QUuid>
+
+namespace {
+
+QString expensesPath(const QString& shopId)
+{
+    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/expenses");
+}
+
+QString historyKey(const QString& shopId)
+{
+    return QStringLiteral("expenses_combined_history:") + shopId;
+}
+
+QJsonArray liste(const QJsonValue& value)
+{
+    if (!value.isArray())
+        throw ArgumentError(QStringLiteral("La réponse n'est pas une liste."));
+    return value.toArray();
+}
+
+QJsonObject objet(const QJsonValue& value)
+{
+    if (!value.isObject())
+        throw ArgumentError(QStringLiteral("La réponse n'est pas un objet."));
+    return value.toObject();
+}
+
+template <typename T> QList<T> decodeAll(const QJsonArray& array)
+{
+    QList<T> records;
+    records.reserve(array.size());
+    for (const QJsonValue& element : array)
+        records << T::fromJson(objet(element));
+    return records;
+}
+
+QString dayText(const QDate& day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString extensionFor(const QString& contentType)
+{
+    if (contentType == QLatin1String("image/png"))
+        return QStringLiteral("png");
+    if (contentType == QLatin1String("image/webp"))
+        return QStringLiteral("webp");
+    return QStringLiteral("jpg");
+}
+
+bool present(const QJsonObject& payload, const QString& key)
+{
+    const QJsonValue v = payload.value(key);
+    return !v.isUndefined() && !v.isNull();
+}
+
+// Fields are written as the server reads them: numbers as text, everything else as given.
+QString fieldText(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return ExpenseRepository::montantEnTexte(value.toDouble());
+    return value.toString();
+}
+
+} // namespace
+
+ExpenseRepository::ExpenseRepository(ApiClient& api, SyncQueueService* queue, Clock& clock)
+    : m_api(api), m_queue(queue), m_clock(clock), m_snapshots(DatabaseHelper::instance(), clock)
+{
+    if (!m_queue) {
+        m_ownQueue = std::make_unique<SyncQueueService>(DatabaseHelper::instance(), clock);
+        m_queue = m_ownQueue.get();
+    }
+}
+
+ExpenseRepository::~ExpenseRepository() = default;
+
+QString ExpenseRepository::montantEnTexte(double amount)
+{
+    QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n'))
+        && !text.contains(QLatin1Char('i')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QCoro::Task<PendingOperation> ExpenseRepository::recordExpense(QString shopId, QString category, double amount,
+    QString paymentMethod, std::optional<QString> note, std::optional<QByteArray> photo,
+    std::optional<QString> photoContentType)
+{
+    QJsonObject payload {
+        { QStringLiteral("clientExpenseId"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
+        { QStringLiteral("category"), category },
+        { QStringLiteral("amount"), amount },
+        { QStringLiteral("paymentMethod"), paymentMethod },
+    };
+    if (note)
+        payload.insert(QStringLiteral("note"), *note);
+    if (photo)
+        payload.insert(QStringLiteral("receiptPhotoBase64"), QString::fromLatin1(photo->toBase64()));
+    if (photoContentType)
+        payload.insert(QStringLiteral("receiptPhotoContentType"), *photoContentType);
+    auto storing = m_queue->enqueue(operationType, payload, shopId);
+    co_return co_await std::move(storing);
+}
+
+QCoro::Task<> ExpenseRepository::flushPending()
+{
+    if (m_pass) {
+        QFuture<void> running = *m_pass;
+        auto failure = m_passFailure;
+        co_await running;
+        if (*failure)
+            std::rethrow_exception(*failure);
+        co_return;
+    }
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    QFuture<void> pass = done->future();
+    auto failure = std::make_shared<std::exception_ptr>();
+    m_pass = pass;
+    m_passFailure = failure;
+    auto running = runPass(failure);
+    co_await std::move(running);
+    // Forgotten before the other callers wake, so that a call after the end starts a new pass.
+    m_pass.reset();
+    done->finish();
+    if (*failure)
+        std::rethrow_exception(*failure);
+}
+
+QCoro::Task<> ExpenseRepository::runPass(std::shared_ptr<std::exception_ptr> failure)
+{
+    try {
+        auto asking = m_connectivity.hasConnection();
+        if (!co_await std::move(asking))
+            co_return;
+        SyncQueueService::Sender sender = [this](PendingOperation operation) { return sendToBackend(operation); };
+        auto sending = m_queue->flushPending({ operationType }, sender);
+        co_await std::move(sending);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+}
+
+QCoro::Task<> ExpenseRepository::sendToBackend(PendingOperation operation)
+{
+    if (operation.operationType != operationType)
+        throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
+    const QJsonObject& payload = operation.payload;
+    MultipartForm form;
+    const auto field = [&](const QString& key) {
+        if (present(payload, key))
+            form.fields.append({ key, fieldText(payload.value(key)) });
+    };
+    field(QStringLiteral("clientExpenseId"));
+    form.fields.append({ QStringLiteral("category"), payload.value(QStringLiteral("category")).toString() });
+    form.fields.append(
+        { QStringLiteral("amount"), montantEnTexte(payload.value(QStringLiteral("amount")).toDouble()) });
+    field(QStringLiteral("paymentMethod"));
+    field(QStringLiteral("note"));
+    form.fields.append({ QStringLiteral("queuedSeconds"), QString::number(operation.queuedSeconds(m_clock)) });
+    if (present(payload, QStringLiteral("receiptPhotoBase64"))) {
+        const QString contentType = present(payload, QStringLiteral("receiptPhotoContentType"))
+            ? payload.value(QStringLiteral("receiptPhotoContentType")).toString()
+            : QStringLiteral("image/jpeg");
+        const auto decoded
+            = QByteArray::fromBase64Encoding(payload.value(QStringLiteral("receiptPhotoBase64")).toString().toLatin1(),
+                QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            throw ArgumentError(QStringLiteral("La photo du reçu ne se décode pas."));
+        form.files.append({ QStringLiteral("receiptPhoto"), QStringLiteral("receipt.") + extensionFor(contentType),
+            contentType, *decoded });
+    }
+    auto uploading = m_api.upload(QStringLiteral("POST"), expensesPath(operation.shopId), form);
+    co_await std::move(uploading);
+}
+
+QCoro::Task<int> ExpenseRepository::pendingExpensesCount(QString shopId)
+{
+    auto reading = m_queue->activePendingOperations(shopId);
+    const QList<PendingOperation> active = co_await std::move(reading);
+    co_return static_cast<int>(std::count_if(
+        active.cbegin(), active.cend(), [](const PendingOperation& o) { return o.operationType == operationType; }));
+}
+
+QCoro::Task<CachedResult<QList<Expense>>> ExpenseRepository::listExpenses(QString shopId)
+{
+    const QString key = QStringLiteral("expenses:") + shopId;
+    if (co_await m_connectivity.hasConnection()) {
+        std::optional<QList<Expense>> fresh;
+        try {
+            auto fetching = m_api.get(expensesPath(shopId));
+            const ApiResponse response = co_await std::move(fetching);
+            const QJsonArray array = liste(response.data);
+            auto saving = m_snapshots.save(key, QJsonObject { { QStringLiteral("expenses"), array } });
+            co_await std::move(saving);
+            fresh = decodeAll<Expense>(array);
+        } catch (...) {
+        }
+        if (fresh)
+            co_return CachedResult<QList<Expense>> { *fresh, m_clock.now(), false };
+    }
+    auto reading = m_snapshots.read(key);
+    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+    if (!snapshot)
+        throw StateError(QStringLiteral("Hors ligne : aucune dépense en cache pour cette boutique."));
+    co_return CachedResult<QList<Expense>> {
+        decodeAll<Expense>(liste(snapshot->payload.value(QStringLiteral("expenses")))), snapshot->syncedAt, true
+    };
+}
+
+QCoro::Task<CachedResult<QList<CombinedHistoryEntry>>> ExpenseRepository::combinedHistory(
+    QString shopId, std::optional<QDate> from, std::optional<QDate> to)
+{
+    const bool unfiltered = !from && !to;
+    if (co_await m_connectivity.hasConnection()) {
+        std::optional<QList<CombinedHistoryEntry>> fresh;
+        try {
+            QUrlQuery query;
+            if (from)
+                query.addQueryItem(QStringLiteral("from"), dayText(*from));
+            if (to)
+                query.addQueryItem(QStringLiteral("to"), dayText(*to));
+            auto fetching = m_api.get(expensesPath(shopId) + QStringLiteral("/combined-history"), query);
+            const ApiResponse response = co_await std::move(fetching);
+            const QJsonArray array = liste(response.data);
+            // Decoded first: a malformed answer never replaces the last good copy.
+            QList<CombinedHistoryEntry> decoded = decodeAll<CombinedHistoryEntry>(array);
+            if (unfiltered) {
+                auto saving
+                    = m_snapshots.save(historyKey(shopId), QJsonObject { { QStringLiteral("entries"), array } });
+                co_await std::move(saving);
+            }
+            fresh = std::move(decoded);
+        } catch (...) {
+        }
+        if (fresh)
+            co_return CachedResult<QList<CombinedHistoryEntry>> { *fresh, m_clock.now(), false };
+    }
+    if (!unfiltered)
+        throw StateError(QStringLiteral("Hors ligne : impossible de charger cette recherche dans l'historique."));
+    auto reading = m_snapshots.read(historyKey(shopId));
+    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+    if (!snapshot)
+        throw StateError(QStringLiteral("Hors ligne : aucun historique combiné en cache pour cette boutique."));
+    co_return CachedResult<QList<CombinedHistoryEntry>> { decodeAll<CombinedHistoryEntry>(liste(
+                                                              snapshot->payload.value(QStringLiteral("entries")))),
+        snapshot->syncedAt, true };
+}
+
+QCoro::Task<std::optional<QList<CombinedHistoryEntry>>> ExpenseRepository::cachedCombinedHistory(QString shopId)
+{
+    std::optional<QList<CombinedHistoryEntry>> entries;
+    try {
+        auto reading = m_snapshots.read(historyKey(shopId));
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (snapshot)
+            entries = decodeAll<CombinedHistoryEntry>(liste(snapshot->payload.value(QStringLiteral("entries"))));
+    } catch (...) {
+        entries.reset();
+    }
+    co_return entries;
+}
+
+QCoro::Task<> ExpenseRepository::requireOnline(QString offlineMessage)
+{
+    auto asking = m_connectivity.hasConnection();
+    if (!co_await std::move(asking))
+        throw StateError(offlineMessage);
+}
+
+QCoro::Task<QByteArray> ExpenseRepository::getReceiptPhoto(QString shopId, QString expenseId)
+{
+    co_await requireOnline(QStringLiteral("Hors ligne : impossible de charger la photo du reçu."));
+    auto fetching
+        = m_api.getBytes(expensesPath(shopId) + QLatin1Char('/') + expenseId + QStringLiteral("/receipt-photo"));
+    co_return co_await std::move(fetching);
+}
+
+QCoro::Task<Expense> ExpenseRepository::updateExpense(QString shopId, QString expenseId, QString category,
+    double amount, std::optional<QString> note, QString paymentMethod)
+{
+    co_await requireOnline(QStringLiteral("Hors ligne : impossible de modifier cette dépense."));
+    const QJsonObject body {
+        { QStringLiteral("category"), category },
+        { QStringLiteral("amount"), amount },
+        { QStringLiteral("note"), note ? QJsonValue(*note) : QJsonValue(QJsonValue::Null) },
+        { QStringLiteral("paymentMethod"), paymentMethod },
+    };
+    auto sending = m_api.patch(expensesPath(shopId) + QLatin1Char('/') + expenseId, QJsonValue(body));
+    const ApiResponse response = co_await std::move(sending);
+    co_return Expense::fromJson(objet(response.data));
+}
+
+QCoro::Task<Expense> ExpenseRepository::cancelExpense(QString shopId, QString expenseId)
+{
+    co_await requireOnline(QStringLiteral("Hors ligne : impossible d'annuler cette dépense."));
+    auto sending = m_api.post(expensesPath(shopId) + QLatin1Char('/') + expenseId + QStringLiteral("/cancel"));
+    const ApiResponse response = co_await std::move(sending);
+    co_return Expense::fromJson(objet(response.data));
+}

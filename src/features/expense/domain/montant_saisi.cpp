@@ -1,0 +1,37 @@
+#include "features/expense/domain/montant_saisi.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+// Plain decimal digits only: "inf", "nan" and exponents never make an amount.
+std::optional<double> lirePositif(const QString& texte)
+{
+    static const QString permis = QStringLiteral("0123456789.+-");
+    for (const QChar c : texte)
+        if (!permis.contains(c))
+            return std::nullopt;
+    bool ok = false;
+    const double valeur = texte.toDouble(&ok);
+    if (!ok || !std::isfinite(valeur) || valeur <= 0)
+        return std::nullopt;
+    return valeur;
+}
+
+} // namespace
+
+std::optional<double> lireMontantDeDepense(const QString& texte)
+{
+    QString lu = texte;
+    lu.replace(QLatin1Char(','), QLatin1Char('.'));
+    return lirePositif(lu.trimmed());
+}
+
+std::optional<double> lireMontantRecurrent(const QString& texte)
+{
+    QString lu = texte.trimmed();
+    lu.replace(QLatin1Char(','), QLatin1Char('.'));
+    lu.remove(QRegularExpression(QStringLiteral("\\s")));
+    return lirePositif(lu);
+}
