@@ -273,6 +273,25 @@ private slots:
         j.click("journal-activite");
         QTRY_VERIFY(j.find("charger-plus"));
         j.snapshot("journal-activite");
+
+        // Expenses: the money-out history, a new expense and the recurring expenses.
+        for (int i = 0; i < 5 && j.top()->objectName() != "accueil-boutique"; ++i) {
+            j.app->navigator()->pop();
+            QTest::qWait(50);
+        }
+        QTRY_VERIFY(j.find("menu-plus"));
+        j.openSheet();
+        j.tap("Sorties d'argent");
+        QTRY_VERIFY(j.find("sortie-exp-1"));
+        j.snapshot("sorties-d-argent");
+        j.click("nouvelle-depense");
+        QTRY_VERIFY(j.find("new-expense-screen"));
+        j.snapshot("nouvelle-depense");
+        j.app->navigator()->pop();
+        QTRY_VERIFY(j.find("depenses-recurrentes"));
+        j.click("depenses-recurrentes");
+        QTRY_VERIFY(j.find("recurrente-rule-2"));
+        j.snapshot("depenses-recurrentes");
     }
 };
 

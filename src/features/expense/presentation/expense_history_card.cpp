@@ -150,7 +150,7 @@ CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions,
     if (depense && entry.editable) {
         auto* modifier = new QPushButton(appIcon(AppIcon::edit, AppColors::primary, 18), QStringLiteral("Modifier"));
         modifier->setObjectName(QStringLiteral("modifier-") + entry.id);
-        modifier->setFlat(true);
+        modifier->setProperty("variant", "text");
         connect(modifier, &QPushButton::clicked, this, [a = actions.modifier] {
             if (a)
                 a();
@@ -160,8 +160,8 @@ CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions,
     if (depense && entry.cancellable) {
         auto* annuler = new QPushButton(appIcon(AppIcon::cancel, rouge, 18), QStringLiteral("Annuler"));
         annuler->setObjectName(QStringLiteral("annuler-") + entry.id);
-        annuler->setFlat(true);
-        annuler->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+        annuler->setProperty("variant", "text");
+        annuler->setStyleSheet(QStringLiteral("QPushButton { color: #D32F2F; }"));
         connect(annuler, &QPushButton::clicked, this, [a = actions.annuler] {
             if (a)
                 a();

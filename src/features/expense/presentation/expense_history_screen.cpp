@@ -284,6 +284,7 @@ QCoro::Task<> ExpenseHistoryScreen::ouvrirFiltre()
     l->addWidget(styledLabel(QStringLiteral("Filtrer l'historique"), TextRole::titleMedium));
     auto* dates = new QPushButton(appIcon(AppIcon::calendar, AppColors::primary), QString());
     dates->setObjectName(QStringLiteral("filtre-dates"));
+    dates->setProperty("variant", "outlined");
     const auto montrer = [dates, du, au] {
         dates->setText(*du && *au ? QStringLiteral("Du ") + jour(**du) + QStringLiteral(" au ") + jour(**au)
                                   : QStringLiteral("Toutes les dates"));
@@ -293,6 +294,7 @@ QCoro::Task<> ExpenseHistoryScreen::ouvrirFiltre()
     auto* row = new QHBoxLayout;
     auto* reset = new QPushButton(QStringLiteral("Réinitialiser"));
     reset->setObjectName(QStringLiteral("filtre-reinitialiser"));
+    reset->setProperty("variant", "outlined");
     auto* apply = new QPushButton(QStringLiteral("Appliquer"));
     apply->setObjectName(QStringLiteral("filtre-appliquer"));
     apply->setProperty("filled", true);

@@ -71,7 +71,7 @@ NewExpenseScreen::NewExpenseScreen(ProviderContainer& container, Shop shop, QWid
     m_ajouterPhoto
         = new QPushButton(appIcon(AppIcon::addPhoto, AppColors::primary), QStringLiteral("Ajouter une photo"));
     m_ajouterPhoto->setObjectName(QStringLiteral("depense-ajouter-photo"));
-    m_ajouterPhoto->setProperty("outlined", true);
+    m_ajouterPhoto->setProperty("variant", "outlined");
     column->addWidget(m_ajouterPhoto);
 
     m_apercu = new QWidget;
