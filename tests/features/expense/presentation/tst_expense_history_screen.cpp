@@ -1,0 +1,153 @@
+#include "core/local_db/local_database.h"
+#include "design/app_theme.h"
+#include "features/expense/data/expense_providers.h"
+#include "features/expense/presentation/expense_history_screen.h"
+#include "queued_sales.h"
+#include "screen_test.h"
+#include "shared/widgets/stale_data_banner.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QJsonObject line(const QString& id, const QJsonObject& fields)
+{
+    QJsonObject o { { "type", "EXPENSE" }, { "id", id }, { "currency", "XAF" }, { "hasReceiptPhoto", false },
+        { "recordedAt", "2026-03-01T08:00:00Z" }, { "category", "LOYER" }, { "amount", 1000 } };
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+Shop shop1()
+{
+    Shop s;
+    s.id = "shop-1";
+    s.organizationId = "org-1";
+    s.name = "Boutique";
+    s.currency = "XAF";
+    return s;
+}
+
+const QString history = "/api/shops/shop-1/expenses/combined-history";
+
+struct Fixture
+{
+    TemporaryDatabase db;
+    TestContainer t;
+    Fixture()
+    {
+        LocalDatabase& local = db.open();
+        t.signIn();
+        connaitreLesBoutiques(local, { "shop-1" });
+    }
+};
+
+} // namespace
+
+class TestExpenseHistoryScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppTheme::install(*qApp); }
+
+    void cardsShowWhatEachEntryIs()
+    {
+        Fixture f;
+        f.t.server.on("GET", history,
+            FakeResponse::json(QJsonArray {
+                QJsonObject { { "type", "LOSS" }, { "id", "l" }, { "lossReason", "VOL" }, { "currency", "XAF" },
+                    { "hasReceiptPhoto", false }, { "recordedAt", "2026-03-01T08:00:00Z" } },
+                line("p", { { "type", "SUPPLIER_PAYMENT" }, { "category", QJsonValue() } }),
+                line("c", { { "cancelled", true }, { "editable", true } }),
+                line("o", { { "type", "OTHER" }, { "category", QJsonValue() }, { "editable", true } }),
+            }));
+        ScreenHarness h(QSize(1280, 720), f.t.clock);
+        auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
+        QSignalSpy done(screen, &ExpenseHistoryScreen::chargementTermine);
+        h.show(screen);
+        QVERIFY(done.wait(5000));
+        h.settle();
+        QVERIFY(h.shows("Perte — Vol"));
+        QVERIFY(h.shows("valeur estimée inconnue"));
+        QVERIFY(h.shows("Versement — Fournisseur"));
+        QVERIFY(h.shows("Annulée"));
+        QVERIFY(h.find("modifier-c")); // its own flag allows it
+        QVERIFY(h.shows("Dépense"));
+        QVERIFY(!h.find("modifier-o")); // another type offers no action
+        QStringList texts = h.visibleTexts();
+        QVERIFY(texts.contains("—"));
+    }
+
+    void unsentExpensesAreCountedNotShown()
+    {
+        Fixture f;
+        f.t.connectivity.setOnline(false);
+        ExpenseRepository& repo = f.t.container.read(expenseRepositoryProvider);
+        await(repo.recordExpense("shop-1", "LOYER", 10, "CASH"));
+        await(repo.recordExpense("shop-1", "DIVERS", 20, "CASH"));
+        ScreenHarness h(QSize(1280, 720), f.t.clock);
+        auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
+        QSignalSpy done(screen, &ExpenseHistoryScreen::chargementTermine);
+        h.show(screen);
+        QVERIFY(done.wait(5000));
+        h.settle();
+        QVERIFY(h.shows("2 dépense(s) en attente de synchronisation."));
+        QVERIFY(h.shows("Hors ligne : aucun historique combiné en cache pour cette boutique."));
+        QVERIFY(h.shows("Aucune sortie d'argent pour le moment."));
+    }
+
+    void aSlowUnfilteredLoadNeverReplacesAFilteredOne()
+    {
+        Fixture f;
+        f.t.server.on("GET", history, [](const RecordedRequest& r) {
+            if (r.query.isEmpty())
+                return FakeResponse::json(QJsonArray { line("full", {}) }).delayed(600);
+            return FakeResponse::json(QJsonArray { line("dated", {}) });
+        });
+        ScreenHarness h(QSize(1280, 720), f.t.clock);
+        auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
+        h.show(screen);
+        QTRY_COMPARE(f.t.server.count("GET", history), 1); // the slow unfiltered read has started
+        await(screen->appliquerFiltre(QDate(2026, 2, 1), QDate(2026, 2, 28)));
+        QCOMPARE(screen->entries().first().id, "dated");
+        QTest::qWait(900);
+        h.settle();
+        QCOMPARE(screen->entries().size(), 1);
+        QCOMPARE(screen->entries().first().id, "dated");
+        QVERIFY(!screen->isLoading());
+
+        // Offline with the filter: the search text above the earlier entries.
+        f.t.connectivity.setOnline(false);
+        await(screen->load());
+        h.settle();
+        QVERIFY(h.shows("Hors ligne : impossible de charger cette recherche dans l'historique."));
+        QVERIFY(h.find("sortie-dated"));
+    }
+
+    void offlineShowsTheSnapshotUnderTheBanner()
+    {
+        Fixture f;
+        f.t.server.on("GET", history, FakeResponse::json(QJsonArray { line("snap", {}) }));
+        await(f.t.container.read(expenseRepositoryProvider).combinedHistory("shop-1"));
+        f.t.connectivity.setOnline(false);
+        ScreenHarness h(QSize(1280, 720), f.t.clock);
+        auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
+        h.show(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading() && !screen->entries().isEmpty(), 5000);
+        h.settle();
+        QVERIFY(h.find("sortie-snap"));
+        QVERIFY(h.find<QWidget>("sortie-snap"));
+        QVERIFY(!h.window()->findChildren<StaleDataBanner*>().isEmpty());
+    }
+};
+
+QUARNET_TEST(TestExpenseHistoryScreen)
+#include "tst_expense_history_screen.moc"
