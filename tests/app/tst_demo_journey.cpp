@@ -182,7 +182,7 @@ private slots:
         j.openSheet();
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
-            (QStringList { "Mes rayons", "Ticket de caisse", "Délais d'annulation et de retour",
+            (QStringList { "Mes rayons", "Sorties d'argent", "Ticket de caisse", "Délais d'annulation et de retour",
                 "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
                 "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();

@@ -95,9 +95,8 @@ private slots:
         await(repo.recordExpense("shop-1", "DIVERS", 20, "CASH"));
         ScreenHarness h(QSize(1280, 720), f.t.clock);
         auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
-        QSignalSpy done(screen, &ExpenseHistoryScreen::chargementTermine);
         h.show(screen);
-        QVERIFY(done.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 5000);
         h.settle();
         QVERIFY(h.shows("2 dépense(s) en attente de synchronisation."));
         QVERIFY(h.shows("Hors ligne : aucun historique combiné en cache pour cette boutique."));
