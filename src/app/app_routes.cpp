@@ -8,6 +8,7 @@
 #include "features/legal/presentation/legal_menu_entries.h"
 #include "features/shop/presentation/shop_menu_entries.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
+#include "features/supplier/presentation/supplier_installation.h"
 #include "shared/widgets/menu_principal.h"
 
 RootRoutes applicationRoutes()
@@ -31,4 +32,5 @@ void installApplication(ProviderContainer& container)
     enregistrerEntreesDuCompte(menu);
     enregistrerTextesLegaux(menu);
     enregistrerAdministration(menu);
+    installerLesFournisseurs(container);
 }
