@@ -208,9 +208,8 @@ QCoro::Task<Supplier> SupplierRepository::createSupplier(
         { QStringLiteral("address"), ouNul(address) },
         { QStringLiteral("notes"), ouNul(notes) },
     };
-    const SqlRow row = supplier.toRow();
-    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_CREATED"), payload,
-        [row](SqlExecutor& sql) { sql.insert(suppliersTable, row); });
+    auto queuing = mettreEnFile(
+        shopId, QStringLiteral("SUPPLIER_CREATED"), payload, suppliersTable, supplier.toRow(), ConflictRule::Abort);
     co_await std::move(queuing);
     co_return supplier;
 }
@@ -238,9 +237,8 @@ QCoro::Task<Supplier> SupplierRepository::updateSupplier(QString shopId, QString
         { QStringLiteral("address"), ouNul(address) },
         { QStringLiteral("notes"), ouNul(notes) },
     };
-    const SqlRow row = supplier.toRow();
-    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_UPDATED"), payload,
-        [row](SqlExecutor& sql) { sql.insert(suppliersTable, row, ConflictRule::Replace); });
+    auto queuing = mettreEnFile(
+        shopId, QStringLiteral("SUPPLIER_UPDATED"), payload, suppliersTable, supplier.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return supplier;
 }
@@ -270,22 +268,22 @@ QCoro::Task<Supplier> SupplierRepository::setActive(bool active, QString shopId,
     supplier.active = active;
     supplier.deactivatedAt = active ? std::nullopt : std::optional<QDateTime>(m_clock.now().toLocalTime());
     const QString type = active ? QStringLiteral("SUPPLIER_REACTIVATED") : QStringLiteral("SUPPLIER_DEACTIVATED");
-    const SqlRow row = supplier.toRow();
     auto queuing = mettreEnFile(shopId, type, QJsonObject { { QStringLiteral("supplierId"), reference } },
-        [row](SqlExecutor& sql) { sql.insert(suppliersTable, row, ConflictRule::Replace); });
+        suppliersTable, supplier.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return supplier;
 }
 
 // ----- Queueing and sending
 
-QCoro::Task<> SupplierRepository::mettreEnFile(QString shopId, QString type, QJsonObject payload, EcrireLaLigne ecrire)
+QCoro::Task<> SupplierRepository::mettreEnFile(
+    QString shopId, QString type, QJsonObject payload, QString table, SqlRow row, ConflictRule rule)
 {
     auto opening = m_database.database();
     LocalDatabase* db = co_await std::move(opening);
     SyncQueueService* queue = &m_queue;
     auto writing = db->transaction([=](SqlExecutor& sql) {
-        ecrire(sql);
+        sql.insert(table, row, rule);
         queue->enqueue(sql, type, payload, shopId);
     });
     co_await std::move(writing);

@@ -115,10 +115,24 @@ public:
 
 private:
     struct Passe;
-    using EcrireLaLigne = std::function<void(SqlExecutor&)>;
+    // A cancelled order or invoice to delete on the server, then forget here.
+    struct Suppression
+    {
+        bool annule;
+        std::optional<QString> id;
+        QString clientId;
+        QString supplierId;
+        QString pasAnnule; // refusal when not cancelled
+        QString pasArrive; // refusal when the server does not have it yet
+        QString collection; // "/supplier-orders" or "/supplier-invoices"
+        QString table;
+        QString colonneClient;
+        QString liste; // its list in the supplier file's snapshot
+    };
 
-    // Writes the row and its operation in one transaction, then starts sending without waiting.
-    QCoro::Task<> mettreEnFile(QString shopId, QString type, QJsonObject payload, EcrireLaLigne ecrire);
+    // Writes the record's row and its operation in one transaction, then starts sending without waiting.
+    QCoro::Task<> mettreEnFile(
+        QString shopId, QString type, QJsonObject payload, QString table, SqlRow row, ConflictRule rule);
     void envoyerSansAttendre();
     QCoro::Task<> envoyerMaintenant();
     QCoro::Task<> rejouerJusquAuBout();
@@ -131,6 +145,7 @@ private:
     QCoro::Task<std::optional<SupplierDetail>> detailDepuisLeTelephone(QString shopId, QString reference);
     QCoro::Task<SupplierDetail> fusionnerLeTravailNonEnvoye(QString shopId, QString reference, SupplierDetail detail);
     QCoro::Task<std::optional<CachedResult<SupplierDetail>>> lireLaFiche(QString shopId, QString reference);
+    QCoro::Task<> supprimerUnAnnule(QString shopId, Suppression suppression);
     QCoro::Task<> oublierDuTelephone(
         QString table, QString clientColumn, QString id, QString clientId, QString supplierId, QString listKey);
     QCoro::Task<> stocker(QString table, SqlRow row);

@@ -212,9 +212,8 @@ QCoro::Task<SupplierOrder> SupplierRepository::createOrder(
         { QStringLiteral("supplierId"), supplierReference }, { QStringLiteral("lines"), sent } };
     if (note)
         payload.insert(QStringLiteral("note"), *note);
-    const SqlRow row = order.toRow();
-    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_ORDER_CREATED"), payload,
-        [row](SqlExecutor& sql) { sql.insert(ordersTable, row); });
+    auto queuing = mettreEnFile(
+        shopId, QStringLiteral("SUPPLIER_ORDER_CREATED"), payload, ordersTable, order.toRow(), ConflictRule::Abort);
     co_await std::move(queuing);
     co_return order;
 }
@@ -238,9 +237,8 @@ QCoro::Task<SupplierOrder> SupplierRepository::updateOrder(
     QJsonObject payload { { QStringLiteral("orderId"), order.reference() }, { QStringLiteral("lines"), sent } };
     if (note)
         payload.insert(QStringLiteral("note"), *note);
-    const SqlRow row = edited.toRow();
-    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_ORDER_UPDATED"), payload,
-        [row](SqlExecutor& sql) { sql.insert(ordersTable, row, ConflictRule::Replace); });
+    auto queuing = mettreEnFile(
+        shopId, QStringLiteral("SUPPLIER_ORDER_UPDATED"), payload, ordersTable, edited.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return edited;
 }
@@ -270,9 +268,8 @@ QCoro::Task<SupplierOrder> SupplierRepository::receivePartially(
     QJsonObject payload { { QStringLiteral("orderId"), order.reference() }, { QStringLiteral("lines"), sent } };
     if (!stockDelta.isEmpty())
         payload.insert(QStringLiteral("stockDelta"), stockDelta);
-    const SqlRow row = changed.toRow();
-    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_ORDER_PARTIAL"), payload,
-        [row](SqlExecutor& sql) { sql.insert(ordersTable, row, ConflictRule::Replace); });
+    auto queuing = mettreEnFile(
+        shopId, QStringLiteral("SUPPLIER_ORDER_PARTIAL"), payload, ordersTable, changed.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return changed;
 }
@@ -281,9 +278,8 @@ QCoro::Task<SupplierOrder> SupplierRepository::updateOrderStatus(
     QString shopId, SupplierOrder order, QString status, QString type)
 {
     const SupplierOrder changed = order.copyWith(status);
-    const SqlRow row = changed.toRow();
     auto queuing = mettreEnFile(shopId, type, QJsonObject { { QStringLiteral("orderId"), order.reference() } },
-        [row](SqlExecutor& sql) { sql.insert(ordersTable, row, ConflictRule::Replace); });
+        ordersTable, changed.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return changed;
 }
@@ -330,9 +326,8 @@ QCoro::Task<SupplierInvoice> SupplierRepository::createInvoice(QString shopId, Q
     };
     if (dueDate)
         payload.insert(QStringLiteral("dueDate"), dueDate->toString(Qt::ISODate).left(10));
-    const SqlRow row = invoice.toRow();
-    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_INVOICE_CREATED"), payload,
-        [row](SqlExecutor& sql) { sql.insert(invoicesTable, row); });
+    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_INVOICE_CREATED"), payload, invoicesTable,
+        invoice.toRow(), ConflictRule::Abort);
     co_await std::move(queuing);
     co_return invoice;
 }
@@ -352,9 +347,8 @@ QCoro::Task<SupplierInvoice> SupplierRepository::recordInvoicePayment(
         { QStringLiteral("method"), method },
         { QStringLiteral("amount"), amount },
     };
-    const SqlRow row = changed.toRow();
-    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_PAYMENT_RECORDED"), payload,
-        [row](SqlExecutor& sql) { sql.insert(invoicesTable, row, ConflictRule::Replace); });
+    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_PAYMENT_RECORDED"), payload, invoicesTable,
+        changed.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return changed;
 }
@@ -364,10 +358,9 @@ QCoro::Task<SupplierInvoice> SupplierRepository::cancelInvoice(QString shopId, S
     SupplierInvoice::Changes cancelled;
     cancelled.cancelled = true;
     const SupplierInvoice changed = invoice.copyWith(cancelled);
-    const SqlRow row = changed.toRow();
     auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_INVOICE_CANCELLED"),
-        QJsonObject { { QStringLiteral("invoiceId"), invoice.reference() } },
-        [row](SqlExecutor& sql) { sql.insert(invoicesTable, row, ConflictRule::Replace); });
+        QJsonObject { { QStringLiteral("invoiceId"), invoice.reference() } }, invoicesTable, changed.toRow(),
+        ConflictRule::Replace);
     co_await std::move(queuing);
     co_return changed;
 }
@@ -410,44 +403,42 @@ QCoro::Task<> SupplierRepository::oublierDuTelephone(
                 + describeSyncFailure(failure) + QLatin1Char(')');
 }
 
-namespace {
-
-const QString suppressionHorsLigne = QStringLiteral("Impossible de supprimer sans connexion.");
-
-} // namespace
+QCoro::Task<> SupplierRepository::supprimerUnAnnule(QString shopId, Suppression suppression)
+{
+    if (!suppression.annule)
+        throw StateError(suppression.pasAnnule);
+    if (!suppression.id)
+        throw StateError(suppression.pasArrive);
+    auto asking = m_connectivity->hasConnection();
+    if (!co_await std::move(asking))
+        throw StateError(QStringLiteral("Impossible de supprimer sans connexion."));
+    auto deleting = m_api.del(shopPath(shopId, suppression.collection + QLatin1Char('/') + segment(*suppression.id)));
+    co_await std::move(deleting);
+    auto forgetting = oublierDuTelephone(suppression.table, suppression.colonneClient, *suppression.id,
+        suppression.clientId, suppression.supplierId, suppression.liste);
+    co_await std::move(forgetting);
+}
 
 QCoro::Task<> SupplierRepository::supprimerUneCommandeAnnulee(QString shopId, SupplierOrder order)
 {
-    if (order.status != SupplierOrder::annulee)
-        throw StateError(QStringLiteral("Seule une commande annulée peut être supprimée."));
-    if (!order.id)
-        throw StateError(QStringLiteral("Cette commande n’est pas encore arrivée au serveur : attendez la "
-                                        "synchronisation, puis réessayez."));
-    auto asking = m_connectivity->hasConnection();
-    if (!co_await std::move(asking))
-        throw StateError(suppressionHorsLigne);
-    auto deleting = m_api.del(shopPath(shopId, QStringLiteral("/supplier-orders/") + segment(*order.id)));
-    co_await std::move(deleting);
-    auto forgetting = oublierDuTelephone(ordersTable, QStringLiteral("client_order_id"), *order.id, order.clientOrderId,
-        order.supplierId, QStringLiteral("orders"));
-    co_await std::move(forgetting);
+    return supprimerUnAnnule(std::move(shopId),
+        { order.status == SupplierOrder::annulee, order.id, order.clientOrderId, order.supplierId,
+            QStringLiteral("Seule une commande annulée peut être supprimée."),
+            QStringLiteral("Cette commande n’est pas encore arrivée au serveur : attendez la synchronisation, puis "
+                           "réessayez."),
+            QStringLiteral("/supplier-orders"), ordersTable, QStringLiteral("client_order_id"),
+            QStringLiteral("orders") });
 }
 
 QCoro::Task<> SupplierRepository::supprimerUneFactureAnnulee(QString shopId, SupplierInvoice invoice)
 {
-    if (!invoice.cancelled)
-        throw StateError(QStringLiteral("Seule une facture annulée peut être supprimée."));
-    if (!invoice.id)
-        throw StateError(QStringLiteral("Cette facture n’est pas encore arrivée au serveur : attendez la "
-                                        "synchronisation, puis réessayez."));
-    auto asking = m_connectivity->hasConnection();
-    if (!co_await std::move(asking))
-        throw StateError(suppressionHorsLigne);
-    auto deleting = m_api.del(shopPath(shopId, QStringLiteral("/supplier-invoices/") + segment(*invoice.id)));
-    co_await std::move(deleting);
-    auto forgetting = oublierDuTelephone(invoicesTable, QStringLiteral("client_invoice_id"), *invoice.id,
-        invoice.clientInvoiceId, invoice.supplierId, QStringLiteral("invoices"));
-    co_await std::move(forgetting);
+    return supprimerUnAnnule(std::move(shopId),
+        { invoice.cancelled, invoice.id, invoice.clientInvoiceId, invoice.supplierId,
+            QStringLiteral("Seule une facture annulée peut être supprimée."),
+            QStringLiteral("Cette facture n’est pas encore arrivée au serveur : attendez la synchronisation, puis "
+                           "réessayez."),
+            QStringLiteral("/supplier-invoices"), invoicesTable, QStringLiteral("client_invoice_id"),
+            QStringLiteral("invoices") });
 }
 
 // ----- Invoice list and other shops
