@@ -9,6 +9,7 @@
 #include "features/legal/presentation/legal_menu_entries.h"
 #include "features/shop/presentation/shop_menu_entries.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
+#include "features/supplier/presentation/supplier_installation.h"
 #include "shared/widgets/menu_principal.h"
 
 RootRoutes applicationRoutes()
@@ -33,4 +34,5 @@ void installApplication(ProviderContainer& container)
     enregistrerTextesLegaux(menu);
     enregistrerAdministration(menu);
     installerLesDepenses(container);
+    installerLesFournisseurs(container);
 }

@@ -1,6 +1,7 @@
 #include "demo_api.h"
 
 #include "demo/demo_expense.h"
+#include "demo/demo_supplier.h"
 
 #include <QJsonDocument>
 #include <QUuid>
@@ -138,6 +139,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
 
     // Each feature's demo data and routes, one line each (tests/support/demo/).
     installDemoExpense(*this);
+    installDemoSupplier(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

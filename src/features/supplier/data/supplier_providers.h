@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/supplier/data/supplier_repository.h"
+
+extern const Provider<SupplierRepository> supplierRepositoryProvider;
+
+// Registers the suppliers' sending step ("fournisseur") with the coordinator and their warm-up read
+// ("fournisseurs") with the cache warmer.
+void enregistrerLesEtapesFournisseurs(ProviderContainer& container);

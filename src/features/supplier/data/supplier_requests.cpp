@@ -1,0 +1,55 @@
+#include "features/supplier/data/supplier_requests.h"
+
+#include "core/errors/app_errors.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+namespace supplier_requests {
+
+const QString suppliersTable = QStringLiteral("suppliers");
+const QString ordersTable = QStringLiteral("supplier_orders");
+const QString invoicesTable = QStringLiteral("supplier_invoices");
+
+QString nouvelIdentifiant()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString segment(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString shopPath(const QString& shopId, const QString& tail)
+{
+    return QStringLiteral("/api/shops/") + segment(shopId) + tail;
+}
+
+QString cleRequise(const QJsonObject& payload, const QString& key)
+{
+    const QJsonValue value = payload.value(key);
+    if (!value.isString() || value.toString().isEmpty())
+        throw ArgumentError(QStringLiteral("Opération sans « %1 ».").arg(key));
+    return value.toString();
+}
+
+QJsonObject objetDe(const QJsonValue& answer)
+{
+    if (!answer.isObject())
+        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
+    return answer.toObject();
+}
+
+QJsonValue ouNul(const std::optional<QString>& value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QString placeholders(qsizetype count)
+{
+    return QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+} // namespace supplier_requests

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <optional>
+
+// What the supplier repository's files share: table names, paths and payload reading.
+namespace supplier_requests {
+
+extern const QString suppliersTable;
+extern const QString ordersTable;
+extern const QString invoicesTable;
+
+QString nouvelIdentifiant();
+// A value as one path segment: a stray "/" or ".." never reaches another route.
+QString segment(const QString& value);
+// "/api/shops/{shopId}" followed by `tail`.
+QString shopPath(const QString& shopId, const QString& tail);
+// The text under `key`; a payload without it will never be sendable (ArgumentError).
+QString cleRequise(const QJsonObject& payload, const QString& key);
+QJsonObject objetDe(const QJsonValue& answer);
+QJsonValue ouNul(const std::optional<QString>& value);
+// "?,?,…" for `count` values.
+QString placeholders(qsizetype count);
+
+} // namespace supplier_requests

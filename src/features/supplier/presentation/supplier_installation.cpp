@@ -1,0 +1,40 @@
+#include "features/supplier/presentation/supplier_installation.h"
+
+#include "core/formatting/money_format.h"
+#include "core/sync/ui/operation_descriptions.h"
+#include "features/supplier/data/supplier_providers.h"
+
+#include <QJsonObject>
+
+namespace {
+
+std::optional<QString> nomDuFournisseur(const QJsonObject& payload, const NomsDesProduits&)
+{
+    const QString name = payload.value(QStringLiteral("name")).toString().trimmed();
+    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+}
+
+std::optional<QString> montant(const QJsonObject& payload, const NomsDesProduits&)
+{
+    const QJsonValue amount = payload.value(QStringLiteral("amount"));
+    return amount.isDouble() ? std::optional<QString>(formatAmount(amount.toDouble())) : std::nullopt;
+}
+
+} // namespace
+
+void installerLesFournisseurs(ProviderContainer& container)
+{
+    enregistrerLesEtapesFournisseurs(container);
+
+    // The labels and warnings stay the core's; only the detail line is added.
+    DescriptionsDOperations& descriptions = container.read(descriptionsDOperationsProvider);
+    const DescriptionsDOperations& standard = DescriptionsDOperations::standard();
+    const auto detail = [&](const QString& type, decltype(DescriptionDOperation::detail) line) {
+        const QString warning = standard.avertissement(type);
+        descriptions.add(type, { standard.libelle(type), warning, std::move(line) });
+    };
+    detail(QStringLiteral("SUPPLIER_CREATED"), nomDuFournisseur);
+    detail(QStringLiteral("SUPPLIER_UPDATED"), nomDuFournisseur);
+    detail(QStringLiteral("SUPPLIER_INVOICE_CREATED"), montant);
+    detail(QStringLiteral("SUPPLIER_PAYMENT_RECORDED"), montant);
+}
