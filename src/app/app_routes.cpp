@@ -6,6 +6,7 @@
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/legal/presentation/legal_menu_entries.h"
+#include "features/savings/presentation/savings_registration.h"
 #include "features/shop/presentation/shop_menu_entries.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
 #include "shared/widgets/menu_principal.h"
@@ -31,4 +32,5 @@ void installApplication(ProviderContainer& container)
     enregistrerEntreesDuCompte(menu);
     enregistrerTextesLegaux(menu);
     enregistrerAdministration(menu);
+    enregistrerEpargne(container);
 }
