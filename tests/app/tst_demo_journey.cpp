@@ -182,7 +182,7 @@ private slots:
         j.openSheet();
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
-            (QStringList { "Mes rayons", "Ticket de caisse", "Délais d'annulation et de retour",
+            (QStringList { "Mes rayons", "Mes cotisations", "Ticket de caisse", "Délais d'annulation et de retour",
                 "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
                 "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
@@ -273,6 +273,14 @@ private slots:
         j.click("journal-activite");
         QTRY_VERIFY(j.find("charger-plus"));
         j.snapshot("journal-activite");
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Mes cotisations");
+        QTRY_VERIFY(j.find("solde-crédit du sahel"));
+        j.snapshot("mes-cotisations");
+        j.click("cotiser-tontine mama rose");
+        QTRY_VERIFY(j.find("valider-epargne"));
+        j.snapshot("nouvelle-cotisation");
     }
 };
 

@@ -93,6 +93,7 @@ EnregistrerEpargneScreen::EnregistrerEpargneScreen(ProviderContainer& container,
             auto* button = new QPushButton(label);
             button->setObjectName(name);
             button->setCheckable(true);
+            button->setProperty("variant", "chip");
             button->setChecked(value == m_sens);
             button->setCursor(Qt::PointingHandCursor);
             group->addButton(button);
@@ -124,10 +125,7 @@ EnregistrerEpargneScreen::EnregistrerEpargneScreen(ProviderContainer& container,
             auto* chip = new QPushButton(name);
             chip->setObjectName(QStringLiteral("choisir-") + cleInstitution(name));
             chip->setCursor(Qt::PointingHandCursor);
-            chip->setStyleSheet(
-                QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 6px 12px; "
-                               "background: white; }")
-                    .arg(AppColors::fieldBorder.name()));
+            chip->setProperty("variant", "chip");
             connect(chip, &QPushButton::clicked, this, [this, name] {
                 m_institution->setText(name);
                 m_montant->setText(QString());

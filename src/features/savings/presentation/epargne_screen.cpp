@@ -297,7 +297,7 @@ QWidget* EpargneScreen::contenu()
     auto* reprise = new QPushButton(
         appIcon(AppIcon::history, AppColors::primary), QStringLiteral("J’avais déjà cotisé avant : noter le montant"));
     reprise->setObjectName(QStringLiteral("reprise-cotisation"));
-    reprise->setFlat(true);
+    reprise->setProperty("variant", "text");
     reprise->setCursor(Qt::PointingHandCursor);
     connect(reprise, &QPushButton::clicked, this, [this] { enregistrer(SensEpargne::cotisation, std::nullopt, true); });
     rows->addWidget(reprise, 0, Qt::AlignLeft);
@@ -354,7 +354,7 @@ QWidget* EpargneScreen::carteInstitution(const SoldeInstitution& solde)
     if (solde.solde() > 0) {
         auto* retirer = new QPushButton(QStringLiteral("Retirer"));
         retirer->setObjectName(QStringLiteral("retirer-") + cle);
-        retirer->setFlat(true);
+        retirer->setProperty("variant", "text");
         retirer->setCursor(Qt::PointingHandCursor);
         connect(retirer, &QPushButton::clicked, this, [this, name] { enregistrer(SensEpargne::retrait, name); });
         buttons->addWidget(retirer);
@@ -417,7 +417,7 @@ QWidget* EpargneScreen::tuile(const MouvementEpargne& mouvement)
     if (!mouvement.cancelled && !mouvement.enAttente && (mouvement.openingBalance || estDuJour(mouvement.recordedAt))) {
         auto* cancel = new QPushButton(QStringLiteral("Annuler"));
         cancel->setObjectName(QStringLiteral("annuler-epargne-") + mouvement.id);
-        cancel->setFlat(true);
+        cancel->setProperty("variant", "text");
         cancel->setCursor(Qt::PointingHandCursor);
         connect(cancel, &QPushButton::clicked, this, [this, mouvement] { annuler(mouvement); });
         right->addWidget(cancel, 0, Qt::AlignRight);
