@@ -7,6 +7,7 @@
 #include "features/auth/presentation/login_screen.h"
 #include "features/expense/presentation/expense_menu_entries.h"
 #include "features/legal/presentation/legal_menu_entries.h"
+#include "features/savings/presentation/savings_registration.h"
 #include "features/shop/presentation/shop_menu_entries.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
 #include "features/supplier/presentation/supplier_installation.h"
@@ -35,4 +36,5 @@ void installApplication(ProviderContainer& container)
     enregistrerAdministration(menu);
     installerLesDepenses(container);
     installerLesFournisseurs(container);
+    enregistrerEpargne(container);
 }

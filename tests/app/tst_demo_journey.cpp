@@ -182,9 +182,9 @@ private slots:
         j.openSheet();
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
-            (QStringList { "Mes rayons", "Sorties d'argent", "Ticket de caisse", "Délais d'annulation et de retour",
-                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
-                "Conditions d'utilisation", "Administration" }));
+            (QStringList { "Mes rayons", "Sorties d'argent", "Mes cotisations", "Ticket de caisse",
+                "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
+                "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -292,6 +292,14 @@ private slots:
         j.click("depenses-recurrentes");
         QTRY_VERIFY(j.find("recurrente-rule-2"));
         j.snapshot("depenses-recurrentes");
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Mes cotisations");
+        QTRY_VERIFY(j.find("solde-crédit du sahel"));
+        j.snapshot("mes-cotisations");
+        j.click("cotiser-tontine mama rose");
+        QTRY_VERIFY(j.find("valider-epargne"));
+        j.snapshot("nouvelle-cotisation");
     }
 };
 

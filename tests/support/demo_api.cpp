@@ -1,6 +1,7 @@
 #include "demo_api.h"
 
 #include "demo/demo_expense.h"
+#include "demo/demo_savings.h"
 #include "demo/demo_supplier.h"
 
 #include <QJsonDocument>
@@ -140,6 +141,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     // Each feature's demo data and routes, one line each (tests/support/demo/).
     installDemoExpense(*this);
     installDemoSupplier(*this);
+    installDemoSavings(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <limits>
 
 FakeResponse FakeResponse::json(const QJsonValue& value, int status)
 {
@@ -178,12 +179,17 @@ void FakeApiServer::answer(QTcpSocket* socket, const RecordedRequest& request)
 {
     FakeResponse response
         = FakeResponse::json(QJsonObject { { QStringLiteral("message"), QStringLiteral("Introuvable") } }, 404);
+    // The most precise route answers: an exact path before any prefix, a longer prefix before a shorter one.
+    const Route* chosen = nullptr;
+    const auto precision = [](const Route& route) {
+        return route.path.endsWith(QLatin1Char('*')) ? route.path.size() - 1 : std::numeric_limits<qsizetype>::max();
+    };
     for (const Route& route : std::as_const(m_routes)) {
-        if (matches(route, request)) {
-            response = route.handler(request);
-            break;
-        }
+        if (matches(route, request) && (!chosen || precision(route) > precision(*chosen)))
+            chosen = &route;
     }
+    if (chosen)
+        response = chosen->handler(request);
     QPointer<QTcpSocket> guarded(socket);
     auto send = [guarded, response] {
         if (!guarded)

@@ -65,7 +65,8 @@ public:
 
     QUrl baseUrl() const;
 
-    // `path` is exact, or ends with "*" to match every path that begins with what precedes it.
+    // `path` is exact, or ends with "*" to match every path that begins with what precedes it. When several
+    // match, an exact path answers before a prefix, and a longer prefix before a shorter one.
     void on(const QString& method, const QString& path, FakeResponse response);
     void on(const QString& method, const QString& path, Handler handler);
 

@@ -29,10 +29,12 @@ QByteArray demoPhoto()
 {
     QImage image(360, 480, QImage::Format_RGB32);
     image.fill(QColor(0xFAF7EE));
+    // Shapes only, no text: the demo server runs without a GUI application, hence without fonts.
     QPainter painter(&image);
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(0, 30, 360, 40), Qt::AlignCenter, QStringLiteral("REÇU — Loyer mars"));
-    painter.drawText(QRect(0, 220, 360, 40), Qt::AlignCenter, QStringLiteral("75 000 FCFA"));
+    painter.fillRect(QRect(60, 40, 240, 24), QColor(0x333333));
+    for (int y = 110; y < 380; y += 36)
+        painter.fillRect(QRect(40, y, y % 72 ? 280 : 200, 10), QColor(0x8A8A8A));
+    painter.fillRect(QRect(180, 410, 140, 20), QColor(0x333333));
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -1,0 +1,322 @@
+#include "features/savings/data/epargne_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/api_client.h"
+#include "core/network/connectivity_service.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/time/bounded_wait.h"
+#include "features/catalog/domain/import_names.h"
+#include "features/savings/domain/fusion_epargne.h"
+
+#include <QCoroSignal>
+#include <QUuid>
+
+// Arguments of awaited calls are named locals: GCC 12 destroys the temporaries of a co_await expression
+// twice when the awaited task throws.
+
+namespace {
+
+const QString kOverview = QStringLiteral("overview");
+const QString pasEncoreGardees = QStringLiteral(
+    "Vos cotisations ne sont pas encore gardées sur cet appareil. Connectez-vous une fois pour les charger.");
+
+QCoro::Task<> attendre(std::shared_ptr<PasseDEnvoiEpargne> passe)
+{
+    if (!passe->finie)
+        co_await qCoro(passe.get(), &PasseDEnvoiEpargne::terminee);
+    if (passe->echec)
+        std::rethrow_exception(passe->echec);
+}
+
+// A queued entry as the overview shows it until the server has it; none when it carries no identifier.
+std::optional<MouvementEpargne> mouvementEnAttente(const PendingOperation& operation, const QString& currency)
+{
+    const QJsonObject& p = operation.payload;
+    const QJsonValue clientEntryId = p.value(QStringLiteral("clientEntryId"));
+    if (!clientEntryId.isString() || clientEntryId.toString().isEmpty())
+        return std::nullopt;
+    MouvementEpargne m;
+    m.id = clientEntryId.toString();
+    m.sens = sensEpargneDepuisJson(p.value(QStringLiteral("direction")));
+    m.institution = p.value(QStringLiteral("institution")).toString();
+    m.amount = p.value(QStringLiteral("amount")).toDouble();
+    m.currency = currency;
+    m.recordedAt = operation.createdAt.toLocalTime();
+    const QJsonValue note = p.value(QStringLiteral("note"));
+    if (note.isString())
+        m.note = note.toString();
+    const QJsonValue fromTill = p.value(QStringLiteral("fromTill"));
+    m.fromTill = fromTill.isBool() ? fromTill.toBool() : true;
+    m.openingBalance = p.value(QStringLiteral("openingBalance")).toBool(false);
+    m.enAttente = true;
+    return m;
+}
+
+} // namespace
+
+EpargneRepository::EpargneRepository(ApiClient& api, SyncQueueService& queue, std::function<void()> prevenirLesEcrans,
+    Clock& clock, DatabaseHelper& database)
+    : m_api(api),
+      m_queue(queue),
+      m_prevenirLesEcrans(std::move(prevenirLesEcrans)),
+      m_clock(clock),
+      m_cache(database, clock),
+      m_connectivity(std::make_unique<ConnectivityService>())
+{
+}
+
+EpargneRepository::~EpargneRepository() = default;
+
+QString EpargneRepository::cleDuCache(const QString& shopId)
+{
+    return QStringLiteral("savings:") + shopId;
+}
+
+QString EpargneRepository::chemin(const QString& shopId)
+{
+    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/savings");
+}
+
+QCoro::Task<VueEpargne> EpargneRepository::vue(QString shopId)
+{
+    std::optional<VueEpargne> lue;
+    std::exception_ptr conversion;
+    if (co_await m_connectivity->hasConnection()) {
+        co_await attendreLEnvoiEnCours();
+        try {
+            auto reading = m_api.get(chemin(shopId));
+            const ApiResponse answer = co_await std::move(reading);
+            if (!answer.data.isObject())
+                throw StateError(QStringLiteral("Réponse inattendue du serveur."));
+            const QJsonObject overview = answer.data.toObject();
+            // Decoded before it replaces the snapshot: a malformed answer never destroys the last good copy.
+            try {
+                lue = VueEpargne::fromJson(overview);
+            } catch (...) {
+                conversion = std::current_exception();
+                throw;
+            }
+            auto saving = m_cache.save(cleDuCache(shopId), QJsonObject { { kOverview, overview } });
+            co_await std::move(saving);
+        } catch (...) {
+            // Read as if offline.
+        }
+    }
+    if (!lue) {
+        auto keeping = brutGarde(shopId);
+        const std::optional<QJsonObject> kept = co_await std::move(keeping);
+        if (!kept) {
+            if (conversion)
+                std::rethrow_exception(conversion);
+            throw StateError(pasEncoreGardees);
+        }
+        lue = VueEpargne::fromJson(*kept);
+    }
+    auto overlaying = superposer(shopId, *lue);
+    co_return co_await std::move(overlaying);
+}
+
+QCoro::Task<std::optional<VueEpargne>> EpargneRepository::vueEnCache(QString shopId)
+{
+    std::optional<VueEpargne> result;
+    try {
+        auto keeping = brutGarde(shopId);
+        const std::optional<QJsonObject> kept = co_await std::move(keeping);
+        if (kept) {
+            auto overlaying = superposer(shopId, VueEpargne::fromJson(*kept));
+            result = co_await std::move(overlaying);
+        }
+    } catch (...) {
+        result.reset();
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QJsonObject>> EpargneRepository::brutGarde(QString shopId)
+{
+    std::optional<CachedSnapshot> snapshot;
+    try {
+        auto reading = m_cache.read(cleDuCache(shopId));
+        snapshot = co_await std::move(reading);
+    } catch (...) {
+        co_return std::nullopt; // an unreadable snapshot counts as none
+    }
+    if (!snapshot || !snapshot->payload.value(kOverview).isObject())
+        co_return std::nullopt;
+    co_return snapshot->payload.value(kOverview).toObject();
+}
+
+QCoro::Task<VueEpargne> EpargneRepository::superposer(QString shopId, VueEpargne vue)
+{
+    QSet<QString> known;
+    for (const MouvementEpargne& m : vue.recent) {
+        known.insert(m.id);
+        if (m.clientEntryId)
+            known.insert(*m.clientEntryId);
+    }
+    auto listing = m_queue.activePendingOperations(shopId);
+    const QList<PendingOperation> operations = co_await std::move(listing);
+    QList<MouvementEpargne> queued;
+    for (const PendingOperation& operation : operations) {
+        if (operation.operationType != QLatin1String(typeDOperation))
+            continue;
+        const std::optional<MouvementEpargne> m = mouvementEnAttente(operation, vue.currency());
+        if (m && !known.contains(m->id))
+            queued.append(*m);
+    }
+    co_return vue.avecEnAttente(queued);
+}
+
+QCoro::Task<> EpargneRepository::enregistrer(QString shopId, SensEpargne sens, QString institution, double amount,
+    QString note, bool fromTill, bool openingBalance)
+{
+    if (openingBalance && sens != SensEpargne::cotisation)
+        throw ArgumentError(QStringLiteral("Une reprise est toujours un montant déjà placé, jamais un retrait."));
+    const QString trimmedNote = note.trimmed();
+    QJsonObject payload {
+        { QStringLiteral("clientEntryId"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
+        { QStringLiteral("direction"), codeDuSens(sens) },
+        { QStringLiteral("institution"), normaliser(institution) },
+        { QStringLiteral("amount"), amount },
+        { QStringLiteral("note"), trimmedNote.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmedNote) },
+        { QStringLiteral("fromTill"), fromTill && !openingBalance },
+    };
+    if (openingBalance)
+        payload.insert(QStringLiteral("openingBalance"), true);
+    const QString type = QString::fromLatin1(typeDOperation);
+    auto queuing = m_queue.enqueue(type, payload, shopId);
+    co_await std::move(queuing);
+    // Started, not awaited: the entry already shows from the queue.
+    [](EpargneRepository* self) -> QCoro::Task<> {
+        try {
+            auto sending = self->envoyerMaintenant();
+            co_await std::move(sending);
+        } catch (...) {
+            // The queue keeps the entry for a later pass.
+        }
+    }(this);
+}
+
+QJsonObject EpargneRepository::corpsDEnvoi(const PendingOperation& operation, const Clock& clock)
+{
+    const QJsonObject& p = operation.payload;
+    QJsonObject body;
+    for (const char* key : { "clientEntryId", "direction", "institution", "amount" })
+        body.insert(QLatin1String(key), p.value(QLatin1String(key)));
+    const QJsonValue note = p.value(QStringLiteral("note"));
+    if (!note.isNull() && !note.isUndefined())
+        body.insert(QStringLiteral("note"), note);
+    const QJsonValue fromTill = p.value(QStringLiteral("fromTill"));
+    body.insert(QStringLiteral("fromTill"), fromTill.isBool() ? fromTill.toBool() : true);
+    if (p.value(QStringLiteral("openingBalance")).toBool(false))
+        body.insert(QStringLiteral("openingBalance"), true);
+    body.insert(QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(clock)));
+    return body;
+}
+
+QCoro::Task<> EpargneRepository::envoyerMaintenant()
+{
+    if (m_passe)
+        m_relancer = true;
+    std::exception_ptr failure;
+    try {
+        auto first = flushPending();
+        co_await std::move(first);
+        if (m_relancer) {
+            auto second = flushPending();
+            co_await std::move(second);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (m_prevenirLesEcrans)
+        m_prevenirLesEcrans();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> EpargneRepository::flushPending()
+{
+    std::shared_ptr<PasseDEnvoiEpargne> passe = m_passe;
+    if (!passe) {
+        passe = std::make_shared<PasseDEnvoiEpargne>();
+        m_passe = passe;
+        lancerLaPasse(passe);
+    }
+    auto waiting = attendre(passe);
+    co_await std::move(waiting);
+}
+
+QCoro::Task<> EpargneRepository::lancerLaPasse(std::shared_ptr<PasseDEnvoiEpargne> passe)
+{
+    try {
+        do {
+            m_relancer = false;
+            auto replaying = rejouer();
+            co_await std::move(replaying);
+        } while (m_relancer);
+    } catch (...) {
+        passe->echec = std::current_exception();
+    }
+    if (m_passe == passe)
+        m_passe.reset();
+    passe->finie = true;
+    emit passe->terminee();
+}
+
+QCoro::Task<> EpargneRepository::attendreLEnvoiEnCours()
+{
+    if (!m_passe)
+        co_return;
+    try {
+        auto waiting = waitAtMost(attendre(m_passe), attenteMaxDeLEnvoiMs, m_clock);
+        co_await std::move(waiting);
+    } catch (...) {
+        // A failed pass does not stop the read.
+    }
+}
+
+QCoro::Task<> EpargneRepository::rejouer()
+{
+    if (!co_await m_connectivity->hasConnection())
+        co_return;
+    const QStringList types { QString::fromLatin1(typeDOperation) };
+    auto flushing = m_queue.flushPending(types, [this](PendingOperation operation) { return envoyer(operation); });
+    co_await std::move(flushing);
+}
+
+QCoro::Task<> EpargneRepository::envoyer(PendingOperation operation)
+{
+    auto posting = m_api.post(chemin(operation.shopId), QJsonValue(corpsDEnvoi(operation, m_clock)));
+    const ApiResponse answer = co_await std::move(posting);
+    auto keeping = memoriser(operation.shopId, answer.data, fusionnerUnMouvementAccepte);
+    co_await std::move(keeping);
+}
+
+QCoro::Task<> EpargneRepository::annuler(QString shopId, QString movementId)
+{
+    if (!co_await m_connectivity->hasConnection())
+        throw StateError(QStringLiteral("Impossible d’annuler sans connexion."));
+    auto posting = m_api.post(chemin(shopId) + QLatin1Char('/') + movementId + QStringLiteral("/cancel"));
+    const ApiResponse answer = co_await std::move(posting);
+    auto keeping = memoriser(shopId, answer.data, fusionnerUneAnnulation);
+    co_await std::move(keeping);
+}
+
+QCoro::Task<> EpargneRepository::memoriser(
+    QString shopId, QJsonValue answer, std::function<QJsonObject(const QJsonObject&, const QJsonObject&)> merge)
+{
+    if (!answer.isObject())
+        co_return;
+    try {
+        auto keeping = brutGarde(shopId);
+        const std::optional<QJsonObject> kept = co_await std::move(keeping);
+        if (!kept)
+            co_return;
+        const QJsonObject merged = merge(*kept, answer.toObject());
+        auto saving = m_cache.save(cleDuCache(shopId), QJsonObject { { kOverview, merged } });
+        co_await std::move(saving);
+    } catch (...) {
+        // The next successful read puts the copy right.
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/local_db/entity_snapshot_cache.h"
+#include "core/sync/pending_operation.h"
+#include "features/savings/domain/vue_epargne.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ApiClient;
+class Clock;
+class ConnectivityService;
+class SyncQueueService;
+
+// One sending pass of the savings entries; the callers that find it running wait for its end.
+class PasseDEnvoiEpargne : public QObject
+{
+    Q_OBJECT
+public:
+    bool finie = false;
+    std::exception_ptr echec;
+
+signals:
+    void terminee();
+};
+
+// The owner's savings at outside institutions: the overview read from the server (the device's copy when
+// offline), entries recorded offline-first through the queue and shown at once, cancels online.
+class EpargneRepository
+{
+public:
+    static constexpr const char* typeDOperation = "SAVINGS_ENTRY_RECORDED";
+    static constexpr int attenteMaxDeLEnvoiMs = 8000;
+
+    // `prevenirLesEcrans` runs after every send, so that the screens read the device again.
+    EpargneRepository(ApiClient& api, SyncQueueService& queue, std::function<void()> prevenirLesEcrans, Clock& clock,
+        DatabaseHelper& database = DatabaseHelper::instance());
+    ~EpargneRepository();
+    EpargneRepository(const EpargneRepository&) = delete;
+    EpargneRepository& operator=(const EpargneRepository&) = delete;
+
+    static QString cleDuCache(const QString& shopId);
+    static QString chemin(const QString& shopId);
+
+    // Waits (at most 8 s) for the pass in flight first, so that the answer holds what was just recorded.
+    QCoro::Task<VueEpargne> vue(QString shopId);
+    // The device's copy with the queued entries; none when there is none or it cannot be read.
+    QCoro::Task<std::optional<VueEpargne>> vueEnCache(QString shopId);
+    // Queues the entry, starts a send without waiting for it, and completes.
+    QCoro::Task<> enregistrer(QString shopId, SensEpargne sens, QString institution, double amount, QString note,
+        bool fromTill, bool openingBalance);
+    // Needs the network; a refusal passes on as the client's HttpError.
+    QCoro::Task<> annuler(QString shopId, QString movementId);
+    // Sends the queued entries; a call during a pass gets that pass.
+    QCoro::Task<> flushPending();
+
+    // The body posted for a queued entry.
+    static QJsonObject corpsDEnvoi(const PendingOperation& operation, const Clock& clock);
+
+private:
+    QCoro::Task<VueEpargne> superposer(QString shopId, VueEpargne vue);
+    QCoro::Task<std::optional<QJsonObject>> brutGarde(QString shopId);
+    QCoro::Task<> attendreLEnvoiEnCours();
+    QCoro::Task<> envoyerMaintenant();
+    QCoro::Task<> lancerLaPasse(std::shared_ptr<PasseDEnvoiEpargne> passe);
+    QCoro::Task<> rejouer();
+    QCoro::Task<> envoyer(PendingOperation operation);
+    QCoro::Task<> memoriser(
+        QString shopId, QJsonValue answer, std::function<QJsonObject(const QJsonObject&, const QJsonObject&)> merge);
+
+    ApiClient& m_api;
+    SyncQueueService& m_queue;
+    std::function<void()> m_prevenirLesEcrans;
+    Clock& m_clock;
+    EntitySnapshotCache m_cache;
+    std::unique_ptr<ConnectivityService> m_connectivity;
+    std::shared_ptr<PasseDEnvoiEpargne> m_passe;
+    bool m_relancer = false;
+};

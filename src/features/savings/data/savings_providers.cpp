@@ -1,0 +1,32 @@
+#include "features/savings/data/savings_providers.h"
+
+#include "core/network/api_client.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/cache_warmer.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/sync/sync_steps.h"
+
+namespace {
+
+const QString etape = QStringLiteral("cotisations");
+
+} // namespace
+
+const Provider<EpargneRepository> epargneRepositoryProvider("epargneRepositoryProvider", [](ProviderContainer& c) {
+    ProviderContainer* container = &c;
+    return std::make_unique<EpargneRepository>(
+        c.read(apiClientProvider), c.read(syncQueueServiceProvider), [container] { prevenirLesEcrans(*container); },
+        clockOf(c));
+});
+
+void enregistrerLesEnvoisDEpargne(ProviderContainer& container)
+{
+    container.read(syncStepsProvider).add(etape, [](ProviderContainer& c) -> QCoro::Task<> {
+        auto sending = c.read(epargneRepositoryProvider).flushPending();
+        co_await std::move(sending);
+    });
+    container.read(cacheWarmStepsProvider).add(etape, [](ProviderContainer& c, QString shopId) -> QCoro::Task<> {
+        auto reading = c.read(epargneRepositoryProvider).vue(shopId);
+        co_await std::move(reading);
+    });
+}

@@ -1,0 +1,19 @@
+#include "features/savings/presentation/savings_registration.h"
+
+#include "core/sync/ui/operation_descriptions.h"
+#include "features/savings/data/epargne_repository.h"
+#include "features/savings/data/savings_providers.h"
+#include "features/savings/presentation/epargne_screen.h"
+#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "shared/widgets/menu_principal.h"
+
+void enregistrerEpargne(ProviderContainer& container)
+{
+    container.read(registreDuMenuProvider)
+        .enregistrerEcran(QStringLiteral("Mes cotisations"),
+            [](const ContexteDuMenu& c) { return new EpargneScreen(*c.container, c.shop.value<Shop>()); });
+    enregistrerLesEnvoisDEpargne(container);
+    // No French label exists for this type: the screen shows its code, with the general warning.
+    const QString type = QString::fromLatin1(EpargneRepository::typeDOperation);
+    container.read(descriptionsDOperationsProvider).add(type, { type, std::nullopt, {} });
+}
