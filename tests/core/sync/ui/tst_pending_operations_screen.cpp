@@ -207,7 +207,8 @@ private slots:
         QVERIFY(f.harness.shows("Abandonner : Opération illisible (Vente) ?"));
         QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
         QVERIFY(f.harness.click("abandon-confirmer"));
-        QVERIFY(reloaded.wait(5000));
+        // The reload may already be over when the click returns.
+        QVERIFY(reloaded.count() > 0 || reloaded.wait(5000));
         f.harness.settle();
         QCOMPARE(f.cards(), QStringList { "sale" });
     }
