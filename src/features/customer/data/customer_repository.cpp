@@ -765,7 +765,10 @@ QCoro::Task<CachedResult<Receivables>> CustomerRepository::getReceivables(QStrin
         }
         if (fresh) {
             auto netting = creancesNettes(shopId, *fresh);
-            co_return CachedResult<Receivables> { co_await std::move(netting), m_clock.now(), false };
+            {
+                const Receivables net = co_await std::move(netting);
+                co_return CachedResult<Receivables> { net, m_clock.now(), false };
+            }
         }
     }
     auto reading = m_snapshots.read(receivablesCacheKey(shopId));
@@ -774,7 +777,10 @@ QCoro::Task<CachedResult<Receivables>> CustomerRepository::getReceivables(QStrin
         const Receivables cached
             = Receivables::fromJson(objetDe(snapshot->payload.value(QStringLiteral("receivables"))));
         auto netting = creancesNettes(shopId, cached);
-        co_return CachedResult<Receivables> { co_await std::move(netting), snapshot->syncedAt, true };
+        {
+            const Receivables net = co_await std::move(netting);
+            co_return CachedResult<Receivables> { net, snapshot->syncedAt, true };
+        }
     }
     auto building = argentDehorsDepuisLaListe(shopId);
     const std::optional<Receivables> local = co_await std::move(building);
@@ -949,14 +955,20 @@ QCoro::Task<CachedResult<CustomerDetail>> CustomerRepository::getCustomerDetail(
         }
         if (fresh) {
             auto netting = detailNet(*fresh);
-            co_return CachedResult<CustomerDetail> { co_await std::move(netting), m_clock.now(), false };
+            {
+                const CustomerDetail net = co_await std::move(netting);
+                co_return CachedResult<CustomerDetail> { net, m_clock.now(), false };
+            }
         }
     }
     auto reading = m_snapshots.read(key);
     const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
     if (snapshot) {
         auto netting = detailNet(CustomerDetail::fromJson(snapshot->payload));
-        co_return CachedResult<CustomerDetail> { co_await std::move(netting), snapshot->syncedAt, true };
+        {
+            const CustomerDetail net = co_await std::move(netting);
+            co_return CachedResult<CustomerDetail> { net, snapshot->syncedAt, true };
+        }
     }
     auto building = detailDepuisLaListe(shopId, customerId);
     const std::optional<CustomerDetail> local = co_await std::move(building);
