@@ -173,6 +173,19 @@ private slots:
         QVERIFY(!await(j.restarted->read(sessionStoreProvider).isLoggedIn()));
     }
 
+    void clientsSectionListsTheShopsCustomersWithWhatTheyOwe()
+    {
+        Journey j;
+        j.start(j.t.container);
+        j.signIn();
+        j.openShop();
+        j.click("menu-clients");
+        QTRY_VERIFY(j.shows("Rose Ngo Bessala (Maman Rose)"));
+        QVERIFY(j.shows("À encaisser · 3 clients"));
+        QVERIFY(!j.shows("Jean-Pierre Kamdem"));
+        QVERIFY(!j.showsAFailure());
+    }
+
     void fromTheShopHomeThroughEveryEntryOfTheSheetAndBack()
     {
         Journey j;
@@ -273,6 +286,16 @@ private slots:
         j.click("journal-activite");
         QTRY_VERIFY(j.find("charger-plus"));
         j.snapshot("journal-activite");
+        // Customers: the list of the "Clients" section and the new-customer form.
+        j.app->navigator()->pop();
+        j.app->navigator()->pop();
+        QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+        j.click("menu-clients");
+        QTRY_VERIFY(j.shows("Rose Ngo Bessala (Maman Rose)"));
+        j.snapshot("clients");
+        j.click("nouveau-client");
+        QTRY_VERIFY(j.find("new-customer-screen"));
+        j.snapshot("nouveau-client");
     }
 };
 

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,12 +90,13 @@ CustomerOptionalFields::CustomerOptionalFields(CustomerOptionalFieldsController*
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    m_header = new QToolButton;
+    m_header = new QPushButton(QStringLiteral("Informations complémentaires\nFacultatif"));
     m_header->setObjectName(QStringLiteral("informations-complementaires-entete"));
-    m_header->setText(QStringLiteral("Informations complémentaires\nFacultatif"));
     m_header->setCheckable(true);
-    m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_header->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 12px 16px; border: 1px solid %1; "
+                       "border-radius: 12px; background: %2; color: %3; }")
+            .arg(AppColors::outlineVariant.name(), AppColors::surface.name(), AppColors::onSurface.name()));
     m_header->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_header);
 
@@ -161,7 +162,7 @@ CustomerOptionalFields::CustomerOptionalFields(CustomerOptionalFieldsController*
     });
     fields->addWidget(notes);
 
-    connect(m_header, &QToolButton::toggled, this, [this](bool on) { m_body->setVisible(on); });
+    connect(m_header, &QPushButton::toggled, this, [this](bool on) { m_body->setVisible(on); });
     setExpanded(controller->hasAnyValue());
     refreshTaxId();
 }

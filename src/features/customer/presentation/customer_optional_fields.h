@@ -9,7 +9,7 @@
 class DropdownFormField;
 class QLabel;
 class QPlainTextEdit;
-class QToolButton;
+class QPushButton;
 class TextFormField;
 
 // The optional values of a customer form, as typed, and how they are handed over.
@@ -50,7 +50,7 @@ private:
     void refreshTaxId();
 
     CustomerOptionalFieldsController* m_controller;
-    QToolButton* m_header;
+    QPushButton* m_header;
     QWidget* m_body;
     TextFormField* m_taxId;
 };
