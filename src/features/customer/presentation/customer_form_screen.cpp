@@ -138,32 +138,3 @@ QCoro::Task<> CustomerFormScreen::submit()
             navigator->close(this, QVariant::fromValue(*saved));
     }
 }
-
-NewCustomerScreen::NewCustomerScreen(ProviderContainer& container, Shop shop, QWidget* parent)
-    : CustomerFormScreen(container, std::move(shop), std::nullopt, QStringLiteral("Nouveau client"),
-        QStringLiteral("Créer"),
-        QStringLiteral("Impossible de créer le client. Vérifiez votre connexion et réessayez."), parent)
-{
-    setObjectName(QStringLiteral("new-customer-screen"));
-}
-
-QCoro::Task<Customer> NewCustomerScreen::save(CustomerRepository& customers, FicheClient fiche)
-{
-    auto creating = customers.createCustomer(m_shop.id, std::move(fiche));
-    co_return co_await std::move(creating);
-}
-
-EditCustomerScreen::EditCustomerScreen(ProviderContainer& container, Shop shop, Customer customer, QWidget* parent)
-    : CustomerFormScreen(container, std::move(shop), customer, QStringLiteral("Modifier le client"),
-        QStringLiteral("Enregistrer"),
-        QStringLiteral("Impossible de modifier le client. Vérifiez votre connexion et réessayez."), parent),
-      m_customerId(customer.id)
-{
-    setObjectName(QStringLiteral("edit-customer-screen"));
-}
-
-QCoro::Task<Customer> EditCustomerScreen::save(CustomerRepository& customers, FicheClient fiche)
-{
-    auto updating = customers.updateCustomer(m_shop.id, m_customerId, std::move(fiche));
-    co_return co_await std::move(updating);
-}

@@ -56,28 +56,3 @@ private:
     FormActionBar* m_actions;
     bool m_saving = false;
 };
-
-// "Nouveau client": works offline; the customer is stored here and sent later.
-class NewCustomerScreen : public CustomerFormScreen
-{
-    Q_OBJECT
-public:
-    NewCustomerScreen(ProviderContainer& container, Shop shop, QWidget* parent = nullptr);
-
-protected:
-    QCoro::Task<Customer> save(CustomerRepository& customers, FicheClient fiche) override;
-};
-
-// "Modifier le client": needs the network; closes with the server's customer.
-class EditCustomerScreen : public CustomerFormScreen
-{
-    Q_OBJECT
-public:
-    EditCustomerScreen(ProviderContainer& container, Shop shop, Customer customer, QWidget* parent = nullptr);
-
-protected:
-    QCoro::Task<Customer> save(CustomerRepository& customers, FicheClient fiche) override;
-
-private:
-    QString m_customerId;
-};

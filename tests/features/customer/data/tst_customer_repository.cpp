@@ -2,6 +2,7 @@
 #include "core/local_db/local_database.h"
 #include "core/network/http_error.h"
 #include "core/providers/core_providers.h"
+#include "core/sync/cache_warmer.h"
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/customer/data/customer_providers.h"
@@ -215,6 +216,22 @@ private slots:
         QCOMPARE(order, (QStringList { base, "/api/shops/shop-1/sales" }));
         QCOMPARE(f.t.server.requestsTo("POST", "/api/shops/shop-1/sales").first().json().toObject().value("customerId"),
             QJsonValue(created.id));
+    }
+
+    void warmerReadsCustomersReceivablesAndDueReminders()
+    {
+        Fixture f;
+        enregistrerClients(f.t.container);
+        f.t.server.on("GET", base, FakeResponse::json(QJsonArray { customerJson("c1", "Rose") }));
+        f.t.server.on("GET", base + "/receivables", FakeResponse::json(receivablesJson(QJsonArray {}, 0, 0)));
+        f.t.server.on("GET", base + "/due-reminders", FakeResponse::json(QJsonArray {}));
+        await(f.t.container.read(cacheWarmerProvider).prechauffer(shop, "EMPLOYEE"));
+        QCOMPARE(f.t.server.count("GET", base), 1);
+        QCOMPARE(f.t.server.count("GET", base + "/receivables"), 1);
+        QCOMPARE(f.t.server.count("GET", base + "/due-reminders"), 1);
+        f.t.connectivity.setOnline(false);
+        QCOMPARE(f.localNames(), QStringList { "Rose" });
+        QVERIFY(await(f.repo().relancesEnCache(shop)).has_value());
     }
 
     void repaymentIsPostedDirectlyOrQueuedOnlyOnTransientFailure_data()

@@ -1,5 +1,6 @@
 #include "core/local_db/local_database.h"
-#include "features/customer/presentation/customer_form_screen.h"
+#include "features/customer/presentation/edit_customer_screen.h"
+#include "features/customer/presentation/new_customer_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/dropdown_form_field.h"
