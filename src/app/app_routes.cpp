@@ -5,6 +5,7 @@
 #include "features/auth/presentation/account_menu_entries.h"
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
+#include "features/customer/presentation/customer_menu_entries.h"
 #include "features/expense/presentation/expense_menu_entries.h"
 #include "features/legal/presentation/legal_menu_entries.h"
 #include "features/savings/presentation/savings_registration.h"
@@ -37,4 +38,5 @@ void installApplication(ProviderContainer& container)
     installerLesDepenses(container);
     installerLesFournisseurs(container);
     enregistrerEpargne(container);
+    enregistrerClients(container);
 }

@@ -173,6 +173,19 @@ private slots:
         QVERIFY(!await(j.restarted->read(sessionStoreProvider).isLoggedIn()));
     }
 
+    void clientsSectionListsTheShopsCustomersWithWhatTheyOwe()
+    {
+        Journey j;
+        j.start(j.t.container);
+        j.signIn();
+        j.openShop();
+        j.click("menu-clients");
+        QTRY_VERIFY(j.shows("Rose Ngo Bessala (Maman Rose)"));
+        QVERIFY(j.shows("À encaisser · 3 clients"));
+        QVERIFY(!j.shows("Jean-Pierre Kamdem"));
+        QVERIFY(!j.showsAFailure());
+    }
+
     void fromTheShopHomeThroughEveryEntryOfTheSheetAndBack()
     {
         Journey j;
@@ -300,6 +313,15 @@ private slots:
         j.click("cotiser-tontine mama rose");
         QTRY_VERIFY(j.find("valider-epargne"));
         j.snapshot("nouvelle-cotisation");
+        // Customers: the list of the "Clients" section and the new-customer form.
+        j.app->navigator()->popUntil("accueil-boutique");
+        QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+        j.click("menu-clients");
+        QTRY_VERIFY(j.shows("Rose Ngo Bessala (Maman Rose)"));
+        j.snapshot("clients");
+        j.click("nouveau-client");
+        QTRY_VERIFY(j.find("new-customer-screen"));
+        j.snapshot("nouveau-client");
     }
 };
 

@@ -1,5 +1,6 @@
 #include "demo_api.h"
 
+#include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
 #include "demo/demo_savings.h"
 #include "demo/demo_supplier.h"
@@ -142,6 +143,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoExpense(*this);
     installDemoSupplier(*this);
     installDemoSavings(*this);
+    installDemoCustomer(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

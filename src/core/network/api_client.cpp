@@ -1,6 +1,7 @@
 #include "core/network/api_client.h"
 
 #include "app_config.h"
+#include "core/errors/app_errors.h"
 #include "core/network/one_shot_body.h"
 
 #include <QCoroFuture>
@@ -11,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
 
@@ -394,4 +396,14 @@ QCoro::Task<ApiClient::Renouvellement> ApiClient::tryRefresh()
     } catch (...) {
         co_return Renouvellement { true, std::nullopt };
     }
+}
+
+QString checkedMediaType(const QString& contentType)
+{
+    static const QRegularExpression mediaType(
+        QStringLiteral(R"(^[A-Za-z0-9!#$&^_.+-]+/[A-Za-z0-9!#$&^_.+-]+(\s*;[^\r\n]*)?$)"));
+    const QString trimmed = contentType.trimmed();
+    if (!mediaType.match(trimmed).hasMatch())
+        throw ArgumentError(QStringLiteral("Type d'image invalide : « ") + contentType + QStringLiteral(" »."));
+    return trimmed;
 }

@@ -57,6 +57,10 @@ struct ApiResponse
     QByteArray bytes; // the raw body
 };
 
+// A media type as "type/subtype" with optional parameters, trimmed; anything else would corrupt a form's
+// headers and throws an ArgumentError.
+QString checkedMediaType(const QString& contentType);
+
 // The single client of the API server: identification headers, bearer token, time-outs,
 // and one shared token refresh with one re-send when an answer is 401.
 class ApiClient : public QObject

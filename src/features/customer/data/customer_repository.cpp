@@ -1,13 +1,1051 @@
 #include "features/customer/data/customer_repository.h"
 
-CustomerRepository::CustomerRepository(ApiClient& api, DatabaseHelper& database) : m_api(api), m_database(database)
+#include "core/errors/app_errors.h"
+#include "core/local_db/local_time_text.h"
+#include "core/network/api_client.h"
+#include "core/network/connectivity_service.h"
+#include "core/network/offline_guard.h"
+#include "core/sync/network_failure.h"
+#include "features/customer/domain/pending_repayments.h"
+
+#include <QCoroFuture>
+#include <QDebug>
+#include <QJsonArray>
+#include <QPromise>
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+
+const QString customersTable = QStringLiteral("customers");
+const QString photosTable = QStringLiteral("customer_photos");
+
+QString customersPath(const QString& shopId, const QString& tail = QString())
 {
+    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/customers") + tail;
+}
+
+QString customerPath(const QString& shopId, const QString& customerId, const QString& tail = QString())
+{
+    return customersPath(shopId, QLatin1Char('/') + customerId + tail);
+}
+
+QString saleRepaymentPath(const QString& shopId, const QString& saleId)
+{
+    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/sales/") + saleId
+        + QStringLiteral("/credit-repayments");
+}
+
+QJsonObject objetDe(const QJsonValue& answer)
+{
+    if (!answer.isObject())
+        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
+    return answer.toObject();
+}
+
+QJsonArray tableauDe(const QJsonValue& answer)
+{
+    if (!answer.isArray())
+        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
+    return answer.toArray();
+}
+
+template <typename T, typename Parse> QList<T> listeDe(const QJsonValue& answer, Parse parse)
+{
+    QList<T> items;
+    for (const QJsonValue& element : tableauDe(answer))
+        items.append(parse(objetDe(element)));
+    return items;
+}
+
+QJsonValue ouNulJson(const std::optional<QString>& v)
+{
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue ouNulJson(const std::optional<double>& v)
+{
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
+
+QVariantMap serverRow(const Customer& customer)
+{
+    QVariantMap row = customer.toRow();
+    row.insert(QStringLiteral("pending_sync"), 0);
+    return row;
+}
+
+// The fields of a form, as the creation payload and the change body both carry them.
+QJsonObject champsDeFiche(const FicheClient& fiche)
+{
+    return {
+        { QStringLiteral("name"), fiche.name },
+        { QStringLiteral("phone"), fiche.phone },
+        { QStringLiteral("creditLimit"), ouNulJson(fiche.creditLimit) },
+        { QStringLiteral("nickname"), ouNulJson(fiche.nickname) },
+        { QStringLiteral("secondaryPhone"), ouNulJson(fiche.secondaryPhone) },
+        { QStringLiteral("addressLandmark"), ouNulJson(fiche.addressLandmark) },
+        { QStringLiteral("notes"), ouNulJson(fiche.notes) },
+        { QStringLiteral("type"), ouNulJson(fiche.type) },
+        { QStringLiteral("taxId"), ouNulJson(fiche.taxId) },
+    };
+}
+
+QJsonObject corpsDeRemboursement(const QString& method, double amount, const QString& clientOperationId)
+{
+    return { { QStringLiteral("method"), method }, { QStringLiteral("amount"), amount },
+        { QStringLiteral("clientOperationId"), clientOperationId } };
+}
+
+bool compteEncore(const PendingOperation& operation)
+{
+    return !operation.failureClass || *operation.failureClass == SortDeLOperation::transitoire;
+}
+
+void journaliser(const QString& what, const std::exception_ptr& failure)
+{
+    qDebug().noquote() << what + describeSyncFailure(failure);
+}
+
+// Fire and forget: a pass started without waiting logs its failure instead of losing it.
+QCoro::Task<> sansAttendre(QCoro::Task<> task, QString what)
+{
+    std::exception_ptr failure;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        journaliser(what, failure);
+}
+
+} // namespace
+
+CustomerRepository::CustomerRepository(ApiClient& api, DatabaseHelper& database, Clock& clock, SessionStore* session)
+    : m_api(api),
+      m_database(database),
+      m_clock(clock),
+      m_connectivity(std::make_unique<ConnectivityService>()),
+      m_snapshots(database, clock),
+      m_queue(database, clock, session)
+{
+}
+
+CustomerRepository::~CustomerRepository() = default;
+
+QString CustomerRepository::receivablesCacheKey(const QString& shopId)
+{
+    return QStringLiteral("receivables:") + shopId;
+}
+
+QString CustomerRepository::dueRemindersCacheKey(const QString& shopId)
+{
+    return QStringLiteral("due_reminders:") + shopId;
+}
+
+QString CustomerRepository::customerDetailCacheKey(const QString& customerId)
+{
+    return QStringLiteral("customer_detail:") + customerId;
+}
+
+QCoro::Task<bool> CustomerRepository::online()
+{
+    auto asking = m_connectivity->hasConnection();
+    co_return co_await std::move(asking);
+}
+
+QCoro::Task<LocalDatabase*> CustomerRepository::db()
+{
+    auto opening = m_database.database();
+    co_return co_await std::move(opening);
+}
+
+QCoro::Task<> CustomerRepository::singleFlight(std::optional<QFuture<void>>& slot, std::function<QCoro::Task<>()> pass)
+{
+    if (slot) {
+        QFuture<void> running = *slot;
+        co_await running;
+        co_return;
+    }
+    QPromise<void> done;
+    done.start();
+    slot = done.future();
+    std::exception_ptr failure;
+    try {
+        auto running = pass();
+        co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    slot.reset();
+    done.finish();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// ---------------------------------------------------------------- Customers
+
+QCoro::Task<QList<Customer>> CustomerRepository::localCustomers(
+    QString shopId, bool includeInactive, std::optional<QString> search)
+{
+    QStringList conditions { QStringLiteral("shop_id = ?") };
+    QVariantList arguments { shopId };
+    if (!includeInactive)
+        conditions.append(QStringLiteral("active = 1"));
+    if (search && !search->trimmed().isEmpty()) {
+        // LIKE's own wildcards typed by the user are matched as themselves.
+        QString motif = search->trimmed().toLower();
+        motif.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        motif = QLatin1Char('%') + motif + QLatin1Char('%');
+        conditions.append(
+            QStringLiteral("(LOWER(name) LIKE ? ESCAPE '\\' OR LOWER(COALESCE(nickname, '')) LIKE ? ESCAPE '\\' "
+                           "OR phone LIKE ? ESCAPE '\\' OR COALESCE(secondary_phone, '') LIKE ? ESCAPE '\\')"));
+        arguments << motif << motif << motif << motif;
+    }
+    QueryOptions options;
+    options.where = conditions.join(QStringLiteral(" AND "));
+    options.whereArgs = arguments;
+    options.orderBy = QStringLiteral("name ASC");
+    auto opening = db();
+    LocalDatabase* database = co_await std::move(opening);
+    auto reading = database->query(customersTable, options);
+    const SqlRows rows = co_await std::move(reading);
+    QList<Customer> customers;
+    for (const SqlRow& row : rows)
+        customers.append(Customer::fromRow(row));
+    auto netting = netted(shopId, customers);
+    co_return co_await std::move(netting);
+}
+
+QCoro::Task<std::optional<Customer>> CustomerRepository::localCustomerById(QString customerId)
+{
+    auto opening = db();
+    LocalDatabase* database = co_await std::move(opening);
+    QueryOptions options;
+    options.where = QStringLiteral("id = ?");
+    options.whereArgs = { customerId };
+    auto reading = database->query(customersTable, options);
+    const SqlRows rows = co_await std::move(reading);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return Customer::fromRow(rows.first());
+}
+
+QCoro::Task<QList<Customer>> CustomerRepository::refreshFromBackend(QString shopId)
+{
+    auto asking = online();
+    if (co_await std::move(asking)) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("includeInactive"), QStringLiteral("true"));
+        auto reading = m_api.get(customersPath(shopId), query);
+        const ApiResponse response = co_await std::move(reading);
+        auto applying = applyRemoteCustomers(shopId, listeDe<Customer>(response.data, &Customer::fromJson));
+        co_await std::move(applying);
+    }
+    auto local = localCustomers(shopId);
+    co_return co_await std::move(local);
+}
+
+QCoro::Task<> CustomerRepository::applyRemoteCustomers(QString shopId, QList<Customer> customers)
+{
+    QList<QVariantMap> rows;
+    for (const Customer& customer : customers)
+        rows.append(serverRow(customer));
+    auto opening = db();
+    LocalDatabase* database = co_await std::move(opening);
+    auto writing = database->transaction([shopId, rows](SqlExecutor& sql) {
+        sql.remove(customersTable, QStringLiteral("shop_id = ? AND pending_sync = 0"), { shopId });
+        for (const QVariantMap& row : rows)
+            sql.insert(customersTable, row, ConflictRule::Replace);
+    });
+    co_await std::move(writing);
+}
+
+QCoro::Task<Customer> CustomerRepository::createCustomer(QString shopId, FicheClient fiche)
+{
+    Customer customer;
+    customer.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    customer.shopId = shopId;
+    customer.name = fiche.name;
+    customer.phone = fiche.phone;
+    customer.creditLimit = fiche.creditLimit;
+    customer.createdAt = m_clock.now().toLocalTime();
+    customer.nickname = fiche.nickname;
+    customer.secondaryPhone = fiche.secondaryPhone;
+    customer.addressLandmark = fiche.addressLandmark;
+    customer.notes = fiche.notes;
+    customer.type = fiche.type;
+    customer.taxId = fiche.taxId;
+
+    QJsonObject payload = champsDeFiche(fiche);
+    payload.insert(QStringLiteral("id"), customer.id);
+    QVariantMap row = customer.toRow();
+    row.insert(QStringLiteral("pending_sync"), 1);
+
+    auto opening = db();
+    LocalDatabase* database = co_await std::move(opening);
+    SyncQueueService* queue = &m_queue;
+    auto writing = database->transaction([row, payload, shopId, queue](SqlExecutor& sql) {
+        sql.insert(customersTable, row, ConflictRule::Replace);
+        queue->enqueue(sql, creationType, payload, shopId);
+    });
+    co_await std::move(writing);
+    sansAttendre(flushCreations(), QStringLiteral("Envoi des nouveaux clients interrompu : "));
+    co_return customer;
+}
+
+QCoro::Task<Customer> CustomerRepository::ajouterDepuis(QString shopId, ClientAutreBoutique other)
+{
+    FicheClient fiche;
+    fiche.name = other.name;
+    fiche.phone = other.phone;
+    fiche.nickname = other.nickname;
+    fiche.secondaryPhone = other.secondaryPhone;
+    fiche.addressLandmark = other.addressLandmark;
+    fiche.type = other.type;
+    fiche.taxId = other.taxId;
+    auto creating = createCustomer(shopId, fiche);
+    co_return co_await std::move(creating);
+}
+
+QCoro::Task<> CustomerRepository::flushCreations()
+{
+    auto flight = singleFlight(m_creationPass, [this] { return doFlushCreations(); });
+    co_await std::move(flight);
+}
+
+QCoro::Task<> CustomerRepository::doFlushCreations()
+{
+    auto asking = online();
+    if (!co_await std::move(asking))
+        co_return;
+    SyncQueueService::Sender sender = [this](PendingOperation operation) { return sendCreationToBackend(operation); };
+    auto flushing = m_queue.flushPending({ creationType }, sender);
+    co_await std::move(flushing);
+}
+
+QCoro::Task<> CustomerRepository::sendCreationToBackend(PendingOperation operation)
+{
+    auto posting = m_api.post(customersPath(operation.shopId), QJsonValue(operation.payload));
+    const ApiResponse response = co_await std::move(posting);
+    const Customer created = Customer::fromJson(objetDe(response.data));
+    const QString deviceId = operation.payload.value(QStringLiteral("id")).toString();
+    const QVariantMap row = serverRow(created);
+    auto opening = db();
+    LocalDatabase* database = co_await std::move(opening);
+    // A server that gave its own id replaces the device row: the customer must not be listed twice.
+    auto writing = database->transaction([row, deviceId, createdId = created.id](SqlExecutor& sql) {
+        if (!deviceId.isEmpty() && deviceId != createdId)
+            sql.remove(customersTable, QStringLiteral("id = ? AND pending_sync = 1"), { deviceId });
+        sql.insert(customersTable, row, ConflictRule::Replace);
+    });
+    co_await std::move(writing);
+}
+
+QCoro::Task<Customer> CustomerRepository::writeServerCustomer(QJsonValue answer)
+{
+    const Customer customer = Customer::fromJson(objetDe(answer));
+    auto opening = db();
+    LocalDatabase* database = co_await std::move(opening);
+    auto writing = database->insert(customersTable, serverRow(customer), ConflictRule::Replace);
+    co_await std::move(writing);
+    co_return customer;
+}
+
+QCoro::Task<Customer> CustomerRepository::updateCustomer(QString shopId, QString customerId, FicheClient fiche)
+{
+    auto check = requireConnection(*m_connectivity, QStringLiteral("modifier cette fiche client"));
+    co_await std::move(check);
+    QJsonObject body = champsDeFiche(fiche);
+    body.insert(QStringLiteral("taxId"), fiche.taxId.value_or(QString()));
+    auto sending = m_api.put(customerPath(shopId, customerId), QJsonValue(body));
+    const ApiResponse response = co_await std::move(sending);
+    auto writing = writeServerCustomer(response.data);
+    co_return co_await std::move(writing);
+}
+
+QCoro::Task<Customer> CustomerRepository::deactivateCustomer(QString customerId, QString shopId)
+{
+    auto changing = setActive(customerId, shopId, false);
+    co_return co_await std::move(changing);
+}
+
+QCoro::Task<Customer> CustomerRepository::reactivateCustomer(QString customerId, QString shopId)
+{
+    auto changing = setActive(customerId, shopId, true);
+    co_return co_await std::move(changing);
+}
+
+QCoro::Task<Customer> CustomerRepository::setActive(QString customerId, QString shopId, bool active)
+{
+    auto asking = online();
+    if (!co_await std::move(asking))
+        throw StateError(active ? QStringLiteral("Hors ligne : impossible de réactiver cette fiche.")
+                                : QStringLiteral("Hors ligne : impossible de désactiver cette fiche."));
+    const QString tail = active ? QStringLiteral("/reactivate") : QStringLiteral("/deactivate");
+    auto posting = m_api.post(customerPath(shopId, customerId, tail));
+    const ApiResponse response = co_await std::move(posting);
+    auto writing = writeServerCustomer(response.data);
+    co_return co_await std::move(writing);
+}
+
+QCoro::Task<QList<Customer>> CustomerRepository::recentlyDeactivated(QString shopId)
+{
+    std::optional<QList<Customer>> fromServer;
+    auto asking = online();
+    if (co_await std::move(asking)) {
+        try {
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("withinDays"), QStringLiteral("30"));
+            auto reading = m_api.get(customersPath(shopId, QStringLiteral("/deactivated")), query);
+            const ApiResponse response = co_await std::move(reading);
+            fromServer = listeDe<Customer>(response.data, &Customer::fromJson);
+        } catch (...) {
+        }
+    }
+    if (fromServer)
+        co_return *fromServer;
+    auto local = localCustomers(shopId, true);
+    const QList<Customer> all = co_await std::move(local);
+    const QDateTime since = m_clock.now().addSecs(-30LL * 24 * 3600);
+    QList<Customer> recent;
+    for (const Customer& c : all) {
+        if (!c.active && c.deactivatedAt && *c.deactivatedAt > since)
+            recent.append(c);
+    }
+    std::stable_sort(recent.begin(), recent.end(),
+        [](const Customer& a, const Customer& b) { return *a.deactivatedAt > *b.deactivatedAt; });
+    co_return recent;
+}
+
+QCoro::Task<QList<ClientAutreBoutique>> CustomerRepository::autresBoutiques(QString shopId, QString query)
+{
+    const QString term = query.trimmed();
+    if (term.size() < 2)
+        co_return QList<ClientAutreBoutique> {};
+    try {
+        auto asking = online();
+        if (!co_await std::move(asking))
+            co_return QList<ClientAutreBoutique> {};
+        QUrlQuery parameters;
+        parameters.addQueryItem(QStringLiteral("q"), term);
+        auto reading = m_api.get(customersPath(shopId, QStringLiteral("/other-shops")), parameters);
+        const ApiResponse response = co_await std::move(reading);
+        const QList<ClientAutreBoutique> found
+            = listeDe<ClientAutreBoutique>(response.data, &ClientAutreBoutique::fromJson);
+        if (found.isEmpty())
+            co_return found;
+        auto local = localCustomers(shopId, true);
+        const QList<Customer> known = co_await std::move(local);
+        QSet<QString> phones;
+        for (const Customer& c : known) {
+            phones.insert(c.phone);
+            if (c.secondaryPhone)
+                phones.insert(*c.secondaryPhone);
+        }
+        QList<ClientAutreBoutique> kept;
+        for (const ClientAutreBoutique& other : found) {
+            if (phones.contains(other.phone) || (other.secondaryPhone && phones.contains(*other.secondaryPhone)))
+                continue;
+            kept.append(other);
+        }
+        co_return kept;
+    } catch (...) {
+    }
+    co_return QList<ClientAutreBoutique> {};
+}
+
+// ---------------------------------------------------------------- Photos
+
+QCoro::Task<std::optional<QByteArray>> CustomerRepository::customerPhoto(QString customerId, QString shopId)
+{
+    try {
+        auto opening = db();
+        LocalDatabase* database = co_await std::move(opening);
+        QueryOptions options;
+        options.columns = { QStringLiteral("bytes") };
+        options.where = QStringLiteral("customer_id = ?");
+        options.whereArgs = { customerId };
+        auto reading = database->query(photosTable, options);
+        const SqlRows rows = co_await std::move(reading);
+        if (!rows.isEmpty())
+            co_return rows.first().value(QStringLiteral("bytes")).toByteArray();
+    } catch (...) {
+    }
+    try {
+        auto asking = online();
+        if (!co_await std::move(asking))
+            co_return std::nullopt;
+        auto downloading = m_api.getBytes(customerPath(shopId, customerId, QStringLiteral("/photo")));
+        const QByteArray bytes = co_await std::move(downloading);
+        if (bytes.isEmpty())
+            co_return std::nullopt;
+        auto caching = cachePhoto(bytes, customerId, shopId);
+        co_await std::move(caching);
+        co_return bytes;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> CustomerRepository::cachePhoto(QByteArray bytes, QString customerId, QString shopId)
+{
+    const QVariantMap row { { QStringLiteral("customer_id"), customerId }, { QStringLiteral("shop_id"), shopId },
+        { QStringLiteral("bytes"), bytes }, { QStringLiteral("synced_at"), localIsoText(m_clock.now()) } };
+    auto opening = db();
+    LocalDatabase* database = co_await std::move(opening);
+    auto writing = database->insert(photosTable, row, ConflictRule::Replace);
+    co_await std::move(writing);
+}
+
+QCoro::Task<Customer> CustomerRepository::uploadCustomerPhoto(
+    QByteArray bytes, QString contentType, QString customerId, QString shopId)
+{
+    auto asking = online();
+    if (!co_await std::move(asking))
+        throw StateError(QStringLiteral("Hors ligne : impossible d'envoyer la photo du client."));
+    MultipartForm form;
+    form.files.append({ QStringLiteral("photo"), QStringLiteral("client.jpg"), checkedMediaType(contentType), bytes });
+    auto sending
+        = m_api.upload(QStringLiteral("POST"), customerPath(shopId, customerId, QStringLiteral("/photo")), form);
+    const ApiResponse response = co_await std::move(sending);
+    auto caching = cachePhoto(bytes, customerId, shopId);
+    co_await std::move(caching);
+    const Customer customer = Customer::fromJson(objetDe(response.data));
+    auto opening = db();
+    LocalDatabase* database = co_await std::move(opening);
+    auto marking = database->update(
+        customersTable, { { QStringLiteral("has_photo"), 1 } }, QStringLiteral("id = ?"), { customerId });
+    co_await std::move(marking);
+    co_return customer;
 }
 
 QCoro::Task<> CustomerRepository::clearPhotoCache()
 {
-    auto opening = m_database.database();
-    LocalDatabase* db = co_await std::move(opening);
-    auto removing = db->remove(QStringLiteral("customer_photos"));
+    auto opening = db();
+    LocalDatabase* database = co_await std::move(opening);
+    auto removing = database->remove(photosTable);
     co_await std::move(removing);
+}
+
+// ---------------------------------------------------------------- Repayments
+
+QCoro::Task<bool> CustomerRepository::recordSaleCreditRepayment(
+    QString shopId, QString saleId, std::optional<QString> customerId, QString method, double amount)
+{
+    const QString operationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto asking = online();
+    if (co_await std::move(asking)) {
+        std::exception_ptr failure;
+        try {
+            auto posting = m_api.post(
+                saleRepaymentPath(shopId, saleId), QJsonValue(corpsDeRemboursement(method, amount, operationId)));
+            co_await std::move(posting);
+            co_return false;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!isTransientNetworkFailure(failure))
+            std::rethrow_exception(failure);
+    }
+    QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("SALE") }, { QStringLiteral("saleId"), saleId },
+        { QStringLiteral("method"), method }, { QStringLiteral("amount"), amount },
+        { QStringLiteral("clientOperationId"), operationId } };
+    if (customerId)
+        payload.insert(QStringLiteral("customerId"), *customerId);
+    auto queuing = m_queue.enqueue(repaymentType, payload, shopId);
+    co_await std::move(queuing);
+    co_return true;
+}
+
+QCoro::Task<GlobalRepaymentResult> CustomerRepository::recordGlobalCreditRepayment(
+    QString shopId, QString customerId, QString method, double amount, QString currency, double shownBalance)
+{
+    const QString operationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto asking = online();
+    if (co_await std::move(asking)) {
+        std::exception_ptr failure;
+        try {
+            auto posting = m_api.post(customerPath(shopId, customerId, QStringLiteral("/credit-repayments")),
+                QJsonValue(corpsDeRemboursement(method, amount, operationId)));
+            const ApiResponse response = co_await std::move(posting);
+            co_return GlobalRepaymentResult::fromJson(objetDe(response.data));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!isTransientNetworkFailure(failure))
+            std::rethrow_exception(failure);
+    }
+    const QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("GLOBAL") },
+        { QStringLiteral("customerId"), customerId }, { QStringLiteral("method"), method },
+        { QStringLiteral("amount"), amount }, { QStringLiteral("clientOperationId"), operationId } };
+    auto queuing = m_queue.enqueue(repaymentType, payload, shopId);
+    co_await std::move(queuing);
+    GlobalRepaymentResult result;
+    result.amountPaid = amount;
+    result.remainingBalance = std::max(0.0, shownBalance - amount);
+    result.currency = currency;
+    result.queued = true;
+    co_return result;
+}
+
+QCoro::Task<double> CustomerRepository::remboursementEnAttentePourLaVente(QString shopId, QString saleId)
+{
+    double total = 0;
+    try {
+        auto reading = m_queue.pendingOperations(shopId, QStringList { repaymentType });
+        const QList<PendingOperation> operations = co_await std::move(reading);
+        for (const PendingOperation& op : operations) {
+            if (!compteEncore(op) || op.payload.value(QStringLiteral("kind")).toString() != QLatin1String("SALE")
+                || op.payload.value(QStringLiteral("saleId")).toString() != saleId)
+                continue;
+            total += op.payload.value(QStringLiteral("amount")).toDouble(0);
+        }
+    } catch (...) {
+        total = 0;
+    }
+    co_return total;
+}
+
+QCoro::Task<QHash<QString, QList<PendingRepayment>>> CustomerRepository::remboursementsEnAttente(QString shopId)
+{
+    QHash<QString, QList<PendingRepayment>> byCustomer;
+    try {
+        auto reading = m_queue.pendingOperations(shopId, QStringList { repaymentType });
+        const QList<PendingOperation> operations = co_await std::move(reading);
+        for (const PendingOperation& op : operations) {
+            const QJsonValue customerId = op.payload.value(QStringLiteral("customerId"));
+            const QJsonValue amount = op.payload.value(QStringLiteral("amount"));
+            if (!compteEncore(op) || !customerId.isString() || !amount.isDouble() || amount.toDouble() <= 0)
+                continue;
+            PendingRepayment repayment;
+            repayment.amount = amount.toDouble();
+            if (op.payload.value(QStringLiteral("kind")).toString() == QLatin1String("SALE"))
+                repayment.saleId = op.payload.value(QStringLiteral("saleId")).toString();
+            repayment.createdAt = op.createdAt;
+            byCustomer[customerId.toString()].append(repayment);
+        }
+    } catch (...) {
+        byCustomer.clear();
+    }
+    co_return byCustomer;
+}
+
+QCoro::Task<QList<Customer>> CustomerRepository::netted(QString shopId, QList<Customer> customers)
+{
+    if (customers.isEmpty())
+        co_return customers;
+    auto reading = remboursementsEnAttente(shopId);
+    const auto pending = co_await std::move(reading);
+    co_return clientsNetsDesRemboursements(customers, pending);
+}
+
+QCoro::Task<Receivables> CustomerRepository::creancesNettes(QString shopId, Receivables receivables)
+{
+    auto reading = remboursementsEnAttente(shopId);
+    const auto pending = co_await std::move(reading);
+    QHash<QString, double> totals;
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        totals.insert(it.key(), totalEnAttente(it.value()));
+    co_return receivables.avecRemboursementsEnAttente(totals, m_clock.now());
+}
+
+QCoro::Task<CustomerDetail> CustomerRepository::detailNet(CustomerDetail detail)
+{
+    auto reading = remboursementsEnAttente(detail.customer.shopId);
+    const auto pending = co_await std::move(reading);
+    co_return detailAvecRemboursementsEnAttente(detail, pending.value(detail.customer.id));
+}
+
+QCoro::Task<> CustomerRepository::flushPending()
+{
+    auto flight = singleFlight(m_pendingPass, [this] { return doFlush(); });
+    co_await std::move(flight);
+}
+
+QCoro::Task<> CustomerRepository::doFlush()
+{
+    auto asking = online();
+    if (!co_await std::move(asking))
+        co_return;
+    SyncQueueService::Sender sender = [this](PendingOperation operation) { return sendToBackend(operation); };
+    auto flushing = m_queue.flushPending({ reminderType, repaymentType }, sender);
+    co_await std::move(flushing);
+}
+
+QCoro::Task<> CustomerRepository::sendToBackend(PendingOperation operation)
+{
+    if (operation.operationType == repaymentType) {
+        auto sending = sendRepaymentToBackend(operation);
+        co_await std::move(sending);
+    } else {
+        auto sending = sendReminderToBackend(operation);
+        co_await std::move(sending);
+    }
+}
+
+QCoro::Task<> CustomerRepository::sendRepaymentToBackend(PendingOperation operation)
+{
+    if (operation.operationType != repaymentType)
+        throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
+    const QJsonObject& payload = operation.payload;
+    QJsonObject body { { QStringLiteral("method"), payload.value(QStringLiteral("method")) },
+        { QStringLiteral("amount"), payload.value(QStringLiteral("amount")) },
+        { QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(m_clock)) } };
+    const QJsonValue operationId = payload.value(QStringLiteral("clientOperationId"));
+    if (!operationId.isUndefined() && !operationId.isNull())
+        body.insert(QStringLiteral("clientOperationId"), operationId);
+    const QString path = payload.value(QStringLiteral("kind")).toString() == QLatin1String("SALE")
+        ? saleRepaymentPath(operation.shopId, payload.value(QStringLiteral("saleId")).toString())
+        : customerPath(operation.shopId, payload.value(QStringLiteral("customerId")).toString(),
+            QStringLiteral("/credit-repayments"));
+    auto posting = m_api.post(path, QJsonValue(body));
+    co_await std::move(posting);
+    const QJsonValue customerId = payload.value(QStringLiteral("customerId"));
+    auto fiche = rafraichirLaFicheApresRemboursement(
+        operation.shopId, customerId.isString() ? std::optional<QString>(customerId.toString()) : std::nullopt);
+    co_await std::move(fiche);
+    auto creances = rafraichirArgentDehors(operation.shopId);
+    co_await std::move(creances);
+}
+
+QCoro::Task<> CustomerRepository::rafraichirLaFicheApresRemboursement(QString shopId, std::optional<QString> customerId)
+{
+    if (!customerId)
+        co_return;
+    try {
+        auto reading = m_api.get(customerPath(shopId, *customerId));
+        const ApiResponse response = co_await std::move(reading);
+        const QJsonObject answer = objetDe(response.data);
+        const CustomerDetail detail = CustomerDetail::fromJson(answer);
+        auto saving = m_snapshots.save(customerDetailCacheKey(*customerId), answer);
+        co_await std::move(saving);
+        auto opening = db();
+        LocalDatabase* database = co_await std::move(opening);
+        auto writing = database->insert(customersTable, serverRow(detail.customer), ConflictRule::Replace);
+        co_await std::move(writing);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> CustomerRepository::rafraichirArgentDehors(QString shopId)
+{
+    try {
+        auto reading = m_api.get(customersPath(shopId, QStringLiteral("/receivables")));
+        const ApiResponse response = co_await std::move(reading);
+        const QJsonObject answer = objetDe(response.data);
+        Receivables::fromJson(answer);
+        auto saving = m_snapshots.save(receivablesCacheKey(shopId), { { QStringLiteral("receivables"), answer } });
+        co_await std::move(saving);
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------------- Receivables, reminders, the file
+
+QCoro::Task<CachedResult<Receivables>> CustomerRepository::getReceivables(QString shopId)
+{
+    auto asking = online();
+    if (co_await std::move(asking)) {
+        std::optional<Receivables> fresh;
+        try {
+            auto reading = m_api.get(customersPath(shopId, QStringLiteral("/receivables")));
+            const ApiResponse response = co_await std::move(reading);
+            const QJsonObject answer = objetDe(response.data);
+            // Read before it is kept: a malformed answer never replaces the last good copy.
+            const Receivables decoded = Receivables::fromJson(answer);
+            auto saving = m_snapshots.save(receivablesCacheKey(shopId), { { QStringLiteral("receivables"), answer } });
+            co_await std::move(saving);
+            fresh = decoded;
+        } catch (...) {
+            journaliser(QStringLiteral("Argent dehors lu hors ligne : "), std::current_exception());
+        }
+        if (fresh) {
+            auto netting = creancesNettes(shopId, *fresh);
+            {
+                const Receivables net = co_await std::move(netting);
+                co_return CachedResult<Receivables> { net, m_clock.now(), false };
+            }
+        }
+    }
+    auto reading = m_snapshots.read(receivablesCacheKey(shopId));
+    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+    if (snapshot) {
+        const Receivables cached
+            = Receivables::fromJson(objetDe(snapshot->payload.value(QStringLiteral("receivables"))));
+        auto netting = creancesNettes(shopId, cached);
+        {
+            const Receivables net = co_await std::move(netting);
+            co_return CachedResult<Receivables> { net, snapshot->syncedAt, true };
+        }
+    }
+    auto building = argentDehorsDepuisLaListe(shopId);
+    const std::optional<Receivables> local = co_await std::move(building);
+    if (!local)
+        throw StateError(QStringLiteral("Hors ligne : aucune donnée d'argent dehors en cache pour cette boutique."));
+    co_return CachedResult<Receivables> { *local, m_clock.now(), true };
+}
+
+QCoro::Task<std::optional<Receivables>> CustomerRepository::receivablesEnCache(QString shopId)
+{
+    try {
+        auto reading = m_snapshots.read(receivablesCacheKey(shopId));
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (!snapshot || !snapshot->payload.value(QStringLiteral("receivables")).isObject())
+            co_return std::nullopt;
+        const Receivables cached
+            = Receivables::fromJson(snapshot->payload.value(QStringLiteral("receivables")).toObject());
+        auto netting = creancesNettes(shopId, cached);
+        co_return co_await std::move(netting);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> CustomerRepository::deviseDeLaBoutique(QString shopId)
+{
+    try {
+        auto opening = db();
+        LocalDatabase* database = co_await std::move(opening);
+        QueryOptions options;
+        options.columns = { QStringLiteral("currency") };
+        options.where = QStringLiteral("id = ?");
+        options.whereArgs = { shopId };
+        auto reading = database->query(QStringLiteral("shops"), options);
+        const SqlRows rows = co_await std::move(reading);
+        if (!rows.isEmpty() && !rows.first().value(QStringLiteral("currency")).toString().isEmpty())
+            co_return rows.first().value(QStringLiteral("currency")).toString();
+    } catch (...) {
+    }
+    co_return QStringLiteral("XAF");
+}
+
+QCoro::Task<std::optional<Receivables>> CustomerRepository::argentDehorsDepuisLaListe(QString shopId)
+{
+    auto reading = localCustomers(shopId);
+    const QList<Customer> customers = co_await std::move(reading);
+    if (customers.isEmpty())
+        co_return std::nullopt;
+    QList<ReceivableDebtor> debtors;
+    std::optional<QString> currency;
+    for (const Customer& c : customers) {
+        if (!currency && c.balanceCurrency)
+            currency = c.balanceCurrency;
+        if (c.balanceOrZero() <= 0)
+            continue;
+        ReceivableDebtor d;
+        d.customerId = c.id;
+        d.name = c.name;
+        d.phone = c.phone;
+        d.balance = c.balanceOrZero();
+        d.overdue = c.overdueOrZero();
+        d.risk = d.overdue > 0 ? DebtRisk::medium : DebtRisk::low;
+        debtors.append(d);
+    }
+    std::stable_sort(debtors.begin(), debtors.end(), [](const ReceivableDebtor& a, const ReceivableDebtor& b) {
+        return a.overdue != b.overdue ? a.overdue > b.overdue : a.balance > b.balance;
+    });
+    if (!currency) {
+        auto asking = deviseDeLaBoutique(shopId);
+        currency = co_await std::move(asking);
+    }
+    Receivables r;
+    r.currency = *currency;
+    for (const ReceivableDebtor& d : debtors) {
+        r.totalOwed += d.balance;
+        r.overdue += d.overdue;
+        if (d.overdue > 0)
+            r.customersOverdue += 1;
+    }
+    r.customersOwing = int(debtors.size());
+    r.customers = debtors;
+    r.depuisLeTelephone = true;
+    co_return r;
+}
+
+QCoro::Task<CachedResult<QList<DueReminder>>> CustomerRepository::listDueReminders(QString shopId)
+{
+    const auto decode = [](const QJsonValue& list) { return listeDe<DueReminder>(list, &DueReminder::fromJson); };
+    auto asking = online();
+    if (co_await std::move(asking)) {
+        std::optional<QList<DueReminder>> fresh;
+        try {
+            auto reading = m_api.get(customersPath(shopId, QStringLiteral("/due-reminders")));
+            const ApiResponse response = co_await std::move(reading);
+            const QList<DueReminder> decoded = decode(response.data);
+            auto saving
+                = m_snapshots.save(dueRemindersCacheKey(shopId), { { QStringLiteral("dueReminders"), response.data } });
+            co_await std::move(saving);
+            fresh = decoded;
+        } catch (...) {
+            journaliser(QStringLiteral("Relances lues hors ligne : "), std::current_exception());
+        }
+        if (fresh)
+            co_return CachedResult<QList<DueReminder>> { *fresh, m_clock.now(), false };
+    }
+    auto reading = m_snapshots.read(dueRemindersCacheKey(shopId));
+    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+    if (snapshot)
+        co_return CachedResult<QList<DueReminder>> { decode(snapshot->payload.value(QStringLiteral("dueReminders"))),
+            snapshot->syncedAt, true };
+    auto building = relancesDepuisLaListe(shopId);
+    const std::optional<QList<DueReminder>> local = co_await std::move(building);
+    if (!local)
+        throw StateError(QStringLiteral("Hors ligne : aucune relance en cache pour cette boutique."));
+    co_return CachedResult<QList<DueReminder>> { *local, m_clock.now(), true };
+}
+
+QCoro::Task<std::optional<QList<DueReminder>>> CustomerRepository::relancesEnCache(QString shopId)
+{
+    try {
+        auto reading = m_snapshots.read(dueRemindersCacheKey(shopId));
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (snapshot && snapshot->payload.value(QStringLiteral("dueReminders")).isArray())
+            co_return listeDe<DueReminder>(
+                snapshot->payload.value(QStringLiteral("dueReminders")), &DueReminder::fromJson);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QList<DueReminder>>> CustomerRepository::relancesDepuisLaListe(QString shopId)
+{
+    auto reading = localCustomers(shopId);
+    QList<Customer> customers = co_await std::move(reading);
+    if (customers.isEmpty())
+        co_return std::nullopt;
+    auto asking = deviseDeLaBoutique(shopId);
+    const QString fallbackCurrency = co_await std::move(asking);
+    customers.removeIf([](const Customer& c) { return c.overdueOrZero() <= 0; });
+    std::stable_sort(customers.begin(), customers.end(),
+        [](const Customer& a, const Customer& b) { return a.overdueOrZero() > b.overdueOrZero(); });
+    QList<DueReminder> reminders;
+    for (const Customer& c : customers) {
+        DueReminder r;
+        r.customerId = c.id;
+        r.customerName = c.name;
+        r.customerPhone = c.phone;
+        r.amountDue = c.overdueOrZero();
+        r.currency = c.balanceCurrency.value_or(fallbackCurrency);
+        r.overdue = true;
+        reminders.append(r);
+    }
+    co_return reminders;
+}
+
+QCoro::Task<CachedResult<CustomerDetail>> CustomerRepository::getCustomerDetail(QString customerId, QString shopId)
+{
+    const QString key = customerDetailCacheKey(customerId);
+    auto asking = online();
+    if (co_await std::move(asking)) {
+        std::optional<CustomerDetail> fresh;
+        try {
+            auto reading = m_api.get(customerPath(shopId, customerId));
+            const ApiResponse response = co_await std::move(reading);
+            const QJsonObject answer = objetDe(response.data);
+            const CustomerDetail decoded = CustomerDetail::fromJson(answer);
+            auto saving = m_snapshots.save(key, answer);
+            co_await std::move(saving);
+            fresh = decoded;
+        } catch (...) {
+            journaliser(QStringLiteral("Fiche client lue hors ligne : "), std::current_exception());
+        }
+        if (fresh) {
+            auto netting = detailNet(*fresh);
+            {
+                const CustomerDetail net = co_await std::move(netting);
+                co_return CachedResult<CustomerDetail> { net, m_clock.now(), false };
+            }
+        }
+    }
+    auto reading = m_snapshots.read(key);
+    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+    if (snapshot) {
+        auto netting = detailNet(CustomerDetail::fromJson(snapshot->payload));
+        {
+            const CustomerDetail net = co_await std::move(netting);
+            co_return CachedResult<CustomerDetail> { net, snapshot->syncedAt, true };
+        }
+    }
+    auto building = detailDepuisLaListe(shopId, customerId);
+    const std::optional<CustomerDetail> local = co_await std::move(building);
+    if (!local)
+        throw StateError(QStringLiteral("Hors ligne : aucune donnée en cache pour la fiche de ce client."));
+    co_return CachedResult<CustomerDetail> { *local, m_clock.now(), true };
+}
+
+QCoro::Task<std::optional<CustomerDetail>> CustomerRepository::cachedCustomerDetail(QString customerId)
+{
+    try {
+        auto reading = m_snapshots.read(customerDetailCacheKey(customerId));
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (snapshot) {
+            auto netting = detailNet(CustomerDetail::fromJson(snapshot->payload));
+            co_return co_await std::move(netting);
+        }
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<CustomerDetail>> CustomerRepository::detailDepuisLaListe(QString shopId, QString customerId)
+{
+    auto opening = db();
+    LocalDatabase* database = co_await std::move(opening);
+    QueryOptions options;
+    options.where = QStringLiteral("id = ? AND shop_id = ?");
+    options.whereArgs = { customerId, shopId };
+    auto reading = database->query(customersTable, options);
+    const SqlRows rows = co_await std::move(reading);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    const Customer customer = Customer::fromRow(rows.first());
+    auto pendingReading = remboursementsEnAttente(shopId);
+    const auto pending = co_await std::move(pendingReading);
+    const Customer net = clientAvecRemboursementsEnAttente(customer, totalEnAttente(pending.value(customerId)));
+    QString currency;
+    if (customer.balanceCurrency)
+        currency = *customer.balanceCurrency;
+    else {
+        auto asking = deviseDeLaBoutique(shopId);
+        currency = co_await std::move(asking);
+    }
+    CustomerDetail detail;
+    detail.customer = net;
+    detail.balance = net.balanceOrZero();
+    detail.balanceCurrency = currency;
+    detail.pendingRepaymentTotal = std::max(0.0, customer.balanceOrZero() - net.balanceOrZero());
+    detail.depuisLeTelephone = true;
+    co_return detail;
+}
+
+QCoro::Task<> CustomerRepository::recordReminder(
+    QString channel, QString customerId, std::optional<QString> saleId, QString shopId)
+{
+    QJsonObject payload { { QStringLiteral("customerId"), customerId }, { QStringLiteral("channel"), channel },
+        { QStringLiteral("occurredAt"), m_clock.now().toUTC().toString(Qt::ISODateWithMs) } };
+    if (saleId)
+        payload.insert(QStringLiteral("saleId"), *saleId);
+    auto queuing = m_queue.enqueue(reminderType, payload, shopId);
+    co_await std::move(queuing);
+}
+
+QCoro::Task<> CustomerRepository::sendReminderToBackend(PendingOperation operation)
+{
+    if (operation.operationType != reminderType)
+        throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
+    const QJsonObject& payload = operation.payload;
+    QJsonObject body { { QStringLiteral("channel"), payload.value(QStringLiteral("channel")) } };
+    for (const QString& key : { QStringLiteral("saleId"), QStringLiteral("occurredAt") }) {
+        const QJsonValue value = payload.value(key);
+        if (!value.isUndefined() && !value.isNull())
+            body.insert(key, value);
+    }
+    const QString path = customerPath(
+        operation.shopId, payload.value(QStringLiteral("customerId")).toString(), QStringLiteral("/reminders"));
+    auto posting = m_api.post(path, QJsonValue(body));
+    co_await std::move(posting);
 }

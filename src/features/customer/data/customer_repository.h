@@ -1,23 +1,147 @@
 #pragma once
 
+#include "core/local_db/cached_result.h"
 #include "core/local_db/database_helper.h"
+#include "core/local_db/entity_snapshot_cache.h"
+#include "core/sync/pending_operation.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/time/clock.h"
+#include "features/customer/domain/credit_records.h"
+#include "features/customer/domain/customer.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
 
 class ApiClient;
+class ConnectivityService;
+class SessionStore;
 
-// The customers of every shop the device has opened, and their photos.
+// What the customer forms hand over for a creation or a change.
+struct FicheClient
+{
+    QString name;
+    QString phone;
+    std::optional<double> creditLimit;
+    std::optional<QString> nickname;
+    std::optional<QString> secondaryPhone;
+    std::optional<QString> addressLandmark;
+    std::optional<QString> notes;
+    std::optional<QString> type;
+    std::optional<QString> taxId;
+};
+
+// The customers of every shop the device has opened, their photos, credit repayments, receivables and
+// reminder traces. The table "customers" is the list; nothing is kept in memory. Balances it gives always
+// have the repayments recorded here and not yet sent taken off.
 class CustomerRepository
 {
 public:
-    explicit CustomerRepository(ApiClient& api, DatabaseHelper& database = DatabaseHelper::instance());
+    static inline const QString creationType = QStringLiteral("CUSTOMER_CREATED");
+    static inline const QString repaymentType = QStringLiteral("CREDIT_REPAYMENT_RECORDED");
+    static inline const QString reminderType = QStringLiteral("CUSTOMER_REMINDER_RECORDED");
+
+    explicit CustomerRepository(ApiClient& api, DatabaseHelper& database = DatabaseHelper::instance(),
+        Clock& clock = Clock::system(), SessionStore* session = nullptr);
+    ~CustomerRepository();
     CustomerRepository(const CustomerRepository&) = delete;
     CustomerRepository& operator=(const CustomerRepository&) = delete;
 
+    // --- Customers
+    // The shop's customers by name; `search` matches names and nicknames (any case) and both phones.
+    QCoro::Task<QList<Customer>> localCustomers(
+        QString shopId, bool includeInactive = false, std::optional<QString> search = std::nullopt);
+    QCoro::Task<std::optional<Customer>> localCustomerById(QString customerId);
+    // Online: replaces the shop's server rows with the server's list (a failure reaches the caller). Then the
+    // local list, online or not.
+    QCoro::Task<QList<Customer>> refreshFromBackend(QString shopId);
+    // Customers created here and not yet accepted survive.
+    QCoro::Task<> applyRemoteCustomers(QString shopId, QList<Customer> customers);
+    // Works offline: the row and its queued creation are written together, then a sending pass starts.
+    QCoro::Task<Customer> createCustomer(QString shopId, FicheClient fiche);
+    QCoro::Task<Customer> ajouterDepuis(QString shopId, ClientAutreBoutique other);
+    // Single-flight: a call during a pass gets that pass.
+    QCoro::Task<> flushCreations();
+    QCoro::Task<> sendCreationToBackend(PendingOperation operation);
+    // Online only; the server's answer is written back and returned.
+    QCoro::Task<Customer> updateCustomer(QString shopId, QString customerId, FicheClient fiche);
+    QCoro::Task<Customer> deactivateCustomer(QString customerId, QString shopId);
+    QCoro::Task<Customer> reactivateCustomer(QString customerId, QString shopId);
+    // Deactivated in the last 30 days, most recent first.
+    QCoro::Task<QList<Customer>> recentlyDeactivated(QString shopId);
+    // The organisation's customers of other shops matching `query`, minus those whose phone this shop knows.
+    // Never fails: empty offline or on any failure.
+    QCoro::Task<QList<ClientAutreBoutique>> autresBoutiques(QString shopId, QString query);
+
+    // --- Photos
+    // The copy kept here first, else the server's (kept); none offline, without a photo or on failure.
+    QCoro::Task<std::optional<QByteArray>> customerPhoto(QString customerId, QString shopId);
+    QCoro::Task<Customer> uploadCustomerPhoto(
+        QByteArray bytes, QString contentType, QString customerId, QString shopId);
     // Deletes every customer photo kept on the device; a database failure reaches the caller.
     QCoro::Task<> clearPhotoCache();
 
+    // --- Repayments
+    // True when only queued (offline or a transient failure), false when the server took it.
+    QCoro::Task<bool> recordSaleCreditRepayment(
+        QString shopId, QString saleId, std::optional<QString> customerId, QString method, double amount);
+    QCoro::Task<GlobalRepaymentResult> recordGlobalCreditRepayment(
+        QString shopId, QString customerId, QString method, double amount, QString currency, double shownBalance);
+    // The unsent repayments of that sale; 0 on any error.
+    QCoro::Task<double> remboursementEnAttentePourLaVente(QString shopId, QString saleId);
+    // Repayments and reminder traces; single-flight.
+    QCoro::Task<> flushPending();
+    QCoro::Task<> sendToBackend(PendingOperation operation);
+    QCoro::Task<> sendRepaymentToBackend(PendingOperation operation);
+    // The shop's unsent repayments that still count, by customer, oldest first; empty on any error.
+    QCoro::Task<QHash<QString, QList<PendingRepayment>>> remboursementsEnAttente(QString shopId);
+
+    // --- Receivables, due reminders, the customer file
+    QCoro::Task<CachedResult<Receivables>> getReceivables(QString shopId);
+    QCoro::Task<std::optional<Receivables>> receivablesEnCache(QString shopId);
+    QCoro::Task<CachedResult<QList<DueReminder>>> listDueReminders(QString shopId);
+    QCoro::Task<std::optional<QList<DueReminder>>> relancesEnCache(QString shopId);
+    QCoro::Task<CachedResult<CustomerDetail>> getCustomerDetail(QString customerId, QString shopId);
+    QCoro::Task<std::optional<CustomerDetail>> cachedCustomerDetail(QString customerId);
+    // Only queued, never sent directly: it travels with the next flushPending.
+    QCoro::Task<> recordReminder(QString channel, QString customerId, std::optional<QString> saleId, QString shopId);
+    QCoro::Task<> sendReminderToBackend(PendingOperation operation);
+
+    static QString receivablesCacheKey(const QString& shopId);
+    static QString dueRemindersCacheKey(const QString& shopId);
+    static QString customerDetailCacheKey(const QString& customerId);
+
 private:
+    QCoro::Task<bool> online();
+    QCoro::Task<LocalDatabase*> db();
+    QCoro::Task<Customer> writeServerCustomer(QJsonValue answer);
+    QCoro::Task<Customer> setActive(QString customerId, QString shopId, bool active);
+    QCoro::Task<> doFlushCreations();
+    QCoro::Task<> doFlush();
+    QCoro::Task<> cachePhoto(QByteArray bytes, QString customerId, QString shopId);
+    QCoro::Task<QList<Customer>> netted(QString shopId, QList<Customer> customers);
+    QCoro::Task<Receivables> creancesNettes(QString shopId, Receivables receivables);
+    QCoro::Task<CustomerDetail> detailNet(CustomerDetail detail);
+    QCoro::Task<std::optional<Receivables>> argentDehorsDepuisLaListe(QString shopId);
+    QCoro::Task<std::optional<QList<DueReminder>>> relancesDepuisLaListe(QString shopId);
+    QCoro::Task<std::optional<CustomerDetail>> detailDepuisLaListe(QString shopId, QString customerId);
+    QCoro::Task<QString> deviseDeLaBoutique(QString shopId);
+    QCoro::Task<> rafraichirLaFicheApresRemboursement(QString shopId, std::optional<QString> customerId);
+    QCoro::Task<> rafraichirArgentDehors(QString shopId);
+    // Runs `pass` unless one runs in `slot`, in which case waits for that one.
+    QCoro::Task<> singleFlight(std::optional<QFuture<void>>& slot, std::function<QCoro::Task<>()> pass);
+
     ApiClient& m_api;
     DatabaseHelper& m_database;
+    Clock& m_clock;
+    std::unique_ptr<ConnectivityService> m_connectivity;
+    EntitySnapshotCache m_snapshots;
+    SyncQueueService m_queue;
+    std::optional<QFuture<void>> m_creationPass;
+    std::optional<QFuture<void>> m_pendingPass;
 };

@@ -9,7 +9,6 @@
 
 #include <QDebug>
 #include <QJsonArray>
-#include <QRegularExpression>
 
 namespace {
 
@@ -71,17 +70,6 @@ ApiRequest requete(const char* method, QString path, std::optional<QJsonObject> 
     if (body)
         request.json = QJsonValue(*body);
     return request;
-}
-
-// A media type as "type/subtype" with optional parameters; anything else would corrupt the form's headers.
-QString typeDeContenu(const QString& contentType)
-{
-    static const QRegularExpression mediaType(
-        QStringLiteral(R"(^[A-Za-z0-9!#$&^_.+-]+/[A-Za-z0-9!#$&^_.+-]+(\s*;[^\r\n]*)?$)"));
-    const QString trimmed = contentType.trimmed();
-    if (!mediaType.match(trimmed).hasMatch())
-        throw ArgumentError(QStringLiteral("Type d'image invalide : « ") + contentType + QStringLiteral(" »."));
-    return trimmed;
 }
 
 } // namespace
@@ -280,7 +268,7 @@ QCoro::Task<Shop> ShopRepository::uploadShopLogo(
 {
     MultipartForm form;
     form.files.append({ QStringLiteral("logo"), QStringLiteral("logo.") + extensionForContentType(contentType),
-        typeDeContenu(contentType), bytes });
+        checkedMediaType(contentType), bytes });
     ApiRequest request = requete("POST", shopPath(organizationId, shopId, QStringLiteral("/logo")));
     request.multipart = std::move(form);
     auto writing = writeShop(QStringLiteral("envoyer le logo"), std::move(request));

@@ -1,0 +1,8 @@
+#pragma once
+
+class ProviderContainer;
+
+// Wires the customers into the application: the "Clients" section of the main menu, the sending passes of
+// the coordinator ("fiche client", "relance") and the cache warmer's reads ("clients", "argent dehors",
+// "relances").
+void enregistrerClients(ProviderContainer& container);

@@ -1,0 +1,16 @@
+#include "features/customer/presentation/edit_customer_screen.h"
+
+EditCustomerScreen::EditCustomerScreen(ProviderContainer& container, Shop shop, Customer customer, QWidget* parent)
+    : CustomerFormScreen(container, std::move(shop), customer, QStringLiteral("Modifier le client"),
+        QStringLiteral("Enregistrer"),
+        QStringLiteral("Impossible de modifier le client. Vérifiez votre connexion et réessayez."), parent),
+      m_customerId(customer.id)
+{
+    setObjectName(QStringLiteral("edit-customer-screen"));
+}
+
+QCoro::Task<Customer> EditCustomerScreen::save(CustomerRepository& customers, FicheClient fiche)
+{
+    auto updating = customers.updateCustomer(m_shop.id, m_customerId, std::move(fiche));
+    co_return co_await std::move(updating);
+}

@@ -1,0 +1,15 @@
+#include "features/customer/presentation/new_customer_screen.h"
+
+NewCustomerScreen::NewCustomerScreen(ProviderContainer& container, Shop shop, QWidget* parent)
+    : CustomerFormScreen(container, std::move(shop), std::nullopt, QStringLiteral("Nouveau client"),
+        QStringLiteral("Créer"),
+        QStringLiteral("Impossible de créer le client. Vérifiez votre connexion et réessayez."), parent)
+{
+    setObjectName(QStringLiteral("new-customer-screen"));
+}
+
+QCoro::Task<Customer> NewCustomerScreen::save(CustomerRepository& customers, FicheClient fiche)
+{
+    auto creating = customers.createCustomer(m_shop.id, std::move(fiche));
+    co_return co_await std::move(creating);
+}

@@ -1,0 +1,197 @@
+#include "core/local_db/local_database.h"
+#include "features/customer/data/customer_providers.h"
+#include "features/customer/presentation/customer_list_screen.h"
+#include "features/customer/presentation/edit_customer_screen.h"
+#include "features/customer/presentation/new_customer_screen.h"
+#include "queued_sales.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString base = QStringLiteral("/api/shops/shop-1/customers");
+
+Shop boutique()
+{
+    Shop shop;
+    shop.id = "shop-1";
+    shop.name = "Boutique";
+    shop.currency = "XAF";
+    return shop;
+}
+
+QJsonObject customerJson(const QString& id, const QString& name, double balance, double overdue,
+    const QString& currency = "XAF", bool active = true)
+{
+    return { { "id", id }, { "shopId", "shop-1" }, { "name", name }, { "phone", "690000000" },
+        { "createdAt", "2026-01-10T08:00:00Z" }, { "balance", balance }, { "overdueAmount", overdue },
+        { "balanceCurrency", currency }, { "active", active } };
+}
+
+QJsonObject other(const QString& id, const QString& name)
+{
+    return { { "customerId", id }, { "shopId", "shop-2" }, { "shopName", "Bonapriso" }, { "name", name },
+        { "phone", QString(QString("65100000") + id.right(1)) } };
+}
+
+struct Fixture
+{
+    explicit Fixture(bool picker, bool online = true) : t(online), harness(QSize(1280, 720), t.clock)
+    {
+        t.signIn();
+        connaitreLesBoutiques(database.open(), { "shop-1" });
+        t.server.on("GET", base,
+            FakeResponse::json(
+                QJsonArray { customerJson("c1", "Rose", 1000, 1000), customerJson("c2", "Paul", 3000, 500, "XOF"),
+                    customerJson("c3", "Soldé", 0, 0), customerJson("c4", "Parti", 800, 0, "XAF", false) }));
+        harness.show(new QLabel("Paiement"));
+        screen = new CustomerListScreen(t.container, boutique(), picker);
+        result = std::make_shared<QVariant>();
+        QSignalSpy loaded(screen.data(), &CustomerListScreen::chargementTermine);
+        harness.pushKeepingResult(screen, result, &closed);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        harness.settle();
+    }
+    void search(const QString& text)
+    {
+        QSignalSpy filtered(screen.data(), &CustomerListScreen::filtreApplique);
+        screen->searchField()->setText(text);
+        QVERIFY(!filtered.isEmpty() || filtered.wait(5000));
+        harness.settle();
+    }
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (const Customer& c : screen->shownCustomers())
+            names << c.name;
+        return names;
+    }
+
+    TemporaryDatabase database;
+    TestContainer t;
+    ScreenHarness harness;
+    QPointer<CustomerListScreen> screen;
+    std::shared_ptr<QVariant> result;
+    bool closed = false;
+};
+
+} // namespace
+
+class TestCustomerListScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listsActiveCustomersWithWhatTheyOweAndTheSumToCollect()
+    {
+        Fixture f(false);
+        QCOMPARE(f.shownNames(), (QStringList { "Paul", "Rose", "Soldé" }));
+        QVERIFY(f.harness.shows("Clients"));
+        // Late for all of it: "en retard" alone; late for part: the late amount first.
+        QVERIFY(f.harness.shows("en retard"));
+        QVERIFY(f.harness.shows("500 FCFA en retard"));
+        // In the shop's currency, without the deactivated customer.
+        QVERIFY(f.harness.shows("À encaisser · 2 clients"));
+        QVERIFY(f.harness.shows("4 000 FCFA"));
+        QVERIFY(f.harness.find("menu-principal"));
+        f.search("ro");
+        QCOMPARE(f.shownNames(), QStringList { "Rose" });
+        QVERIFY(!f.harness.shows("À encaisser"));
+    }
+
+    void serverFailureKeepsTheDeviceListWithAMessage()
+    {
+        Fixture f(false);
+        f.t.server.on("GET", base, FakeResponse::json(QJsonObject { { "message", "Panne" } }, 500));
+        QSignalSpy loaded(f.screen.data(), &CustomerListScreen::chargementTermine);
+        QVERIFY(f.harness.click("synchroniser"));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        f.harness.settle();
+        QVERIFY(f.harness.shows("Hors ligne — affichage des clients en cache."));
+        QCOMPARE(f.shownNames().size(), 3);
+    }
+
+    void otherShopsAreAskedOncePerPauseAndOfferedForCopy()
+    {
+        Fixture f(false);
+        f.t.server.on("GET", base + "/other-shops",
+            FakeResponse::json(QJsonArray { other("o1", "Roger"), other("o2", "Romain"), other("o3", "Rosalie"),
+                other("o4", "Robert"), other("o5", "Ronan") }));
+        f.search("r");
+        f.t.clock.advance(1000);
+        QCOMPARE(f.t.server.count("GET", base + "/other-shops"), 0);
+        f.search("ro");
+        f.t.clock.advance(200);
+        f.search("rob");
+        QSignalSpy found(f.screen.data(), &CustomerListScreen::rechercheAilleursTerminee);
+        f.t.clock.advance(CustomerListScreen::delaiRechercheAilleursMs);
+        QVERIFY(!found.isEmpty() || found.wait(5000));
+        f.harness.settle();
+        QCOMPARE(f.t.server.count("GET", base + "/other-shops"), 1);
+        QCOMPARE(f.t.server.requestsTo("GET", base + "/other-shops").first().query.queryItemValue("q"), QString("rob"));
+        QVERIFY(f.harness.shows("Dans vos autres boutiques"));
+        QVERIFY(f.harness.shows("Et 2 autre(s) : précisez la recherche."));
+        QVERIFY(f.harness.find("ajouter-client-o3"));
+        QVERIFY(!f.harness.find("ajouter-client-o4"));
+
+        QSignalSpy copied(f.screen.data(), &CustomerListScreen::copieTerminee);
+        QVERIFY(f.harness.click("ajouter-client-o1"));
+        QVERIFY(f.harness.click("ajouter-client-o1"));
+        QVERIFY(!copied.isEmpty() || copied.wait(5000));
+        f.harness.settle();
+        const auto rows = await(f.database.open().rawQuery("SELECT name FROM customers WHERE name = ?", { "Roger" }));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(f.harness.shows("Roger est ajouté à cette boutique."));
+    }
+
+    void pickerReturnsTheChosenOrTheCreatedCustomer()
+    {
+        {
+            Fixture f(true);
+            QVERIFY(!f.screen->findChild<QWidget*>("menu-principal"));
+            QVERIFY(!f.screen->findChild<QWidget*>("basculer-desactives"));
+            QVERIFY(!f.harness.shows("À encaisser"));
+            QVERIFY(f.harness.shows("Choisir un client"));
+            QTest::mouseClick(f.harness.find("client-c2"), Qt::LeftButton);
+            QTRY_VERIFY(f.closed);
+            QCOMPARE(f.result->value<Customer>().id, QString("c2"));
+        }
+        Fixture f(true, false);
+        QVERIFY(f.harness.click("nouveau-client"));
+        QTRY_VERIFY(f.harness.find("new-customer-screen"));
+        f.harness.find<TextFormField>("nom-client")->edit()->setText("Nouvelle");
+        f.harness.find<TextFormField>("telephone-client")->edit()->setText("+237 6 99 11 22 33");
+        QVERIFY(f.harness.click("enregistrer-client"));
+        QTRY_VERIFY(f.closed);
+        const Customer created = f.result->value<Customer>();
+        QCOMPARE(created.name, QString("Nouvelle"));
+        QCOMPARE(created.phone, QString("699112233"));
+    }
+
+    void deactivatedViewListsRecentDeactivations()
+    {
+        Fixture f(false, false);
+        await(f.database.open().insert("customers", [] {
+            QVariantMap row = Customer::fromJson(customerJson("c9", "Ancien", 0, 0, "XAF", false)).toRow();
+            row.insert("deactivated_at", "2026-02-25T10:00:00.000");
+            return row;
+        }()));
+        QVERIFY(f.harness.click("basculer-desactives"));
+        QTRY_COMPARE(f.shownNames(), QStringList { "Ancien" });
+        QVERIFY(f.harness.shows("Clients désactivés"));
+        QVERIFY(!f.harness.find("nouveau-client")->isVisible());
+    }
+};
+
+QUARNET_TEST(TestCustomerListScreen)
+#include "tst_customer_list_screen.moc"

@@ -1,0 +1,90 @@
+#include "core/local_db/local_database.h"
+#include "features/customer/presentation/customer_photo_avatar.h"
+#include "screen_test.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+Customer client(bool hasPhoto)
+{
+    Customer c;
+    c.id = "c1";
+    c.shopId = "shop-1";
+    c.name = "Rose Ngo";
+    c.hasPhoto = hasPhoto;
+    return c;
+}
+
+QByteArray png()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestCustomerPhotoAvatar : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initialsTakeTheFirstTwoWords_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("un mot") << "rose"
+                                << "R";
+        QTest::newRow("deux mots") << "rose ngo"
+                                   << "RN";
+        QTest::newRow("trois mots et blancs") << "  élise   ngo  bessala "
+                                              << "ÉN";
+        QTest::newRow("vide") << "   "
+                              << "?";
+    }
+    void initialsTakeTheFirstTwoWords()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(CustomerPhotoAvatar::initiales(name), initials);
+    }
+
+    void photoIsAskedOnlyWhenTheCustomerHasOne()
+    {
+        TemporaryDatabase database;
+        TestContainer t;
+        t.signIn();
+        database.open();
+        t.server.on("GET", "/api/shops/shop-1/customers/c1/photo", FakeResponse::bytes(png(), "image/png"));
+        ScreenHarness harness(QSize(400, 400), t.clock);
+        auto* without = new CustomerPhotoAvatar(t.container, "shop-1", client(false));
+        harness.show(without);
+        harness.settle();
+        QCOMPARE(t.server.requestCount(), 0);
+        QVERIFY(without->badgeShown());
+        QCOMPARE(without->accessibleLabel(), QString("Ajouter une photo de Rose Ngo"));
+
+        auto* with = new CustomerPhotoAvatar(t.container, "shop-1", client(true));
+        QSignalSpy loaded(with, &CustomerPhotoAvatar::chargementTermine);
+        harness.show(with);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(with->hasPhoto());
+        QVERIFY(!with->badgeShown());
+        QCOMPARE(with->accessibleLabel(), QString("Changer la photo de Rose Ngo"));
+    }
+};
+
+QUARNET_TEST(TestCustomerPhotoAvatar)
+#include "tst_customer_photo_avatar.moc"
