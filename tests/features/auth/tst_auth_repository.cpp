@@ -83,7 +83,7 @@ struct SignedOutDevice
             db.execute("INSERT INTO pending_operations (id, shop_id, operation_type, payload_json, created_at) VALUES "
                        "('op1', 's1', 'SALE_CREATED', '{}', 't')"));
         for (const QString& key : QStringList { "invoice_image:s1:signature", "invoice_settings:s1",
-                 "invoice_settings_s1", "shop_categories:s1" }
+                                      "invoice_settings_s1", "shop_categories:s1" }
                 + staffKeys)
             await(db.execute(
                 "INSERT INTO entity_snapshot_cache (cache_key, payload_json, synced_at) VALUES (?, '{}', 't')",
@@ -350,10 +350,10 @@ private slots:
             << "BEFORE DELETE ON entity_snapshot_cache WHEN old.cache_key LIKE 'invoice_settings:%'"
             << QList<int> { 0, 0, 0 }
             << (QStringList { "invoice_settings:s1", "invoice_settings_s1", "shop_categories:s1" } + staffKeys);
-        QTest::newRow("staff snapshots")
-            << "BEFORE DELETE ON entity_snapshot_cache WHEN old.cache_key LIKE 'leaves%'" << QList<int> { 0, 0, 0 }
-            << QStringList { "invoice_settings_s1", "leaves:s1:mine", "payroll:s1:2026-03", "payslip:p1",
-                   "payslips-mine:s1", "shop_categories:s1" };
+        QTest::newRow("staff snapshots") << "BEFORE DELETE ON entity_snapshot_cache WHEN old.cache_key LIKE 'leaves%'"
+                                         << QList<int> { 0, 0, 0 }
+                                         << QStringList { "invoice_settings_s1", "leaves:s1:mine", "payroll:s1:2026-03",
+                                                "payslip:p1", "payslips-mine:s1", "shop_categories:s1" };
     }
     void logoutPurgesInOrderAndStopsAtTheFirstFailure()
     {

@@ -92,7 +92,8 @@ private slots:
     void malformedDayIsRefused()
     {
         QVERIFY_THROWS_EXCEPTION(std::exception,
-            MoisDePresence::fromJson({ { "month", "2026-03" }, { "records", QJsonArray { QJsonObject { { "id", "1" } } } } }));
+            MoisDePresence::fromJson(
+                { { "month", "2026-03" }, { "records", QJsonArray { QJsonObject { { "id", "1" } } } } }));
         QVERIFY_THROWS_EXCEPTION(std::exception, MoisDePresence::fromJson({ { "month", "2026-03" } }));
     }
 
@@ -151,7 +152,8 @@ private slots:
         QCOMPARE(*erreurDHeures(local(2, 10, 1), std::nullopt, maintenant),
             "Le début n’est pas encore arrivé : choisissez une heure déjà passée.");
         QCOMPARE(*erreurDHeures(local(2, 8, 0), local(2, 11, 0), maintenant),
-            "La fin n’est pas encore arrivée : choisissez une heure déjà passée, ou cochez « Journée encore en cours ».");
+            "La fin n’est pas encore arrivée : choisissez une heure déjà passée, ou cochez « Journée encore en cours "
+            "».");
     }
 
     void shortDay_data()
@@ -178,11 +180,12 @@ private slots:
 
     void advanceTotalsLeaveCancelledOut()
     {
-        const auto avance = [](const QString& id, const QString& employe, const QString& nom, double montant,
-                                bool annulee) {
-            return QJsonObject { { "id", id }, { "employeeId", employe }, { "employeeName", nom }, { "amount", montant },
-                { "currency", "XAF" }, { "recordedAt", "2026-03-02T09:00:00Z" }, { "cancelled", annulee } };
-        };
+        const auto avance
+            = [](const QString& id, const QString& employe, const QString& nom, double montant, bool annulee) {
+                  return QJsonObject { { "id", id }, { "employeeId", employe }, { "employeeName", nom },
+                      { "amount", montant }, { "currency", "XAF" }, { "recordedAt", "2026-03-02T09:00:00Z" },
+                      { "cancelled", annulee } };
+              };
         const MoisDAvances mois = MoisDAvances::fromJson({ { "month", "2026-03" }, { "currency", "XAF" },
             { "advances",
                 QJsonArray { avance("1", "e1", "zoé", 5000, false), avance("2", "e2", "Bruno", 2000, true),
