@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the application and saves 1280×720 screenshots of its screens (sign-in, sign-up, welcome,
 # shop switcher, pending operations, a shop's home with its main menu, the "Plus d'options" sheet, the
-# administration, the invitation and the activity log), driven against the demo API on the offscreen platform, in
+# administration, the invitation, the activity log, the shop's attendance and salary advances and a manager's own
+# attendance), driven against the demo API on the offscreen platform, in
 # build/screenshots/ (or the folder given as the first argument). The kit's gallery is saved there too.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -182,9 +182,9 @@ private slots:
         j.openSheet();
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
-            (QStringList { "Mes rayons", "Ticket de caisse", "Délais d'annulation et de retour",
-                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
-                "Conditions d'utilisation", "Administration" }));
+            (QStringList { "Mes rayons", "Avances sur salaire", "Présence", "Ticket de caisse",
+                "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
+                "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -273,6 +273,31 @@ private slots:
         j.click("journal-activite");
         QTRY_VERIFY(j.find("charger-plus"));
         j.snapshot("journal-activite");
+
+        // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Présence");
+        QTRY_VERIFY(j.shows("Jean Kamga"));
+        j.snapshot("presence");
+        j.app->navigator()->pop();
+        j.openSheet();
+        j.tap("Avances sur salaire");
+        QTRY_VERIFY(j.shows("À retenir sur la paie"));
+        j.snapshot("avances-sur-salaire");
+        j.app->navigator()->pop();
+        QTRY_VERIFY(j.find("deconnexion"));
+        j.click("deconnexion");
+        QTRY_VERIFY(j.find("loginScreen"));
+        j.type("loginIdentifierField", "brice@zelvora.test");
+        j.type("loginPasswordField", "Brice2026!");
+        j.click("loginButton");
+        j.openShop();
+        j.openSheet();
+        j.tap("Ma présence");
+        QTRY_VERIFY(j.shows("Prêt à commencer"));
+        QTRY_VERIFY(j.shows("Ce mois-ci"));
+        j.snapshot("ma-presence");
     }
 };
 
