@@ -111,6 +111,8 @@ QCoro::Task<EcranDuMois::Application> AttendanceScreen::lire(QString cle)
     QPointer<AttendanceScreen> self(this);
     auto lecture = m_container.read(attendanceRepositoryProvider).mois(m_shop.id, cle);
     const MoisDePresence lu = co_await std::move(lecture);
+    if (!self)
+        co_return Application();
     const MoisDePresence vu = co_await pourCetEcran(lu);
     co_return [self, vu] {
         if (self)

@@ -104,7 +104,7 @@ QCoro::Task<> EcranDuMois::charger()
         if (echec) {
             m_erreur = echec->isEmpty() ? echecDeChargement() : *echec;
             oublierLeMois();
-        } else {
+        } else if (appliquer) {
             appliquer();
         }
         m_chargement = false;
