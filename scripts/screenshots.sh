@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the application and saves 1280×720 screenshots of its screens (sign-in, sign-up, welcome,
-# shop switcher, pending operations, a shop's home with its main menu, the "Plus d'options" sheet, the
-# administration, the invitation, the activity log and the savings with a new contribution), driven against the demo API on the offscreen platform, in
-# build/screenshots/ (or the folder given as the first argument). The kit's gallery is saved there too.
+# Builds the application and saves 1280×720 screenshots of its screens, driven against the demo API on
+# the offscreen platform by the demo journey's screenshots test (sign-in to the shop's home, the main
+# menu and every screen the menu reaches), in build/screenshots/ (or the folder given as the first
+# argument). The kit's gallery is saved there too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_TARGETS="tests_app tests_shared" scripts/build.sh -DCMAKE_BUILD_TYPE=Check

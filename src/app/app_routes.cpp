@@ -7,6 +7,7 @@
 #include "features/auth/presentation/login_screen.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/expense/presentation/expense_menu_entries.h"
+#include "features/expense/presentation/staff_menu_entries.h"
 #include "features/legal/presentation/legal_menu_entries.h"
 #include "features/savings/presentation/savings_registration.h"
 #include "features/shop/presentation/shop_menu_entries.h"
@@ -39,4 +40,5 @@ void installApplication(ProviderContainer& container)
     installerLesFournisseurs(container);
     enregistrerEpargne(container);
     enregistrerClients(container);
+    enregistrerPresenceEtAvances(container);
 }

@@ -195,9 +195,9 @@ private slots:
         j.openSheet();
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
-            (QStringList { "Mes rayons", "Sorties d'argent", "Mes cotisations", "Ticket de caisse",
-                "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
-                "Confidentialité", "Conditions d'utilisation", "Administration" }));
+            (QStringList { "Mes rayons", "Sorties d'argent", "Mes cotisations", "Avances sur salaire", "Présence",
+                "Ticket de caisse", "Délais d'annulation et de retour", "Changer mon mot de passe",
+                "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -322,6 +322,30 @@ private slots:
         j.click("nouveau-client");
         QTRY_VERIFY(j.find("new-customer-screen"));
         j.snapshot("nouveau-client");
+        // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Présence");
+        QTRY_VERIFY(j.shows("Jean Kamga"));
+        j.snapshot("presence");
+        j.app->navigator()->pop();
+        j.openSheet();
+        j.tap("Avances sur salaire");
+        QTRY_VERIFY(j.shows("À retenir sur la paie"));
+        j.snapshot("avances-sur-salaire");
+        j.app->navigator()->pop();
+        QTRY_VERIFY(j.find("deconnexion"));
+        j.click("deconnexion");
+        QTRY_VERIFY(j.find("loginScreen"));
+        j.type("loginIdentifierField", "brice@zelvora.test");
+        j.type("loginPasswordField", "Brice2026!");
+        j.click("loginButton");
+        j.openShop();
+        j.openSheet();
+        j.tap("Ma présence");
+        QTRY_VERIFY(j.shows("Prêt à commencer"));
+        QTRY_VERIFY(j.shows("Ce mois-ci"));
+        j.snapshot("ma-presence");
     }
 };
 

@@ -3,6 +3,7 @@
 #include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
 #include "demo/demo_savings.h"
+#include "demo/demo_staff.h"
 #include "demo/demo_supplier.h"
 
 #include <QJsonDocument>
@@ -144,6 +145,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoSupplier(*this);
     installDemoSavings(*this);
     installDemoCustomer(*this);
+    installDemoStaff(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)
@@ -312,6 +314,8 @@ QJsonObject DemoApi::sessionFor(const QJsonObject& user)
     const QString refresh = QStringLiteral("demo-refresh-%1").arg(m_issued);
     m_validTokens << access;
     m_validRefreshTokens << refresh;
+    m_tokenUsers.insert(access, user);
+    m_tokenUsers.insert(refresh, user);
     return QJsonObject {
         { "accessToken", access },
         { "refreshToken", refresh },
@@ -331,9 +335,18 @@ FakeResponse DemoApi::login(const RecordedRequest& request)
     const QString identifier = body.value("identifier").toString().trimmed();
     const bool knownUser = identifier.compare(m_owner.value("email").toString(), Qt::CaseInsensitive) == 0
         || identifier == m_owner.value("phone").toString();
-    if (!knownUser || body.value("password").toString() != m_password)
-        return message(401, QStringLiteral("Identifiant ou mot de passe incorrect."));
-    return FakeResponse::json(sessionFor(m_owner));
+    if (knownUser && body.value("password").toString() == m_password)
+        return FakeResponse::json(sessionFor(m_owner));
+    for (const QJsonValue& value : std::as_const(m_users)) {
+        const QJsonObject user = value.toObject();
+        const QString password = m_staffPasswords.value(user.value("id").toString());
+        const bool same = identifier.compare(user.value("email").toString(), Qt::CaseInsensitive) == 0
+            || identifier == user.value("phone").toString();
+        if (same && !password.isEmpty() && user.value("active").toBool()
+            && body.value("password").toString() == password)
+            return FakeResponse::json(sessionFor(user));
+    }
+    return message(401, QStringLiteral("Identifiant ou mot de passe incorrect."));
 }
 
 FakeResponse DemoApi::refresh(const RecordedRequest& request)
@@ -342,7 +355,7 @@ FakeResponse DemoApi::refresh(const RecordedRequest& request)
     if (m_refuseRefresh || !m_validRefreshTokens.contains(token))
         return message(400, QStringLiteral("Session expirée."));
     m_validRefreshTokens.removeAll(token);
-    const QJsonObject session = sessionFor(m_owner);
+    const QJsonObject session = sessionFor(m_tokenUsers.value(token, m_owner));
     return FakeResponse::json(QJsonObject {
         { "accessToken", session.value("accessToken") }, { "refreshToken", session.value("refreshToken") } });
 }
@@ -414,4 +427,17 @@ FakeResponse DemoApi::shopRoute(const RecordedRequest& request)
         return FakeResponse::json(current);
     }
     return message(404, QStringLiteral("Boutique introuvable."));
+}
+
+void DemoApi::permettreLaConnexion(const QString& userId, const QString& password)
+{
+    m_staffPasswords.insert(userId, password);
+}
+
+QJsonObject DemoApi::userOf(const RecordedRequest& request) const
+{
+    const QByteArray header = request.header("Authorization");
+    if (!authorised(request))
+        return {};
+    return m_tokenUsers.value(QString::fromUtf8(header.mid(7)));
 }

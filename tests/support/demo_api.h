@@ -32,6 +32,10 @@ public:
     FakeApiServer& server() { return m_server; }
     bool authorised(const RecordedRequest& request) const;
     static FakeResponse message(int status, const QString& text);
+    // Lets a staff member of the demo organisation sign in with this password.
+    void permettreLaConnexion(const QString& userId, const QString& password);
+    // The user a request's token was issued to; empty when none.
+    QJsonObject userOf(const RecordedRequest& request) const;
 
 private:
     FakeResponse login(const RecordedRequest& request);
@@ -59,4 +63,6 @@ private:
     QStringList m_validRefreshTokens;
     int m_issued = 0;
     bool m_refuseRefresh = false;
+    QHash<QString, QString> m_staffPasswords; // by user id
+    QHash<QString, QJsonObject> m_tokenUsers; // access and refresh tokens
 };

@@ -62,6 +62,11 @@ QStringList snapshotKeys(LocalDatabase& db)
     return keys;
 }
 
+// What the staff screens keep of one user; none of it outlives the session.
+const QStringList staffKeys { "attendance:s1:2026-03:user-1", "commissions:s1:2026-03:mine", "leaves:s1:mine",
+    "payroll:s1:2026-03", "payslip:p1", "payslips-mine:s1", "salary-advances:s1:2026-03:all",
+    "salary-advances:s1:2026-03:mine:user-1" };
+
 struct SignedOutDevice
 {
     SignedOutDevice()
@@ -77,8 +82,9 @@ struct SignedOutDevice
         await(
             db.execute("INSERT INTO pending_operations (id, shop_id, operation_type, payload_json, created_at) VALUES "
                        "('op1', 's1', 'SALE_CREATED', '{}', 't')"));
-        for (const QString key :
-            { "invoice_image:s1:signature", "invoice_settings:s1", "invoice_settings_s1", "shop_categories:s1" })
+        for (const QString& key : QStringList { "invoice_image:s1:signature", "invoice_settings:s1",
+                                      "invoice_settings_s1", "shop_categories:s1" }
+                + staffKeys)
             await(db.execute(
                 "INSERT INTO entity_snapshot_cache (cache_key, payload_json, synced_at) VALUES (?, '{}', 't')",
                 { key }));
@@ -331,8 +337,10 @@ private slots:
         QTest::addColumn<QString>("failingTrigger");
         QTest::addColumn<QList<int>>("remaining"); // shops, product photos, customer photos
         QTest::addColumn<QStringList>("snapshots");
-        const QStringList all { "invoice_image:s1:signature", "invoice_settings:s1", "invoice_settings_s1",
+        QStringList all { "invoice_image:s1:signature", "invoice_settings:s1", "invoice_settings_s1",
             "shop_categories:s1" };
+        all += staffKeys;
+        all.sort();
         QTest::newRow("no failure") << "" << QList<int> { 0, 0, 0 }
                                     << QStringList { "invoice_settings_s1", "shop_categories:s1" };
         QTest::newRow("shops") << "BEFORE DELETE ON shops" << QList<int> { 2, 1, 1 } << all;
@@ -341,7 +349,11 @@ private slots:
         QTest::newRow("invoice settings")
             << "BEFORE DELETE ON entity_snapshot_cache WHEN old.cache_key LIKE 'invoice_settings:%'"
             << QList<int> { 0, 0, 0 }
-            << QStringList { "invoice_settings:s1", "invoice_settings_s1", "shop_categories:s1" };
+            << (QStringList { "invoice_settings:s1", "invoice_settings_s1", "shop_categories:s1" } + staffKeys);
+        QTest::newRow("staff snapshots") << "BEFORE DELETE ON entity_snapshot_cache WHEN old.cache_key LIKE 'leaves%'"
+                                         << QList<int> { 0, 0, 0 }
+                                         << QStringList { "invoice_settings_s1", "leaves:s1:mine", "payroll:s1:2026-03",
+                                                "payslip:p1", "payslips-mine:s1", "shop_categories:s1" };
     }
     void logoutPurgesInOrderAndStopsAtTheFirstFailure()
     {
@@ -359,6 +371,7 @@ private slots:
         QCOMPARE((QList<int> {
                      count(d.local, "shops"), count(d.local, "product_photos"), count(d.local, "customer_photos") }),
             remaining);
+        snapshots.sort();
         QCOMPARE(snapshotKeys(d.local), snapshots);
         QCOMPARE(count(d.local, "pending_operations"), 1);
         QVERIFY(!await(d.session().isLoggedIn()));

@@ -19,6 +19,14 @@ using namespace champs;
 
 namespace {
 
+const QStringList& prefixesDuPersonnel()
+{
+    static const QStringList prefixes { QStringLiteral("attendance:"), QStringLiteral("salary-advances:"),
+        QStringLiteral("commissions:"), QStringLiteral("leaves"), QStringLiteral("payroll:"),
+        QStringLiteral("payslips-mine:"), QStringLiteral("payslip:") };
+    return prefixes;
+}
+
 QJsonObject objetDe(const QJsonValue& answer)
 {
     if (!answer.isObject())
@@ -227,6 +235,11 @@ QCoro::Task<> AuthRepository::purge()
     co_await std::move(customerPhotos);
     auto invoices = InvoiceSettingsRepository::oublierSurCeTelephone(m_snapshots);
     co_await std::move(invoices);
+    // The staff's own figures (attendance, advances, commissions, leave, pay) never outlive the session.
+    for (const QString& prefixe : prefixesDuPersonnel()) {
+        auto staff = m_snapshots.removeByPrefix(prefixe);
+        co_await std::move(staff);
+    }
 }
 
 QCoro::Task<> AuthRepository::logout()

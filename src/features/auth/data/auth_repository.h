@@ -50,7 +50,7 @@ public:
     QCoro::Task<> registerAccount(RegistrationForm form);
     // Re-reads the signed-in user from the server; true when the stored identity changed. Never fails.
     QCoro::Task<bool> refreshIdentity();
-    // Unregisters push (bounded), empties the local shops, photos, catalogue read times and invoice
+    // Unregisters push (bounded), empties the local shops, photos, catalogue read times, invoice and staff
     // snapshots, then clears the session. Only a failure of the session store reaches the caller.
     QCoro::Task<> logout();
     QCoro::Task<> logoutAllDevices();

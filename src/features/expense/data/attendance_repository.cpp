@@ -1,0 +1,237 @@
+#include "features/expense/data/attendance_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/local_db/local_time_text.h"
+#include "core/network/api_client.h"
+#include "core/sync/sync_queue_service.h"
+
+#include <QJsonArray>
+#include <QUuid>
+
+const QString AttendanceRepository::typeDebut = QStringLiteral("ATTENDANCE_STARTED");
+const QString AttendanceRepository::typeFin = QStringLiteral("ATTENDANCE_ENDED");
+
+namespace {
+
+constexpr qint64 secondesAvantNonTerminee = 57600;
+
+QString chemin(const QString& shopId)
+{
+    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/attendance");
+}
+
+QJsonValue enUtc(const std::optional<QDateTime>& instant)
+{
+    if (!instant)
+        return QJsonValue(QJsonValue::Null);
+    return instant->toUTC().toString(Qt::ISODate);
+}
+
+QJsonValue noteEnJson(const std::optional<QString>& note)
+{
+    const std::optional<QString> nette = noteNettoyee(note);
+    return nette ? QJsonValue(*nette) : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
+AttendanceRepository::AttendanceRepository(ApiClient& api, SessionStore& session,
+    std::function<void()> prevenirLesEcrans, SyncQueueService* queue, Clock& clock, DatabaseHelper& database)
+    : DepotDuPersonnel(api, session, std::move(prevenirLesEcrans), queue, clock, database)
+{
+}
+
+QCoro::Task<std::optional<QString>> AttendanceRepository::cleDuCache(QString shopId, QString cle)
+{
+    const std::optional<QString> userId = co_await utilisateurConnecte();
+    if (!userId)
+        co_return std::nullopt;
+    co_return QString(QStringLiteral("attendance:") + shopId + QLatin1Char(':') + cle + QLatin1Char(':') + *userId);
+}
+
+QCoro::Task<MoisDePresence> AttendanceRepository::mois(QString shopId, QString cle)
+{
+    const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle);
+    std::optional<QJsonObject> reponse;
+    const bool connecte = co_await enLigne();
+    if (connecte) {
+        try {
+            co_await m_passe.attendreLEnvoiEnCours();
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("month"), cle);
+            const ApiResponse answer = co_await m_api.get(chemin(shopId), query);
+            if (!answer.data.isObject())
+                throw StateError(moisNonGarde);
+            if (cleCache)
+                co_await garder(*cleCache, answer.data.toObject());
+            reponse = answer.data.toObject();
+        } catch (...) {
+            reponse.reset();
+        }
+    }
+    MoisDePresence lu;
+    if (!reponse)
+        reponse = co_await moisGardeOuEchec(cleCache);
+    lu = MoisDePresence::fromJson(*reponse);
+    co_return co_await superposer(shopId, std::move(lu));
+}
+
+QCoro::Task<std::optional<MoisDePresence>> AttendanceRepository::moisEnCache(QString shopId, QString cle)
+{
+    try {
+        const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle);
+        const QJsonObject garde = co_await moisGardeOuEchec(cleCache);
+        MoisDePresence lu = MoisDePresence::fromJson(garde);
+        co_return co_await superposer(shopId, std::move(lu));
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<MoisDePresence> AttendanceRepository::superposer(QString shopId, MoisDePresence mois)
+{
+    const QList<PendingOperation> operations = co_await m_queue.activePendingOperations(shopId);
+    const std::optional<QString> userId = co_await utilisateurConnecte();
+    const QDateTime maintenant = m_clock.now();
+    QList<JourneeDePresence> jours = mois.records;
+    for (const PendingOperation& operation : operations) {
+        const QJsonValue id = operation.payload.value(QStringLiteral("id"));
+        if (!id.isString())
+            continue;
+        const QDateTime creation = operation.createdAt.toLocalTime();
+        if (operation.operationType == typeDebut) {
+            // Only the signed-in user's own clock-ins are theirs to see.
+            const QString auteur = operation.payload.value(QStringLiteral("userId")).toString();
+            if (!userId || auteur.isEmpty() || auteur != *userId)
+                continue;
+            const bool connu = std::any_of(
+                jours.cbegin(), jours.cend(), [&](const JourneeDePresence& j) { return j.id == id.toString(); });
+            if (connu || ::moisDe(creation) != mois.month)
+                continue;
+            JourneeDePresence jour;
+            jour.id = id.toString();
+            jour.employeeName = QStringLiteral("Moi");
+            jour.startedAt = creation;
+            jour.etat = creation.secsTo(maintenant) > secondesAvantNonTerminee ? EtatPresence::nonTerminee
+                                                                               : EtatPresence::enCours;
+            jour.enAttente = true;
+            jours.prepend(jour);
+        } else if (operation.operationType == typeFin) {
+            for (JourneeDePresence& jour : jours) {
+                if (jour.id == id.toString() && !jour.endedAt)
+                    jour = jour.terminee(creation);
+            }
+        }
+    }
+    if (mois.current) {
+        for (const PendingOperation& operation : operations) {
+            if (operation.operationType == typeFin && !mois.current->endedAt
+                && operation.payload.value(QStringLiteral("id")).toString() == mois.current->id)
+                mois.current = mois.current->terminee(operation.createdAt.toLocalTime());
+        }
+    }
+    mois.records = jours;
+    co_return mois;
+}
+
+QCoro::Task<> AttendanceRepository::commencer(QString shopId)
+{
+    const std::optional<QString> userId = co_await utilisateurConnecte();
+    // The recording user stays with the clock-in (never sent) so that no other user of the device sees it.
+    const QJsonObject payload { { QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
+        { QStringLiteral("userId"), userId.value_or(QString()) } };
+    co_await m_queue.enqueue(typeDebut, payload, shopId);
+    m_passe.envoyerSansAttendre();
+}
+
+QCoro::Task<> AttendanceRepository::terminer(QString shopId, QString id)
+{
+    const QJsonObject payload { { QStringLiteral("id"), id } };
+    co_await m_queue.enqueue(typeFin, payload, shopId);
+    m_passe.envoyerSansAttendre();
+}
+
+QCoro::Task<> AttendanceRepository::rejouer()
+{
+    const bool connecte = co_await enLigne();
+    if (!connecte)
+        co_return;
+    const QStringList types { typeDebut, typeFin };
+    co_await m_queue.flushPending(types, [this](PendingOperation operation) { return envoyer(std::move(operation)); });
+}
+
+QCoro::Task<> AttendanceRepository::envoyer(PendingOperation operation)
+{
+    const QString id = operation.payload.value(QStringLiteral("id")).toString();
+    const qint64 attente = operation.queuedSeconds(m_clock);
+    const bool debut = operation.operationType == typeDebut;
+    const QString path = chemin(operation.shopId)
+        + (debut ? QStringLiteral("/start") : QString(QLatin1Char('/') + id + QStringLiteral("/end")));
+    QJsonObject corps { { QStringLiteral("queuedSeconds"), attente } };
+    if (debut)
+        corps.insert(QStringLiteral("id"), id);
+    const ApiResponse answer = co_await m_api.post(path, corps);
+    co_await memoriserSansEchec(operation.shopId, answer.data);
+}
+
+QCoro::Task<> AttendanceRepository::memoriserSansEchec(QString shopId, QJsonValue jour)
+{
+    try {
+        if (jour.isObject())
+            co_await memoriser(shopId, jour.toObject());
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> AttendanceRepository::memoriser(QString shopId, QJsonObject jour)
+{
+    const QJsonValue debut = jour.value(QStringLiteral("startedAt"));
+    if (!debut.isString())
+        co_return;
+    const std::optional<QDateTime> instant = parseIsoInstant(debut.toString());
+    if (!instant)
+        co_return;
+    const std::optional<QString> cleCache = co_await cleDuCache(shopId, ::moisDe(*instant));
+    if (!cleCache)
+        co_return;
+    const std::optional<QJsonObject> garde = co_await moisGarde(cleCache);
+    if (!garde)
+        co_return;
+    QJsonObject mois = *garde;
+    QJsonArray records = mois.value(QStringLiteral("records")).toArray();
+    bool remplace = false;
+    for (int i = 0; i < records.size() && !remplace; ++i) {
+        if (records[i].toObject().value(QStringLiteral("id")) == jour.value(QStringLiteral("id"))) {
+            records[i] = jour;
+            remplace = true;
+        }
+    }
+    if (!remplace)
+        records.prepend(jour);
+    mois.insert(QStringLiteral("records"), records);
+    co_await garder(*cleCache, mois);
+}
+
+QCoro::Task<> AttendanceRepository::corriger(
+    QDateTime debut, std::optional<QDateTime> fin, QString id, std::optional<QString> note, QString shopId)
+{
+    const QString horsLigne = QStringLiteral("Impossible de corriger des horaires sans connexion.");
+    co_await exigerLaConnexion(horsLigne);
+    const QString path = chemin(shopId) + QLatin1Char('/') + id;
+    const QJsonObject corps { { QStringLiteral("startedAt"), enUtc(debut) }, { QStringLiteral("endedAt"), enUtc(fin) },
+        { QStringLiteral("note"), noteEnJson(note) } };
+    const ApiResponse answer = co_await m_api.put(path, corps);
+    co_await memoriserSansEchec(shopId, answer.data);
+}
+
+QCoro::Task<> AttendanceRepository::ajouter(
+    QDateTime debut, QString employeeId, std::optional<QDateTime> fin, std::optional<QString> note, QString shopId)
+{
+    const QString horsLigne = QStringLiteral("Impossible d’ajouter une présence sans connexion.");
+    co_await exigerLaConnexion(horsLigne);
+    const QJsonObject corps { { QStringLiteral("employeeId"), employeeId },
+        { QStringLiteral("startedAt"), enUtc(debut) }, { QStringLiteral("endedAt"), enUtc(fin) },
+        { QStringLiteral("note"), noteEnJson(note) } };
+    const ApiResponse answer = co_await m_api.post(chemin(shopId), corps);
+    co_await memoriserSansEchec(shopId, answer.data);
+}

@@ -1,0 +1,201 @@
+#include "features/expense/data/salary_advance_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/local_db/local_time_text.h"
+#include "core/network/api_client.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/expense/domain/attendance.h"
+
+#include <QJsonArray>
+#include <QSet>
+#include <QUuid>
+#include <algorithm>
+
+const QString SalaryAdvanceRepository::typeVersee = QStringLiteral("SALARY_ADVANCE_GIVEN");
+
+namespace {
+
+QString chemin(const QString& shopId)
+{
+    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/salary-advances");
+}
+
+} // namespace
+
+SalaryAdvanceRepository::SalaryAdvanceRepository(ApiClient& api, SessionStore& session,
+    std::function<void()> prevenirLesEcrans, SyncQueueService* queue, Clock& clock, DatabaseHelper& database)
+    : DepotDuPersonnel(api, session, std::move(prevenirLesEcrans), queue, clock, database)
+{
+}
+
+QCoro::Task<std::optional<QString>> SalaryAdvanceRepository::cleDuCache(QString shopId, QString cle, bool mine)
+{
+    const QString base = QStringLiteral("salary-advances:") + shopId + QLatin1Char(':') + cle;
+    if (!mine)
+        co_return QString(base + QStringLiteral(":all"));
+    // One user's own advances are kept for that user only.
+    const std::optional<QString> userId = co_await utilisateurConnecte();
+    if (!userId)
+        co_return std::nullopt;
+    co_return QString(base + QStringLiteral(":mine:") + *userId);
+}
+
+QCoro::Task<MoisDAvances> SalaryAdvanceRepository::mois(QString shopId, QString cle, bool mine)
+{
+    const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle, mine);
+    std::optional<QJsonObject> reponse;
+    const bool connecte = co_await enLigne();
+    if (connecte) {
+        try {
+            co_await m_passe.attendreLEnvoiEnCours();
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("month"), cle);
+            const QString path = chemin(shopId) + (mine ? QStringLiteral("/mine") : QString());
+            const ApiResponse answer = co_await m_api.get(path, query);
+            if (!answer.data.isObject())
+                throw StateError(moisNonGarde);
+            if (cleCache)
+                co_await garder(*cleCache, answer.data.toObject());
+            reponse = answer.data.toObject();
+        } catch (...) {
+            reponse.reset();
+        }
+    }
+    if (!reponse)
+        reponse = co_await moisGardeOuEchec(cleCache);
+    MoisDAvances lu = MoisDAvances::fromJson(*reponse);
+    if (mine)
+        co_return lu;
+    co_return co_await superposer(shopId, *reponse, std::move(lu));
+}
+
+QCoro::Task<std::optional<MoisDAvances>> SalaryAdvanceRepository::moisEnCache(QString shopId, QString cle, bool mine)
+{
+    try {
+        const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle, mine);
+        const std::optional<QJsonObject> garde = co_await moisGarde(cleCache);
+        if (!garde)
+            co_return std::nullopt;
+        MoisDAvances lu = MoisDAvances::fromJson(*garde);
+        if (mine)
+            co_return lu;
+        co_return co_await superposer(shopId, *garde, std::move(lu));
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<MoisDAvances> SalaryAdvanceRepository::superposer(QString shopId, QJsonObject brut, MoisDAvances mois)
+{
+    QSet<QString> connus;
+    for (const QJsonValue& avance : brut.value(QStringLiteral("advances")).toArray()) {
+        const QJsonValue clientId = avance.toObject().value(QStringLiteral("clientId"));
+        if (clientId.isString())
+            connus.insert(clientId.toString());
+    }
+    const QList<PendingOperation> operations = co_await m_queue.activePendingOperations(shopId);
+    QList<AvanceSurSalaire> enAttente;
+    for (const PendingOperation& operation : operations) {
+        const QJsonObject& p = operation.payload;
+        const QJsonValue clientId = p.value(QStringLiteral("clientId"));
+        if (operation.operationType != typeVersee || !clientId.isString() || connus.contains(clientId.toString()))
+            continue;
+        const QDateTime creation = operation.createdAt.toLocalTime();
+        if (moisDe(creation) != mois.month)
+            continue;
+        AvanceSurSalaire avance;
+        avance.id = clientId.toString();
+        avance.employeeId = p.value(QStringLiteral("employeeId")).toString();
+        avance.employeeName = p.value(QStringLiteral("employeeName")).toString();
+        avance.amount = p.value(QStringLiteral("amount")).toDouble();
+        avance.currency = mois.currency;
+        if (p.value(QStringLiteral("paymentMethod")).isString())
+            avance.paymentMethod = p.value(QStringLiteral("paymentMethod")).toString();
+        if (p.value(QStringLiteral("note")).isString())
+            avance.note = p.value(QStringLiteral("note")).toString();
+        avance.recordedAt = creation;
+        avance.enAttente = true;
+        enAttente.append(avance);
+    }
+    if (enAttente.isEmpty())
+        co_return mois;
+    QList<AvanceSurSalaire> toutes = enAttente + mois.advances;
+    std::stable_sort(toutes.begin(), toutes.end(),
+        [](const AvanceSurSalaire& a, const AvanceSurSalaire& b) { return a.recordedAt > b.recordedAt; });
+    co_return mois.avecAvances(toutes);
+}
+
+QCoro::Task<> SalaryAdvanceRepository::verser(QString shopId, QString employeeId, QString employeeName, double amount,
+    QString paymentMethod, std::optional<QString> note)
+{
+    const std::optional<QString> nette = noteNettoyee(note);
+    const QJsonObject payload {
+        { QStringLiteral("clientId"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
+        { QStringLiteral("employeeId"), employeeId },
+        { QStringLiteral("employeeName"), employeeName },
+        { QStringLiteral("amount"), amount },
+        { QStringLiteral("paymentMethod"), paymentMethod },
+        { QStringLiteral("note"), nette ? QJsonValue(*nette) : QJsonValue(QJsonValue::Null) },
+    };
+    co_await m_queue.enqueue(typeVersee, payload, shopId);
+    m_passe.envoyerSansAttendre();
+}
+
+QCoro::Task<> SalaryAdvanceRepository::rejouer()
+{
+    const bool connecte = co_await enLigne();
+    if (!connecte)
+        co_return;
+    const QStringList types { typeVersee };
+    co_await m_queue.flushPending(types, [this](PendingOperation operation) { return envoyer(std::move(operation)); });
+}
+
+QCoro::Task<> SalaryAdvanceRepository::envoyer(PendingOperation operation)
+{
+    const QJsonObject& p = operation.payload;
+    QJsonObject corps;
+    for (const char* cle : { "clientId", "employeeId", "amount", "paymentMethod" })
+        corps.insert(QLatin1String(cle), p.value(QLatin1String(cle)));
+    const QJsonValue note = p.value(QStringLiteral("note"));
+    if (!note.isNull() && !note.isUndefined())
+        corps.insert(QStringLiteral("note"), note);
+    corps.insert(QStringLiteral("queuedSeconds"), operation.queuedSeconds(m_clock));
+    const ApiResponse answer = co_await m_api.post(chemin(operation.shopId), corps);
+    try {
+        if (answer.data.isObject())
+            co_await memoriserLAvanceAcceptee(operation.shopId, answer.data.toObject());
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> SalaryAdvanceRepository::memoriserLAvanceAcceptee(QString shopId, QJsonObject avance)
+{
+    const QJsonValue recordedAt = avance.value(QStringLiteral("recordedAt"));
+    if (!recordedAt.isString())
+        co_return;
+    const std::optional<QDateTime> instant = parseIsoInstant(recordedAt.toString());
+    if (!instant)
+        co_return;
+    const std::optional<QString> cle = co_await cleDuCache(shopId, moisDe(*instant), false);
+    const std::optional<QJsonObject> garde = co_await moisGarde(cle);
+    if (!garde)
+        co_return;
+    QJsonArray avances = garde->value(QStringLiteral("advances")).toArray();
+    const bool dejaLa = std::any_of(avances.cbegin(), avances.cend(), [&](const QJsonValue& v) {
+        return v.toObject().value(QStringLiteral("id")) == avance.value(QStringLiteral("id"));
+    });
+    if (dejaLa)
+        co_return;
+    avances.prepend(avance);
+    QJsonObject mois = *garde;
+    mois.insert(QStringLiteral("advances"), avances);
+    co_await garder(*cle, mois);
+}
+
+QCoro::Task<> SalaryAdvanceRepository::annuler(QString shopId, QString advanceId)
+{
+    const QString horsLigne = QStringLiteral("Impossible d’annuler une avance sans connexion.");
+    co_await exigerLaConnexion(horsLigne);
+    const QString path = chemin(shopId) + QLatin1Char('/') + advanceId + QStringLiteral("/cancel");
+    co_await m_api.post(path);
+}

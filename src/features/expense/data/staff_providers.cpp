@@ -1,0 +1,34 @@
+#include "features/expense/data/staff_providers.h"
+
+#include "core/network/api_client.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/sync/sync_steps.h"
+#include "features/expense/data/attendance_repository.h"
+#include "features/expense/data/salary_advance_repository.h"
+
+const Provider<AttendanceRepository> attendanceRepositoryProvider(
+    "attendanceRepositoryProvider", [](ProviderContainer& c) {
+        ProviderContainer* container = &c;
+        return std::make_unique<AttendanceRepository>(
+            c.read(apiClientProvider), c.read(sessionStoreProvider), [container] { prevenirLesEcrans(*container); },
+            &c.read(syncQueueServiceProvider), clockOf(c));
+    });
+
+const Provider<SalaryAdvanceRepository> salaryAdvanceRepositoryProvider(
+    "salaryAdvanceRepositoryProvider", [](ProviderContainer& c) {
+        ProviderContainer* container = &c;
+        return std::make_unique<SalaryAdvanceRepository>(
+            c.read(apiClientProvider), c.read(sessionStoreProvider), [container] { prevenirLesEcrans(*container); },
+            &c.read(syncQueueServiceProvider), clockOf(c));
+    });
+
+void enregistrerLesEnvoisDuPersonnel(ProviderContainer& container)
+{
+    SyncSteps& steps = container.read(syncStepsProvider);
+    steps.add(QStringLiteral("présence"),
+        [](ProviderContainer& c) { return c.read(attendanceRepositoryProvider).flushPending(); });
+    steps.add(QStringLiteral("avances sur salaire"),
+        [](ProviderContainer& c) { return c.read(salaryAdvanceRepositoryProvider).flushPending(); });
+}

@@ -1,0 +1,243 @@
+#include "features/expense/presentation/ecran_du_mois.h"
+
+#include "core/errors/app_errors.h"
+#include "core/providers/core_providers.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/expense/domain/attendance.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/menu_principal.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/relecture_automatique.h"
+#include "shared/widgets/selecteur_de_periode.h"
+#include "shared/widgets/styled_label.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+QDate premierDuMois(const QDate& jour)
+{
+    return QDate(jour.year(), jour.month(), 1);
+}
+
+} // namespace
+
+EcranDuMois::EcranDuMois(ProviderContainer& container, Shop shop, bool mine, const QString& objectName,
+    const QString& titre, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_mine(mine)
+{
+    setObjectName(objectName);
+    m_mois = premierDuMois(clockOf(container).now().toLocalTime().date());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_barre = new AppBar(titre);
+    m_boutonFiltre = new HistoryFilterButton(false, [this] { filtrer(); });
+    layout->addWidget(m_barre);
+    // The filter button sits on the right of the title bar.
+    m_barre->layout()->addWidget(m_boutonFiltre);
+    m_corps = new QWidget;
+    auto* corps = new QVBoxLayout(m_corps);
+    corps->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_corps, 1);
+    layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
+
+    m_relecture = new RelectureAutomatique(
+        [this] {
+            if (!m_chargement)
+                charger();
+        },
+        [this] { return Navigator::estRegarde(this); }, clockOf(container), 120000, this);
+    m_relecture->demarrer();
+    container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { relireDepuisLeTelephone(); });
+}
+
+EcranDuMois::~EcranDuMois()
+{
+    m_relecture->arreter();
+}
+
+QString EcranDuMois::cle() const
+{
+    return moisDe(m_mois);
+}
+
+QCoro::Task<> EcranDuMois::charger()
+{
+    QPointer<EcranDuMois> self(this);
+    const QString cleLue = cle();
+    m_chargement = true;
+    m_erreur.reset();
+    redessiner();
+    // The device's copy shows at once, unless the server has already answered.
+    auto serveurArrive = std::make_shared<bool>(false);
+    [](QPointer<EcranDuMois> ecran, QString cleLue, std::shared_ptr<bool> arrive) -> QCoro::Task<> {
+        auto lecture = ecran->lireEnCache(cleLue);
+        const Application appliquer = co_await std::move(lecture);
+        if (!ecran || !appliquer || *arrive || ecran->cle() != cleLue)
+            co_return;
+        appliquer();
+        ecran->m_chargement = false;
+        ecran->redessiner();
+    }(self, cleLue, serveurArrive);
+
+    std::optional<QString> echec;
+    Application appliquer;
+    try {
+        auto lecture = lire(cleLue);
+        appliquer = co_await std::move(lecture);
+    } catch (const StateError& error) {
+        echec = error.message();
+    } catch (...) {
+        echec = QString();
+    }
+    *serveurArrive = true;
+    if (!self)
+        co_return;
+    if (cle() == cleLue) {
+        if (echec) {
+            m_erreur = echec->isEmpty() ? echecDeChargement() : *echec;
+            oublierLeMois();
+        } else if (appliquer) {
+            appliquer();
+        }
+        m_chargement = false;
+        redessiner();
+    }
+    emit chargementTermine();
+}
+
+QCoro::Task<> EcranDuMois::relireDepuisLeTelephone()
+{
+    QPointer<EcranDuMois> self(this);
+    const QString cleLue = cle();
+    auto lecture = lireEnCache(cleLue);
+    const Application appliquer = co_await std::move(lecture);
+    if (!self || cle() != cleLue)
+        co_return;
+    if (appliquer) {
+        appliquer();
+        redessiner();
+    } else if (chargerSansCopie() && !m_chargement) {
+        charger();
+    }
+}
+
+void EcranDuMois::changerDeMois(int pas)
+{
+    montrerLeMois(m_mois.addMonths(pas));
+}
+
+void EcranDuMois::montrerLeMois(const QDate& premierJour)
+{
+    m_mois = premierDuMois(premierJour);
+    oublierLeMois();
+    charger();
+}
+
+void EcranDuMois::setFiltre(const FiltreHistorique& filtre)
+{
+    m_filtre = filtre;
+    redessiner();
+}
+
+QCoro::Task<> EcranDuMois::filtrer()
+{
+    QPointer<EcranDuMois> self(this);
+    auto ouverture = ouvrirFiltreHistorique(this, m_filtre, statutsDuFiltre(), employesDuFiltre(), libelleDuStatut());
+    const std::optional<FiltreHistorique> choisi = co_await std::move(ouverture);
+    if (self && choisi)
+        setFiltre(*choisi);
+}
+
+void EcranDuMois::afficherMessage(const QString& message)
+{
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->showSnackBar({ message, {}, {}, 4000, true });
+}
+
+QPushButton* EcranDuMois::ajouterBoutonFlottant(const QString& texte, const QIcon& icon, const QString& objectName)
+{
+    m_flottant = new QPushButton(icon, texte, this);
+    m_flottant->setObjectName(objectName);
+    m_flottant->setMinimumHeight(48);
+    m_flottant->adjustSize();
+    m_flottant->raise();
+    placerBoutonFlottant();
+    return m_flottant;
+}
+
+void EcranDuMois::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placerBoutonFlottant();
+}
+
+void EcranDuMois::placerBoutonFlottant()
+{
+    if (!m_flottant)
+        return;
+    const QRect zone = m_corps->geometry();
+    m_flottant->adjustSize();
+    m_flottant->move(zone.right() - m_flottant->width() - 16, zone.bottom() - m_flottant->height() - 16);
+    m_flottant->raise();
+}
+
+void EcranDuMois::redessiner()
+{
+    m_boutonFiltre->setActif(m_filtre.estActif());
+    if (m_contenu) {
+        m_contenu->hide();
+        m_contenu->deleteLater();
+    }
+    const QDate aujourdhui = clockOf(m_container).now().toLocalTime().date();
+    const bool moisCourant = m_mois.year() == aujourdhui.year() && m_mois.month() == aujourdhui.month();
+    auto* selecteur = new SelecteurDeMois(
+        m_mois, [this](int pas) { changerDeMois(pas); }, !moisCourant);
+    selecteur->setObjectName(QStringLiteral("selecteur-de-mois"));
+
+    if (m_chargement && !aUnMois()) {
+        delete selecteur;
+        auto* boite = new QWidget;
+        auto* centre = new QVBoxLayout(boite);
+        centre->addWidget(new BusyIndicator(36, AppColors::primary), 0, Qt::AlignCenter);
+        m_contenu = boite;
+    } else if (!m_erreur || aUnMois()) {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("mois-liste"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* interieur = new QWidget;
+        auto* liste = new QVBoxLayout(interieur);
+        liste->setContentsMargins(16, 12, 16, 96);
+        liste->setSpacing(8);
+        remplirEnTete(liste);
+        liste->addWidget(selecteur);
+        if (aUnMois())
+            remplirContenu(liste);
+        liste->addStretch();
+        scroll->setWidget(interieur);
+        m_contenu = scroll;
+    } else {
+        auto* boite = new QWidget;
+        auto* colonne = new QVBoxLayout(boite);
+        colonne->setContentsMargins(16, 12, 16, 16);
+        colonne->addWidget(selecteur);
+        QLabel* texte = styledLabel(*m_erreur, TextRole::bodyLarge, AppColors::onSurfaceVariant);
+        texte->setObjectName(QStringLiteral("mois-erreur"));
+        texte->setAlignment(Qt::AlignCenter);
+        colonne->addStretch();
+        colonne->addWidget(texte);
+        colonne->addStretch();
+        m_contenu = boite;
+    }
+    m_corps->layout()->addWidget(m_contenu);
+    if (m_flottant)
+        m_flottant->raise();
+}

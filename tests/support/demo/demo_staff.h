@@ -1,0 +1,7 @@
+#pragma once
+
+class DemoApi;
+
+// The staff's attendance and salary advances of the demo shops, and the sign-in of the demo's shop manager
+// ("brice@zelvora.test", "Brice2026!") and employee ("+237677112233", "Jean2026!").
+void installDemoStaff(DemoApi& demo);
