@@ -144,7 +144,8 @@ private slots:
         h.settle();
         QVERIFY(h.find("sortie-snap"));
         QVERIFY(h.find<QWidget>("sortie-snap"));
-        QVERIFY(!h.window()->findChildren<StaleDataBanner*>().isEmpty());
+        // The offline read that raises the banner may end after the device copy is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(!h.window()->findChildren<StaleDataBanner*>().isEmpty(), 5000);
     }
 };
 
