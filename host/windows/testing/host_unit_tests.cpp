@@ -85,17 +85,23 @@ std::string ReportText()
     return text.str();
 }
 
+bool HasConsole()
+{
+    HANDLE console = CreateFileW(
+        L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(console);
+    return true;
+}
+
 void testOpenDebugConsole()
 {
     FreeConsole();
-    CHECK(GetConsoleWindow() == nullptr || !AttachConsole(GetCurrentProcessId()));
+    CHECK(!HasConsole());
     OpenDebugConsole();
-    HANDLE console = CreateFileW(
-        L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    CHECK(console != INVALID_HANDLE_VALUE);
-    if (console != INVALID_HANDLE_VALUE) {
-        CloseHandle(console);
-    }
+    CHECK(HasConsole());
     CHECK(std::fprintf(stdout, "written to the new console\n") > 0);
     CHECK(ReportText().find("resync-output-streams\n") != std::string::npos);
 }
