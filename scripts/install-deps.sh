@@ -15,6 +15,7 @@ PACKAGES=(
   speech-dispatcher espeak-ng
   dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-dejavu-core xvfb xauth
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )
 
 missing=()
