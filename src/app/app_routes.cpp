@@ -5,6 +5,7 @@
 #include "features/auth/presentation/account_menu_entries.h"
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
+#include "features/catalog/data/catalog_providers.h"
 #include "features/legal/presentation/legal_menu_entries.h"
 #include "features/shop/presentation/shop_menu_entries.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
@@ -31,4 +32,5 @@ void installApplication(ProviderContainer& container)
     enregistrerEntreesDuCompte(menu);
     enregistrerTextesLegaux(menu);
     enregistrerAdministration(menu);
+    enregistrerLeCatalogue(container);
 }
