@@ -182,7 +182,9 @@ QCoro::Task<CatalogRefresh> CatalogRepository::refreshFromBackend(QString shopId
         co_await enCours->future;
         if (enCours->echec)
             std::rethrow_exception(enCours->echec);
-        co_return *enCours->resultat;
+        // A copy: QCoro moves from a non-const lvalue given to co_return, and other callers share this one.
+        CatalogRefresh partage = *enCours->resultat;
+        co_return partage;
     }
     auto relecture = std::make_shared<Relecture>();
     relecture->fin.start();
@@ -202,13 +204,19 @@ QCoro::Task<CatalogRefresh> CatalogRepository::refreshFromBackend(QString shopId
     relecture->fin.finish();
     if (relecture->echec)
         std::rethrow_exception(relecture->echec);
-    co_return *relecture->resultat;
+    CatalogRefresh resultat = *relecture->resultat;
+    co_return resultat;
 }
 
 QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force)
 {
-    if (!co_await enLigne() || !estDue(shopId, force))
-        co_return CatalogRefresh { co_await localProducts(shopId), false };
+    const bool enLigneMaintenant = co_await enLigne();
+    if (!enLigneMaintenant || !estDue(shopId, force)) {
+        auto reading = localProducts(shopId);
+        CatalogRefresh local;
+        local.products = co_await std::move(reading);
+        co_return local;
+    }
 
     const QDateTime lecture = m_clock.now();
     // The three reads overlap: variants and batches are started first and awaited once the products are in.
@@ -248,8 +256,12 @@ QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force
         m_derniereLecture.remove(shopId);
     else
         m_derniereLecture.insert(shopId, lecture);
+    // Built field by field: GCC 12 frees a co_await result inside a braced initialiser too early.
+    CatalogRefresh refresh;
+    refresh.variantsStale = variantsStale;
     auto reading = localProducts(shopId);
-    co_return CatalogRefresh { co_await std::move(reading), variantsStale };
+    refresh.products = co_await std::move(reading);
+    co_return refresh;
 }
 
 QCoro::Task<CatalogRepository::IdentifiantsEnAttente> CatalogRepository::identifiantsEnAttente(QString shopId)
@@ -499,14 +511,18 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::declinaisonsApresLesVentes
 {
     if (variants.isEmpty())
         co_return variants;
-    co_return variantsAvecStockEnAttente(co_await ventesEnAttente(), variants);
+    auto reading = ventesEnAttente();
+    const QList<PendingOperation> ventes = co_await std::move(reading);
+    co_return variantsAvecStockEnAttente(ventes, variants);
 }
 
 QCoro::Task<QList<StockBatch>> CatalogRepository::lotsApresLesVentesEnAttente(QList<StockBatch> batches)
 {
     if (batches.isEmpty())
         co_return batches;
-    co_return lotsAvecStockEnAttente(co_await ventesEnAttente(), batches);
+    auto reading = ventesEnAttente();
+    const QList<PendingOperation> ventes = co_await std::move(reading);
+    co_return lotsAvecStockEnAttente(ventes, batches);
 }
 
 QCoro::Task<> CatalogRepository::recordProductAdded(QString shopId, QString productId)
@@ -576,7 +592,9 @@ QCoro::Task<QList<ProductPart>> CatalogRepository::localParts(QString productId)
         morceaux.append(ProductPart::fromRow(row));
     if (morceaux.isEmpty())
         co_return morceaux;
-    co_return morceauxAvecStockEnAttente(co_await ventesEnAttente(), morceaux);
+    auto readingSales = ventesEnAttente();
+    const QList<PendingOperation> ventes = co_await std::move(readingSales);
+    co_return morceauxAvecStockEnAttente(ventes, morceaux);
 }
 
 QCoro::Task<QList<StockBatch>> CatalogRepository::lots(QString where, QVariantList arguments, QString orderBy)
