@@ -1,7 +1,9 @@
 #include "core/network/api_client.h"
 #include "core/network/http_error.h"
 #include "core/providers/core_providers.h"
+#include "core/sync/cache_warmer.h"
 #include "core/sync/sync_queue_service.h"
+#include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -150,6 +152,17 @@ private slots:
         f.repo->oublierLesRelectures();
         await(f.repo->refreshFromBackend("s1"));
         QCOMPARE(f.productReads(), 4);
+    }
+
+    void warmUpReadsTheCatalogue()
+    {
+        Fixture f;
+        f.t.signIn("EMPLOYEE");
+        enregistrerLeCatalogue(f.t.container);
+        await(f.t.container.read(cacheWarmerProvider).prechauffer("s1", "EMPLOYEE"));
+        QCOMPARE(f.productReads(), 1);
+        QCOMPARE(ids(await(f.t.container.read(catalogRepositoryProvider).localProducts("s1"))),
+            (QStringList { "p1", "p2" }));
     }
 
     void offlineReadsTheLocalCopy()
