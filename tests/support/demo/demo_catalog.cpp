@@ -146,7 +146,7 @@ Catalogue catalogueOf(const QString& shopId, int shopNumber)
             const double fois = f == 0 ? 12 : f == 1 ? 6 : 24;
             a.prix *= fois * 0.95;
             a.achat *= fois * 0.9;
-            a.stock = double((i * 3 + f) % 9);
+            a.stock = double((i * 3 + f) % 9) * (f == 0 ? 12 : 1);
             a.minimum = 1;
             a.unite = f == 0 ? "CARTON" : "LOT";
             a.conditionnement = f == 0 ? 12 : 0;

@@ -1,8 +1,10 @@
 #include "core/network/api_client.h"
 #include "core/network/http_error.h"
 #include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
 #include "core/sync/cache_warmer.h"
 #include "core/sync/sync_queue_service.h"
+#include "demo_api.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "temporary_database.h"
@@ -163,6 +165,32 @@ private slots:
         QCOMPARE(f.productReads(), 1);
         QCOMPARE(ids(await(f.t.container.read(catalogRepositoryProvider).localProducts("s1"))),
             (QStringList { "p1", "p2" }));
+    }
+
+    void demoShopsHaveAWholeCatalogue()
+    {
+        TemporaryDatabase db;
+        db.open();
+        TestContainer t;
+        DemoApi demo(t.server);
+        ApiClient& api = t.container.read(apiClientProvider);
+        const QJsonObject session
+            = await(api.post("/api/auth/login",
+                        QJsonObject { { "identifier", DemoApi::ownerEmail }, { "password", DemoApi::ownerPassword } }))
+                  .data.toObject();
+        t.signIn();
+        await(t.container.read(sessionStoreProvider)
+                  .updateTokens(session.value("accessToken").toString(), session.value("refreshToken").toString()));
+        CatalogRepository repo(api, db.helper(), t.clock);
+        for (const QString shop : { "shop-demo-1", "shop-demo-2" }) {
+            const CatalogRefresh refresh = await(repo.refreshFromBackend(shop));
+            QVERIFY(!refresh.variantsStale);
+            QVERIFY2(refresh.products.size() > 100, qPrintable(QString::number(refresh.products.size())));
+            QVERIFY(!await(repo.localExpiringBatches(shop)).isEmpty());
+            const QList<Product> found = await(repo.localProducts(shop, false, QStringLiteral("castel")));
+            QVERIFY(std::any_of(found.cbegin(), found.cend(),
+                [](const Product& p) { return p.name == QStringLiteral("Castel Beer 65 cl") && p.barcode; }));
+        }
     }
 
     void offlineReadsTheLocalCopy()
