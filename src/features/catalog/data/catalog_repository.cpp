@@ -103,6 +103,28 @@ QCoro::Task<bool> appliquerDeclinaisonsEtLots(
     co_return !echec;
 }
 
+// Insert-or-replace of rows written by one record's toRow (same columns, same order): the statement is
+// written once for the whole table rather than once per row.
+void insererOuRemplacer(SqlExecutor& sql, const QString& table, const QList<QVariantMap>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const QStringList colonnes = rows.first().keys();
+    QStringList noms;
+    for (const QString& colonne : colonnes)
+        noms.append(SqlExecutor::identifier(colonne));
+    const QString insertion = QStringLiteral("INSERT OR REPLACE INTO ") + SqlExecutor::identifier(table)
+        + QStringLiteral(" (") + noms.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+        + QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (const QVariantMap& row : rows) {
+        if (row.size() != colonnes.size() || !std::equal(row.keyBegin(), row.keyEnd(), colonnes.cbegin())) {
+            sql.insert(table, row, ConflictRule::Replace);
+            continue;
+        }
+        sql.execute(insertion, row.values());
+    }
+}
+
 std::optional<QString> texteDans(const QJsonValue& objet, const QString& cle)
 {
     if (!objet.isObject())
@@ -303,8 +325,7 @@ QCoro::Task<> CatalogRepository::remplacer(QString table, QString shopId, QStrin
                 arguments.append(id);
         }
         sql.remove(table, where, arguments);
-        for (const QVariantMap& row : rows)
-            sql.insert(table, row, ConflictRule::Replace);
+        insererOuRemplacer(sql, table, rows);
     });
     co_await std::move(writing);
 }
