@@ -5,6 +5,7 @@
 #include "features/auth/presentation/account_menu_entries.h"
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
+#include "features/catalog/data/catalog_providers.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/expense/presentation/expense_menu_entries.h"
 #include "features/expense/presentation/staff_menu_entries.h"
@@ -41,4 +42,5 @@ void installApplication(ProviderContainer& container)
     enregistrerEpargne(container);
     enregistrerClients(container);
     enregistrerPresenceEtAvances(container);
+    enregistrerLeCatalogue(container);
 }

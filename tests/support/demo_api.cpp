@@ -1,5 +1,6 @@
 #include "demo_api.h"
 
+#include "demo/demo_catalog.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
 #include "demo/demo_savings.h"
@@ -146,6 +147,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoSavings(*this);
     installDemoCustomer(*this);
     installDemoStaff(*this);
+    installDemoCatalog(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

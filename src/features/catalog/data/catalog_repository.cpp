@@ -1,18 +1,719 @@
 #include "features/catalog/data/catalog_repository.h"
 
-CatalogRepository::CatalogRepository(ApiClient& api, DatabaseHelper& database) : m_api(api), m_database(database)
+#include "core/errors/app_errors.h"
+#include "core/local_db/database_error.h"
+#include "core/network/api_client.h"
+#include "core/network/connectivity_service.h"
+#include "core/scan/code_lu.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/catalog/domain/pending_stock.h"
+
+#include <QCoroFuture>
+#include <QDebug>
+#include <QFuture>
+#include <QJsonArray>
+#include <QPromise>
+#include <QRegularExpression>
+#include <QUrlQuery>
+#include <algorithm>
+
+namespace {
+
+const QString kProducts = QStringLiteral("products");
+const QString kVariants = QStringLiteral("product_variants");
+const QString kParts = QStringLiteral("product_parts");
+const QString kBatches = QStringLiteral("stock_batches");
+const QString kPhotos = QStringLiteral("product_photos");
+
+const QString kBatchTrackingEnabled = QStringLiteral("BATCH_TRACKING_ENABLED");
+const QString kBatchReceived = QStringLiteral("BATCH_RECEIVED");
+const QString kVariantsDeclared = QStringLiteral("VARIANTS_DECLARED");
+const QString kVariantAdded = QStringLiteral("VARIANT_ADDED");
+
+// Process-wide: another part of the system changed stock or prices on the server.
+std::optional<QDateTime> g_catalogueChangedAt;
+
+QStringList typesDesGestesDuCatalogue()
 {
+    return { kBatchTrackingEnabled, kBatchReceived, kVariantsDeclared, kVariantAdded };
+}
+
+QString shopPath(const QString& shopId, const QString& suite)
+{
+    return QStringLiteral("/api/shops/") + shopId + suite;
+}
+
+// Every element must be an object that `parse` accepts; anything else refuses the whole answer.
+template <typename T, typename Parse> QList<T> listeDe(const QJsonValue& answer, Parse parse)
+{
+    if (!answer.isArray())
+        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
+    QList<T> items;
+    const QJsonArray elements = answer.toArray();
+    items.reserve(elements.size());
+    for (const QJsonValue& element : elements) {
+        if (!element.isObject())
+            throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
+        items.append(parse(element.toObject()));
+    }
+    return items;
+}
+
+// A read started early whose failure is kept for later instead of thrown.
+struct LectureDifferee
+{
+    std::exception_ptr echec;
+    QJsonValue reponse;
+};
+
+QCoro::Task<LectureDifferee> lireSansEchouer(ApiClient& api, QString path)
+{
+    LectureDifferee lecture;
+    try {
+        auto reading = api.get(path);
+        lecture.reponse = (co_await std::move(reading)).data;
+    } catch (...) {
+        lecture.echec = std::current_exception();
+    }
+    co_return lecture;
+}
+
+// The server's variants and batches stored; false when either could not be read or stored.
+QCoro::Task<bool> appliquerDeclinaisonsEtLots(
+    CatalogRepository& repo, QString shopId, LectureDifferee variantes, LectureDifferee lots)
+{
+    std::exception_ptr echec;
+    try {
+        if (!variantes.echec) {
+            QList<ProductVariant> lues = listeDe<ProductVariant>(variantes.reponse, &ProductVariant::fromJson);
+            auto storing = repo.applyRemoteVariants(shopId, std::move(lues));
+            co_await std::move(storing);
+        }
+        if (!lots.echec) {
+            QList<StockBatch> lus = listeDe<StockBatch>(lots.reponse, &StockBatch::fromJson);
+            auto storing = repo.applyRemoteBatches(shopId, std::move(lus));
+            co_await std::move(storing);
+        }
+        echec = variantes.echec ? variantes.echec : lots.echec;
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (echec)
+        qDebug().noquote() << QStringLiteral("Déclinaisons non rafraîchies : ") + texteDeJournal(echec);
+    co_return !echec;
+}
+
+// Insert-or-replace of rows written by one record's toRow (same columns, same order): the statement is
+// written once for the whole table rather than once per row.
+void insererOuRemplacer(SqlExecutor& sql, const QString& table, const QList<QVariantMap>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const QStringList colonnes = rows.first().keys();
+    QStringList noms;
+    for (const QString& colonne : colonnes)
+        noms.append(SqlExecutor::identifier(colonne));
+    const QString insertion = QStringLiteral("INSERT OR REPLACE INTO ") + SqlExecutor::identifier(table)
+        + QStringLiteral(" (") + noms.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+        + QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (const QVariantMap& row : rows) {
+        if (row.size() != colonnes.size() || !std::equal(row.keyBegin(), row.keyEnd(), colonnes.cbegin())) {
+            sql.insert(table, row, ConflictRule::Replace);
+            continue;
+        }
+        sql.execute(insertion, row.values());
+    }
+}
+
+std::optional<QString> texteDans(const QJsonValue& objet, const QString& cle)
+{
+    if (!objet.isObject())
+        return std::nullopt;
+    const QJsonValue v = objet.toObject().value(cle);
+    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+QString horodatage(const QDateTime& instant)
+{
+    return instant.toLocalTime().toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+QString isoDate(const QDateTime& date)
+{
+    return date.toString(Qt::ISODate).left(10);
+}
+
+struct CatalogRepository::Relecture
+{
+    QPromise<void> fin;
+    QFuture<void> future;
+    std::optional<CatalogRefresh> resultat;
+    std::exception_ptr echec;
+};
+
+CatalogRepository::CatalogRepository(ApiClient& api, DatabaseHelper& database, Clock& clock, SessionStore* session)
+    : m_api(api),
+      m_database(database),
+      m_clock(clock),
+      m_connectivity(std::make_unique<ConnectivityService>()),
+      m_queue(std::make_unique<SyncQueueService>(database, clock, session))
+{
+}
+
+CatalogRepository::~CatalogRepository() = default;
+
+QCoro::Task<bool> CatalogRepository::enLigne()
+{
+    co_return co_await m_connectivity->hasConnection();
+}
+
+void CatalogRepository::signalerUnChangementDuCatalogue(const Clock& clock)
+{
+    g_catalogueChangedAt = clock.now();
+}
+
+void CatalogRepository::oublierLesRelectures()
+{
+    m_derniereLecture.clear();
+}
+
+void CatalogRepository::oublierLaRelecture(const QString& shopId)
+{
+    m_derniereLecture.remove(shopId);
+}
+
+bool CatalogRepository::estDue(const QString& shopId, bool force) const
+{
+    if (force || !m_derniereLecture.contains(shopId))
+        return true;
+    const QDateTime lue = m_derniereLecture.value(shopId);
+    if (lue.msecsTo(m_clock.now()) >= freshForMs)
+        return true;
+    const std::optional<QDateTime> envoi = SyncQueueService::dernierEnvoiReussi();
+    if (envoi && *envoi > lue)
+        return true;
+    return g_catalogueChangedAt && *g_catalogueChangedAt > lue;
+}
+
+QCoro::Task<CatalogRefresh> CatalogRepository::refreshFromBackend(QString shopId, bool force)
+{
+    const std::shared_ptr<Relecture> enCours = m_relecturesEnCours.value(shopId);
+    if (enCours && !force) {
+        co_await enCours->future;
+        if (enCours->echec)
+            std::rethrow_exception(enCours->echec);
+        // A copy: QCoro moves from a non-const lvalue given to co_return, and other callers share this one.
+        CatalogRefresh partage = *enCours->resultat;
+        co_return partage;
+    }
+    auto relecture = std::make_shared<Relecture>();
+    relecture->fin.start();
+    relecture->future = relecture->fin.future();
+    m_relecturesEnCours.insert(shopId, relecture);
+    // A forced read during another one runs after it, whatever its outcome.
+    if (enCours)
+        co_await enCours->future;
+    try {
+        auto reading = relire(shopId, force || enCours != nullptr);
+        relecture->resultat = co_await std::move(reading);
+    } catch (...) {
+        relecture->echec = std::current_exception();
+    }
+    if (m_relecturesEnCours.value(shopId) == relecture)
+        m_relecturesEnCours.remove(shopId);
+    relecture->fin.finish();
+    if (relecture->echec)
+        std::rethrow_exception(relecture->echec);
+    CatalogRefresh resultat = *relecture->resultat;
+    co_return resultat;
+}
+
+QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force)
+{
+    const bool enLigneMaintenant = co_await enLigne();
+    if (!enLigneMaintenant || !estDue(shopId, force)) {
+        auto reading = localProducts(shopId);
+        CatalogRefresh local;
+        local.products = co_await std::move(reading);
+        co_return local;
+    }
+
+    const QDateTime lecture = m_clock.now();
+    // The three reads overlap: variants and batches are started first and awaited once the products are in.
+    auto variantes = lireSansEchouer(m_api, shopPath(shopId, QStringLiteral("/product-variants")));
+    auto lots = lireSansEchouer(m_api, shopPath(shopId, QStringLiteral("/stock/batches")));
+
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("includeInactive"), QStringLiteral("true"));
+    auto readingProducts = m_api.get(shopPath(shopId, QStringLiteral("/products")), query);
+    const ApiResponse reponse = co_await std::move(readingProducts);
+    const QList<Product> produits = listeDe<Product>(reponse.data, &Product::fromJson);
+
+    auto storingProducts = applyRemoteProducts(shopId, produits);
+    co_await std::move(storingProducts);
+    QList<ProductPart> morceaux;
+    for (const Product& produit : produits) {
+        for (ProductPart part : produit.parts) {
+            // A part listed inside its product belongs to it even when the server leaves its product out.
+            if (part.productId.isEmpty())
+                part.productId = produit.id;
+            morceaux.append(std::move(part));
+        }
+    }
+    auto storingParts = applyRemoteParts(shopId, std::move(morceaux));
+    co_await std::move(storingParts);
+
+    auto waitingVariants = std::move(variantes);
+    const LectureDifferee lueVariantes = co_await std::move(waitingVariants);
+    auto waitingBatches = std::move(lots);
+    const LectureDifferee lusLots = co_await std::move(waitingBatches);
+    auto applying = appliquerDeclinaisonsEtLots(*this, shopId, lueVariantes, lusLots);
+    const bool variantsStale = !co_await std::move(applying);
+
+    auto reapplying = remettreLesGestesEnAttente(shopId);
+    co_await std::move(reapplying);
+    if (variantsStale)
+        m_derniereLecture.remove(shopId);
+    else
+        m_derniereLecture.insert(shopId, lecture);
+    // Built field by field: GCC 12 frees a co_await result inside a braced initialiser too early.
+    CatalogRefresh refresh;
+    refresh.variantsStale = variantsStale;
+    auto reading = localProducts(shopId);
+    refresh.products = co_await std::move(reading);
+    co_return refresh;
+}
+
+QCoro::Task<CatalogRepository::IdentifiantsEnAttente> CatalogRepository::identifiantsEnAttente(QString shopId)
+{
+    auto reading = m_queue->pendingOperations(shopId, typesDesGestesDuCatalogue());
+    const QList<PendingOperation> operations = co_await std::move(reading);
+    IdentifiantsEnAttente ids;
+    for (const PendingOperation& operation : operations) {
+        if (operation.operationType == kBatchReceived) {
+            if (const auto id = texteDans(operation.payload.value(QStringLiteral("batch")), QStringLiteral("id")))
+                ids.lots.append(*id);
+        } else if (operation.operationType == kVariantAdded) {
+            if (const auto id = texteDans(operation.payload.value(QStringLiteral("variant")), QStringLiteral("id")))
+                ids.variantes.append(*id);
+        } else if (operation.operationType == kVariantsDeclared) {
+            const QJsonValue liste = operation.payload.value(QStringLiteral("variants"));
+            for (const QJsonValue& variante : liste.toArray()) {
+                if (const auto id = texteDans(variante, QStringLiteral("id")))
+                    ids.variantes.append(*id);
+            }
+        }
+    }
+    co_return ids;
+}
+
+QCoro::Task<> CatalogRepository::remplacer(QString table, QString shopId, QStringList gardes, QList<QVariantMap> rows)
+{
+    LocalDatabase* db = co_await m_database.database();
+    auto writing = db->transaction([table, shopId, gardes, rows = std::move(rows)](SqlExecutor& sql) {
+        QString where = QStringLiteral("shop_id = ?");
+        QVariantList arguments { shopId };
+        if (table == kProducts) {
+            // Products created on the device and not confirmed yet stay until the server lists them.
+            where += QStringLiteral(" AND pending_sync = 0");
+        } else if (!gardes.isEmpty()) {
+            where += QStringLiteral(" AND id NOT IN (") + QStringList(gardes.size(), QStringLiteral("?")).join(',')
+                + QLatin1Char(')');
+            for (const QString& id : gardes)
+                arguments.append(id);
+        }
+        sql.remove(table, where, arguments);
+        insererOuRemplacer(sql, table, rows);
+    });
+    co_await std::move(writing);
+}
+
+QCoro::Task<> CatalogRepository::applyRemoteProducts(QString shopId, QList<Product> products)
+{
+    QList<QVariantMap> rows;
+    rows.reserve(products.size());
+    for (const Product& product : products)
+        rows.append(product.toRow());
+    co_await remplacer(kProducts, shopId, {}, std::move(rows));
+}
+
+QCoro::Task<> CatalogRepository::applyRemoteParts(QString shopId, QList<ProductPart> parts)
+{
+    // Parts declared offline come back once their declaration is sent.
+    QList<QVariantMap> rows;
+    rows.reserve(parts.size());
+    for (const ProductPart& part : parts)
+        rows.append(part.toRow(shopId));
+    co_await remplacer(kParts, shopId, {}, std::move(rows));
+}
+
+QCoro::Task<> CatalogRepository::applyRemoteVariants(QString shopId, QList<ProductVariant> variants)
+{
+    const IdentifiantsEnAttente enAttente = co_await identifiantsEnAttente(shopId);
+    QList<QVariantMap> rows;
+    rows.reserve(variants.size());
+    for (const ProductVariant& variant : variants)
+        rows.append(variant.toRow(shopId));
+    co_await remplacer(kVariants, shopId, enAttente.variantes, std::move(rows));
+}
+
+QCoro::Task<> CatalogRepository::applyRemoteBatches(QString shopId, QList<StockBatch> batches)
+{
+    const IdentifiantsEnAttente enAttente = co_await identifiantsEnAttente(shopId);
+    QList<QVariantMap> rows;
+    rows.reserve(batches.size());
+    for (const StockBatch& batch : batches)
+        rows.append(batch.toRow(shopId));
+    co_await remplacer(kBatches, shopId, enAttente.lots, std::move(rows));
+}
+
+QCoro::Task<> CatalogRepository::remettreLesGestesEnAttente(QString shopId)
+{
+    auto reading = m_queue->pendingOperations(shopId, QStringList { kBatchTrackingEnabled, kVariantsDeclared });
+    const QList<PendingOperation> operations = co_await std::move(reading);
+    if (operations.isEmpty())
+        co_return;
+    LocalDatabase* db = co_await m_database.database();
+    auto writing = db->transaction([operations](SqlExecutor& sql) {
+        for (const PendingOperation& operation : operations) {
+            const QJsonValue productId = operation.payload.value(QStringLiteral("productId"));
+            if (!productId.isString())
+                continue;
+            const QString id = productId.toString();
+            if (operation.operationType == kBatchTrackingEnabled) {
+                const SqlRows total = sql.rawQuery(QStringLiteral("SELECT COALESCE(SUM(quantity), 0) AS total FROM "
+                                                                  "stock_batches WHERE product_id = ? AND variant_id "
+                                                                  "IS NULL"),
+                    { id });
+                const double stock = total.isEmpty() ? 0 : total.first().value(QStringLiteral("total")).toDouble();
+                sql.update(kProducts,
+                    { { QStringLiteral("tracks_batches"), 1 }, { QStringLiteral("current_stock"), stock } },
+                    QStringLiteral("id = ?"), { id });
+            } else {
+                const QString axe2 = operation.payload.value(QStringLiteral("axis2Label")).toString().trimmed();
+                sql.update(kProducts,
+                    { { QStringLiteral("variant_axis1_label"),
+                          operation.payload.value(QStringLiteral("axis1Label")).toVariant() },
+                        { QStringLiteral("variant_axis2_label"), axe2.isEmpty() ? QVariant() : QVariant(axe2) },
+                        { QStringLiteral("current_stock"), 0 } },
+                    QStringLiteral("id = ?"), { id });
+            }
+        }
+    });
+    co_await std::move(writing);
+}
+
+QCoro::Task<QList<Product>> CatalogRepository::localProducts(
+    QString shopId, bool includeInactive, std::optional<QString> search)
+{
+    QString where = QStringLiteral("shop_id = ?");
+    QVariantList arguments { shopId };
+    if (!includeInactive)
+        where += QStringLiteral(" AND active = 1");
+    const QString q = search.value_or(QString()).trimmed().toLower();
+    if (!q.isEmpty()) {
+        static const QRegularExpression separateurs(QStringLiteral("[._/]"));
+        static const QRegularExpression codeAZeros(QStringLiteral("^0\\d{7,13}$"));
+        static const QRegularExpression zerosDeTete(QStringLiteral("^0+"));
+        const QString k = cleSouple(q).toLower().remove(separateurs);
+        QStringList cles;
+        if (!k.isEmpty())
+            cles.append(k);
+        if (codeAZeros.match(k).hasMatch())
+            cles.append(QString(k).remove(zerosDeTete));
+        const QStringList tablesDesCodes { kVariants, kParts };
+        const QString code = QStringLiteral("REPLACE(REPLACE(LOWER(barcode), ' ', ''), '-', '')");
+        QStringList ou { QStringLiteral("LOWER(name) LIKE ?") };
+        arguments.append(QString(QLatin1Char('%') + q + QLatin1Char('%')));
+        for (const QString& cle : cles) {
+            const QString motif = QLatin1Char('%') + cle + QLatin1Char('%');
+            ou.append(code + QStringLiteral(" LIKE ?"));
+            arguments.append(motif);
+            for (const QString& table : tablesDesCodes) {
+                ou.append(QStringLiteral("id IN (SELECT product_id FROM ") + table
+                    + QStringLiteral(" WHERE shop_id = ? AND ") + code + QStringLiteral(" LIKE ?)"));
+                arguments << shopId << motif;
+            }
+        }
+        where += QStringLiteral(" AND (") + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    LocalDatabase* db = co_await m_database.database();
+    QueryOptions options;
+    options.where = where;
+    options.whereArgs = arguments;
+    options.orderBy = QStringLiteral("name ASC");
+    const SqlRows rows = co_await db->query(kProducts, options);
+    QList<Product> produits;
+    produits.reserve(rows.size());
+    for (const SqlRow& row : rows)
+        produits.append(Product::fromRow(row));
+    auto completing = completer(shopId, std::move(produits));
+    QList<Product> complets = co_await std::move(completing);
+    co_return co_await avecStockEnAttente(shopId, std::move(complets));
+}
+
+QCoro::Task<QList<Product>> CatalogRepository::completer(QString shopId, QList<Product> products)
+{
+    if (products.isEmpty())
+        co_return products;
+    const bool composes = std::any_of(products.cbegin(), products.cend(), [](const Product& p) { return p.composed; });
+    const bool declines = std::any_of(
+        products.cbegin(), products.cend(), [](const Product& p) { return p.variantAxis1Label.has_value(); });
+    if (!composes && !declines)
+        co_return products;
+    LocalDatabase* db = co_await m_database.database();
+    if (composes) {
+        auto reading = db->rawQuery(QStringLiteral("SELECT * FROM product_parts WHERE shop_id = ? ORDER BY rowid ASC"),
+            QVariantList { shopId });
+        const SqlRows rows = co_await std::move(reading);
+        QHash<QString, QList<ProductPart>> parProduit;
+        for (const SqlRow& row : rows) {
+            ProductPart part = ProductPart::fromRow(row);
+            parProduit[part.productId].append(std::move(part));
+        }
+        for (Product& product : products) {
+            if (!product.composed)
+                continue;
+            ProductChanges changes;
+            changes.parts = parProduit.value(product.id);
+            product = product.copy(changes);
+        }
+    }
+    if (declines) {
+        auto reading
+            = db->rawQuery(QStringLiteral("SELECT product_id, SUM(current_stock) AS total, COUNT(*) AS variants FROM "
+                                          "product_variants WHERE shop_id = ? AND active = 1 GROUP BY product_id"),
+                QVariantList { shopId });
+        const SqlRows rows = co_await std::move(reading);
+        QHash<QString, QPair<int, double>> parProduit;
+        for (const SqlRow& row : rows) {
+            parProduit.insert(row.value(QStringLiteral("product_id")).toString(),
+                { row.value(QStringLiteral("variants")).toInt(), row.value(QStringLiteral("total")).toDouble() });
+        }
+        for (Product& product : products) {
+            if (!product.variantAxis1Label)
+                continue;
+            const QPair<int, double> totaux = parProduit.value(product.id, { 0, 0.0 });
+            ProductChanges changes;
+            changes.variantCount = totaux.first;
+            changes.variantStock = totaux.second;
+            product = product.copy(changes);
+        }
+    }
+    co_return products;
+}
+
+QCoro::Task<QList<Product>> CatalogRepository::avecStockEnAttente(QString shopId, QList<Product> products)
+{
+    if (products.isEmpty())
+        co_return products;
+    auto reading = m_queue->pendingOperations(shopId, typesDesGestesDeStock());
+    const QList<PendingOperation> operations = co_await std::move(reading);
+    co_return produitsAvecStockEnAttente(operations, products);
+}
+
+QCoro::Task<QSet<QString>> CatalogRepository::produitsAvecGesteEnAttente(QString shopId)
+{
+    auto reading = m_queue->pendingOperations(shopId, typesDesGestesDeStock());
+    const QList<PendingOperation> operations = co_await std::move(reading);
+    co_return produitsTouchesParLesGestes(operations);
+}
+
+QCoro::Task<QList<PendingOperation>> CatalogRepository::ventesEnAttente()
+{
+    auto reading = m_queue->pendingOperations(std::nullopt, QStringList { QStringLiteral("SALE_CREATED") });
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<QList<ProductVariant>> CatalogRepository::declinaisonsApresLesVentesEnAttente(
+    QList<ProductVariant> variants)
+{
+    if (variants.isEmpty())
+        co_return variants;
+    auto reading = ventesEnAttente();
+    const QList<PendingOperation> ventes = co_await std::move(reading);
+    co_return variantsAvecStockEnAttente(ventes, variants);
+}
+
+QCoro::Task<QList<StockBatch>> CatalogRepository::lotsApresLesVentesEnAttente(QList<StockBatch> batches)
+{
+    if (batches.isEmpty())
+        co_return batches;
+    auto reading = ventesEnAttente();
+    const QList<PendingOperation> ventes = co_await std::move(reading);
+    co_return lotsAvecStockEnAttente(ventes, batches);
+}
+
+QCoro::Task<> CatalogRepository::recordProductAdded(QString shopId, QString productId)
+{
+    LocalDatabase* db = co_await m_database.database();
+    auto writing = db->execute(QStringLiteral("INSERT INTO product_add_frequency (shop_id, product_id, add_count, "
+                                              "last_added_at) VALUES (?, ?, 1, ?) ON CONFLICT (shop_id, product_id) "
+                                              "DO UPDATE SET add_count = add_count + 1, last_added_at = "
+                                              "excluded.last_added_at"),
+        QVariantList { shopId, productId, horodatage(m_clock.now()) });
+    co_await std::move(writing);
+}
+
+QCoro::Task<QList<Product>> CatalogRepository::frequentProducts(QString shopId)
+{
+    LocalDatabase* db = co_await m_database.database();
+    auto reading = db->rawQuery(
+        QStringLiteral("SELECT p.* FROM products p INNER JOIN product_add_frequency f ON f.shop_id = p.shop_id AND "
+                       "f.product_id = p.id WHERE p.shop_id = ? AND p.active = 1 AND f.add_count >= ? ORDER BY "
+                       "f.add_count DESC, f.last_added_at DESC LIMIT ?"),
+        QVariantList { shopId, 2, 8 });
+    const SqlRows rows = co_await std::move(reading);
+    QList<Product> produits;
+    for (const SqlRow& row : rows)
+        produits.append(Product::fromRow(row));
+    auto completing = completer(shopId, std::move(produits));
+    QList<Product> complets = co_await std::move(completing);
+    co_return co_await avecStockEnAttente(shopId, std::move(complets));
+}
+
+QCoro::Task<QList<ProductVariant>> CatalogRepository::localVariants(QString productId, bool onlyActive)
+{
+    LocalDatabase* db = co_await m_database.database();
+    QueryOptions options;
+    options.where = onlyActive ? QStringLiteral("product_id = ? AND active = 1") : QStringLiteral("product_id = ?");
+    options.whereArgs = { productId };
+    options.orderBy = QStringLiteral("axis1_value ASC, axis2_value ASC");
+    const SqlRows rows = co_await db->query(kVariants, options);
+    QList<ProductVariant> variantes;
+    for (const SqlRow& row : rows)
+        variantes.append(ProductVariant::fromRow(row));
+    co_return co_await declinaisonsApresLesVentesEnAttente(std::move(variantes));
+}
+
+QCoro::Task<QList<ProductVariant>> CatalogRepository::localVariantsOfShop(QString shopId)
+{
+    LocalDatabase* db = co_await m_database.database();
+    QueryOptions options;
+    options.where = QStringLiteral("shop_id = ? AND active = 1");
+    options.whereArgs = { shopId };
+    options.orderBy = QStringLiteral("product_id ASC, axis1_value ASC, axis2_value ASC");
+    const SqlRows rows = co_await db->query(kVariants, options);
+    QList<ProductVariant> variantes;
+    for (const SqlRow& row : rows)
+        variantes.append(ProductVariant::fromRow(row));
+    co_return co_await declinaisonsApresLesVentesEnAttente(std::move(variantes));
+}
+
+QCoro::Task<QList<ProductPart>> CatalogRepository::localParts(QString productId)
+{
+    LocalDatabase* db = co_await m_database.database();
+    auto reading = db->rawQuery(QStringLiteral("SELECT * FROM product_parts WHERE product_id = ? ORDER BY rowid ASC"),
+        QVariantList { productId });
+    const SqlRows rows = co_await std::move(reading);
+    QList<ProductPart> morceaux;
+    for (const SqlRow& row : rows)
+        morceaux.append(ProductPart::fromRow(row));
+    if (morceaux.isEmpty())
+        co_return morceaux;
+    auto readingSales = ventesEnAttente();
+    const QList<PendingOperation> ventes = co_await std::move(readingSales);
+    co_return morceauxAvecStockEnAttente(ventes, morceaux);
+}
+
+QCoro::Task<QList<StockBatch>> CatalogRepository::lots(QString where, QVariantList arguments, QString orderBy)
+{
+    LocalDatabase* db = co_await m_database.database();
+    QueryOptions options;
+    options.where = where;
+    options.whereArgs = arguments;
+    options.orderBy = orderBy;
+    const SqlRows rows = co_await db->query(kBatches, options);
+    QList<StockBatch> lus;
+    for (const SqlRow& row : rows)
+        lus.append(StockBatch::fromRow(row));
+    co_return lus;
+}
+
+QCoro::Task<QList<StockBatch>> CatalogRepository::localBatches(QString productId, std::optional<QString> variantId)
+{
+    auto reading = variantId
+        ? lots(QStringLiteral("variant_id = ?"), QVariantList { *variantId })
+        : lots(QStringLiteral("product_id = ? AND variant_id IS NULL"), QVariantList { productId });
+    QList<StockBatch> lus = co_await std::move(reading);
+    QList<StockBatch> corriges = co_await lotsApresLesVentesEnAttente(std::move(lus));
+    std::stable_sort(corriges.begin(), corriges.end(), premierExpirePremierSorti);
+    co_return corriges;
+}
+
+QCoro::Task<QList<StockBatch>> CatalogRepository::localExpiringBatches(QString shopId)
+{
+    auto readingFlagged = lots(QStringLiteral("shop_id = ? AND quantity > 0 AND (expired = 1 OR expiring_soon = 1)"),
+        QVariantList { shopId }, QStringLiteral("expiry_date ASC"));
+    const QList<StockBatch> signales = co_await std::move(readingFlagged);
+    if (signales.isEmpty())
+        co_return signales;
+    auto readingAll = lots(QStringLiteral("shop_id = ?"), QVariantList { shopId });
+    QList<StockBatch> lus = co_await std::move(readingAll);
+    auto correcting = lotsApresLesVentesEnAttente(std::move(lus));
+    const QList<StockBatch> tous = co_await std::move(correcting);
+    QHash<QString, StockBatch> parId;
+    for (const StockBatch& lot : tous)
+        parId.insert(lot.id, lot);
+    QList<StockBatch> restants;
+    for (const StockBatch& lot : signales) {
+        const StockBatch corrige = parId.value(lot.id, lot);
+        if (corrige.quantity > 0)
+            restants.append(corrige);
+    }
+    co_return restants;
+}
+
+QCoro::Task<std::optional<QByteArray>> CatalogRepository::productPhoto(QString productId, QString shopId)
+{
+    try {
+        auto opening = m_database.database();
+        LocalDatabase* db = co_await std::move(opening);
+        QueryOptions options;
+        options.columns = { QStringLiteral("bytes") };
+        options.where = QStringLiteral("product_id = ?");
+        options.whereArgs = { productId };
+        auto reading = db->query(kPhotos, options);
+        const SqlRows rows = co_await std::move(reading);
+        if (!rows.isEmpty())
+            co_return rows.first().value(QStringLiteral("bytes")).toByteArray();
+    } catch (...) {
+        // An unreadable cache is a missing photo: try the server.
+    }
+    if (!co_await enLigne())
+        co_return std::nullopt;
+    std::optional<QByteArray> photo;
+    try {
+        auto downloading
+            = m_api.getBytes(shopPath(shopId, QStringLiteral("/products/") + productId + QStringLiteral("/photo")));
+        const QByteArray bytes = co_await std::move(downloading);
+        if (!bytes.isEmpty()) {
+            auto storing = cachePhoto(productId, shopId, bytes);
+            co_await std::move(storing);
+            photo = bytes;
+        }
+    } catch (...) {
+        photo.reset();
+    }
+    co_return photo;
+}
+
+QCoro::Task<> CatalogRepository::cachePhoto(QString productId, QString shopId, QByteArray bytes)
+{
+    LocalDatabase* db = co_await m_database.database();
+    auto writing = db->insert(kPhotos,
+        { { QStringLiteral("product_id"), productId }, { QStringLiteral("shop_id"), shopId },
+            { QStringLiteral("bytes"), bytes }, { QStringLiteral("synced_at"), horodatage(m_clock.now()) } },
+        ConflictRule::Replace);
+    co_await std::move(writing);
 }
 
 QCoro::Task<> CatalogRepository::clearPhotoCache()
 {
     auto opening = m_database.database();
     LocalDatabase* db = co_await std::move(opening);
-    auto removing = db->remove(QStringLiteral("product_photos"));
+    auto removing = db->remove(kPhotos);
     co_await std::move(removing);
-}
-
-void CatalogRepository::oublierLesRelectures()
-{
-    m_derniereLecture.clear();
 }

@@ -1,0 +1,148 @@
+// Catalogue on the device: a refresh that replaces a large catalogue, and the counter's search over it.
+#include "core/network/api_client.h"
+#include "core/session/session_store.h"
+#include "core/sync/sync_queue_service.h"
+#include "fake_api_server.h"
+#include "features/catalog/data/catalog_repository.h"
+#include "in_memory_secure_store.h"
+#include "temporary_database.h"
+#include "test_tasks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QStringList kNoms { "Riz parfumé", "Sucre en poudre", "Huile de palme", "Savon de Marseille", "Lait Nido",
+    "Sardines", "Spaghetti", "Eau minérale Tangui", "Castel Beer", "Cube Maggi", "Tomate concentrée", "Café Moka" };
+
+QJsonObject produit(int i)
+{
+    QJsonObject p { { "id", QStringLiteral("p%1").arg(i) }, { "shopId", "s1" },
+        { "name", QStringLiteral("%1 %2").arg(kNoms.at(i % kNoms.size())).arg(i) }, { "salePrice", 500 + i % 50 },
+        { "currency", "XAF" }, { "currentStock", i % 40 }, { "active", true },
+        { "barcode", QStringLiteral("60%1").arg(i, 11, 10, QLatin1Char('0')) } };
+    if (i % 10 == 0)
+        p.insert("variantAxis1Label", "Taille");
+    if (i % 25 == 0) {
+        p.insert("composed", true);
+        p.insert("parts",
+            QJsonArray { QJsonObject { { "id", QStringLiteral("m%1").arg(i) }, { "productId", p.value("id") },
+                { "name", "Unité" }, { "salePrice", 50 }, { "quantityPerUnit", 10 }, { "currentStock", 35 },
+                { "barcode", QStringLiteral("UN-%1").arg(i) } } });
+    }
+    return p;
+}
+
+struct Catalogue
+{
+    QJsonArray produits;
+    QJsonArray variantes;
+    QJsonArray lots;
+};
+
+Catalogue catalogue(int count)
+{
+    Catalogue c;
+    for (int i = 0; i < count; ++i) {
+        c.produits.append(produit(i));
+        if (i % 10 == 0) {
+            for (const char* taille : { "M", "L", "XL" })
+                c.variantes.append(QJsonObject { { "id", QStringLiteral("v%1-%2").arg(i).arg(taille) },
+                    { "productId", QStringLiteral("p%1").arg(i) }, { "axis1Value", taille }, { "salePrice", 500 },
+                    { "currency", "XAF" }, { "currentStock", 3 },
+                    { "barcode", QStringLiteral("VAR %1 %2").arg(i).arg(taille) } });
+        }
+        if (i % 5 == 0)
+            c.lots.append(
+                QJsonObject { { "id", QStringLiteral("b%1").arg(i) }, { "productId", QStringLiteral("p%1").arg(i) },
+                    { "quantity", 12 }, { "expiryDate", "2030-06-01" }, { "receivedAt", "2030-01-01T08:00:00Z" } });
+    }
+    return c;
+}
+
+struct Banc
+{
+    TemporaryDatabase db;
+    FakeApiServer server;
+    InMemorySecureStore storage;
+    SessionStore session { storage };
+    ApiClient api { server.baseUrl(), session, [] {} };
+    CatalogRepository repo { api, db.helper() };
+
+    explicit Banc(const Catalogue& c)
+    {
+        db.open();
+        server.on("GET", "/api/shops/s1/products", FakeResponse::json(c.produits));
+        server.on("GET", "/api/shops/s1/product-variants", FakeResponse::json(c.variantes));
+        server.on("GET", "/api/shops/s1/stock/batches", FakeResponse::json(c.lots));
+    }
+};
+
+// Replaces 20,000 products, their variants and batches (a first read, then a second over it).
+void BM_RefreshReplaces20000Products(benchmark::State& state)
+{
+    const int count = 20'000;
+    const Catalogue c = catalogue(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Banc banc(c);
+        await(banc.repo.refreshFromBackend("s1"));
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const CatalogRefresh refresh = await(banc.repo.refreshFromBackend("s1", true));
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        if (refresh.products.size() != count || refresh.variantsStale)
+            state.SkipWithError("the refresh did not store the whole catalogue");
+        state.counters["total_ms"] = ms;
+        state.counters["us_per_product"] = ms * 1000.0 / count;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RefreshReplaces20000Products)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The counter's search over 100,000 local products (names, barcodes, variants, parts), with 50 unsent sales.
+void BM_SearchOver100000Products(benchmark::State& state)
+{
+    const int count = 100'000;
+    Banc banc(catalogue(count));
+    await(banc.repo.refreshFromBackend("s1"));
+    SyncQueueService queue(banc.db.helper());
+    for (int i = 0; i < 50; ++i)
+        await(queue.enqueue("SALE_CREATED",
+            QJsonObject { { "items",
+                QJsonArray {
+                    QJsonObject { { "productId", QStringLiteral("p%1").arg(i * 97) }, { "quantity", 1 } } } } },
+            "s1"));
+    const QStringList recherches { "riz parfumé 123", "6000000012345", "00012345", "var 50 xl", "un-2500",
+        "sardines 9" };
+    QList<double> durees;
+    for (auto _ : state) {
+        for (const QString& recherche : recherches) {
+            QElapsedTimer timer;
+            timer.start();
+            benchmark::DoNotOptimize(await(banc.repo.localProducts("s1", false, recherche)));
+            durees.append(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(durees.begin(), durees.end());
+    state.counters["median_ms"] = durees.at(durees.size() / 2);
+    state.counters["p95_ms"] = durees.at(qsizetype(durees.size() * 0.95));
+}
+BENCHMARK(BM_SearchOver100000Products)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

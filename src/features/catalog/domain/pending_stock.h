@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/sync/pending_operation.h"
+#include "features/catalog/domain/product.h"
+#include "features/catalog/domain/product_part.h"
+#include "features/catalog/domain/product_variant.h"
+#include "features/catalog/domain/stock_batch.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// The stock as it will be once the unsent operations reach the server, computed at every read and never
+// stored. Each function takes the unsent operations oldest first and returns the records in their order;
+// with nothing to correct it returns the very list it was given. A quantity that is present but not a
+// number throws ArgumentError.
+
+// Products: unsent sales, stock movements and supplier receptions.
+QList<Product> produitsAvecStockEnAttente(const QList<PendingOperation>& operations, const QList<Product>& produits);
+// Variants: unsent sales of their variant.
+QList<ProductVariant> variantsAvecStockEnAttente(
+    const QList<PendingOperation>& operations, const QList<ProductVariant>& variantes);
+// Parts: unsent sales of the part itself, or of complete units of its product.
+QList<ProductPart> morceauxAvecStockEnAttente(
+    const QList<PendingOperation>& operations, const QList<ProductPart>& morceaux);
+// Batches: unsent sales, taken first expired, first out; what no batch covers is dropped.
+QList<StockBatch> lotsAvecStockEnAttente(const QList<PendingOperation>& operations, const QList<StockBatch>& lots);
+
+// The products that these unsent sales, stock movements and receptions touch.
+QSet<QString> produitsTouchesParLesGestes(const QList<PendingOperation>& operations);
+
+// The operation types that correct a shop's product stock.
+QStringList typesDesGestesDeStock();

@@ -1,0 +1,500 @@
+#include "core/network/api_client.h"
+#include "core/network/http_error.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "core/sync/cache_warmer.h"
+#include "core/sync/sync_queue_service.h"
+#include "demo_api.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/data/catalog_repository.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+const QString productsPath = QStringLiteral("/api/shops/s1/products");
+const QString variantsPath = QStringLiteral("/api/shops/s1/product-variants");
+const QString batchesPath = QStringLiteral("/api/shops/s1/stock/batches");
+
+QJsonObject json(const QByteArray& text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+QJsonObject productJson(const QString& id, const QString& name, double stock = 10, const QString& barcode = {})
+{
+    QJsonObject p { { "id", id }, { "shopId", "s1" }, { "name", name }, { "salePrice", 500 }, { "currency", "XAF" },
+        { "currentStock", stock }, { "active", true } };
+    if (!barcode.isEmpty())
+        p.insert("barcode", barcode);
+    return p;
+}
+
+QJsonObject variantJson(const QString& id, const QString& productId, double stock, const QString& barcode = {})
+{
+    QJsonObject v { { "id", id }, { "productId", productId }, { "axis1Value", id }, { "salePrice", 500 },
+        { "currency", "XAF" }, { "currentStock", stock }, { "active", true } };
+    if (!barcode.isEmpty())
+        v.insert("barcode", barcode);
+    return v;
+}
+
+QJsonObject batchJson(
+    const QString& id, const QString& productId, double quantity, const QString& expiry, bool expiringSoon = false)
+{
+    return { { "id", id }, { "productId", productId }, { "quantity", quantity }, { "expiryDate", expiry },
+        { "expiringSoon", expiringSoon }, { "receivedAt", "2026-01-10T08:00:00Z" } };
+}
+
+QStringList ids(const QList<Product>& products)
+{
+    QStringList out;
+    for (const Product& p : products)
+        out << p.id;
+    return out;
+}
+
+// A repository over a fresh database and the fake server. Each fixture starts on a later day than the last,
+// so that what earlier tests sent or signalled never looks newer than this test's reads.
+struct Fixture
+{
+    TemporaryDatabase db;
+    TestContainer t;
+    SyncQueueService queue;
+    std::unique_ptr<CatalogRepository> repo;
+
+    Fixture() : queue(db.helper(), t.clock)
+    {
+        static int day = 0;
+        db.open();
+        t.clock.setNow(QDateTime(QDate(2030, 1, 1), QTime(9, 0)).addDays(++day));
+        repo = std::make_unique<CatalogRepository>(t.container.read(apiClientProvider), db.helper(), t.clock);
+        serve({ productJson("p1", "Riz 5 kg"), productJson("p2", "Sucre 1 kg") }, {}, {});
+    }
+
+    void serve(const QJsonArray& products, const QJsonArray& variants, const QJsonArray& batches)
+    {
+        t.server.on("GET", productsPath, FakeResponse::json(products));
+        t.server.on("GET", variantsPath, FakeResponse::json(variants));
+        t.server.on("GET", batchesPath, FakeResponse::json(batches));
+    }
+
+    int productReads() const { return t.server.count("GET", productsPath); }
+
+    void enqueue(const QString& type, const QByteArray& payload, const QString& shop = QStringLiteral("s1"))
+    {
+        await(queue.enqueue(type, json(payload), shop));
+        t.clock.advance(1000); // keeps the operations' order
+    }
+
+    SqlRows rows(const QString& sql)
+    {
+        LocalDatabase* local = await(db.helper().database());
+        return await(local->rawQuery(sql));
+    }
+};
+
+} // namespace
+
+class TestCatalogRepository : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readAgainOnlyWhenDue_data()
+    {
+        QTest::addColumn<qint64>("waitMs");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("119.999 s") << qint64(119'999) << 1;
+        QTest::newRow("120 s") << qint64(120'000) << 2;
+    }
+    void readAgainOnlyWhenDue()
+    {
+        QFETCH(qint64, waitMs);
+        QFETCH(int, reads);
+        Fixture f;
+        const CatalogRefresh first = await(f.repo->refreshFromBackend("s1"));
+        QCOMPARE(ids(first.products), (QStringList { "p1", "p2" }));
+        QVERIFY(!first.variantsStale);
+        const QUrlQuery query = f.t.server.requestsTo("GET", productsPath).first().query;
+        QCOMPARE(query.queryItemValue("includeInactive"), QStringLiteral("true"));
+        f.t.clock.advance(waitMs);
+        const int before = f.t.server.requestCount();
+        await(f.repo->refreshFromBackend("s1"));
+        QCOMPARE(f.productReads(), reads);
+        if (reads == 1)
+            QCOMPARE(f.t.server.requestCount(), before);
+    }
+
+    void sentOperationChangeSignalAndForgettingMakeItDue()
+    {
+        Fixture f;
+        await(f.repo->refreshFromBackend("s1"));
+        f.t.clock.advance(1000);
+        CatalogRepository::signalerUnChangementDuCatalogue(f.t.clock);
+        await(f.repo->refreshFromBackend("s1"));
+        QCOMPARE(f.productReads(), 2);
+
+        f.t.clock.advance(1000);
+        f.t.server.on("POST", "/api/shops/s1/sales", FakeResponse::json(QJsonObject {}));
+        f.enqueue("SALE_CREATED", R"({"items":[]})");
+        await(f.queue.flushPending({ "SALE_CREATED" }, [&f](PendingOperation) -> QCoro::Task<> {
+            co_await f.t.container.read(apiClientProvider).post("/api/shops/s1/sales");
+        }));
+        await(f.repo->refreshFromBackend("s1"));
+        QCOMPARE(f.productReads(), 3);
+        await(f.repo->refreshFromBackend("s1"));
+        QCOMPARE(f.productReads(), 3);
+
+        f.repo->oublierLesRelectures();
+        await(f.repo->refreshFromBackend("s1"));
+        QCOMPARE(f.productReads(), 4);
+    }
+
+    void warmUpReadsTheCatalogue()
+    {
+        Fixture f;
+        f.t.signIn("EMPLOYEE");
+        enregistrerLeCatalogue(f.t.container);
+        await(f.t.container.read(cacheWarmerProvider).prechauffer("s1", "EMPLOYEE"));
+        QCOMPARE(f.productReads(), 1);
+        QCOMPARE(ids(await(f.t.container.read(catalogRepositoryProvider).localProducts("s1"))),
+            (QStringList { "p1", "p2" }));
+    }
+
+    void demoShopsHaveAWholeCatalogue()
+    {
+        TemporaryDatabase db;
+        db.open();
+        TestContainer t;
+        DemoApi demo(t.server);
+        ApiClient& api = t.container.read(apiClientProvider);
+        const QJsonObject session
+            = await(api.post("/api/auth/login",
+                        QJsonObject { { "identifier", DemoApi::ownerEmail }, { "password", DemoApi::ownerPassword } }))
+                  .data.toObject();
+        t.signIn();
+        await(t.container.read(sessionStoreProvider)
+                  .updateTokens(session.value("accessToken").toString(), session.value("refreshToken").toString()));
+        CatalogRepository repo(api, db.helper(), t.clock);
+        for (const QString shop : { "shop-demo-1", "shop-demo-2" }) {
+            const CatalogRefresh refresh = await(repo.refreshFromBackend(shop));
+            QVERIFY(!refresh.variantsStale);
+            QVERIFY2(refresh.products.size() > 100, qPrintable(QString::number(refresh.products.size())));
+            QVERIFY(!await(repo.localExpiringBatches(shop)).isEmpty());
+            const QList<Product> found = await(repo.localProducts(shop, false, QStringLiteral("castel")));
+            QVERIFY(std::any_of(found.cbegin(), found.cend(),
+                [](const Product& p) { return p.name == QStringLiteral("Castel Beer 65 cl") && p.barcode; }));
+        }
+    }
+
+    void offlineReadsTheLocalCopy()
+    {
+        Fixture f;
+        await(f.repo->refreshFromBackend("s1"));
+        f.t.connectivity.setOnline(false);
+        const CatalogRefresh offline = await(f.repo->refreshFromBackend("s1", true));
+        QCOMPARE(ids(offline.products), (QStringList { "p1", "p2" }));
+        QCOMPARE(f.productReads(), 1);
+    }
+
+    void oneReadPerShopAndForcedReadsChainOnce_data()
+    {
+        QTest::addColumn<int>("firstStatus");
+        QTest::newRow("first succeeds") << 200;
+        QTest::newRow("first fails") << 500;
+    }
+    void oneReadPerShopAndForcedReadsChainOnce()
+    {
+        QFETCH(int, firstStatus);
+        Fixture f;
+        int served = 0;
+        f.t.server.on("GET", productsPath, [&served, firstStatus](const RecordedRequest&) {
+            const int status = served++ == 0 ? firstStatus : 200;
+            return FakeResponse::json(QJsonArray { productJson("p1", "Riz") }, status).delayed(50);
+        });
+        auto first = f.repo->refreshFromBackend("s1");
+        auto shared = f.repo->refreshFromBackend("s1");
+        auto forced = f.repo->refreshFromBackend("s1", true);
+        auto sharesForced = f.repo->refreshFromBackend("s1");
+        const std::exception_ptr firstFailure = failureOf(std::move(first));
+        const std::exception_ptr sharedFailure = failureOf(std::move(shared));
+        QCOMPARE(bool(firstFailure), firstStatus != 200);
+        QCOMPARE(bool(sharedFailure), firstStatus != 200);
+        QCOMPARE(ids(await(std::move(forced)).products), QStringList { "p1" });
+        QCOMPARE(ids(await(std::move(sharesForced)).products), QStringList { "p1" });
+        QCOMPARE(f.productReads(), 2);
+    }
+
+    void failedProductReadWritesNothingAndKeepsTheLastRead_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("server error") << FakeResponse::json(QJsonObject { { "message", "Panne" } }, 500);
+        QTest::newRow("not a list") << FakeResponse::json(QJsonObject { { "id", "p9" } });
+        QTest::newRow("bad record") << FakeResponse::json(QJsonArray { QJsonObject { { "id", "p9" } } });
+        QTest::newRow("no answer") << FakeResponse::dropped();
+    }
+    void failedProductReadWritesNothingAndKeepsTheLastRead()
+    {
+        QFETCH(FakeResponse, answer);
+        Fixture f;
+        f.serve(
+            { productJson("p1", "Riz") }, { variantJson("v1", "p1", 3) }, { batchJson("b1", "p1", 4, "2030-06-01") });
+        await(f.repo->refreshFromBackend("s1"));
+        f.serve({}, {}, {});
+        f.t.server.on("GET", productsPath, answer);
+        f.t.clock.advance(10'000);
+        QVERIFY(failureOf(f.repo->refreshFromBackend("s1", true)));
+        const int reads = f.productReads();
+        QCOMPARE(f.rows("SELECT id FROM products").size(), 1);
+        QCOMPARE(f.rows("SELECT id FROM product_variants").size(), 1);
+        QCOMPARE(f.rows("SELECT id FROM stock_batches").size(), 1);
+        // Still fresh from the first read.
+        f.t.clock.advance(10'000);
+        await(f.repo->refreshFromBackend("s1"));
+        QCOMPARE(f.productReads(), reads);
+    }
+
+    void failedVariantsOrBatchesLeaveTheCatalogueStale_data()
+    {
+        QTest::addColumn<bool>("variantsFail");
+        QTest::addColumn<FakeResponse>("failure");
+        QTest::addColumn<int>("variants");
+        QTest::addColumn<int>("batches");
+        QTest::newRow("variants refused") << true << FakeResponse::json(QJsonObject {}, 503) << 0 << 1;
+        // Stored in turn: the batches wait for the next read.
+        QTest::newRow("variants malformed") << true << FakeResponse::json(QJsonObject { { "id", "v" } }) << 0 << 0;
+        QTest::newRow("batches refused") << false << FakeResponse::json(QJsonObject {}, 500) << 1 << 0;
+    }
+    void failedVariantsOrBatchesLeaveTheCatalogueStale()
+    {
+        QFETCH(bool, variantsFail);
+        QFETCH(FakeResponse, failure);
+        QFETCH(int, variants);
+        QFETCH(int, batches);
+        Fixture f;
+        f.serve({ productJson("p1", "Riz"), productJson("p2", "Sel") }, { variantJson("v1", "p1", 3) },
+            { batchJson("b1", "p1", 4, "2030-06-01") });
+        f.t.server.on("GET", variantsFail ? variantsPath : batchesPath, failure);
+        const CatalogRefresh refresh = await(f.repo->refreshFromBackend("s1"));
+        QVERIFY(refresh.variantsStale);
+        QCOMPARE(ids(refresh.products), (QStringList { "p1", "p2" }));
+        // The read that answered is stored all the same.
+        QCOMPARE(f.rows("SELECT id FROM product_variants").size(), variants);
+        QCOMPARE(f.rows("SELECT id FROM stock_batches").size(), batches);
+        await(f.repo->refreshFromBackend("s1"));
+        QCOMPARE(f.productReads(), 2);
+    }
+
+    void refreshKeepsWhatTheDeviceHasNotSent()
+    {
+        Fixture f;
+        f.serve({ productJson("p1", "Riz"), productJson("p2", "Yaourt"), productJson("p3", "Pagne") },
+            { variantJson("v-old", "p3", 2), variantJson("v-gone", "p3", 1) },
+            { batchJson("b-old", "p2", 5, "2030-06-01"), batchJson("b-gone", "p2", 1, "2030-06-01") });
+        await(f.repo->refreshFromBackend("s1"));
+        LocalDatabase* local = await(f.db.helper().database());
+        Product pending = Product::fromJson(productJson("local-1", "Nouveau produit"));
+        QVariantMap row = pending.toRow();
+        row.insert("pending_sync", 1);
+        await(local->insert("products", row));
+        await(
+            local->execute("INSERT INTO product_variants (id, shop_id, product_id, axis1_value, sale_price, currency, "
+                           "current_stock) VALUES ('v-new', 's1', 'p3', 'Rouge', 500, 'XAF', 4)"));
+        await(local->execute("INSERT INTO stock_batches (id, shop_id, product_id, quantity, received_at) VALUES "
+                             "('b-new', 's1', 'p2', 7, '2030-01-01T08:00:00.000')"));
+        f.enqueue("VARIANT_ADDED", R"({"productId":"p3","variant":{"id":"v-new"}})");
+        f.enqueue("BATCH_RECEIVED", R"({"productId":"p2","batch":{"id":"b-new"}})");
+        f.enqueue("BATCH_TRACKING_ENABLED", R"({"productId":"p2"})");
+        f.enqueue("VARIANTS_DECLARED", R"({"productId":"p1","axis1Label":"Format","axis2Label":"  ","variants":[]})");
+
+        f.serve({ productJson("p1", "Riz", 8), productJson("p2", "Yaourt", 99), productJson("p3", "Pagne") },
+            { variantJson("v-old", "p3", 2) }, { batchJson("b-old", "p2", 5, "2030-06-01") });
+        const CatalogRefresh refresh = await(f.repo->refreshFromBackend("s1", true));
+        QCOMPARE(ids(refresh.products), (QStringList { "local-1", "p3", "p1", "p2" }));
+        QStringList variantes;
+        for (const SqlRow& r : f.rows("SELECT id FROM product_variants ORDER BY id"))
+            variantes << r.value("id").toString();
+        QCOMPARE(variantes, (QStringList { "v-new", "v-old" }));
+        QCOMPARE(f.rows("SELECT id FROM stock_batches").size(), 2);
+        const Product yaourt = refresh.products.at(3);
+        QVERIFY(yaourt.tracksBatches);
+        QCOMPARE(yaourt.currentStock, 12.0);
+        const Product riz = refresh.products.at(2);
+        QCOMPARE(riz.variantAxis1Label, QStringLiteral("Format"));
+        QCOMPARE(riz.variantAxis2Label, std::nullopt);
+        QCOMPARE(riz.currentStock, 0.0);
+        QCOMPARE(riz.variantStock, 0.0);
+        QCOMPARE(riz.variantCount, 0);
+
+        // Once the server lists it, the product created here is no longer pending.
+        f.serve({ productJson("local-1", "Nouveau produit") }, {}, {});
+        await(f.repo->refreshFromBackend("s1", true));
+        QCOMPARE(
+            f.rows("SELECT pending_sync FROM products WHERE id = 'local-1'").first().value("pending_sync").toInt(), 0);
+    }
+
+    void composedProductsGetTheirPartsAndVariantTotals()
+    {
+        Fixture f;
+        QJsonObject cigarettes = productJson("c", "Cigarettes", 0);
+        cigarettes.insert("composed", true);
+        // The server left the part's product out: it still belongs to the product that lists it.
+        cigarettes.insert("parts",
+            QJsonArray { QJsonObject { { "id", "c1" }, { "name", "Unité" }, { "salePrice", 100 },
+                { "quantityPerUnit", 20 }, { "currentStock", 50 }, { "barcode", "UNI-TE 42" } } });
+        QJsonObject vide = productJson("e", "Menu vide", 0);
+        vide.insert("composed", true);
+        QJsonObject tshirt = productJson("t", "T-shirt", 0);
+        tshirt.insert("variantAxis1Label", "Taille");
+        QJsonObject nu = productJson("n", "Nu", 0);
+        nu.insert("variantAxis1Label", "Taille");
+        f.serve({ cigarettes, vide, tshirt, nu }, { variantJson("M", "t", 2), variantJson("L", "t", 3) }, {});
+        const QList<Product> products = await(f.repo->refreshFromBackend("s1")).products;
+        QCOMPARE(ids(products), (QStringList { "c", "e", "n", "t" }));
+        QCOMPARE(products.at(0).parts.size(), 1);
+        QCOMPARE(products.at(0).stockOnHand(), 2.0);
+        QVERIFY(products.at(1).parts.isEmpty());
+        QCOMPARE(products.at(2).variantStock, 0.0);
+        QCOMPARE(products.at(2).variantCount, 0);
+        QCOMPARE(products.at(3).variantStock, 5.0);
+        QCOMPARE(products.at(3).variantCount, 2);
+        // Found by its part's code typed without separators.
+        QCOMPARE(ids(await(f.repo->localProducts("s1", false, QStringLiteral("unite42")))), QStringList { "c" });
+    }
+
+    void searchByNameAndCodes_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("name, any case") << QStringLiteral(" SUCRE ") << QStringList { "p2" };
+        QTest::newRow("leading zero dropped") << QStringLiteral("0612345678") << QStringList { "p1" };
+        QTest::newRow("spaces and hyphens") << QStringLiteral("ab-12 34") << QStringList { "p3" };
+        QTest::newRow("variant code") << QStringLiteral("VAR-77") << QStringList { "p4" };
+        QTest::newRow("blank lists all") << QStringLiteral("   ") << QStringList { "p3", "p4", "p1", "p2" };
+        QTest::newRow("nothing") << QStringLiteral("whisky") << QStringList {};
+    }
+    void searchByNameAndCodes()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, found);
+        Fixture f;
+        QJsonObject pagne = productJson("p4", "Pagne");
+        pagne.insert("variantAxis1Label", "Motif");
+        f.serve({ productJson("p1", "Riz", 1, "612345678"), productJson("p2", "Sucre"),
+                    productJson("p3", "Huile", 1, "AB-12-34"), pagne },
+            { variantJson("v", "p4", 1, "var 77") }, {});
+        await(f.repo->refreshFromBackend("s1"));
+        QCOMPARE(ids(await(f.repo->localProducts("s1", false, search))), found);
+    }
+
+    void inactiveProductsOnlyWhenAsked()
+    {
+        Fixture f;
+        QJsonObject ancien = productJson("p0", "Ancien");
+        ancien.insert("active", false);
+        f.serve({ productJson("p1", "Riz"), ancien }, {}, {});
+        await(f.repo->refreshFromBackend("s1"));
+        QCOMPARE(ids(await(f.repo->localProducts("s1"))), QStringList { "p1" });
+        QCOMPARE(ids(await(f.repo->localProducts("s1", true))), (QStringList { "p0", "p1" }));
+    }
+
+    void readsApplyUnsentSalesAndMovements()
+    {
+        Fixture f;
+        QJsonObject menu = productJson("m", "Menu", 0);
+        menu.insert("composed", true);
+        menu.insert("parts",
+            QJsonArray { QJsonObject { { "id", "m1" }, { "productId", "m" }, { "name", "Pain" }, { "salePrice", 100 },
+                             { "quantityPerUnit", 1 }, { "currentStock", 10 } },
+                QJsonObject { { "id", "m2" }, { "productId", "m" }, { "name", "Œuf" }, { "salePrice", 100 },
+                    { "quantityPerUnit", 2 }, { "currentStock", 10 } } });
+        f.serve({ productJson("y", "Yaourt", 20), menu }, { variantJson("v1", "y", 6) },
+            { batchJson("b-mai", "y", 3, "2030-05-01", true), batchJson("b-mars", "y", 5, "2030-03-01", true),
+                batchJson("b-autre", "z", 2, "2030-03-01") });
+        await(f.repo->refreshFromBackend("s1"));
+        f.enqueue("SALE_CREATED", R"({"items":[{"productId":"y","quantity":4},{"productId":"m","quantity":2}]})");
+        f.enqueue("SALE_CREATED", R"({"items":[{"productId":"y","variantId":"v1","quantity":1}]})", "s2");
+        f.enqueue("STOCK_MOVEMENT_CREATED", R"({"productId":"y","kind":"ENTRY","quantity":5})");
+        f.enqueue("STOCK_MOVEMENT_CREATED", R"({"productId":"y","kind":"ADJUSTMENT","countedQuantity":30})", "s2");
+
+        const QList<Product> products = await(f.repo->localProducts("s1"));
+        QCOMPARE(products.at(0).parts.at(1).currentStock, 6.0);
+        QCOMPARE(products.at(1).currentStock, 21.0);
+        QCOMPARE(await(f.repo->localVariants("y")).first().currentStock, 5.0);
+        QCOMPARE(await(f.repo->localVariantsOfShop("s1")).first().currentStock, 5.0);
+        const QList<ProductPart> parts = await(f.repo->localParts("m"));
+        QCOMPARE(parts.at(0).currentStock, 8.0);
+        QCOMPARE(parts.at(1).currentStock, 6.0);
+        const QList<StockBatch> batches = await(f.repo->localBatches("y", std::nullopt));
+        QCOMPARE(batches.size(), 2);
+        QCOMPARE(batches.at(0).id, QStringLiteral("b-mars"));
+        QCOMPARE(batches.at(0).quantity, 1.0);
+        QCOMPARE(batches.at(1).quantity, 3.0);
+        QCOMPARE(await(f.repo->produitsAvecGesteEnAttente("s1")), (QSet<QString> { "y", "m" }));
+
+        // Sold out by unsent sales: no longer listed as expiring.
+        f.enqueue("SALE_CREATED", R"({"items":[{"productId":"y","quantity":1}]})");
+        const QList<StockBatch> expiring = await(f.repo->localExpiringBatches("s1"));
+        QCOMPARE(expiring.size(), 1);
+        QCOMPARE(expiring.first().id, QStringLiteral("b-mai"));
+        QCOMPARE(expiring.first().quantity, 3.0);
+    }
+
+    void frequentProducts()
+    {
+        Fixture f;
+        QJsonArray products;
+        for (int i = 0; i < 10; ++i)
+            products.append(productJson(QStringLiteral("p%1").arg(i), QStringLiteral("Produit %1").arg(i)));
+        QJsonObject inactif = productJson("off", "Inactif");
+        inactif.insert("active", false);
+        products.append(inactif);
+        f.serve(products, {}, {});
+        await(f.repo->refreshFromBackend("s1"));
+        for (int i = 0; i < 10; ++i) {
+            for (int n = 0; n <= i % 4 + (i == 0 ? 0 : 1); ++n) {
+                await(f.repo->recordProductAdded("s1", QStringLiteral("p%1").arg(i)));
+                f.t.clock.advance(1000);
+            }
+        }
+        await(f.repo->recordProductAdded("s1", "off"));
+        await(f.repo->recordProductAdded("s1", "off"));
+        const QList<Product> frequent = await(f.repo->frequentProducts("s1"));
+        QCOMPARE(frequent.size(), 8);
+        QVERIFY(!ids(frequent).contains("p0")); // added once
+        QVERIFY(!ids(frequent).contains("off"));
+        // Most added first (p3 and p7: 5 times), the latest first among equals.
+        QCOMPARE(ids(frequent).mid(0, 2), (QStringList { "p7", "p3" }));
+    }
+
+    void photosAreKeptOnTheDevice()
+    {
+        Fixture f;
+        const QString photoPath = QStringLiteral("/api/shops/s1/products/p1/photo");
+        f.t.server.on("GET", photoPath, FakeResponse::bytes("\x89PNG-bytes", "image/png"));
+        QCOMPARE(await(f.repo->productPhoto("p1", "s1")), QByteArray("\x89PNG-bytes"));
+        f.t.connectivity.setOnline(false);
+        QCOMPARE(await(f.repo->productPhoto("p1", "s1")), QByteArray("\x89PNG-bytes"));
+        QCOMPARE(f.t.server.count("GET", photoPath), 1);
+        QCOMPARE(await(f.repo->productPhoto("p2", "s1")), std::nullopt);
+
+        f.t.connectivity.setOnline(true);
+        f.t.server.on("GET", "/api/shops/s1/products/p2/photo", FakeResponse::bytes({}, "image/png"));
+        QCOMPARE(await(f.repo->productPhoto("p2", "s1")), std::nullopt);
+        f.t.server.on("GET", "/api/shops/s1/products/p3/photo", FakeResponse::json(QJsonObject {}, 404));
+        QCOMPARE(await(f.repo->productPhoto("p3", "s1")), std::nullopt);
+        QCOMPARE(f.rows("SELECT product_id FROM product_photos").size(), 1);
+
+        await(f.repo->clearPhotoCache());
+        QVERIFY(f.rows("SELECT product_id FROM product_photos").isEmpty());
+    }
+};
+
+QUARNET_GUILESS_TEST(TestCatalogRepository)
+#include "tst_catalog_repository.moc"

@@ -1,0 +1,299 @@
+#include "demo_catalog.h"
+
+#include "../demo_api.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSharedPointer>
+
+namespace {
+
+// One line of a shop's shelf: name, rayon, sale and purchase price, unit, packaging size (0: none), stock, minimum.
+struct Article
+{
+    const char* nom;
+    const char* rayon;
+    double prix;
+    double achat;
+    const char* unite;
+    double conditionnement;
+    double stock;
+    double minimum;
+};
+
+const Article kArticles[] = {
+    { "Riz parfumé Uncle Sam 5 kg", "Alimentation", 4500, 3900, "SAC", 0, 24, 5 },
+    { "Riz brisé 50 kg", "Alimentation", 21000, 18500, "SAC", 50, 300, 50 },
+    { "Huile Mayor 1 L", "Alimentation", 1500, 1250, "BOUTEILLE", 0, 40, 10 },
+    { "Huile Diamaor 5 L", "Alimentation", 6800, 6000, "BIDON", 0, 12, 3 },
+    { "Sucre en morceaux Sosucam 1 kg", "Alimentation", 900, 750, "PACKET", 0, 60, 12 },
+    { "Sucre en poudre 50 kg", "Alimentation", 32000, 29000, "SAC", 50, 150, 25 },
+    { "Sel fin La Baleine 500 g", "Alimentation", 300, 220, "SACHET", 0, 80, 20 },
+    { "Spaghetti Panzani 500 g", "Alimentation", 650, 520, "PACKET", 0, 70, 15 },
+    { "Sardines Jadida 125 g", "Alimentation", 450, 360, "BOITE", 0, 96, 24 },
+    { "Tomate concentrée Tomates Bella 70 g", "Alimentation", 150, 110, "BOITE", 0, 200, 48 },
+    { "Lait Nido 400 g", "Produits laitiers", 3200, 2800, "BOITE", 0, 18, 6 },
+    { "Lait concentré Bonnet Rouge 410 g", "Produits laitiers", 850, 700, "BOITE", 0, 48, 12 },
+    { "Yaourt Candia nature", "Produits laitiers", 400, 300, "POT", 0, 36, 12 },
+    { "Beurre Président 250 g", "Produits laitiers", 1800, 1500, "PLAQUETTE", 0, 10, 4 },
+    { "Café Moka Nescafé 50 g", "Alimentation", 1200, 1000, "POT", 0, 20, 5 },
+    { "Chocolat en poudre Tartina 400 g", "Alimentation", 1500, 1250, "POT", 0, 15, 5 },
+    { "Cube Maggi (boîte de 100)", "Épices & Condiments", 2500, 2100, "BOITE", 0, 8, 3 },
+    { "Arachides grillées 250 g", "Alimentation", 500, 350, "SACHET", 0, 30, 10 },
+    { "Farine de blé La Pelle 1 kg", "Céréales & Farines", 700, 580, "PACKET", 0, 40, 10 },
+    { "Semoule de maïs 1 kg", "Céréales & Farines", 600, 480, "PACKET", 0, 25, 8 },
+    { "Plantain mûr (régime)", "Fruits & Légumes", 3500, 2500, "REGIME", 0, 6, 2 },
+    { "Oignons (tas)", "Fruits & Légumes", 500, 350, "TAS", 0, 15, 5 },
+    { "Piment frais (tas)", "Fruits & Légumes", 200, 120, "TAS", 0, 20, 5 },
+    { "Eau minérale Tangui 1,5 L", "Boissons", 500, 380, "BOUTEILLE", 0, 120, 24 },
+    { "Eau minérale Supermont 0,5 L", "Boissons", 300, 220, "BOUTEILLE", 0, 96, 24 },
+    { "Coca-Cola 33 cl", "Boissons", 500, 400, "CANETTE", 0, 72, 24 },
+    { "Fanta orange 33 cl", "Boissons", 500, 400, "CANETTE", 0, 48, 24 },
+    { "Top Pamplemousse 60 cl", "Boissons", 600, 450, "BOUTEILLE", 0, 36, 12 },
+    { "Malta Guinness 33 cl", "Boissons", 600, 470, "BOUTEILLE", 0, 24, 12 },
+    { "Jus Foléré bissap 1 L", "Boissons", 1000, 700, "BOUTEILLE", 0, 12, 4 },
+    { "Castel Beer 65 cl", "Bières", 650, 520, "BOUTEILLE", 0, 60, 24 },
+    { "33 Export 65 cl", "Bières", 650, 520, "BOUTEILLE", 0, 48, 24 },
+    { "Mützig 65 cl", "Bières", 700, 560, "BOUTEILLE", 0, 36, 24 },
+    { "Guinness 33 cl", "Bières", 800, 640, "BOUTEILLE", 0, 24, 12 },
+    { "Casier Castel Beer (12)", "Bières", 7200, 6200, "CASIER", 12, 120, 24 },
+    { "Whisky Black & White 20 cl", "Vins & Liqueurs", 2500, 2000, "FLACON", 0, 10, 3 },
+    { "Savon de Marseille Azur 400 g", "Hygiène & Santé", 400, 300, "PIECE", 0, 50, 12 },
+    { "Dentifrice Signal 100 ml", "Hygiène & Santé", 900, 700, "TUBE", 0, 30, 8 },
+    { "Lessive Omo 1 kg", "Hygiène & Santé", 1800, 1500, "PACKET", 0, 20, 5 },
+    { "Eau de Javel La Croix 1 L", "Hygiène & Santé", 700, 550, "BOUTEILLE", 0, 18, 6 },
+    { "Papier toilette Lotus (4 rouleaux)", "Hygiène & Santé", 1200, 950, "PACKET", 0, 25, 6 },
+    { "Couches Pampers taille 3 (30)", "Bébé & Puériculture", 6500, 5600, "PACKET", 0, 8, 3 },
+    { "Lait de toilette Caro White 500 ml", "Cosmétiques", 3500, 2800, "FLACON", 0, 12, 4 },
+    { "Pommade Vaseline 250 ml", "Cosmétiques", 1500, 1150, "POT", 0, 15, 5 },
+    { "Mèches Darling Super Star", "Mèches & Perruques", 2500, 1900, "PIECE", 0, 20, 5 },
+    { "Paracétamol 500 mg (plaquette)", "Pharmacie", 300, 200, "PLAQUETTE", 0, 40, 10 },
+    { "Pétrole lampant 1 L", "Gaz & Combustibles", 750, 620, "LITRE", 0, 60, 10 },
+    { "Bouteille de gaz Tradex 12,5 kg (recharge)", "Gaz & Combustibles", 6500, 6000, "PIECE", 0, 6, 2 },
+    { "Charbon de bois (sac)", "Gaz & Combustibles", 4000, 3000, "SAC", 0, 10, 3 },
+    { "Allumettes (paquet de 10 boîtes)", "Maison", 250, 180, "PACKET", 0, 40, 10 },
+    { "Ampoule LED 12 W", "Électricité", 1500, 1000, "PIECE", 0, 24, 6 },
+    { "Piles Tiger R20 (paire)", "Électricité", 400, 280, "PAIRE", 0, 40, 10 },
+    { "Cahier 100 pages", "Fournitures (scolaire & bureau)", 300, 200, "PIECE", 0, 100, 20 },
+    { "Stylo Bic bleu", "Fournitures (scolaire & bureau)", 100, 60, "PIECE", 0, 150, 30 },
+    { "Ciment Cimencam 50 kg", "Matériaux de construction", 5200, 4800, "SAC", 0, 40, 10 },
+    { "Clous de 80 (kg)", "Matériaux de construction", 1200, 900, "KG", 0, 25, 5 },
+    { "Crédit de recharge (service)", "Services", 0, 0, "PIECE", 0, 0, 0 },
+};
+
+// EAN-13 of a 12-digit stem, with its check digit.
+QString ean13(const QString& stem)
+{
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += stem.at(i).digitValue() * (i % 2 ? 3 : 1);
+    return stem + QString::number((10 - sum % 10) % 10);
+}
+
+QJsonObject product(const QString& shopId, const QString& id, const Article& a, int index)
+{
+    QJsonObject p {
+        { "id", id },
+        { "shopId", shopId },
+        { "name", QString::fromUtf8(a.nom) },
+        { "salePrice", a.prix },
+        { "purchasePrice", a.achat },
+        { "currency", "XAF" },
+        { "currentStock", a.stock },
+        { "minStock", a.minimum },
+        { "category", QString::fromUtf8(a.rayon) },
+        { "active", true },
+        { "unitOfMeasure", QString::fromLatin1(a.unite) },
+        { "hasPhoto", false },
+        { "isService", QString::fromUtf8(a.rayon) == QLatin1String("Services") },
+        { "freePrice", QString::fromUtf8(a.rayon) == QLatin1String("Services") },
+    };
+    if (a.conditionnement > 0)
+        p.insert("packagingSize", a.conditionnement);
+    if (!p.value("isService").toBool())
+        p.insert("barcode", ean13(QStringLiteral("6%1").arg(index * 7919 % 100000000000LL, 11, 10, QLatin1Char('0'))));
+    return p;
+}
+
+struct Catalogue
+{
+    QJsonArray products;
+    QJsonArray variants;
+    QJsonArray batches;
+};
+
+Catalogue catalogueOf(const QString& shopId, int shopNumber)
+{
+    Catalogue c;
+    const QString prefix = shopId + QStringLiteral("-p");
+    int index = shopNumber * 1000;
+    // The second shop, a grocery, keeps the first forty lines.
+    const int lines = shopNumber == 1 ? int(std::size(kArticles)) : 40;
+    for (int i = 0; i < lines; ++i)
+        c.products.append(product(shopId, prefix + QString::number(i + 1), kArticles[i], ++index));
+
+    // A few formats of the best sellers, so that the list scrolls and the search has work.
+    const QStringList formats { QStringLiteral("(carton de 12)"), QStringLiteral("(lot de 6)"),
+        QStringLiteral("(pack de 24)") };
+    for (int i = 0; i < lines; ++i) {
+        for (int f = 0; f < formats.size(); ++f) {
+            if ((i + f) % 2)
+                continue;
+            Article a = kArticles[i];
+            const QByteArray nom = QByteArray(a.nom) + ' ' + formats[f].toUtf8();
+            a.nom = nom.constData();
+            const double fois = f == 0 ? 12 : f == 1 ? 6 : 24;
+            a.prix *= fois * 0.95;
+            a.achat *= fois * 0.9;
+            a.stock = double((i * 3 + f) % 9) * (f == 0 ? 12 : 1);
+            a.minimum = 1;
+            a.unite = f == 0 ? "CARTON" : "LOT";
+            a.conditionnement = f == 0 ? 12 : 0;
+            if (QByteArray(kArticles[i].rayon) == "Services")
+                continue;
+            c.products.append(product(shopId, prefix + QStringLiteral("f") + QString::number(i * 10 + f), a, ++index));
+        }
+    }
+
+    // Clothes with sizes and colours.
+    const QString pagne = shopId + QStringLiteral("-pagne");
+    c.products.append(QJsonObject { { "id", pagne }, { "shopId", shopId }, { "name", "Pagne wax 6 yards" },
+        { "salePrice", 9000 }, { "purchasePrice", 7000 }, { "currency", "XAF" }, { "currentStock", 0 },
+        { "minStock", 2 }, { "category", "Mode" }, { "active", true }, { "unitOfMeasure", "PIECE" },
+        { "variantAxis1Label", "Motif" } });
+    const QString tshirt = shopId + QStringLiteral("-tshirt");
+    c.products.append(QJsonObject { { "id", tshirt }, { "shopId", shopId }, { "name", "T-shirt Lions Indomptables" },
+        { "salePrice", 5000 }, { "purchasePrice", 3500 }, { "currency", "XAF" }, { "currentStock", 0 },
+        { "minStock", 3 }, { "category", "Mode" }, { "active", true }, { "unitOfMeasure", "PIECE" },
+        { "variantAxis1Label", "Taille" }, { "variantAxis2Label", "Couleur" } });
+    int v = 0;
+    for (const char* motif : { "Fleurs bleues", "Ananas", "Kente rouge" }) {
+        ++v;
+        c.variants.append(
+            QJsonObject { { "id", QString(pagne + QStringLiteral("-v") + QString::number(v)) }, { "productId", pagne },
+                { "axis1Value", motif }, { "salePrice", 9000 }, { "hasOwnPrice", false }, { "currency", "XAF" },
+                { "barcode", ean13(QStringLiteral("62%1").arg(shopNumber * 100 + v, 10, 10, QLatin1Char('0'))) },
+                { "currentStock", 4 + v }, { "active", true } });
+    }
+    for (const char* taille : { "M", "L", "XL" }) {
+        for (const char* couleur : { "Vert", "Jaune" }) {
+            ++v;
+            c.variants.append(QJsonObject { { "id", QString(tshirt + QStringLiteral("-v") + QString::number(v)) },
+                { "productId", tshirt }, { "axis1Value", taille }, { "axis2Value", couleur },
+                { "salePrice", QByteArray(taille) == "XL" ? 5500 : 5000 },
+                { "hasOwnPrice", QByteArray(taille) == "XL" }, { "currency", "XAF" },
+                { "barcode", ean13(QStringLiteral("62%1").arg(shopNumber * 100 + v, 10, 10, QLatin1Char('0'))) },
+                { "currentStock", v % 4 }, { "active", true } });
+        }
+    }
+
+    // Sold whole or by the piece: a packet of cigarettes and a box of stock cubes.
+    c.products.append(QJsonObject { { "id", QString(shopId + QStringLiteral("-cigarettes")) }, { "shopId", shopId },
+        { "name", "Cigarettes Marlboro (paquet)" }, { "salePrice", 1500 }, { "purchasePrice", 1200 },
+        { "currency", "XAF" }, { "currentStock", 0 }, { "minStock", 2 }, { "category", "Autres" }, { "active", true },
+        { "unitOfMeasure", "PACKET" }, { "composed", true },
+        { "barcode", ean13(QStringLiteral("6300%1").arg(shopNumber, 8, 10, QLatin1Char('0'))) },
+        { "parts",
+            QJsonArray { QJsonObject { { "id", QString(shopId + QStringLiteral("-cigarette")) },
+                { "productId", QString(shopId + QStringLiteral("-cigarettes")) }, { "name", "Cigarette à l'unité" },
+                { "salePrice", 100 }, { "quantityPerUnit", 20 }, { "currentStock", 130 }, { "active", true } } } } });
+    c.products.append(QJsonObject { { "id", QString(shopId + QStringLiteral("-bonbons")) }, { "shopId", shopId },
+        { "name", "Bonbons Tic Tac (boîte de 50)" }, { "salePrice", 1000 }, { "purchasePrice", 750 },
+        { "currency", "XAF" }, { "currentStock", 0 }, { "minStock", 1 }, { "category", "Alimentation" },
+        { "active", true }, { "unitOfMeasure", "BOITE" }, { "composed", true },
+        { "parts",
+            QJsonArray { QJsonObject { { "id", QString(shopId + QStringLiteral("-bonbon")) },
+                { "productId", QString(shopId + QStringLiteral("-bonbons")) }, { "name", "Bonbon à l'unité" },
+                { "salePrice", 25 }, { "quantityPerUnit", 50 }, { "currentStock", 180 }, { "barcode", "BONBON-1" },
+                { "active", true } } } } });
+
+    // Dated stock of fresh goods, one batch close to its date.
+    const QString yaourt = prefix + QStringLiteral("13");
+    const QString lait = prefix + QStringLiteral("11");
+    for (int i = 0; i < c.products.size(); ++i) {
+        QJsonObject p = c.products.at(i).toObject();
+        if (p.value("id").toString() == yaourt || p.value("id").toString() == lait) {
+            p.insert("tracksBatches", true);
+            c.products[i] = p;
+        }
+    }
+    c.batches = QJsonArray {
+        QJsonObject { { "id", QString(yaourt + QStringLiteral("-b1")) }, { "productId", yaourt }, { "quantity", 12 },
+            { "expiryDate", "2026-03-05" }, { "expired", false }, { "expiringSoon", true }, { "unitCost", 300 },
+            { "currency", "XAF" }, { "receivedAt", "2026-02-20T08:00:00Z" } },
+        QJsonObject { { "id", QString(yaourt + QStringLiteral("-b2")) }, { "productId", yaourt }, { "quantity", 24 },
+            { "expiryDate", "2026-03-20" }, { "expired", false }, { "expiringSoon", false }, { "unitCost", 300 },
+            { "currency", "XAF" }, { "receivedAt", "2026-02-28T08:00:00Z" } },
+        QJsonObject { { "id", QString(lait + QStringLiteral("-b1")) }, { "productId", lait }, { "quantity", 48 },
+            { "expiryDate", "2027-01-31" }, { "expired", false }, { "expiringSoon", false }, { "unitCost", 700 },
+            { "currency", "XAF" }, { "receivedAt", "2026-01-15T08:00:00Z" } },
+    };
+    // One product the shop no longer sells, listed only with "includeInactive".
+    QJsonObject ancien = product(shopId, prefix + QStringLiteral("-ancien"),
+        { "Savon Palmida 200 g", "Hygiène & Santé", 250, 180, "PIECE", 0, 3, 0 }, ++index);
+    ancien.insert("active", false);
+    c.products.append(ancien);
+    return c;
+}
+
+} // namespace
+
+void installDemoCatalog(DemoApi& demo)
+{
+    FakeApiServer& server = demo.server();
+    DemoApi* api = &demo;
+    int number = 0;
+    for (const QString& shopId : { QStringLiteral("shop-demo-1"), QStringLiteral("shop-demo-2") }) {
+        auto catalogue = QSharedPointer<Catalogue>::create(catalogueOf(shopId, ++number));
+        const QString base = QStringLiteral("/api/shops/") + shopId;
+        server.on("GET", base + QStringLiteral("/products"), [api, catalogue](const RecordedRequest& r) {
+            if (!api->authorised(r))
+                return DemoApi::message(401, QStringLiteral("Session expirée."));
+            if (r.query.queryItemValue(QStringLiteral("includeInactive")) == QLatin1String("true"))
+                return FakeResponse::json(catalogue->products);
+            QJsonArray active;
+            for (const QJsonValue& p : catalogue->products) {
+                if (p.toObject().value("active").toBool(true))
+                    active.append(p);
+            }
+            return FakeResponse::json(active);
+        });
+        server.on("GET", base + QStringLiteral("/product-variants"), [api, catalogue](const RecordedRequest& r) {
+            return api->authorised(r) ? FakeResponse::json(catalogue->variants)
+                                      : DemoApi::message(401, QStringLiteral("Session expirée."));
+        });
+        server.on("GET", base + QStringLiteral("/stock/batches"), [api, catalogue](const RecordedRequest& r) {
+            return api->authorised(r) ? FakeResponse::json(catalogue->batches)
+                                      : DemoApi::message(401, QStringLiteral("Session expirée."));
+        });
+        // No demo product has a photo.
+        server.on("GET", base + QStringLiteral("/products/*"), [](const RecordedRequest&) {
+            return DemoApi::message(404, QStringLiteral("Aucune photo pour ce produit."));
+        });
+    }
+
+    const QString units
+        = QStringLiteral("/api/organizations/%1/custom-units").arg(QLatin1String(DemoApi::organizationId));
+    auto customUnits = QSharedPointer<QJsonArray>::create(QJsonArray {
+        QJsonObject { { "id", "unit-demo-seau-5" }, { "name", "Seau de 5 L" }, { "decimalQuantity", false },
+            { "requiresPackagingSize", false } },
+        QJsonObject { { "id", "unit-demo-bassine" }, { "name", "Bassine" }, { "decimalQuantity", false },
+            { "requiresPackagingSize", true }, { "packagingSizeLabel", "Nombre de tas dans la bassine" },
+            { "retailUnitLabel", "tas" } },
+    });
+    server.on("GET", units, [api, customUnits](const RecordedRequest& r) {
+        return api->authorised(r) ? FakeResponse::json(*customUnits)
+                                  : DemoApi::message(401, QStringLiteral("Session expirée."));
+    });
+    server.on("POST", units, [api, customUnits](const RecordedRequest& r) {
+        if (!api->authorised(r))
+            return DemoApi::message(401, QStringLiteral("Session expirée."));
+        QJsonObject unit = r.json().toObject();
+        if (unit.value("name").toString().trimmed().isEmpty())
+            return DemoApi::message(400, QStringLiteral("Le nom de l'unité est obligatoire."));
+        unit.insert("id", QString(QStringLiteral("unit-demo-") + QString::number(customUnits->size() + 1)));
+        customUnits->append(unit);
+        return FakeResponse::json(unit, 201);
+    });
+}
