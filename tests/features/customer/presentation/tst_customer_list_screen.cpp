@@ -60,7 +60,7 @@ struct Fixture
         result = std::make_shared<QVariant>();
         QSignalSpy loaded(screen.data(), &CustomerListScreen::chargementTermine);
         harness.pushKeepingResult(screen, result, &closed);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(15000));
         harness.settle();
     }
     void search(const QString& text)

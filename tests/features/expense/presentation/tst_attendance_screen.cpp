@@ -132,8 +132,8 @@ private slots:
         QVERIFY(envois[0].json().toObject().contains("id"));
         QVERIFY(envois[0].json().toObject().contains("queuedSeconds"));
         prevenirLesEcrans(d.t.container);
-        QTRY_VERIFY(!d.harness.shows("À transmettre au serveur"));
-        QVERIFY(d.harness.shows("En cours"));
+        // The reload redraws the card: wait for its end state, not for the mark's removal alone.
+        QTRY_VERIFY(!d.harness.shows("À transmettre au serveur") && d.harness.shows("En cours"));
         QCOMPARE(d.t.server.count("GET", "/api/shops/s1/attendance"), lectures);
     }
 
