@@ -2,6 +2,8 @@
 
 #include <QCoroAbstractSocket>
 #include <QCoroIODevice>
+#include <QCoroSignal>
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 
 namespace {
@@ -17,9 +19,16 @@ public:
         if (ip.trimmed().isEmpty() || port < 1 || port > 65535)
             co_return false;
         auto socket = std::make_unique<QTcpSocket>();
-        const bool connected = co_await qCoro(socket.get())
-                                   .connectToHost(ip.trimmed(), quint16(port), QIODevice::ReadWrite,
-                                       QAbstractSocket::AnyIPProtocol, std::chrono::milliseconds(connectTimeoutMs));
+        socket->connectToHost(ip.trimmed(), quint16(port));
+        // A refused connection ends the wait at once; a silent host ends it at the connect time-out.
+        const QDeadlineTimer deadline(connectTimeoutMs);
+        while (socket->state() != QAbstractSocket::ConnectedState) {
+            const auto changed = co_await qCoro(socket.get(), &QAbstractSocket::stateChanged,
+                std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+            if (!changed || *changed == QAbstractSocket::UnconnectedState)
+                break;
+        }
+        const bool connected = socket->state() == QAbstractSocket::ConnectedState;
         if (!connected)
             co_return false;
         if (socket->write(bytes) != bytes.size())
