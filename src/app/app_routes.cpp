@@ -6,6 +6,8 @@
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/legal/presentation/legal_menu_entries.h"
+#include "features/printing/presentation/printing_menu_entry.h"
+#include "features/sales/presentation/cash_session_menu_entry.h"
 #include "features/shop/presentation/shop_menu_entries.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
 #include "shared/widgets/menu_principal.h"
@@ -31,4 +33,6 @@ void installApplication(ProviderContainer& container)
     enregistrerEntreesDuCompte(menu);
     enregistrerTextesLegaux(menu);
     enregistrerAdministration(menu);
+    enregistrerCaisse(container);
+    enregistrerImprimante(menu);
 }
