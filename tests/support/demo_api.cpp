@@ -1,5 +1,7 @@
 #include "demo_api.h"
 
+#include "demo/demo_till.h"
+
 #include <QJsonDocument>
 #include <QUuid>
 
@@ -135,6 +137,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
         [this](const RecordedRequest& r) { return activityLogRoute(r); });
 
     // Each feature's demo data and routes, one line each (tests/support/demo/).
+    installDemoTill(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

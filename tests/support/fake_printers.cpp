@@ -8,7 +8,9 @@
 
 FakeReceiptPrinter::FakeReceiptPrinter(QObject* parent, quint16 port) : QObject(parent)
 {
-    m_server.listen(QHostAddress::LocalHost, port);
+    // A port already taken falls back to a free one.
+    if (!m_server.listen(QHostAddress::LocalHost, port))
+        m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             ++m_connections;
