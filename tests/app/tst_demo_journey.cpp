@@ -273,6 +273,26 @@ private slots:
         j.click("journal-activite");
         QTRY_VERIFY(j.find("charger-plus"));
         j.snapshot("journal-activite");
+
+        // The till of the day, its history, and the receipt printer settings.
+        while (j.top() && j.top()->objectName() != "accueil-boutique" && j.app->navigator()->canPop())
+            j.app->navigator()->pop();
+        j.openSheet();
+        j.tap("Caisse du jour");
+        QTRY_VERIFY(j.find("caisse-tiroir-en-vedette"));
+        j.snapshot("caisse-du-jour");
+        j.click("caisse-historique");
+        QTRY_VERIFY(j.top()->findChildren<QWidget*>("caisse-tuile").size() > 1);
+        j.snapshot("historique-des-caisses");
+        j.app->navigator()->pop();
+        j.app->navigator()->pop();
+        QTRY_VERIFY(j.top() && j.top()->objectName() == "accueil-boutique");
+        j.openSheet();
+        j.tap("Imprimante de ticket");
+        QTRY_VERIFY(j.find("printer-settings-screen"));
+        j.click("imprimante-reseau-afficher");
+        QTRY_VERIFY(j.find("imprimante-ip"));
+        j.snapshot("imprimante-de-ticket");
     }
 };
 

@@ -66,7 +66,7 @@ void installDemoTill(DemoApi& demo)
 {
     auto tills = std::make_shared<Tills>();
     QJsonArray first { session("shop-demo-1", 0, 15000, std::nullopt) };
-    const double counts[] = { 71000, 65000, 70000, 58500, 62000, 69000 };
+    const double counts[] = { 59000, 58500, 59000, 59000, 61000, 59000 };
     for (int day = 1; day <= 6; ++day)
         first.append(session("shop-demo-1", day, 10000, counts[day - 1]));
     tills->byShop.insert("shop-demo-1", first);

@@ -4,10 +4,12 @@
 #include "core/formatting/money_format.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "design/app_typography.h"
 #include "features/sales/domain/cart_line.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/texte_ajuste.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +47,17 @@ Carte* carte(const QString& objectName)
     return card;
 }
 
+// The amount shrinks to fit 200 pixels and is never cut.
+QWidget* montantBorne(const QString& text, const QColor& color)
+{
+    const QFont font = AppTypography::font(TextRole::titleSmall);
+    auto* value = new TexteAjuste(text, font, color.isValid() ? color : AppColors::onSurface);
+    value->setObjectName(QStringLiteral("montant"));
+    value->setMaximumWidth(200);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return value;
+}
+
 // The label on the left and the amount on the right, in the row's colour.
 QWidget* ligneMontant(const QString& label, double amount, const QString& currency, const QColor& color = QColor())
 {
@@ -52,11 +65,7 @@ QWidget* ligneMontant(const QString& label, double amount, const QString& curren
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(styledLabel(label, TextRole::bodyMedium, color), 1);
-    QLabel* value = styledLabel(formatMoneyForDocument(amount, currency), TextRole::titleSmall, color);
-    value->setMaximumWidth(200);
-    value->setWordWrap(true);
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(value);
+    layout->addWidget(montantBorne(formatMoneyForDocument(amount, currency), color));
     return row;
 }
 
@@ -110,7 +119,7 @@ QWidget* partDeRecette(const QString& method, double amount, double total, const
     column->setSpacing(4);
     auto* row = new QHBoxLayout;
     row->addWidget(styledLabel(paymentMethodLabel(method), TextRole::bodyMedium), 1);
-    row->addWidget(styledLabel(formatMoneyForDocument(amount, currency), TextRole::titleSmall));
+    row->addWidget(montantBorne(formatMoneyForDocument(amount, currency), QColor()));
     QLabel* pct = styledLabel(QString::number(percent) + QStringLiteral(" %"), TextRole::bodySmall, gris);
     pct->setMinimumWidth(44);
     pct->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
