@@ -108,9 +108,12 @@ QCoro::Task<TicketSettings> PrinterRepository::ticketSettings()
 {
     TicketSettings settings;
     try {
-        const int paper = co_await m_preferences.readInt(paperKey, 80);
-        const int drawer = co_await m_preferences.readInt(drawerKey, 0);
-        const int accents = co_await m_preferences.readInt(accentsKey, 0);
+        auto readingPaper = m_preferences.readInt(paperKey, 80);
+        const int paper = co_await std::move(readingPaper);
+        auto readingDrawer = m_preferences.readInt(drawerKey, 0);
+        const int drawer = co_await std::move(readingDrawer);
+        auto readingAccents = m_preferences.readInt(accentsKey, 0);
+        const int accents = co_await std::move(readingAccents);
         settings.paperMm = paper == 58 ? 58 : 80;
         settings.openDrawer = drawer == 1;
         settings.accents = accents == 1;
@@ -209,7 +212,8 @@ QCoro::Task<bool> PrinterRepository::withinTimeout(QCoro::Task<bool> step)
 
 QCoro::Task<bool> PrinterRepository::printBytes(QByteArray bytes)
 {
-    const std::optional<PrinterDevice> printer = co_await rememberedPrinter();
+    auto reading = rememberedPrinter();
+    const std::optional<PrinterDevice> printer = co_await std::move(reading);
     if (!printer)
         co_return false;
     if (printer->connectionType == PrinterConnectionType::network) {

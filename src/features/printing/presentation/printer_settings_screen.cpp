@@ -282,8 +282,11 @@ QCoro::Task<> PrinterSettingsScreen::basculerAccents(bool accents)
 
 void PrinterSettingsScreen::message(const QString& text)
 {
-    if (Navigator* navigator = Navigator::of(this))
+    // A new message replaces the one shown: repeated taps never queue a backlog of snack bars.
+    if (Navigator* navigator = Navigator::of(this)) {
+        navigator->hideCurrentSnackBar();
         navigator->showSnackBar({ text, {}, {}, 4000, false });
+    }
 }
 
 void PrinterSettingsScreen::render()
