@@ -182,9 +182,9 @@ private slots:
         j.openSheet();
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
-            (QStringList { "Mes rayons", "Ticket de caisse", "Délais d'annulation et de retour",
-                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
-                "Conditions d'utilisation", "Administration" }));
+            (QStringList { "Mes rayons", "Caisse du jour", "Imprimante de ticket", "Ticket de caisse",
+                "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
+                "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")

@@ -39,6 +39,7 @@ public:
 
     const std::optional<PrinterDevice>& remembered() const { return m_remembered; }
     const TicketSettings& settings() const { return m_settings; }
+    bool isLoading() const { return m_loading; }
 
 signals:
     void changed();

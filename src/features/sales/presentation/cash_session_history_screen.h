@@ -34,6 +34,7 @@ public:
 
     QList<CashSession> shownSessions() const;
     bool hasMore() const { return m_hasMore; }
+    bool isLoading() const { return m_loading; }
     bool reportsUnavailable() const { return m_unavailable; }
 
 signals:

@@ -31,9 +31,9 @@ struct Fixture
         });
         harness.show(new QLabel("Réglages"));
         screen = new PrinterSettingsScreen(t.container);
-        QSignalSpy changed(screen.data(), &PrinterSettingsScreen::changed);
         harness.navigator()->push(screen);
-        QTRY_VERIFY(changed.size() >= 2);
+        // The reads may end before the screen is even pushed: wait on the state, not on a signal.
+        QTRY_VERIFY(!screen->isLoading());
         harness.settle();
     }
     FakeBleUsbPrinterGateway& ble()

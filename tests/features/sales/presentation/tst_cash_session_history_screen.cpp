@@ -38,9 +38,9 @@ struct Fixture
     void open()
     {
         screen = new CashSessionHistoryScreen(t.container, "shop-1", "XAF");
-        QSignalSpy loaded(screen.data(), &CashSessionHistoryScreen::loaded);
         harness.navigator()->push(screen);
-        QVERIFY(loaded.wait(5000));
+        // The first load may end before the screen is even pushed: wait on the state, not on a signal.
+        QTRY_VERIFY(!screen->isLoading());
         harness.settle();
     }
     int tiles() const { return int(harness.navigator()->top()->findChildren<QWidget*>("caisse-tuile").size()); }

@@ -47,9 +47,9 @@ struct Fixture
     void open()
     {
         screen = new CashSessionScreen(t.container, "shop-1", "XAF");
-        QSignalSpy loaded(screen.data(), &CashSessionScreen::loaded);
         harness.navigator()->push(screen);
-        QVERIFY(loaded.wait(5000));
+        // The first load may end before the screen is even pushed: wait on the state, not on a signal.
+        QTRY_VERIFY(!screen->isLoading());
         harness.settle();
     }
     QString snackBar() const { return harness.navigator()->snackBars()->currentMessage(); }
