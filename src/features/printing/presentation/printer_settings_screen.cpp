@@ -140,7 +140,8 @@ QCoro::Task<> PrinterSettingsScreen::loadRemembered()
     QPointer<PrinterSettingsScreen> self(this);
     std::optional<PrinterDevice> printer;
     try {
-        printer = co_await m_repository.rememberedPrinter();
+        auto reading = m_repository.rememberedPrinter();
+        printer = co_await std::move(reading);
     } catch (...) {
     }
     if (!self)
@@ -173,7 +174,14 @@ QCoro::Task<> PrinterSettingsScreen::chargerReglages()
 QCoro::Task<> PrinterSettingsScreen::selectDiscovered(ScannedPrinter printer)
 {
     QPointer<PrinterSettingsScreen> self(this);
-    co_await m_repository.rememberBleOrUsbPrinter(printer);
+    try {
+        auto saving = m_repository.rememberBleOrUsbPrinter(printer);
+        co_await std::move(saving);
+    } catch (...) {
+        if (self)
+            message(QStringLiteral("Impossible d'enregistrer cette imprimante. Réessayez."));
+        co_return;
+    }
     if (!self)
         co_return;
     co_await loadRemembered();
@@ -222,7 +230,11 @@ QCoro::Task<> PrinterSettingsScreen::saveNetworkPrinter()
 QCoro::Task<> PrinterSettingsScreen::forget()
 {
     QPointer<PrinterSettingsScreen> self(this);
-    co_await m_repository.forgetPrinter();
+    try {
+        auto forgetting = m_repository.forgetPrinter();
+        co_await std::move(forgetting);
+    } catch (...) {
+    }
     if (self)
         co_await loadRemembered();
 }
@@ -233,7 +245,8 @@ QCoro::Task<> PrinterSettingsScreen::imprimerEssai()
     const QByteArray bytes = formatTestTicketEscPos(m_settings.accents, paperSizeFor(m_settings.paperMm));
     bool printed = false;
     try {
-        printed = co_await m_repository.printBytes(bytes);
+        auto printing = m_repository.printBytes(bytes);
+        printed = co_await std::move(printing);
     } catch (...) {
     }
     if (self)
@@ -246,7 +259,8 @@ QCoro::Task<> PrinterSettingsScreen::testerTiroir()
     QPointer<PrinterSettingsScreen> self(this);
     bool sent = false;
     try {
-        sent = co_await m_repository.openDrawer();
+        auto kicking = m_repository.openDrawer();
+        sent = co_await std::move(kicking);
     } catch (...) {
     }
     if (self)
@@ -259,7 +273,12 @@ QCoro::Task<> PrinterSettingsScreen::testerTiroir()
 QCoro::Task<> PrinterSettingsScreen::choisirLargeur(int paperMm)
 {
     QPointer<PrinterSettingsScreen> self(this);
-    co_await m_repository.savePaperWidth(paperMm);
+    try {
+        auto saving = m_repository.savePaperWidth(paperMm);
+        co_await std::move(saving);
+    } catch (...) {
+        // The settings are read again below: the controls show what is stored.
+    }
     if (self)
         co_await chargerReglages();
 }
@@ -267,7 +286,12 @@ QCoro::Task<> PrinterSettingsScreen::choisirLargeur(int paperMm)
 QCoro::Task<> PrinterSettingsScreen::basculerTiroir(bool open)
 {
     QPointer<PrinterSettingsScreen> self(this);
-    co_await m_repository.saveOpenDrawer(open);
+    try {
+        auto saving = m_repository.saveOpenDrawer(open);
+        co_await std::move(saving);
+    } catch (...) {
+        // The settings are read again below: the controls show what is stored.
+    }
     if (self)
         co_await chargerReglages();
 }
@@ -275,7 +299,12 @@ QCoro::Task<> PrinterSettingsScreen::basculerTiroir(bool open)
 QCoro::Task<> PrinterSettingsScreen::basculerAccents(bool accents)
 {
     QPointer<PrinterSettingsScreen> self(this);
-    co_await m_repository.saveAccents(accents);
+    try {
+        auto saving = m_repository.saveAccents(accents);
+        co_await std::move(saving);
+    } catch (...) {
+        // The settings are read again below: the controls show what is stored.
+    }
     if (self)
         co_await chargerReglages();
 }

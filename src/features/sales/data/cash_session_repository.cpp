@@ -231,7 +231,8 @@ QCoro::Task<> CashSessionRepository::reconcilierCaisseFermeeAilleurs(QString sho
     const ApiResponse response = co_await std::move(reading);
     if (!response.data.isObject())
         throw StateError(QStringLiteral("Réponse du serveur illisible pour la caisse."));
-    co_await rememberServerId(CashSession::fromJson(response.data.toObject()));
+    const CashSession closedElsewhere = CashSession::fromJson(response.data.toObject());
+    co_await rememberServerId(closedElsewhere);
 }
 
 QCoro::Task<std::optional<CashSession>> CashSessionRepository::firstSession(QString where, QVariantList arguments)

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
+#include "core/providers/core_providers.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/sales/data/cash_session_providers.h"
@@ -131,7 +132,8 @@ QCoro::Task<> CashSessionHistoryScreen::load()
     render();
     QList<CashSession> local;
     try {
-        local = co_await repo.localSessions(m_shopId);
+        auto reading = repo.localSessions(m_shopId);
+        local = co_await std::move(reading);
     } catch (...) {
     }
     if (!self)
@@ -237,10 +239,13 @@ QCoro::Task<> CashSessionHistoryScreen::openFilterSheet()
     std::optional<CaisseEtat> initial = m_state;
     if (m_unavailable && initial && *initial != CaisseEtat::ouvertes)
         initial.reset();
-    auto* dates = new HistoryDateRangeField(*draftFrom, *draftTo, [draftFrom, draftTo](QDate from, QDate to) {
-        *draftFrom = from;
-        *draftTo = to;
-    });
+    auto* dates = new HistoryDateRangeField(
+        *draftFrom, *draftTo,
+        [draftFrom, draftTo](QDate from, QDate to) {
+            *draftFrom = from;
+            *draftTo = to;
+        },
+        clockOf(m_container));
     auto* stateBox = new QWidget;
     auto* stateColumn = new QVBoxLayout(stateBox);
     stateColumn->setContentsMargins(0, 0, 0, 0);

@@ -213,7 +213,8 @@ QCoro::Task<> CashSessionScreen::load()
     render();
     std::optional<CashSession> local;
     try {
-        local = co_await repo.localOpenSession(m_shopId);
+        auto reading = repo.localOpenSession(m_shopId);
+        local = co_await std::move(reading);
     } catch (...) {
     }
     if (!self)
@@ -227,7 +228,8 @@ QCoro::Task<> CashSessionScreen::load()
         try {
             auto reading = repo.fetchCurrent(m_shopId, false);
             const std::optional<CashSession> current = co_await std::move(reading);
-            const std::optional<CashSession> again = co_await repo.localOpenSession(m_shopId);
+            auto readingAgain = repo.localOpenSession(m_shopId);
+            const std::optional<CashSession> again = co_await std::move(readingAgain);
             if (!self)
                 co_return;
             if (!current) {
@@ -257,7 +259,8 @@ QCoro::Task<> CashSessionScreen::load()
         std::optional<CashSession> shown = server ? server : local;
         bool unavailable = !server && local;
         if (server) {
-            const std::optional<CashSession> row = co_await repo.localSession(server->clientSessionId);
+            auto readingRow = repo.localSession(server->clientSessionId);
+            const std::optional<CashSession> row = co_await std::move(readingRow);
             if (row && !row->isOpen()) {
                 shown = row;
                 unavailable = true;
