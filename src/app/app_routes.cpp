@@ -10,6 +10,8 @@
 #include "features/expense/presentation/expense_menu_entries.h"
 #include "features/expense/presentation/staff_menu_entries.h"
 #include "features/legal/presentation/legal_menu_entries.h"
+#include "features/printing/presentation/printing_menu_entry.h"
+#include "features/sales/presentation/cash_session_menu_entry.h"
 #include "features/savings/presentation/savings_registration.h"
 #include "features/shop/presentation/shop_menu_entries.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
@@ -43,4 +45,6 @@ void installApplication(ProviderContainer& container)
     enregistrerClients(container);
     enregistrerPresenceEtAvances(container);
     enregistrerLeCatalogue(container);
+    enregistrerCaisse(container);
+    enregistrerImprimante(menu);
 }

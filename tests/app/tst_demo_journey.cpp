@@ -196,8 +196,9 @@ private slots:
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
             (QStringList { "Mes rayons", "Sorties d'argent", "Mes cotisations", "Avances sur salaire", "Présence",
-                "Ticket de caisse", "Délais d'annulation et de retour", "Changer mon mot de passe",
-                "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
+                "Caisse du jour", "Imprimante de ticket", "Ticket de caisse", "Délais d'annulation et de retour",
+                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
+                "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -322,6 +323,25 @@ private slots:
         j.click("nouveau-client");
         QTRY_VERIFY(j.find("new-customer-screen"));
         j.snapshot("nouveau-client");
+        // The till of the day, its history, and the receipt printer settings.
+        while (j.top() && j.top()->objectName() != "accueil-boutique" && j.app->navigator()->canPop())
+            j.app->navigator()->pop();
+        j.openSheet();
+        j.tap("Caisse du jour");
+        QTRY_VERIFY(j.find("caisse-tiroir-en-vedette"));
+        j.snapshot("caisse-du-jour");
+        j.click("caisse-historique");
+        QTRY_VERIFY(j.top()->findChildren<QWidget*>("caisse-tuile").size() > 1);
+        j.snapshot("historique-des-caisses");
+        j.app->navigator()->pop();
+        j.app->navigator()->pop();
+        QTRY_VERIFY(j.top() && j.top()->objectName() == "accueil-boutique");
+        j.openSheet();
+        j.tap("Imprimante de ticket");
+        QTRY_VERIFY(j.find("printer-settings-screen"));
+        j.click("imprimante-reseau-afficher");
+        QTRY_VERIFY(j.find("imprimante-ip"));
+        j.snapshot("imprimante-de-ticket");
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();

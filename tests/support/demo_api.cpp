@@ -6,6 +6,7 @@
 #include "demo/demo_savings.h"
 #include "demo/demo_staff.h"
 #include "demo/demo_supplier.h"
+#include "demo/demo_till.h"
 
 #include <QJsonDocument>
 #include <QUuid>
@@ -148,6 +149,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoCustomer(*this);
     installDemoStaff(*this);
     installDemoCatalog(*this);
+    installDemoTill(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

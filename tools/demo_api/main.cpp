@@ -1,7 +1,9 @@
 // The demo API on loopback, for trying the application on one machine (test tooling, not the product).
+#include "demo/demo_printer.h"
 #include "demo_api.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -14,7 +16,13 @@ int main(int argc, char** argv)
         return 1;
     }
     DemoApi demo(server);
+    // A receipt printer on loopback: "Imprimante de ticket", "Mon imprimante est en Wi-Fi", 127.0.0.1 and
+    // this port; what it prints is appended to the file, readable.
+    const quint16 printerPort = argc > 2 ? quint16(QString::fromLocal8Bit(argv[2]).toUInt()) : 9100;
+    DemoPrinter printer(printerPort, QDir::temp().filePath(QStringLiteral("zelvora-imprimante.txt")));
     QTextStream(stdout) << "API de démonstration sur " << server.baseUrl().toString() << "\n"
-                        << "Compte : " << DemoApi::ownerEmail << " / mot de passe : " << DemoApi::ownerPassword << "\n";
+                        << "Compte : " << DemoApi::ownerEmail << " / mot de passe : " << DemoApi::ownerPassword << "\n"
+                        << "Imprimante de ticket (réseau) : 127.0.0.1 port " << printer.port()
+                        << " ; tickets écrits dans " << printer.file() << "\n";
     return QCoreApplication::exec();
 }

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -144,7 +145,9 @@ CustomerListScreen::CustomerListScreen(ProviderContainer& container, Shop shop, 
     });
 
     render();
-    load();
+    // From the event loop: a read that ends without waiting would otherwise finish inside the constructor,
+    // before anyone could hear chargementTermine.
+    QTimer::singleShot(0, this, [this] { load(); });
 }
 
 QCoro::Task<> CustomerListScreen::load()

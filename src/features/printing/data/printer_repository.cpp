@@ -1,0 +1,240 @@
+#include "features/printing/data/printer_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/local_db/local_database.h"
+#include "core/local_db/local_time_text.h"
+#include "core/time/bounded_wait.h"
+
+namespace {
+
+const QString table = QStringLiteral("printer_settings");
+const QString currentId = QStringLiteral("current");
+const QString paperKey = QStringLiteral("printer.paper_mm");
+const QString drawerKey = QStringLiteral("printer.open_drawer");
+const QString accentsKey = QStringLiteral("printer.accents");
+
+const char* typeName(PrinterConnectionType type)
+{
+    switch (type) {
+    case PrinterConnectionType::usb:
+        return "usb";
+    case PrinterConnectionType::network:
+        return "network";
+    case PrinterConnectionType::ble:
+        break;
+    }
+    return "ble";
+}
+
+QVariant orNull(const std::optional<QString>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+std::optional<QString> textOf(const QVariantMap& row, const char* column)
+{
+    const QVariant value = row.value(QLatin1String(column));
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
+QVariantMap PrinterDevice::toRow(const QDateTime& savedAt) const
+{
+    QVariantMap row;
+    row.insert(QStringLiteral("id"), currentId);
+    row.insert(QStringLiteral("connection_type"), QString::fromLatin1(typeName(connectionType)));
+    row.insert(QStringLiteral("name"), orNull(name));
+    row.insert(QStringLiteral("address"), orNull(address));
+    row.insert(QStringLiteral("vendor_id"), orNull(vendorId));
+    row.insert(QStringLiteral("product_id"), orNull(productId));
+    row.insert(QStringLiteral("ip"), orNull(ip));
+    row.insert(QStringLiteral("port"), port ? QVariant(*port) : QVariant());
+    row.insert(QStringLiteral("saved_at"), localIsoText(savedAt));
+    return row;
+}
+
+PrinterDevice PrinterDevice::fromRow(const QVariantMap& row)
+{
+    PrinterDevice device;
+    const QString type = row.value(QStringLiteral("connection_type")).toString();
+    if (type == QLatin1String("ble"))
+        device.connectionType = PrinterConnectionType::ble;
+    else if (type == QLatin1String("usb"))
+        device.connectionType = PrinterConnectionType::usb;
+    else if (type == QLatin1String("network"))
+        device.connectionType = PrinterConnectionType::network;
+    else
+        throw StateError(QStringLiteral("Type d'imprimante inconnu : ") + type);
+    device.name = textOf(row, "name");
+    device.address = textOf(row, "address");
+    device.vendorId = textOf(row, "vendor_id");
+    device.productId = textOf(row, "product_id");
+    device.ip = textOf(row, "ip");
+    const QVariant port = row.value(QStringLiteral("port"));
+    if (port.isValid() && !port.isNull())
+        device.port = port.toInt();
+    return device;
+}
+
+QString PrinterDevice::typeWord() const
+{
+    switch (connectionType) {
+    case PrinterConnectionType::network:
+        return QStringLiteral("Réseau");
+    case PrinterConnectionType::usb:
+        return QStringLiteral("USB");
+    case PrinterConnectionType::ble:
+        break;
+    }
+    return QStringLiteral("Bluetooth");
+}
+
+PrinterRepository::PrinterRepository(BleUsbPrinterGateway& bleUsb, NetworkPrinterGateway& network,
+    DatabaseHelper& database, Clock& clock, QObject* parent)
+    : QObject(parent),
+      m_bleUsb(bleUsb),
+      m_network(network),
+      m_database(database),
+      m_clock(clock),
+      m_preferences(database)
+{
+    connect(&m_bleUsb, &BleUsbPrinterGateway::devicesChanged, this, &PrinterRepository::discoveredPrinters);
+}
+
+QCoro::Task<TicketSettings> PrinterRepository::ticketSettings()
+{
+    TicketSettings settings;
+    try {
+        auto readingPaper = m_preferences.readInt(paperKey, 80);
+        const int paper = co_await std::move(readingPaper);
+        auto readingDrawer = m_preferences.readInt(drawerKey, 0);
+        const int drawer = co_await std::move(readingDrawer);
+        auto readingAccents = m_preferences.readInt(accentsKey, 0);
+        const int accents = co_await std::move(readingAccents);
+        settings.paperMm = paper == 58 ? 58 : 80;
+        settings.openDrawer = drawer == 1;
+        settings.accents = accents == 1;
+    } catch (...) {
+        settings = TicketSettings();
+    }
+    co_return settings;
+}
+
+QCoro::Task<> PrinterRepository::savePaperWidth(int paperMm)
+{
+    return m_preferences.writeInt(paperKey, paperMm == 58 ? 58 : 80);
+}
+
+QCoro::Task<> PrinterRepository::saveOpenDrawer(bool open)
+{
+    return m_preferences.writeInt(drawerKey, open ? 1 : 0);
+}
+
+QCoro::Task<> PrinterRepository::saveAccents(bool accents)
+{
+    return m_preferences.writeInt(accentsKey, accents ? 1 : 0);
+}
+
+QCoro::Task<std::optional<PrinterDevice>> PrinterRepository::rememberedPrinter()
+{
+    LocalDatabase* db = co_await m_database.database();
+    QueryOptions options;
+    options.where = QStringLiteral("id = ?");
+    options.whereArgs = { currentId };
+    const SqlRows rows = co_await db->query(table, options);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return PrinterDevice::fromRow(rows.first());
+}
+
+QCoro::Task<> PrinterRepository::savePrinter(PrinterDevice device)
+{
+    LocalDatabase* db = co_await m_database.database();
+    const QVariantMap row = device.toRow(m_clock.now().toLocalTime());
+    co_await db->insert(table, row, ConflictRule::Replace);
+}
+
+QCoro::Task<> PrinterRepository::rememberBleOrUsbPrinter(ScannedPrinter printer)
+{
+    PrinterDevice device;
+    device.connectionType
+        = printer.connectionType == ScannedPrinter::Type::usb ? PrinterConnectionType::usb : PrinterConnectionType::ble;
+    device.name = printer.name;
+    device.address = printer.address;
+    device.vendorId = printer.vendorId;
+    device.productId = printer.productId;
+    return savePrinter(device);
+}
+
+QCoro::Task<> PrinterRepository::rememberNetworkPrinter(QString ip, int port)
+{
+    PrinterDevice device;
+    device.connectionType = PrinterConnectionType::network;
+    device.ip = ip;
+    device.port = port;
+    return savePrinter(device);
+}
+
+QCoro::Task<> PrinterRepository::forgetPrinter()
+{
+    LocalDatabase* db = co_await m_database.database();
+    const QVariantList key { currentId };
+    co_await db->remove(table, QStringLiteral("id = ?"), key);
+}
+
+QCoro::Task<> PrinterRepository::startScan()
+{
+    return m_bleUsb.scan();
+}
+
+void PrinterRepository::stopScan()
+{
+    m_bleUsb.stopScan();
+}
+
+QCoro::Task<bool> PrinterRepository::withinTimeout(QCoro::Task<bool> step)
+{
+    auto answer = std::make_shared<bool>(false);
+    auto work = [](QCoro::Task<bool> step, std::shared_ptr<bool> answer) -> QCoro::Task<> {
+        *answer = co_await std::move(step);
+    };
+    try {
+        auto waiting = waitAtMost(work(std::move(step), answer), printTimeoutMs, m_clock);
+        const bool inTime = co_await std::move(waiting);
+        co_return inTime&&* answer;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> PrinterRepository::printBytes(QByteArray bytes)
+{
+    auto reading = rememberedPrinter();
+    const std::optional<PrinterDevice> printer = co_await std::move(reading);
+    if (!printer)
+        co_return false;
+    if (printer->connectionType == PrinterConnectionType::network) {
+        if (!printer->ip || printer->ip->isEmpty() || !printer->port)
+            co_return false;
+        co_return co_await withinTimeout(m_network.printTicket(*printer->ip, *printer->port, bytes));
+    }
+    ScannedPrinter target;
+    target.connectionType
+        = printer->connectionType == PrinterConnectionType::usb ? ScannedPrinter::Type::usb : ScannedPrinter::Type::ble;
+    target.name = printer->name;
+    target.address = printer->address;
+    target.vendorId = printer->vendorId;
+    target.productId = printer->productId;
+    // A link that refuses or fails the connection cannot have printed.
+    if (!co_await withinTimeout(m_bleUsb.connect(target)))
+        co_return false;
+    co_return co_await withinTimeout(m_bleUsb.printData(target, bytes));
+}
+
+QCoro::Task<bool> PrinterRepository::openDrawer()
+{
+    return printBytes(drawerPulse);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class RegistreDuMenu;
+
+// "Imprimante de ticket" in the main menu.
+void enregistrerImprimante(RegistreDuMenu& registre);

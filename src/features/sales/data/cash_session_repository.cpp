@@ -1,0 +1,297 @@
+#include "features/sales/data/cash_session_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/local_db/local_database.h"
+#include "core/local_db/local_time_text.h"
+
+#include <QCoroFuture>
+#include <QJsonArray>
+#include <QPromise>
+#include <QUuid>
+
+namespace {
+
+const QString table = QStringLiteral("cash_sessions");
+
+QString jour(const QDate& date)
+{
+    return date.toString(Qt::ISODate).left(10);
+}
+
+// The server's identifier and, unless the device's close must win, the server's close.
+QVariantMap mergedColumns(const CashSession& session, bool localCloseWins)
+{
+    const QVariantMap row = session.toRow();
+    QVariantMap changes;
+    changes.insert(QStringLiteral("server_id"), row.value(QStringLiteral("server_id")));
+    if (!localCloseWins)
+        for (const char* column : { "closed_at", "counted_cash", "closing_note" })
+            changes.insert(QLatin1String(column), row.value(QLatin1String(column)));
+    return changes;
+}
+
+} // namespace
+
+CashSessionRepository::CashSessionRepository(
+    ApiClient& api, SyncQueueService& queue, DatabaseHelper& database, Clock& clock)
+    : m_api(api), m_queue(queue), m_database(database), m_clock(clock)
+{
+}
+
+CashSessionRepository::~CashSessionRepository() = default;
+
+QString CashSessionRepository::path(const QString& shopId, const QString& rest)
+{
+    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/cash-sessions") + rest;
+}
+
+QCoro::Task<CashSession> CashSessionRepository::openSession(QString currency, QString shopId, double openingFloat)
+{
+    if (co_await localOpenSession(shopId))
+        throw StateError(QStringLiteral("Une caisse est déjà ouverte sur cet appareil."));
+    CashSession session;
+    session.clientSessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    session.shopId = shopId;
+    session.openingFloat = openingFloat;
+    session.currency = currency;
+    session.openedAt = m_clock.now().toLocalTime();
+    const QJsonObject payload { { QStringLiteral("clientSessionId"), session.clientSessionId },
+        { QStringLiteral("openingFloat"), openingFloat },
+        { QStringLiteral("openedAt"), utcIsoText(session.openedAt) } };
+    LocalDatabase* db = co_await m_database.database();
+    SyncQueueService* queue = &m_queue;
+    const QVariantMap row = session.toRow();
+    auto writing = db->transaction([=](SqlExecutor& sql) {
+        sql.insert(table, row);
+        queue->enqueue(sql, openedType, payload, shopId);
+    });
+    co_await std::move(writing);
+    co_return session;
+}
+
+QCoro::Task<CashSession> CashSessionRepository::closeSession(
+    QString clientSessionId, std::optional<QString> closingNote, QString shopId, double countedCash)
+{
+    const std::optional<CashSession> local = co_await localSession(clientSessionId);
+    if (!local)
+        throw StateError(QStringLiteral("Cette caisse est introuvable sur cet appareil."));
+    if (!local->isOpen())
+        throw StateError(QStringLiteral("Cette caisse est déjà clôturée."));
+    const QDateTime closedAt = m_clock.now().toLocalTime();
+    std::optional<QString> note;
+    if (closingNote && !closingNote->trimmed().isEmpty())
+        note = closingNote->trimmed();
+    QJsonObject payload { { QStringLiteral("clientSessionId"), clientSessionId },
+        { QStringLiteral("countedCash"), countedCash }, { QStringLiteral("closedAt"), utcIsoText(closedAt) } };
+    if (note)
+        payload.insert(QStringLiteral("closingNote"), *note);
+    const QVariantMap changes { { QStringLiteral("closed_at"), localIsoText(closedAt) },
+        { QStringLiteral("counted_cash"), countedCash },
+        { QStringLiteral("closing_note"), note ? QVariant(*note) : QVariant() } };
+    LocalDatabase* db = co_await m_database.database();
+    SyncQueueService* queue = &m_queue;
+    auto writing = db->transaction([=](SqlExecutor& sql) {
+        sql.update(table, changes, QStringLiteral("client_session_id = ?"), { clientSessionId });
+        queue->enqueue(sql, closedType, payload, shopId);
+    });
+    co_await std::move(writing);
+    const std::optional<CashSession> closed = co_await localSession(clientSessionId);
+    if (!closed)
+        throw StateError(QStringLiteral("Cette caisse est introuvable sur cet appareil."));
+    co_return *closed;
+}
+
+QCoro::Task<> CashSessionRepository::sendToBackend(PendingOperation operation)
+{
+    QString rest;
+    if (operation.operationType == openedType)
+        rest = QString();
+    else if (operation.operationType == closedType)
+        rest = QStringLiteral("/close");
+    else
+        throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
+    auto posting = m_api.post(path(operation.shopId, rest), QJsonValue(operation.payload));
+    co_await std::move(posting);
+}
+
+QCoro::Task<> CashSessionRepository::flushPending()
+{
+    if (m_pass) {
+        // The pass under way may have read the queue before the caller's write: ask for one more.
+        m_rerun = true;
+        QFuture<void> running = m_pass->future();
+        co_await running;
+        co_return;
+    }
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_pass = promise;
+    std::exception_ptr failure;
+    try {
+        do {
+            m_rerun = false;
+            auto pass = sendPass();
+            co_await std::move(pass);
+        } while (m_rerun);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_pass.reset();
+    m_rerun = false;
+    promise->finish();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> CashSessionRepository::sendPass()
+{
+    if (!co_await m_connectivity.hasConnection())
+        co_return;
+    auto flushing
+        = m_queue.flushPending({ openedType, closedType }, [this](PendingOperation op) { return sendToBackend(op); });
+    co_await std::move(flushing);
+}
+
+QCoro::Task<std::optional<CashSession>> CashSessionRepository::fetchCurrent(QString shopId, bool withReport)
+{
+    if (!co_await m_connectivity.hasConnection())
+        throw StateError(QStringLiteral("Hors ligne : impossible de lire le rapport de caisse."));
+    QUrlQuery query;
+    if (!withReport)
+        query.addQueryItem(QStringLiteral("report"), QStringLiteral("false"));
+    auto reading = m_api.get(path(shopId, QStringLiteral("/current")), query);
+    const ApiResponse response = co_await std::move(reading);
+    if (response.status != 204 && response.data.isObject()) {
+        const CashSession session = CashSession::fromJson(response.data.toObject());
+        co_await rememberServerId(session);
+        co_return session;
+    }
+    auto reconciling = reconcilierCaisseFermeeAilleurs(shopId);
+    co_await std::move(reconciling);
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<CashSession>> CashSessionRepository::fetchSessions(
+    QString shopId, int page, std::optional<QDate> from, std::optional<QDate> to)
+{
+    if (!co_await m_connectivity.hasConnection())
+        throw StateError(QStringLiteral("Hors ligne : impossible de charger l'historique des caisses."));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("page"), QString::number(page));
+    query.addQueryItem(QStringLiteral("size"), QString::number(pageSize));
+    if (from)
+        query.addQueryItem(QStringLiteral("from"), jour(*from));
+    if (to)
+        query.addQueryItem(QStringLiteral("to"), jour(*to));
+    auto reading = m_api.get(path(shopId, QString()), query);
+    const ApiResponse response = co_await std::move(reading);
+    if (!response.data.isArray())
+        throw StateError(QStringLiteral("Réponse du serveur illisible pour l'historique des caisses."));
+    // Read the whole page before merging anything, so a malformed answer changes no row.
+    QList<CashSession> sessions;
+    for (const QJsonValue& element : response.data.toArray()) {
+        if (!element.isObject())
+            throw StateError(QStringLiteral("Réponse du serveur illisible pour l'historique des caisses."));
+        sessions.append(CashSession::fromJson(element.toObject()));
+    }
+    for (const CashSession& session : sessions)
+        co_await rememberServerId(session);
+    co_return sessions;
+}
+
+QCoro::Task<> CashSessionRepository::rememberServerId(CashSession session)
+{
+    const std::optional<CashSession> local = co_await localSession(session.clientSessionId);
+    const bool localCloseWins = local && !local->isOpen() && session.isOpen();
+    const QVariantMap changes = mergedColumns(session, localCloseWins);
+    LocalDatabase* db = co_await m_database.database();
+    const QVariantList key { session.clientSessionId };
+    const int changed = co_await db->update(table, changes, QStringLiteral("client_session_id = ?"), key);
+    if (changed == 0)
+        co_await db->insert(table, session.toRow(), ConflictRule::Ignore);
+}
+
+QCoro::Task<> CashSessionRepository::reconcilierCaisseFermeeAilleurs(QString shopId)
+{
+    const std::optional<CashSession> open = co_await localOpenSession(shopId);
+    if (!open)
+        co_return;
+    QStringList types;
+    types.append(openedType);
+    const QList<PendingOperation> queued = co_await m_queue.pendingOperations(shopId, types);
+    for (const PendingOperation& operation : queued)
+        if (operation.payload.value(QStringLiteral("clientSessionId")).toString() == open->clientSessionId)
+            co_return;
+    if (!open->id) {
+        auto listing = fetchSessions(shopId);
+        co_await std::move(listing);
+        co_return;
+    }
+    auto reading = m_api.get(path(shopId, QStringLiteral("/") + *open->id));
+    const ApiResponse response = co_await std::move(reading);
+    if (!response.data.isObject())
+        throw StateError(QStringLiteral("Réponse du serveur illisible pour la caisse."));
+    const CashSession closedElsewhere = CashSession::fromJson(response.data.toObject());
+    co_await rememberServerId(closedElsewhere);
+}
+
+QCoro::Task<std::optional<CashSession>> CashSessionRepository::firstSession(QString where, QVariantList arguments)
+{
+    LocalDatabase* db = co_await m_database.database();
+    QueryOptions options;
+    options.where = where;
+    options.whereArgs = arguments;
+    options.orderBy = QStringLiteral("opened_at DESC");
+    options.limit = 1;
+    const SqlRows rows = co_await db->query(table, options);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return CashSession::fromRow(rows.first());
+}
+
+QCoro::Task<std::optional<CashSession>> CashSessionRepository::localSession(QString clientSessionId)
+{
+    return firstSession(QStringLiteral("client_session_id = ?"), { clientSessionId });
+}
+
+QCoro::Task<std::optional<CashSession>> CashSessionRepository::localOpenSession(QString shopId)
+{
+    return firstSession(QStringLiteral("shop_id = ? AND closed_at IS NULL"), { shopId });
+}
+
+QCoro::Task<QList<CashSession>> CashSessionRepository::localSessions(QString shopId)
+{
+    LocalDatabase* db = co_await m_database.database();
+    QueryOptions options;
+    options.where = QStringLiteral("shop_id = ?");
+    options.whereArgs = { shopId };
+    options.orderBy = QStringLiteral("opened_at DESC");
+    const SqlRows rows = co_await db->query(table, options);
+    QList<CashSession> sessions;
+    for (const SqlRow& row : rows)
+        sessions.append(CashSession::fromRow(row));
+    co_return sessions;
+}
+
+QCoro::Task<> CashSessionRepository::reconcileOpenSessions()
+{
+    QStringList shops;
+    try {
+        LocalDatabase* db = co_await m_database.database();
+        QueryOptions options;
+        options.columns = { QStringLiteral("shop_id") };
+        options.where = QStringLiteral("closed_at IS NULL");
+        options.distinct = true;
+        for (const SqlRow& row : co_await db->query(table, options))
+            shops.append(row.value(QStringLiteral("shop_id")).toString());
+    } catch (...) {
+        co_return;
+    }
+    for (const QString& shopId : shops) {
+        try {
+            auto reading = fetchCurrent(shopId, false);
+            co_await std::move(reading);
+        } catch (...) {
+        }
+    }
+}

@@ -1,0 +1,410 @@
+#include "features/sales/presentation/cash_session_screen.h"
+
+#include "core/errors/app_errors.h"
+#include "core/formatting/money_format.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/sales/data/cash_session_providers.h"
+#include "features/sales/presentation/cash_session_history_screen.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/form_action_bar.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/menu_principal.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
+#include "shared/widgets/text_form_field.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+std::optional<double> montantDeCaisse(const QString& text)
+{
+    QString cleaned = text.trimmed();
+    cleaned.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression decimal(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!decimal.match(cleaned).hasMatch())
+        return std::nullopt;
+    const double value = cleaned.toDouble();
+    if (value < 0)
+        return std::nullopt;
+    return value;
+}
+
+namespace {
+
+TextFormField* champMontant(const QString& label, const QString& objectName, const QString& text)
+{
+    auto* field = new TextFormField(label);
+    field->setObjectName(objectName);
+    field->setText(text);
+    field->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setValidator(
+        [](const QString& typed) { return montantDeCaisse(typed) ? QString() : QStringLiteral("Montant invalide."); });
+    return field;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<double>> demanderFondDeCaisse(QWidget* context, QString currency)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    auto* dialog = new AppDialog(QStringLiteral("Ouvrir la caisse"));
+    dialog->setObjectName(QStringLiteral("ouvrir-caisse-dialog"));
+    dialog->setMaximumWidth(480);
+    QLabel* question = styledLabel(
+        QStringLiteral("Combien y a-t-il dans le tiroir avant la première vente ?"), TextRole::bodyMedium);
+    question->setWordWrap(true);
+    dialog->content()->addWidget(question);
+    TextFormField* amount
+        = champMontant(QStringLiteral("Fond de caisse (") + deviseEcrite(currency) + QStringLiteral(")"),
+            QStringLiteral("fond-de-caisse"), QStringLiteral("0"));
+    dialog->content()->addWidget(amount);
+    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
+    cancel->setObjectName(QStringLiteral("ouvrir-caisse-annuler"));
+    QPushButton* ok = dialog->addButton(QStringLiteral("Ouvrir"), true);
+    ok->setObjectName(QStringLiteral("ouvrir-caisse-valider"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
+    auto submit = [dialog, amount] {
+        if (!amount->validate())
+            return;
+        Navigator::of(dialog)->close(dialog, *montantDeCaisse(amount->text()));
+    };
+    QObject::connect(ok, &QPushButton::clicked, dialog, submit);
+    QObject::connect(amount->edit(), &QLineEdit::returnPressed, dialog, submit);
+    auto asking = navigator->showDialog(dialog);
+    amount->edit()->setFocus();
+    amount->edit()->selectAll();
+    const QVariant answer = co_await std::move(asking);
+    if (!answer.isValid())
+        co_return std::nullopt;
+    co_return answer.toDouble();
+}
+
+QCoro::Task<std::optional<ClotureSaisie>> demanderCloture(QWidget* context, QString currency)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    auto* dialog = new AppDialog(QStringLiteral("Clôturer la caisse"));
+    dialog->setObjectName(QStringLiteral("cloturer-caisse-dialog"));
+    dialog->setMaximumWidth(480);
+    QLabel* intro = styledLabel(
+        QStringLiteral("Comptez les espèces réellement présentes dans le tiroir, puis saisissez le total."),
+        TextRole::bodyMedium);
+    intro->setWordWrap(true);
+    dialog->content()->addWidget(intro);
+    TextFormField* amount
+        = champMontant(QStringLiteral("Montant compté (") + deviseEcrite(currency) + QStringLiteral(")"),
+            QStringLiteral("montant-compte"), QString());
+    dialog->content()->addWidget(amount);
+    dialog->content()->addWidget(
+        styledLabel(QStringLiteral("Explication de l'écart — optionnelle"), TextRole::labelMedium));
+    auto* note = new QPlainTextEdit;
+    note->setObjectName(QStringLiteral("note-de-cloture"));
+    note->setFixedHeight(72);
+    dialog->content()->addWidget(note);
+    QLabel* counter = styledLabel(QStringLiteral("0/500"), TextRole::bodySmall, AppColors::onSurfaceVariant);
+    QLabel* example = styledLabel(QStringLiteral("Ex. : 2 000 FCFA avancés à Paul pour le transport."),
+        TextRole::bodySmall, AppColors::onSurfaceVariant);
+    dialog->content()->addWidget(example);
+    dialog->content()->addWidget(counter, 0, Qt::AlignRight);
+    QObject::connect(note, &QPlainTextEdit::textChanged, dialog, [note, counter] {
+        if (note->toPlainText().size() > 500) {
+            QString cut = note->toPlainText().left(500);
+            note->setPlainText(cut);
+            note->moveCursor(QTextCursor::End);
+        }
+        counter->setText(QString::number(note->toPlainText().size()) + QStringLiteral("/500"));
+    });
+    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
+    cancel->setObjectName(QStringLiteral("cloturer-caisse-annuler"));
+    QPushButton* ok = dialog->addButton(QStringLiteral("Clôturer"), true);
+    ok->setObjectName(QStringLiteral("cloturer-caisse-valider"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
+    auto submit = [dialog, amount, note] {
+        if (!amount->validate())
+            return;
+        const QString text = note->toPlainText().trimmed();
+        QVariantMap result { { QStringLiteral("montant"), *montantDeCaisse(amount->text()) } };
+        if (!text.isEmpty())
+            result.insert(QStringLiteral("note"), text);
+        Navigator::of(dialog)->close(dialog, result);
+    };
+    QObject::connect(ok, &QPushButton::clicked, dialog, submit);
+    QObject::connect(amount->edit(), &QLineEdit::returnPressed, dialog, submit);
+    auto asking = navigator->showDialog(dialog);
+    amount->edit()->setFocus();
+    const QVariant answer = co_await std::move(asking);
+    if (!answer.isValid())
+        co_return std::nullopt;
+    const QVariantMap map = answer.toMap();
+    ClotureSaisie saisie;
+    saisie.countedCash = map.value(QStringLiteral("montant")).toDouble();
+    if (map.contains(QStringLiteral("note")))
+        saisie.note = map.value(QStringLiteral("note")).toString();
+    co_return saisie;
+}
+
+CashSessionScreen::CashSessionScreen(ProviderContainer& container, QString shopId, QString currency, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shopId(std::move(shopId)), m_currency(std::move(currency))
+{
+    setObjectName(QStringLiteral("cash-session-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new AppBar(QStringLiteral("Caisse du jour"));
+    layout->addWidget(bar);
+    QToolButton* history
+        = bar->addAction(appIcon(AppIcon::history, AppColors::onSurface), QStringLiteral("Historique des caisses"));
+    history->setObjectName(QStringLiteral("caisse-historique"));
+    history->hide();
+    connect(history, &QToolButton::clicked, this, [this] {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->push(new CashSessionHistoryScreen(m_container, m_shopId, m_currency));
+    });
+    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Rafraîchir"));
+    m_refresh->setObjectName(QStringLiteral("caisse-rafraichir"));
+    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
+    auto* body = new QWidget;
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body, 1);
+    m_action = new LoadingFilledButton(QStringLiteral("Ouvrir la caisse"), {}, 20);
+    m_action->setObjectName(QStringLiteral("caisse-action"));
+    layout->addWidget(new FormActionBar(m_action));
+
+    container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { load(); });
+    QPointer<QToolButton> historyGuard(history);
+    // The role decides whether the history is offered; an unreadable role gets the employee's view.
+    auto reading = [](CashSessionScreen* self, QPointer<QToolButton> history) -> QCoro::Task<> {
+        QPointer<CashSessionScreen> guard(self);
+        std::optional<QString> role;
+        try {
+            role = co_await self->m_container.read(sessionStoreProvider).role();
+        } catch (...) {
+        }
+        if (!guard)
+            co_return;
+        self->m_employee = roleConnu(role) == QLatin1String("EMPLOYEE");
+        if (history)
+            history->setVisible(!self->m_employee);
+        co_await self->load();
+    };
+    reading(this, historyGuard);
+    render();
+}
+
+QCoro::Task<> CashSessionScreen::load()
+{
+    QPointer<CashSessionScreen> self(this);
+    CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
+    m_loading = true;
+    render();
+    std::optional<CashSession> local;
+    try {
+        auto reading = repo.localOpenSession(m_shopId);
+        local = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (local) {
+        m_session = local;
+        m_refreshing = true;
+        render();
+    } else {
+        bool goOn = true;
+        try {
+            auto reading = repo.fetchCurrent(m_shopId, false);
+            const std::optional<CashSession> current = co_await std::move(reading);
+            auto readingAgain = repo.localOpenSession(m_shopId);
+            const std::optional<CashSession> again = co_await std::move(readingAgain);
+            if (!self)
+                co_return;
+            if (!current) {
+                m_session.reset();
+                m_loading = false;
+                m_refreshing = false;
+                m_unavailable = false;
+                render();
+                emit loaded();
+                goOn = false;
+            } else if (again) {
+                m_session = again;
+                m_loading = false;
+                m_refreshing = true;
+                render();
+            }
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+        if (!goOn)
+            co_return;
+    }
+    try {
+        auto reading = repo.fetchCurrent(m_shopId, true);
+        const std::optional<CashSession> server = co_await std::move(reading);
+        std::optional<CashSession> shown = server ? server : local;
+        bool unavailable = !server && local;
+        if (server) {
+            auto readingRow = repo.localSession(server->clientSessionId);
+            const std::optional<CashSession> row = co_await std::move(readingRow);
+            if (row && !row->isOpen()) {
+                shown = row;
+                unavailable = true;
+            }
+        }
+        if (!self)
+            co_return;
+        m_session = shown;
+        m_unavailable = unavailable;
+        m_cause = CauseRapportIndisponible::pasEncoreEnvoyee;
+    } catch (const StateError&) {
+        if (self && local) {
+            m_unavailable = true;
+            m_cause = CauseRapportIndisponible::horsLigne;
+        }
+    } catch (...) {
+        if (self && local) {
+            m_unavailable = true;
+            m_cause = CauseRapportIndisponible::serveurSansReponse;
+        }
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    m_refreshing = false;
+    render();
+    emit loaded();
+}
+
+QCoro::Task<> CashSessionScreen::open()
+{
+    QPointer<CashSessionScreen> self(this);
+    const std::optional<double> amount = co_await demanderFondDeCaisse(this, m_currency);
+    if (!self || !amount)
+        co_return;
+    m_busy = true;
+    render();
+    CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
+    try {
+        auto opening = repo.openSession(m_currency, m_shopId, *amount);
+        co_await std::move(opening);
+        auto sending = repo.flushPending();
+        co_await std::move(sending);
+        if (self)
+            co_await load();
+        if (self)
+            message(QStringLiteral("Caisse ouverte."));
+    } catch (const StateError& error) {
+        if (self)
+            message(error.message());
+    } catch (...) {
+        if (self)
+            message(QStringLiteral("Opération impossible."));
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    render();
+    emit actionFinished();
+}
+
+QCoro::Task<> CashSessionScreen::close()
+{
+    if (!m_session || !m_session->isOpen())
+        co_return;
+    QPointer<CashSessionScreen> self(this);
+    const QString clientSessionId = m_session->clientSessionId;
+    const std::optional<ClotureSaisie> saisie = co_await demanderCloture(this, m_currency);
+    if (!self || !saisie)
+        co_return;
+    m_busy = true;
+    render();
+    CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
+    try {
+        auto closing = repo.closeSession(clientSessionId, saisie->note, m_shopId, saisie->countedCash);
+        co_await std::move(closing);
+        auto sending = repo.flushPending();
+        co_await std::move(sending);
+        if (self)
+            co_await load();
+        if (self)
+            message(QStringLiteral("Caisse clôturée."));
+    } catch (const StateError& error) {
+        if (self)
+            message(error.message());
+    } catch (...) {
+        if (self)
+            message(QStringLiteral("Opération impossible."));
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    render();
+    emit actionFinished();
+}
+
+void CashSessionScreen::message(const QString& text)
+{
+    if (Navigator* navigator = Navigator::of(this)) {
+        navigator->hideCurrentSnackBar();
+        navigator->showSnackBar({ text, {}, {}, 4000, false });
+    }
+}
+
+void CashSessionScreen::render()
+{
+    if (m_content) {
+        m_body->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    if (m_loading && !m_session) {
+        m_content = new QWidget;
+        auto* center = new QVBoxLayout(m_content);
+        center->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
+    } else if (!m_session) {
+        m_content = new QWidget;
+        m_content->setObjectName(QStringLiteral("caisse-fermee"));
+        auto* column = new QVBoxLayout(m_content);
+        column->setContentsMargins(32, 32, 32, 32);
+        column->addStretch();
+        auto* icon = new QLabel;
+        icon->setFixedSize(72, 72);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(QStringLiteral("background: #EAE9E2; border-radius: 36px;"));
+        icon->setPixmap(appIcon(AppIcon::pointOfSale, AppColors::onSurfaceVariant, 36).pixmap(36, 36));
+        column->addWidget(icon, 0, Qt::AlignCenter);
+        QLabel* title = styledLabel(QStringLiteral("Aucune caisse ouverte"), TextRole::titleLarge);
+        title->setAlignment(Qt::AlignCenter);
+        column->addWidget(title);
+        QLabel* text = styledLabel(QStringLiteral("Ouvrez la caisse en début de journée avec le fond de caisse présent "
+                                                  "dans le tiroir. Vous pourrez ensuite le comparer à ce qui devrait y "
+                                                  "être le soir."),
+            TextRole::bodyMedium, AppColors::onSurfaceVariant);
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignCenter);
+        column->addWidget(text);
+        column->addStretch();
+    } else {
+        m_content = new CashSessionReport(*m_session, m_currency, m_unavailable, m_cause, m_refreshing, m_employee);
+    }
+    m_body->addWidget(m_content);
+    m_refresh->setEnabled(!m_loading);
+    const bool opens = !m_session || !m_session->isOpen();
+    m_action->setLabel(opens ? QStringLiteral("Ouvrir la caisse") : QStringLiteral("Clôturer la caisse"));
+    m_action->setAction(opens ? std::function<void()>([this] { open(); }) : std::function<void()>([this] { close(); }));
+    m_action->setLoading(m_busy);
+}

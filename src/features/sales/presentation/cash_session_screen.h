@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/sales/domain/cash_session.h"
+#include "features/sales/presentation/cash_session_report.h"
+
+#include <QCoroTask>
+#include <QWidget>
+#include <optional>
+
+class LoadingFilledButton;
+class QStackedLayout;
+class QToolButton;
+class QVBoxLayout;
+
+// The amount typed in a till dialog: trimmed, commas read as points; none when not a number or negative.
+std::optional<double> montantDeCaisse(const QString& text);
+
+struct ClotureSaisie
+{
+    double countedCash = 0;
+    std::optional<QString> note;
+};
+
+// "Ouvrir la caisse": the opening float, or nothing when cancelled.
+QCoro::Task<std::optional<double>> demanderFondDeCaisse(QWidget* context, QString currency);
+// "Clôturer la caisse": the counted cash and the note, or nothing when cancelled.
+QCoro::Task<std::optional<ClotureSaisie>> demanderCloture(QWidget* context, QString currency);
+
+// "Caisse du jour" of one shop: its open till with the report, opening with a float and closing with the
+// counted cash, online or not.
+class CashSessionScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    CashSessionScreen(ProviderContainer& container, QString shopId, QString currency, QWidget* parent = nullptr);
+
+    QCoro::Task<> load();
+    QCoro::Task<> open();
+    QCoro::Task<> close();
+
+    const std::optional<CashSession>& shownSession() const { return m_session; }
+    bool isLoading() const { return m_loading; }
+    bool reportUnavailable() const { return m_unavailable; }
+    CauseRapportIndisponible cause() const { return m_cause; }
+
+signals:
+    void loaded();
+    void actionFinished();
+
+private:
+    void render();
+    void message(const QString& text);
+
+    ProviderContainer& m_container;
+    QString m_shopId;
+    QString m_currency;
+    std::optional<CashSession> m_session;
+    bool m_loading = true;
+    bool m_employee = false;
+    bool m_busy = false;
+    bool m_unavailable = false;
+    CauseRapportIndisponible m_cause = CauseRapportIndisponible::horsLigne;
+    bool m_refreshing = false;
+    QVBoxLayout* m_body;
+    QWidget* m_content = nullptr;
+    QToolButton* m_refresh;
+    LoadingFilledButton* m_action;
+};

@@ -1,0 +1,217 @@
+#include "features/printing/domain/receipt_escpos.h"
+#include "receipt_samples.h"
+#include "test_registry.h"
+
+#include <QTest>
+
+namespace {
+
+// The expected bytes, written from the printer's command rules: print position, alignment and weight
+// only when they change, the code table on every row once the preamble set it.
+class Expected
+{
+public:
+    explicit Expected(bool accents, int columns) : m_accents(accents), m_columns(columns)
+    {
+        if (accents)
+            m_bytes.append("\x1B\x74\x13", 3);
+    }
+
+    Expected& row(const QByteArray& text, bool centred = false, bool bold = false)
+    {
+        m_bytes.append("\x1B\x24\x00\x00", 4);
+        style(centred, bold);
+        m_bytes.append(text).append('\x0A');
+        return *this;
+    }
+    Expected& rule() { return row(QByteArray(m_columns, '-')); }
+    Expected& feed()
+    {
+        m_bytes.append("\x1B\x64\x01", 3);
+        return *this;
+    }
+    Expected& barcode(const QByteArray& data)
+    {
+        style(true, false);
+        m_bytes.append("\x1D\x48\x02", 3).append("\x1D\x6B\x49", 3).append(char(data.size())).append(data);
+        return *this;
+    }
+    QByteArray cut()
+    {
+        m_bytes.append("\x0A\x0A\x0A\x0A\x0A\x1D\x56\x30", 8);
+        return m_bytes;
+    }
+
+private:
+    void style(bool centred, bool bold)
+    {
+        if (centred != m_centred)
+            m_bytes.append("\x1B\x61", 2).append(centred ? '\x31' : '\x30');
+        if (bold != m_bold)
+            m_bytes.append("\x1B\x45", 2).append(bold ? '\x01' : '\x00');
+        m_centred = centred;
+        m_bold = bold;
+        m_bytes.append("\x1C\x2E", 2);
+        if (m_accents)
+            m_bytes.append("\x1B\x74\x13", 3);
+    }
+
+    bool m_accents;
+    int m_columns;
+    bool m_centred = false;
+    bool m_bold = false;
+    QByteArray m_bytes;
+};
+
+// Two categories, a percentage discount, cash with change, a credit part, a return, a wholesale line.
+ReceiptData workedSale()
+{
+    ReceiptData r;
+    r.currency = "XAF";
+    r.discountType = "PERCENTAGE";
+    r.shopName = "Boutique Éclat";
+    r.registerNumber = "RC/DLA/2024/B/123";
+    r.taxId = "M0123456789";
+    r.instant = QDateTime(QDate(2026, 3, 2), QTime(9, 5));
+    CartLine rice = article("Riz 5 kg", 3500, 2, "Épicerie");
+    CartLine soap = article("Savon", 1000, 1, "Hygiène");
+    CartLine oil = article("Huile", 1500, 6, "Épicerie");
+    oil.wholesaleUnitPrice = 1200;
+    oil.wholesaleMinQuantity = 6;
+    oil.variantLabel = "1 L";
+    r.lines = { rice, soap, oil };
+    r.subtotal = 15200;
+    r.discountAmount = 500;
+    r.total = 14700;
+    r.payments = { paiement(10000, "CASH"), paiement(4700, "CREDIT") };
+    r.cashReceived = 12000;
+    r.changeGiven = 2000;
+    r.customerName = "Awa";
+    r.customerPhone = "690123456";
+    r.dueDate = QDate(2026, 3, 20);
+    r.documentNumber = "V-0042";
+    r.returns = { { QDateTime(QDate(2026, 3, 3), QTime(10, 0)), "Remboursé", 1000, { { "Savon", 1, true } } } };
+    r.netTotal = 13700;
+    return r;
+}
+
+} // namespace
+
+class TestReceiptEscPos : public QObject
+{
+    Q_OBJECT
+private slots:
+    void workedSaleWithAccentsOn58mm()
+    {
+        Expected e(true, 32);
+        e.row("Boutique \x90"
+              "clat",
+             true, true)
+            .barcode("V-0042")
+            .row("V-0042", true)
+            .row("RC/DLA/2024/B/123", true)
+            .row("M0123456789", true)
+            .row("02/03/2026 09:05", true)
+            .rule()
+            .row(">> \x90picerie", false, true)
+            .row("Riz 5 kg : 7 000 FCFA")
+            .row("   2 x 3 500 FCFA")
+            .row("Huile - 1 L : 7 200 FCFA") // the variant's dash, made plain for the printer
+            .row("   6 x 1 200 FCFA")
+            .row(">> Hygi\x8Ane", false, true)
+            .row("Savon : 1 000 FCFA")
+            .rule()
+            .row("Sous-total: 15 200 FCFA")
+            .row("Remise (%): -500 FCFA")
+            .row("Total: 14 700 FCFA", false, true)
+            .feed()
+            .row("Esp\x8A"
+                 "ces: 10 000 FCFA")
+            .row("Cr\x82"
+                 "dit: 4 700 FCFA")
+            .row("Recu en especes: 12 000 FCFA")
+            .row("Monnaie rendue: 2 000 FCFA")
+            .feed()
+            .row("Vente a credit", false, true)
+            .row("Client: Awa")
+            .row("Telephone: 6 90 12 34 56")
+            .row("Echeance: 20/03/2026")
+            .row("Reste du: 4 700 FCFA")
+            .rule()
+            .row("ARTICLES RAPPORTES", false, true)
+            .row("03/03/2026 Rembours\x82: 1 000 FCFA")
+            .row("  1 x Savon (abime)")
+            .row("Net encaisse: 13 700 FCFA", false, true)
+            .feed()
+            .row("Merci de votre visite et \x85 bient\x93t", true);
+        QCOMPARE(formatReceiptEscPos(workedSale(), true, PaperSize::mm58), e.cut());
+    }
+
+    void accentsOffFoldsToLatin1()
+    {
+        ReceiptData r = workedSale();
+        r.returns.clear();
+        r.netTotal.reset();
+        r.documentNumber.reset();
+        r.payments = { paiement(14700, "CASH") };
+        r.cashReceived.reset();
+        r.lines = { r.lines[1] };
+        r.footerMessage = "À bientôt « chez nous »";
+        const QByteArray bytes = formatReceiptEscPos(r, false, PaperSize::mm80);
+        QVERIFY(!bytes.contains("\x1B\x74"));
+        QVERIFY(bytes.startsWith(QByteArrayLiteral("\x1B\x24\x00\x00\x1B\x61\x31\x1B\x45\x01\x1C\x2E"
+                                                   "Boutique Eclat\x0A")));
+        QVERIFY(bytes.contains("Especes: 14 700 FCFA"));
+        QVERIFY(bytes.contains(QByteArray(48, '-').append('\x0A')));
+        // Outside the folded letters Latin-1 stays; the writer makes "»" a straight quote.
+        QVERIFY(bytes.contains("A bientot \xAB chez nous \"\x0A"));
+        QVERIFY(!bytes.contains(">> "));
+        QVERIFY(!bytes.contains("Vente a credit"));
+    }
+
+    void unpaidNote()
+    {
+        ReceiptData r;
+        r.currency = "XOF";
+        r.shopName = "Chez Ali";
+        r.instant = QDateTime(QDate(2026, 3, 2), QTime(18, 30));
+        r.lines = { article("Pain", 250, 2.5) };
+        r.subtotal = r.total = 625;
+        r.unpaidNote = true;
+        r.unpaidNoteLabel = "  Table 4 ";
+        r.footerMessage = "";
+        const QByteArray bytes = formatReceiptEscPos(r, false, PaperSize::mm58);
+        QVERIFY(bytes.contains("NOTE A PAYER - Table 4\x0A"));
+        QVERIFY(bytes.contains("   2,5 x 250 FCFA\x0A"));
+        QVERIFY(bytes.contains("Total a payer: 625 FCFA\x0A"));
+        QVERIFY(bytes.contains("Non encaissee : ce document n'est pas un recu.\x0A"));
+        QVERIFY(bytes.contains("Merci de votre visite et a bientot\x0A"));
+    }
+
+    void shortDocumentNumberPrintsWithoutBarcode()
+    {
+        ReceiptData r = workedSale();
+        r.documentNumber = "7";
+        const QByteArray bytes = formatReceiptEscPos(r, true, PaperSize::mm80);
+        QVERIFY(!bytes.contains("\x1D\x6B\x49"));
+        QVERIFY(bytes.contains("\x1C\x2E\x1B\x74\x13"
+                               "7\x0A"));
+        QVERIFY(bytes.endsWith("\x1D\x56\x30"));
+    }
+
+    void testTicket()
+    {
+        const QByteArray on = formatTestTicketEscPos(true, PaperSize::mm58);
+        QVERIFY(on.startsWith("\x1B\x74\x13"));
+        QVERIFY(on.contains("Papier 58 mm\x0A"));
+        QVERIFY(on.contains("Accents : ACTIVES\x0A"));
+        QVERIFY(on.contains("\x90 \xD4 \xB7 \x80 \xE2 \xD7  \xAE \" \xD5 \xF8\x0A"));
+        const QByteArray off = formatTestTicketEscPos(false, PaperSize::mm80);
+        QVERIFY(off.contains("Accents : desactives\x0A"));
+        QVERIFY(off.contains("Cafe creme, deja livre\x0A"));
+        QVERIFY(off.contains("Papier 80 mm\x0A"));
+    }
+};
+
+QUARNET_GUILESS_TEST(TestReceiptEscPos)
+#include "tst_receipt_escpos.moc"

@@ -1,0 +1,203 @@
+#include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/sales/data/cash_session_providers.h"
+#include "features/sales/presentation/cash_session_report.h"
+#include "features/sales/presentation/cash_session_screen.h"
+#include "queued_sales.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/snack_bar_host.h"
+#include "shared/widgets/text_form_field.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString base = "/api/shops/shop-1/cash-sessions";
+
+QJsonObject serverTill(const QString& clientId, bool withReport)
+{
+    QJsonObject s { { "clientSessionId", clientId }, { "shopId", "shop-1" }, { "id", QString("srv-" + clientId) },
+        { "openingFloat", 10000 }, { "currency", "XAF" }, { "openedAt", "2026-03-02T07:00:00Z" } };
+    if (withReport) {
+        s.insert("expectedCash", 59000);
+        s.insert("cashSales", 49000);
+        s.insert("salesCount", 3);
+        s.insert("revenueByPaymentMethod", QJsonObject { { "CASH", 49000.0 } });
+    }
+    return s;
+}
+
+struct Fixture
+{
+    explicit Fixture(bool online = true, const QString& role = "OWNER") : t(online), harness(QSize(1280, 900), t.clock)
+    {
+        t.signIn(role);
+        connaitreLesBoutiques(db.open(), { "shop-1" });
+        harness.show(new QLabel("Accueil"));
+    }
+    void open()
+    {
+        screen = new CashSessionScreen(t.container, "shop-1", "XAF");
+        harness.navigator()->push(screen);
+        // The first load may end before the screen is even pushed: wait on the state, not on a signal.
+        QTRY_VERIFY(!screen->isLoading());
+        harness.settle();
+    }
+    QString snackBar() const { return harness.navigator()->snackBars()->currentMessage(); }
+    CashSessionRepository& repo() { return t.container.read(cashSessionRepositoryProvider); }
+    // Types in a dialog's amount field and presses its main button.
+    void typeAndSubmit(const QString& field, const QString& text, const QString& button)
+    {
+        QTRY_VERIFY(harness.find(field));
+        harness.find<TextFormField>(field)->edit()->setText(text);
+        harness.click(button);
+        harness.settle();
+    }
+
+    TemporaryDatabase db;
+    TestContainer t;
+    ScreenHarness harness;
+    QPointer<CashSessionScreen> screen;
+};
+
+} // namespace
+
+class TestCashSessionScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openingOfflineShowsTheTillAndQueuesIt()
+    {
+        Fixture f(false);
+        f.open();
+        QVERIFY(f.harness.shows("Aucune caisse ouverte"));
+        QVERIFY(f.harness.shows("Ouvrir la caisse"));
+        QSignalSpy done(f.screen.data(), &CashSessionScreen::actionFinished);
+        f.harness.click("caisse-action");
+        f.typeAndSubmit("fond-de-caisse", "15 000", "ouvrir-caisse-valider");
+        QVERIFY(f.harness.shows("Montant invalide."));
+        f.typeAndSubmit("fond-de-caisse", "-5", "ouvrir-caisse-valider");
+        QVERIFY(f.harness.shows("Montant invalide."));
+        f.typeAndSubmit("fond-de-caisse", "15000,5", "ouvrir-caisse-valider");
+        QVERIFY(done.wait(5000));
+        QCOMPARE(f.snackBar(), "Caisse ouverte.");
+        QCOMPARE(f.screen->shownSession()->openingFloat, 15000.5);
+        QVERIFY(f.screen->reportUnavailable());
+        QCOMPARE(f.screen->cause(), CauseRapportIndisponible::horsLigne);
+        QVERIFY(f.harness.find("caisse-rapport-indisponible"));
+        QVERIFY(f.harness.shows("Clôturer la caisse"));
+        const auto queued = await(f.t.container.read(syncQueueServiceProvider).pendingOperations());
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued[0].payload.value("openingFloat").toDouble(), 15000.5);
+    }
+
+    void queuedTillNotYetOnTheServer()
+    {
+        Fixture f(false);
+        await(f.repo().openSession("XAF", "shop-1", 0));
+        f.t.connectivity.setOnline(true);
+        // The server refuses the opening for now, so it stays queued while the server knows no till.
+        f.t.server.on("POST", base, FakeResponse::json(QJsonObject {}, 503));
+        f.t.server.on("GET", base + "/current", FakeResponse::empty());
+        f.open();
+        QVERIFY(f.screen->shownSession());
+        QVERIFY(f.screen->reportUnavailable());
+        QCOMPARE(f.screen->cause(), CauseRapportIndisponible::pasEncoreEnvoyee);
+        QVERIFY(f.harness.shows(texteDeCause(CauseRapportIndisponible::pasEncoreEnvoyee)));
+    }
+
+    void tillOpenedElsewhereShowsWithItsReportAndCloses()
+    {
+        Fixture f;
+        f.t.server.on("GET", base + "/current", [](const RecordedRequest& r) {
+            return FakeResponse::json(serverTill("ailleurs", r.query.queryItemValue("report") != "false"));
+        });
+        f.open();
+        QCOMPARE(f.screen->shownSession()->clientSessionId, "ailleurs");
+        QVERIFY(f.harness.find("caisse-tiroir-en-vedette"));
+        QVERIFY(f.harness.shows("59 000 FCFA"));
+        QVERIFY(f.harness.find("caisse-historique")->isVisible());
+
+        f.t.server.on("POST", base + "/close", FakeResponse::json(QJsonObject {}));
+        f.t.server.on("GET", base + "/current", FakeResponse::empty());
+        f.t.server.on("GET", base + "/srv-ailleurs", FakeResponse::json(serverTill("ailleurs", false)));
+        QSignalSpy done(f.screen.data(), &CashSessionScreen::actionFinished);
+        f.harness.click("caisse-action");
+        QTRY_VERIFY(f.harness.find("note-de-cloture"));
+        f.typeAndSubmit("montant-compte", "58000", "cloturer-caisse-valider");
+        QVERIFY(done.wait(5000));
+        QCOMPARE(f.snackBar(), "Caisse clôturée.");
+        QCOMPARE(f.t.server.count("POST", base + "/close"), 1);
+        QVERIFY(!f.screen->shownSession());
+        QVERIFY(f.harness.shows("Ouvrir la caisse"));
+    }
+
+    void employeeHasNoHistoryButTheHint()
+    {
+        Fixture f(false, "EMPLOYEE");
+        await(f.repo().openSession("XAF", "shop-1", 0));
+        f.open();
+        QVERIFY(!f.harness.find("caisse-historique")->isVisible());
+        QVERIFY(!f.harness.find("caisse-rapport-indisponible"));
+        QVERIFY(f.harness.shows("vérifiés par le propriétaire"));
+    }
+
+    void reportStates_data()
+    {
+        QTest::addColumn<QVariant>("discrepancy");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("gapRow");
+        QTest::newRow("right count") << QVariant(0.004) << "Compte juste"
+                                     << "Le compte est juste";
+        QTest::newRow("short") << QVariant(-0.01) << "Écart constaté"
+                               << "Manquant";
+        QTest::newRow("over") << QVariant(2500.0) << "Écart constaté"
+                              << "Excédent";
+        QTest::newRow("unknown") << QVariant() << "Clôturée"
+                                 << "";
+    }
+    void reportStates()
+    {
+        QFETCH(QVariant, discrepancy);
+        QFETCH(QString, chip);
+        QFETCH(QString, gapRow);
+        CashSession s;
+        s.clientSessionId = "c";
+        s.shopId = "shop-1";
+        s.currency = "XAF";
+        s.openedAt = QDateTime(QDate(2026, 3, 2), QTime(7, 0));
+        s.closedAt = QDateTime(QDate(2026, 3, 2), QTime(19, 0));
+        s.countedCash = 59000;
+        if (discrepancy.isValid())
+            s.discrepancy = discrepancy.toDouble();
+        s.expectedCash = 59000;
+        s.revenueByPaymentMethod = QList<QPair<QString, double>> { { "CASH", 0 }, { "WAVE", 0 } };
+        ScreenHarness harness;
+        harness.show(new CashSessionReport(s, "XAF", false, CauseRapportIndisponible::horsLigne, false, false));
+        QVERIFY(harness.shows(chip));
+        QVERIFY(harness.shows("Ouverte le 02/03/2026 07:00"));
+        if (gapRow.isEmpty()) {
+            QVERIFY(!harness.find("caisse-ecart"));
+        } else {
+            QVERIFY(harness.shows(gapRow));
+        }
+        if (chip == "Écart constaté" && gapRow == "Manquant")
+            QVERIFY(harness.shows("0,01 FCFA"));
+        // Takings summing to 0 give 0 % on every row; unknown methods show their code.
+        QCOMPARE(harness.visibleTexts().count("0 %"), 2);
+        QVERIFY(harness.shows("WAVE"));
+        QVERIFY(!harness.shows("Ce qui est sorti"));
+    }
+};
+
+QUARNET_TEST(TestCashSessionScreen)
+#include "tst_cash_session_screen.moc"
