@@ -1,5 +1,6 @@
 #include "shared/widgets/texte_ajuste.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -13,7 +14,8 @@ TexteAjuste::TexteAjuste(const QString& text, const QFont& font, const QColor& c
 qreal TexteAjuste::drawnPixelSize() const
 {
     const qreal natural = QFontMetricsF(font()).horizontalAdvance(text());
-    const qreal size = font().pixelSize();
+    // A font given in points has no pixel size of its own.
+    const qreal size = font().pixelSize() > 0 ? font().pixelSize() : QFontInfo(font()).pixelSize();
     if (natural <= 0 || natural <= width())
         return size;
     return size * width() / natural;

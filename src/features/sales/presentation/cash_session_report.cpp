@@ -54,6 +54,8 @@ QWidget* montantBorne(const QString& text, const QColor& color)
     auto* value = new TexteAjuste(text, font, color.isValid() ? color : AppColors::onSurface);
     value->setObjectName(QStringLiteral("montant"));
     value->setMaximumWidth(200);
+    // Its natural width beside a stretching label (the kit's default ignores it and leaves it no room).
+    value->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return value;
 }

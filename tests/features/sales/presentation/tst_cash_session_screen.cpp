@@ -8,11 +8,13 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/text_form_field.h"
+#include "shared/widgets/texte_ajuste.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -126,6 +128,11 @@ private slots:
         QVERIFY(f.harness.find("caisse-tiroir-en-vedette"));
         QVERIFY(f.harness.shows("59 000 FCFA"));
         QVERIFY(f.harness.find("caisse-historique")->isVisible());
+        // Each amount of the detail is drawn whole beside its label, at its font's size.
+        const auto amounts = f.screen->findChildren<TexteAjuste*>("montant");
+        QVERIFY(!amounts.isEmpty());
+        for (TexteAjuste* amount : amounts)
+            QCOMPARE(qRound(amount->drawnPixelSize()), QFontInfo(amount->font()).pixelSize());
 
         f.t.server.on("POST", base + "/close", FakeResponse::json(QJsonObject {}));
         f.t.server.on("GET", base + "/current", FakeResponse::empty());
