@@ -41,6 +41,8 @@ public:
 
     const std::optional<CashSession>& shownSession() const { return m_session; }
     bool isLoading() const { return m_loading; }
+    // The till is shown and its report is still being read.
+    bool isRefreshing() const { return m_refreshing; }
     bool reportUnavailable() const { return m_unavailable; }
     CauseRapportIndisponible cause() const { return m_cause; }
 

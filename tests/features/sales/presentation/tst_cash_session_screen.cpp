@@ -51,7 +51,7 @@ struct Fixture
         screen = new CashSessionScreen(t.container, "shop-1", "XAF");
         harness.navigator()->push(screen);
         // The first load may end before the screen is even pushed: wait on the state, not on a signal.
-        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY(!screen->isLoading() && !screen->isRefreshing());
         harness.settle();
     }
     QString snackBar() const { return harness.navigator()->snackBars()->currentMessage(); }
