@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -78,7 +79,9 @@ EpargneScreen::EpargneScreen(ProviderContainer& container, Shop shop, QWidget* p
     container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { relireDepuisLeTelephone(); });
 
     render();
-    charger();
+    // From the event loop: a read that ends without waiting would otherwise finish inside the constructor,
+    // before anyone could hear chargementTermine.
+    QTimer::singleShot(0, this, [this] { charger(); });
     m_relecture->demarrer();
 }
 
