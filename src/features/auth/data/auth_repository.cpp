@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/network/api_client.h"
+#include "core/network/reponse_serveur.h"
 #include "core/push/push_notification_service.h"
 #include "core/session/session_store.h"
 #include "core/validation/phone_format.h"
@@ -26,14 +27,6 @@ const QStringList& prefixesDuPersonnel()
         QStringLiteral("payslips-mine:"), QStringLiteral("payslip:") };
     return prefixes;
 }
-
-QJsonObject objetDe(const QJsonValue& answer)
-{
-    if (!answer.isObject())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-    return answer.toObject();
-}
-
 void ajouterSiPresent(QJsonObject& body, const QString& key, const std::optional<QString>& value)
 {
     if (value)

@@ -5,6 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
+#include "core/network/reponse_serveur.h"
 #include "core/sync/network_failure.h"
 #include "features/customer/domain/pending_repayments.h"
 
@@ -36,33 +37,6 @@ QString saleRepaymentPath(const QString& shopId, const QString& saleId)
         + QStringLiteral("/credit-repayments");
 }
 
-QJsonObject objetDe(const QJsonValue& answer)
-{
-    if (!answer.isObject())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-    return answer.toObject();
-}
-
-QJsonArray tableauDe(const QJsonValue& answer)
-{
-    if (!answer.isArray())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
-    return answer.toArray();
-}
-
-template <typename T, typename Parse> QList<T> listeDe(const QJsonValue& answer, Parse parse)
-{
-    QList<T> items;
-    for (const QJsonValue& element : tableauDe(answer))
-        items.append(parse(objetDe(element)));
-    return items;
-}
-
-QJsonValue ouNulJson(const std::optional<QString>& v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
-
 QJsonValue ouNulJson(const std::optional<double>& v)
 {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
@@ -82,12 +56,12 @@ QJsonObject champsDeFiche(const FicheClient& fiche)
         { QStringLiteral("name"), fiche.name },
         { QStringLiteral("phone"), fiche.phone },
         { QStringLiteral("creditLimit"), ouNulJson(fiche.creditLimit) },
-        { QStringLiteral("nickname"), ouNulJson(fiche.nickname) },
-        { QStringLiteral("secondaryPhone"), ouNulJson(fiche.secondaryPhone) },
-        { QStringLiteral("addressLandmark"), ouNulJson(fiche.addressLandmark) },
-        { QStringLiteral("notes"), ouNulJson(fiche.notes) },
-        { QStringLiteral("type"), ouNulJson(fiche.type) },
-        { QStringLiteral("taxId"), ouNulJson(fiche.taxId) },
+        { QStringLiteral("nickname"), texteOuNul(fiche.nickname) },
+        { QStringLiteral("secondaryPhone"), texteOuNul(fiche.secondaryPhone) },
+        { QStringLiteral("addressLandmark"), texteOuNul(fiche.addressLandmark) },
+        { QStringLiteral("notes"), texteOuNul(fiche.notes) },
+        { QStringLiteral("type"), texteOuNul(fiche.type) },
+        { QStringLiteral("taxId"), texteOuNul(fiche.taxId) },
     };
 }
 

@@ -5,6 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
+#include "core/network/reponse_serveur.h"
 #include "core/session/session_store.h"
 
 #include <QDebug>
@@ -13,34 +14,6 @@
 namespace {
 
 const QString shopsTable = QStringLiteral("shops");
-
-QJsonObject objetDe(const QJsonValue& answer)
-{
-    if (!answer.isObject())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-    return answer.toObject();
-}
-
-QJsonArray tableauDe(const QJsonValue& answer)
-{
-    if (!answer.isArray())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
-    return answer.toArray();
-}
-
-// Every element must be an object that `parse` accepts; one bad element refuses the whole list.
-template <typename T, typename Parse> QList<T> listeDe(const QJsonValue& answer, Parse parse)
-{
-    QList<T> items;
-    for (const QJsonValue& element : tableauDe(answer))
-        items.append(parse(objetDe(element)));
-    return items;
-}
-
-QJsonValue texteOuNul(const std::optional<QString>& value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
 
 QString categoriesCacheKey(const QString& shopId)
 {

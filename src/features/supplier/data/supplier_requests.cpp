@@ -1,6 +1,7 @@
 #include "features/supplier/data/supplier_requests.h"
 
 #include "core/errors/app_errors.h"
+#include "core/network/reponse_serveur.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -34,14 +35,6 @@ QString cleRequise(const QJsonObject& payload, const QString& key)
         throw ArgumentError(QStringLiteral("Opération sans « %1 ».").arg(key));
     return value.toString();
 }
-
-QJsonObject objetDe(const QJsonValue& answer)
-{
-    if (!answer.isObject())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-    return answer.toObject();
-}
-
 QJsonValue ouNul(const std::optional<QString>& value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);

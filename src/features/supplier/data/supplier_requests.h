@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/reponse_serveur.h"
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -19,7 +20,7 @@ QString segment(const QString& value);
 QString shopPath(const QString& shopId, const QString& tail);
 // The text under `key`; a payload without it will never be sendable (ArgumentError).
 QString cleRequise(const QJsonObject& payload, const QString& key);
-QJsonObject objetDe(const QJsonValue& answer);
+using ::objetDe;
 QJsonValue ouNul(const std::optional<QString>& value);
 // "?,?,…" for `count` values.
 QString placeholders(qsizetype count);
