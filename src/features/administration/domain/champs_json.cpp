@@ -1,6 +1,7 @@
 #include "features/administration/domain/champs_json.h"
 
 #include "core/errors/app_errors.h"
+#include "core/network/reponse_serveur.h"
 
 namespace champs_json {
 
@@ -32,16 +33,12 @@ QJsonValue requis(const QJsonObject& json, const QString& cle)
 
 QJsonObject objet(const QJsonValue& valeur)
 {
-    if (!valeur.isObject())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-    return valeur.toObject();
+    return objetDe(valeur);
 }
 
 QJsonArray liste(const QJsonValue& valeur)
 {
-    if (!valeur.isArray())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
-    return valeur.toArray();
+    return tableauDe(valeur);
 }
 
 QString texte(const QJsonObject& json, const QString& cle)

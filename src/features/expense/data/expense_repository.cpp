@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
+#include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
 
 #include <QCoroFuture>
@@ -22,26 +23,12 @@ QString historyKey(const QString& shopId)
     return QStringLiteral("expenses_combined_history:") + shopId;
 }
 
-QJsonArray liste(const QJsonValue& value)
-{
-    if (!value.isArray())
-        throw ArgumentError(QStringLiteral("La réponse n'est pas une liste."));
-    return value.toArray();
-}
-
-QJsonObject objet(const QJsonValue& value)
-{
-    if (!value.isObject())
-        throw ArgumentError(QStringLiteral("La réponse n'est pas un objet."));
-    return value.toObject();
-}
-
 template <typename T> QList<T> decodeAll(const QJsonArray& array)
 {
     QList<T> records;
     records.reserve(array.size());
     for (const QJsonValue& element : array)
-        records << T::fromJson(objet(element));
+        records << T::fromJson(objetDe(element));
     return records;
 }
 
@@ -203,7 +190,7 @@ QCoro::Task<CachedResult<QList<Expense>>> ExpenseRepository::listExpenses(QStrin
         try {
             auto fetching = m_api.get(expensesPath(shopId));
             const ApiResponse response = co_await std::move(fetching);
-            const QJsonArray array = liste(response.data);
+            const QJsonArray array = tableauDe(response.data);
             auto saving = m_snapshots.save(key, QJsonObject { { QStringLiteral("expenses"), array } });
             co_await std::move(saving);
             fresh = decodeAll<Expense>(array);
@@ -217,7 +204,7 @@ QCoro::Task<CachedResult<QList<Expense>>> ExpenseRepository::listExpenses(QStrin
     if (!snapshot)
         throw StateError(QStringLiteral("Hors ligne : aucune dépense en cache pour cette boutique."));
     co_return CachedResult<QList<Expense>> {
-        decodeAll<Expense>(liste(snapshot->payload.value(QStringLiteral("expenses")))), snapshot->syncedAt, true
+        decodeAll<Expense>(tableauDe(snapshot->payload.value(QStringLiteral("expenses")))), snapshot->syncedAt, true
     };
 }
 
@@ -235,7 +222,7 @@ QCoro::Task<CachedResult<QList<CombinedHistoryEntry>>> ExpenseRepository::combin
                 query.addQueryItem(QStringLiteral("to"), dayText(*to));
             auto fetching = m_api.get(expensesPath(shopId) + QStringLiteral("/combined-history"), query);
             const ApiResponse response = co_await std::move(fetching);
-            const QJsonArray array = liste(response.data);
+            const QJsonArray array = tableauDe(response.data);
             // Decoded first: a malformed answer never replaces the last good copy.
             QList<CombinedHistoryEntry> decoded = decodeAll<CombinedHistoryEntry>(array);
             if (unfiltered) {
@@ -255,7 +242,7 @@ QCoro::Task<CachedResult<QList<CombinedHistoryEntry>>> ExpenseRepository::combin
     const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
     if (!snapshot)
         throw StateError(QStringLiteral("Hors ligne : aucun historique combiné en cache pour cette boutique."));
-    co_return CachedResult<QList<CombinedHistoryEntry>> { decodeAll<CombinedHistoryEntry>(liste(
+    co_return CachedResult<QList<CombinedHistoryEntry>> { decodeAll<CombinedHistoryEntry>(tableauDe(
                                                               snapshot->payload.value(QStringLiteral("entries")))),
         snapshot->syncedAt, true };
 }
@@ -267,7 +254,7 @@ QCoro::Task<std::optional<QList<CombinedHistoryEntry>>> ExpenseRepository::cache
         auto reading = m_snapshots.read(historyKey(shopId));
         const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
         if (snapshot)
-            entries = decodeAll<CombinedHistoryEntry>(liste(snapshot->payload.value(QStringLiteral("entries"))));
+            entries = decodeAll<CombinedHistoryEntry>(tableauDe(snapshot->payload.value(QStringLiteral("entries"))));
     } catch (...) {
         entries.reset();
     }
@@ -301,7 +288,7 @@ QCoro::Task<Expense> ExpenseRepository::updateExpense(QString shopId, QString ex
     };
     auto sending = m_api.patch(expensesPath(shopId) + QLatin1Char('/') + expenseId, QJsonValue(body));
     const ApiResponse response = co_await std::move(sending);
-    co_return Expense::fromJson(objet(response.data));
+    co_return Expense::fromJson(objetDe(response.data));
 }
 
 QCoro::Task<Expense> ExpenseRepository::cancelExpense(QString shopId, QString expenseId)
@@ -309,5 +296,5 @@ QCoro::Task<Expense> ExpenseRepository::cancelExpense(QString shopId, QString ex
     co_await requireOnline(QStringLiteral("Hors ligne : impossible d'annuler cette dépense."));
     auto sending = m_api.post(expensesPath(shopId) + QLatin1Char('/') + expenseId + QStringLiteral("/cancel"));
     const ApiResponse response = co_await std::move(sending);
-    co_return Expense::fromJson(objet(response.data));
+    co_return Expense::fromJson(objetDe(response.data));
 }
