@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/sync/sync_queue_service.h"
+#include "features/expense/domain/attendance.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
@@ -43,11 +44,6 @@ template <typename T> QList<T> decodeAll(const QJsonArray& array)
     for (const QJsonValue& element : array)
         records << T::fromJson(objet(element));
     return records;
-}
-
-QString dayText(const QDate& day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString extensionFor(const QString& contentType)
@@ -230,9 +226,9 @@ QCoro::Task<CachedResult<QList<CombinedHistoryEntry>>> ExpenseRepository::combin
         try {
             QUrlQuery query;
             if (from)
-                query.addQueryItem(QStringLiteral("from"), dayText(*from));
+                query.addQueryItem(QStringLiteral("from"), jourDe(*from));
             if (to)
-                query.addQueryItem(QStringLiteral("to"), dayText(*to));
+                query.addQueryItem(QStringLiteral("to"), jourDe(*to));
             auto fetching = m_api.get(expensesPath(shopId) + QStringLiteral("/combined-history"), query);
             const ApiResponse response = co_await std::move(fetching);
             const QJsonArray array = liste(response.data);
