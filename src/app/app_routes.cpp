@@ -6,6 +6,7 @@
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/customer/presentation/customer_menu_entries.h"
+#include "features/expense/presentation/conges_et_commissions.h"
 #include "features/expense/presentation/expense_menu_entries.h"
 #include "features/expense/presentation/staff_menu_entries.h"
 #include "features/legal/presentation/legal_menu_entries.h"
@@ -41,4 +42,5 @@ void installApplication(ProviderContainer& container)
     enregistrerEpargne(container);
     enregistrerClients(container);
     enregistrerPresenceEtAvances(container);
+    enregistrerCongesEtCommissions(container);
 }
