@@ -4,6 +4,7 @@
 #include "demo/demo_expense.h"
 #include "demo/demo_savings.h"
 #include "demo/demo_staff.h"
+#include "demo/demo_conges.h"
 #include "demo/demo_supplier.h"
 
 #include <QJsonDocument>
@@ -146,6 +147,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoSavings(*this);
     installDemoCustomer(*this);
     installDemoStaff(*this);
+    installDemoCongesEtCommissions(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)
