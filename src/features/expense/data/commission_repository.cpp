@@ -73,5 +73,6 @@ QCoro::Task<> CommissionRepository::changerLeTaux(QString employeeId, QString or
     const QString path = QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/employees/")
         + employeeId + QStringLiteral("/commission-rate");
     const QJsonObject corps { { QStringLiteral("rate"), rate } };
-    co_await m_api.put(path, QJsonValue(corps));
+    const QJsonValue envoye(corps);
+    co_await m_api.put(path, envoye);
 }

@@ -6,6 +6,13 @@
 
 #include <QJsonArray>
 
+namespace {
+
+const QString membreAnnee = QStringLiteral("leaves");
+const QString membreDemandes = QStringLiteral("pending");
+
+} // namespace
+
 const QString LeaveRepository::anneeNonGardee
     = QStringLiteral("Cette année n’est pas gardée sur cet appareil. Connectez-vous une fois pour la charger.");
 
@@ -85,7 +92,7 @@ QCoro::Task<AnneeDeConges> LeaveRepository::annee(QString organizationId, QStrin
             const ApiResponse answer = co_await m_api.get(path, query);
             if (answer.data.isObject()) {
                 if (cleCache)
-                    co_await garderCopie(*cleCache, QStringLiteral("leaves"), answer.data);
+                    co_await garderCopie(*cleCache, membreAnnee, answer.data);
                 reponse = answer.data.toObject();
             }
         } catch (...) {
@@ -93,7 +100,7 @@ QCoro::Task<AnneeDeConges> LeaveRepository::annee(QString organizationId, QStrin
         }
     }
     if (!reponse)
-        reponse = co_await objetGardeOuEchec(cleCache, QStringLiteral("leaves"), anneeNonGardee);
+        reponse = co_await objetGardeOuEchec(cleCache, membreAnnee, anneeNonGardee);
     co_return AnneeDeConges::fromJson(*reponse);
 }
 
@@ -101,8 +108,7 @@ QCoro::Task<std::optional<AnneeDeConges>> LeaveRepository::anneeEnCache(QString 
 {
     try {
         const std::optional<QString> cleCache = co_await cle(shopId, year, mine);
-        const std::optional<QJsonValue> garde
-            = co_await copieGardee(cleCache, QStringLiteral("leaves"), QJsonValue::Object);
+        const std::optional<QJsonValue> garde = co_await copieGardee(cleCache, membreAnnee, QJsonValue::Object);
         if (!garde)
             co_return std::nullopt;
         co_return AnneeDeConges::fromJson(garde->toObject());
@@ -122,7 +128,8 @@ QCoro::Task<QList<DemandeDeConge>> LeaveRepository::demandes(QString organizatio
             const ApiResponse answer = co_await m_api.get(path, query);
             if (answer.data.isArray()) {
                 QList<DemandeDeConge> lues = decoderDemandes(answer.data.toArray());
-                co_await garderCopie(cleDemandes(shopId), QStringLiteral("pending"), answer.data);
+                const QString cleGardee = cleDemandes(shopId);
+                co_await garderCopie(cleGardee, membreDemandes, answer.data);
                 co_return lues;
             }
         } catch (...) {
@@ -135,8 +142,8 @@ QCoro::Task<QList<DemandeDeConge>> LeaveRepository::demandes(QString organizatio
 QCoro::Task<std::optional<QList<DemandeDeConge>>> LeaveRepository::demandesEnCache(QString shopId)
 {
     try {
-        const std::optional<QJsonValue> garde
-            = co_await copieGardee(cleDemandes(shopId), QStringLiteral("pending"), QJsonValue::Array);
+        const QString cleGardee = cleDemandes(shopId);
+        const std::optional<QJsonValue> garde = co_await copieGardee(cleGardee, membreDemandes, QJsonValue::Array);
         if (!garde)
             co_return std::nullopt;
         co_return decoderDemandes(garde->toArray());
@@ -165,7 +172,8 @@ QCoro::Task<> LeaveRepository::accepter(QString organizationId, QString shopId, 
     const QString path
         = organisation(organizationId) + QStringLiteral("/leaves/") + leaveId + QStringLiteral("/approve");
     co_await m_api.post(path);
-    co_await m_cache.oublier(cleDemandes(shopId));
+    const QString cleGardee = cleDemandes(shopId);
+    co_await m_cache.oublier(cleGardee);
 }
 
 QCoro::Task<> LeaveRepository::refuser(QString organizationId, QString shopId, QString leaveId, QString reason)
@@ -178,8 +186,10 @@ QCoro::Task<> LeaveRepository::refuser(QString organizationId, QString shopId, Q
         corps.insert(QStringLiteral("reason"), nette);
     const QString path
         = organisation(organizationId) + QStringLiteral("/leaves/") + leaveId + QStringLiteral("/reject");
-    co_await m_api.post(path, QJsonValue(corps));
-    co_await m_cache.oublier(cleDemandes(shopId));
+    const QJsonValue envoye(corps);
+    co_await m_api.post(path, envoye);
+    const QString cleGardee = cleDemandes(shopId);
+    co_await m_cache.oublier(cleGardee);
 }
 
 QCoro::Task<> LeaveRepository::reglerLeDroit(QString employeeId, QString organizationId, double days)
@@ -189,7 +199,8 @@ QCoro::Task<> LeaveRepository::reglerLeDroit(QString employeeId, QString organiz
     const QString path = organisation(organizationId) + QStringLiteral("/employees/") + employeeId
         + QStringLiteral("/leave-allowance");
     const QJsonObject corps { { QStringLiteral("annualDays"), days } };
-    co_await m_api.put(path, QJsonValue(corps));
+    const QJsonValue envoye(corps);
+    co_await m_api.put(path, envoye);
 }
 
 QCoro::Task<> LeaveRepository::poser(
@@ -199,7 +210,8 @@ QCoro::Task<> LeaveRepository::poser(
     co_await exigerPour(action);
     const QString path
         = organisation(organizationId) + QStringLiteral("/employees/") + employeeId + QStringLiteral("/leaves");
-    co_await m_api.post(path, QJsonValue(corpsDuConge(debut, fin, days, note)));
+    const QJsonValue corps(corpsDuConge(debut, fin, days, note));
+    co_await m_api.post(path, corps);
 }
 
 QCoro::Task<> LeaveRepository::proposer(QDate debut, QDate fin, QString note, QString shopId, double days)
@@ -207,7 +219,8 @@ QCoro::Task<> LeaveRepository::proposer(QDate debut, QDate fin, QString note, QS
     const QString action = QStringLiteral("envoyer la demande de congé");
     co_await exigerPour(action);
     const QString path = boutique(shopId) + QStringLiteral("/leaves/propose");
-    co_await m_api.post(path, QJsonValue(corpsDuConge(debut, fin, days, note)));
+    const QJsonValue corps(corpsDuConge(debut, fin, days, note));
+    co_await m_api.post(path, corps);
     co_await oublierMonAnnee(shopId, debut.year());
 }
 

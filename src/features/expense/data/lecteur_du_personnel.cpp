@@ -74,7 +74,8 @@ QCoro::Task<> LecteurDuPersonnel::garderCopie(QString cle, QString membre, QJson
 
 QCoro::Task<std::optional<QJsonObject>> LecteurDuPersonnel::moisGarde(std::optional<QString> cle)
 {
-    const std::optional<QJsonValue> mois = co_await copieGardee(cle, QStringLiteral("month"), QJsonValue::Object);
+    const QString membre = QStringLiteral("month");
+    const std::optional<QJsonValue> mois = co_await copieGardee(cle, membre, QJsonValue::Object);
     if (!mois)
         co_return std::nullopt;
     co_return mois->toObject();

@@ -259,6 +259,8 @@ QCoro::Task<> CommissionsScreen::regler(LigneCommission ligne)
             afficherMessage(messageOuRepli(error, QStringLiteral("Le taux n’a pas pu être enregistré.")));
         co_return;
     }
-    if (self)
-        co_await charger();
+    if (!self)
+        co_return;
+    auto relecture = charger();
+    co_await std::move(relecture);
 }

@@ -351,7 +351,8 @@ QCoro::Task<> LeavesScreen::agir(std::function<QCoro::Task<>()> appel, QString r
     redessiner();
     std::optional<QString> echec;
     try {
-        co_await appel();
+        auto envoi = appel();
+        co_await std::move(envoi);
     } catch (const std::exception& error) {
         echec = messageOuRepli(error, repli);
     } catch (...) {
@@ -362,7 +363,8 @@ QCoro::Task<> LeavesScreen::agir(std::function<QCoro::Task<>()> appel, QString r
     if (self && !echec) {
         if (!avis.isEmpty())
             afficherMessage(avis);
-        co_await charger();
+        auto relecture = charger();
+        co_await std::move(relecture);
     }
     if (self) {
         m_occupe = false;
@@ -416,8 +418,9 @@ QCoro::Task<> LeavesScreen::accepter(DemandeDeConge demande)
     const QString org = m_shop.organizationId;
     const QString shop = m_shop.id;
     const QString id = demande.leave.id;
-    co_await agir([&depot, org, shop, id] { return depot.accepter(org, shop, id); },
+    auto action = agir([&depot, org, shop, id] { return depot.accepter(org, shop, id); },
         QStringLiteral("La demande n’a pas pu être acceptée."));
+    co_await std::move(action);
 }
 
 QCoro::Task<> LeavesScreen::refuser(DemandeDeConge demande)
@@ -443,8 +446,9 @@ QCoro::Task<> LeavesScreen::refuser(DemandeDeConge demande)
     const QString shop = m_shop.id;
     const QString id = demande.leave.id;
     const QString raison = saisi->value(0);
-    co_await agir([&depot, org, shop, id, raison] { return depot.refuser(org, shop, id, raison); },
+    auto action = agir([&depot, org, shop, id, raison] { return depot.refuser(org, shop, id, raison); },
         QStringLiteral("La demande n’a pas pu être refusée."));
+    co_await std::move(action);
 }
 
 QCoro::Task<> LeavesScreen::reglerLeDroit(CongesDUnEmploye employe)
@@ -476,8 +480,9 @@ QCoro::Task<> LeavesScreen::reglerLeDroit(CongesDUnEmploye employe)
     const QString org = m_shop.organizationId;
     const QString id = employe.employeeId;
     const double jours = *lu.valeur;
-    co_await agir([&depot, org, id, jours] { return depot.reglerLeDroit(id, org, jours); },
+    auto action = agir([&depot, org, id, jours] { return depot.reglerLeDroit(id, org, jours); },
         QStringLiteral("Le droit n’a pas pu être enregistré."));
+    co_await std::move(action);
 }
 
 QCoro::Task<> LeavesScreen::poser(CongesDUnEmploye employe)
@@ -493,9 +498,10 @@ QCoro::Task<> LeavesScreen::poser(CongesDUnEmploye employe)
     const QString org = m_shop.organizationId;
     const QString id = employe.employeeId;
     const Saisie conge = *s;
-    co_await agir(
+    auto action = agir(
         [&depot, org, id, conge] { return depot.poser(conge.debut, id, conge.fin, conge.note, org, conge.jours); },
         QStringLiteral("Le congé n’a pas pu être enregistré."));
+    co_await std::move(action);
 }
 
 QCoro::Task<> LeavesScreen::proposer()
@@ -511,10 +517,11 @@ QCoro::Task<> LeavesScreen::proposer()
     LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
     const QString shop = m_shop.id;
     const Saisie conge = *s;
-    co_await agir(
-        [&depot, shop, conge] { return depot.proposer(conge.debut, conge.fin, conge.note, shop, conge.jours); },
-        QStringLiteral("La demande n’a pas pu être envoyée."),
-        QStringLiteral("Demande envoyée : le propriétaire va la valider ou la refuser."));
+    auto action
+        = agir([&depot, shop, conge] { return depot.proposer(conge.debut, conge.fin, conge.note, shop, conge.jours); },
+            QStringLiteral("La demande n’a pas pu être envoyée."),
+            QStringLiteral("Demande envoyée : le propriétaire va la valider ou la refuser."));
+    co_await std::move(action);
 }
 
 QCoro::Task<> LeavesScreen::annuler(CongesDUnEmploye employe, Conge conge)
@@ -530,8 +537,9 @@ QCoro::Task<> LeavesScreen::annuler(CongesDUnEmploye employe, Conge conge)
     LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
     const QString org = m_shop.organizationId;
     const QString id = conge.id;
-    co_await agir(
+    auto action = agir(
         [&depot, org, id] { return depot.annuler(org, id); }, QStringLiteral("Le congé n’a pas pu être annulé."));
+    co_await std::move(action);
 }
 
 QCoro::Task<> LeavesScreen::retirer(Conge conge)
@@ -548,6 +556,7 @@ QCoro::Task<> LeavesScreen::retirer(Conge conge)
     const QString shop = m_shop.id;
     const QString id = conge.id;
     const int annee = conge.startDate.year();
-    co_await agir([&depot, shop, id, annee] { return depot.retirer(shop, id, annee); },
+    auto action = agir([&depot, shop, id, annee] { return depot.retirer(shop, id, annee); },
         QStringLiteral("La demande n’a pas pu être retirée."));
+    co_await std::move(action);
 }
