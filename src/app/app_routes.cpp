@@ -7,6 +7,7 @@
 #include "features/auth/presentation/login_screen.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/customer/presentation/customer_menu_entries.h"
+#include "features/expense/presentation/conges_et_commissions.h"
 #include "features/expense/presentation/expense_menu_entries.h"
 #include "features/expense/presentation/staff_menu_entries.h"
 #include "features/legal/presentation/legal_menu_entries.h"
@@ -47,4 +48,5 @@ void installApplication(ProviderContainer& container)
     enregistrerLeCatalogue(container);
     enregistrerCaisse(container);
     enregistrerImprimante(menu);
+    enregistrerCongesEtCommissions(container);
 }

@@ -196,9 +196,9 @@ private slots:
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
             (QStringList { "Mes rayons", "Sorties d'argent", "Mes cotisations", "Avances sur salaire", "Présence",
-                "Caisse du jour", "Imprimante de ticket", "Ticket de caisse", "Délais d'annulation et de retour",
-                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
-                "Conditions d'utilisation", "Administration" }));
+                "Congés", "Commissions", "Caisse du jour", "Imprimante de ticket", "Ticket de caisse",
+                "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
+                "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -354,6 +354,17 @@ private slots:
         QTRY_VERIFY(j.shows("À retenir sur la paie"));
         j.snapshot("avances-sur-salaire");
         j.app->navigator()->pop();
+        // Commissions and leave: the shop's month and year, then an employee's own commission.
+        j.openSheet();
+        j.tap("Commissions");
+        QTRY_VERIFY(j.find("calcul-user-demo-manager"));
+        j.snapshot("commissions");
+        j.app->navigator()->pop();
+        j.openSheet();
+        j.tap("Congés");
+        QTRY_VERIFY(j.find("conges-demandes"));
+        j.snapshot("conges");
+        j.app->navigator()->pop();
         QTRY_VERIFY(j.find("deconnexion"));
         j.click("deconnexion");
         QTRY_VERIFY(j.find("loginScreen"));
@@ -366,6 +377,11 @@ private slots:
         QTRY_VERIFY(j.shows("Prêt à commencer"));
         QTRY_VERIFY(j.shows("Ce mois-ci"));
         j.snapshot("ma-presence");
+        j.app->navigator()->pop();
+        j.openSheet();
+        j.tap("Ma commission");
+        QTRY_VERIFY(j.find("calcul-user-demo-manager"));
+        j.snapshot("ma-commission");
     }
 };
 

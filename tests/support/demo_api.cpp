@@ -1,6 +1,7 @@
 #include "demo_api.h"
 
 #include "demo/demo_catalog.h"
+#include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
 #include "demo/demo_savings.h"
@@ -150,6 +151,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoStaff(*this);
     installDemoCatalog(*this);
     installDemoTill(*this);
+    installDemoCongesEtCommissions(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

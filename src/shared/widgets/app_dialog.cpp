@@ -34,7 +34,8 @@ QPushButton* AppDialog::addButton(const QString& label, bool main)
     return button;
 }
 
-QCoro::Task<bool> confirmerDansDialogue(QWidget* context, QString title, QString text, QString cancel, QString confirm)
+QCoro::Task<bool> confirmerDansDialogue(
+    QWidget* context, QString title, QString text, QString cancel, QString confirm, QString confirmKey)
 {
     Navigator* navigator = context ? Navigator::of(context) : nullptr;
     if (!navigator)
@@ -48,7 +49,7 @@ QCoro::Task<bool> confirmerDansDialogue(QWidget* context, QString title, QString
     QPushButton* no = dialog->addButton(cancel);
     no->setObjectName(QStringLiteral("confirmation-annuler"));
     QPushButton* yes = dialog->addButton(confirm, true);
-    yes->setObjectName(QStringLiteral("confirmation-confirmer"));
+    yes->setObjectName(confirmKey.isEmpty() ? QStringLiteral("confirmation-confirmer") : confirmKey);
     QObject::connect(no, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
     QObject::connect(yes, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, true); });
     auto asking = navigator->showDialog(dialog);

@@ -24,5 +24,6 @@ private:
 };
 
 // Asks a yes-or-no question in a dialog over `context`: true only for `confirm`; cancelling, dismissing the
-// dialog or a context in no navigator answer false.
-QCoro::Task<bool> confirmerDansDialogue(QWidget* context, QString title, QString text, QString cancel, QString confirm);
+// dialog or a context in no navigator answer false. `confirmKey` names the confirm button when given.
+QCoro::Task<bool> confirmerDansDialogue(
+    QWidget* context, QString title, QString text, QString cancel, QString confirm, QString confirmKey = {});

@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
+#include "features/expense/domain/attendance.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
@@ -30,11 +31,6 @@ template <typename T> QList<T> decodeAll(const QJsonArray& array)
     for (const QJsonValue& element : array)
         records << T::fromJson(objetDe(element));
     return records;
-}
-
-QString dayText(const QDate& day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString extensionFor(const QString& contentType)
@@ -217,9 +213,9 @@ QCoro::Task<CachedResult<QList<CombinedHistoryEntry>>> ExpenseRepository::combin
         try {
             QUrlQuery query;
             if (from)
-                query.addQueryItem(QStringLiteral("from"), dayText(*from));
+                query.addQueryItem(QStringLiteral("from"), jourDe(*from));
             if (to)
-                query.addQueryItem(QStringLiteral("to"), dayText(*to));
+                query.addQueryItem(QStringLiteral("to"), jourDe(*to));
             auto fetching = m_api.get(expensesPath(shopId) + QStringLiteral("/combined-history"), query);
             const ApiResponse response = co_await std::move(fetching);
             const QJsonArray array = tableauDe(response.data);

@@ -6,6 +6,8 @@
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
 #include "features/expense/data/attendance_repository.h"
+#include "features/expense/data/commission_repository.h"
+#include "features/expense/data/leave_repository.h"
 #include "features/expense/data/salary_advance_repository.h"
 
 const Provider<AttendanceRepository> attendanceRepositoryProvider(
@@ -23,6 +25,16 @@ const Provider<SalaryAdvanceRepository> salaryAdvanceRepositoryProvider(
             c.read(apiClientProvider), c.read(sessionStoreProvider), [container] { prevenirLesEcrans(*container); },
             &c.read(syncQueueServiceProvider), clockOf(c));
     });
+
+const Provider<CommissionRepository> commissionRepositoryProvider(
+    "commissionRepositoryProvider", [](ProviderContainer& c) {
+        return std::make_unique<CommissionRepository>(
+            c.read(apiClientProvider), c.read(sessionStoreProvider), clockOf(c));
+    });
+
+const Provider<LeaveRepository> leaveRepositoryProvider("leaveRepositoryProvider", [](ProviderContainer& c) {
+    return std::make_unique<LeaveRepository>(c.read(apiClientProvider), c.read(sessionStoreProvider), clockOf(c));
+});
 
 void enregistrerLesEnvoisDuPersonnel(ProviderContainer& container)
 {

@@ -3,10 +3,14 @@
 #include "core/providers/provider_container.h"
 
 class AttendanceRepository;
+class CommissionRepository;
+class LeaveRepository;
 class SalaryAdvanceRepository;
 
 extern const Provider<AttendanceRepository> attendanceRepositoryProvider;
 extern const Provider<SalaryAdvanceRepository> salaryAdvanceRepositoryProvider;
+extern const Provider<CommissionRepository> commissionRepositoryProvider;
+extern const Provider<LeaveRepository> leaveRepositoryProvider;
 
 // Puts the attendance and salary-advance sending passes in the connectivity coordinator's steps.
 void enregistrerLesEnvoisDuPersonnel(ProviderContainer& container);

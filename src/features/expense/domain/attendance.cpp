@@ -128,6 +128,11 @@ QString moisDe(const QDate& jour)
     return QStringLiteral("%1-%2").arg(jour.year(), 4, 10, QLatin1Char('0')).arg(jour.month(), 2, 10, QLatin1Char('0'));
 }
 
+QString jourDe(const QDate& jour)
+{
+    return moisDe(jour) + QStringLiteral("-%1").arg(jour.day(), 2, 10, QLatin1Char('0'));
+}
+
 QString moisDe(const QDateTime& instant)
 {
     return moisDe(instant.toLocalTime().date());

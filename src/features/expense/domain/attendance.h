@@ -67,6 +67,8 @@ struct MoisDePresence
 // The month key of a date: "2025-03".
 QString moisDe(const QDate& jour);
 QString moisDe(const QDateTime& instant);
+// The day key of a date, from its own calendar fields: "2025-03-07", the year on four digits.
+QString jourDe(const QDate& jour);
 
 // "8 h 05".
 QString dureeEnHeures(int minutes);

@@ -5,8 +5,8 @@
 
 namespace {
 
-// Plain decimal digits only: "inf", "nan" and exponents never make an amount.
-std::optional<double> lirePositif(const QString& texte)
+// Plain decimal digits only: "inf", "nan" and exponents never make a number.
+std::optional<double> lireDecimal(const QString& texte)
 {
     static const QString permis = QStringLiteral("0123456789.+-");
     for (const QChar c : texte)
@@ -14,12 +14,27 @@ std::optional<double> lirePositif(const QString& texte)
             return std::nullopt;
     bool ok = false;
     const double valeur = texte.toDouble(&ok);
-    if (!ok || !std::isfinite(valeur) || valeur <= 0)
+    if (!ok || !std::isfinite(valeur))
+        return std::nullopt;
+    return valeur;
+}
+
+std::optional<double> lirePositif(const QString& texte)
+{
+    const std::optional<double> valeur = lireDecimal(texte);
+    if (!valeur || *valeur <= 0)
         return std::nullopt;
     return valeur;
 }
 
 } // namespace
+
+std::optional<double> lireNombreSaisi(const QString& texte)
+{
+    QString lu = texte.trimmed();
+    lu.replace(QLatin1Char(','), QLatin1Char('.'));
+    return lireDecimal(lu);
+}
 
 std::optional<double> lireMontantDeDepense(const QString& texte)
 {

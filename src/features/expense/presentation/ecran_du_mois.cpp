@@ -21,19 +21,19 @@
 
 namespace {
 
-QDate premierDuMois(const QDate& jour)
+QDate premierJour(const QDate& jour, EcranDuMois::Periode periode)
 {
-    return QDate(jour.year(), jour.month(), 1);
+    return QDate(jour.year(), periode == EcranDuMois::Periode::annee ? 1 : jour.month(), 1);
 }
 
 } // namespace
 
 EcranDuMois::EcranDuMois(ProviderContainer& container, Shop shop, bool mine, const QString& objectName,
-    const QString& titre, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_mine(mine)
+    const QString& titre, QWidget* parent, Periode periode)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_mine(mine), m_periode(periode)
 {
     setObjectName(objectName);
-    m_mois = premierDuMois(clockOf(container).now().toLocalTime().date());
+    m_mois = premierJour(clockOf(container).now().toLocalTime().date(), m_periode);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -50,12 +50,15 @@ EcranDuMois::EcranDuMois(ProviderContainer& container, Shop shop, bool mine, con
 
     m_relecture = new RelectureAutomatique(
         [this] {
-            if (!m_chargement)
+            if (!m_chargement && !estOccupe())
                 charger();
         },
         [this] { return Navigator::estRegarde(this); }, clockOf(container), 120000, this);
     m_relecture->demarrer();
-    container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { relireDepuisLeTelephone(); });
+    container.listen<int>(syncTickProvider, this, [this](const int&, const int&) {
+        if (relitAuTick())
+            relireDepuisLeTelephone();
+    });
 }
 
 EcranDuMois::~EcranDuMois()
@@ -65,7 +68,12 @@ EcranDuMois::~EcranDuMois()
 
 QString EcranDuMois::cle() const
 {
-    return moisDe(m_mois);
+    return m_periode == Periode::annee ? QString::number(m_mois.year()) : moisDe(m_mois);
+}
+
+bool EcranDuMois::estLaPeriodeCourante() const
+{
+    return m_mois == premierJour(clockOf(m_container).now().toLocalTime().date(), m_periode);
 }
 
 QCoro::Task<> EcranDuMois::charger()
@@ -131,12 +139,12 @@ QCoro::Task<> EcranDuMois::relireDepuisLeTelephone()
 
 void EcranDuMois::changerDeMois(int pas)
 {
-    montrerLeMois(m_mois.addMonths(pas));
+    montrerLeMois(m_periode == Periode::annee ? m_mois.addYears(pas) : m_mois.addMonths(pas));
 }
 
-void EcranDuMois::montrerLeMois(const QDate& premierJour)
+void EcranDuMois::montrerLeMois(const QDate& premier)
 {
-    m_mois = premierDuMois(premierJour);
+    m_mois = premierJour(premier, m_periode);
     oublierLeMois();
     charger();
 }
@@ -196,11 +204,16 @@ void EcranDuMois::redessiner()
         m_contenu->hide();
         m_contenu->deleteLater();
     }
-    const QDate aujourdhui = clockOf(m_container).now().toLocalTime().date();
-    const bool moisCourant = m_mois.year() == aujourdhui.year() && m_mois.month() == aujourdhui.month();
-    auto* selecteur = new SelecteurDeMois(
-        m_mois, [this](int pas) { changerDeMois(pas); }, !moisCourant);
-    selecteur->setObjectName(QStringLiteral("selecteur-de-mois"));
+    const auto pas = [this](int pas) { changerDeMois(pas); };
+    SelecteurDePeriode* selecteur = nullptr;
+    if (m_periode == Periode::annee) {
+        selecteur = new SelecteurDePeriode(QStringLiteral("Année ") + QString::number(m_mois.year()), pas,
+            !estLaPeriodeCourante(), QStringLiteral("Année précédente"), QStringLiteral("Année suivante"));
+        selecteur->setObjectName(QStringLiteral("selecteur-d-annee"));
+    } else {
+        selecteur = new SelecteurDeMois(m_mois, pas, !estLaPeriodeCourante());
+        selecteur->setObjectName(QStringLiteral("selecteur-de-mois"));
+    }
 
     if (m_chargement && !aUnMois()) {
         delete selecteur;

@@ -17,15 +17,19 @@ class QVBoxLayout;
 class RelectureAutomatique;
 class SelecteurDeMois;
 
-// The frame of the staff month screens: title bar with the filter button, month selector, the month read
-// from the device first and then from the server, a re-read every 120 seconds and at every sync tick (from
-// the device only), an optional floating button and the main menu.
+// The frame of the staff month (or year) screens: title bar with the filter button, period selector, the
+// period read from the device first and then from the server, a re-read every 120 seconds and, where the
+// screen asks for it, at every sync tick (from the device only), an optional floating button and the main menu.
 class EcranDuMois : public QWidget
 {
     Q_OBJECT
 public:
     ~EcranDuMois() override;
 
+    // A screen shows one month, or one calendar year.
+    enum class Periode { mois, annee };
+
+    // The first day of the shown month (or year).
     QDate mois() const { return m_mois; }
     QString cle() const;
     bool estEnChargement() const { return m_chargement; }
@@ -34,7 +38,7 @@ public:
 
     // Reads the shown month: the device's copy at once, then the server's.
     QCoro::Task<> charger();
-    // Moves by `pas` months.
+    // Moves by `pas` months (or years).
     void changerDeMois(int pas);
     // Re-reads the shown month from the device only.
     QCoro::Task<> relireDepuisLeTelephone();
@@ -48,7 +52,7 @@ protected:
     using Application = std::function<void()>;
 
     EcranDuMois(ProviderContainer& container, Shop shop, bool mine, const QString& objectName, const QString& titre,
-        QWidget* parent = nullptr);
+        QWidget* parent = nullptr, Periode periode = Periode::mois);
 
     // The device's copy of a month, or nothing.
     virtual QCoro::Task<Application> lireEnCache(QString cle) = 0;
@@ -66,6 +70,11 @@ protected:
     virtual QList<OptionFiltre> employesDuFiltre() const = 0;
     // Whether a sync tick that finds nothing on the device reads again.
     virtual bool chargerSansCopie() const { return false; }
+    // Whether the device's copy is read again at every sync tick.
+    virtual bool relitAuTick() const { return true; }
+    // An action is running: the timed re-read waits.
+    virtual bool estOccupe() const { return false; }
+    bool estLaPeriodeCourante() const;
 
     // A floating button at the bottom right of the body.
     QPushButton* ajouterBoutonFlottant(const QString& texte, const QIcon& icon, const QString& objectName);
@@ -84,6 +93,7 @@ private:
     QCoro::Task<> filtrer();
     void placerBoutonFlottant();
 
+    Periode m_periode;
     QDate m_mois;
     bool m_chargement = true;
     std::optional<QString> m_erreur;

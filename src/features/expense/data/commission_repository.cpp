@@ -1,0 +1,78 @@
+#include "features/expense/data/commission_repository.h"
+
+#include "core/network/api_client.h"
+
+CommissionRepository::CommissionRepository(
+    ApiClient& api, SessionStore& session, Clock& clock, DatabaseHelper& database)
+    : LecteurDuPersonnel(api, session, clock, database)
+{
+}
+
+QCoro::Task<std::optional<QString>> CommissionRepository::cleDuCache(QString shopId, QString cle, bool mine)
+{
+    const QString base = QStringLiteral("commissions:") + shopId + QLatin1Char(':') + cle;
+    if (!mine)
+        co_return QString(base + QStringLiteral(":all"));
+    // One user's own commission is kept for that user only.
+    const std::optional<QString> userId = co_await utilisateurConnecte();
+    if (!userId)
+        co_return std::nullopt;
+    co_return QString(base + QStringLiteral(":mine:") + *userId);
+}
+
+QCoro::Task<MoisDeCommissions> CommissionRepository::mois(
+    bool mine, QString cle, QString organizationId, QString shopId)
+{
+    const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle, mine);
+    std::optional<QJsonObject> reponse;
+    const bool connecte = co_await enLigne();
+    if (connecte) {
+        try {
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("month"), cle);
+            QString path;
+            if (mine) {
+                path = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/commissions/mine");
+            } else {
+                path = QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/commissions");
+                query.addQueryItem(QStringLiteral("shopId"), shopId);
+            }
+            const ApiResponse answer = co_await m_api.get(path, query);
+            if (answer.data.isObject()) {
+                if (cleCache)
+                    co_await garder(*cleCache, answer.data.toObject());
+                reponse = answer.data.toObject();
+            }
+        } catch (...) {
+            // The server's refusal is never shown for a read: the kept month stands in.
+            reponse.reset();
+        }
+    }
+    if (!reponse)
+        reponse = co_await moisGardeOuEchec(cleCache);
+    co_return MoisDeCommissions::fromJson(*reponse);
+}
+
+QCoro::Task<std::optional<MoisDeCommissions>> CommissionRepository::moisEnCache(QString shopId, QString cle, bool mine)
+{
+    try {
+        const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle, mine);
+        const std::optional<QJsonObject> garde = co_await moisGarde(cleCache);
+        if (!garde)
+            co_return std::nullopt;
+        co_return MoisDeCommissions::fromJson(*garde);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> CommissionRepository::changerLeTaux(QString employeeId, QString organizationId, double rate)
+{
+    const QString horsLigne = QStringLiteral("Impossible de régler un taux sans connexion.");
+    co_await exigerLaConnexion(horsLigne);
+    const QString path = QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/employees/")
+        + employeeId + QStringLiteral("/commission-rate");
+    const QJsonObject corps { { QStringLiteral("rate"), rate } };
+    const QJsonValue envoye(corps);
+    co_await m_api.put(path, envoye);
+}

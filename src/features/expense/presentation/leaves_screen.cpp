@@ -1,0 +1,562 @@
+#include "features/expense/presentation/leaves_screen.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
+#include "design/app_icons.h"
+#include "features/expense/data/leave_repository.h"
+#include "features/expense/data/staff_providers.h"
+#include "features/expense/presentation/dialogue_de_saisie.h"
+#include "shared/widgets/carte.h"
+#include "shared/widgets/date_range_picker.h"
+#include "shared/widgets/status_chip.h"
+#include "shared/widgets/styled_label.h"
+#include "shared/widgets/tuile_avatar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QColor vert { 0x2E7D32 };
+const QColor orange { 0xED6C02 };
+const QColor bleu { 0x1565C0 };
+const QColor rouge { 0xD32F2F };
+const QColor gris { 0x757575 };
+const QColor orangePale { 0xFFF3E0 };
+
+QString initiale(const QString& nom)
+{
+    const QString net = nom.trimmed();
+    return net.isEmpty() ? QStringLiteral("?") : net.left(1).toUpper();
+}
+
+QLabel* gras(QLabel* label)
+{
+    QFont fonte = label->font();
+    fonte.setBold(true);
+    label->setFont(fonte);
+    return label;
+}
+
+QString jourMois(const QDate& jour)
+{
+    return jour.toString(QStringLiteral("dd/MM"));
+}
+
+// The allowance as the dialog starts with it: "18", "1.5".
+QString droitEcrit(double jours)
+{
+    return jours == std::trunc(jours) ? QString::number(qint64(jours)) : QString::number(jours, 'f', 1);
+}
+
+QPushButton* bouton(const QString& texte, const QString& cle, bool actif)
+{
+    auto* b = new QPushButton(texte);
+    b->setObjectName(cle);
+    b->setProperty("variant", QStringLiteral("text"));
+    b->setEnabled(actif);
+    return b;
+}
+
+} // namespace
+
+LeavesScreen::LeavesScreen(
+    ProviderContainer& container, Shop shop, bool mine, std::optional<QString> employeeId, QWidget* parent)
+    : EcranDuMois(container, std::move(shop), mine, QStringLiteral("leaves-screen"),
+        mine ? QStringLiteral("Mes congés") : QStringLiteral("Congés"), parent, Periode::annee)
+{
+    if (employeeId)
+        setFiltre(FiltreHistorique { employeeId, std::nullopt });
+    redessiner();
+    charger();
+}
+
+QString LeavesScreen::echecDeChargement() const
+{
+    return QStringLiteral("Impossible de charger les congés. Réessayez.");
+}
+
+EcranDuMois::Application LeavesScreen::appliquer(AnneeDeConges annee)
+{
+    QPointer<LeavesScreen> self(this);
+    return [self, annee] {
+        if (self)
+            self->m_annee = annee;
+    };
+}
+
+QCoro::Task<EcranDuMois::Application> LeavesScreen::lireEnCache(QString cle)
+{
+    QPointer<LeavesScreen> self(this);
+    auto lecture = m_container.read(leaveRepositoryProvider).anneeEnCache(m_shop.id, cle.toInt(), m_mine);
+    const std::optional<AnneeDeConges> lue = co_await std::move(lecture);
+    if (!lue || !self)
+        co_return Application();
+    co_return appliquer(*lue);
+}
+
+QCoro::Task<EcranDuMois::Application> LeavesScreen::lire(QString cle)
+{
+    if (!m_mine)
+        chargerLesDemandes();
+    auto lecture
+        = m_container.read(leaveRepositoryProvider).annee(m_shop.organizationId, m_shop.id, cle.toInt(), m_mine);
+    const AnneeDeConges lue = co_await std::move(lecture);
+    co_return appliquer(lue);
+}
+
+QCoro::Task<> LeavesScreen::chargerLesDemandes()
+{
+    QPointer<LeavesScreen> self(this);
+    try {
+        auto lecture = m_container.read(leaveRepositoryProvider).demandes(m_shop.organizationId, m_shop.id);
+        const QList<DemandeDeConge> lues = co_await std::move(lecture);
+        if (!self)
+            co_return;
+        m_demandes = lues;
+        redessiner();
+    } catch (...) {
+    }
+}
+
+QList<CongesDUnEmploye> LeavesScreen::visibles() const
+{
+    QList<CongesDUnEmploye> cartes;
+    if (!m_annee)
+        return cartes;
+    const FiltreHistorique& f = filtre();
+    const QString statut = f.statut.value_or(QString());
+    for (const CongesDUnEmploye& employe : m_annee->employees) {
+        if (f.employe && employe.employeeId != *f.employe)
+            continue;
+        CongesDUnEmploye copie = employe;
+        copie.leaves.clear();
+        for (const Conge& conge : employe.leaves) {
+            const bool garde = statut == QLatin1String("pris") ? conge.estPris()
+                : statut == QLatin1String("attente")           ? conge.estEnAttente()
+                : statut == QLatin1String("refuse")            ? conge.estRefuse()
+                : statut == QLatin1String("annule")            ? conge.cancelled
+                                                               : true;
+            if (garde)
+                copie.leaves.append(conge);
+        }
+        cartes.append(copie);
+    }
+    return cartes;
+}
+
+QString LeavesScreen::periode(const Conge& conge)
+{
+    if (conge.endDate == conge.startDate)
+        return jourMois(conge.startDate);
+    return jourMois(conge.startDate) + QStringLiteral(" → ") + jourMois(conge.endDate);
+}
+
+QList<OptionFiltre> LeavesScreen::statutsDuFiltre() const
+{
+    return { { QStringLiteral("pris"), QStringLiteral("Pris") },
+        { QStringLiteral("attente"), QStringLiteral("En attente") },
+        { QStringLiteral("refuse"), QStringLiteral("Refusés") },
+        { QStringLiteral("annule"), QStringLiteral("Annulés") } };
+}
+
+QList<OptionFiltre> LeavesScreen::employesDuFiltre() const
+{
+    QList<OptionFiltre> employes;
+    if (m_mine || !m_annee)
+        return employes;
+    for (const CongesDUnEmploye& employe : m_annee->employees)
+        employes.append({ employe.employeeId, employe.employeeName });
+    return employes;
+}
+
+void LeavesScreen::remplirContenu(QVBoxLayout* liste)
+{
+    QLabel* regle
+        = styledLabel(QStringLiteral("Le droit annuel moins les jours pris depuis janvier : c’est ce que la "
+                                     "fiche de paie affiche. Un congé compte sur le mois de son premier jour."),
+            TextRole::bodySmall, gris);
+    regle->setWordWrap(true);
+    liste->addWidget(regle);
+    if (!m_mine && !m_demandes.isEmpty())
+        liste->addWidget(carteDesDemandes());
+    const QList<CongesDUnEmploye> cartes = visibles();
+    if (filtre().estActif())
+        liste->addWidget(new BandeauFiltre(
+            int(cartes.size()), int(m_annee->employees.size()), [this] { setFiltre(FiltreHistorique()); }));
+    if (m_annee->employees.isEmpty() || cartes.isEmpty()) {
+        QLabel* vide = styledLabel(m_annee->employees.isEmpty()
+                ? QStringLiteral("Aucun employé. Ajoutez-en dans Administration.")
+                : QStringLiteral("Aucun employé ne correspond à ce filtre."),
+            TextRole::bodyMedium, gris);
+        if (!m_annee->employees.isEmpty())
+            vide->setObjectName(QStringLiteral("filtre-vide"));
+        vide->setAlignment(Qt::AlignCenter);
+        liste->addWidget(vide);
+    }
+    for (const CongesDUnEmploye& employe : cartes)
+        liste->addWidget(carte(employe));
+}
+
+QWidget* LeavesScreen::carteDesDemandes()
+{
+    auto* cadre = new QFrame;
+    cadre->setObjectName(QStringLiteral("conges-demandes"));
+    cadre->setAutoFillBackground(true);
+    QPalette fond = cadre->palette();
+    fond.setColor(QPalette::Window, orangePale);
+    cadre->setPalette(fond);
+    auto* corps = new QVBoxLayout(cadre);
+    corps->setContentsMargins(16, 12, 16, 12);
+    corps->addWidget(
+        gras(styledLabel(QStringLiteral("Demandes à valider (") + QString::number(m_demandes.size()) + QLatin1Char(')'),
+            TextRole::titleMedium)));
+    corps->addWidget(styledLabel(
+        QStringLiteral("Tant que vous n’avez pas répondu, ces jours ne comptent pas."), TextRole::bodySmall, gris));
+    for (const DemandeDeConge& demande : std::as_const(m_demandes)) {
+        auto* trait = new QFrame;
+        trait->setFrameShape(QFrame::HLine);
+        corps->addWidget(trait);
+        corps->addWidget(gras(styledLabel(demande.employeeName, TextRole::bodyLarge)));
+        corps->addWidget(styledLabel(
+            periode(demande.leave) + QStringLiteral(" · ") + joursEcrits(demande.leave.days), TextRole::bodyMedium));
+        if (demande.leave.note && !demande.leave.note->isEmpty())
+            corps->addWidget(styledLabel(*demande.leave.note, TextRole::bodySmall, gris));
+        auto* boutons = new QHBoxLayout;
+        boutons->addStretch();
+        QPushButton* non
+            = bouton(QStringLiteral("Refuser"), QStringLiteral("conge-refuser-") + demande.leave.id, !m_occupe);
+        connect(non, &QPushButton::clicked, this, [this, demande] { refuser(demande); });
+        QPushButton* oui
+            = bouton(QStringLiteral("Accepter"), QStringLiteral("conge-accepter-") + demande.leave.id, !m_occupe);
+        connect(oui, &QPushButton::clicked, this, [this, demande] { accepter(demande); });
+        boutons->addWidget(non);
+        boutons->addWidget(oui);
+        corps->addLayout(boutons);
+    }
+    return cadre;
+}
+
+QWidget* LeavesScreen::carte(const CongesDUnEmploye& employe)
+{
+    auto* carte = new Carte;
+    carte->setObjectName(QStringLiteral("conges-") + employe.employeeId);
+    QVBoxLayout* corps = carte->body();
+    auto* tete = new QHBoxLayout;
+    tete->setSpacing(12);
+    tete->addWidget(new TuileAvatar(initiale(employe.employeeName), 40));
+    tete->addWidget(
+        gras(styledLabel(m_mine ? QStringLiteral("Mes congés") : employe.employeeName, TextRole::titleMedium)), 1);
+    corps->addLayout(tete);
+    auto* chiffres = new QHBoxLayout;
+    chiffres->addWidget(new StatusChip(QStringLiteral("Droit ") + joursEcrits(employe.annualDays), bleu));
+    chiffres->addWidget(new StatusChip(QStringLiteral("Pris ") + joursEcrits(employe.takenInYear), orange));
+    auto* reste = employe.remaining < 0
+        ? new StatusChip(QStringLiteral("Dépassé de ") + joursEcrits(-employe.remaining), rouge)
+        : new StatusChip(QStringLiteral("Reste ") + joursEcrits(employe.remaining), vert);
+    reste->setObjectName(QStringLiteral("conge-reste-") + employe.employeeId);
+    chiffres->addWidget(reste);
+    chiffres->addStretch();
+    corps->addLayout(chiffres);
+    if (employe.leaves.isEmpty())
+        corps->addWidget(styledLabel(QStringLiteral("Aucun congé cette année."), TextRole::bodyMedium, gris));
+    for (const Conge& conge : employe.leaves)
+        corps->addWidget(rangee(employe, conge));
+    auto* actions = new QHBoxLayout;
+    actions->addStretch();
+    if (m_mine) {
+        QPushButton* b = bouton(QStringLiteral("Proposer un congé"), QStringLiteral("conge-proposer"), !m_occupe);
+        connect(b, &QPushButton::clicked, this, [this] { proposer(); });
+        actions->addWidget(b);
+    } else {
+        if (estLaPeriodeCourante()) {
+            QPushButton* b = bouton(
+                QStringLiteral("Poser un congé"), QStringLiteral("conge-poser-") + employe.employeeId, !m_occupe);
+            connect(b, &QPushButton::clicked, this, [this, employe] { poser(employe); });
+            actions->addWidget(b);
+        }
+        QPushButton* b
+            = bouton(QStringLiteral("Droit annuel"), QStringLiteral("conge-droit-") + employe.employeeId, !m_occupe);
+        connect(b, &QPushButton::clicked, this, [this, employe] { reglerLeDroit(employe); });
+        actions->addWidget(b);
+    }
+    corps->addLayout(actions);
+    return carte;
+}
+
+QWidget* LeavesScreen::rangee(const CongesDUnEmploye& employe, const Conge& conge)
+{
+    auto* ligne = new QWidget;
+    ligne->setObjectName(QStringLiteral("conge-") + conge.id);
+    auto* rang = new QHBoxLayout(ligne);
+    rang->setContentsMargins(0, 4, 0, 4);
+    auto* textes = new QVBoxLayout;
+    QLabel* quand = styledLabel(periode(conge), TextRole::bodyLarge);
+    QFont fonte = quand->font();
+    fonte.setWeight(QFont::DemiBold);
+    fonte.setStrikeOut(conge.cancelled);
+    quand->setFont(fonte);
+    textes->addWidget(quand);
+    if (conge.note && !conge.note->isEmpty())
+        textes->addWidget(styledLabel(*conge.note, TextRole::bodySmall, gris));
+    if (conge.estRefuse() && conge.decisionNote && !conge.decisionNote->isEmpty()) {
+        QLabel* motif = styledLabel(QStringLiteral("Réponse : ") + *conge.decisionNote, TextRole::bodySmall, rouge);
+        motif->setObjectName(QStringLiteral("conge-motif-") + conge.id);
+        textes->addWidget(motif);
+    }
+    rang->addLayout(textes, 1);
+    if (conge.cancelled)
+        rang->addWidget(new StatusChip(QStringLiteral("Annulé"), rouge));
+    else if (conge.estRefuse())
+        rang->addWidget(new StatusChip(QStringLiteral("Refusé"), rouge));
+    else if (conge.status == QLatin1String("PENDING"))
+        rang->addWidget(new StatusChip(QStringLiteral("En attente"), orange));
+    else
+        rang->addWidget(gras(styledLabel(joursEcrits(conge.days), TextRole::bodyLarge)));
+    const bool retirable = m_mine && conge.estEnAttente();
+    const bool annulable = !m_mine && conge.estPris();
+    if (retirable || annulable) {
+        auto* croix = new QToolButton;
+        croix->setIcon(appIcon(AppIcon::close, gris));
+        croix->setAutoRaise(true);
+        croix->setEnabled(!m_occupe);
+        croix->setObjectName(
+            (retirable ? QStringLiteral("conge-retirer-") : QStringLiteral("conge-annuler-")) + conge.id);
+        croix->setToolTip(retirable ? QStringLiteral("Retirer ma demande") : QStringLiteral("Annuler ce congé"));
+        if (retirable)
+            connect(croix, &QToolButton::clicked, this, [this, conge] { retirer(conge); });
+        else
+            connect(croix, &QToolButton::clicked, this, [this, employe, conge] { annuler(employe, conge); });
+        rang->addWidget(croix);
+    }
+    return ligne;
+}
+
+void LeavesScreen::dire(const std::exception& error, const QString& repli)
+{
+    afficherMessage(messageOuRepli(error, repli));
+}
+
+QCoro::Task<> LeavesScreen::agir(std::function<QCoro::Task<>()> appel, QString repli, QString avis)
+{
+    QPointer<LeavesScreen> self(this);
+    m_occupe = true;
+    redessiner();
+    std::optional<QString> echec;
+    try {
+        auto envoi = appel();
+        co_await std::move(envoi);
+    } catch (const std::exception& error) {
+        echec = messageOuRepli(error, repli);
+    } catch (...) {
+        echec = repli;
+    }
+    if (self && echec)
+        afficherMessage(*echec);
+    if (self && !echec) {
+        if (!avis.isEmpty())
+            afficherMessage(avis);
+        auto relecture = charger();
+        co_await std::move(relecture);
+    }
+    if (self) {
+        m_occupe = false;
+        redessiner();
+        emit actionTerminee();
+    }
+}
+
+QCoro::Task<std::optional<LeavesScreen::Saisie>> LeavesScreen::saisirUnConge(
+    QString aide, QString valider, QString titre)
+{
+    QPointer<LeavesScreen> self(this);
+    const int annee = clockOf(m_container).now().toLocalTime().date().year();
+    auto choix = DateRangePicker::choisir(this, QDate(annee - 1, 1, 1), QDate(annee + 1, 12, 31), std::nullopt);
+    const std::optional<PlageDeDates> plage = co_await std::move(choix);
+    if (!self || !plage)
+        co_return std::nullopt;
+    DialogueDeSaisie dialogue;
+    dialogue.titre = titre;
+    dialogue.texte = QStringLiteral("Du ") + jourMois(plage->first) + QStringLiteral(" au ") + jourMois(plage->second);
+    ChampDeDialogue jours;
+    jours.libelle = QStringLiteral("Nombre de jours");
+    jours.cle = QStringLiteral("conge-jours");
+    jours.initial = QString::number(qint64(joursOuvresProposes(plage->first, plage->second)));
+    jours.aide = aide;
+    jours.suffixe = QStringLiteral("jours");
+    jours.decimal = true;
+    ChampDeDialogue note;
+    note.libelle = QStringLiteral("Note — optionnelle");
+    note.cle = QStringLiteral("conge-note");
+    note.longueurMax = 200;
+    dialogue.champs = { jours, note };
+    dialogue.non = QStringLiteral("Annuler");
+    dialogue.oui = valider;
+    dialogue.cleOui = QStringLiteral("conge-valider");
+    auto ouverture = DialogueASaisir::demander(this, dialogue);
+    const std::optional<QStringList> saisi = co_await std::move(ouverture);
+    if (!self || !saisi)
+        co_return std::nullopt;
+    const NombreVerifie lu = joursDeCongeSaisis(saisi->value(0));
+    if (!lu.valeur) {
+        afficherMessage(lu.erreur);
+        co_return std::nullopt;
+    }
+    co_return Saisie { plage->first, plage->second, *lu.valeur, saisi->value(1) };
+}
+
+QCoro::Task<> LeavesScreen::accepter(DemandeDeConge demande)
+{
+    LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
+    const QString org = m_shop.organizationId;
+    const QString shop = m_shop.id;
+    const QString id = demande.leave.id;
+    auto action = agir([&depot, org, shop, id] { return depot.accepter(org, shop, id); },
+        QStringLiteral("La demande n’a pas pu être acceptée."));
+    co_await std::move(action);
+}
+
+QCoro::Task<> LeavesScreen::refuser(DemandeDeConge demande)
+{
+    QPointer<LeavesScreen> self(this);
+    DialogueDeSaisie dialogue;
+    dialogue.titre = QStringLiteral("Refuser la demande de ") + demande.employeeName + QStringLiteral(" ?");
+    ChampDeDialogue motif;
+    motif.libelle = QStringLiteral("Pourquoi ? — optionnel");
+    motif.cle = QStringLiteral("conge-motif");
+    motif.aide = QStringLiteral("Il lira votre réponse.");
+    motif.longueurMax = 200;
+    dialogue.champs = { motif };
+    dialogue.non = QStringLiteral("Garder la demande");
+    dialogue.oui = QStringLiteral("Refuser");
+    dialogue.cleOui = QStringLiteral("conge-refuser-confirmer");
+    auto ouverture = DialogueASaisir::demander(this, dialogue);
+    const std::optional<QStringList> saisi = co_await std::move(ouverture);
+    if (!self || !saisi)
+        co_return;
+    LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
+    const QString org = m_shop.organizationId;
+    const QString shop = m_shop.id;
+    const QString id = demande.leave.id;
+    const QString raison = saisi->value(0);
+    auto action = agir([&depot, org, shop, id, raison] { return depot.refuser(org, shop, id, raison); },
+        QStringLiteral("La demande n’a pas pu être refusée."));
+    co_await std::move(action);
+}
+
+QCoro::Task<> LeavesScreen::reglerLeDroit(CongesDUnEmploye employe)
+{
+    QPointer<LeavesScreen> self(this);
+    DialogueDeSaisie dialogue;
+    dialogue.titre = QStringLiteral("Droit annuel de ") + employe.employeeName;
+    ChampDeDialogue droit;
+    droit.libelle = QStringLiteral("Jours de congés par an");
+    droit.cle = QStringLiteral("conge-droit");
+    droit.initial = droitEcrit(employe.annualDays);
+    droit.aide = QStringLiteral("18 jours par défaut (1,5 jour par mois). Au demi-jour près.");
+    droit.suffixe = QStringLiteral("jours");
+    droit.decimal = true;
+    dialogue.champs = { droit };
+    dialogue.non = QStringLiteral("Annuler");
+    dialogue.oui = QStringLiteral("Enregistrer");
+    dialogue.cleOui = QStringLiteral("conge-droit-valider");
+    auto ouverture = DialogueASaisir::demander(this, dialogue);
+    const std::optional<QStringList> saisi = co_await std::move(ouverture);
+    if (!self || !saisi)
+        co_return;
+    const NombreVerifie lu = droitAnnuelSaisi(saisi->value(0));
+    if (!lu.valeur) {
+        afficherMessage(lu.erreur);
+        co_return;
+    }
+    LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
+    const QString org = m_shop.organizationId;
+    const QString id = employe.employeeId;
+    const double jours = *lu.valeur;
+    auto action = agir([&depot, org, id, jours] { return depot.reglerLeDroit(id, org, jours); },
+        QStringLiteral("Le droit n’a pas pu être enregistré."));
+    co_await std::move(action);
+}
+
+QCoro::Task<> LeavesScreen::poser(CongesDUnEmploye employe)
+{
+    QPointer<LeavesScreen> self(this);
+    auto saisie = saisirUnConge(QStringLiteral("Proposé sans les dimanches : corrigez-le (jours fériés, dimanche "
+                                               "travaillé). Au demi-jour près."),
+        QStringLiteral("Enregistrer"), QStringLiteral("Congé de ") + employe.employeeName);
+    const std::optional<Saisie> s = co_await std::move(saisie);
+    if (!self || !s)
+        co_return;
+    LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
+    const QString org = m_shop.organizationId;
+    const QString id = employe.employeeId;
+    const Saisie conge = *s;
+    auto action = agir(
+        [&depot, org, id, conge] { return depot.poser(conge.debut, id, conge.fin, conge.note, org, conge.jours); },
+        QStringLiteral("Le congé n’a pas pu être enregistré."));
+    co_await std::move(action);
+}
+
+QCoro::Task<> LeavesScreen::proposer()
+{
+    QPointer<LeavesScreen> self(this);
+    auto saisie
+        = saisirUnConge(QStringLiteral("Proposé sans les dimanches : corrigez-le au besoin. Le propriétaire "
+                                       "valide ou refuse ; tant qu’il n’a pas répondu, ces jours ne comptent pas."),
+            QStringLiteral("Envoyer la demande"), QStringLiteral("Proposer un congé"));
+    const std::optional<Saisie> s = co_await std::move(saisie);
+    if (!self || !s)
+        co_return;
+    LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
+    const QString shop = m_shop.id;
+    const Saisie conge = *s;
+    auto action
+        = agir([&depot, shop, conge] { return depot.proposer(conge.debut, conge.fin, conge.note, shop, conge.jours); },
+            QStringLiteral("La demande n’a pas pu être envoyée."),
+            QStringLiteral("Demande envoyée : le propriétaire va la valider ou la refuser."));
+    co_await std::move(action);
+}
+
+QCoro::Task<> LeavesScreen::annuler(CongesDUnEmploye employe, Conge conge)
+{
+    QPointer<LeavesScreen> self(this);
+    auto question = confirmerDansDialogue(this, QStringLiteral("Annuler ce congé ?"),
+        QStringLiteral("Le congé de ") + employe.employeeName + QStringLiteral(" (") + periode(conge)
+            + QStringLiteral(", ") + joursEcrits(conge.days) + QStringLiteral(") ne comptera plus dans son solde."),
+        QStringLiteral("Garder"), QStringLiteral("Annuler le congé"), QStringLiteral("conge-annuler-confirmer"));
+    const bool oui = co_await std::move(question);
+    if (!self || !oui)
+        co_return;
+    LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
+    const QString org = m_shop.organizationId;
+    const QString id = conge.id;
+    auto action = agir(
+        [&depot, org, id] { return depot.annuler(org, id); }, QStringLiteral("Le congé n’a pas pu être annulé."));
+    co_await std::move(action);
+}
+
+QCoro::Task<> LeavesScreen::retirer(Conge conge)
+{
+    QPointer<LeavesScreen> self(this);
+    auto question = confirmerDansDialogue(this, QStringLiteral("Retirer cette demande ?"),
+        QStringLiteral("La demande du ") + periode(conge) + QStringLiteral(" (") + joursEcrits(conge.days)
+            + QStringLiteral(") sera retirée."),
+        QStringLiteral("Garder"), QStringLiteral("Retirer"), QStringLiteral("conge-retirer-confirmer"));
+    const bool oui = co_await std::move(question);
+    if (!self || !oui)
+        co_return;
+    LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
+    const QString shop = m_shop.id;
+    const QString id = conge.id;
+    const int annee = conge.startDate.year();
+    auto action = agir([&depot, shop, id, annee] { return depot.retirer(shop, id, annee); },
+        QStringLiteral("La demande n’a pas pu être retirée."));
+    co_await std::move(action);
+}
