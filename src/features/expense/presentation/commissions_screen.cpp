@@ -79,8 +79,11 @@ QCoro::Task<EcranDuMois::Application> CommissionsScreen::lireEnCache(QString cle
 
 QCoro::Task<EcranDuMois::Application> CommissionsScreen::lire(QString cle)
 {
+    QPointer<CommissionsScreen> self(this);
     auto lecture = m_container.read(commissionRepositoryProvider).mois(m_mine, cle, m_shop.organizationId, m_shop.id);
     const MoisDeCommissions lu = co_await std::move(lecture);
+    if (!self) // the screen closed during the read
+        co_return Application();
     co_return appliquer(lu);
 }
 

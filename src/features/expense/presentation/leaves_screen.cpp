@@ -106,9 +106,12 @@ QCoro::Task<EcranDuMois::Application> LeavesScreen::lire(QString cle)
 {
     if (!m_mine)
         chargerLesDemandes();
+    QPointer<LeavesScreen> self(this);
     auto lecture
         = m_container.read(leaveRepositoryProvider).annee(m_shop.organizationId, m_shop.id, cle.toInt(), m_mine);
     const AnneeDeConges lue = co_await std::move(lecture);
+    if (!self) // the screen closed during the read
+        co_return Application();
     co_return appliquer(lue);
 }
 

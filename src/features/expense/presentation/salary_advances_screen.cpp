@@ -105,8 +105,11 @@ QCoro::Task<EcranDuMois::Application> SalaryAdvancesScreen::lireEnCache(QString 
 
 QCoro::Task<EcranDuMois::Application> SalaryAdvancesScreen::lire(QString cle)
 {
+    QPointer<SalaryAdvancesScreen> self(this);
     auto lecture = m_container.read(salaryAdvanceRepositoryProvider).mois(m_shop.id, cle, m_mine);
     const MoisDAvances lu = co_await std::move(lecture);
+    if (!self) // the screen closed during the read
+        co_return Application();
     co_return appliquer(lu);
 }
 
