@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// A number typed by the user: trimmed, every "," read as a decimal point; none when it is not a finite number.
+std::optional<double> lireNombreSaisi(const QString& text);
+
+// Quantities typed by the retail unit ("RETAIL") or by whole packagings ("PACKAGE"), always recorded by the
+// retail unit.
+namespace quantite_en_colis {
+
+inline const QString auDetail = QStringLiteral("RETAIL");
+inline const QString parColis = QStringLiteral("PACKAGE");
+
+// The unit sells by a retail sub-unit and the product has a packaging size.
+bool choixApplicable(std::optional<double> packagingSize, const QString& unitCode);
+double quantiteAuDetail(const QString& mode, std::optional<double> packagingSize, const QString& unitCode, double q);
+double prixAuDetail(const QString& mode, std::optional<double> packagingSize, const QString& unitCode, double price);
+// The message of a quantity the product cannot take (zero refused), none when it is valid.
+std::optional<QString> erreurDeQuantite(
+    const QString& mode, std::optional<double> packagingSize, const QString& text, const QString& unitCode);
+
+} // namespace quantite_en_colis
