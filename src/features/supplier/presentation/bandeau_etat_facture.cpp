@@ -16,7 +16,7 @@ std::optional<QString> BandeauEtatFacture::phraseEcheance(const SupplierInvoice&
         return std::nullopt;
     const qint64 d = now.toLocalTime().date().daysTo(invoice.dueDate->toLocalTime().date());
     const auto jours
-        = [](qint64 n) { return QString::number(n) + (n >= 2 ? QStringLiteral(" jours") : QStringLiteral(" jour")); };
+        = [](qint64 n) -> QString { return QString::number(n) + (n >= 2 ? QStringLiteral(" jours") : QStringLiteral(" jour")); };
     if (d < 0)
         return QStringLiteral("Échue depuis ") + jours(-d);
     if (d == 0)
