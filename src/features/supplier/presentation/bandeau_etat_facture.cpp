@@ -15,8 +15,9 @@ std::optional<QString> BandeauEtatFacture::phraseEcheance(const SupplierInvoice&
     if (!invoice.dueDate || invoice.settled || invoice.amountDue <= 0)
         return std::nullopt;
     const qint64 d = now.toLocalTime().date().daysTo(invoice.dueDate->toLocalTime().date());
-    const auto jours
-        = [](qint64 n) -> QString { return QString::number(n) + (n >= 2 ? QStringLiteral(" jours") : QStringLiteral(" jour")); };
+    const auto jours = [](qint64 n) -> QString {
+        return QString::number(n) + (n >= 2 ? QStringLiteral(" jours") : QStringLiteral(" jour"));
+    };
     if (d < 0)
         return QStringLiteral("Échue depuis ") + jours(-d);
     if (d == 0)

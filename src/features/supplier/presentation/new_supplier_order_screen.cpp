@@ -20,6 +20,7 @@
 #include "shared/widgets/text_form_field.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -306,8 +307,15 @@ void NewSupplierOrderScreen::render()
 QCoro::Task<> NewSupplierOrderScreen::loadProducts()
 {
     QPointer<NewSupplierOrderScreen> self(this);
-    auto reading = m_container.read(catalogueDesCommandesProvider).produits(m_shop.id);
-    const QList<Product> all = co_await std::move(reading);
+    QList<Product> all;
+    try {
+        auto reading = m_container.read(catalogueDesCommandesProvider).produits(m_shop.id);
+        all = co_await std::move(reading);
+    } catch (const std::exception& e) {
+        // Left to load: the order cannot be written without the catalogue.
+        qWarning().noquote() << QStringLiteral("Catalogue du téléphone illisible :") << e.what();
+        co_return;
+    }
     if (!self)
         co_return;
     m_products.clear();

@@ -1,7 +1,7 @@
 #include "../data/supplier_fixture.h"
+#include "design/app_theme.h"
 #include "features/supplier/presentation/supplier_detail_screen.h"
 #include "screen_test.h"
-#include "design/app_theme.h"
 #include "shared/widgets/navigator.h"
 #include "test_registry.h"
 
@@ -30,7 +30,8 @@ struct DetailFixture : Fixture
         Shop shop;
         shop.id = "s1";
         shop.currency = "XAF";
-        screen = new SupplierDetailScreen(t.container, shop, Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
+        screen
+            = new SupplierDetailScreen(t.container, shop, Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
         QSignalSpy loaded(screen.data(), &SupplierDetailScreen::chargementTermine);
         harness.pushKeepingResult(screen, std::make_shared<QVariant>(), &closed);
         QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
@@ -65,7 +66,8 @@ class TestSupplierDetailScreen : public QObject
 private slots:
     void eachStatusOffersItsButtonsAndAPartialLineSaysWhatIsLeft()
     {
-        QJsonObject partial = orderJson("o3", "o3", "PARTIALLY_RECEIVED", { lineJson("p1", 10, 6), lineJson("p2", 5, 7) });
+        QJsonObject partial
+            = orderJson("o3", "o3", "PARTIALLY_RECEIVED", { lineJson("p1", 10, 6), lineJson("p2", 5, 7) });
         QJsonArray lines = partial.value("lines").toArray();
         QJsonObject first = lines.at(0).toObject();
         first.insert("damagedQuantity", 1);
@@ -93,10 +95,14 @@ private slots:
         QTest::addColumn<QString>("prefilled");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("recorded");
-        QTest::newRow("whole, decimal comma") << 250.0 << "250" << "150,75" << 150.75;
-        QTest::newRow("cents") << 12.5 << "12.50" << "12.50" << 12.5;
-        QTest::newRow("zero records nothing") << 250.0 << "250" << "0" << 0.0;
-        QTest::newRow("letters record nothing") << 250.0 << "250" << "abc" << 0.0;
+        QTest::newRow("whole, decimal comma") << 250.0 << "250"
+                                              << "150,75" << 150.75;
+        QTest::newRow("cents") << 12.5 << "12.50"
+                               << "12.50" << 12.5;
+        QTest::newRow("zero records nothing") << 250.0 << "250"
+                                              << "0" << 0.0;
+        QTest::newRow("letters record nothing") << 250.0 << "250"
+                                                << "abc" << 0.0;
     }
     void thePaymentDialogOpensAtTheAmountDueAndRecordsWhatIsTyped()
     {
@@ -118,7 +124,8 @@ private slots:
         QVERIFY(!f.harness.find("indice-caisse-du-versement")->isVisible());
         amount->setText(typed);
         if (recorded > 0) {
-            QVERIFY(f.harness.clickAndWait("confirmation-confirmer", f.screen.data(), &SupplierDetailScreen::actionTerminee));
+            QVERIFY(f.harness.clickAndWait(
+                "confirmation-confirmer", f.screen.data(), &SupplierDetailScreen::actionTerminee));
         } else {
             QVERIFY(f.harness.click("confirmation-confirmer"));
             f.harness.settle();
