@@ -45,7 +45,8 @@ private slots:
         auto* screen = new NewSupplierInvoiceScreen(f.t.container, boutique(),
             Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")),
             { commande("d", "DRAFT", 10), commande("s", "SENT", 150000), commande("p", "PARTIALLY_RECEIVED", 5),
-                commande("r", "RECEIVED", 1250.5), commande("x", "RECEIVED", 900, true), commande("c", "CANCELLED", 1) });
+                commande("r", "RECEIVED", 1250.5), commande("x", "RECEIVED", 900, true),
+                commande("c", "CANCELLED", 1) });
         harness.show(screen);
         QCOMPARE(screen->eligibleOrders().size(), 3);
         auto* amount = harness.find<TextFormField>("montant-facture");
@@ -92,11 +93,21 @@ private slots:
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("part");
-        QTest::newRow("yesterday") << -1 << 0.0 << "Échue depuis 1 jour" << "En retard" << "0 % réglé";
-        QTest::newRow("two days ago") << -2 << 25000.0 << "Échue depuis 2 jours" << "En retard" << "25 % réglé";
-        QTest::newRow("today") << 0 << 25000.0 << "À régler aujourd’hui" << "Partiellement payée" << "25 % réglé";
-        QTest::newRow("in three days") << 3 << 0.0 << "À régler dans 3 jours" << "À payer" << "0 % réglé";
-        QTest::newRow("settled") << -5 << 100000.0 << "Rien à régler" << "Soldée" << "100 % réglé";
+        QTest::newRow("yesterday") << -1 << 0.0 << "Échue depuis 1 jour"
+                                   << "En retard"
+                                   << "0 % réglé";
+        QTest::newRow("two days ago") << -2 << 25000.0 << "Échue depuis 2 jours"
+                                      << "En retard"
+                                      << "25 % réglé";
+        QTest::newRow("today") << 0 << 25000.0 << "À régler aujourd’hui"
+                               << "Partiellement payée"
+                               << "25 % réglé";
+        QTest::newRow("in three days") << 3 << 0.0 << "À régler dans 3 jours"
+                                       << "À payer"
+                                       << "0 % réglé";
+        QTest::newRow("settled") << -5 << 100000.0 << "Rien à régler"
+                                 << "Soldée"
+                                 << "100 % réglé";
     }
     void theBannerSaysWhenItFallsDueAndHowMuchIsPaid()
     {
@@ -145,7 +156,8 @@ private slots:
         QVERIFY(harness.shows("Facture annulée"));
         auto* button = screen->findChild<BoutonSupprimerAnnule*>();
         QVERIFY(button);
-        QTRY_COMPARE(bool(harness.find("supprimer-la-piece-annulee") && harness.find("supprimer-la-piece-annulee")->isVisible()),
+        QTRY_COMPARE(
+            bool(harness.find("supprimer-la-piece-annulee") && harness.find("supprimer-la-piece-annulee")->isVisible()),
             offered);
     }
 };
