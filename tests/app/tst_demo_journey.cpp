@@ -197,8 +197,8 @@ private slots:
         j.openSheet();
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
-            (QStringList { "Mes rayons", "Sorties d'argent", "Mes cotisations", "Avances sur salaire", "Présence",
-                "Ticket de caisse", "Délais d'annulation et de retour", "Changer mon mot de passe",
+            (QStringList { "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations", "Avances sur salaire",
+                "Présence", "Ticket de caisse", "Délais d'annulation et de retour", "Changer mon mot de passe",
                 "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {

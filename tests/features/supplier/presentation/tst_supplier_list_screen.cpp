@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(rows.first().value("phone").toString(), QString("677456789"));
         QVERIFY(rows.first().value("address").isNull());
         QTRY_VERIFY(f.names().contains("Sodeca"));
-        QVERIFY(f.harness.find("en-attente-de-synchronisation"));
+        QTRY_VERIFY(f.harness.find("en-attente-de-synchronisation"));
     }
 };
 

@@ -84,9 +84,9 @@ private slots:
         OrderFixture f;
         auto* screen = new NewSupplierOrderScreen(
             f.t.container, boutique(), Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
-        QSignalSpy read(screen, &NewSupplierOrderScreen::produitsLus);
+        // The catalogue may be read before the screen is even shown.
         f.push(screen);
-        QVERIFY(!read.isEmpty() || read.wait(5000));
+        QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->products().size(), 2);
         QCOMPARE(screen->rows().size(), 1);
         QVERIFY(!screen->rows().first()->removeButton()->isVisibleTo(screen));
@@ -108,9 +108,9 @@ private slots:
         OrderFixture f;
         auto* screen = new NewSupplierOrderScreen(
             f.t.container, boutique(), Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
-        QSignalSpy read(screen, &NewSupplierOrderScreen::produitsLus);
+        // The catalogue may be read before the screen is even shown.
         f.push(screen);
-        QVERIFY(!read.isEmpty() || read.wait(5000));
+        QTRY_VERIFY(!screen->isLoading());
         LigneDeCommande* first = screen->rows().first();
         choisir(first, "p1");
         first->setMode("PACKAGE");
@@ -147,9 +147,9 @@ private slots:
         json.insert("lines", QJsonArray { line });
         auto* screen = new NewSupplierOrderScreen(f.t.container, boutique(),
             Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")), SupplierOrder::fromJson(json));
-        QSignalSpy read(screen, &NewSupplierOrderScreen::produitsLus);
+        // The catalogue may be read before the screen is even shown.
         f.push(screen);
-        QVERIFY(!read.isEmpty() || read.wait(5000));
+        QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->rows().first()->quantityField()->text(), QString("3"));
         QCOMPARE(screen->rows().first()->costField()->text(), QString("1250.50"));
         QCOMPARE(screen->rows().first()->product()->id, QString("p2"));
@@ -189,9 +189,8 @@ private slots:
         await(f.local().insert("products", produit("p4", "Savon", "PIECE", std::nullopt, "3017620422003").toRow()));
         const SupplierOrder order = SupplierOrder::fromJson(orderJson("o1", "o1", "SENT", { lineJson("p4", 3, 1) }));
         auto* screen = new ReceiveOrderScreen(f.t.container, boutique(), order);
-        QSignalSpy read(screen, &ReceiveOrderScreen::catalogueLu);
         f.push(screen);
-        QVERIFY(!read.isEmpty() || read.wait(5000));
+        QTRY_VERIFY(screen->indexPret());
         const auto scan = [&](const QString& code) {
             screen->scanField()->setText(code);
             QTest::keyClick(screen->scanField(), Qt::Key_Return);
