@@ -8,6 +8,7 @@
 #include "design/app_theme.h"
 #include "features/auth/presentation/register_screen.h"
 #include "features/auth/presentation/welcome_screen.h"
+#include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/text_form_field.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -195,8 +197,8 @@ private slots:
         j.openSheet();
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
-            (QStringList { "Mes rayons", "Sorties d'argent", "Mes cotisations", "Avances sur salaire", "Présence",
-                "Congés", "Commissions", "Caisse du jour", "Imprimante de ticket", "Ticket de caisse",
+            (QStringList { "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations", "Avances sur salaire",
+                "Présence", "Congés", "Commissions", "Caisse du jour", "Imprimante de ticket", "Ticket de caisse",
                 "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
                 "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
@@ -342,6 +344,38 @@ private slots:
         j.click("imprimante-reseau-afficher");
         QTRY_VERIFY(j.find("imprimante-ip"));
         j.snapshot("imprimante-de-ticket");
+        // Suppliers: the list from "Plus", a supplier's file, one of its orders and one of its invoices.
+        {
+            const auto tapCard = [&](const std::function<bool(QWidget*)>& which) {
+                for (QWidget* card : j.app->findChildren<CarteCliquable*>())
+                    if (card->isVisible() && which(card)) {
+                        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 12));
+                        return true;
+                    }
+                return false;
+            };
+            j.app->navigator()->popUntil("accueil-boutique");
+            j.openSheet();
+            j.tap("Fournisseurs");
+            QTRY_VERIFY(j.shows("CAMI Distribution"));
+            j.snapshot("fournisseurs");
+            QVERIFY(tapCard([](QWidget* card) {
+                for (QLabel* label : card->findChildren<QLabel*>())
+                    if (label->text() == "CAMI Distribution")
+                        return true;
+                return false;
+            }));
+            QTRY_VERIFY(j.shows("Solde dû au fournisseur"));
+            j.snapshot("fiche-fournisseur");
+            QVERIFY(tapCard([](QWidget* card) { return card->objectName().startsWith("commande-"); }));
+            QTRY_VERIFY(j.shows("Rapprochement"));
+            j.snapshot("commande-fournisseur");
+            j.app->navigator()->pop();
+            QTRY_VERIFY(j.shows("Solde dû au fournisseur"));
+            QVERIFY(tapCard([](QWidget* card) { return card->parentWidget()->objectName().startsWith("facture-"); }));
+            QTRY_VERIFY(j.shows("Versements"));
+            j.snapshot("facture-fournisseur");
+        }
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();

@@ -173,6 +173,13 @@ struct Fournisseurs
         invoice("shop-demo-1", cami, partielle, 311400,
             { payment("MOBILE_MONEY", 100000, 6), payment("BANK_TRANSFER", 50000, 2) }, 7, due);
         invoice("shop-demo-1", sodeca, QJsonValue::Null, 55200, {}, 3, late);
+        // A cancelled order and a cancelled invoice, which an owner may delete.
+        order("shop-demo-1", sodeca, { line("prod-savon", 40, 350) }, "CANCELLED", 12, "Rupture chez le fournisseur");
+        invoice("shop-demo-1", sodeca, QJsonValue::Null, 14000, {}, 12, QJsonValue::Null);
+        QJsonArray& factures = invoices["shop-demo-1"];
+        QJsonObject annulee = factures.last().toObject();
+        annulee.insert("cancelled", true);
+        factures.replace(factures.size() - 1, annulee);
 
         const QString frais
             = supplier("shop-demo-2", "Fraîcheur du Wouri", "+237 699 33 44 55", "Marché de New-Bell", 40)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/validation/nombre_saisi.h"
+
 #include <QString>
 #include <optional>
 
@@ -9,6 +11,3 @@ std::optional<double> lireMontantDeDepense(const QString& texte);
 // An amount typed on the recurring-expense form: trimmed, commas read as points, spaces removed; only a
 // finite number above zero.
 std::optional<double> lireMontantRecurrent(const QString& texte);
-
-// A number typed in a dialog: trimmed, commas read as points; only a finite decimal number, of any sign.
-std::optional<double> lireNombreSaisi(const QString& texte);

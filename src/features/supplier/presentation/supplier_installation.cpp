@@ -3,6 +3,8 @@
 #include "core/formatting/money_format.h"
 #include "core/sync/ui/operation_descriptions.h"
 #include "features/supplier/data/supplier_providers.h"
+#include "features/supplier/presentation/supplier_list_screen.h"
+#include "shared/widgets/menu_principal.h"
 
 #include <QJsonObject>
 
@@ -25,6 +27,10 @@ std::optional<QString> montant(const QJsonObject& payload, const NomsDesProduits
 void installerLesFournisseurs(ProviderContainer& container)
 {
     enregistrerLesEtapesFournisseurs(container);
+    // "Plus" › "Fournisseurs": the menu offers it to owners and shop managers only.
+    container.read(registreDuMenuProvider)
+        .enregistrerEcran(QStringLiteral("Fournisseurs"),
+            [](const ContexteDuMenu& c) { return new SupplierListScreen(*c.container, c.shop.value<Shop>()); });
 
     // The labels and warnings stay the core's; only the detail line is added.
     DescriptionsDOperations& descriptions = container.read(descriptionsDOperationsProvider);

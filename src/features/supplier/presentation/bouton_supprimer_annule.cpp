@@ -1,0 +1,106 @@
+#include "features/supplier/presentation/bouton_supprimer_annule.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/http_error.h"
+#include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/supplier/presentation/supplier_ui.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/navigator.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QToolButton>
+
+BoutonSupprimerAnnule::BoutonSupprimerAnnule(ProviderContainer& container, QString title, QString explanation,
+    QString doneMessage, Suppression supprimer, QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_title(std::move(title)),
+      m_explanation(std::move(explanation)),
+      m_doneMessage(std::move(doneMessage)),
+      m_supprimer(std::move(supprimer))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_button = new QToolButton;
+    m_button->setObjectName(QStringLiteral("supprimer-la-piece-annulee"));
+    m_button->setIcon(appIcon(AppIcon::close, AppColors::error));
+    m_button->setToolTip(QStringLiteral("Supprimer"));
+    m_button->hide();
+    layout->addWidget(m_button);
+    connect(m_button, &QToolButton::clicked, this, [this] { demander(); });
+    lireLeRole();
+}
+
+QString BoutonSupprimerAnnule::messageDeRefus(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StateError& error) {
+        return error.message();
+    } catch (const HttpError& error) {
+        if (!error.hasResponse())
+            return QStringLiteral("Impossible de supprimer sans connexion. Réessayez.");
+        return serverMessageOr(failure, QStringLiteral("Impossible de supprimer pour le moment."));
+    } catch (...) {
+    }
+    return QStringLiteral("Impossible de supprimer pour le moment.");
+}
+
+QCoro::Task<> BoutonSupprimerAnnule::lireLeRole()
+{
+    QPointer<BoutonSupprimerAnnule> self(this);
+    std::optional<QString> role;
+    try {
+        auto reading = m_container.read(sessionStoreProvider).role();
+        role = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    m_role = role;
+    // Only an owner deletes; anything else, unreadable included, sees nothing.
+    m_button->setVisible(m_role == QStringLiteral("OWNER"));
+    emit roleLu();
+}
+
+QCoro::Task<> BoutonSupprimerAnnule::demander()
+{
+    if (m_busy)
+        co_return;
+    QPointer<BoutonSupprimerAnnule> self(this);
+    auto asking = confirmerDansDialogue(this, m_title, m_explanation + QStringLiteral("\nC’est définitif."),
+        QStringLiteral("Garder"), QStringLiteral("Supprimer"));
+    const bool yes = co_await std::move(asking);
+    if (!yes || !self)
+        co_return;
+    m_busy = true;
+    m_button->setEnabled(false);
+    Navigator* navigator = Navigator::of(this);
+    std::exception_ptr failure;
+    try {
+        auto deleting = m_supprimer();
+        co_await std::move(deleting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (self) {
+            supplier_ui::annoncer(this, messageDeRefus(failure));
+            m_busy = false;
+            m_button->setEnabled(true);
+            emit suppressionTerminee();
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    emit suppressionTerminee();
+    supplier_ui::annoncer(this, m_doneMessage);
+    if (navigator)
+        navigator->close(this, true);
+}

@@ -1,0 +1,398 @@
+#include "features/supplier/presentation/new_supplier_order_screen.h"
+
+#include "core/formatting/money_format.h"
+#include "core/network/offline_guard.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/catalog/domain/units_of_measure.h"
+#include "features/supplier/data/catalogue_des_commandes.h"
+#include "features/supplier/data/supplier_providers.h"
+#include "features/supplier/presentation/quantite_en_colis.h"
+#include "features/supplier/presentation/supplier_ui.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_error_text.h"
+#include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/form.h"
+#include "shared/widgets/form_action_bar.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace mode = quantite_en_colis;
+
+namespace {
+
+// The product of a line, checked by the line itself (chosen, and not on another line).
+class ChoixDeProduit : public DropdownFormField
+{
+public:
+    ChoixDeProduit(std::function<QString()> check)
+        : DropdownFormField(QStringLiteral("Produit")), m_check(std::move(check))
+    {
+    }
+
+protected:
+    QString validationError() const override { return m_check(); }
+
+private:
+    std::function<QString()> m_check;
+};
+
+} // namespace
+
+LigneDeCommande::LigneDeCommande(const Shop& shop, std::function<QList<Product>()> products,
+    std::function<bool(const LigneDeCommande*)> repeated, QWidget* parent)
+    : QFrame(parent), m_shop(shop), m_products(std::move(products)), m_mode(mode::auDetail)
+{
+    setObjectName(QStringLiteral("ligne-commande"));
+    setStyleSheet(
+        QStringLiteral("#ligne-commande { background: white; border: 1px solid #E5E4DD; border-radius: 12px; }"));
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(12, 8, 12, 8);
+    auto* top = new QHBoxLayout;
+    m_picker = new ChoixDeProduit([this, repeated]() -> QString {
+        if (!m_product)
+            return QStringLiteral("Choisissez un produit.");
+        if (repeated(this))
+            return QStringLiteral("Ce produit est déjà sur une autre ligne.");
+        return {};
+    });
+    m_picker->setObjectName(QStringLiteral("produit-ligne"));
+    m_picker->setHint(QStringLiteral("Choisir un produit"));
+    top->addWidget(m_picker, 1);
+    auto* remove = new QToolButton;
+    remove->setObjectName(QStringLiteral("retirer-ligne"));
+    remove->setIcon(appIcon(AppIcon::close, AppColors::onSurfaceVariant));
+    remove->setToolTip(QStringLiteral("Retirer la ligne"));
+    connect(remove, &QToolButton::clicked, this, &LigneDeCommande::removeRequested);
+    m_remove = remove;
+    top->addWidget(remove, 0, Qt::AlignTop);
+    lines->addLayout(top);
+
+    m_modeRow = new QWidget;
+    auto* modeLayout = new QHBoxLayout(m_modeRow);
+    modeLayout->setContentsMargins(0, 0, 0, 0);
+    modeLayout->addWidget(new QLabel(QStringLiteral("Saisir la quantité en")));
+    m_modeChoice = new QComboBox;
+    m_modeChoice->setObjectName(QStringLiteral("mode-ligne"));
+    modeLayout->addWidget(m_modeChoice, 1);
+    lines->addWidget(m_modeRow);
+
+    auto* amounts = new QHBoxLayout;
+    m_quantity = new TextFormField(QStringLiteral("Quantité"));
+    m_quantity->setObjectName(QStringLiteral("quantite-ligne"));
+    m_quantity->setValidator([this](const QString& text) -> QString {
+        if (m_product)
+            return mode::erreurDeQuantite(m_mode, m_product->packagingSize, text, m_product->unitOfMeasure)
+                .value_or(QString());
+        const std::optional<double> q = lireNombreSaisi(text);
+        return q && *q > 0 ? QString() : QStringLiteral("Quantité invalide.");
+    });
+    amounts->addWidget(m_quantity, 1);
+    auto* costColumn = new QVBoxLayout;
+    m_cost = new TextFormField(
+        QStringLiteral("Coût unitaire (") + deviseEcrite(shop.currency) + QStringLiteral(") — optionnel"));
+    m_cost->setObjectName(QStringLiteral("cout-ligne"));
+    m_cost->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_cost->setValidator([](const QString& text) -> QString {
+        if (text.trimmed().isEmpty())
+            return {};
+        const std::optional<double> cost = lireNombreSaisi(text);
+        return cost && *cost >= 0 ? QString() : QStringLiteral("Coût invalide.");
+    });
+    costColumn->addWidget(m_cost);
+    m_costNote = supplier_ui::petitTexte(QString(), AppColors::onSurfaceVariant);
+    costColumn->addWidget(m_costNote);
+    amounts->addLayout(costColumn, 1);
+    lines->addLayout(amounts);
+
+    connect(m_picker, &DropdownFormField::chosen, this, [this](const QString& id) {
+        for (const Product& p : m_products())
+            if (p.id == id) {
+                m_product = p;
+                m_mode = mode::auDetail;
+                refreshMode();
+                return;
+            }
+    });
+    connect(m_modeChoice, &QComboBox::activated, this, [this] {
+        m_mode = m_modeChoice->currentData().toString();
+        refreshMode();
+    });
+    refreshChoices();
+    refreshMode();
+}
+
+void LigneDeCommande::setProduct(const std::optional<Product>& product)
+{
+    m_product = product;
+    m_picker->setValue(product ? std::optional<QString>(product->id) : std::nullopt);
+    refreshMode();
+}
+
+void LigneDeCommande::setMode(const QString& newMode)
+{
+    m_mode = newMode;
+    refreshMode();
+}
+
+void LigneDeCommande::setRemovable(bool removable)
+{
+    m_remove->setVisible(removable);
+}
+
+void LigneDeCommande::refreshChoices()
+{
+    QList<DropdownFormField::Choice> choices;
+    for (const Product& p : m_products())
+        choices << DropdownFormField::Choice { p.id, p.name };
+    m_picker->setChoices(choices);
+    m_picker->setValue(m_product ? std::optional<QString>(m_product->id) : std::nullopt);
+}
+
+void LigneDeCommande::refreshMode()
+{
+    const bool applies = m_product && mode::choixApplicable(m_product->packagingSize, m_product->unitOfMeasure);
+    m_modeRow->setVisible(applies);
+    const bool decimal = !m_product || m_mode == mode::parColis
+        || effectiveQuantityAllowsDecimal(m_product->packagingSize, m_product->unitOfMeasure);
+    m_quantity->edit()->setInputMethodHints(decimal ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
+    if (applies) {
+        const QString retail = retailUnitLabelFor(m_product->unitOfMeasure).value_or(QString());
+        const QString unit = unitLabelFor(m_product->unitOfMeasure);
+        QSignalBlocker block(m_modeChoice);
+        m_modeChoice->clear();
+        m_modeChoice->addItem(retail + QStringLiteral(" (au détail)"), mode::auDetail);
+        m_modeChoice->addItem(unit + QStringLiteral(" entier (= ") + formatQuantity(*m_product->packagingSize)
+                + QLatin1Char(' ') + retail + QLatin1Char(')'),
+            mode::parColis);
+        m_modeChoice->setCurrentIndex(m_mode == mode::parColis ? 1 : 0);
+    }
+    const bool parColis = applies && m_mode == mode::parColis;
+    m_costNote->setVisible(parColis);
+    if (parColis)
+        m_costNote->setText(QStringLiteral("Prix payé pour un ") + unitLabelFor(m_product->unitOfMeasure).toLower()
+            + QStringLiteral(" entier"));
+}
+
+NewSupplierOrderScreen::NewSupplierOrderScreen(
+    ProviderContainer& container, Shop shop, Supplier supplier, std::optional<SupplierOrder> order, QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_shop(std::move(shop)),
+      m_supplier(std::move(supplier)),
+      m_order(std::move(order)),
+      m_form(new Form)
+{
+    setObjectName(QStringLiteral("new-supplier-order-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(
+        new AppBar((m_order ? QStringLiteral("Modifier la commande — ") : QStringLiteral("Nouvelle commande — "))
+            + m_supplier.name));
+
+    m_loadingView = new QWidget;
+    auto* loading = new QVBoxLayout(m_loadingView);
+    loading->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
+    layout->addWidget(m_loadingView, 1);
+
+    auto* fields = new QVBoxLayout(m_form);
+    fields->setContentsMargins(24, 16, 24, 16);
+    fields->setSpacing(12);
+    m_rowsLayout = new QVBoxLayout;
+    m_rowsLayout->setSpacing(8);
+    fields->addLayout(m_rowsLayout);
+    auto* add = new QPushButton(QStringLiteral("+ Ajouter une ligne"));
+    add->setObjectName(QStringLiteral("ajouter-ligne"));
+    connect(add, &QPushButton::clicked, this, [this] { addRow(); });
+    fields->addWidget(add, 0, Qt::AlignLeft);
+    m_note = new TextFormField(QStringLiteral("Note — optionnel"));
+    m_note->setObjectName(QStringLiteral("note-commande"));
+    fields->addWidget(m_note);
+    fields->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    m_formView = new QWidget;
+    auto* formLayout = new QVBoxLayout(m_formView);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->addWidget(scroll, 1);
+    m_button = new LoadingFilledButton(
+        m_order ? QStringLiteral("Enregistrer les modifications") : QStringLiteral("Créer la commande"),
+        [this] { submit(); }, 20);
+    m_button->setObjectName(QStringLiteral("enregistrer-commande"));
+    m_actions = new FormActionBar(m_button);
+    formLayout->addWidget(m_actions);
+    layout->addWidget(m_formView, 1);
+
+    if (m_order) {
+        for (const SupplierOrderLine& line : m_order->lines) {
+            addRow();
+            LigneDeCommande* row = m_rows.last();
+            row->pendingProductId = line.productId;
+            row->quantityField()->setText(plainQuantity(line.quantity));
+            if (line.unitCost)
+                row->costField()->setText(formatAmountForInput(*line.unitCost));
+        }
+        m_note->setText(m_order->note.value_or(QString()));
+    }
+    if (m_rows.isEmpty())
+        addRow();
+    render();
+    loadProducts();
+}
+
+QString NewSupplierOrderScreen::plainQuantity(double quantity)
+{
+    if (quantity == std::floor(quantity) && std::abs(quantity) < 1e15)
+        return QString::number(qint64(quantity));
+    return QString::number(quantity, 'g', 15);
+}
+
+void NewSupplierOrderScreen::addRow()
+{
+    auto* row = new LigneDeCommande(
+        m_shop, [this] { return m_products; },
+        [this](const LigneDeCommande* line) {
+            // The reception counts by product: one product on two lines would be received wrongly.
+            for (LigneDeCommande* other : m_rows) {
+                if (other == line)
+                    return false;
+                if (other->product() && line->product() && other->product()->id == line->product()->id)
+                    return true;
+            }
+            return false;
+        });
+    connect(row, &LigneDeCommande::removeRequested, this, [this, row] { removeRow(row); });
+    m_rows << row;
+    m_rowsLayout->addWidget(row);
+    renumber();
+}
+
+void NewSupplierOrderScreen::removeRow(LigneDeCommande* row)
+{
+    if (m_rows.size() <= 1)
+        return;
+    m_rows.removeOne(row);
+    m_rowsLayout->removeWidget(row);
+    row->deleteLater();
+    renumber();
+}
+
+void NewSupplierOrderScreen::renumber()
+{
+    for (LigneDeCommande* row : m_rows)
+        row->setRemovable(m_rows.size() > 1);
+}
+
+void NewSupplierOrderScreen::render()
+{
+    m_loadingView->setVisible(m_loading);
+    m_formView->setVisible(!m_loading);
+}
+
+QCoro::Task<> NewSupplierOrderScreen::loadProducts()
+{
+    QPointer<NewSupplierOrderScreen> self(this);
+    QList<Product> all;
+    try {
+        auto reading = m_container.read(catalogueDesCommandesProvider).produits(m_shop.id);
+        all = co_await std::move(reading);
+    } catch (const std::exception& e) {
+        // Left to load: the order cannot be written without the catalogue.
+        qWarning().noquote() << QStringLiteral("Catalogue du téléphone illisible :") << e.what();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_products.clear();
+    for (const Product& p : all)
+        if (produitCommandable(p))
+            m_products << p;
+    for (LigneDeCommande* row : m_rows) {
+        row->refreshChoices();
+        if (row->pendingProductId) {
+            std::optional<Product> found;
+            for (const Product& p : m_products)
+                if (p.id == *row->pendingProductId) {
+                    found = p;
+                    break;
+                }
+            row->pendingProductId.reset();
+            row->setProduct(found);
+        }
+    }
+    m_loading = false;
+    render();
+    emit produitsLus();
+}
+
+QCoro::Task<> NewSupplierOrderScreen::submit()
+{
+    if (m_submitting || !validerEtMontrer(m_form))
+        co_return;
+    for (LigneDeCommande* row : m_rows) {
+        if (!row->product()) {
+            m_actions->setErrorMessage(QStringLiteral("Choisissez un produit pour chaque ligne."));
+            co_return;
+        }
+    }
+    QPointer<NewSupplierOrderScreen> self(this);
+    m_submitting = true;
+    m_button->setLoading(true);
+    m_actions->setErrorMessage(QString());
+
+    QList<SupplierOrderLineInput> lines;
+    for (LigneDeCommande* row : m_rows) {
+        const Product product = *row->product();
+        SupplierOrderLineInput input;
+        input.productId = product.id;
+        input.productName = product.name;
+        input.quantity = mode::quantiteAuDetail(row->mode(), product.packagingSize, product.unitOfMeasure,
+            lireNombreSaisi(row->quantityField()->text()).value_or(0));
+        if (!row->costField()->text().trimmed().isEmpty())
+            input.unitCost = mode::prixAuDetail(row->mode(), product.packagingSize, product.unitOfMeasure,
+                lireNombreSaisi(row->costField()->text()).value_or(0));
+        input.unitCostCurrency = m_shop.currency;
+        lines << input;
+    }
+    const QString noteText = m_note->text().trimmed();
+    const std::optional<QString> note = noteText.isEmpty() ? std::nullopt : std::optional<QString>(noteText);
+
+    std::optional<SupplierOrder> saved;
+    std::exception_ptr failure;
+    try {
+        SupplierRepository& suppliers = m_container.read(supplierRepositoryProvider);
+        auto saving = m_order ? suppliers.updateOrder(m_shop.id, *m_order, lines, note)
+                              : suppliers.createOrder(m_shop.id, m_supplier.reference(), lines, note);
+        saved = co_await std::move(saving);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_submitting = false;
+    m_button->setLoading(false);
+    if (failure)
+        m_actions->setErrorMessage(serverMessageOr(failure,
+            m_order ? QStringLiteral("Impossible de modifier la commande. Vérifiez votre connexion et réessayez.")
+                    : QStringLiteral("Impossible de créer la commande. Vérifiez votre connexion et réessayez.")));
+    emit enregistrementTermine();
+    if (saved) {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->close(this, QVariant::fromValue(*saved));
+    }
+}

@@ -1,0 +1,15 @@
+#include "features/supplier/presentation/new_supplier_screen.h"
+
+NewSupplierScreen::NewSupplierScreen(ProviderContainer& container, Shop shop, QWidget* parent)
+    : SupplierFormScreen(container, std::move(shop), std::nullopt, QStringLiteral("Nouveau fournisseur"),
+        QStringLiteral("Créer"),
+        QStringLiteral("Impossible de créer le fournisseur. Vérifiez votre connexion et réessayez."), parent)
+{
+    setObjectName(QStringLiteral("new-supplier-screen"));
+}
+
+QCoro::Task<Supplier> NewSupplierScreen::save(SupplierRepository& suppliers, FicheFournisseur fiche)
+{
+    auto creating = suppliers.createSupplier(m_shop.id, fiche.name, fiche.phone, fiche.address, fiche.notes);
+    co_return co_await std::move(creating);
+}

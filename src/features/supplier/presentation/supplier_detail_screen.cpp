@@ -1,0 +1,725 @@
+#include "features/supplier/presentation/supplier_detail_screen.h"
+
+#include "core/errors/app_errors.h"
+#include "core/formatting/date_format.h"
+#include "core/formatting/money_format.h"
+#include "core/formatting/phone_formatter.h"
+#include "core/network/http_error.h"
+#include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/supplier/data/supplier_providers.h"
+#include "features/supplier/domain/supplier_labels.h"
+#include "features/supplier/presentation/edit_supplier_screen.h"
+#include "features/supplier/presentation/new_supplier_invoice_screen.h"
+#include "features/supplier/presentation/new_supplier_order_screen.h"
+#include "features/supplier/presentation/quantite_en_colis.h"
+#include "features/supplier/presentation/receive_order_screen.h"
+#include "features/supplier/presentation/supplier_invoice_detail_screen.h"
+#include "features/supplier/presentation/supplier_order_detail_screen.h"
+#include "features/supplier/presentation/supplier_ui.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/carte.h"
+#include "shared/widgets/cartes_alignees.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/panneau_solde.h"
+#include "shared/widgets/stale_data_banner.h"
+#include "shared/widgets/status_chip.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <cmath>
+
+using supplier_ui::annoncer;
+using supplier_ui::petitTexte;
+
+namespace {
+
+// Snack-bar text of a failed action: the server's message for an HTTP error, else the fallback alone.
+QString texteDEchec(const std::exception_ptr& failure, const QString& fallback)
+{
+    return serverMessageOr(failure, fallback);
+}
+
+bool estErreurHttp(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString indiceDuMode(const QString& method)
+{
+    if (method == QLatin1String("CASH"))
+        return QStringLiteral("Cet argent sort du tiroir : il sera déduit de la caisse du jour.");
+    if (method == QLatin1String("CASH_OUTSIDE_REGISTER"))
+        return QStringLiteral(
+            "Payé avec de l'argent qui n'est pas dans le tiroir : la caisse du jour n'est pas touchée.");
+    return {};
+}
+
+struct Versement
+{
+    QString method;
+    QString amountText;
+};
+
+// "Enregistrer un versement": the method and the amount typed, or none when not confirmed.
+QCoro::Task<std::optional<Versement>> demanderUnVersement(QWidget* context, SupplierInvoice invoice)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    auto* dialog = new AppDialog(QStringLiteral("Enregistrer un versement"));
+    dialog->setObjectName(QStringLiteral("dialogue-versement"));
+    dialog->setMaximumWidth(560);
+    dialog->content()->addWidget(
+        new QLabel(QStringLiteral("Reste dû : ") + formatMoneyForDocument(invoice.amountDue, invoice.currency)));
+    dialog->content()->addWidget(new QLabel(QStringLiteral("Mode de versement")));
+    auto* methods = new QComboBox;
+    methods->setObjectName(QStringLiteral("mode-versement"));
+    for (const auto& [code, label] : supplierPaymentMethodLabels())
+        methods->addItem(label, code);
+    dialog->content()->addWidget(methods);
+    auto* hint = petitTexte(indiceDuMode(QStringLiteral("CASH")), AppColors::neutralGrey);
+    hint->setObjectName(QStringLiteral("indice-caisse-du-versement"));
+    dialog->content()->addWidget(hint);
+    QObject::connect(methods, &QComboBox::currentIndexChanged, hint, [methods, hint] {
+        const QString text = indiceDuMode(methods->currentData().toString());
+        hint->setText(text);
+        hint->setVisible(!text.isEmpty());
+    });
+    dialog->content()->addWidget(
+        new QLabel(QStringLiteral("Montant (") + deviseEcrite(invoice.currency) + QLatin1Char(')')));
+    auto* amount = new QLineEdit(formatAmountForInput(invoice.amountDue));
+    amount->setObjectName(QStringLiteral("montant-versement"));
+    amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    dialog->content()->addWidget(amount);
+    QPushButton* no = dialog->addButton(QStringLiteral("Annuler"));
+    no->setObjectName(QStringLiteral("confirmation-annuler"));
+    QPushButton* yes = dialog->addButton(QStringLiteral("Enregistrer"), true);
+    yes->setObjectName(QStringLiteral("confirmation-confirmer"));
+    std::optional<Versement> chosen;
+    QObject::connect(no, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
+    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, methods, amount, &chosen] {
+        chosen = Versement { methods->currentData().toString(), amount->text() };
+        Navigator::of(dialog)->close(dialog, true);
+    });
+    auto asking = navigator->showDialog(dialog);
+    const QVariant answer = co_await std::move(asking);
+    if (!answer.isValid() || !answer.toBool())
+        co_return std::nullopt;
+    co_return chosen;
+}
+
+} // namespace
+
+SupplierDetailScreen::SupplierDetailScreen(ProviderContainer& container, Shop shop, Supplier supplier, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_supplier(std::move(supplier))
+{
+    setObjectName(QStringLiteral("supplier-detail-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new AppBar(m_supplier.name);
+    QToolButton* edit = m_bar->addAction(appIcon(AppIcon::edit, AppColors::onSurface), QStringLiteral("Modifier"));
+    edit->setObjectName(QStringLiteral("modifier-fournisseur"));
+    connect(edit, &QToolButton::clicked, this, [this] { openEdit(); });
+    m_refresh = m_bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
+    m_refresh->setObjectName(QStringLiteral("actualiser"));
+    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
+    m_menu = m_bar->addAction(appIcon(AppIcon::moreVert, AppColors::onSurface), QString());
+    m_menu->setObjectName(QStringLiteral("menu-fournisseur"));
+    auto* menu = new QMenu(m_menu);
+    QAction* toggle = menu->addAction(QString());
+    toggle->setObjectName(QStringLiteral("basculer-actif"));
+    connect(toggle, &QAction::triggered, this, [this] { toggleActive(); });
+    m_menu->setMenu(menu);
+    m_menu->setPopupMode(QToolButton::InstantPopup);
+    layout->addWidget(m_bar);
+    m_bodyLayout = new QVBoxLayout;
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_bodyLayout, 1);
+
+    // A sending pass may have changed what the server holds: read again, quietly.
+    container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { load(true); });
+    render();
+    load();
+}
+
+QString SupplierDetailScreen::statusLabel(const QString& status)
+{
+    static const QHash<QString, QString> labels { { "DRAFT", "Brouillon" }, { "SENT", "Envoyée" },
+        { "PARTIALLY_RECEIVED", "Partiellement reçue" }, { "RECEIVED", "Reçue" }, { "CLOSED", "Clôturée" },
+        { "CANCELLED", "Annulée" } };
+    return labels.value(status, status);
+}
+
+QColor SupplierDetailScreen::statusColor(const QString& status)
+{
+    if (status == QLatin1String("SENT"))
+        return AppColors::filterBlue;
+    if (status == QLatin1String("PARTIALLY_RECEIVED"))
+        return AppColors::warning;
+    if (status == QLatin1String("RECEIVED"))
+        return AppColors::primary;
+    if (status == QLatin1String("CANCELLED"))
+        return AppColors::error;
+    return AppColors::neutralGrey;
+}
+
+QString SupplierDetailScreen::messageDeModification(const ModificationNonTransmise& change, bool facture)
+{
+    const QString l = change.geste;
+    const QString r = QLatin1Char(' ') + change.messageServeur.value_or(QString());
+    if (change.bloquee) {
+        if (facture)
+            return QStringLiteral("Le serveur n’a pas enregistré : ") + l + QLatin1Char('.') + r
+                + QStringLiteral(" Cet envoi ne repartira pas seul — vérifiez cette facture.");
+        return QStringLiteral("Envoi au serveur impossible : ") + l + QLatin1Char('.') + r
+            + QStringLiteral(" Cet envoi ne repartira pas seul — vérifiez cette commande et le stock de ses produits.");
+    }
+    if (change.dejaTentee) {
+        if (facture)
+            return QStringLiteral("Le serveur n’a pas encore enregistré : ") + l + QLatin1Char('.') + r
+                + QStringLiteral(" Un nouvel essai se fera tout seul ; si ce message reste, vérifiez le montant.");
+        return QStringLiteral("Envoi au serveur pas encore réussi : ") + l
+            + QStringLiteral(". Un nouvel essai se fera tout seul.") + r;
+    }
+    return QStringLiteral("En attente d’envoi au serveur : ") + l + QLatin1Char('.');
+}
+
+QCoro::Task<> SupplierDetailScreen::load(bool silencieux)
+{
+    QPointer<SupplierDetailScreen> self(this);
+    if (!silencieux) {
+        m_loading = true;
+        m_error.reset();
+        render();
+    }
+    SupplierRepository& suppliers = m_container.read(supplierRepositoryProvider);
+    std::optional<CachedResult<SupplierDetail>> result;
+    std::exception_ptr failure;
+    try {
+        auto reading = suppliers.getSupplierDetail(m_shop.id, m_supplier.reference());
+        result = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QHash<QString, ModificationNonTransmise> orderChanges;
+    QHash<QString, ModificationNonTransmise> invoiceChanges;
+    if (result) {
+        try {
+            auto orders = suppliers.modificationsNonTransmises(m_shop.id, result->data.orders);
+            orderChanges = co_await std::move(orders);
+            auto invoices = suppliers.modificationsNonTransmisesDesFactures(m_shop.id, result->data.invoices);
+            invoiceChanges = co_await std::move(invoices);
+        } catch (...) {
+        }
+    }
+    if (!self)
+        co_return;
+    if (result) {
+        m_detail = result->data;
+        m_supplier = result->data.supplier;
+        m_fromCache = result->fromCache;
+        m_dataDate = result->syncedAt;
+        m_orderChanges = orderChanges;
+        m_invoiceChanges = invoiceChanges;
+    } else if (!silencieux) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const StateError& error) {
+            m_error = error.message();
+        } catch (...) {
+            m_error = QStringLiteral("Hors ligne — impossible de charger la fiche du fournisseur.");
+        }
+    }
+    if (!silencieux)
+        m_loading = false;
+    render();
+    emit chargementTermine();
+}
+
+QCoro::Task<> SupplierDetailScreen::changerLaCommande(SupplierOrder order, bool annuler, QString fallback)
+{
+    QPointer<SupplierDetailScreen> self(this);
+    std::exception_ptr failure;
+    try {
+        SupplierRepository& suppliers = m_container.read(supplierRepositoryProvider);
+        auto changing = annuler ? suppliers.cancelOrder(m_shop.id, order) : suppliers.markOrderSent(m_shop.id, order);
+        co_await std::move(changing);
+        if (self) {
+            auto reloading = load();
+            co_await std::move(reloading);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        annoncer(this, texteDEchec(failure, fallback));
+    emit actionTerminee();
+}
+
+QCoro::Task<> SupplierDetailScreen::sendOrder(SupplierOrder order)
+{
+    return changerLaCommande(
+        order, false, QStringLiteral("Impossible d'envoyer cette commande. Vérifiez votre connexion et réessayez."));
+}
+
+QCoro::Task<> SupplierDetailScreen::cancelOrder(SupplierOrder order)
+{
+    return changerLaCommande(
+        order, true, QStringLiteral("Impossible d'annuler cette commande. Vérifiez votre connexion et réessayez."));
+}
+
+QCoro::Task<> SupplierDetailScreen::closeOrder(SupplierOrder order)
+{
+    QStringList missing;
+    for (const SupplierOrderLine& line : order.lines)
+        if (!line.isSettled())
+            missing << line.productName + QStringLiteral(" (") + formatQuantity(line.resteARecevoir())
+                    + QLatin1Char(')');
+    QPointer<SupplierDetailScreen> self(this);
+    auto asking = confirmerDansDialogue(this, QStringLiteral("Clôturer cette commande ?"),
+        QStringLiteral("Vous ne recevrez plus : ") + missing.join(QStringLiteral(", "))
+            + QStringLiteral(".\n\nLa commande sera soldée sur ce que vous avez déjà reçu. Ce qui est entré en stock "
+                             "y reste."),
+        QStringLiteral("Annuler"), QStringLiteral("Clôturer"));
+    const bool yes = co_await std::move(asking);
+    if (!yes || !self)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        auto closing = m_container.read(supplierRepositoryProvider).closeOrder(m_shop.id, order);
+        co_await std::move(closing);
+        if (self) {
+            auto reloading = load();
+            co_await std::move(reloading);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    // Not only the server's refusals: a failure of the device's own tables is said too.
+    if (failure)
+        annoncer(this, texteDEchec(failure, QStringLiteral("Clôture impossible pour le moment.")));
+    emit actionTerminee();
+}
+
+QCoro::Task<> SupplierDetailScreen::openReception(SupplierOrder order)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<SupplierDetailScreen> self(this);
+    auto opening = navigator->push(new ReceiveOrderScreen(m_container, m_shop, order));
+    const QVariant answer = co_await std::move(opening);
+    if (self && answer.isValid() && answer.toBool()) {
+        auto reloading = load();
+        co_await std::move(reloading);
+    }
+}
+
+QCoro::Task<> SupplierDetailScreen::recordPayment(SupplierInvoice invoice)
+{
+    QPointer<SupplierDetailScreen> self(this);
+    auto asking = demanderUnVersement(this, invoice);
+    const std::optional<Versement> versement = co_await std::move(asking);
+    if (!versement || !self)
+        co_return;
+    const double amount = lireNombreSaisi(versement->amountText).value_or(0);
+    if (!std::isfinite(amount) || amount <= 0)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        auto recording = m_container.read(supplierRepositoryProvider)
+                             .recordInvoicePayment(m_shop.id, invoice, versement->method, amount);
+        co_await std::move(recording);
+        if (self) {
+            auto reloading = load();
+            co_await std::move(reloading);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        annoncer(this,
+            texteDEchec(failure,
+                QStringLiteral("Impossible d'enregistrer ce versement. Vérifiez votre connexion et réessayez.")));
+    emit actionTerminee();
+}
+
+QCoro::Task<> SupplierDetailScreen::reprendreEnvoi(SupplierOrder order)
+{
+    QPointer<SupplierDetailScreen> self(this);
+    m_orderResending = order.reference();
+    render();
+    try {
+        auto retrying = m_container.read(supplierRepositoryProvider).reprendreEnvoi(m_shop.id, order);
+        co_await std::move(retrying);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    m_orderResending.reset();
+    auto reloading = load();
+    co_await std::move(reloading);
+}
+
+QCoro::Task<> SupplierDetailScreen::reprendreEnvoiFacture(SupplierInvoice invoice)
+{
+    QPointer<SupplierDetailScreen> self(this);
+    m_invoiceResending = invoice.reference();
+    render();
+    try {
+        auto retrying = m_container.read(supplierRepositoryProvider).reprendreEnvoiFacture(m_shop.id, invoice);
+        co_await std::move(retrying);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    m_invoiceResending.reset();
+    auto reloading = load();
+    co_await std::move(reloading);
+}
+
+QCoro::Task<> SupplierDetailScreen::toggleActive()
+{
+    QPointer<SupplierDetailScreen> self(this);
+    const bool active = m_supplier.active;
+    if (active) {
+        auto asking = confirmerDansDialogue(this, QStringLiteral("Désactiver ce fournisseur ?"),
+            QStringLiteral("Il n'apparaîtra plus dans la liste ni au moment d'une nouvelle commande. Son historique "
+                           "reste consultable, et vous pourrez le réactiver à tout moment."),
+            QStringLiteral("Annuler"), QStringLiteral("Désactiver"));
+        const bool yes = co_await std::move(asking);
+        if (!yes || !self)
+            co_return;
+    }
+    std::optional<Supplier> changed;
+    std::exception_ptr failure;
+    try {
+        SupplierRepository& suppliers = m_container.read(supplierRepositoryProvider);
+        auto changing = active ? suppliers.deactivateSupplier(m_shop.id, m_supplier.reference())
+                               : suppliers.reactivateSupplier(m_shop.id, m_supplier.reference());
+        changed = co_await std::move(changing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (changed) {
+        m_supplier = *changed;
+        annoncer(this, active ? QStringLiteral("Fournisseur désactivé.") : QStringLiteral("Fournisseur réactivé."));
+        render();
+    } else {
+        annoncer(this,
+            estErreurHttp(failure) ? texteDEchec(failure, QStringLiteral("Impossible de modifier cette fiche."))
+                                   : QStringLiteral("Hors ligne — impossible de modifier cette fiche."));
+    }
+    emit actionTerminee();
+}
+
+QCoro::Task<> SupplierDetailScreen::openEdit()
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<SupplierDetailScreen> self(this);
+    auto opening = navigator->push(new EditSupplierScreen(m_container, m_shop, m_supplier));
+    const QVariant result = co_await std::move(opening);
+    if (self && result.canConvert<Supplier>())
+        load();
+}
+
+QCoro::Task<> SupplierDetailScreen::ouvrirPuisRecharger(QWidget* screen)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) {
+        delete screen;
+        co_return;
+    }
+    QPointer<SupplierDetailScreen> self(this);
+    auto opening = navigator->push(screen);
+    co_await std::move(opening);
+    if (self)
+        load();
+}
+
+void SupplierDetailScreen::render()
+{
+    m_bar->setTitle(m_supplier.name);
+    m_refresh->setEnabled(!m_loading);
+    if (QMenu* menu = m_menu->menu(); menu && !menu->actions().isEmpty())
+        menu->actions().first()->setText(m_supplier.active ? QStringLiteral("Désactiver ce fournisseur")
+                                                           : QStringLiteral("Réactiver ce fournisseur"));
+
+    if (m_body) {
+        m_bodyLayout->removeWidget(m_body);
+        m_body->deleteLater();
+        m_body = nullptr;
+    }
+    if (!m_detail) {
+        if (m_loading) {
+            m_body = new QWidget;
+            auto* l = new QVBoxLayout(m_body);
+            l->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
+        } else {
+            auto* error = new QLabel(m_error.value_or(QString()));
+            error->setObjectName(QStringLiteral("erreur-fiche-fournisseur"));
+            error->setAlignment(Qt::AlignCenter);
+            error->setWordWrap(true);
+            m_body = error;
+        }
+    } else {
+        m_body = buildDetail();
+    }
+    m_bodyLayout->addWidget(m_body);
+}
+
+QWidget* SupplierDetailScreen::buildDetail()
+{
+    const SupplierDetail& detail = *m_detail;
+    auto* column = new QWidget;
+    auto* cards = new QVBoxLayout(column);
+    cards->setContentsMargins(16, 16, 16, 16);
+    cards->setSpacing(12);
+
+    const auto boite = [](const QString& name, AppIcon icon, const QString& text) {
+        auto* box = new QFrame;
+        box->setObjectName(name);
+        box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 12px; }")
+                               .arg(name, AppColors::offlineBackground.name()));
+        auto* row = new QHBoxLayout(box);
+        auto* icone = new QLabel;
+        icone->setPixmap(appIcon(icon, AppColors::offline, 20).pixmap(20, 20));
+        row->addWidget(icone);
+        auto* label = new QLabel(text);
+        label->setWordWrap(true);
+        row->addWidget(label, 1);
+        return box;
+    };
+    if (!m_supplier.id)
+        cards->addWidget(boite(QStringLiteral("fiche-creee-hors-ligne"), AppIcon::cloudUpload,
+            QStringLiteral("Fiche créée hors ligne — en attente de synchronisation.")));
+    if (detail.depuisLeTelephone)
+        cards->addWidget(boite(QStringLiteral("fiche-fournisseur-locale"), AppIcon::cloudOff,
+            QStringLiteral("Hors ligne : voici les commandes et les factures déjà présentes sur ce téléphone. Les "
+                           "autres reviendront avec le réseau. Vous pouvez quand même préparer une commande.")));
+    else if (m_fromCache && m_dataDate.isValid())
+        cards->addWidget(new StaleDataBanner(m_dataDate));
+
+    auto* identity = new Carte;
+    auto* phone = new QLabel(formatPhoneForDisplay(m_supplier.phone));
+    QFont large = phone->font();
+    large.setPointSizeF(large.pointSizeF() * 1.2);
+    phone->setFont(large);
+    identity->body()->addWidget(phone);
+    if (m_supplier.address)
+        identity->body()->addWidget(new QLabel(*m_supplier.address));
+    if (m_supplier.notes)
+        identity->body()->addWidget(petitTexte(*m_supplier.notes, AppColors::onSurfaceVariant));
+    auto* balance = new PanneauSolde(QStringLiteral("Solde dû au fournisseur"),
+        formatMoneyForDocument(detail.balance, detail.balanceCurrency), detail.balance > 0);
+    balance->setObjectName(QStringLiteral("solde-fournisseur"));
+    identity->body()->addWidget(balance);
+    cards->addWidget(identity);
+
+    auto* actions = new QHBoxLayout;
+    auto* newOrder
+        = new QPushButton(appIcon(AppIcon::receiptLong, AppColors::primary), QStringLiteral("Nouvelle commande"));
+    newOrder->setObjectName(QStringLiteral("nouvelle-commande"));
+    connect(newOrder, &QPushButton::clicked, this,
+        [this] { ouvrirPuisRecharger(new NewSupplierOrderScreen(m_container, m_shop, m_supplier)); });
+    auto* newInvoice
+        = new QPushButton(appIcon(AppIcon::receipt, AppColors::primary), QStringLiteral("Nouvelle facture"));
+    newInvoice->setObjectName(QStringLiteral("nouvelle-facture"));
+    connect(newInvoice, &QPushButton::clicked, this, [this] {
+        ouvrirPuisRecharger(new NewSupplierInvoiceScreen(
+            m_container, m_shop, m_supplier, m_detail ? m_detail->orders : QList<SupplierOrder>()));
+    });
+    actions->addWidget(newOrder, 1);
+    actions->addWidget(newInvoice, 1);
+    cards->addLayout(actions);
+
+    cards->addWidget(supplier_ui::titre(QStringLiteral("Commandes")));
+    if (detail.orders.isEmpty())
+        cards->addWidget(new QLabel(QStringLiteral("Aucune commande pour ce fournisseur.")));
+    for (const SupplierOrder& order : detail.orders)
+        cards->addWidget(buildOrderTile(order));
+    cards->addWidget(supplier_ui::titre(QStringLiteral("Factures")));
+    if (detail.invoices.isEmpty())
+        cards->addWidget(new QLabel(QStringLiteral("Aucune facture pour ce fournisseur.")));
+    for (const SupplierInvoice& invoice : detail.invoices)
+        cards->addWidget(buildInvoiceTile(invoice));
+    cards->addStretch();
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("fiche-fournisseur"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(new CartesAlignees(column));
+    return scroll;
+}
+
+QWidget* SupplierDetailScreen::blocDeModification(
+    const ModificationNonTransmise& change, bool facture, bool enCours, std::function<void()> retry)
+{
+    auto* block = new QWidget;
+    auto* lines = new QVBoxLayout(block);
+    lines->setContentsMargins(0, 0, 0, 0);
+    auto* text
+        = petitTexte(messageDeModification(change, facture), change.bloquee ? AppColors::error : AppColors::warning);
+    text->setObjectName(QStringLiteral("modification-non-transmise"));
+    lines->addWidget(text);
+    if (change.dejaTentee) {
+        auto* button
+            = new QPushButton(enCours ? QStringLiteral("Envoi en cours…") : QStringLiteral("Réessayer l’envoi"));
+        button->setObjectName(QStringLiteral("reessayer-envoi"));
+        button->setFlat(true);
+        button->setEnabled(!enCours);
+        connect(button, &QPushButton::clicked, this, std::move(retry));
+        lines->addWidget(button, 0, Qt::AlignLeft);
+    }
+    return block;
+}
+
+QWidget* SupplierDetailScreen::buildOrderTile(const SupplierOrder& order)
+{
+    auto* card = new CarteCliquable(
+        [this, order] { ouvrirPuisRecharger(new SupplierOrderDetailScreen(m_container, m_shop, m_supplier, order)); });
+    card->setObjectName(QStringLiteral("commande-") + order.reference());
+    auto* lines = new QVBoxLayout(card);
+    lines->setContentsMargins(12, 8, 12, 8);
+    auto* head = new QHBoxLayout;
+    const QColor color = statusColor(order.status);
+    auto* chip = new QLabel(statusLabel(order.status));
+    chip->setStyleSheet(
+        QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 2px 8px;").arg(color.name()));
+    head->addWidget(chip);
+    head->addWidget(new QLabel(formatDate(order.createdAt)));
+    head->addStretch();
+    lines->addLayout(head);
+    QStringList summary;
+    for (const SupplierOrderLine& line : order.lines)
+        summary << line.productName + QStringLiteral(" × ") + formatQuantity(line.quantity);
+    auto* summaryLabel
+        = new QLabel(summary.isEmpty() ? QStringLiteral("Aucune ligne.") : summary.join(QStringLiteral(", ")));
+    summaryLabel->setWordWrap(true);
+    lines->addWidget(summaryLabel);
+    if (order.note)
+        lines->addWidget(petitTexte(*order.note, AppColors::onSurfaceVariant));
+    if (order.status == SupplierOrder::partiellementRecue) {
+        for (const SupplierOrderLine& line : order.lines) {
+            if (line.isSettled())
+                continue;
+            QString text = line.productName + QStringLiteral(" : ") + formatQuantity(line.resteARecevoir())
+                + QStringLiteral(" à recevoir");
+            if (line.damagedQuantity > 0)
+                text += QStringLiteral(" (dont ") + formatQuantity(line.damagedQuantity) + QStringLiteral(" abîmé(s))");
+            lines->addWidget(petitTexte(text, AppColors::warning));
+        }
+    }
+    const QString reference = order.reference();
+    if (m_orderChanges.contains(reference))
+        lines->addWidget(blocDeModification(m_orderChanges.value(reference), false, m_orderResending == reference,
+            [this, order] { reprendreEnvoi(order); }));
+
+    QList<QPair<QString, std::function<void()>>> buttons;
+    const auto envoyer = [this, order] { sendOrder(order); };
+    const auto annuler = [this, order] { cancelOrder(order); };
+    const auto recevoir = [this, order] { openReception(order); };
+    const auto cloturer = [this, order] { closeOrder(order); };
+    if (order.status == SupplierOrder::brouillon)
+        buttons = { { QStringLiteral("Envoyer"), envoyer }, { QStringLiteral("Annuler"), annuler } };
+    else if (order.status == SupplierOrder::envoyee)
+        buttons = { { QStringLiteral("Réceptionner"), recevoir }, { QStringLiteral("Annuler"), annuler } };
+    else if (order.status == SupplierOrder::partiellementRecue)
+        buttons = { { QStringLiteral("Réceptionner"), recevoir }, { QStringLiteral("Clôturer"), cloturer } };
+    if (!buttons.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        for (const auto& [label, action] : buttons) {
+            auto* button = new QPushButton(label);
+            button->setObjectName(QStringLiteral("action-commande"));
+            connect(button, &QPushButton::clicked, this, action);
+            row->addWidget(button);
+        }
+        row->addStretch();
+        lines->addLayout(row);
+    }
+    return card;
+}
+
+QWidget* SupplierDetailScreen::buildInvoiceTile(const SupplierInvoice& invoice)
+{
+    auto* card = new Carte;
+    card->setObjectName(QStringLiteral("facture-") + invoice.reference());
+    auto* tappable = new CarteCliquable([this, invoice] {
+        ouvrirPuisRecharger(new SupplierInvoiceDetailScreen(m_container, m_shop, m_supplier, invoice));
+    });
+    tappable->setStyleSheet(QStringLiteral("CarteCliquable { background: transparent; border: none; }"));
+    auto* row = new QHBoxLayout(tappable);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* texts = new QVBoxLayout;
+    auto* amount = new QLabel(formatMoneyForDocument(invoice.amount, invoice.currency));
+    QFont bold = amount->font();
+    bold.setBold(true);
+    amount->setFont(bold);
+    texts->addWidget(amount);
+    QStringList parts { formatDate(invoice.createdAt) };
+    if (invoice.dueDate)
+        parts << QStringLiteral("échéance : ") + formatDate(*invoice.dueDate);
+    QWidget* trailing = nullptr;
+    if (invoice.cancelled) {
+        parts << QStringLiteral("annulée");
+        auto* icon = new QLabel;
+        icon->setPixmap(appIcon(AppIcon::close, AppColors::neutralGrey, 20).pixmap(20, 20));
+        trailing = icon;
+    } else if (!invoice.settled) {
+        parts << QStringLiteral("reste dû : ") + formatMoneyForDocument(invoice.amountDue, invoice.currency);
+        auto* pay = new QPushButton(appIcon(AppIcon::receipt, AppColors::warning), QStringLiteral("Verser"));
+        pay->setObjectName(QStringLiteral("verser-") + invoice.reference());
+        pay->setFlat(true);
+        connect(pay, &QPushButton::clicked, this, [this, invoice] { recordPayment(invoice); });
+        trailing = pay;
+    } else {
+        parts << QStringLiteral("soldée");
+        auto* check = new QLabel(QStringLiteral("✓"));
+        check->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(AppColors::primary.name()));
+        trailing = check;
+    }
+    auto* sub = new QLabel(parts.join(QStringLiteral(" · ")));
+    sub->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    row->addWidget(trailing);
+    card->body()->addWidget(tappable);
+    const QString reference = invoice.reference();
+    if (m_invoiceChanges.contains(reference)) {
+        QWidget* block = blocDeModification(m_invoiceChanges.value(reference), true, m_invoiceResending == reference,
+            [this, invoice] { reprendreEnvoiFacture(invoice); });
+        block->setObjectName(QStringLiteral("facture-non-transmise-") + reference);
+        card->body()->addWidget(block);
+    }
+    return card;
+}

@@ -1,0 +1,56 @@
+#include "features/supplier/presentation/supplier_ui.h"
+
+#include "shared/widgets/navigator.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace supplier_ui {
+
+void annoncer(QWidget* from, const QString& text)
+{
+    if (Navigator* navigator = Navigator::of(from))
+        navigator->showSnackBar({ text, {}, {}, 4000 });
+}
+
+QColor teinte(const QColor& color, double opacity)
+{
+    QColor c = color;
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+QLabel* titre(const QString& text)
+{
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.15);
+    label->setFont(font);
+    return label;
+}
+
+QLabel* petitTexte(const QString& text, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
+    return label;
+}
+
+} // namespace supplier_ui
+
+CarteCliquable::CarteCliquable(std::function<void()> onTap, QWidget* parent) : QFrame(parent), m_onTap(std::move(onTap))
+{
+    setCursor(Qt::PointingHandCursor);
+    setObjectName(QStringLiteral("carte-cliquable"));
+    setStyleSheet(
+        QStringLiteral("CarteCliquable { background: white; border: 1px solid #E5E4DD; border-radius: 12px; }"));
+}
+
+void CarteCliquable::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+        m_onTap();
+    QFrame::mouseReleaseEvent(event);
+}

@@ -1,0 +1,195 @@
+#include "../data/supplier_fixture.h"
+#include "design/app_theme.h"
+#include "features/supplier/presentation/supplier_detail_screen.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "test_registry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace supplier_fixture;
+
+namespace {
+
+const QString detailPath = QStringLiteral("/api/shops/s1/suppliers/sup-1");
+
+QJsonObject invoiceDue(const QString& id, double amount)
+{
+    return invoiceJson(id, id, amount);
+}
+
+struct DetailFixture : Fixture
+{
+    explicit DetailFixture(QJsonObject detail) : harness(QSize(1280, 720), t.clock)
+    {
+        t.server.on("GET", detailPath, FakeResponse::json(detail));
+        harness.show(new QLabel("Liste"));
+        Shop shop;
+        shop.id = "s1";
+        shop.currency = "XAF";
+        screen
+            = new SupplierDetailScreen(t.container, shop, Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
+        QSignalSpy loaded(screen.data(), &SupplierDetailScreen::chargementTermine);
+        harness.pushKeepingResult(screen, std::make_shared<QVariant>(), &closed);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        harness.settle();
+    }
+    QStringList actions(const QString& reference) const
+    {
+        QStringList labels;
+        if (QWidget* card = harness.find("commande-" + reference))
+            for (QPushButton* b : card->findChildren<QPushButton*>("action-commande"))
+                labels << b->text();
+        return labels;
+    }
+    void reload()
+    {
+        QSignalSpy loaded(screen.data(), &SupplierDetailScreen::chargementTermine);
+        QVERIFY(harness.click("actualiser"));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        harness.settle();
+    }
+
+    ScreenHarness harness;
+    QPointer<SupplierDetailScreen> screen;
+    bool closed = false;
+};
+
+} // namespace
+
+class TestSupplierDetailScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void eachStatusOffersItsButtonsAndAPartialLineSaysWhatIsLeft()
+    {
+        QJsonObject partial
+            = orderJson("o3", "o3", "PARTIALLY_RECEIVED", { lineJson("p1", 10, 6), lineJson("p2", 5, 7) });
+        QJsonArray lines = partial.value("lines").toArray();
+        QJsonObject first = lines.at(0).toObject();
+        first.insert("damagedQuantity", 1);
+        lines.replace(0, first);
+        partial.insert("lines", lines);
+        DetailFixture f(detailJson(QJsonArray { orderJson("o1", "o1", "DRAFT"), orderJson("o2", "o2", "SENT"), partial,
+                                       orderJson("o4", "o4", "RECEIVED"), orderJson("o5", "o5", "CLOSED"),
+                                       orderJson("o6", "o6", "CANCELLED"), orderJson("o7", "o7", "ON_HOLD") },
+            {}, 1500));
+        QCOMPARE(f.actions("o1"), (QStringList { "Envoyer", "Annuler" }));
+        QCOMPARE(f.actions("o2"), (QStringList { "Réceptionner", "Annuler" }));
+        QCOMPARE(f.actions("o3"), (QStringList { "Réceptionner", "Clôturer" }));
+        for (const QString o : { "o4", "o5", "o6", "o7" })
+            QVERIFY2(f.actions(o).isEmpty(), qPrintable(o));
+        QVERIFY(f.harness.shows("ON_HOLD"));
+        QVERIFY(f.harness.shows("P1 : 4 à recevoir (dont 1 abîmé(s))"));
+        QVERIFY(!f.harness.shows("P2 : "));
+        QVERIFY(f.harness.shows("1 500 FCFA"));
+        QVERIFY(f.harness.shows("Aucune facture pour ce fournisseur."));
+    }
+
+    void thePaymentDialogOpensAtTheAmountDueAndRecordsWhatIsTyped_data()
+    {
+        QTest::addColumn<double>("due");
+        QTest::addColumn<QString>("prefilled");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("recorded");
+        QTest::newRow("whole, decimal comma") << 250.0 << "250"
+                                              << "150,75" << 150.75;
+        QTest::newRow("cents") << 12.5 << "12.50"
+                               << "12.50" << 12.5;
+        QTest::newRow("zero records nothing") << 250.0 << "250"
+                                              << "0" << 0.0;
+        QTest::newRow("letters record nothing") << 250.0 << "250"
+                                                << "abc" << 0.0;
+    }
+    void thePaymentDialogOpensAtTheAmountDueAndRecordsWhatIsTyped()
+    {
+        QFETCH(double, due);
+        QFETCH(QString, prefilled);
+        QFETCH(QString, typed);
+        QFETCH(double, recorded);
+        DetailFixture f(detailJson({}, QJsonArray { invoiceDue("i1", due) }));
+        f.setOnline(false);
+        QVERIFY(f.harness.click("verser-i1"));
+        QTRY_VERIFY(f.harness.find("montant-versement"));
+        auto* amount = f.harness.find<QLineEdit>("montant-versement");
+        QCOMPARE(amount->text(), prefilled);
+        QVERIFY(f.harness.find("indice-caisse-du-versement"));
+        QVERIFY(f.harness.shows("Cet argent sort du tiroir"));
+        auto* methods = f.harness.find<QComboBox>("mode-versement");
+        methods->setCurrentIndex(4);
+        f.harness.settle();
+        QVERIFY(!f.harness.find("indice-caisse-du-versement")->isVisible());
+        amount->setText(typed);
+        if (recorded > 0) {
+            QVERIFY(f.harness.clickAndWait(
+                "confirmation-confirmer", f.screen.data(), &SupplierDetailScreen::actionTerminee));
+        } else {
+            QVERIFY(f.harness.click("confirmation-confirmer"));
+            f.harness.settle();
+        }
+        QList<PendingOperation> payments = f.unsent();
+        payments.removeIf([](const PendingOperation& op) { return op.operationType != "SUPPLIER_PAYMENT_RECORDED"; });
+        if (recorded == 0) {
+            QVERIFY(payments.isEmpty());
+            return;
+        }
+        QCOMPARE(payments.size(), 1);
+        QCOMPARE(payments.first().payload.value("amount").toDouble(), recorded);
+        QCOMPARE(payments.first().payload.value("method").toString(), QString("CARD"));
+    }
+
+    void aBlockedInvoiceChangeShowsItsRedTextAndARetry()
+    {
+        DetailFixture f(detailJson({}, QJsonArray { invoiceDue("i1", 300) }));
+        const SupplierInvoice invoice = SupplierInvoice::fromJson(invoiceDue("i1", 300));
+        await(f.local().insert("supplier_invoices", invoice.toRow()));
+        f.setOnline(false);
+        await(f.repo().recordInvoicePayment("s1", invoice, "CASH", 100));
+        const QString path = "/api/shops/s1/supplier-invoices/i1/payments";
+        f.t.server.on("POST", path, FakeResponse::json(QJsonObject { { "message", "Montant refusé" } }, 422));
+        f.setOnline(true);
+        for (int round = 0; round < 5; ++round) {
+            await(f.repo().flushPending());
+            f.t.clock.advance(2 * 3600'000);
+        }
+        f.reload();
+        QWidget* block = f.harness.find("facture-non-transmise-i1");
+        QVERIFY(block);
+        auto* text = block->findChild<QLabel*>("modification-non-transmise");
+        QVERIFY(text->text().startsWith("Le serveur n’a pas enregistré : "));
+        QVERIFY(text->text().contains("Montant refusé"));
+        QVERIFY(text->styleSheet().contains(AppColors::error.name()));
+        QVERIFY(block->findChild<QPushButton*>("reessayer-envoi"));
+    }
+
+    void unsentChangesAreWordedByState_data()
+    {
+        QTest::addColumn<bool>("bloquee");
+        QTest::addColumn<bool>("tentee");
+        QTest::addColumn<bool>("facture");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("waiting") << false << false << true << "En attente d’envoi au serveur : versement.";
+        QTest::newRow("order tried") << false << true << false
+                                     << "Envoi au serveur pas encore réussi : versement. Un nouvel essai se fera tout "
+                                        "seul. Non";
+        QTest::newRow("order blocked")
+            << true << true << false
+            << "Envoi au serveur impossible : versement. Non Cet envoi ne repartira pas seul — vérifiez cette commande "
+               "et le stock de ses produits.";
+    }
+    void unsentChangesAreWordedByState()
+    {
+        QFETCH(bool, bloquee);
+        QFETCH(bool, tentee);
+        QFETCH(bool, facture);
+        QFETCH(QString, expected);
+        const ModificationNonTransmise change { "versement", tentee, QString("Non"), bloquee };
+        QCOMPARE(SupplierDetailScreen::messageDeModification(change, facture), expected);
+    }
+};
+
+QUARNET_TEST(TestSupplierDetailScreen)
+#include "tst_supplier_detail_screen.moc"

@@ -1,0 +1,211 @@
+#include "../data/supplier_fixture.h"
+#include "features/supplier/presentation/new_supplier_order_screen.h"
+#include "features/supplier/presentation/receive_order_screen.h"
+#include "screen_test.h"
+#include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
+#include "test_registry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace supplier_fixture;
+
+namespace {
+
+Shop boutique()
+{
+    Shop shop;
+    shop.id = "s1";
+    shop.currency = "XAF";
+    return shop;
+}
+
+Product produit(const QString& id, const QString& name, const QString& unit = "PIECE",
+    std::optional<double> packaging = std::nullopt, std::optional<QString> barcode = std::nullopt)
+{
+    Product p;
+    p.id = id;
+    p.shopId = "s1";
+    p.name = name;
+    p.currency = "XAF";
+    p.unitOfMeasure = unit;
+    p.packagingSize = packaging;
+    p.barcode = barcode;
+    return p;
+}
+
+struct OrderFixture : Fixture
+{
+    OrderFixture() : Fixture(false), harness(QSize(1280, 720), t.clock)
+    {
+        for (const Product& p : { produit("p1", "Lait", "CARTON", 12), produit("p2", "Riz"), [] {
+                                     Product service = produit("p3", "Livraison");
+                                     service.isService = true;
+                                     return service;
+                                 }() })
+            await(local().insert("products", p.toRow()));
+        harness.show(new QLabel("Fiche"));
+    }
+    template <typename Screen> void push(Screen* s)
+    {
+        harness.pushKeepingResult(s, result, &closed);
+        harness.settle();
+    }
+    QList<TextFormField*> fields(const QString& name) const
+    {
+        return harness.navigator()->top()->findChildren<TextFormField*>(name);
+    }
+
+    ScreenHarness harness;
+    std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
+    bool closed = false;
+};
+
+void choisir(LigneDeCommande* row, const QString& productId)
+{
+    auto* picker = row->findChild<DropdownFormField*>("produit-ligne");
+    const int index = picker->comboBox()->findData(productId);
+    QVERIFY(index >= 0);
+    picker->comboBox()->setCurrentIndex(index);
+    emit picker->chosen(productId);
+}
+
+} // namespace
+
+class TestSupplierOrderScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cartonsAreRecordedByThePieceAndOnlyOrderableProductsAreOffered()
+    {
+        OrderFixture f;
+        auto* screen = new NewSupplierOrderScreen(
+            f.t.container, boutique(), Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
+        // The catalogue may be read before the screen is even shown.
+        f.push(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->products().size(), 2);
+        QCOMPARE(screen->rows().size(), 1);
+        QVERIFY(!screen->rows().first()->removeButton()->isVisibleTo(screen));
+        LigneDeCommande* row = screen->rows().first();
+        choisir(row, "p1");
+        row->setMode("PACKAGE");
+        row->quantityField()->setText("2");
+        row->costField()->setText("6000");
+        QVERIFY(f.harness.clickAndWait("enregistrer-commande", screen, &NewSupplierOrderScreen::enregistrementTermine));
+        QTRY_VERIFY(f.closed);
+        const SupplierOrder order = f.result->value<SupplierOrder>();
+        QCOMPARE(order.lines.size(), 1);
+        QCOMPARE(order.lines.first().quantity, 24.0);
+        QCOMPARE(order.lines.first().unitCost, std::optional<double>(500));
+    }
+
+    void aFractionOfACartonAndARepeatedProductAreRefused()
+    {
+        OrderFixture f;
+        auto* screen = new NewSupplierOrderScreen(
+            f.t.container, boutique(), Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
+        // The catalogue may be read before the screen is even shown.
+        f.push(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        LigneDeCommande* first = screen->rows().first();
+        choisir(first, "p1");
+        first->setMode("PACKAGE");
+        first->quantityField()->setText("1,1");
+        QVERIFY(f.harness.click("enregistrer-commande"));
+        f.harness.settle();
+        QCOMPARE(first->quantityField()->errorText(),
+            QString("Cette quantité ne correspond pas à un nombre entier de pièce(s) une fois convertie."));
+        first->quantityField()->setText("1,5");
+        screen->addRow();
+        f.harness.settle();
+        LigneDeCommande* second = screen->rows().last();
+        QVERIFY(second->removeButton()->isVisibleTo(screen));
+        choisir(second, "p1");
+        second->quantityField()->setText("3");
+        QVERIFY(f.harness.click("enregistrer-commande"));
+        f.harness.settle();
+        QVERIFY(first->quantityField()->errorText().isEmpty());
+        QCOMPARE(second->findChild<DropdownFormField*>("produit-ligne")->errorText(),
+            QString("Ce produit est déjà sur une autre ligne."));
+        QVERIFY(!f.closed);
+        QVERIFY(f.unsent().isEmpty());
+    }
+
+    void editingOpensTheLinesAsPlainNumbers()
+    {
+        QCOMPARE(NewSupplierOrderScreen::plainQuantity(3.0), QString("3"));
+        QCOMPARE(NewSupplierOrderScreen::plainQuantity(2.5), QString("2.5"));
+        OrderFixture f;
+        QJsonObject json = orderJson("o1", "o1", "DRAFT", { lineJson("p2", 3) });
+        QJsonArray lines = json.value("lines").toArray();
+        QJsonObject line = lines.first().toObject();
+        line.insert("unitCost", 1250.5);
+        json.insert("lines", QJsonArray { line });
+        auto* screen = new NewSupplierOrderScreen(f.t.container, boutique(),
+            Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")), SupplierOrder::fromJson(json));
+        // The catalogue may be read before the screen is even shown.
+        f.push(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->rows().first()->quantityField()->text(), QString("3"));
+        QCOMPARE(screen->rows().first()->costField()->text(), QString("1250.50"));
+        QCOMPARE(screen->rows().first()->product()->id, QString("p2"));
+    }
+
+    void aReceptionAddsWhatArrivedLessTheDamagedToWhatWasReceived()
+    {
+        OrderFixture f;
+        const SupplierOrder order = SupplierOrder::fromJson(orderJson("o1", "o1", "SENT", { lineJson("p2", 10, 4) }));
+        await(f.local().insert("supplier_orders", order.toRow()));
+        auto* screen = new ReceiveOrderScreen(f.t.container, boutique(), order);
+        f.push(screen);
+        QCOMPARE(screen->receivedField("p2")->text(), QString("6"));
+        QVERIFY(f.harness.shows("Commandé 10 · déjà reçu 4 · 6 à recevoir"));
+        screen->receivedField("p2")->setText("7");
+        QVERIFY(f.harness.click("enregistrer-reception"));
+        f.harness.settle();
+        QCOMPARE(screen->receivedField("p2")->errorText(), QString("Plus qu’il n’en reste à recevoir"));
+        screen->receivedField("p2")->setText("6");
+        screen->damagedField("p2")->setText("2");
+        QVERIFY(f.harness.click("enregistrer-reception"));
+        QTRY_VERIFY(f.closed);
+        QCOMPARE(f.result->toBool(), true);
+        QList<PendingOperation> receptions = f.unsent();
+        receptions.removeIf([](const PendingOperation& op) { return op.operationType != "SUPPLIER_ORDER_PARTIAL"; });
+        QCOMPARE(receptions.size(), 1);
+        const QJsonObject payload = receptions.first().payload;
+        QCOMPARE(payload.value("stockDelta").toObject().value("p2").toDouble(), 4.0);
+        const QJsonObject sent = payload.value("lines").toArray().first().toObject();
+        QCOMPARE(sent.value("received").toDouble(), 8.0);
+        QCOMPARE(sent.value("damaged").toDouble(), 2.0);
+    }
+
+    void scansCountFromZeroAndStopAtWhatIsExpected()
+    {
+        OrderFixture f;
+        await(f.local().insert("products", produit("p4", "Savon", "PIECE", std::nullopt, "3017620422003").toRow()));
+        const SupplierOrder order = SupplierOrder::fromJson(orderJson("o1", "o1", "SENT", { lineJson("p4", 3, 1) }));
+        auto* screen = new ReceiveOrderScreen(f.t.container, boutique(), order);
+        f.push(screen);
+        QTRY_VERIFY(screen->indexPret());
+        const auto scan = [&](const QString& code) {
+            screen->scanField()->setText(code);
+            QTest::keyClick(screen->scanField(), Qt::Key_Return);
+            f.harness.settle();
+            return f.harness.find<QLabel>("retourDuScan")->text();
+        };
+        QCOMPARE(scan("3017620422003"), QString("Savon : 1 reçu(s) sur 2 attendu(s)."));
+        QCOMPARE(screen->receivedField("p4")->text(), QString("1"));
+        QCOMPARE(scan("3017620422003"), QString("Savon : 2 reçu(s) sur 2 attendu(s)."));
+        QCOMPARE(scan("3017620422003"),
+            QString("Savon : déjà 2 reçu(s) sur 2 attendu(s). Le fournisseur en a-t-il envoyé de trop ?"));
+        QCOMPARE(screen->receivedField("p4")->text(), QString("2"));
+        QCOMPARE(scan("999"), QString("Code 999 inconnu : aucun produit de votre catalogue ne le porte."));
+    }
+};
+
+QUARNET_TEST(TestSupplierOrderScreens)
+#include "tst_supplier_order_screens.moc"
