@@ -148,7 +148,8 @@ private slots:
     {
         Fixture f;
         enregistrerEnvoiDesVentes(f.t.container);
-        f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject {}, 201).delayed(100));
+        // A slow answer keeps the send visibly running whatever the machine's load.
+        f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject {}, 201).delayed(500));
         ecrireEnFile(f.local,
             refusee(operationEnFile("refused", "SALE_CREATED", lundi, venteDe("a")),
                 SortDeLOperation::chargeUtileInvalide, "serveur: Produit inconnu", 5, lundi));

@@ -256,14 +256,14 @@ private slots:
         f.organisation.shops = { shop("s1", "Awa Centre") };
         f.open();
         f.organisation.shops = { shop("s2", "Zénith"), shop("s1", "Awa Centre") };
-        f.t.server.on("GET", shopsPath, FakeResponse::json(f.organisation.shops).delayed(150));
+        // A slow answer leaves time to see the device's list first, whatever the machine's load.
+        f.t.server.on("GET", shopsPath, FakeResponse::json(f.organisation.shops).delayed(800));
         f.screen = new ShopSwitcherScreen(f.t.container);
         f.expectReload();
         f.harness.show(f.screen);
-        QTRY_VERIFY(!f.screen->isLoading());
-        f.harness.settle();
+        // The stale check may lay the list out again meanwhile: wait for what is shown.
+        QTRY_VERIFY(!f.screen->isLoading() && f.harness.shows("Awa Centre"));
         QCOMPARE(f.screen->shops().size(), 1);
-        QVERIFY(f.harness.shows("Awa Centre"));
         f.waitForReload();
         QCOMPARE(f.screen->shops().size(), 2);
         QCOMPARE(f.screen->shops()[0].name, "Zénith"); // the server's order
