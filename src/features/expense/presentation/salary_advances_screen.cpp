@@ -105,8 +105,12 @@ QCoro::Task<EcranDuMois::Application> SalaryAdvancesScreen::lireEnCache(QString 
 
 QCoro::Task<EcranDuMois::Application> SalaryAdvancesScreen::lire(QString cle)
 {
+    QPointer<SalaryAdvancesScreen> self(this);
     auto lecture = m_container.read(salaryAdvanceRepositoryProvider).mois(m_shop.id, cle, m_mine);
     const MoisDAvances lu = co_await std::move(lecture);
+    // The screen may have been left while the month was read.
+    if (!self)
+        co_return Application();
     co_return appliquer(lu);
 }
 
