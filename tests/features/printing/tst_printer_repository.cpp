@@ -120,7 +120,8 @@ private slots:
             *outcome = co_await f->repository.printBytes("ticket");
         };
         QCoro::Task<> running = run(&f, outcome);
-        QTest::qWait(20);
+        // Time moves only once the print has ended or waits on its bound (reading the printer may take a while).
+        QTRY_VERIFY(outcome->has_value() || f.clock.activeTimers() > 0);
         f.clock.advance(PrinterRepository::printTimeoutMs);
         QTRY_VERIFY(outcome->has_value());
         QCOMPARE(**outcome, expected);

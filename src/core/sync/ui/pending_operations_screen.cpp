@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,7 +63,8 @@ PendingOperationsScreen::PendingOperationsScreen(
     m_corps = new QVBoxLayout;
     layout->addLayout(m_corps, 1);
     afficher();
-    charger();
+    // From the event loop, so that a first load ending without a wait is still heard by whoever opened the screen.
+    QTimer::singleShot(0, this, [this] { charger(); });
 }
 
 QCoro::Task<> PendingOperationsScreen::charger()

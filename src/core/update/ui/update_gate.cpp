@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,7 +49,8 @@ UpdateGate::UpdateGate(
     layout->addWidget(m_content, 1);
     layout->addWidget(m_blockingPage, 1);
     refresh();
-    verifier();
+    // From the event loop, so that a check ending without a wait is still heard by whoever built the gate.
+    QTimer::singleShot(0, this, [this] { verifier(); });
 }
 
 bool UpdateGate::showsBanner() const

@@ -71,7 +71,6 @@ AttendanceScreen::AttendanceScreen(ProviderContainer& container, Shop shop, bool
         connect(bouton, &QPushButton::clicked, this, [this] { ajouter(); });
     }
     redessiner();
-    charger();
 }
 
 QString AttendanceScreen::echecDeChargement() const

@@ -50,7 +50,6 @@ CommissionsScreen::CommissionsScreen(ProviderContainer& container, Shop shop, bo
         mine ? QStringLiteral("Ma commission") : QStringLiteral("Commissions"), parent)
 {
     redessiner();
-    charger();
 }
 
 QString CommissionsScreen::echecDeChargement() const

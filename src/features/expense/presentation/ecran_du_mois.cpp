@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -55,6 +56,9 @@ EcranDuMois::EcranDuMois(ProviderContainer& container, Shop shop, bool mine, con
         },
         [this] { return Navigator::estRegarde(this); }, clockOf(container), 120000, this);
     m_relecture->demarrer();
+    // Once the screen is whole (the reading calls its overrides), and from the event loop, so that a first
+    // load ending without a wait is still heard by whoever opened the screen.
+    QTimer::singleShot(0, this, [this] { charger(); });
     container.listen<int>(syncTickProvider, this, [this](const int&, const int&) {
         if (relitAuTick())
             relireDepuisLeTelephone();

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,7 +96,8 @@ ExpenseHistoryScreen::ExpenseHistoryScreen(ProviderContainer& container, Shop sh
     m_container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { load(); });
 
     render();
-    load();
+    // From the event loop, so that a first load ending without a wait is still heard by whoever opened the screen.
+    QTimer::singleShot(0, this, [this] { load(); });
 }
 
 void ExpenseHistoryScreen::resizeEvent(QResizeEvent* event)

@@ -75,7 +75,6 @@ LeavesScreen::LeavesScreen(
     if (employeeId)
         setFiltre(FiltreHistorique { employeeId, std::nullopt });
     redessiner();
-    charger();
 }
 
 QString LeavesScreen::echecDeChargement() const

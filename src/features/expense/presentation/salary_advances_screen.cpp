@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,6 @@ SalaryAdvancesScreen::SalaryAdvancesScreen(ProviderContainer& container, Shop sh
         connect(bouton, &QPushButton::clicked, this, [this] { verser(); });
     }
     redessiner();
-    charger();
 }
 
 QString SalaryAdvancesScreen::echecDeChargement() const
@@ -339,7 +339,8 @@ GiveSalaryAdvanceScreen::GiveSalaryAdvanceScreen(ProviderContainer& container, S
     m_barre = new FormActionBar(m_bouton);
     layout->addWidget(m_barre);
     redessinerEmployes();
-    chargerLesEmployes();
+    // From the event loop, so that a first load ending without a wait is still heard by whoever opened the screen.
+    QTimer::singleShot(0, this, [this] { chargerLesEmployes(); });
 }
 
 std::optional<double> GiveSalaryAdvanceScreen::montantLu(const QString& texte)

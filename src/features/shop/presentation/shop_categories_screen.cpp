@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -55,7 +56,8 @@ ShopCategoriesScreen::ShopCategoriesScreen(ProviderContainer& container, QString
     connect(m_fab, &QPushButton::clicked, this, [this] { createCategory(); });
 
     render();
-    load();
+    // From the event loop, so that a first load ending without a wait is still heard by whoever opened the screen.
+    QTimer::singleShot(0, this, [this] { load(); });
 }
 
 void ShopCategoriesScreen::resizeEvent(QResizeEvent* event)

@@ -148,7 +148,8 @@ private slots:
     {
         Fixture f;
         enregistrerEnvoiDesVentes(f.t.container);
-        f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject {}, 201).delayed(100));
+        // A slow answer keeps the send visibly running whatever the machine's load.
+        f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject {}, 201).delayed(500));
         ecrireEnFile(f.local,
             refusee(operationEnFile("refused", "SALE_CREATED", lundi, venteDe("a")),
                 SortDeLOperation::chargeUtileInvalide, "serveur: Produit inconnu", 5, lundi));
@@ -181,7 +182,7 @@ private slots:
         QVERIFY(f.harness.click("abandonner-sale"));
         QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
         QVERIFY(f.harness.click("abandon-confirmer"));
-        QVERIFY(reloaded.wait(5000));
+        QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
         f.harness.settle();
         QCOMPARE(f.unsent(), 0);
         QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(), "Opération abandonnée.");

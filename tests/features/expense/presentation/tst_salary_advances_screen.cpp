@@ -2,6 +2,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/expense/data/salary_advance_repository.h"
 #include "features/expense/data/staff_providers.h"
+#include "features/expense/domain/attendance.h"
 #include "features/expense/presentation/salary_advances_screen.h"
 #include "screen_test.h"
 #include "shared/widgets/dropdown_form_field.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -132,6 +134,24 @@ private slots:
         QCOMPARE(d.t.server.count("GET", "/api/shops/s1/salary-advances"), lectures);
     }
 
+    void leavingWhileTheMonthIsReadIsHarmless()
+    {
+        Appareil d;
+        const QJsonObject mars { { "month", "2026-03" }, { "currency", "XAF" }, { "advances", d.avances } };
+        d.t.server.on("GET", "/api/shops/s1/salary-advances", FakeResponse::json(mars).delayed(300));
+        d.harness.show(new QLabel("Accueil"));
+        QPointer<SalaryAdvancesScreen> ecran = new SalaryAdvancesScreen(d.t.container, boutique(), false);
+        d.harness.navigator()->push(ecran);
+        QTRY_COMPARE(d.t.server.count("GET", "/api/shops/s1/salary-advances"), 1);
+        d.harness.navigator()->pop();
+        d.harness.settle();
+        QVERIFY(!ecran);
+        // The month still comes in and is kept on the device; nothing touches the screen that is gone.
+        SalaryAdvanceRepository& depot = d.t.container.read(salaryAdvanceRepositoryProvider);
+        QTRY_VERIFY(await(depot.moisEnCache("s1", moisDe(QDate(2026, 3, 2)), false)));
+        d.harness.settle();
+    }
+
     void theOwnViewHasNoManagement()
     {
         Appareil d;
@@ -185,7 +205,7 @@ private slots:
         auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutique());
         QSignalSpy charges(form, &GiveSalaryAdvanceScreen::employesCharges);
         d.harness.show(form);
-        QVERIFY(charges.wait(5000));
+        QVERIFY(!charges.isEmpty() || charges.wait(5000));
         d.harness.settle();
         d.harness.find<TextFormField>("avance-montant")->setText("inf");
         QVERIFY(d.harness.click("avance-verser"));
@@ -204,7 +224,7 @@ private slots:
         auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutique());
         QSignalSpy charges(form, &GiveSalaryAdvanceScreen::employesCharges);
         d.harness.show(form);
-        QVERIFY(charges.wait(5000));
+        QVERIFY(!charges.isEmpty() || charges.wait(5000));
         d.harness.settle();
         QVERIFY(d.harness.shows("Aucun employé actif : ajoutez-en un dans Administration pour lui verser une avance."));
         QVERIFY(!d.harness.find<QPushButton>("avance-verser")->isEnabled());

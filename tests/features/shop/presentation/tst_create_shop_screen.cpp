@@ -162,7 +162,8 @@ private slots:
     void aSecondPressWhileCreatingDoesNothing()
     {
         Fixture f;
-        f.t.server.on("POST", path, FakeResponse::json(createdShop(), 201).delayed(100));
+        // A slow answer keeps the creation visibly running whatever the machine's load.
+        f.t.server.on("POST", path, FakeResponse::json(createdShop(), 201).delayed(500));
         f.type("Boutique du Marché");
         QVERIFY(f.harness.click("creer"));
         QVERIFY(f.harness.find<LoadingFilledButton>("creer")->isLoading());
@@ -174,7 +175,8 @@ private slots:
     void leavingDuringTheCreationGivesNothing()
     {
         Fixture f;
-        f.t.server.on("POST", path, FakeResponse::json(createdShop(), 201).delayed(100));
+        // A slow answer keeps the creation visibly running whatever the machine's load.
+        f.t.server.on("POST", path, FakeResponse::json(createdShop(), 201).delayed(500));
         f.type("Boutique du Marché");
         QVERIFY(f.harness.click("creer"));
         f.harness.navigator()->pop();

@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 
@@ -122,10 +123,13 @@ struct Fixture
         action->trigger();
         harness.settle();
     }
+    // Listens for the list's next reload; called before the action that starts it, as clicks let events run.
+    void expectReload() { reloads = std::make_unique<QSignalSpy>(screen.data(), &ShopSwitcherScreen::shopsLoaded); }
     void waitForReload()
     {
-        QSignalSpy loaded(screen.data(), &ShopSwitcherScreen::shopsLoaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(reloads);
+        QVERIFY(!reloads->isEmpty() || reloads->wait(5000));
+        reloads.reset();
         harness.settle();
     }
 
@@ -135,6 +139,7 @@ struct Fixture
     ScreenHarness harness;
     Organisation organisation;
     QPointer<ShopSwitcherScreen> screen;
+    std::unique_ptr<QSignalSpy> reloads;
 };
 
 } // namespace
@@ -236,6 +241,7 @@ private slots:
             QVERIFY(f.harness.shows("Impossible de charger vos boutiques. Vérifiez votre connexion, puis réessayez."));
             // A slow answer keeps the reload visibly running whatever the machine's load.
             f.t.server.on("GET", shopsPath, FakeResponse::json(QJsonObject {}, 500).delayed(500));
+            f.expectReload();
             QVERIFY(f.harness.click("reessayer"));
             QVERIFY(f.screen->isLoading());
             f.waitForReload();
@@ -250,13 +256,14 @@ private slots:
         f.organisation.shops = { shop("s1", "Awa Centre") };
         f.open();
         f.organisation.shops = { shop("s2", "Zénith"), shop("s1", "Awa Centre") };
-        f.t.server.on("GET", shopsPath, FakeResponse::json(f.organisation.shops).delayed(150));
+        // A slow answer leaves time to see the device's list first, whatever the machine's load.
+        f.t.server.on("GET", shopsPath, FakeResponse::json(f.organisation.shops).delayed(800));
         f.screen = new ShopSwitcherScreen(f.t.container);
+        f.expectReload();
         f.harness.show(f.screen);
-        QTRY_VERIFY(!f.screen->isLoading());
-        f.harness.settle();
+        // The stale check may lay the list out again meanwhile: wait for what is shown.
+        QTRY_VERIFY(!f.screen->isLoading() && f.harness.shows("Awa Centre"));
         QCOMPARE(f.screen->shops().size(), 1);
-        QVERIFY(f.harness.shows("Awa Centre"));
         f.waitForReload();
         QCOMPARE(f.screen->shops().size(), 2);
         QCOMPARE(f.screen->shops()[0].name, "Zénith"); // the server's order
@@ -270,6 +277,7 @@ private slots:
 
         f.choose("s1", "renommer");
         f.harness.find<TextFormField>("rename-field")->edit()->setText(" Awa Marché ");
+        f.expectReload();
         QVERIFY(f.harness.click("rename-enregistrer"));
         f.waitForReload();
         QCOMPARE(f.t.server.requestsTo("PATCH", shopsPath + "/s1")[0].json().toObject(),
@@ -281,6 +289,7 @@ private slots:
         f.choose("s2", "fermer");
         QVERIFY(f.harness.shows("Fermer « Bonamoussadi » ?"));
         f.harness.find<TextFormField>("fermeture-motif")->edit()->setText("  Bail non renouvelé ");
+        f.expectReload();
         QVERIFY(f.harness.click("fermeture-confirmer"));
         f.waitForReload();
         QCOMPARE(f.t.server.requestsTo("POST", shopsPath + "/s2/closure")[0].json().toObject(),
@@ -290,6 +299,7 @@ private slots:
         f.harness.navigator()->hideCurrentSnackBar();
 
         f.harness.click("boutique-s2");
+        f.expectReload();
         QVERIFY(f.harness.click("rouvrir-cette-boutique"));
         f.waitForReload();
         QCOMPARE(f.t.server.count("DELETE", shopsPath + "/s2/closure"), 1);
@@ -310,6 +320,7 @@ private slots:
         QCOMPARE(f.t.server.count("POST", shopsPath + "/s1/closure"), 0);
 
         f.choose("s1", "fermer");
+        f.expectReload();
         QVERIFY(f.harness.click("fermeture-confirmer"));
         f.waitForReload();
         QCOMPARE(f.t.server.requestsTo("POST", shopsPath + "/s1/closure")[0].json().toObject(),
@@ -372,6 +383,7 @@ private slots:
         QVERIFY(f.harness.click("creer-premiere-boutique"));
         QVERIFY(qobject_cast<CreateShopScreen*>(f.harness.navigator()->top()));
         f.harness.find<TextFormField>("nom-boutique")->edit()->setText("Boutique du Marché");
+        f.expectReload();
         QVERIFY(f.harness.click("creer"));
         f.waitForReload();
         QCOMPARE(f.harness.navigator()->top(), f.screen.data());
@@ -456,7 +468,7 @@ private slots:
         ecrireEnFile(f.local, operationEnFile("a", "SALE_CREATED", maintenant.addDays(-2)));
         QSignalSpy checked(f.screen.data(), &ShopSwitcherScreen::staleCheckDone);
         prevenirLesEcrans(f.t.container);
-        QVERIFY(checked.wait(5000));
+        QVERIFY(!checked.isEmpty() || checked.wait(5000));
         f.harness.settle();
         QVERIFY(f.text("bandeau-attente-texte").startsWith("1 opération est en attente"));
         QCOMPARE(f.text("bandeau-attente-dernier-envoi"), "Dernier envoi réussi : 28/02/2026 17:45.");
