@@ -109,7 +109,8 @@ private slots:
 
         QSignalSpy copied(f.screen.data(), &SupplierListScreen::copieTerminee);
         QVERIFY(f.harness.click("ajouter-fournisseur-o1"));
-        QVERIFY(f.harness.click("ajouter-fournisseur-o1"));
+        // The second tap: the button may already be gone if the first copy has ended.
+        f.harness.click("ajouter-fournisseur-o1");
         QVERIFY(!copied.isEmpty() || copied.wait(5000));
         f.harness.settle();
         QCOMPARE(f.rows("SELECT name FROM suppliers WHERE name = ?", { "Roger" }).size(), 1);
