@@ -1,8 +1,10 @@
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
+#include "demo_api.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "queued_sales.h"
@@ -499,6 +501,51 @@ private slots:
         await(f.repo->refreshFromBackend("s1"));
         QCOMPARE(f.t.server.requests().first().path, products() + "/yaourt/batch-tracking");
         QVERIFY(f.pending().isEmpty());
+    }
+
+    void demoServerTakesTheCatalogueWrites()
+    {
+        TemporaryDatabase db;
+        db.open();
+        TestContainer t(false);
+        DemoApi demo(t.server);
+        ApiClient& api = t.container.read(apiClientProvider);
+        t.connectivity.setOnline(true);
+        const QJsonObject session
+            = await(api.post("/api/auth/login",
+                        QJsonObject { { "identifier", DemoApi::ownerEmail }, { "password", DemoApi::ownerPassword } }))
+                  .data.toObject();
+        t.signIn();
+        await(t.container.read(sessionStoreProvider)
+                  .updateTokens(session.value("accessToken").toString(), session.value("refreshToken").toString()));
+        t.connectivity.setOnline(false);
+        CatalogRepository repo(api, db.helper(), t.clock);
+        const QString shop = QStringLiteral("shop-demo-1");
+        QStringList made;
+        for (const char* name : { "Attiéké 1 kg", "Gari 1 kg", "Plantain (régime)" })
+            made << await(repo.addProduct(shop, fiche(QString::fromUtf8(name)), 5)).id;
+        await(repo.enableBatchTracking(made.first(), shop));
+        await(repo.receiveBatch(made.first(), shop, 12, std::nullopt, QDateTime(QDate(2030, 6, 1), QTime(0, 0))));
+        await(repo.declareParts(made.last(), shop, { QJsonObject { { "name", "Doigt" }, { "salePrice", 100 } } }));
+        t.connectivity.setOnline(true);
+        // The refresh sends what waits before it reads.
+        await(repo.refreshFromBackend(shop, true));
+        await(repo.flushCreations());
+        QCOMPARE(t.server.count("POST", "/api/shops/shop-demo-1/products/bulk"), 1);
+        QVERIFY(await(SyncQueueService(db.helper(), t.clock).pendingOperations()).isEmpty());
+        const QList<Product> after = await(repo.refreshFromBackend(shop, true)).products;
+        for (const QString& id : made) {
+            const auto found = std::find_if(after.cbegin(), after.cend(), [&](const Product& p) { return p.id == id; });
+            QVERIFY(found != after.cend());
+        }
+        const auto attieke
+            = std::find_if(after.cbegin(), after.cend(), [&](const Product& p) { return p.id == made.first(); });
+        QVERIFY(attieke->tracksBatches);
+        QCOMPARE(attieke->currentStock, 12.0);
+        const auto plantain
+            = std::find_if(after.cbegin(), after.cend(), [&](const Product& p) { return p.id == made.last(); });
+        QVERIFY(plantain->composed);
+        QCOMPARE(plantain->parts.size(), 1);
     }
 
     void productCreatedOfflineIsSoldAndBothReachTheServerInOrder()
