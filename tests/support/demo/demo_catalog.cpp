@@ -2,10 +2,12 @@
 
 #include "../demo_api.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSharedPointer>
+#include <cmath>
 
 namespace {
 
@@ -237,6 +239,254 @@ Catalogue catalogueOf(const QString& shopId, int shopNumber)
     return c;
 }
 
+// The index of the object whose "id" is `id`, or -1.
+qsizetype indexOf(const QJsonArray& list, const QString& id)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).toObject().value("id").toString() == id)
+            return i;
+    }
+    return -1;
+}
+
+// A product as the demo server keeps it, from a creation body.
+QJsonObject created(const QJsonObject& body, const QString& shopId)
+{
+    QJsonObject p = body;
+    p.insert("shopId", shopId);
+    p.insert("currency", "XAF");
+    p.insert("currentStock", body.value("initialStock").toDouble());
+    p.insert("active", true);
+    p.remove("initialStock");
+    p.remove("serialNumbers");
+    return p;
+}
+
+QJsonObject variantOf(QJsonObject v, const QJsonObject& product)
+{
+    v.insert("productId", product.value("id"));
+    v.insert("currency", "XAF");
+    v.insert("hasOwnPrice", v.contains("salePrice") && !v.value("salePrice").isNull());
+    if (!v.value("hasOwnPrice").toBool())
+        v.insert("salePrice", product.value("salePrice"));
+    v.insert("currentStock", v.value("initialStock").toDouble());
+    v.insert("active", true);
+    v.remove("initialStock");
+    return v;
+}
+
+// The catalogue's writes: each changes the shop's demo catalogue so that the next read shows it.
+void acceptCatalogueWrites(FakeApiServer& server, DemoApi* api, QSharedPointer<Catalogue> c, const QString& shopId)
+{
+    const QString base = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/products");
+    const auto store = [c](const QJsonObject& product) {
+        const qsizetype i = indexOf(c->products, product.value("id").toString());
+        if (i < 0)
+            c->products.append(product);
+        else
+            c->products[i] = product;
+        return product;
+    };
+    server.on("POST", base, [api, store, shopId](const RecordedRequest& r) {
+        if (!api->authorised(r))
+            return DemoApi::message(401, QStringLiteral("Session expirée."));
+        return FakeResponse::json(store(created(r.json().toObject(), shopId)), 201);
+    });
+    server.on("POST", base + "/bulk", [api, store, shopId](const RecordedRequest& r) {
+        if (!api->authorised(r))
+            return DemoApi::message(401, QStringLiteral("Session expirée."));
+        QJsonArray results;
+        for (const QJsonValue& body : r.json().toObject().value("products").toArray()) {
+            results.append(QJsonObject { { "id", body.toObject().value("id") }, { "status", 201 },
+                { "product", store(created(body.toObject(), shopId)) } });
+        }
+        return FakeResponse::json(QJsonObject { { "results", results } });
+    });
+    const auto write = [api, c, base, shopId](const RecordedRequest& r) -> FakeResponse {
+        if (!api->authorised(r))
+            return DemoApi::message(401, QStringLiteral("Session expirée."));
+        const QStringList parts = r.path.mid(base.size() + 1).split('/');
+        const qsizetype i = indexOf(c->products, parts.value(0));
+        if (i < 0)
+            return DemoApi::message(404, QStringLiteral("Produit introuvable."));
+        QJsonObject product = c->products.at(i).toObject();
+        const QString action = parts.mid(1).join('/');
+        const QJsonObject body = r.json().toObject();
+        const auto keep = [&](int status = 200) {
+            c->products[i] = product;
+            return FakeResponse::json(product, status);
+        };
+        if (r.method == "DELETE") {
+            c->products.removeAt(i);
+            return FakeResponse::empty();
+        }
+        if (r.method == "PUT" && action.isEmpty()) {
+            for (auto it = body.begin(); it != body.end(); ++it)
+                product.insert(it.key(), it.value());
+            return keep();
+        }
+        if (action == "batch-tracking") {
+            product.insert("tracksBatches", true);
+            product.insert("currentStock", 0);
+            return keep();
+        }
+        if (action == "deactivate" || action == "reactivate") {
+            product.insert("active", action == "reactivate");
+            return keep();
+        }
+        if (action == "photo") {
+            product.insert("hasPhoto", true);
+            return keep();
+        }
+        if (action == "batches") {
+            QJsonObject batch = body;
+            batch.insert("productId", product.value("id"));
+            batch.insert("currency", "XAF");
+            batch.insert("receivedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+            c->batches.append(batch);
+            const qsizetype v = indexOf(c->variants, body.value("variantId").toString());
+            if (v >= 0) {
+                QJsonObject variant = c->variants.at(v).toObject();
+                variant.insert(
+                    "currentStock", variant.value("currentStock").toDouble() + body.value("quantity").toDouble());
+                c->variants[v] = variant;
+            } else {
+                product.insert(
+                    "currentStock", product.value("currentStock").toDouble() + body.value("quantity").toDouble());
+                c->products[i] = product;
+            }
+            return FakeResponse::json(batch, 201);
+        }
+        if (action == "variants" || action == "variants/add") {
+            const QJsonArray asked = action == "variants" ? body.value("variants").toArray() : QJsonArray { body };
+            if (action == "variants") {
+                product.insert("variantAxis1Label", body.value("axis1Label"));
+                product.insert("variantAxis2Label", body.value("axis2Label"));
+                product.insert("currentStock", 0);
+                c->products[i] = product;
+            }
+            QJsonArray made;
+            for (const QJsonValue& v : asked) {
+                made.append(variantOf(v.toObject(), product));
+                c->variants.append(made.last());
+            }
+            return FakeResponse::json(action == "variants" ? QJsonValue(made) : made.first(), 201);
+        }
+        if (action == "parts") {
+            QJsonArray made;
+            for (const QJsonValue& v : body.value("parts").toArray()) {
+                QJsonObject part = v.toObject();
+                part.insert("productId", product.value("id"));
+                part.insert("currentStock", part.value("initialStock").toDouble());
+                part.insert("quantityPerUnit", part.value("quantityPerUnit").toDouble(1));
+                part.insert("active", true);
+                made.append(part);
+            }
+            product.insert("composed", true);
+            product.insert("parts", made);
+            c->products[i] = product;
+            return FakeResponse::json(made, 201);
+        }
+        if (action.endsWith("/stock/adjustments"))
+            return FakeResponse::empty();
+        // A variant, a part or a batch of the product: the answer is the record as changed.
+        const QString kind = parts.value(1);
+        QJsonArray* list = kind == "variants" ? &c->variants : kind == "batches" ? &c->batches : nullptr;
+        QJsonObject record;
+        qsizetype at = -1;
+        if (list) {
+            at = indexOf(*list, parts.value(2));
+            record = at < 0 ? QJsonObject() : list->at(at).toObject();
+        } else if (kind == "parts") {
+            for (const QJsonValue& part : product.value("parts").toArray()) {
+                if (part.toObject().value("id").toString() == parts.value(2))
+                    record = part.toObject();
+            }
+        }
+        if (record.isEmpty())
+            return DemoApi::message(404, QStringLiteral("Introuvable."));
+        if (parts.value(3) == "deactivate" || parts.value(3) == "reactivate")
+            record.insert("active", parts.value(3) == "reactivate");
+        for (auto it = body.begin(); it != body.end(); ++it)
+            record.insert(it.key(), it.value());
+        if (list)
+            (*list)[at] = record;
+        return FakeResponse::json(record);
+    };
+    for (const char* method : { "POST", "PUT", "DELETE" })
+        server.on(QString::fromLatin1(method), base + "/*", write);
+}
+
+// Rates by weight and bulk price changes: accepted and answered, the demo shops sell no jewellery.
+void acceptPricing(FakeApiServer& server, DemoApi* api, QSharedPointer<Catalogue> c, const QString& shopId)
+{
+    const QString weight = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/weight-pricing");
+    auto rates = QSharedPointer<QJsonArray>::create();
+    auto items = QSharedPointer<QJsonArray>::create();
+    server.on("GET", weight + "/rates", [api, rates](const RecordedRequest& r) {
+        return api->authorised(r) ? FakeResponse::json(*rates)
+                                  : DemoApi::message(401, QStringLiteral("Session expirée."));
+    });
+    server.on("GET", weight + "/items", [api, items](const RecordedRequest& r) {
+        return api->authorised(r) ? FakeResponse::json(*items)
+                                  : DemoApi::message(401, QStringLiteral("Session expirée."));
+    });
+    server.on("POST", weight + "/rates", [rates](const RecordedRequest& r) {
+        QJsonObject rate = r.json().toObject();
+        rate.insert("id", QStringLiteral("rate-%1").arg(rates->size() + 1));
+        rates->append(rate);
+        return FakeResponse::json(rate, 201);
+    });
+    server.on("PUT", weight + "/items", [items](const RecordedRequest& r) {
+        for (const QJsonValue& item : r.json().toObject().value("items").toArray())
+            items->append(item);
+        return FakeResponse::empty();
+    });
+    server.on("POST", weight + "/rates/*", [items](const RecordedRequest&) {
+        return FakeResponse::json(QJsonObject { { "considered", items->size() }, { "changed", 0 }, { "failed", 0 } });
+    });
+    for (const char* method : { "PUT", "DELETE" }) {
+        server.on(QString::fromLatin1(method), weight + "/*", [rates](const RecordedRequest& r) {
+            const qsizetype i = indexOf(*rates, r.path.section('/', -1));
+            if (r.method == "DELETE" || i < 0)
+                return FakeResponse::empty();
+            QJsonObject rate = r.json().toObject();
+            rate.insert("id", rates->at(i).toObject().value("id"));
+            (*rates)[i] = rate;
+            return FakeResponse::json(rate);
+        });
+    }
+
+    server.on("POST", QStringLiteral("/api/shops/") + shopId + QStringLiteral("/price-adjustments"),
+        [api, c](const RecordedRequest& r) {
+            if (!api->authorised(r))
+                return DemoApi::message(401, QStringLiteral("Session expirée."));
+            const QJsonObject ask = r.json().toObject();
+            const bool percent = ask.value("mode").toString() == "PERCENT";
+            const double value = ask.value("value").toDouble();
+            const double step = ask.value("roundingStep").toDouble();
+            const QString category = ask.value("category").toString();
+            QJsonArray changes;
+            for (qsizetype i = 0; i < c->products.size(); ++i) {
+                QJsonObject p = c->products.at(i).toObject();
+                if (!category.isEmpty() && p.value("category").toString() != category)
+                    continue;
+                const double old = p.value("salePrice").toDouble();
+                double price = percent ? old * (1 + value / 100) : old + value;
+                if (step > 0)
+                    price = std::round(price / step) * step;
+                changes.append(QJsonObject { { "productId", p.value("id") }, { "name", p.value("name") },
+                    { "oldSalePrice", old }, { "newSalePrice", price } });
+                if (!ask.value("dryRun").toBool()) {
+                    p.insert("salePrice", price);
+                    c->products[i] = p;
+                }
+            }
+            return FakeResponse::json(QJsonObject { { "applied", !ask.value("dryRun").toBool() }, { "currency", "XAF" },
+                { "changes", changes }, { "skipped", QJsonArray {} } });
+        });
+}
+
 } // namespace
 
 void installDemoCatalog(DemoApi& demo)
@@ -267,6 +517,8 @@ void installDemoCatalog(DemoApi& demo)
             return api->authorised(r) ? FakeResponse::json(catalogue->batches)
                                       : DemoApi::message(401, QStringLiteral("Session expirée."));
         });
+        acceptCatalogueWrites(server, api, catalogue, shopId);
+        acceptPricing(server, api, catalogue, shopId);
         // No demo product has a photo.
         server.on("GET", base + QStringLiteral("/products/*"), [](const RecordedRequest&) {
             return DemoApi::message(404, QStringLiteral("Aucune photo pour ce produit."));

@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
+#include "core/sync/sync_steps.h"
 
 const Provider<CatalogRepository> catalogRepositoryProvider("catalogRepositoryProvider", [](ProviderContainer& c) {
     return std::make_unique<CatalogRepository>(
@@ -15,8 +16,25 @@ const Provider<CustomUnitRepository> customUnitRepositoryProvider(
             c.read(apiClientProvider), EntitySnapshotCache(DatabaseHelper::instance(), clockOf(c)));
     });
 
+const Provider<WeightPricingRepository> weightPricingRepositoryProvider(
+    "weightPricingRepositoryProvider", [](ProviderContainer& c) {
+        return std::make_unique<WeightPricingRepository>(
+            c.read(apiClientProvider), EntitySnapshotCache(DatabaseHelper::instance(), clockOf(c)), clockOf(c));
+    });
+
+const Provider<PrixAuPoidsReglage> prixAuPoidsReglageProvider("prixAuPoidsReglageProvider", [](ProviderContainer& c) {
+    return std::make_unique<PrixAuPoidsReglage>(EntitySnapshotCache(DatabaseHelper::instance(), clockOf(c)));
+});
+
+const Provider<PriceAdjustmentRepository> priceAdjustmentRepositoryProvider("priceAdjustmentRepositoryProvider",
+    [](ProviderContainer& c) { return std::make_unique<PriceAdjustmentRepository>(c.read(apiClientProvider)); });
+
 void enregistrerLeCatalogue(ProviderContainer& container)
 {
+    // First in every pass: the other queues may name products that only exist once these are sent.
+    container.read(syncStepsProvider).add(QStringLiteral("produit"), [](ProviderContainer& c) {
+        return c.read(catalogRepositoryProvider).flushCreations();
+    });
     container.read(cacheWarmStepsProvider)
         .add(QStringLiteral("catalogue"), [](ProviderContainer& c, QString shopId) -> QCoro::Task<> {
             auto refreshing = c.read(catalogRepositoryProvider).refreshFromBackend(shopId);

@@ -1,5 +1,7 @@
 #include "features/catalog/data/catalog_repository.h"
 
+#include "features/catalog/data/catalog_repository_detail.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/network/api_client.h"
@@ -16,6 +18,8 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <algorithm>
+
+using namespace catalog_detail;
 
 namespace {
 
@@ -38,24 +42,14 @@ QStringList typesDesGestesDuCatalogue()
     return { kBatchTrackingEnabled, kBatchReceived, kVariantsDeclared, kVariantAdded };
 }
 
-QString shopPath(const QString& shopId, const QString& suite)
-{
-    return QStringLiteral("/api/shops/") + shopId + suite;
-}
-
 // Every element must be an object that `parse` accepts; anything else refuses the whole answer.
 template <typename T, typename Parse> QList<T> listeDe(const QJsonValue& answer, Parse parse)
 {
-    if (!answer.isArray())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
     QList<T> items;
-    const QJsonArray elements = answer.toArray();
+    const QJsonArray elements = listeDuServeur(answer);
     items.reserve(elements.size());
-    for (const QJsonValue& element : elements) {
-        if (!element.isObject())
-            throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-        items.append(parse(element.toObject()));
-    }
+    for (const QJsonValue& element : elements)
+        items.append(parse(objetDuServeur(element)));
     return items;
 }
 
@@ -133,12 +127,31 @@ std::optional<QString> texteDans(const QJsonValue& objet, const QString& cle)
     return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
-QString horodatage(const QDateTime& instant)
+} // namespace
+
+QString catalog_detail::shopPath(const QString& shopId, const QString& suite)
+{
+    return QStringLiteral("/api/shops/") + shopId + suite;
+}
+
+QJsonObject catalog_detail::objetDuServeur(const QJsonValue& answer)
+{
+    if (!answer.isObject())
+        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
+    return answer.toObject();
+}
+
+QJsonArray catalog_detail::listeDuServeur(const QJsonValue& answer)
+{
+    if (!answer.isArray())
+        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
+    return answer.toArray();
+}
+
+QString catalog_detail::horodatage(const QDateTime& instant)
 {
     return instant.toLocalTime().toString(Qt::ISODateWithMs);
 }
-
-} // namespace
 
 QString isoDate(const QDateTime& date)
 {
@@ -238,6 +251,18 @@ QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force
         CatalogRefresh local;
         local.products = co_await std::move(reading);
         co_return local;
+    }
+
+    // Gestures queued for this shop go first, so that the server's rows already carry them.
+    try {
+        auto readingGestures = m_queue->pendingOperations(shopId, typesDesGestesDuCatalogue());
+        const QList<PendingOperation> gestes = co_await std::move(readingGestures);
+        if (!gestes.isEmpty()) {
+            auto flushing = flushCreations();
+            co_await std::move(flushing);
+        }
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Envoi des gestes avant la relecture interrompu.");
     }
 
     const QDateTime lecture = m_clock.now();

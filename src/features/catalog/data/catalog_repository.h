@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors/app_errors.h"
 #include "core/local_db/database_helper.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
@@ -11,7 +12,10 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -29,6 +33,33 @@ struct CatalogRefresh
     QList<Product> products;
     // Reading or storing the server's variants or batches failed; the products themselves were refreshed.
     bool variantsStale = false;
+};
+
+// A product saved on this device that has not arrived on the server yet.
+class CreationNonArrivee : public AppError
+{
+public:
+    CreationNonArrivee();
+};
+
+// The fields of the product form, shared by a creation and an edit.
+struct FicheProduit
+{
+    QString name;
+    QString unitOfMeasure = QStringLiteral("PIECE");
+    double salePrice = 0;
+    double minStock = 0;
+    std::optional<double> purchasePrice;
+    std::optional<QString> category;
+    std::optional<QString> barcode;
+    std::optional<QDateTime> expiryDate;
+    std::optional<QString> description;
+    std::optional<double> packagingSize;
+    std::optional<double> wholesalePrice;
+    std::optional<double> wholesaleMinQuantity;
+    bool tracksSerialNumbers = false;
+    bool isService = false;
+    bool freePrice = false;
 };
 
 // The catalogue of every shop: a local copy in the device's tables, read again from the server when due,
@@ -86,8 +117,95 @@ public:
     QCoro::Task<> applyRemoteVariants(QString shopId, QList<ProductVariant> variants);
     QCoro::Task<> applyRemoteBatches(QString shopId, QList<StockBatch> batches);
 
+    // --- Offline creations and their sending ---
+
+    static const QString productCreated;
+    static const QString partsDeclared;
+    static const QString batchTrackingEnabled;
+    static const QString batchReceived;
+    static const QString variantsDeclared;
+    static const QString variantAdded;
+    // The six operation types that only the catalogue's own pass sends.
+    static const QStringList& operationTypes();
+    static constexpr int bulkSlice = 100;
+
+    // Writes the product on the device with its queued creation, starts a sending pass and returns at once.
+    QCoro::Task<Product> addProduct(
+        QString shopId, FicheProduit fiche, double initialStock, QStringList serialNumbers = {});
+    // The catalogue's sending pass: the one under way, or a new one. Does nothing offline.
+    QCoro::Task<> flushCreations();
+    // Completes once the product is on the server (at most three passes); else throws CreationNonArrivee.
+    QCoro::Task<> attendreLaCreation(QString productId);
+
+    // --- Stock gestures: sent at once when nothing of the product waits before them, else queued ---
+
+    QCoro::Task<Product> enableBatchTracking(QString productId, QString shopId);
+    QCoro::Task<StockBatch> receiveBatch(QString productId, QString shopId, double quantity,
+        std::optional<QString> variantId = std::nullopt, std::optional<QDateTime> expiryDate = std::nullopt,
+        std::optional<double> unitCost = std::nullopt);
+    QCoro::Task<QList<ProductVariant>> enableVariants(QString productId, QString shopId, QString axis1Label,
+        std::optional<QString> axis2Label, QList<QJsonObject> variants);
+    QCoro::Task<ProductVariant> addVariant(QString productId, QString shopId, QJsonObject variant);
+    // Always recorded on the device and queued.
+    QCoro::Task<QList<ProductPart>> declareParts(QString productId, QString shopId, QList<QJsonObject> parts);
+
+    // --- Changes that need the network ---
+
+    QCoro::Task<Product> updateProduct(QString productId, QString shopId, FicheProduit fiche);
+    // Refused while an unsent operation or a cart put aside names the product.
+    QCoro::Task<> deleteProduct(QString productId, QString shopId);
+    QCoro::Task<Product> deactivateProduct(QString productId, QString shopId);
+    QCoro::Task<Product> reactivateProduct(QString productId, QString shopId);
+    QCoro::Task<Product> uploadProductPhoto(
+        QByteArray bytes, QString mediaType, QString fileName, QString productId, QString shopId);
+    QCoro::Task<ProductVariant> updateVariant(QString axis1Value, std::optional<QString> axis2Value, QString productId,
+        std::optional<double> salePrice, QString shopId, QString variantId,
+        std::optional<QString> barcode = std::nullopt);
+    QCoro::Task<ProductVariant> setVariantActive(bool active, QString productId, QString shopId, QString variantId);
+    QCoro::Task<> adjustVariantStock(
+        QString note, QString productId, QString shopId, QString variantId, double countedQuantity);
+    QCoro::Task<ProductPart> updatePart(std::optional<QString> barcode, QString name, QString partId, QString productId,
+        QString shopId, double quantityPerUnit, double salePrice);
+    QCoro::Task<ProductPart> setPartActive(bool active, QString partId, QString productId, QString shopId);
+    QCoro::Task<> adjustPartStock(QString partId, QString productId, QString shopId, double countedQuantity,
+        std::optional<QString> note = std::nullopt);
+    QCoro::Task<StockBatch> changeBatchExpiryDate(
+        QString batchId, std::optional<QDateTime> expiryDate, QString productId, QString shopId);
+
 private:
     struct Relecture;
+    using ResultatsGroupes = QHash<QString, QJsonObject>;
+
+    QCoro::Task<> passeDEnvoi();
+    void lancerLEnvoi();
+    QCoro::Task<> envoyer(PendingOperation operation, std::shared_ptr<const ResultatsGroupes> resultats);
+    QCoro::Task<ResultatsGroupes> _envoyerLesCreationsGroupees();
+    QCoro::Task<> _appliquerLeResultatGroupe(PendingOperation operation, QJsonObject resultat);
+    QCoro::Task<> sendCreationToBackend(PendingOperation operation);
+    QCoro::Task<> sendPartsToBackend(PendingOperation operation);
+    QCoro::Task<> sendBatchTrackingToBackend(PendingOperation operation);
+    QCoro::Task<> sendBatchReceivedToBackend(PendingOperation operation);
+    QCoro::Task<> sendVariantsDeclaredToBackend(PendingOperation operation);
+    QCoro::Task<> sendVariantAddedToBackend(PendingOperation operation);
+    QCoro::Task<> ecrireLeProduitDuServeur(Product product);
+    QCoro::Task<> _enregistrerLesDeclinaisons(QString shopId, QJsonArray variants);
+    QCoro::Task<> _savePartsLocally(QString shopId, QString productId, QList<ProductPart> parts);
+    QCoro::Task<bool> _gestesDeStockPartis(QString shopId, QString productId);
+    static bool _peutSeSaisirHorsLigne(const std::exception_ptr& error);
+    QCoro::Task<Product> _produitLocal(QString productId);
+    QCoro::Task<bool> _creationEnAttente(QString productId);
+    // The frame of a stock gesture: the direct request when the rule allows it, else (or after a failure that
+    // allows it) the offline recording.
+    template <typename T>
+    QCoro::Task<T> gesteDeStock(QString shopId, QString productId, std::function<QCoro::Task<T>()> direct,
+        std::function<QCoro::Task<T>()> horsLigne);
+    // Offline check, then (for a product) the wait for its creation.
+    QCoro::Task<> avantUnChangement(
+        std::optional<QString> action, QString messageHorsLigne, std::optional<QString> productId);
+    QCoro::Task<Product> changerLeProduit(
+        QString action, QString productId, QString method, QString path, std::optional<QJsonValue> body);
+    QCoro::Task<> supprimerLocalement(QString productId);
+    QCoro::Task<ProductPart> _savePartRow(QString shopId, QString productId, QJsonValue answer);
     struct IdentifiantsEnAttente
     {
         QStringList variantes;
@@ -115,7 +233,13 @@ private:
     // When the last complete refresh of each shop began.
     QHash<QString, QDateTime> m_derniereLecture;
     QHash<QString, std::shared_ptr<Relecture>> m_relecturesEnCours;
+    std::optional<QFuture<void>> m_passeEnCours;
+    // Off for the rest of the run once the bulk endpoint is missing (404 or 405).
+    bool m_envoiGroupeAutorise = true;
 };
+
+// The text to show when an action on a product failed.
+QString messageActionProduit(const std::exception_ptr& error, const QString& fallback);
 
 // A date as year-month-day, as the catalogue's writes send expiry dates.
 QString isoDate(const QDateTime& date);

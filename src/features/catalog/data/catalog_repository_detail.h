@@ -1,0 +1,22 @@
+#pragma once
+
+#include "features/catalog/data/catalog_repository.h"
+#include <QDateTime>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// What the catalogue repository's source files share.
+namespace catalog_detail {
+
+QString shopPath(const QString& shopId, const QString& suite);
+// The answer as an object or a list; anything else is a server answer of the wrong shape.
+QJsonObject objetDuServeur(const QJsonValue& answer);
+QJsonArray listeDuServeur(const QJsonValue& answer);
+// An instant as the local tables keep it.
+QString horodatage(const QDateTime& instant);
+// The product form as the server reads it; the three flags always, or only when true.
+QJsonObject corpsDeLaFiche(const FicheProduit& fiche, bool drapeauxToujours);
+
+} // namespace catalog_detail

@@ -1,0 +1,38 @@
+#include "features/catalog/data/price_adjustment_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/api_client.h"
+#include "core/network/connectivity_service.h"
+#include "core/network/offline_guard.h"
+
+PriceAdjustmentRepository::PriceAdjustmentRepository(ApiClient& api)
+    : m_api(api), m_connectivity(std::make_unique<ConnectivityService>())
+{
+}
+
+PriceAdjustmentRepository::~PriceAdjustmentRepository() = default;
+
+QCoro::Task<PriceAdjustmentResult> PriceAdjustmentRepository::preview(QString shopId, PriceAdjustmentRequest request)
+{
+    auto sending = envoyer(shopId, std::move(request), QStringLiteral("voir l’aperçu des nouveaux prix"), true);
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<PriceAdjustmentResult> PriceAdjustmentRepository::apply(QString shopId, PriceAdjustmentRequest request)
+{
+    auto sending = envoyer(shopId, std::move(request), QStringLiteral("changer les prix"), false);
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<PriceAdjustmentResult> PriceAdjustmentRepository::envoyer(
+    QString shopId, PriceAdjustmentRequest request, QString action, bool dryRun)
+{
+    auto checking = requireConnection(*m_connectivity, action);
+    co_await std::move(checking);
+    auto posting = m_api.post(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/price-adjustments"),
+        QJsonValue(request.toJson(dryRun)));
+    const ApiResponse response = co_await std::move(posting);
+    if (!response.data.isObject())
+        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
+    co_return PriceAdjustmentResult::fromJson(response.data.toObject());
+}
