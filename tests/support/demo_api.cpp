@@ -7,6 +7,7 @@
 #include "demo/demo_staff.h"
 #include "demo/demo_supplier.h"
 #include "demo/demo_till.h"
+#include "demo/demo_sales.h"
 
 #include <QJsonDocument>
 #include <QUuid>
@@ -150,6 +151,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoStaff(*this);
     installDemoCatalog(*this);
     installDemoTill(*this);
+    installDemoSales(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)
