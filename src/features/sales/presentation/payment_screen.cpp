@@ -644,13 +644,16 @@ QCoro::Task<> PaymentScreen::pickDueDate()
 
 QCoro::Task<> PaymentScreen::loadVoice()
 {
-    if (!m_announcer)
+    if (!m_announcer) {
+        m_voiceLoaded = true;
         co_return;
+    }
     QPointer<PaymentScreen> self(this);
     const bool enabled = co_await m_announcer->isEnabled();
     if (!self)
         co_return;
     m_voice = enabled;
+    m_voiceLoaded = true;
     refresh();
     if (enabled)
         m_announcer->announce(VoiceAnnouncer::totalAnnouncement(m_shop.currency, m_total));

@@ -36,6 +36,8 @@ public:
 
     bool isSplit() const { return m_split; }
     bool voiceOn() const { return m_voice; }
+    // The voice preference has been read (or there is no announcer).
+    bool voiceLoaded() const { return m_voiceLoaded; }
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     std::optional<CreditLimitCheck> creditWarning() const;
     bool canConfirm() const;
@@ -93,6 +95,7 @@ private:
     std::optional<QDate> m_dueDate;
     double m_pendingCredit = 0;
     bool m_voice = false;
+    bool m_voiceLoaded = false;
 
     QToolButton* m_voiceButton = nullptr;
     QCheckBox* m_splitSwitch;
