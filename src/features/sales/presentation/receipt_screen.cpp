@@ -316,8 +316,10 @@ QCoro::Task<> ReceiptScreen::ouvrirTiroirSiEspeces()
             // A drawer that does not open is seen at the counter; nothing to say on screen.
         }
     }
-    if (self)
-        emit drawerChecked();
+    if (!self)
+        co_return;
+    m_drawerCheckDone = true;
+    emit drawerChecked();
 }
 
 QCoro::Task<> ReceiptScreen::printReceipt()

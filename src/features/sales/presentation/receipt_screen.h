@@ -32,6 +32,8 @@ public:
     const ReceiptData& receipt() const { return m_receipt; }
     bool hasLogo() const { return m_logo.has_value(); }
     int sideMargin() const;
+    // The drawer check that runs on opening has ended.
+    bool drawerCheckDone() const { return m_drawerCheckDone; }
 
     QCoro::Task<> printReceipt();
     QCoro::Task<> shareReceipt();
@@ -60,6 +62,7 @@ private:
     ReceiptData m_receipt;
     std::optional<QByteArray> m_logo;
     bool m_loadingLogo = false;
+    bool m_drawerCheckDone = false;
     QToolButton* m_backButton = nullptr;
     QLabel* m_logoLabel = nullptr;
     QWidget* m_receiptBox = nullptr;
