@@ -136,6 +136,7 @@ PaymentScreen::PaymentScreen(ProviderContainer& container, Shop shop, double tot
     m_addRow
         = new QPushButton(appIcon(AppIcon::add, AppColors::primary), QStringLiteral("Ajouter un mode de paiement"));
     m_addRow->setObjectName(QStringLiteral("ajouter-mode"));
+    m_addRow->setProperty("variant", QStringLiteral("outlined"));
     connect(m_addRow, &QPushButton::clicked, this, [this] {
         addRow(especes, QStringLiteral("0"));
         recomputeBalanceRow();
@@ -152,7 +153,7 @@ PaymentScreen::PaymentScreen(ProviderContainer& container, Shop shop, double tot
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(new ColonneDeFormulaire(content));
     layout->addWidget(scroll, 1);
-    layout->addWidget(buildBottom());
+    layout->addWidget(new ColonneDeFormulaire(buildBottom()));
 
     addRow(especes, formatAmountForInput(m_total));
     refresh();
@@ -193,6 +194,7 @@ QWidget* PaymentScreen::buildCashSection()
     for (const double amount : { 500.0, 1000.0, 2000.0, 5000.0, 10000.0 }) {
         auto* button = new QPushButton(formatAmountWhole(amount));
         button->setObjectName(QStringLiteral("rapide-") + QString::number(static_cast<int>(amount)));
+        button->setProperty("variant", QStringLiteral("outlined"));
         connect(button, &QPushButton::clicked, this, [this, amount] { addQuickAmount(amount); });
         quick->addWidget(button);
     }
@@ -219,6 +221,7 @@ QWidget* PaymentScreen::buildCustomerSection()
     line->addLayout(names, 1);
     m_pickCustomer = new QPushButton;
     m_pickCustomer->setObjectName(QStringLiteral("client-choisir"));
+    m_pickCustomer->setProperty("variant", QStringLiteral("outlined"));
     connect(m_pickCustomer, &QPushButton::clicked, this, [this] { pickCustomer(); });
     line->addWidget(m_pickCustomer);
     m_removeCustomer = new QToolButton;
@@ -301,6 +304,7 @@ QWidget* PaymentScreen::buildBottom()
     auto* buttons = new QHBoxLayout;
     auto* back = new QPushButton(appIcon(AppIcon::arrowBack, AppColors::primary), QStringLiteral("Retour"));
     back->setObjectName(QStringLiteral("paiement-retour"));
+    back->setProperty("variant", QStringLiteral("outlined"));
     connect(back, &QPushButton::clicked, this, [this] { leave(); });
     buttons->addWidget(back);
     m_confirm = new QPushButton(QStringLiteral("Confirmer le paiement"));

@@ -138,6 +138,7 @@ ReceiptScreen::ReceiptScreen(ProviderContainer& container, Shop shop, ReceiptDat
     const auto bouton = [&](const QString& text, const QString& name, AppIcon icon, auto action) {
         auto* button = new QPushButton(appIcon(icon, AppColors::primary), text);
         button->setObjectName(name);
+        button->setProperty("variant", QStringLiteral("outlined"));
         connect(button, &QPushButton::clicked, this, action);
         column->addWidget(button);
         return button;
@@ -166,7 +167,6 @@ QWidget* ReceiptScreen::buildHeader()
     header->setObjectName(QStringLiteral("ticket-entete"));
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(16, 16, 16, 8);
-    layout->setAlignment(Qt::AlignHCenter);
     m_logoLabel = new QLabel;
     m_logoLabel->setObjectName(QStringLiteral("ticket-logo"));
     m_logoLabel->setFixedSize(56, 56);
