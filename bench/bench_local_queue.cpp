@@ -81,19 +81,7 @@ void BM_QueueBudget(benchmark::State& state)
 {
     const int count = 1000;
     for (auto _ : state) {
-        TemporaryDatabase bare;
-        double commitUs = 0;
-        {
-            SqliteFile file(bare.path());
-            file.rows("PRAGMA journal_mode = WAL");
-            file.exec("PRAGMA synchronous = FULL");
-            file.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, payload TEXT NOT NULL)");
-            QElapsedTimer timer;
-            timer.start();
-            for (int i = 0; i < count; ++i)
-                file.exec("INSERT INTO t (payload) VALUES (?)", { QStringLiteral("vente") });
-            commitUs = double(timer.nsecsElapsed()) / count / 1000.0;
-        }
+        const double commitUs = durableCommitMicroseconds(count);
 
         TemporaryDatabase db;
         db.open();

@@ -13,6 +13,7 @@
 #include "features/legal/presentation/legal_menu_entries.h"
 #include "features/printing/presentation/printing_menu_entry.h"
 #include "features/sales/presentation/cash_session_menu_entry.h"
+#include "features/sales/presentation/sales_registration.h"
 #include "features/savings/presentation/savings_registration.h"
 #include "features/shop/presentation/shop_menu_entries.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
@@ -47,6 +48,7 @@ void installApplication(ProviderContainer& container)
     enregistrerPresenceEtAvances(container);
     enregistrerLeCatalogue(container);
     enregistrerCaisse(container);
+    enregistrerVentes(container);
     enregistrerImprimante(menu);
     enregistrerCongesEtCommissions(container);
 }

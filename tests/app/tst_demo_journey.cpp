@@ -2,12 +2,20 @@
 #include "app/quarnet_app.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
+#include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/ui/pending_operations_screen.h"
+#include "core/voice/voice_announcer.h"
 #include "demo_api.h"
 #include "design/app_theme.h"
 #include "features/auth/presentation/register_screen.h"
 #include "features/auth/presentation/welcome_screen.h"
+#include "features/sales/data/cash_session_providers.h"
+#include "features/sales/data/sales_providers.h"
+#include "features/sales/presentation/payment_screen.h"
+#include "features/sales/presentation/receipt_screen.h"
+#include "features/sales/presentation/unsent_sales_banner.h"
+#include "features/shop/data/shop_providers.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/text_form_field.h"
 #include "temporary_database.h"
@@ -17,12 +25,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -138,6 +148,93 @@ struct Journey
                 return true;
         return false;
     }
+    // A small cart of the demo shop paid at the payment screen, recorded as the counter does, and its receipt.
+    // Pictures are taken when `snap` is set.
+    void sellSmallCart(bool snap)
+    {
+        ProviderContainer& c = t.container;
+        Shop shop;
+        for (const Shop& s : await(c.read(shopRepositoryProvider).localShops()))
+            if (s.id == QLatin1String("shop-demo-1"))
+                shop = s;
+        QCOMPARE(shop.id, "shop-demo-1");
+        const auto line
+            = [](const QString& id, const QString& name, double price, double quantity, const QString& category) {
+                  CartLine l;
+                  l.productId = id;
+                  l.productName = name;
+                  l.unitPrice = price;
+                  l.currency = "XAF";
+                  l.quantity = quantity;
+                  l.category = category;
+                  return l;
+              };
+        const QList<CartLine> cart { line("shop-demo-1-p1", "Riz parfumé Uncle Sam 5 kg", 4500, 2, "Alimentation"),
+            line("shop-demo-1-p26", "Coca-Cola 33 cl", 500, 3, "Boissons") };
+        SalesRepository& sales = c.read(salesRepositoryProvider);
+        const QString shopId = shop.id;
+        auto* payment = new PaymentScreen(
+            c, shop, 10500, [&sales, shopId](QString customerId) { return sales.pendingCreditFor(customerId, shopId); },
+            &c.read(voiceAnnouncerProvider));
+        auto paying = app->navigator()->push(payment);
+        QTRY_VERIFY(find("paiement"));
+        if (snap)
+            snapshot("paiement");
+        qobject_cast<QCheckBox*>(find("paiement-mixte"))->setChecked(true);
+        QTRY_VERIFY(find("montant-0"));
+        qobject_cast<QLineEdit*>(find("montant-0"))->selectAll();
+        QTest::keyClicks(qobject_cast<QLineEdit*>(find("montant-0")), "6000");
+        QTest::keyClicks(qobject_cast<QLineEdit*>(find("reference-1")), "MP240312.1542.A81");
+        QTest::keyClicks(qobject_cast<QLineEdit*>(find("especes-recues")), "10000");
+        QTest::qWait(50);
+        if (snap)
+            snapshot("paiement-mixte");
+        click("paiement-confirmer");
+        const QVariant answer = await(std::move(paying));
+        QVERIFY(answer.canConvert<PaymentRecord>());
+        const PaymentRecord record = answer.value<PaymentRecord>();
+        QCOMPARE(record.payments.size(), 2);
+        const int before = await(sales.unsentSales(shopId)).nombre;
+        const std::optional<CashSession> till = await(c.read(cashSessionRepositoryProvider).localOpenSession(shopId));
+        const PendingOperation queued
+            = await(sales.recordSale({ shopId, cart, record.payments, std::nullopt, std::nullopt, record.dueDate,
+                till ? std::optional<QString>(till->clientSessionId) : std::nullopt, record.cashReceived }));
+        auto* receipt = new ReceiptScreen(c, shop, recuDeLaVente(shop, cart, "NONE", 0, record, t.clock.now()));
+        auto showing = app->navigator()->push(receipt);
+        QTRY_VERIFY(find("ticket"));
+        QVERIFY(shows("Monnaie rendue"));
+        if (snap)
+            snapshot("ticket");
+        click("ticket-terminer");
+        await(std::move(showing));
+
+        const VentesNonEnvoyees waiting = await(sales.unsentSales(shopId));
+        QCOMPARE(waiting.nombre, before + 1);
+        auto* page = new QWidget;
+        page->setObjectName("ventes-en-attente");
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(new UnsentSalesBanner(waiting, shop.currency));
+        layout->addStretch(1);
+        app->navigator()->push(page);
+        QTRY_VERIFY(find("ventes-non-envoyees"));
+        if (snap)
+            snapshot("ventes-non-envoyees");
+        app->navigator()->pop();
+
+        // The coordinator's pass sends it; the shop's history then starts with it.
+        await(c.read(connectivitySyncCoordinatorProvider).periodicSync());
+        for (const PendingOperation& left : await(c.read(syncQueueServiceProvider).pendingOperations(shopId)))
+            QVERIFY(left.id != queued.id);
+        const QString clientSaleId = queued.payload.value("clientSaleId").toString();
+        QList<RecordedRequest> posted = t.server.requestsTo("POST", "/api/shops/shop-demo-1/sales");
+        posted.removeIf([&](const RecordedRequest& r) { return r.json()["clientSaleId"] != clientSaleId; });
+        QCOMPARE(posted.size(), 1);
+        QVERIFY(posted[0].json().toObject().contains("queuedSeconds"));
+        const QList<Sale> history = await(sales.listSales(shopId)).data;
+        QCOMPARE(history.first().totalAmount, 10500.0);
+        QCOMPARE(history.first().payments.size(), 2);
+        QVERIFY(!history.first().documentNumber->isEmpty());
+    }
     void snapshot(const QString& name) const
     {
         const QString folder = qEnvironmentVariable("QUARNET_SCREENSHOT_DIR");
@@ -244,6 +341,15 @@ private slots:
         QTRY_VERIFY(j.find("loginScreen"));
         QCOMPARE(j.app->navigator()->depth(), 1);
         QVERIFY(!await(j.t.container.read(sessionStoreProvider).isLoggedIn()));
+    }
+
+    void saleFromPaymentToReceiptReachesTheServer()
+    {
+        Journey j;
+        j.start(j.t.container);
+        j.signIn();
+        j.openShop();
+        j.sellSmallCart(false);
     }
 
     void screenshots()
@@ -376,6 +482,9 @@ private slots:
             QTRY_VERIFY(j.shows("Versements"));
             j.snapshot("facture-fournisseur");
         }
+        // Selling: the payment of a small cart, its receipt and the banner of the sales not sent yet.
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.sellSmallCart(true);
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();

@@ -5,19 +5,13 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
+#include "features/sales/data/sales_providers.h"
 #include "test_tasks.h"
 
 void enregistrerEnvoiDesVentes(ProviderContainer& container)
 {
-    container.read(syncStepsProvider).add(QStringLiteral("vente"), [](ProviderContainer& c) -> QCoro::Task<> {
-        ApiClient* api = &c.read(apiClientProvider);
-        SyncQueueService::Sender sender = [api](PendingOperation operation) -> QCoro::Task<> {
-            const QString path = QStringLiteral("/api/shops/") + operation.shopId + QStringLiteral("/sales");
-            const QJsonValue body(operation.payload);
-            co_await api->post(path, body);
-        };
-        const QStringList types { QStringLiteral("SALE_CREATED") };
-        co_await c.read(syncQueueServiceProvider).flushPending(types, sender);
+    container.read(syncStepsProvider).add(QStringLiteral("vente"), [](ProviderContainer& c) {
+        return c.read(salesRepositoryProvider).flushPending();
     });
 }
 

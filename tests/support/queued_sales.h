@@ -9,8 +9,8 @@
 class LocalDatabase;
 class ProviderContainer;
 
-// Registers the coordinator's "vente" step: each due "SALE_CREATED" is posted to
-// "/api/shops/<shop>/sales" with its payload, as the selling feature will.
+// Registers the coordinator's "vente" step alone (the sales repository's sending pass), without the rest
+// of the selling feature.
 void enregistrerEnvoiDesVentes(ProviderContainer& container);
 
 // A queued operation as the queue would have stored it; shop "shop-1", recorded at `createdAt`.

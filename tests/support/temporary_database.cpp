@@ -3,6 +3,7 @@
 #include "test_tasks.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <stdexcept>
@@ -102,4 +103,18 @@ QStringList SqliteFile::indexes()
     }
     described.sort();
     return described;
+}
+
+double durableCommitMicroseconds(int count)
+{
+    TemporaryDatabase bare;
+    SqliteFile file(bare.path());
+    file.rows(QStringLiteral("PRAGMA journal_mode = WAL"));
+    file.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    file.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, payload TEXT NOT NULL)"));
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i)
+        file.exec(QStringLiteral("INSERT INTO t (payload) VALUES (?)"), { QStringLiteral("vente") });
+    return double(timer.nsecsElapsed()) / count / 1000.0;
 }

@@ -58,3 +58,7 @@ private:
     QString m_connection;
     std::unique_ptr<SqlExecutor> m_executor;
 };
+
+// Microseconds of one bare durable commit on this disk (WAL, synchronous FULL, one row per transaction,
+// straight through SQLite), averaged over `count` commits in a fresh file: what benchmarks compare to.
+double durableCommitMicroseconds(int count);

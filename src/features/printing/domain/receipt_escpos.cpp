@@ -73,7 +73,7 @@ QByteArray formatReceiptEscPos(const ReceiptData& r, bool accents, PaperSize pap
         if (groups.size() >= 2)
             w.row(QStringLiteral(">> ") + group.first, Align::left, true);
         for (const CartLine& line : group.second) {
-            w.row(line.displayName() + QStringLiteral(" : ") + money(line.lineAmount()));
+            w.row(line.displayName() + QStringLiteral(" : ") + money(line.lineTotal()));
             if (line.quantity != 1)
                 w.row(QStringLiteral("   ") + formatQuantity(line.quantity) + QStringLiteral(" x ")
                     + money(line.effectiveUnitPrice()));

@@ -29,7 +29,7 @@ QString formatReceiptText(const ReceiptData& r)
         if (groups.size() >= 2)
             line(QStringLiteral(">> ") + group.first);
         for (const CartLine& item : group.second) {
-            line(item.displayName() + QStringLiteral(" : ") + money(item.lineAmount()));
+            line(item.displayName() + QStringLiteral(" : ") + money(item.lineTotal()));
             if (item.quantity != 1)
                 line(QStringLiteral("   ") + formatQuantity(item.quantity) + QStringLiteral(" × ")
                     + money(item.effectiveUnitPrice()));

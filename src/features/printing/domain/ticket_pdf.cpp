@@ -97,7 +97,7 @@ QByteArray formatTicketPdf(const ReceiptData& r, const PolicesDocument& fonts, c
             t.space(1);
         }
         for (const CartLine& line : group.second) {
-            t.ligne(line.displayName(), money(line.lineAmount()));
+            t.ligne(line.displayName(), money(line.lineTotal()));
             if (line.quantity != 1)
                 t.smallText(QStringLiteral("   ") + formatQuantity(line.quantity) + QStringLiteral(" × ")
                     + money(line.effectiveUnitPrice()));

@@ -1,29 +1,56 @@
 #pragma once
 
+#include "features/sales/domain/payment_method_labels.h"
+#include "features/sales/domain/sale_payment.h"
+
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// A line of the counter's cart, as the receipts read it.
+// One line of the counter's cart: a product, or one variant or part of it, or a free-price amount
+// ("forfait"), at a unit price, in a quantity, with the serial numbers of the units sold. A value: every
+// change makes a new line.
 struct CartLine
 {
+    QString productId;
     QString productName;
     double unitPrice = 0;
+    QString currency;
     double quantity = 1;
     std::optional<QString> category;
     std::optional<double> wholesaleUnitPrice;
     std::optional<double> wholesaleMinQuantity;
     QStringList serialNumbers;
+    std::optional<QString> variantId;
     std::optional<QString> variantLabel;
+    std::optional<QString> partId;
     std::optional<QString> partLabel;
+    bool freePrice = false;
+    std::optional<QString> forfaitId;
 
-    // The wholesale price once the quantity reaches the wholesale minimum, else the unit price.
-    double effectiveUnitPrice() const;
-    double lineAmount() const { return effectiveUnitPrice() * quantity; }
+    bool isSerialTracked() const { return !serialNumbers.isEmpty(); }
     // The product name, then " — " and the variant label, else the part label, when there is one.
     QString displayName() const;
+    // The wholesale price once the quantity reaches the wholesale minimum, else the unit price.
+    double effectiveUnitPrice() const;
+    double lineTotal() const { return effectiveUnitPrice() * quantity; }
+    bool isAtWholesaleRate() const { return effectiveUnitPrice() != unitPrice; }
+    // "productId|variantId|partId|forfaitId", an absent value empty: the article the line sells.
+    QString identity() const;
+
+    CartLine copyWith(std::optional<double> newQuantity = std::nullopt,
+        std::optional<QStringList> newSerialNumbers = std::nullopt,
+        std::optional<double> newUnitPrice = std::nullopt) const;
+    // One more unit, with its serial number last.
+    CartLine withAdditionalSerialNumber(const QString& serialNumber) const;
+
+    // The form a held cart keeps; optional keys only when present.
+    QJsonObject toJson() const;
+    // Throws a type error (ArgumentError) for a missing required key or a value of another type.
+    static CartLine fromJson(const QJsonObject& json);
 };
 
 using CartLineGroup = QPair<QString, QList<CartLine>>;
@@ -31,15 +58,5 @@ using CartLineGroup = QPair<QString, QList<CartLine>>;
 // One group per category in order of first appearance; a missing or blank category is "Autres".
 QList<CartLineGroup> groupCartLinesByCategory(const QList<CartLine>& lines);
 
-// A payment of a sale as the receipts print it.
-struct ReceiptPayment
-{
-    double amount = 0;
-    QString method;
-    std::optional<QString> reference;
-};
-
-// The payment method codes and their French labels, in the order the screens offer them.
-const QList<QPair<QString, QString>>& paymentMethodLabels();
-// The French label of a code, or the code itself when it has none.
-QString paymentMethodLabel(const QString& method);
+// A payment as the receipts print it.
+using ReceiptPayment = SalePayment;

@@ -162,7 +162,10 @@ private slots:
         QVERIFY(!other->isEnabled());
         QTRY_COMPARE(f.cards(), QStringList { "waiting" });
         QCOMPARE(f.t.server.count("POST", "/api/shops/shop-1/sales"), 1);
-        QCOMPARE(f.t.server.requestsTo("POST", "/api/shops/shop-1/sales")[0].json().toObject(), venteDe("a"));
+        QJsonObject sent = f.t.server.requestsTo("POST", "/api/shops/shop-1/sales")[0].json().toObject();
+        QVERIFY(sent.contains("queuedSeconds"));
+        sent.remove("queuedSeconds");
+        QCOMPARE(sent, venteDe("a"));
         QCOMPARE(f.harness.find<QPushButton>("reessayer-waiting")->text(), "Réessayer maintenant");
         QVERIFY(f.harness.shows("Dernier envoi réussi : 02/03/2026 09:00."));
     }

@@ -1,0 +1,30 @@
+#include "features/sales/data/sales_providers.h"
+
+#include "core/network/api_client.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/cache_warmer.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/sync/sync_steps.h"
+
+const Provider<SalesRepository> salesRepositoryProvider("salesRepositoryProvider", [](ProviderContainer& c) {
+    return std::make_unique<SalesRepository>(
+        c.read(apiClientProvider), &c.read(syncQueueServiceProvider), DatabaseHelper::instance(), clockOf(c));
+});
+
+namespace {
+
+QCoro::Task<> premierePageDeLHistorique(ProviderContainer& c, QString shopId)
+{
+    auto reading = c.read(salesRepositoryProvider).listSales(shopId);
+    co_await std::move(reading);
+}
+
+} // namespace
+
+void enregistrerSynchronisationDesVentes(ProviderContainer& container)
+{
+    container.read(syncStepsProvider).add(QStringLiteral("vente"), [](ProviderContainer& c) {
+        return c.read(salesRepositoryProvider).flushPending();
+    });
+    container.read(cacheWarmStepsProvider).add(QStringLiteral("historique des ventes"), premierePageDeLHistorique);
+}

@@ -1,0 +1,339 @@
+#include "features/sales/data/sales_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/api_client.h"
+#include "core/network/offline_guard.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/catalog/data/catalog_repository.h"
+
+#include <QCoroFuture>
+#include <QJsonArray>
+#include <QPromise>
+#include <QUrlQuery>
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+
+const QString credit = QStringLiteral("CREDIT");
+
+QString jour(const QDate& date)
+{
+    return date.toString(Qt::ISODate).left(10);
+}
+
+// What the customer paid against: a fixed discount within 0 and the subtotal, a percentage within 0 and 100.
+double boundedDiscountValue(const SaleDiscount& discount, const QList<CartLine>& lines)
+{
+    const double value = std::isfinite(discount.value) ? discount.value : 0;
+    if (discount.type == QLatin1String("PERCENTAGE"))
+        return std::clamp(value, 0.0, 100.0);
+    double subtotal = 0;
+    for (const CartLine& line : lines)
+        subtotal += line.lineTotal();
+    return std::clamp(value, 0.0, std::max(subtotal, 0.0));
+}
+
+QJsonObject itemOf(const CartLine& line)
+{
+    QJsonObject item { { QStringLiteral("productId"), line.productId } };
+    if (line.variantId)
+        item.insert(QStringLiteral("variantId"), *line.variantId);
+    if (line.partId)
+        item.insert(QStringLiteral("partId"), *line.partId);
+    item.insert(QStringLiteral("quantity"), line.quantity);
+    if (!line.serialNumbers.isEmpty())
+        item.insert(QStringLiteral("serialNumbers"), QJsonArray::fromStringList(line.serialNumbers));
+    if (line.freePrice)
+        item.insert(QStringLiteral("unitPrice"), line.unitPrice);
+    return item;
+}
+
+// The payments of a stored body that have the expected shape.
+QList<QJsonObject> paymentsOf(const QJsonObject& body)
+{
+    QList<QJsonObject> payments;
+    const QJsonValue value = body.value(QStringLiteral("payments"));
+    if (!value.isArray())
+        return payments;
+    for (const QJsonValue& payment : value.toArray())
+        if (payment.isObject() && payment.toObject().value(QStringLiteral("amount")).isDouble())
+            payments.append(payment.toObject());
+    return payments;
+}
+
+double paidAmount(const QList<PendingOperation>& operations)
+{
+    double total = 0;
+    for (const PendingOperation& operation : operations)
+        for (const QJsonObject& payment : paymentsOf(operation.payload))
+            total += payment.value(QStringLiteral("amount")).toDouble();
+    return total;
+}
+
+QDateTime lastAttemptOf(const PendingOperation& operation)
+{
+    return operation.lastAttemptAt.value_or(operation.createdAt);
+}
+
+QList<Sale> salesOf(const QJsonArray& array)
+{
+    QList<Sale> sales;
+    for (const QJsonValue& element : array) {
+        if (!element.isObject())
+            throw ArgumentError(QStringLiteral("Vente illisible dans la réponse."));
+        sales.append(Sale::fromJson(element.toObject()));
+    }
+    return sales;
+}
+
+Sale saleOf(const ApiResponse& response)
+{
+    if (!response.data.isObject())
+        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur."));
+    return Sale::fromJson(response.data.toObject());
+}
+
+} // namespace
+
+SalesRepository::SalesRepository(ApiClient& api, SyncQueueService* queue, DatabaseHelper& database, Clock& clock)
+    : m_api(api),
+      m_ownQueue(queue ? nullptr : std::make_unique<SyncQueueService>(database, clock)),
+      m_queue(queue ? *queue : *m_ownQueue),
+      m_clock(clock),
+      m_cache(database, clock)
+{
+}
+
+SalesRepository::~SalesRepository() = default;
+
+QString SalesRepository::path(const QString& shopId, const QString& rest)
+{
+    return QStringLiteral("/api/shops/") + shopId + rest;
+}
+
+QJsonObject SalesRepository::saleBody(const NewSale& sale, const QString& clientSaleId)
+{
+    QJsonObject body { { QStringLiteral("clientSaleId"), clientSaleId } };
+    QJsonArray payments;
+    for (const SalePayment& payment : sale.payments)
+        payments.append(payment.toJson());
+    body.insert(QStringLiteral("payments"), payments);
+    if (sale.discount && sale.discount->type != QLatin1String("NONE"))
+        body.insert(QStringLiteral("discount"),
+            QJsonObject { { QStringLiteral("type"), sale.discount->type },
+                { QStringLiteral("value"), boundedDiscountValue(*sale.discount, sale.lines) } });
+    QJsonArray items;
+    for (const CartLine& line : sale.lines)
+        items.append(itemOf(line));
+    body.insert(QStringLiteral("items"), items);
+    if (sale.customerId)
+        body.insert(QStringLiteral("customerId"), *sale.customerId);
+    if (sale.dueDate)
+        body.insert(QStringLiteral("dueDate"), jour(*sale.dueDate));
+    if (sale.clientCashSessionId)
+        body.insert(QStringLiteral("clientCashSessionId"), *sale.clientCashSessionId);
+    if (sale.cashReceived)
+        body.insert(QStringLiteral("cashReceived"), *sale.cashReceived);
+    return body;
+}
+
+QCoro::Task<PendingOperation> SalesRepository::recordSale(NewSale sale)
+{
+    const QJsonObject body = saleBody(sale, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    auto queuing = m_queue.enqueue(operationType, body, sale.shopId);
+    co_return co_await std::move(queuing);
+}
+
+QCoro::Task<> SalesRepository::sendToBackend(PendingOperation operation)
+{
+    if (operation.operationType != operationType)
+        throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
+    QJsonObject body = operation.payload;
+    body.insert(QStringLiteral("queuedSeconds"), operation.queuedSeconds(m_clock));
+    auto posting = m_api.post(path(operation.shopId, QStringLiteral("/sales")), QJsonValue(body));
+    co_await std::move(posting);
+}
+
+QCoro::Task<> SalesRepository::flushPending()
+{
+    if (m_pass) {
+        // The pass under way may have read the queue before the caller's sale: ask for one more.
+        m_rerun = true;
+        QFuture<void> running = m_pass->future();
+        co_await running;
+        co_return;
+    }
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_pass = promise;
+    std::exception_ptr failure;
+    try {
+        do {
+            m_rerun = false;
+            auto pass = sendPass();
+            co_await std::move(pass);
+        } while (m_rerun);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_pass.reset();
+    m_rerun = false;
+    promise->finish();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> SalesRepository::sendPass()
+{
+    if (!co_await m_connectivity.hasConnection())
+        co_return;
+    auto flushing = m_queue.flushPending({ operationType }, [this](PendingOperation op) { return sendToBackend(op); });
+    co_await std::move(flushing);
+}
+
+QCoro::Task<VentesNonEnvoyees> SalesRepository::unsentSales(QString shopId)
+{
+    auto reading = m_queue.pendingOperations(shopId, QStringList { operationType });
+    const QList<PendingOperation> operations = co_await std::move(reading);
+    VentesNonEnvoyees summary;
+    summary.nombre = static_cast<int>(operations.size());
+    summary.montant = paidAmount(operations);
+    const PendingOperation* latest = nullptr;
+    for (const PendingOperation& operation : operations) {
+        if (!operation.lastError || !operation.failureClass || *operation.failureClass == SortDeLOperation::transitoire)
+            continue;
+        if (!latest || lastAttemptOf(operation) > lastAttemptOf(*latest))
+            latest = &operation;
+    }
+    if (latest)
+        summary.dernierRefus = latest->lastError;
+    co_return summary;
+}
+
+QCoro::Task<double> SalesRepository::pendingSalesAmount(QString shopId)
+{
+    auto reading = m_queue.activePendingOperations(shopId);
+    QList<PendingOperation> operations = co_await std::move(reading);
+    operations.removeIf([](const PendingOperation& op) { return op.operationType != operationType; });
+    co_return paidAmount(operations);
+}
+
+QCoro::Task<int> SalesRepository::pendingSalesCount(QString shopId)
+{
+    auto reading = m_queue.activePendingOperations(shopId);
+    const QList<PendingOperation> operations = co_await std::move(reading);
+    co_return static_cast<int>(std::count_if(operations.cbegin(), operations.cend(),
+        [](const PendingOperation& op) { return op.operationType == operationType; }));
+}
+
+QCoro::Task<double> SalesRepository::pendingCreditFor(QString customerId, QString shopId)
+{
+    auto reading = m_queue.pendingOperations(shopId, QStringList { operationType });
+    const QList<PendingOperation> operations = co_await std::move(reading);
+    double total = 0;
+    for (const PendingOperation& operation : operations) {
+        const QJsonValue customer = operation.payload.value(QStringLiteral("customerId"));
+        if (!customer.isString() || customer.toString() != customerId)
+            continue;
+        for (const QJsonObject& payment : paymentsOf(operation.payload))
+            if (payment.value(QStringLiteral("method")).toString() == credit)
+                total += payment.value(QStringLiteral("amount")).toDouble();
+    }
+    co_return total;
+}
+
+QCoro::Task<CachedResult<QList<Sale>>> SalesRepository::listSales(QString shopId, SalesQuery query)
+{
+    const bool firstPage = query.isFirstPageUnfiltered();
+    if (co_await m_connectivity.hasConnection()) {
+        try {
+            QUrlQuery parameters;
+            parameters.addQueryItem(QStringLiteral("page"), QString::number(query.page));
+            parameters.addQueryItem(QStringLiteral("size"), QString::number(pageSize));
+            if (query.from)
+                parameters.addQueryItem(QStringLiteral("from"), jour(*query.from));
+            if (query.to)
+                parameters.addQueryItem(QStringLiteral("to"), jour(*query.to));
+            if (query.paymentMethod)
+                parameters.addQueryItem(QStringLiteral("paymentMethod"), *query.paymentMethod);
+            if (query.createdByUserId)
+                parameters.addQueryItem(QStringLiteral("createdByUserId"), *query.createdByUserId);
+            auto reading = m_api.get(path(shopId, QStringLiteral("/sales")), parameters);
+            const ApiResponse response = co_await std::move(reading);
+            if (!response.data.isArray())
+                throw ArgumentError(QStringLiteral("Réponse inattendue du serveur."));
+            // Decoded before it replaces the last good copy.
+            const QList<Sale> sales = salesOf(response.data.toArray());
+            if (firstPage) {
+                auto saving
+                    = m_cache.save(cacheKey(shopId), QJsonObject { { QStringLiteral("sales"), response.data } });
+                co_await std::move(saving);
+            }
+            co_return CachedResult<QList<Sale>> { sales, m_clock.now(), false };
+        } catch (const std::exception& error) {
+            qDebug().noquote() << QStringLiteral("Historique des ventes depuis le cache : ") + error.what();
+        }
+    }
+    if (!firstPage)
+        throw StateError(
+            QStringLiteral("Hors ligne : impossible de charger cette recherche dans l'historique des ventes."));
+    auto reading = m_cache.read(cacheKey(shopId));
+    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+    if (!snapshot || !snapshot->payload.value(QStringLiteral("sales")).isArray())
+        throw StateError(QStringLiteral("Hors ligne : aucun historique de ventes en cache pour cette boutique."));
+    co_return CachedResult<QList<Sale>> { salesOf(snapshot->payload.value(QStringLiteral("sales")).toArray()),
+        snapshot->syncedAt, true };
+}
+
+QCoro::Task<std::optional<QList<Sale>>> SalesRepository::ventesEnCache(QString shopId)
+{
+    try {
+        auto reading = m_cache.read(cacheKey(shopId));
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (!snapshot || !snapshot->payload.value(QStringLiteral("sales")).isArray())
+            co_return std::nullopt;
+        co_return salesOf(snapshot->payload.value(QStringLiteral("sales")).toArray());
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<Sale> SalesRepository::cancelSale(QString saleId, QString shopId)
+{
+    if (!co_await m_connectivity.hasConnection())
+        throw StateError(QStringLiteral("Hors ligne : impossible d'annuler cette vente."));
+    auto posting = m_api.post(path(shopId, QStringLiteral("/sales/") + saleId + QStringLiteral("/cancel")));
+    const ApiResponse response = co_await std::move(posting);
+    CatalogRepository::signalerUnChangementDuCatalogue(m_clock);
+    co_return saleOf(response);
+}
+
+QCoro::Task<Sale> SalesRepository::recordReturn(
+    QList<ReturnedItem> items, ReturnOutcome outcome, QString returnId, QString saleId, QString shopId)
+{
+    auto guard = requireConnection(m_connectivity, QStringLiteral("enregistrer ce retour"));
+    co_await std::move(guard);
+    QJsonArray returned;
+    for (const ReturnedItem& item : items)
+        returned.append(item.toJson());
+    const QJsonObject body { { QStringLiteral("id"), returnId },
+        { QStringLiteral("outcome"), returnOutcomeWire(outcome) }, { QStringLiteral("items"), returned } };
+    auto posting
+        = m_api.post(path(shopId, QStringLiteral("/sales/") + saleId + QStringLiteral("/returns")), QJsonValue(body));
+    const ApiResponse response = co_await std::move(posting);
+    CatalogRepository::signalerUnChangementDuCatalogue(m_clock);
+    co_return saleOf(response);
+}
+
+QCoro::Task<QList<Seller>> SalesRepository::listSellers(QString shopId)
+{
+    if (!co_await m_connectivity.hasConnection())
+        throw StateError(QStringLiteral("Hors ligne : impossible de charger la liste des vendeurs."));
+    auto reading = m_api.get(path(shopId, QStringLiteral("/sellers")));
+    const ApiResponse response = co_await std::move(reading);
+    QList<Seller> sellers;
+    for (const QJsonValue& element : response.data.toArray())
+        sellers.append(Seller::fromJson(element.toObject()));
+    co_return sellers;
+}
