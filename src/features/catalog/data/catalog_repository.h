@@ -234,6 +234,7 @@ private:
     QHash<QString, QDateTime> m_derniereLecture;
     QHash<QString, std::shared_ptr<Relecture>> m_relecturesEnCours;
     std::optional<QFuture<void>> m_passeEnCours;
+    bool m_passeARefaire = false; // asked for during a pass: the pass runs once more before it ends
     // Off for the rest of the run once the bulk endpoint is missing (404 or 405).
     bool m_envoiGroupeAutorise = true;
 };

@@ -222,6 +222,21 @@ private slots:
         QCOMPARE(f.t.server.count("POST", products()), 5);
     }
 
+    void aPassAskedForDuringAnotherSendsWhatCameMeanwhile()
+    {
+        Fixture f(false);
+        f.add("Riz");
+        f.t.connectivity.setOnline(true);
+        f.t.server.on("POST", products(), [](const RecordedRequest& r) { return acceptCreation(r).delayed(300); });
+        QCoro::Task<> first = f.repo->flushCreations(); // waits on the slow server
+        QTest::qWait(50);
+        f.add("Sucre"); // queued after the running pass chose what to send
+        await(f.repo->flushCreations());
+        QCOMPARE(f.t.server.count("POST", products()), 2);
+        QVERIFY(f.pending().isEmpty());
+        await(std::move(first));
+    }
+
     void eachBulkResultDecidesItsOperation()
     {
         Fixture f(false);
