@@ -138,6 +138,8 @@ QCoro::Task<LocalDatabase*> CustomerRepository::db()
 QCoro::Task<> CustomerRepository::singleFlight(std::optional<QFuture<void>>& slot, std::function<QCoro::Task<>()> pass)
 {
     if (slot) {
+        // What was queued after that pass began must be sent before this call ends: it runs once more.
+        m_passesARefaire.insert(&slot);
         QFuture<void> running = *slot;
         co_await running;
         co_return;
@@ -146,12 +148,15 @@ QCoro::Task<> CustomerRepository::singleFlight(std::optional<QFuture<void>>& slo
     done.start();
     slot = done.future();
     std::exception_ptr failure;
-    try {
-        auto running = pass();
-        co_await std::move(running);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    do {
+        m_passesARefaire.remove(&slot);
+        try {
+            auto running = pass();
+            co_await std::move(running);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    } while (m_passesARefaire.contains(&slot));
     slot.reset();
     done.finish();
     if (failure)

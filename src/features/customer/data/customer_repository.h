@@ -14,6 +14,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -144,4 +145,5 @@ private:
     SyncQueueService m_queue;
     std::optional<QFuture<void>> m_creationPass;
     std::optional<QFuture<void>> m_pendingPass;
+    QSet<const std::optional<QFuture<void>>*> m_passesARefaire; // passes asked for again while they ran
 };

@@ -101,6 +101,8 @@ QCoro::Task<PendingOperation> ExpenseRepository::recordExpense(QString shopId, Q
 QCoro::Task<> ExpenseRepository::flushPending()
 {
     if (m_pass) {
+        // What was queued after that pass began must be sent before this call ends: it runs once more.
+        m_passAgain = true;
         QFuture<void> running = *m_pass;
         auto failure = m_passFailure;
         co_await running;
@@ -114,8 +116,11 @@ QCoro::Task<> ExpenseRepository::flushPending()
     auto failure = std::make_shared<std::exception_ptr>();
     m_pass = pass;
     m_passFailure = failure;
-    auto running = runPass(failure);
-    co_await std::move(running);
+    do {
+        m_passAgain = false;
+        auto running = runPass(failure);
+        co_await std::move(running);
+    } while (m_passAgain);
     // Forgotten before the other callers wake, so that a call after the end starts a new pass.
     m_pass.reset();
     done->finish();

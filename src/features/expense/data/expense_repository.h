@@ -60,5 +60,6 @@ private:
     ConnectivityService m_connectivity;
     EntitySnapshotCache m_snapshots;
     std::optional<QFuture<void>> m_pass;
+    bool m_passAgain = false; // asked for during the pass: it runs once more before it ends
     std::shared_ptr<std::exception_ptr> m_passFailure;
 };
