@@ -181,7 +181,7 @@ private slots:
         QVERIFY(f.harness.click("abandonner-sale"));
         QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
         QVERIFY(f.harness.click("abandon-confirmer"));
-        QVERIFY(reloaded.wait(5000));
+        QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
         f.harness.settle();
         QCOMPARE(f.unsent(), 0);
         QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(), "Opération abandonnée.");

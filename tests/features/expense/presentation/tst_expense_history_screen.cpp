@@ -73,7 +73,7 @@ private slots:
         auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
         QSignalSpy done(screen, &ExpenseHistoryScreen::chargementTermine);
         h.show(screen);
-        QVERIFY(done.wait(5000));
+        QVERIFY(!done.isEmpty() || done.wait(5000));
         h.settle();
         QVERIFY(h.shows("Perte — Vol"));
         QVERIFY(h.shows("valeur estimée inconnue"));

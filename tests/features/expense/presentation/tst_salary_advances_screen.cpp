@@ -185,7 +185,7 @@ private slots:
         auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutique());
         QSignalSpy charges(form, &GiveSalaryAdvanceScreen::employesCharges);
         d.harness.show(form);
-        QVERIFY(charges.wait(5000));
+        QVERIFY(!charges.isEmpty() || charges.wait(5000));
         d.harness.settle();
         d.harness.find<TextFormField>("avance-montant")->setText("inf");
         QVERIFY(d.harness.click("avance-verser"));
@@ -204,7 +204,7 @@ private slots:
         auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutique());
         QSignalSpy charges(form, &GiveSalaryAdvanceScreen::employesCharges);
         d.harness.show(form);
-        QVERIFY(charges.wait(5000));
+        QVERIFY(!charges.isEmpty() || charges.wait(5000));
         d.harness.settle();
         QVERIFY(d.harness.shows("Aucun employé actif : ajoutez-en un dans Administration pour lui verser une avance."));
         QVERIFY(!d.harness.find<QPushButton>("avance-verser")->isEnabled());

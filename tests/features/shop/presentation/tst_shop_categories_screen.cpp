@@ -120,7 +120,7 @@ private slots:
         f.t.server.on("GET", path, FakeResponse::json(shelves({ "Boissons" })));
         QSignalSpy loaded(f.screen.data(), &ShopCategoriesScreen::chargementTermine);
         QVERIFY(f.harness.click("reessayer"));
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
         f.harness.settle();
         QVERIFY(!f.harness.shows(offlineText));
         QVERIFY(f.harness.shows("Boissons"));
