@@ -90,16 +90,22 @@ public:
     {
         if (printer.connectionType == ScannedPrinter::Type::usb)
             co_return true; // the spooler opens the printer per job
-        co_return co_await bleLink(printer.address.value_or(QString())) != nullptr;
+        const QString address = printer.address.value_or(QString());
+        auto linking = bleLink(address);
+        co_return co_await std::move(linking) != nullptr;
     }
 
     QCoro::Task<bool> printData(ScannedPrinter printer, QByteArray bytes) override
     {
         if (printer.connectionType == ScannedPrinter::Type::usb) {
             const QString name = printer.name.value_or(printer.address.value_or(QString()));
-            co_return co_await QtConcurrent::run([name, bytes] { return spooler::printRaw(name, bytes); });
+            // Awaited from a local: g++ 12 destroys a lambda's captures inside a co_await expression twice.
+            QFuture<bool> printing = QtConcurrent::run([name, bytes] { return spooler::printRaw(name, bytes); });
+            co_return co_await printing;
         }
-        BleLink* link = co_await bleLink(printer.address.value_or(QString()));
+        const QString address = printer.address.value_or(QString());
+        auto linking = bleLink(address);
+        BleLink* link = co_await std::move(linking);
         if (!link)
             co_return false;
         const bool withResponse = !(link->characteristic.properties() & QLowEnergyCharacteristic::WriteNoResponse);

@@ -124,6 +124,8 @@ QCoro::Task<> PendingOperationsScreen::reessayer(QString id)
     m_envoi = true;
     afficher();
     SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
+    // Read before the awaits: the screen may close while the operation is put back.
+    ConnectivitySyncCoordinator& coordinator = m_container.read(connectivitySyncCoordinatorProvider);
     bool repris = true;
     try {
         auto resetting = queue.reprendre(QStringList { id });
@@ -133,7 +135,7 @@ QCoro::Task<> PendingOperationsScreen::reessayer(QString id)
     }
     if (repris) {
         // The pass never fails: its own failures are logged by the coordinator.
-        auto pass = m_container.read(connectivitySyncCoordinatorProvider).periodicSync();
+        auto pass = coordinator.periodicSync();
         co_await std::move(pass);
     }
     if (!self)
@@ -147,6 +149,7 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
 {
     QPointer<PendingOperationsScreen> self(this);
     const DescriptionsDOperations& descriptions = m_container.read(descriptionsDOperationsProvider);
+    SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
     QString nom = titreDe(operation);
     if (operation.unreadable)
         nom += QStringLiteral(" (") + descriptions.libelle(operation.operationType) + QLatin1Char(')');
@@ -173,7 +176,7 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
 
     bool abandonnee = true;
     try {
-        auto removing = m_container.read(syncQueueServiceProvider).abandonner(QStringList { operation.id });
+        auto removing = queue.abandonner(QStringList { operation.id });
         co_await std::move(removing);
     } catch (...) {
         // The reload below shows the operation still there.

@@ -305,8 +305,8 @@ QCoro::Task<> CustomerListScreen::ajouterDepuisAilleurs(ClientAutreBoutique othe
     } catch (...) {
     }
     if (!created) {
-        m_copies.remove(other.customerId);
         if (self) {
+            m_copies.remove(other.customerId);
             showSnackBar(QStringLiteral("Le client n’a pas pu être ajouté. Réessayez."));
             emit copieTerminee();
         }

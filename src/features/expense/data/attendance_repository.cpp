@@ -157,7 +157,10 @@ QCoro::Task<> AttendanceRepository::rejouer()
     if (!connecte)
         co_return;
     const QStringList types { typeDebut, typeFin };
-    co_await m_queue.flushPending(types, [this](PendingOperation operation) { return envoyer(std::move(operation)); });
+    // Named first: g++ 12 destroys a lambda made inside a co_await expression twice.
+    SyncQueueService::Sender sender = [this](PendingOperation operation) { return envoyer(std::move(operation)); };
+    auto flushing = m_queue.flushPending(types, sender);
+    co_await std::move(flushing);
 }
 
 QCoro::Task<> AttendanceRepository::envoyer(PendingOperation operation)

@@ -147,7 +147,10 @@ QCoro::Task<> SalaryAdvanceRepository::rejouer()
     if (!connecte)
         co_return;
     const QStringList types { typeVersee };
-    co_await m_queue.flushPending(types, [this](PendingOperation operation) { return envoyer(std::move(operation)); });
+    // Named first: g++ 12 destroys a lambda made inside a co_await expression twice.
+    SyncQueueService::Sender sender = [this](PendingOperation operation) { return envoyer(std::move(operation)); };
+    auto flushing = m_queue.flushPending(types, sender);
+    co_await std::move(flushing);
 }
 
 QCoro::Task<> SalaryAdvanceRepository::envoyer(PendingOperation operation)

@@ -350,6 +350,7 @@ QCoro::Task<> AttendanceScreen::basculer()
 
 QCoro::Task<QList<EmployePropose>> AttendanceScreen::employesProposes()
 {
+    QPointer<AttendanceScreen> self(this);
     QList<EmployePropose> proposes;
     try {
         auto lecture = m_container.read(userManagementRepositoryProvider).listUsers(m_shop.organizationId);
@@ -365,7 +366,7 @@ QCoro::Task<QList<EmployePropose>> AttendanceScreen::employesProposes()
         proposes.clear();
     }
     // Without the list, the employees of the month's days, each named by their last day.
-    if (!m_moisCharge)
+    if (!self || !m_moisCharge)
         co_return proposes;
     QHash<QString, int> position;
     for (const JourneeDePresence& jour : m_moisCharge->records) {

@@ -209,11 +209,13 @@ QCoro::Task<> CashSessionScreen::load()
 {
     QPointer<CashSessionScreen> self(this);
     CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
+    // Kept here: the screen may be gone between two reads.
+    const QString shopId = m_shopId;
     m_loading = true;
     render();
     std::optional<CashSession> local;
     try {
-        auto reading = repo.localOpenSession(m_shopId);
+        auto reading = repo.localOpenSession(shopId);
         local = co_await std::move(reading);
     } catch (...) {
     }
@@ -226,9 +228,9 @@ QCoro::Task<> CashSessionScreen::load()
     } else {
         bool goOn = true;
         try {
-            auto reading = repo.fetchCurrent(m_shopId, false);
+            auto reading = repo.fetchCurrent(shopId, false);
             const std::optional<CashSession> current = co_await std::move(reading);
-            auto readingAgain = repo.localOpenSession(m_shopId);
+            auto readingAgain = repo.localOpenSession(shopId);
             const std::optional<CashSession> again = co_await std::move(readingAgain);
             if (!self)
                 co_return;
@@ -254,7 +256,7 @@ QCoro::Task<> CashSessionScreen::load()
             co_return;
     }
     try {
-        auto reading = repo.fetchCurrent(m_shopId, true);
+        auto reading = repo.fetchCurrent(shopId, true);
         const std::optional<CashSession> server = co_await std::move(reading);
         std::optional<CashSession> shown = server ? server : local;
         bool unavailable = !server && local;

@@ -63,6 +63,11 @@ struct Fixture
         QVERIFY(!loaded.isEmpty() || loaded.wait(15000));
         harness.settle();
     }
+    ~Fixture()
+    {
+        // A customer created or copied here is sent in the background: that pass ends before its repository goes.
+        failureOf(t.container.read(customerRepositoryProvider).flushCreations());
+    }
     void search(const QString& text)
     {
         QSignalSpy filtered(screen.data(), &CustomerListScreen::filtreApplique);

@@ -162,7 +162,7 @@ private slots:
         d.harness.settle();
         QVERIFY(!d.harness.find<QPushButton>("conge-proposer")->isEnabled());
         QTRY_VERIFY(d.harness.shows("Demande envoyée : le propriétaire va la valider ou la refuser."));
-        QVERIFY(fini.wait(5000));
+        QVERIFY(!fini.isEmpty() || fini.wait(5000));
         d.harness.settle();
         QVERIFY(d.harness.shows("En attente"));
         QVERIFY(d.harness.find("conge-retirer-new"));
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(reste);
         QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
         ecran->changerDeMois(-1);
-        QVERIFY(fin.wait(5000));
+        QVERIFY(!fin.isEmpty() || fin.wait(5000));
         d.harness.settle();
         QCOMPARE(ecran->cle(), "2025");
         QVERIFY(d.harness.find("conge-droit-user-1"));
