@@ -255,6 +255,12 @@ QCoro::Task<> CatalogRepository::envoyer(PendingOperation operation, std::shared
     const Sender sender = senders.value(type);
     if (!sender)
         throw ArgumentError(QStringLiteral("Opération inconnue du catalogue : ") + type);
+    // A gesture never reaches the server before its product: while the creation waits (a retry not due yet),
+    // the gesture waits too, as a transient failure that keeps its place.
+    auto asking = _creationEnAttente(operation.payload.value(QStringLiteral("productId")).toString());
+    if (co_await std::move(asking))
+        throw HttpError::noAnswer(QStringLiteral("POST"), type,
+            QStringLiteral("La création du produit n'est pas encore arrivée sur le serveur."));
     auto sending = (this->*sender)(std::move(operation));
     co_await std::move(sending);
 }

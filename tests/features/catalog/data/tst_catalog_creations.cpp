@@ -472,6 +472,7 @@ private slots:
         await(f.repo->flushCreations());
         const Product tracked = await(f.repo->enableBatchTracking(p.id, "s1"));
         QVERIFY(tracked.tracksBatches);
+        await(f.repo->flushCreations()); // the pass the gesture started: it waits behind its creation
         QCOMPARE(f.t.server.count("POST", products() + "/" + p.id + "/batch-tracking"), 0);
 
         // Once the server answers, the creation goes first, then the gesture.
