@@ -137,7 +137,8 @@ std::optional<QString> PayrollScreen::avertissement(const LigneDePaie& ligne)
     if (!ligne.payslip || ligne.payslip->status != StatutFiche::etablie)
         return std::nullopt;
     const double ecart = ligne.payslip->netToPay - ligne.netToPay;
-    if (std::abs(ecart) > 0.004)
+    // A hair above 0.004 is only the double's rounding of two nets that differ by 0.004.
+    if (std::abs(ecart) > 0.004 + 1e-9)
         return QStringLiteral("Les chiffres ont changé depuis l’arrêt de la fiche : refaites-la.");
     if (ligne.leaveChangedSinceEstablished)
         return QStringLiteral("Les congés ont changé depuis l’arrêt de la fiche : refaites-la.");
