@@ -4,6 +4,7 @@
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
+#include "demo/demo_payroll.h"
 #include "demo/demo_savings.h"
 #include "demo/demo_staff.h"
 #include "demo/demo_supplier.h"
@@ -152,6 +153,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoCatalog(*this);
     installDemoTill(*this);
     installDemoCongesEtCommissions(*this);
+    installDemoPayroll(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

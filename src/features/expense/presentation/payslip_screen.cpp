@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -567,14 +568,15 @@ void MyPayslipsScreen::redessiner()
     if (m_fiches && !m_fiches->isEmpty() && fiches.isEmpty())
         centre(QStringLiteral("Aucune fiche ne correspond à ce filtre."), QStringLiteral("filtre-vide"));
     for (const FicheDePaie& f : fiches) {
-        auto* carte = new QPushButton;
+        const QString id = f.id;
+        auto* carte = new CarteATaper([this, id] {
+            if (Navigator* navigator = Navigator::of(this))
+                navigator->push(new PayslipScreen(m_container, m_shop, id, true));
+        });
         carte->setObjectName(QStringLiteral("fiche-") + f.id);
-        carte->setProperty("variant", QStringLiteral("card"));
-        carte->setMinimumHeight(64);
-        auto* rangee = new QHBoxLayout(carte);
-        auto* tuile = new TuileAvatar(appIcon(AppIcon::receipt, vert), 40);
-        tuile->setAttribute(Qt::WA_TransparentForMouseEvents);
-        rangee->addWidget(tuile);
+        auto* rangee = new QHBoxLayout;
+        carte->body()->addLayout(rangee);
+        rangee->addWidget(new TuileAvatar(appIcon(AppIcon::receipt, vert), 40));
         auto* textes = new QVBoxLayout;
         textes->addWidget(gras(styledLabel(libelleDuMoisDePaie(f.month), TextRole::titleMedium)));
         textes->addWidget(styledLabel(
@@ -584,11 +586,6 @@ void MyPayslipsScreen::redessiner()
         auto* chevron = new QLabel;
         chevron->setPixmap(appIcon(AppIcon::chevronRight, gris).pixmap(18, 18));
         rangee->addWidget(chevron);
-        const QString id = f.id;
-        connect(carte, &QPushButton::clicked, this, [this, id] {
-            if (Navigator* navigator = Navigator::of(this))
-                navigator->push(new PayslipScreen(m_container, m_shop, id, true));
-        });
         liste->addWidget(carte);
     }
     liste->addStretch();
