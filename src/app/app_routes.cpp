@@ -9,6 +9,7 @@
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/expense/presentation/conges_et_commissions.h"
 #include "features/expense/presentation/expense_menu_entries.h"
+#include "features/expense/presentation/paie_menu_entries.h"
 #include "features/expense/presentation/staff_menu_entries.h"
 #include "features/legal/presentation/legal_menu_entries.h"
 #include "features/printing/presentation/printing_menu_entry.h"
@@ -51,4 +52,5 @@ void installApplication(ProviderContainer& container)
     enregistrerVentes(container);
     enregistrerImprimante(menu);
     enregistrerCongesEtCommissions(container);
+    enregistrerLaPaie(container);
 }

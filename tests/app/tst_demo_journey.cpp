@@ -295,9 +295,9 @@ private slots:
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
             (QStringList { "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations", "Avances sur salaire",
-                "Présence", "Congés", "Commissions", "Caisse du jour", "Imprimante de ticket", "Ticket de caisse",
-                "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
-                "Confidentialité", "Conditions d'utilisation", "Administration" }));
+                "Présence", "Paie", "Congés", "Commissions", "Caisse du jour", "Imprimante de ticket",
+                "Ticket de caisse", "Délais d'annulation et de retour", "Changer mon mot de passe",
+                "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -508,6 +508,17 @@ private slots:
         QTRY_VERIFY(j.find("conges-demandes"));
         j.snapshot("conges");
         j.app->navigator()->pop();
+        // The month's pay, then a payslip opened from it.
+        j.openSheet();
+        j.tap("Paie");
+        QTRY_VERIFY(j.find("paie-sans-employe"));
+        j.snapshot("paie");
+        j.click("paie-voir-user-demo-manager");
+        QTRY_VERIFY(j.find("paie-net-en-lettres"));
+        j.snapshot("fiche-de-paie");
+        j.app->navigator()->pop();
+        QTRY_VERIFY(j.find("paie-sans-employe"));
+        j.app->navigator()->pop();
         QTRY_VERIFY(j.find("deconnexion"));
         j.click("deconnexion");
         QTRY_VERIFY(j.find("loginScreen"));
@@ -525,6 +536,11 @@ private slots:
         j.tap("Ma commission");
         QTRY_VERIFY(j.find("calcul-user-demo-manager"));
         j.snapshot("ma-commission");
+        j.app->navigator()->pop();
+        j.openSheet();
+        j.tap("Mes fiches de paie");
+        QTRY_VERIFY(j.shows("Net "));
+        j.snapshot("mes-fiches-de-paie");
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <functional>
 
 class QVBoxLayout;
 
@@ -14,4 +15,18 @@ public:
 
 private:
     QVBoxLayout* m_body;
+};
+
+// A card that runs its action when tapped.
+class CarteATaper : public Carte
+{
+    Q_OBJECT
+public:
+    explicit CarteATaper(std::function<void()> tap, QWidget* parent = nullptr);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> m_tap;
 };

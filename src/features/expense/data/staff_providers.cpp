@@ -8,6 +8,7 @@
 #include "features/expense/data/attendance_repository.h"
 #include "features/expense/data/commission_repository.h"
 #include "features/expense/data/leave_repository.h"
+#include "features/expense/data/payroll_repository.h"
 #include "features/expense/data/salary_advance_repository.h"
 
 const Provider<AttendanceRepository> attendanceRepositoryProvider(
@@ -34,6 +35,10 @@ const Provider<CommissionRepository> commissionRepositoryProvider(
 
 const Provider<LeaveRepository> leaveRepositoryProvider("leaveRepositoryProvider", [](ProviderContainer& c) {
     return std::make_unique<LeaveRepository>(c.read(apiClientProvider), c.read(sessionStoreProvider), clockOf(c));
+});
+
+const Provider<PayrollRepository> payrollRepositoryProvider("payrollRepositoryProvider", [](ProviderContainer& c) {
+    return std::make_unique<PayrollRepository>(c.read(apiClientProvider), c.read(sessionStoreProvider), clockOf(c));
 });
 
 void enregistrerLesEnvoisDuPersonnel(ProviderContainer& container)

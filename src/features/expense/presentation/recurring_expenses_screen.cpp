@@ -27,24 +27,6 @@
 
 namespace {
 
-// The card opens the form when tapped.
-class CarteCliquable : public Carte
-{
-public:
-    explicit CarteCliquable(std::function<void()> tap) : m_tap(std::move(tap)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        Carte::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_tap();
-    }
-
-private:
-    std::function<void()> m_tap;
-};
-
 QWidget* centre(const QList<QWidget*>& widgets)
 {
     auto* box = new QWidget;
@@ -201,7 +183,7 @@ QCoro::Task<> RecurringExpensesScreen::ouvrirFormulaire(std::optional<RecurringE
 
 QWidget* RecurringExpensesScreen::carte(const RecurringExpense& rule)
 {
-    auto* card = new CarteCliquable([this, rule] { ouvrirFormulaire(rule); });
+    auto* card = new CarteATaper([this, rule] { ouvrirFormulaire(rule); });
     card->setObjectName(QStringLiteral("recurrente-") + rule.id);
     const QColor hint = AppColors::outline;
     auto* row = new QHBoxLayout;

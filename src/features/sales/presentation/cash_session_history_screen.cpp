@@ -39,24 +39,6 @@ QLabel* centre(const QString& text, const QString& objectName = QString())
     return label;
 }
 
-// A card that opens its session when tapped.
-class TuileCliquable : public Carte
-{
-public:
-    explicit TuileCliquable(std::function<void()> tap) : m_tap(std::move(tap)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        Carte::mouseReleaseEvent(event);
-        if (rect().contains(event->position().toPoint()))
-            m_tap();
-    }
-
-private:
-    std::function<void()> m_tap;
-};
-
 void snack(QWidget* from, const QString& text)
 {
     if (Navigator* navigator = Navigator::of(from))
@@ -309,7 +291,7 @@ QWidget* CashSessionHistoryScreen::tile(const CashSession& s)
 {
     const EtatDeCaisse etat = etatDeCaisse(s);
     const CashSession copy = s;
-    auto* card = new TuileCliquable([this, copy] { openSession(copy); });
+    auto* card = new CarteATaper([this, copy] { openSession(copy); });
     card->setObjectName(QStringLiteral("caisse-tuile"));
     auto* row = new QHBoxLayout;
     card->body()->addLayout(row);

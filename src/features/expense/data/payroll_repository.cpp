@@ -1,0 +1,235 @@
+#include "features/expense/data/payroll_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/api_client.h"
+
+#include <QJsonArray>
+
+namespace {
+
+QString horsLigne(const char* action)
+{
+    return QStringLiteral("Impossible de ") + QString::fromUtf8(action) + QStringLiteral(" sans connexion.");
+}
+
+QJsonObject objetRecu(const QJsonValue& valeur)
+{
+    if (!valeur.isObject())
+        throw ArgumentError(QStringLiteral("La réponse du serveur n’est pas un objet."));
+    return valeur.toObject();
+}
+
+const QString membreMois = QStringLiteral("payroll");
+const QString membreFiches = QStringLiteral("payslips");
+const QString membreFiche = QStringLiteral("payslip");
+
+} // namespace
+
+const QString PayrollRepository::fichesNonGardees
+    = QStringLiteral("Vos fiches ne sont pas gardées sur cet appareil. Connectez-vous une fois pour les charger.");
+const QString PayrollRepository::ficheNonGardee
+    = QStringLiteral("Cette fiche n’est pas gardée sur cet appareil. Connectez-vous une fois pour la charger.");
+
+PayrollRepository::PayrollRepository(ApiClient& api, SessionStore& session, Clock& clock, DatabaseHelper& database)
+    : LecteurDuPersonnel(api, session, clock, database)
+{
+}
+
+QString PayrollRepository::cleDuMois(const QString& shopId, const QString& mois)
+{
+    return QStringLiteral("payroll:") + shopId + QLatin1Char(':') + mois;
+}
+
+QCoro::Task<std::optional<QString>> PayrollRepository::cleDeMesFiches(QString shopId)
+{
+    // One user's own payslips are kept for that user only.
+    const std::optional<QString> userId = co_await utilisateurConnecte();
+    if (!userId)
+        co_return std::nullopt;
+    co_return QString(QStringLiteral("payslips-mine:") + shopId + QLatin1Char(':') + *userId);
+}
+
+QCoro::Task<> PayrollRepository::garderLaFiche(QString payslipId, QJsonObject fiche)
+{
+    return garderCopie(QStringLiteral("payslip:") + payslipId, membreFiche, fiche);
+}
+
+QList<FicheDePaie> PayrollRepository::fichesDe(const QJsonArray& liste)
+{
+    QList<FicheDePaie> fiches;
+    for (const QJsonValue& v : liste)
+        fiches.append(FicheDePaie::fromJson(objetRecu(v)));
+    return fiches;
+}
+
+QCoro::Task<MoisDePaie> PayrollRepository::paie(QString organizationId, QString shopId, QString mois)
+{
+    const QString cle = cleDuMois(shopId, mois);
+    std::optional<QJsonObject> reponse;
+    if (co_await enLigne()) {
+        try {
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("month"), mois);
+            query.addQueryItem(QStringLiteral("shopId"), shopId);
+            const ApiResponse answer = co_await m_api.get(
+                QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/payroll"), query);
+            const QJsonObject recu = objetRecu(answer.data);
+            co_await garderCopie(cle, membreMois, recu);
+            reponse = recu;
+        } catch (...) {
+            // Any failure of the read falls back to the kept month.
+            reponse.reset();
+        }
+    }
+    if (!reponse)
+        reponse = co_await objetGardeOuEchec(cle, membreMois, moisNonGarde);
+    co_return MoisDePaie::fromJson(*reponse);
+}
+
+QCoro::Task<std::optional<MoisDePaie>> PayrollRepository::paieEnCache(QString shopId, QString mois)
+{
+    try {
+        const std::optional<QJsonValue> garde
+            = co_await copieGardee(cleDuMois(shopId, mois), membreMois, QJsonValue::Object);
+        if (!garde)
+            co_return std::nullopt;
+        co_return MoisDePaie::fromJson(garde->toObject());
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<QList<FicheDePaie>> PayrollRepository::mesFiches(QString shopId)
+{
+    const std::optional<QString> cle = co_await cleDeMesFiches(shopId);
+    std::optional<QJsonArray> reponse;
+    if (co_await enLigne()) {
+        try {
+            const ApiResponse answer
+                = co_await m_api.get(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/payslips/mine"));
+            if (!answer.data.isArray())
+                throw ArgumentError(QStringLiteral("La réponse du serveur n’est pas une liste."));
+            const QJsonArray liste = answer.data.toArray();
+            if (cle)
+                co_await garderCopie(*cle, membreFiches, liste);
+            for (const QJsonValue& v : liste) {
+                const QJsonObject fiche = objetRecu(v);
+                const QJsonValue id = fiche.value(QStringLiteral("id"));
+                if (!id.isString())
+                    throw ArgumentError(QStringLiteral("Une fiche sans identifiant."));
+                co_await garderLaFiche(id.toString(), fiche);
+            }
+            reponse = liste;
+        } catch (...) {
+            reponse.reset();
+        }
+    }
+    if (!reponse) {
+        const std::optional<QJsonValue> garde = co_await copieGardee(cle, membreFiches, QJsonValue::Array);
+        if (!garde)
+            throw StateError(fichesNonGardees);
+        reponse = garde->toArray();
+    }
+    co_return fichesDe(*reponse);
+}
+
+QCoro::Task<std::optional<QList<FicheDePaie>>> PayrollRepository::mesFichesEnCache(QString shopId)
+{
+    try {
+        const std::optional<QString> cle = co_await cleDeMesFiches(shopId);
+        const std::optional<QJsonValue> garde = co_await copieGardee(cle, membreFiches, QJsonValue::Array);
+        if (!garde)
+            co_return std::nullopt;
+        co_return fichesDe(garde->toArray());
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<FicheDePaie>> PayrollRepository::ficheEnCache(QString payslipId)
+{
+    try {
+        const std::optional<QJsonValue> garde
+            = co_await copieGardee(QStringLiteral("payslip:") + payslipId, membreFiche, QJsonValue::Object);
+        if (!garde)
+            co_return std::nullopt;
+        co_return FicheDePaie::fromJson(garde->toObject());
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<FicheDePaie> PayrollRepository::fiche(QString shopId, QString payslipId)
+{
+    const std::optional<FicheDePaie> gardee = co_await ficheEnCache(payslipId);
+    if (gardee && gardee->status == StatutFiche::payee)
+        co_return *gardee;
+    if (!(co_await enLigne())) {
+        if (gardee)
+            co_return *gardee;
+        throw StateError(ficheNonGardee);
+    }
+    std::exception_ptr echec;
+    try {
+        const ApiResponse answer
+            = co_await m_api.get(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/payslips/") + payslipId);
+        const QJsonObject recu = objetRecu(answer.data);
+        co_await garderLaFiche(payslipId, recu);
+        co_return FicheDePaie::fromJson(recu);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (gardee)
+        co_return *gardee;
+    std::rethrow_exception(echec);
+}
+
+QCoro::Task<FicheDePaie> PayrollRepository::etablir(QString organizationId, QString employeeId, QString mois)
+{
+    co_await exigerLaConnexion(horsLigne("arrêter une fiche de paie"));
+    const QJsonObject corps { { QStringLiteral("employeeId"), employeeId }, { QStringLiteral("month"), mois } };
+    const ApiResponse answer = co_await m_api.post(
+        QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/payslips"), QJsonValue(corps));
+    const QJsonObject recu = objetRecu(answer.data);
+    const QJsonValue id = recu.value(QStringLiteral("id"));
+    if (!id.isString())
+        throw ArgumentError(QStringLiteral("Une fiche sans identifiant."));
+    co_await garderLaFiche(id.toString(), recu);
+    co_return FicheDePaie::fromJson(recu);
+}
+
+QCoro::Task<FicheDePaie> PayrollRepository::payer(QString shopId, QString payslipId, QString method)
+{
+    co_await exigerLaConnexion(horsLigne("payer un salaire"));
+    const QJsonObject corps { { QStringLiteral("method"), method } };
+    const ApiResponse answer = co_await m_api.post(
+        QStringLiteral("/api/shops/") + shopId + QStringLiteral("/payslips/") + payslipId + QStringLiteral("/pay"),
+        QJsonValue(corps));
+    const QJsonObject recu = objetRecu(answer.data);
+    const FicheDePaie payee = FicheDePaie::fromJson(recu);
+    co_await garderLaFiche(payslipId, recu);
+    co_return payee;
+}
+
+QCoro::Task<> PayrollRepository::regler(
+    QString employeeId, QString organizationId, std::optional<double> baseSalary, std::optional<double> rate)
+{
+    co_await exigerLaConnexion(horsLigne("régler une rémunération"));
+    QJsonObject corps;
+    if (baseSalary)
+        corps.insert(QStringLiteral("baseSalary"), *baseSalary);
+    if (rate)
+        corps.insert(QStringLiteral("commissionRate"), *rate);
+    co_await m_api.put(QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/employees/")
+            + employeeId + QStringLiteral("/compensation"),
+        QJsonValue(corps));
+}
+
+QCoro::Task<> PayrollRepository::rattacher(QString shopId, QString expenseId, QString employeeId)
+{
+    co_await exigerLaConnexion(horsLigne("rattacher une dépense"));
+    const QJsonObject corps { { QStringLiteral("expenseId"), expenseId },
+        { QStringLiteral("employeeId"), employeeId } };
+    co_await m_api.post(
+        QStringLiteral("/api/shops/") + shopId + QStringLiteral("/payroll/attach-salary-expense"), QJsonValue(corps));
+}

@@ -1,0 +1,270 @@
+#include "features/expense/domain/payroll.h"
+
+#include "core/errors/app_errors.h"
+#include "features/administration/domain/champs_json.h"
+
+#include <QJsonArray>
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void refuser(const QString& cle)
+{
+    throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le bon type.").arg(cle));
+}
+
+bool absent(const QJsonValue& v)
+{
+    return v.isUndefined() || v.isNull();
+}
+
+double nombre(const QJsonObject& json, const QString& cle)
+{
+    const QJsonValue v = json.value(cle);
+    if (absent(v))
+        return 0;
+    if (!v.isDouble())
+        refuser(cle);
+    return v.toDouble();
+}
+
+int entier(const QJsonObject& json, const QString& cle)
+{
+    return int(std::trunc(nombre(json, cle)));
+}
+
+// Trimmed; blank gives none.
+std::optional<QString> texte(const QJsonObject& json, const QString& cle)
+{
+    const QJsonValue v = json.value(cle);
+    if (absent(v))
+        return std::nullopt;
+    if (!v.isString())
+        refuser(cle);
+    const QString net = v.toString().trimmed();
+    if (net.isEmpty())
+        return std::nullopt;
+    return net;
+}
+
+// Taken as written.
+std::optional<QString> textePlein(const QJsonObject& json, const QString& cle)
+{
+    const QJsonValue v = json.value(cle);
+    if (absent(v))
+        return std::nullopt;
+    if (!v.isString())
+        refuser(cle);
+    return v.toString();
+}
+
+std::optional<QDateTime> instant(const QJsonObject& json, const QString& cle)
+{
+    if (absent(json.value(cle)))
+        return std::nullopt;
+    return champs_json::instantLocal(json, cle);
+}
+
+QJsonObject sousObjet(const QJsonObject& json, const QString& cle)
+{
+    const QJsonValue v = json.value(cle);
+    if (absent(v))
+        return {};
+    if (!v.isObject())
+        refuser(cle);
+    return v.toObject();
+}
+
+QJsonArray sousListe(const QJsonObject& json, const QString& cle)
+{
+    const QJsonValue v = json.value(cle);
+    if (absent(v))
+        return {};
+    if (!v.isArray())
+        refuser(cle);
+    return v.toArray();
+}
+
+bool booleen(const QJsonObject& json, const QString& cle)
+{
+    const QJsonValue v = json.value(cle);
+    if (absent(v))
+        return false;
+    if (!v.isBool())
+        refuser(cle);
+    return v.toBool();
+}
+
+QJsonObject element(const QJsonValue& v, const QString& cle)
+{
+    if (!v.isObject())
+        refuser(cle);
+    return v.toObject();
+}
+
+} // namespace
+
+StatutFiche statutDepuisApi(const std::optional<QString>& texte)
+{
+    return texte == QStringLiteral("PAID") ? StatutFiche::payee : StatutFiche::etablie;
+}
+
+ResumeFiche ResumeFiche::fromJson(const QJsonObject& json)
+{
+    ResumeFiche r;
+    r.id = champs_json::texte(json, QStringLiteral("id"));
+    r.status = statutDepuisApi(textePlein(json, QStringLiteral("status")));
+    r.netToPay = nombre(json, QStringLiteral("netToPay"));
+    instant(json, QStringLiteral("paidAt"));
+    textePlein(json, QStringLiteral("paidMethod"));
+    return r;
+}
+
+LigneDePaie LigneDePaie::fromJson(const QJsonObject& json)
+{
+    LigneDePaie l;
+    l.employeeId = champs_json::texte(json, QStringLiteral("employeeId"));
+    l.employeeName = champs_json::texte(json, QStringLiteral("employeeName"));
+    l.baseSalary = nombre(json, QStringLiteral("baseSalary"));
+    l.commissionRate = nombre(json, QStringLiteral("commissionRate"));
+    l.commission = nombre(json, QStringLiteral("commission"));
+    l.advancesTotal = nombre(json, QStringLiteral("advancesTotal"));
+    l.netToPay = nombre(json, QStringLiteral("netToPay"));
+    l.advancesExcess = nombre(json, QStringLiteral("advancesExcess"));
+    l.days = entier(json, QStringLiteral("days"));
+    l.minutes = entier(json, QStringLiteral("minutes"));
+    l.unfinished = entier(json, QStringLiteral("unfinished"));
+    const QJsonValue fiche = json.value(QStringLiteral("payslip"));
+    if (!absent(fiche))
+        l.payslip = ResumeFiche::fromJson(element(fiche, QStringLiteral("payslip")));
+    l.leaveChangedSinceEstablished = booleen(json, QStringLiteral("leaveChangedSinceEstablished"));
+    booleen(json, QStringLiteral("active"));
+    nombre(json, QStringLiteral("grossPay"));
+    return l;
+}
+
+SalaireSansEmploye SalaireSansEmploye::fromJson(const QJsonObject& json)
+{
+    SalaireSansEmploye s;
+    s.expenseId = champs_json::texte(json, QStringLiteral("expenseId"));
+    s.amount = nombre(json, QStringLiteral("amount"));
+    s.recordedAt = instant(json, QStringLiteral("recordedAt"));
+    s.note = textePlein(json, QStringLiteral("note"));
+    textePlein(json, QStringLiteral("paymentMethod"));
+    return s;
+}
+
+MoisDePaie MoisDePaie::fromJson(const QJsonObject& json)
+{
+    MoisDePaie m;
+    m.month = champs_json::texte(json, QStringLiteral("month"));
+    m.currency = champs_json::texte(json, QStringLiteral("currency"));
+    const QJsonValue employees = json.value(QStringLiteral("employees"));
+    if (!employees.isArray())
+        refuser(QStringLiteral("employees"));
+    for (const QJsonValue& v : employees.toArray())
+        m.employees.append(LigneDePaie::fromJson(element(v, QStringLiteral("employees"))));
+    const QJsonObject sans = sousObjet(json, QStringLiteral("unlinkedSalaryExpenses"));
+    for (const QJsonValue& v : sousListe(sans, QStringLiteral("items")))
+        m.unlinkedSalaryExpenses.append(SalaireSansEmploye::fromJson(element(v, QStringLiteral("items"))));
+    return m;
+}
+
+double MoisDePaie::totalDesNets() const
+{
+    double total = 0.0;
+    for (const LigneDePaie& l : employees)
+        total += l.netToPay;
+    return total;
+}
+
+double MoisDePaie::totalSansEmploye() const
+{
+    double total = 0.0;
+    for (const SalaireSansEmploye& s : unlinkedSalaryExpenses)
+        total += s.amount;
+    return total;
+}
+
+ContenuFiche ContenuFiche::fromJson(const QJsonObject& json)
+{
+    ContenuFiche c;
+    const QJsonObject commission = sousObjet(json, QStringLiteral("commission"));
+    const QJsonObject attendance = sousObjet(json, QStringLiteral("attendance"));
+    c.firstName = texte(json, QStringLiteral("firstName"));
+    c.lastName = texte(json, QStringLiteral("lastName"));
+    const QJsonValue role = json.value(QStringLiteral("role"));
+    if (role.toString() == QStringLiteral("SHOP_MANAGER") && role.isString())
+        c.poste = QStringLiteral("Gérant");
+    else if (role.toString() == QStringLiteral("EMPLOYEE") && role.isString())
+        c.poste = QStringLiteral("Employé");
+    c.margin = nombre(commission, QStringLiteral("margin"));
+    const QJsonValue basis = commission.value(QStringLiteral("basis"));
+    c.surLaMarge = basis.isString() && basis.toString() == QStringLiteral("MARGIN");
+    const QJsonValue leave = json.value(QStringLiteral("leave"));
+    if (leave.isObject()) {
+        const QJsonObject l = leave.toObject();
+        c.leave = CongesDeLaFiche { nombre(l, QStringLiteral("takenThisMonth")),
+            nombre(l, QStringLiteral("takenYearToDate")), nombre(l, QStringLiteral("annualDays")),
+            nombre(l, QStringLiteral("remaining")) };
+    }
+    c.baseSalary = nombre(json, QStringLiteral("baseSalary"));
+    c.netSales = nombre(commission, QStringLiteral("netSales"));
+    c.rate = nombre(commission, QStringLiteral("rate"));
+    c.amount = nombre(commission, QStringLiteral("amount"));
+    for (const QJsonValue& v : sousListe(json, QStringLiteral("advances"))) {
+        const QJsonObject a = element(v, QStringLiteral("advances"));
+        c.advances.append(AvanceRetenue { instant(a, QStringLiteral("recordedAt")), nombre(a, QStringLiteral("amount")),
+            textePlein(a, QStringLiteral("paymentMethod")), textePlein(a, QStringLiteral("note")) });
+    }
+    c.advancesTotal = nombre(json, QStringLiteral("advancesTotal"));
+    c.grossPay = nombre(json, QStringLiteral("grossPay"));
+    c.advancesExcess = nombre(json, QStringLiteral("advancesExcess"));
+    c.days = entier(attendance, QStringLiteral("days"));
+    c.minutes = entier(attendance, QStringLiteral("minutes"));
+    c.unfinished = entier(attendance, QStringLiteral("unfinished"));
+    for (const char* cle : { "grossSales", "returned", "salesCount", "uncostedLines" })
+        nombre(commission, QString::fromLatin1(cle));
+    nombre(json, QStringLiteral("netToPay"));
+    return c;
+}
+
+QString ContenuFiche::detailDuCalcul(const std::function<QString(double)>& argent) const
+{
+    const QString taux = tauxEcrit(rate) + QStringLiteral(" %");
+    if (surLaMarge)
+        return taux + QStringLiteral(" de la marge de ") + argent(margin);
+    return taux + QStringLiteral(" de ") + argent(netSales) + QStringLiteral(" de ventes nettes");
+}
+
+FicheDePaie FicheDePaie::fromJson(const QJsonObject& json)
+{
+    FicheDePaie f;
+    f.id = champs_json::texte(json, QStringLiteral("id"));
+    f.employeeId = champs_json::texte(json, QStringLiteral("employeeId"));
+    f.employeeName = champs_json::texte(json, QStringLiteral("employeeName"));
+    f.month = champs_json::texte(json, QStringLiteral("month"));
+    f.currency = champs_json::texte(json, QStringLiteral("currency"));
+    f.netToPay = nombre(json, QStringLiteral("netToPay"));
+    f.status = statutDepuisApi(textePlein(json, QStringLiteral("status")));
+    f.establishedAt = champs_json::instantLocal(json, QStringLiteral("establishedAt"));
+    f.establishedBy = textePlein(json, QStringLiteral("establishedBy"));
+    f.paidAt = instant(json, QStringLiteral("paidAt"));
+    f.paidMethod = textePlein(json, QStringLiteral("paidMethod"));
+    f.content = ContenuFiche::fromJson(sousObjet(json, QStringLiteral("content")));
+    return f;
+}
+
+QString tauxEcrit(double rate)
+{
+    if (rate == std::trunc(rate))
+        return QString::number(qint64(rate));
+    QString texte = QString::number(rate, 'f', 2);
+    while (texte.endsWith(QLatin1Char('0')))
+        texte.chop(1);
+    // 2.999 is written "3.00": no point may be left hanging.
+    if (texte.endsWith(QLatin1Char('.')))
+        texte.chop(1);
+    texte.replace(QLatin1Char('.'), QLatin1Char(','));
+    return texte;
+}

@@ -1,0 +1,58 @@
+#include "features/expense/presentation/dialogue_de_choix.h"
+
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+DialogueAChoisir::DialogueAChoisir(const DialogueDeChoix& definition, QWidget* parent)
+    : AppDialog(definition.titre, parent)
+{
+    setObjectName(QStringLiteral("dialogue-de-choix"));
+    QLabel* question = styledLabel(definition.question, TextRole::bodyMedium);
+    question->setWordWrap(true);
+    content()->addWidget(question);
+    auto* groupe = new QButtonGroup(this);
+    for (const ChoixPropose& choix : definition.choix) {
+        auto* bouton = new QRadioButton(choix.titre);
+        bouton->setObjectName(choix.cle);
+        bouton->setProperty("valeur", choix.valeur);
+        groupe->addButton(bouton);
+        content()->addWidget(bouton);
+    }
+    QLabel* note = styledLabel(definition.note, TextRole::bodySmall, QColor(0x757575));
+    note->setWordWrap(true);
+    content()->addWidget(note);
+    QPushButton* non = addButton(QStringLiteral("Annuler"));
+    QPushButton* oui = addButton(definition.oui, true);
+    oui->setObjectName(definition.cleOui);
+    oui->setEnabled(false);
+    connect(groupe, &QButtonGroup::buttonToggled, oui, [oui] { oui->setEnabled(true); });
+    connect(non, &QPushButton::clicked, this, [this] {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->close(this, QVariant());
+    });
+    connect(oui, &QPushButton::clicked, this, [this, groupe] {
+        QAbstractButton* choisi = groupe->checkedButton();
+        if (!choisi)
+            return;
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->close(this, choisi->property("valeur").toString());
+    });
+}
+
+QCoro::Task<std::optional<QString>> DialogueAChoisir::demander(QWidget* context, DialogueDeChoix definition)
+{
+    Navigator* navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator)
+        co_return std::nullopt;
+    auto ouverture = navigator->showDialog(new DialogueAChoisir(definition));
+    const QVariant reponse = co_await std::move(ouverture);
+    if (!reponse.isValid())
+        co_return std::nullopt;
+    co_return reponse.toString();
+}
