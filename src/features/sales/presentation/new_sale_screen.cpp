@@ -123,7 +123,8 @@ QScrollArea* rangeeDefilante(QWidget* content)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(44);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(56);
     scroll->setWidget(content);
     return scroll;
 }
@@ -1433,14 +1434,17 @@ void NewSaleScreen::renderCart()
         tileLayout->setContentsMargins(8, 4, 8, 4);
         auto* top = new QHBoxLayout;
         top->addWidget(texte(line.displayName()), 1);
-        auto* amount = new QPushButton(formatAmountExact(line.lineTotal()));
-        amount->setObjectName(QStringLiteral("montant-ligne-") + QString::number(i));
-        amount->setFlat(true);
         if (line.freePrice) {
+            auto* amount = new QPushButton(formatAmountExact(line.lineTotal()));
+            amount->setObjectName(QStringLiteral("montant-ligne-") + QString::number(i));
+            amount->setFlat(true);
             amount->setToolTip(QStringLiteral("Modifier le montant"));
             connect(amount, &QPushButton::clicked, this, [this, i] { modifierMontantForfait(i); });
+            top->addWidget(amount);
+        } else {
+            top->addWidget(
+                texte(formatAmountExact(line.lineTotal()), QStringLiteral("montant-ligne-") + QString::number(i)));
         }
-        top->addWidget(amount);
         tileLayout->addLayout(top);
         auto* row = new QHBoxLayout;
         QString detail = formatMoneyForDocument(line.effectiveUnitPrice(), line.currency) + QStringLiteral(" × ")
