@@ -12,6 +12,7 @@
 #include "features/auth/presentation/welcome_screen.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/sales_providers.h"
+#include "features/sales/presentation/new_sale_screen.h"
 #include "features/sales/presentation/payment_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
 #include "features/sales/presentation/unsent_sales_banner.h"
@@ -541,6 +542,35 @@ private slots:
         j.tap("Mes fiches de paie");
         QTRY_VERIFY(j.shows("Net "));
         j.snapshot("mes-fiches-de-paie");
+        // The counter: products added by tap and by a scanner burst, the part chooser, payment and receipt.
+        {
+            j.app->navigator()->popUntil("accueil-boutique");
+            QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+            j.click("nouvelle-vente");
+            QTRY_VERIFY(j.find("shop-demo-1-p1"));
+            auto* counter = qobject_cast<NewSaleScreen*>(j.top());
+            QVERIFY(counter);
+            for (const QString id : { "shop-demo-1-p1", "shop-demo-1-p2", "shop-demo-1-p3", "shop-demo-1-p1" }) {
+                QTest::mouseClick(j.find(id), Qt::LeftButton);
+                QTest::qWait(20);
+            }
+            auto* search = qobject_cast<QLineEdit*>(j.find("recherche-produit"));
+            QTest::keyClicks(search, "BONBON-1");
+            j.t.clock.advance(NewSaleScreen::scanDebounceMs);
+            QTRY_COMPARE(counter->cart().size(), 4);
+            j.snapshot("nouvelle-vente");
+            QTest::mouseClick(j.find("shop-demo-1-tshirt"), Qt::LeftButton);
+            QTRY_VERIFY(j.find("variant-picker"));
+            j.snapshot("choix-declinaison");
+            j.app->navigator()->pop();
+            j.click("passer-au-paiement");
+            QTRY_VERIFY(j.find("paiement-confirmer"));
+            j.click("paiement-confirmer");
+            QTRY_VERIFY(qobject_cast<ReceiptScreen*>(j.top()));
+            j.snapshot("ticket-de-vente");
+            j.app->navigator()->pop();
+            QTRY_VERIFY(counter->cart().isEmpty());
+        }
     }
 };
 

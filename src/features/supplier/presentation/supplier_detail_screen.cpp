@@ -212,10 +212,12 @@ QCoro::Task<> SupplierDetailScreen::load(bool silencieux)
         render();
     }
     SupplierRepository& suppliers = m_container.read(supplierRepositoryProvider);
+    // Read before any wait: the screen may close while it reads.
+    const QString shopId = m_shop.id;
     std::optional<CachedResult<SupplierDetail>> result;
     std::exception_ptr failure;
     try {
-        auto reading = suppliers.getSupplierDetail(m_shop.id, m_supplier.reference());
+        auto reading = suppliers.getSupplierDetail(shopId, m_supplier.reference());
         result = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
@@ -224,9 +226,9 @@ QCoro::Task<> SupplierDetailScreen::load(bool silencieux)
     QHash<QString, ModificationNonTransmise> invoiceChanges;
     if (result) {
         try {
-            auto orders = suppliers.modificationsNonTransmises(m_shop.id, result->data.orders);
+            auto orders = suppliers.modificationsNonTransmises(shopId, result->data.orders);
             orderChanges = co_await std::move(orders);
-            auto invoices = suppliers.modificationsNonTransmisesDesFactures(m_shop.id, result->data.invoices);
+            auto invoices = suppliers.modificationsNonTransmisesDesFactures(shopId, result->data.invoices);
             invoiceChanges = co_await std::move(invoices);
         } catch (...) {
         }

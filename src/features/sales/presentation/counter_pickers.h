@@ -1,0 +1,43 @@
+#pragma once
+
+#include "features/catalog/domain/product.h"
+#include "features/catalog/domain/product_part.h"
+#include "features/catalog/domain/product_variant.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QWidget>
+#include <optional>
+
+// What the part picker answers: one part sold alone, or none for the complete set.
+struct PartChoice
+{
+    std::optional<ProductPart> part;
+};
+Q_DECLARE_METATYPE(PartChoice)
+Q_DECLARE_METATYPE(ProductVariant)
+
+// The variants of one product with what is left of each once the cart is counted. Closes its sheet with
+// the chosen ProductVariant; a variant with nothing left cannot be chosen.
+class VariantPickerSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    VariantPickerSheet(const Product& product, const QList<ProductVariant>& variants,
+        const QHash<QString, double>& inCart, QWidget* parent = nullptr);
+};
+
+// Complete sets that can still be assembled from what is left of each part alone.
+double ensemblesAssemblables(
+    const QList<ProductPart>& parts, const QHash<QString, double>& partsInCart, double completeInCart);
+
+// For a composed product: the complete set, or one of its active parts sold alone. Closes its sheet with
+// a PartChoice.
+class PartPickerSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    PartPickerSheet(const Product& product, const QList<ProductPart>& parts, const QHash<QString, double>& partsInCart,
+        double completeInCart, QWidget* parent = nullptr);
+};

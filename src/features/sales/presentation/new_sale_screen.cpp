@@ -1,0 +1,1508 @@
+#include "features/sales/presentation/new_sale_screen.h"
+
+#include "core/formatting/money_format.h"
+#include "core/providers/core_providers.h"
+#include "core/time/clock.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/data/custom_unit_repository.h"
+#include "features/catalog/domain/custom_unit_registry.h"
+#include "features/catalog/domain/product_search.h"
+#include "features/catalog/domain/rayons.h"
+#include "features/sales/data/cash_session_providers.h"
+#include "features/sales/data/sales_providers.h"
+#include "features/sales/presentation/cash_session_history_screen.h"
+#include "features/sales/presentation/cash_session_screen.h"
+#include "features/sales/presentation/counter_pickers.h"
+#include "features/sales/presentation/payment_screen.h"
+#include "features/sales/presentation/receipt_screen.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/snack_bar_avec_action.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double tolerance = 0.0001;
+constexpr int tileWidth = 190;
+
+QString stockInsuffisant(const QString& name)
+{
+    return QStringLiteral("Stock insuffisant : ") + name + QStringLiteral(" n'a plus de stock disponible.");
+}
+
+SnackBar snackBar(const QString& text, int durationMs = 4000)
+{
+    SnackBar bar;
+    bar.message = text;
+    bar.durationMs = durationMs;
+    return bar;
+}
+
+std::optional<double> nombreSaisi(const QString& text)
+{
+    bool ok = false;
+    const double value = QString(text).replace(',', '.').trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// A product tile: a short press is a tap, a press held for longPressMs (on the screen's clock) a long press.
+class TuileProduit : public QFrame
+{
+public:
+    TuileProduit(Clock& clock, std::function<void()> tap, std::function<void()> longPress)
+        : m_clock(clock), m_tap(std::move(tap)), m_longPress(std::move(longPress))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_pressed = m_clock.now();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !m_pressed || !rect().contains(event->position().toPoint()))
+            return;
+        const qint64 held = m_pressed->msecsTo(m_clock.now());
+        m_pressed.reset();
+        if (held >= NewSaleScreen::longPressMs)
+            m_longPress();
+        else
+            m_tap();
+    }
+
+private:
+    Clock& m_clock;
+    std::function<void()> m_tap;
+    std::function<void()> m_longPress;
+    std::optional<QDateTime> m_pressed;
+};
+
+QLabel* texte(const QString& text, const QString& name = {})
+{
+    auto* label = new QLabel(text);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+void vider(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        else if (QLayout* child = item->layout())
+            vider(child);
+        delete item;
+    }
+}
+
+QScrollArea* rangeeDefilante(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(56);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+// Asks one number in a dialog over `context`; none when dismissed. `check` answers an error text or empty.
+QCoro::Task<std::optional<double>> demanderNombre(QWidget* context, QString title, QString label, QString initial,
+    QString help, QString actionLabel, std::function<QString(const QString&)> check)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    auto* dialog = new AppDialog(title);
+    dialog->setObjectName(QStringLiteral("dialogue-nombre"));
+    auto* field = new QLineEdit(initial);
+    field->setObjectName(QStringLiteral("nombre-saisi"));
+    field->setPlaceholderText(label);
+    field->setAccessibleName(label);
+    dialog->content()->addWidget(texte(label));
+    dialog->content()->addWidget(field);
+    if (!help.isEmpty())
+        dialog->content()->addWidget(texte(help));
+    auto* error = texte(QString(), QStringLiteral("nombre-erreur"));
+    error->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::error.name()));
+    error->hide();
+    dialog->content()->addWidget(error);
+    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
+    QPushButton* ok = dialog->addButton(actionLabel, true);
+    ok->setObjectName(QStringLiteral("nombre-valider"));
+    QPointer<AppDialog> guard(dialog);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [navigator, guard] {
+        if (guard)
+            navigator->close(guard);
+    });
+    auto submit = [navigator, guard, field, error, check] {
+        const QString problem = check(field->text());
+        if (!problem.isEmpty()) {
+            error->setText(problem);
+            error->show();
+            return;
+        }
+        navigator->close(guard, *nombreSaisi(field->text()));
+    };
+    QObject::connect(ok, &QPushButton::clicked, dialog, submit);
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, submit);
+    field->setFocus();
+    const QVariant result = co_await navigator->showDialog(dialog);
+    if (!result.isValid())
+        co_return std::nullopt;
+    co_return result.toDouble();
+}
+
+} // namespace
+
+NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_detecteur(clockOf(container))
+{
+    setObjectName(QStringLiteral("new-sale-screen"));
+    Clock& clock = clockOf(container);
+    m_scanDebounce = clock.createTimer(this);
+    m_scanDebounce->setSingleShot(true);
+    connect(m_scanDebounce, &ClockTimer::timeout, this, [this] {
+        const QString text = m_search->text();
+        setQuery(text);
+        if (m_scanPending)
+            ajouterSiCestUnCode(text);
+    });
+    m_refreshTimer = clock.createTimer(this);
+    connect(m_refreshTimer, &ClockTimer::timeout, this, [this] { rafraichirSiRegarde(); });
+    m_undoTimer = clock.createTimer(this);
+    m_undoTimer->setSingleShot(true);
+    connect(m_undoTimer, &ClockTimer::timeout, this, [this] {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->hideCurrentSnackBar();
+    });
+    m_confirmationTimer = clock.createTimer(this);
+    m_confirmationTimer->setSingleShot(true);
+    connect(m_confirmationTimer, &ClockTimer::timeout, this, [this] { m_confirmation->hide(); });
+    m_receiptOpener = [](QWidget* counter, Shop shop, ReceiptData receipt) -> QCoro::Task<> {
+        Navigator* navigator = Navigator::of(counter);
+        if (!navigator)
+            co_return;
+        ProviderContainer& container = static_cast<NewSaleScreen*>(counter)->m_container;
+        co_await navigator->push(new ReceiptScreen(container, std::move(shop), std::move(receipt)));
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new AppBar(QStringLiteral("Nouvelle vente")));
+
+    m_stale = texte(QStringLiteral("Déclinaisons indisponibles : la dernière mise à jour a échoué."),
+        QStringLiteral("declinaisons-indisponibles"));
+    m_stale->hide();
+    layout->addWidget(m_stale);
+    m_tillBanner = new TillClosedBanner([this] { openTill(); });
+    m_tillBanner->hide();
+    layout->addWidget(m_tillBanner);
+
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_body, 1);
+    m_loadingLabel = texte(QStringLiteral("Chargement…"), QStringLiteral("chargement"));
+    m_loadingLabel->setAlignment(Qt::AlignCenter);
+    m_body->addWidget(m_loadingLabel);
+    m_emptyCatalogue
+        = texte(QStringLiteral("Aucun produit dans le catalogue. Ajoutez d'abord un produit pour pouvoir vendre."));
+    m_emptyCatalogue->setAlignment(Qt::AlignCenter);
+    m_emptyCatalogue->setWordWrap(true);
+    m_body->addWidget(m_emptyCatalogue);
+
+    m_main = new QWidget;
+    m_panes = new QBoxLayout(QBoxLayout::LeftToRight, m_main);
+    m_panes->setContentsMargins(0, 0, 0, 0);
+    m_panes->setSpacing(0);
+    m_productPane = new QWidget;
+    m_productPane->setObjectName(QStringLiteral("product-area"));
+    auto* productLayout = new QVBoxLayout(m_productPane);
+    productLayout->setContentsMargins(8, 8, 8, 8);
+    m_frequentRow = new QWidget;
+    m_frequentRow->setObjectName(QStringLiteral("frequent-products-list"));
+    new QHBoxLayout(m_frequentRow);
+    productLayout->addWidget(rangeeDefilante(m_frequentRow));
+    m_rayonRow = new QWidget;
+    m_rayonRow->setObjectName(QStringLiteral("rayon-chips"));
+    new QHBoxLayout(m_rayonRow);
+    productLayout->addWidget(rangeeDefilante(m_rayonRow));
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("recherche-produit"));
+    m_search->setPlaceholderText(QStringLiteral("Rechercher ou scanner un produit"));
+    m_search->setAccessibleName(QStringLiteral("Rechercher ou scanner un produit"));
+    m_search->addAction(appIcon(AppIcon::search, AppColors::onSurfaceVariant), QLineEdit::LeadingPosition);
+    QAction* clear
+        = m_search->addAction(appIcon(AppIcon::close, AppColors::onSurfaceVariant), QLineEdit::TrailingPosition);
+    clear->setToolTip(QStringLiteral("Effacer la recherche"));
+    clear->setVisible(false);
+    connect(clear, &QAction::triggered, this, [this] { m_search->clear(); });
+    connect(m_search, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
+        surTexteChange(text);
+        clear->setVisible(!text.isEmpty());
+    });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { ajouterSiCestUnCode(m_search->text()); });
+    productLayout->addWidget(m_search);
+    m_hint = texte(QStringLiteral("Toucher : ajouter 1 · Appui long : choisir la quantité"));
+    productLayout->addWidget(m_hint);
+    m_productScroll = new QScrollArea;
+    m_productScroll->setObjectName(QStringLiteral("product-list"));
+    m_productScroll->setWidgetResizable(true);
+    m_productScroll->setFrameShape(QFrame::NoFrame);
+    productLayout->addWidget(m_productScroll, 1);
+
+    m_cartPane = new QWidget;
+    auto* cartLayout = new QVBoxLayout(m_cartPane);
+    cartLayout->setContentsMargins(0, 0, 0, 0);
+    cartLayout->setSpacing(0);
+    m_band = texte(QStringLiteral("Panier"), QStringLiteral("bandeau-panier"));
+    m_band->setFixedHeight(28);
+    QFont bold = m_band->font();
+    bold.setBold(true);
+    m_band->setFont(bold);
+    m_band->setContentsMargins(12, 0, 12, 0);
+    cartLayout->addWidget(m_band);
+    m_cartScroll = new QScrollArea;
+    m_cartScroll->setObjectName(QStringLiteral("cart-area"));
+    m_cartScroll->setWidgetResizable(true);
+    m_cartScroll->setFrameShape(QFrame::NoFrame);
+    cartLayout->addWidget(m_cartScroll, 1);
+    m_panes->addWidget(m_productPane, 3);
+    m_panes->addWidget(m_cartPane, 2);
+    m_body->addWidget(m_main, 1);
+
+    m_bottom = new QWidget;
+    m_bottom->setObjectName(QStringLiteral("barre-vente"));
+    auto* bottomLayout = new QVBoxLayout(m_bottom);
+    auto* discountLine = new QHBoxLayout;
+    m_discountToggle = new QPushButton;
+    m_discountToggle->setObjectName(QStringLiteral("remise"));
+    m_discountToggle->setFlat(true);
+    connect(m_discountToggle, &QPushButton::clicked, this, [this] {
+        m_discountPanelOpen = !m_discountPanelOpen;
+        renderBottom();
+    });
+    discountLine->addWidget(m_discountToggle);
+    discountLine->addStretch();
+    m_totalLabel = texte(QString(), QStringLiteral("total-vente"));
+    m_totalLabel->setFont(bold);
+    discountLine->addWidget(m_totalLabel);
+    bottomLayout->addLayout(discountLine);
+    m_discountPanel = new QWidget;
+    auto* panelLayout = new QHBoxLayout(m_discountPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_discountKind = new QComboBox;
+    m_discountKind->setObjectName(QStringLiteral("type-remise"));
+    m_discountKind->addItem(QStringLiteral("Aucune remise"), QStringLiteral("NONE"));
+    m_discountKind->addItem(QStringLiteral("Remise : montant fixe"), QStringLiteral("FIXED"));
+    m_discountKind->addItem(QStringLiteral("Remise : pourcentage"), QStringLiteral("PERCENTAGE"));
+    connect(m_discountKind, &QComboBox::activated, this, [this] {
+        m_discountType = m_discountKind->currentData().toString();
+        renderBottom();
+    });
+    panelLayout->addWidget(m_discountKind);
+    m_discountValue = new QLineEdit(QStringLiteral("0"));
+    m_discountValue->setObjectName(QStringLiteral("valeur-remise"));
+    connect(m_discountValue, &QLineEdit::textChanged, this, [this] { renderBottom(); });
+    panelLayout->addWidget(m_discountValue, 1);
+    bottomLayout->addWidget(m_discountPanel);
+    m_subtotalLine = texte(QString(), QStringLiteral("sous-total"));
+    bottomLayout->addWidget(m_subtotalLine);
+    m_pay = new QPushButton(QStringLiteral("Passer au paiement"));
+    m_pay->setObjectName(QStringLiteral("passer-au-paiement"));
+    m_pay->setMinimumHeight(48);
+    connect(m_pay, &QPushButton::clicked, this, [this] { goToPayment(); });
+    bottomLayout->addWidget(m_pay);
+    layout->addWidget(m_bottom);
+
+    // The confirmation floats under the app bar and lets clicks through.
+    m_confirmation = texte(QString(), QStringLiteral("confirmation-ajout"));
+    m_confirmation->setParent(this);
+    m_confirmation->setAlignment(Qt::AlignCenter);
+    m_confirmation->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_confirmation->setStyleSheet(QStringLiteral("background:#303030; color:white; border-radius:24px; padding:12px;"));
+    m_confirmation->hide();
+
+    render();
+    m_refreshTimer->start(refreshIntervalMs);
+    m_container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { loadProducts(); });
+    // From the event loop: loads that end without waiting must not finish inside the constructor.
+    QTimer::singleShot(0, this, [this] {
+        loadProducts();
+        loadTillState();
+        loadCustomUnits();
+        loadFrequentProducts();
+    });
+}
+
+NewSaleScreen::~NewSaleScreen() = default;
+
+// Loading
+
+QCoro::Task<> NewSaleScreen::loadProducts()
+{
+    QPointer<NewSaleScreen> self(this);
+    const QString shopId = m_shop.id;
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    try {
+        auto reading = catalog.localProducts(shopId);
+        QList<Product> local = co_await std::move(reading);
+        if (!self)
+            co_return;
+        auto variantsReading = lireVariantes(shopId);
+        QList<ProductVariant> variants = co_await std::move(variantsReading);
+        if (!self)
+            co_return;
+        if (!local.isEmpty()) {
+            m_loading = false;
+            setProducts(std::move(local), std::move(variants));
+        }
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    try {
+        auto refreshing = catalog.refreshFromBackend(shopId);
+        CatalogRefresh refresh = co_await std::move(refreshing);
+        if (!self)
+            co_return;
+        auto variantsReading = lireVariantes(shopId);
+        QList<ProductVariant> variants = co_await std::move(variantsReading);
+        if (!self)
+            co_return;
+        m_variantsStale = refresh.variantsStale;
+        m_loading = false;
+        setProducts(std::move(refresh.products), std::move(variants));
+        loadFrequentProducts();
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (m_loading) {
+        m_loading = false;
+        render();
+    }
+    emit productsLoaded();
+}
+
+QCoro::Task<QList<ProductVariant>> NewSaleScreen::lireVariantes(QString shopId)
+{
+    QPointer<NewSaleScreen> self(this);
+    const QList<ProductVariant> current = *m_variants;
+    try {
+        auto reading = m_container.read(catalogRepositoryProvider).localVariantsOfShop(shopId);
+        co_return co_await std::move(reading);
+    } catch (...) {
+    }
+    co_return self ? *m_variants : current;
+}
+
+QCoro::Task<> NewSaleScreen::loadTillState()
+{
+    QPointer<NewSaleScreen> self(this);
+    CashSessionRepository& tills = m_container.read(cashSessionRepositoryProvider);
+    bool openLocally = false;
+    try {
+        auto reading = tills.localOpenSession(m_shop.id);
+        if (co_await std::move(reading)) {
+            openLocally = true;
+            if (self && m_tillClosed) {
+                m_tillClosed = false;
+                render();
+            }
+        }
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    bool closed = !openLocally;
+    try {
+        auto fetching = tills.fetchCurrent(m_shop.id, false);
+        co_await std::move(fetching);
+        auto again = tills.localOpenSession(m_shop.id);
+        closed = !(co_await std::move(again));
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    m_tillClosed = closed;
+    render();
+    emit tillStateLoaded();
+}
+
+QCoro::Task<> NewSaleScreen::loadFrequentProducts()
+{
+    QPointer<NewSaleScreen> self(this);
+    try {
+        auto reading = m_container.read(catalogRepositoryProvider).frequentProducts(m_shop.id);
+        QList<Product> frequent = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_frequentProducts = std::move(frequent);
+        renderHeaders();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> NewSaleScreen::loadCustomUnits()
+{
+    QPointer<NewSaleScreen> self(this);
+    try {
+        auto reading = m_container.read(customUnitRepositoryProvider).listCustomUnits(m_shop.organizationId);
+        const QList<CustomUnit> units = co_await std::move(reading);
+        registerCustomUnits(units);
+        if (self)
+            renderProducts();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> NewSaleScreen::openTill()
+{
+    QPointer<NewSaleScreen> self(this);
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    co_await navigator->push(new CashSessionScreen(m_container, m_shop.id, m_shop.currency));
+    if (self)
+        co_await loadTillState();
+}
+
+void NewSaleScreen::rafraichirSiRegarde()
+{
+    if (!isVisible() || !Navigator::estRegarde(this))
+        return;
+    loadProducts();
+    loadTillState();
+}
+
+// Catalogue
+
+void NewSaleScreen::setProducts(QList<Product> products, QList<ProductVariant> variants)
+{
+    m_products = std::make_shared<const QList<Product>>(std::move(products));
+    m_variants = std::make_shared<const QList<ProductVariant>>(std::move(variants));
+    m_codeIndex.reset();
+    render();
+}
+
+QStringList NewSaleScreen::rayons() const
+{
+    QStringList found;
+    for (const Product& product : *m_products) {
+        const QString rayon = product.category.value_or(QString()).trimmed();
+        if (!rayon.isEmpty() && !found.contains(rayon))
+            found.append(rayon);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::optional<QString> NewSaleScreen::rayonActif() const
+{
+    if (m_selectedRayon && rayons().contains(*m_selectedRayon))
+        return m_selectedRayon;
+    return std::nullopt;
+}
+
+const QList<Product>& NewSaleScreen::filteredProducts()
+{
+    const std::optional<QString> rayon = rayonActif();
+    if (m_filteredValid && m_filteredFrom == m_products && m_filteredQuery == m_query && m_filteredRayon == rayon)
+        return m_filtered;
+    QList<Product> chosen;
+    if (!rayon)
+        chosen = *m_products;
+    else
+        for (const Product& product : *m_products)
+            if (product.category.value_or(QString()).trimmed() == *rayon)
+                chosen.append(product);
+    m_filtered = filterProductsBySearch(chosen, m_query);
+    m_filteredFrom = m_products;
+    m_filteredQuery = m_query;
+    m_filteredRayon = rayon;
+    m_filteredValid = true;
+    return m_filtered;
+}
+
+double NewSaleScreen::quantityAlreadyInCart(const QString& productId) const
+{
+    for (const CartLine& line : m_cart)
+        if (line.productId == productId)
+            return line.quantity;
+    return 0;
+}
+
+bool NewSaleScreen::epuise(const Product& product) const
+{
+    return !product.isService && !product.variantAxis1Label && !product.composed
+        && product.currentStock - quantityAlreadyInCart(product.id) <= 0;
+}
+
+const IndexDesCodes& NewSaleScreen::index()
+{
+    if (!m_codeIndex)
+        m_codeIndex = std::make_unique<IndexDesCodes>(*m_products, *m_variants);
+    return *m_codeIndex;
+}
+
+void NewSaleScreen::setQuery(const QString& query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    renderHeaders();
+    renderProducts();
+}
+
+void NewSaleScreen::surTexteChange(const QString& text)
+{
+    m_scanDebounce->stop();
+    const bool scan = m_detecteur.texteChange(text);
+    if (m_detecteur.rapide() && m_detecteur.serie() >= 2) {
+        m_scanPending = scan;
+        m_scanDebounce->start(scanDebounceMs);
+        return;
+    }
+    setQuery(text);
+    if (scan)
+        ajouterSiCestUnCode(text);
+}
+
+QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
+{
+    m_scanDebounce->stop();
+    const QString code = text.trimmed();
+    if (code.isEmpty() || !index().contient(code))
+        co_return;
+    m_detecteur.reinitialiser();
+    {
+        const QSignalBlocker blocker(m_search);
+        m_search->clear();
+    }
+    setQuery(QString());
+    co_await traiterCodeLu(code);
+}
+
+QCoro::Task<> NewSaleScreen::traiterCodeLu(QString code)
+{
+    QPointer<NewSaleScreen> self(this);
+    if (const std::optional<CodeDeRayon> rayon = lireCodeDeRayon(code)) {
+        showSnack(phraseDePanneau(*rayon));
+        co_return;
+    }
+    const QList<CodeTrouve> hits = index().trouver(code);
+    std::optional<CodeTrouve> hit;
+    if (hits.size() == 1)
+        hit = hits.first();
+    else if (hits.size() > 1)
+        hit = co_await resolveAmbiguousBarcode(code, hits);
+    if (!self || !hit)
+        co_return;
+    if (hit->variante)
+        co_await addVariantDirectly(hit->produit, *hit->variante);
+    else if (hit->partie)
+        co_await addPartDirectly(hit->produit, *hit->partie);
+    else
+        co_await addOneDirectly(hit->produit);
+}
+
+QCoro::Task<std::optional<CodeTrouve>> NewSaleScreen::resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return std::nullopt;
+    auto* dialog = new AppDialog(QStringLiteral("Plusieurs produits partagent ce code"));
+    dialog->setObjectName(QStringLiteral("code-partage"));
+    auto* text
+        = texte(QStringLiteral("Le code ") + code + QStringLiteral(" correspond à ") + QString::number(hits.size())
+            + QStringLiteral(" produits. Choisissez celui qu'il vous faut, puis corrigez les fiches en double dès que "
+                             "possible."));
+    text->setWordWrap(true);
+    dialog->content()->addWidget(text);
+    QPointer<AppDialog> guard(dialog);
+    for (int i = 0; i < hits.size(); ++i) {
+        auto* option = new QPushButton(hits[i].libelle());
+        option->setObjectName(QStringLiteral("code-choix-") + QString::number(i));
+        option->setFlat(true);
+        connect(option, &QPushButton::clicked, dialog, [navigator, guard, i] {
+            if (guard)
+                navigator->close(guard, i);
+        });
+        dialog->content()->addWidget(option);
+    }
+    const QVariant chosen = co_await navigator->showDialog(dialog);
+    if (!chosen.isValid())
+        co_return std::nullopt;
+    co_return hits.value(chosen.toInt());
+}
+
+void NewSaleScreen::showSnack(const QString& text, int durationMs)
+{
+    if (Navigator* navigator = Navigator::of(this)) {
+        navigator->hideCurrentSnackBar();
+        navigator->showSnackBar(snackBar(text, durationMs));
+    }
+}
+
+// Cart
+
+void NewSaleScreen::addToCart(const Product& product, double quantity, std::optional<ProductPart> part,
+    std::optional<ProductVariant> variant, std::optional<double> prixForfait)
+{
+    if (prixForfait) {
+        CartLine line;
+        line.productId = product.id;
+        line.productName = product.name;
+        line.currency = product.currency;
+        line.category = product.category;
+        line.unitPrice = *prixForfait;
+        line.quantity = quantity;
+        line.freePrice = true;
+        line.forfaitId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_cart.append(line);
+    } else {
+        const std::optional<QString> variantId = variant ? std::optional<QString>(variant->id) : std::nullopt;
+        const std::optional<QString> partId = part ? std::optional<QString>(part->id) : std::nullopt;
+        auto same = std::find_if(m_cart.begin(), m_cart.end(), [&](const CartLine& line) {
+            return line.productId == product.id && line.variantId == variantId && line.partId == partId
+                && !line.freePrice;
+        });
+        if (same != m_cart.end()) {
+            *same = same->copyWith(same->quantity + quantity);
+        } else {
+            CartLine line;
+            line.productId = product.id;
+            line.productName = product.name;
+            line.currency = product.currency;
+            line.category = product.category;
+            line.unitPrice = part ? part->salePrice : variant ? variant->salePrice : product.salePrice;
+            line.quantity = quantity;
+            line.wholesaleUnitPrice = product.wholesalePrice;
+            line.wholesaleMinQuantity = product.wholesaleMinQuantity;
+            if (variant) {
+                line.variantId = variant->id;
+                line.variantLabel = variant->label();
+            }
+            if (part) {
+                line.partId = part->id;
+                line.partLabel = part->name;
+            }
+            m_cart.append(line);
+        }
+    }
+    renderCart();
+    QPointer<NewSaleScreen> self(this);
+    [](QPointer<NewSaleScreen> self, ProviderContainer& container, QString shopId, QString productId) -> QCoro::Task<> {
+        try {
+            co_await container.read(catalogRepositoryProvider).recordProductAdded(shopId, productId);
+        } catch (...) {
+            co_return;
+        }
+        if (self)
+            co_await self->loadFrequentProducts();
+    }(self, m_container, m_shop.id, product.id);
+}
+
+double NewSaleScreen::completeQuantityInCart(const QString& productId) const
+{
+    double sum = 0;
+    for (const CartLine& line : m_cart)
+        if (line.productId == productId && !line.partId)
+            sum += line.quantity;
+    return sum;
+}
+
+QHash<QString, double> NewSaleScreen::cartQuantitiesByPart(const QString& productId) const
+{
+    QHash<QString, double> found;
+    for (const CartLine& line : m_cart)
+        if (line.productId == productId && line.partId)
+            found[*line.partId] += line.quantity;
+    return found;
+}
+
+QHash<QString, double> NewSaleScreen::cartQuantitiesByVariant(const QString& productId) const
+{
+    QHash<QString, double> found;
+    for (const CartLine& line : m_cart)
+        if (line.productId == productId && line.variantId)
+            found[*line.variantId] += line.quantity;
+    return found;
+}
+
+double NewSaleScreen::completeStockRestant(const Product& product, std::optional<double> horsLigne) const
+{
+    if (product.parts.isEmpty())
+        return 0;
+    const QHash<QString, double> byPart = cartQuantitiesByPart(product.id);
+    const double complete = completeQuantityInCart(product.id) - horsLigne.value_or(0);
+    std::optional<double> smallest;
+    for (const ProductPart& part : product.parts) {
+        if (!part.active || part.quantityPerUnit <= 0)
+            return 0;
+        const double stock = m_partStock.value(part.id, part.currentStock);
+        const double units
+            = std::floor((stock - byPart.value(part.id) - complete * part.quantityPerUnit) / part.quantityPerUnit);
+        smallest = smallest ? std::min(*smallest, units) : units;
+    }
+    return *smallest;
+}
+
+std::optional<Product> NewSaleScreen::findProduct(const QString& productId) const
+{
+    for (const Product& product : *m_products)
+        if (product.id == productId)
+            return product;
+    return std::nullopt;
+}
+
+std::optional<double> NewSaleScreen::availableStockFor(const CartLine& line) const
+{
+    if (line.variantId)
+        return m_variantStock.contains(*line.variantId) ? std::optional<double>(m_variantStock[*line.variantId])
+                                                        : std::nullopt;
+    if (line.partId)
+        return m_partStock.contains(*line.partId) ? std::optional<double>(m_partStock[*line.partId]) : std::nullopt;
+    const std::optional<Product> product = findProduct(line.productId);
+    if (!product || product->isService)
+        return std::nullopt;
+    if (product->composed)
+        return completeStockRestant(*product, line.quantity);
+    return product->currentStock;
+}
+
+void NewSaleScreen::changeQuantity(int index, double change)
+{
+    if (index < 0 || index >= m_cart.size())
+        return;
+    const CartLine line = m_cart[index];
+    const double quantity = line.quantity + change;
+    if (quantity <= 0) {
+        m_cart.removeAt(index);
+        renderCart();
+        return;
+    }
+    if (change > 0) {
+        const std::optional<double> available = availableStockFor(line);
+        if (available && quantity > *available + tolerance) {
+            if (Navigator* navigator = Navigator::of(this))
+                navigator->showSnackBar(
+                    snackBar(QStringLiteral("Stock insuffisant : il ne reste que ") + formatQuantity(*available)
+                        + QStringLiteral(" en stock pour ") + line.displayName() + QStringLiteral(".")));
+            return;
+        }
+    }
+    m_cart[index] = line.copyWith(quantity);
+    renderCart();
+}
+
+void NewSaleScreen::removeLine(int index)
+{
+    if (index < 0 || index >= m_cart.size())
+        return;
+    const CartLine line = m_cart.takeAt(index);
+    renderCart();
+    m_undoTimer->stop();
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    navigator->hideCurrentSnackBar();
+    QPointer<NewSaleScreen> self(this);
+    navigator->showSnackBar(snackBarAvecAction(
+        line.displayName() + QStringLiteral(" retiré du panier."), QStringLiteral("Annuler"),
+        [self, line, index] {
+            if (!self)
+                return;
+            self->m_cart.insert(std::min<qsizetype>(index, self->m_cart.size()), line);
+            self->renderCart();
+        },
+        10000));
+    m_undoTimer->start(1000);
+}
+
+QCoro::Task<std::optional<double>> NewSaleScreen::demanderMontantForfait(
+    QString currency, QString title, double initialAmount, QString actionLabel)
+{
+    return demanderNombre(this, title, QStringLiteral("Montant (") + deviseEcrite(currency) + QStringLiteral(")"),
+        initialAmount > 0 ? formatAmountForInput(initialAmount) : QString(),
+        QStringLiteral("Montant convenu avec le client."), actionLabel, [](const QString& text) {
+            const std::optional<double> value = nombreSaisi(text);
+            return value && *value > 0 ? QString() : QStringLiteral("Entrez un montant valide.");
+        });
+}
+
+QCoro::Task<> NewSaleScreen::modifierMontantForfait(int index)
+{
+    QPointer<NewSaleScreen> self(this);
+    if (index < 0 || index >= m_cart.size() || !m_cart[index].freePrice)
+        co_return;
+    const CartLine line = m_cart[index];
+    const std::optional<double> amount = co_await demanderMontantForfait(
+        line.currency, line.displayName(), line.unitPrice, QStringLiteral("Enregistrer"));
+    if (!self || !amount)
+        co_return;
+    for (CartLine& current : m_cart)
+        if (current.identity() == line.identity()) {
+            current = current.copyWith(std::nullopt, std::nullopt, *amount);
+            renderCart();
+            break;
+        }
+}
+
+double NewSaleScreen::subtotal() const
+{
+    double sum = 0;
+    for (const CartLine& line : m_cart)
+        sum += line.lineTotal();
+    return sum;
+}
+
+std::optional<double> NewSaleScreen::typedDiscount() const
+{
+    return nombreSaisi(m_discountValue->text());
+}
+
+double NewSaleScreen::discountAmount() const
+{
+    const double typed = typedDiscount().value_or(0);
+    if (m_discountType == QStringLiteral("FIXED"))
+        return typed <= 0 ? 0 : std::min(typed, subtotal());
+    if (m_discountType == QStringLiteral("PERCENTAGE"))
+        return subtotal() * std::clamp(typed, 0.0, 100.0) / 100;
+    return 0;
+}
+
+double NewSaleScreen::total() const
+{
+    return std::max(0.0, subtotal() - discountAmount());
+}
+
+int NewSaleScreen::cartFlex() const
+{
+    const qsizetype lines = m_cart.size();
+    return lines == 0 ? 1 : lines <= 2 ? 2 : lines <= 5 ? 3 : 4;
+}
+
+void NewSaleScreen::resetCounter()
+{
+    m_cart.clear();
+    m_discountType = QStringLiteral("NONE");
+    m_discountKind->setCurrentIndex(0);
+    m_discountValue->setText(QStringLiteral("0"));
+    m_discountPanelOpen = false;
+    renderCart();
+}
+
+QCoro::Task<> NewSaleScreen::goToPayment()
+{
+    QPointer<NewSaleScreen> self(this);
+    Navigator* navigator = Navigator::of(this);
+    // One payment screen at a time, whatever the number of taps.
+    if (!navigator || m_cart.isEmpty() || m_submitting)
+        co_return;
+    m_submitting = true;
+    renderBottom();
+    const double totalDue = total();
+    SalesRepository& sales = m_container.read(salesRepositoryProvider);
+    const QString shopId = m_shop.id;
+    auto lookup = [&sales, shopId](QString customerId) { return sales.pendingCreditFor(customerId, shopId); };
+    const QVariant answer = co_await navigator->push(new PaymentScreen(m_container, m_shop, totalDue, lookup));
+    if (!self)
+        co_return;
+    if (!answer.canConvert<PaymentRecord>()) {
+        m_submitting = false;
+        renderBottom();
+        co_return;
+    }
+    const PaymentRecord record = answer.value<PaymentRecord>();
+    const QList<CartLine> lines = m_cart;
+    const QString discountType = m_discountType;
+    const double discount = discountAmount();
+    const double sub = subtotal();
+    std::optional<SaleDiscount> saleDiscount;
+    if (discountType != QStringLiteral("NONE"))
+        saleDiscount = SaleDiscount { discountType, typedDiscount().value_or(0) };
+
+    bool recorded = false;
+    QString failure;
+    try {
+        auto reading = m_container.read(cashSessionRepositoryProvider).localOpenSession(shopId);
+        const std::optional<CashSession> till = co_await std::move(reading);
+        NewSale sale;
+        sale.shopId = shopId;
+        sale.lines = lines;
+        sale.payments = record.payments;
+        sale.discount = saleDiscount;
+        sale.customerId = record.customer ? std::optional<QString>(record.customer->id) : std::nullopt;
+        sale.dueDate = record.dueDate;
+        sale.clientCashSessionId = till ? std::optional<QString>(till->clientSessionId) : std::nullopt;
+        sale.cashReceived = record.cashReceived;
+        auto recording = sales.recordSale(std::move(sale));
+        co_await std::move(recording);
+        recorded = true;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("erreur inconnue");
+    }
+    if (!recorded) {
+        if (self) {
+            m_submitting = false;
+            renderBottom();
+            showSnack(QStringLiteral("Impossible d'enregistrer la vente : ") + failure, 5000);
+        }
+        co_return;
+    }
+    // The sale is queued: from here on it is recorded, whatever happens to the receipt.
+    [](SalesRepository& sales) -> QCoro::Task<> {
+        try {
+            co_await sales.flushPending();
+        } catch (...) {
+        }
+    }(sales);
+    if (!self)
+        co_return;
+    ReceiptData receipt = recuDeLaVente(m_shop, lines, discountType, discount, record, clockOf(m_container).now());
+    receipt.subtotal = sub;
+    QString receiptProblem;
+    try {
+        co_await m_receiptOpener(this, m_shop, std::move(receipt));
+    } catch (const std::exception& error) {
+        receiptProblem = QString::fromUtf8(error.what());
+    } catch (...) {
+        receiptProblem = QStringLiteral("erreur inconnue");
+    }
+    if (!self)
+        co_return;
+    m_submitting = false;
+    resetCounter();
+    if (!receiptProblem.isEmpty())
+        showSnack(QStringLiteral("Vente enregistrée, mais le ticket n'a pas pu s'afficher : ") + receiptProblem, 5000);
+    emit saleFinished();
+    loadProducts();
+}
+
+// Adding
+
+namespace {
+
+// Holds the adding guard for the length of one flow, however it ends.
+class GardeDAjout
+{
+public:
+    explicit GardeDAjout(bool& adding) : m_adding(adding) { m_adding = true; }
+    ~GardeDAjout() { m_adding = false; }
+
+private:
+    bool& m_adding;
+};
+
+} // namespace
+
+QCoro::Task<> NewSaleScreen::addOneDirectly(Product product)
+{
+    if (m_adding)
+        co_return;
+    QPointer<NewSaleScreen> self(this);
+    GardeDAjout guard(m_adding);
+    if (product.variantAxis1Label) {
+        const std::optional<ProductVariant> variant = co_await pickVariant(product);
+        if (!self || !variant)
+            co_return;
+        addToCart(product, 1, std::nullopt, variant);
+        confirmAdded(product.name + QStringLiteral(" — ") + variant->label(), 1);
+    } else if (product.composed) {
+        const std::optional<std::optional<ProductPart>> choice = co_await pickPart(product);
+        if (!self || !choice)
+            co_return;
+        addToCart(product, 1, *choice);
+        confirmAdded(*choice ? product.name + QStringLiteral(" — ") + (*choice)->name : product.name, 1);
+    } else if (product.isService) {
+        if (product.freePrice) {
+            const std::optional<double> amount
+                = co_await demanderMontantForfait(product.currency, product.name, product.salePrice);
+            if (!self || !amount)
+                co_return;
+            addToCart(product, 1, std::nullopt, std::nullopt, amount);
+        } else {
+            addToCart(product, 1);
+        }
+        confirmAdded(product.name, 1);
+    } else if (product.currentStock - quantityAlreadyInCart(product.id) > 0) {
+        addToCart(product, 1);
+        confirmAdded(product.name, 1);
+    } else {
+        showSnack(stockInsuffisant(product.name));
+    }
+}
+
+QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
+{
+    if (m_adding)
+        co_return;
+    QPointer<NewSaleScreen> self(this);
+    GardeDAjout guard(m_adding);
+    if (product.variantAxis1Label) {
+        const std::optional<ProductVariant> variant = co_await pickVariant(product);
+        if (!self || !variant)
+            co_return;
+        const double maximum = variant->currentStock - cartQuantitiesByVariant(product.id).value(variant->id);
+        const std::optional<double> quantity = co_await askQuantity(product, maximum);
+        if (!self || !quantity)
+            co_return;
+        addToCart(product, *quantity, std::nullopt, variant);
+        confirmAdded(product.name + QStringLiteral(" — ") + variant->label(), *quantity);
+        co_return;
+    }
+    if (product.composed) {
+        const std::optional<std::optional<ProductPart>> choice = co_await pickPart(product);
+        if (!self || !choice)
+            co_return;
+        const std::optional<ProductPart>& part = *choice;
+        const double maximum = !part ? completeStockRestant(product)
+                                     : m_partStock.value(part->id) - cartQuantitiesByPart(product.id).value(part->id)
+                - completeQuantityInCart(product.id) * part->quantityPerUnit;
+        const std::optional<double> quantity = co_await askQuantity(product, maximum);
+        if (!self || !quantity)
+            co_return;
+        addToCart(product, *quantity, part);
+        confirmAdded(part ? product.name + QStringLiteral(" — ") + part->name : product.name, *quantity);
+        co_return;
+    }
+    std::optional<double> maximum;
+    if (!product.isService) {
+        maximum = product.currentStock - quantityAlreadyInCart(product.id);
+        if (*maximum <= 0) {
+            if (Navigator* navigator = Navigator::of(this))
+                navigator->showSnackBar(snackBar(stockInsuffisant(product.name)));
+            co_return;
+        }
+    }
+    const std::optional<double> quantity = co_await askQuantity(product, maximum);
+    if (!self || !quantity)
+        co_return;
+    std::optional<double> amount;
+    if (product.freePrice) {
+        amount = co_await demanderMontantForfait(product.currency, product.name, product.salePrice);
+        if (!self || !amount)
+            co_return;
+    }
+    addToCart(product, *quantity, std::nullopt, std::nullopt, amount);
+    confirmAdded(product.name, *quantity);
+}
+
+QCoro::Task<> NewSaleScreen::addVariantDirectly(Product product, ProductVariant variant)
+{
+    if (m_adding)
+        co_return;
+    QPointer<NewSaleScreen> self(this);
+    GardeDAjout guard(m_adding);
+    try {
+        auto reading = m_container.read(catalogRepositoryProvider).localVariants(product.id);
+        for (const ProductVariant& fresh : co_await std::move(reading))
+            if (fresh.id == variant.id)
+                variant = fresh;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    m_variantStock[variant.id] = variant.currentStock;
+    const QString name = product.name + QStringLiteral(" — ") + variant.label();
+    if (variant.currentStock - cartQuantitiesByVariant(product.id).value(variant.id) > 0) {
+        addToCart(product, 1, std::nullopt, variant);
+        confirmAdded(name, 1);
+    } else {
+        showSnack(stockInsuffisant(name));
+    }
+}
+
+QCoro::Task<> NewSaleScreen::addPartDirectly(Product product, ProductPart part)
+{
+    if (m_adding)
+        co_return;
+    QPointer<NewSaleScreen> self(this);
+    GardeDAjout guard(m_adding);
+    try {
+        auto reading = m_container.read(catalogRepositoryProvider).localParts(product.id);
+        const QList<ProductPart> parts = co_await std::move(reading);
+        if (self)
+            for (const ProductPart& fresh : parts) {
+                m_partStock[fresh.id] = fresh.currentStock;
+                if (fresh.id == part.id)
+                    part = fresh;
+            }
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    const QString name = product.name + QStringLiteral(" — ") + part.name;
+    if (!part.active) {
+        showSnack(name + QStringLiteral(" n'est plus vendu séparément."));
+        co_return;
+    }
+    const double left = m_partStock.value(part.id, part.currentStock) - cartQuantitiesByPart(product.id).value(part.id)
+        - completeQuantityInCart(product.id) * part.quantityPerUnit;
+    if (left >= 1) {
+        addToCart(product, 1, part);
+        confirmAdded(name, 1);
+    } else {
+        showSnack(stockInsuffisant(name));
+    }
+}
+
+QCoro::Task<QVariant> NewSaleScreen::showSheet(QWidget* sheet)
+{
+    QPointer<NewSaleScreen> self(this);
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) {
+        delete sheet;
+        co_return QVariant();
+    }
+    const QVariant chosen = co_await navigator->showBottomSheet(sheet);
+    co_return self ? chosen : QVariant();
+}
+
+QCoro::Task<std::optional<ProductVariant>> NewSaleScreen::pickVariant(Product product)
+{
+    QPointer<NewSaleScreen> self(this);
+    auto reading = m_container.read(catalogRepositoryProvider).localVariants(product.id);
+    const QList<ProductVariant> variants = co_await std::move(reading);
+    if (!self)
+        co_return std::nullopt;
+    for (const ProductVariant& variant : variants)
+        m_variantStock[variant.id] = variant.currentStock;
+    if (variants.isEmpty()) {
+        showSnack(product.name + QStringLiteral(" n'a aucune déclinaison disponible à la vente."));
+        co_return std::nullopt;
+    }
+    const QVariant chosen
+        = co_await showSheet(new VariantPickerSheet(product, variants, cartQuantitiesByVariant(product.id)));
+    if (!chosen.canConvert<ProductVariant>())
+        co_return std::nullopt;
+    co_return chosen.value<ProductVariant>();
+}
+
+QCoro::Task<std::optional<std::optional<ProductPart>>> NewSaleScreen::pickPart(Product product)
+{
+    QPointer<NewSaleScreen> self(this);
+    auto reading = m_container.read(catalogRepositoryProvider).localParts(product.id);
+    const QList<ProductPart> parts = co_await std::move(reading);
+    if (!self)
+        co_return std::nullopt;
+    for (const ProductPart& part : parts)
+        m_partStock[part.id] = part.currentStock;
+    if (parts.isEmpty()) {
+        showSnack(product.name + QStringLiteral(" n’a aucun morceau enregistré : ouvrez sa fiche pour les déclarer."));
+        co_return std::nullopt;
+    }
+    const QVariant chosen = co_await showSheet(
+        new PartPickerSheet(product, parts, cartQuantitiesByPart(product.id), completeQuantityInCart(product.id)));
+    if (!chosen.canConvert<PartChoice>())
+        co_return std::nullopt;
+    co_return chosen.value<PartChoice>().part;
+}
+
+QCoro::Task<std::optional<double>> NewSaleScreen::askQuantity(Product product, std::optional<double> maximum)
+{
+    const bool decimals = product.isDivisibleForRetail() || product.unitOfMeasure != QStringLiteral("PIECE");
+    return demanderNombre(this, product.name, QStringLiteral("Quantité à ajouter au panier"), QStringLiteral("1"),
+        decimals ? QStringLiteral("Quantité décimale acceptée, ex. 2,5") : QString(), QStringLiteral("Ajouter"),
+        [decimals, maximum](const QString& text) -> QString {
+            const std::optional<double> value = nombreSaisi(text);
+            if (!value || *value <= 0)
+                return QStringLiteral("Entrez une quantité valide.");
+            if (!decimals && std::floor(*value) != *value)
+                return QStringLiteral("Cette unité ne permet pas de quantité décimale.");
+            if (maximum && *value > *maximum + tolerance)
+                return QStringLiteral("Stock insuffisant : il ne reste que ") + formatQuantity(*maximum)
+                    + QStringLiteral(" en stock.");
+            return QString();
+        });
+}
+
+void NewSaleScreen::confirmAdded(const QString& name, double quantity)
+{
+    m_confirmationTimer->stop();
+    m_confirmation->setText(name + QStringLiteral(" ajouté (×") + formatQuantity(quantity) + QStringLiteral(")"));
+    arrange();
+    m_confirmation->show();
+    m_confirmation->raise();
+    m_confirmationTimer->start(confirmationMs);
+}
+
+QString NewSaleScreen::confirmation() const
+{
+    return m_confirmation->isVisible() ? m_confirmation->text() : QString();
+}
+
+// Display
+
+void NewSaleScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void NewSaleScreen::arrange()
+{
+    const bool stacked = width() < 760;
+    m_panes->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_panes->setStretchFactor(m_productPane, 3);
+    m_panes->setStretchFactor(m_cartPane, stacked ? cartFlex() : 2);
+    m_confirmation->setGeometry(24, 64, std::max(0, width() - 48), 48);
+    const int columns = std::max(1, (m_productScroll->viewport()->width()) / tileWidth);
+    if (columns != m_columns && !m_loading && !m_products->isEmpty()) {
+        m_columns = columns;
+        renderProducts();
+    }
+}
+
+void NewSaleScreen::render()
+{
+    const bool shown = !m_loading && !m_products->isEmpty();
+    m_loadingLabel->setVisible(m_loading);
+    m_emptyCatalogue->setVisible(!m_loading && m_products->isEmpty());
+    m_main->setVisible(shown);
+    m_bottom->setVisible(shown);
+    m_stale->setVisible(m_variantsStale);
+    m_tillBanner->setVisible(m_tillClosed);
+    if (!shown)
+        return;
+    renderHeaders();
+    renderProducts();
+    renderCart();
+}
+
+void NewSaleScreen::renderHeaders()
+{
+    QLayout* frequent = m_frequentRow->layout();
+    vider(frequent);
+    for (const Product& product : m_frequentProducts) {
+        auto* chip = new QPushButton(appIcon(epuise(product) ? AppIcon::cancel : AppIcon::lightbulb,
+                                         epuise(product) ? AppColors::neutralGrey : AppColors::primary),
+            product.name);
+        chip->setObjectName(QStringLiteral("frequent-") + product.id);
+        connect(chip, &QPushButton::clicked, this, [this, product] { addOneDirectly(product); });
+        frequent->addWidget(chip);
+    }
+    static_cast<QHBoxLayout*>(frequent)->addStretch();
+    m_frequentRow->parentWidget()->parentWidget()->setVisible(!m_frequentProducts.isEmpty() && m_query.isEmpty());
+
+    QLayout* chips = m_rayonRow->layout();
+    vider(chips);
+    const QStringList all = rayons();
+    const std::optional<QString> active = rayonActif();
+    auto addChip = [&](const QString& label, std::optional<QString> rayon) {
+        auto* chip = new QPushButton(label);
+        chip->setObjectName(QStringLiteral("rayon-") + rayon.value_or(QStringLiteral("tous")));
+        chip->setCheckable(true);
+        chip->setChecked(active == rayon);
+        connect(chip, &QPushButton::clicked, this, [this, rayon] {
+            m_selectedRayon = rayon;
+            renderHeaders();
+            renderProducts();
+        });
+        chips->addWidget(chip);
+    };
+    addChip(QStringLiteral("Tous"), std::nullopt);
+    for (const QString& rayon : all)
+        addChip(rayon, rayon);
+    static_cast<QHBoxLayout*>(chips)->addStretch();
+    m_rayonRow->parentWidget()->parentWidget()->setVisible(all.size() >= 2 && m_query.isEmpty());
+}
+
+QWidget* NewSaleScreen::tuileProduit(const Product& product)
+{
+    const bool out = epuise(product);
+    auto* tile = new TuileProduit(
+        clockOf(m_container), [this, product] { addOneDirectly(product); },
+        [this, product] { promptQuantityAndAdd(product); });
+    tile->setObjectName(product.id);
+    tile->setFrameShape(QFrame::StyledPanel);
+    tile->setFixedHeight(104);
+    tile->setMaximumWidth(tileWidth);
+    auto* layout = new QVBoxLayout(tile);
+    layout->setContentsMargins(8, 6, 8, 6);
+    auto* name = texte(product.name);
+    name->setWordWrap(true);
+    layout->addWidget(name);
+    auto* priceRow = new QHBoxLayout;
+    auto* price = texte(formatMoneyForDocument(product.salePrice, product.currency));
+    QFont bold = price->font();
+    bold.setBold(true);
+    price->setFont(bold);
+    priceRow->addWidget(price, 1);
+    if (out) {
+        auto* rupture = texte(QStringLiteral("Rupture"), QStringLiteral("rupture"));
+        rupture->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(AppColors::error.name()));
+        priceRow->addWidget(rupture);
+    }
+    layout->addLayout(priceRow);
+    QString stock;
+    if (product.freePrice)
+        stock = QStringLiteral("forfait, montant à saisir");
+    else if (product.isService)
+        stock = QStringLiteral("service, sans stock");
+    else if (product.composed)
+        stock = formatQuantity(product.stockOnHand()) + QStringLiteral(" complets");
+    else {
+        stock = QStringLiteral("stock : ") + formatQuantity(product.stockOnHand());
+        if (product.variantAxis1Label) {
+            const int count = product.variantCount.value_or(0);
+            stock += QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" déclinaison")
+                + (count >= 2 ? QStringLiteral("s") : QString());
+        }
+    }
+    auto* stockLine = texte(stock);
+    if (out)
+        stockLine->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(AppColors::error.name()));
+    else if (product.isLowStock())
+        stockLine->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(AppColors::warning.name()));
+    layout->addWidget(stockLine);
+    if (out)
+        tile->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neutralGrey.name()));
+    return tile;
+}
+
+void NewSaleScreen::renderProducts()
+{
+    if (m_loading || m_products->isEmpty())
+        return;
+    const QList<Product>& shown = filteredProducts();
+    auto* content = new QWidget;
+    if (shown.isEmpty()) {
+        auto* layout = new QVBoxLayout(content);
+        auto* none = texte(QStringLiteral("Aucun produit ne correspond à cette recherche."));
+        none->setAlignment(Qt::AlignCenter);
+        layout->addWidget(none);
+    } else {
+        auto* grid = new QGridLayout(content);
+        grid->setSpacing(8);
+        grid->setContentsMargins(0, 0, 0, 0);
+        const int columns = std::max(1, m_columns);
+        for (int i = 0; i < shown.size(); ++i)
+            grid->addWidget(tuileProduit(shown[i]), i / columns, i % columns);
+        grid->setRowStretch(int((shown.size() + columns - 1) / columns), 1);
+    }
+    m_productScroll->setWidget(content);
+}
+
+void NewSaleScreen::renderCart()
+{
+    m_band->setText(m_cart.isEmpty()
+            ? QStringLiteral("Panier")
+            : QStringLiteral("Panier (") + QString::number(m_cart.size()) + QStringLiteral(")"));
+    m_hint->setVisible(m_cart.isEmpty());
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("cart-list"));
+    auto* layout = new QVBoxLayout(content);
+    if (m_cart.isEmpty()) {
+        auto* empty = texte(QStringLiteral("Panier vide — touchez un produit pour l'ajouter."));
+        empty->setAlignment(Qt::AlignCenter);
+        layout->addWidget(empty);
+    }
+    for (int i = 0; i < m_cart.size(); ++i) {
+        const CartLine& line = m_cart[i];
+        auto* tile = new QFrame;
+        tile->setObjectName(QStringLiteral("ligne-") + QString::number(i));
+        auto* tileLayout = new QVBoxLayout(tile);
+        tileLayout->setContentsMargins(8, 4, 8, 4);
+        auto* top = new QHBoxLayout;
+        top->addWidget(texte(line.displayName()), 1);
+        if (line.freePrice) {
+            auto* amount = new QPushButton(formatAmountExact(line.lineTotal()));
+            amount->setObjectName(QStringLiteral("montant-ligne-") + QString::number(i));
+            amount->setFlat(true);
+            amount->setToolTip(QStringLiteral("Modifier le montant"));
+            connect(amount, &QPushButton::clicked, this, [this, i] { modifierMontantForfait(i); });
+            top->addWidget(amount);
+        } else {
+            top->addWidget(
+                texte(formatAmountExact(line.lineTotal()), QStringLiteral("montant-ligne-") + QString::number(i)));
+        }
+        tileLayout->addLayout(top);
+        auto* row = new QHBoxLayout;
+        QString detail = formatMoneyForDocument(line.effectiveUnitPrice(), line.currency) + QStringLiteral(" × ")
+            + formatQuantity(line.quantity);
+        if (line.isAtWholesaleRate())
+            detail += QStringLiteral("  •  tarif de gros");
+        if (line.freePrice)
+            detail += QStringLiteral("  •  forfait");
+        row->addWidget(texte(detail), 1);
+        auto button = [&](const QString& glyph, const QString& tip, const QString& key, std::function<void()> action) {
+            auto* b = new QToolButton;
+            b->setText(glyph);
+            b->setToolTip(tip);
+            b->setAccessibleName(tip);
+            b->setObjectName(key + QString::number(i));
+            b->setFixedSize(40, 40);
+            connect(b, &QToolButton::clicked, this, std::move(action));
+            row->addWidget(b);
+        };
+        if (!line.isSerialTracked()) {
+            button(QStringLiteral("−"), QStringLiteral("Retirer une unité"), QStringLiteral("moins-"),
+                [this, i] { changeQuantity(i, -1); });
+            auto* quantity = texte(formatQuantity(line.quantity), QStringLiteral("quantite-ligne-panier"));
+            row->addWidget(quantity);
+            button(QStringLiteral("+"), QStringLiteral("Ajouter une unité"), QStringLiteral("plus-"),
+                [this, i] { changeQuantity(i, 1); });
+        }
+        button(QStringLiteral("🗑"), QStringLiteral("Retirer la ligne"), QStringLiteral("retirer-"),
+            [this, i] { removeLine(i); });
+        tileLayout->addLayout(row);
+        if (line.isSerialTracked())
+            tileLayout->addWidget(texte(QStringLiteral("IMEI : ") + line.serialNumbers.join(", ")));
+        layout->addWidget(tile);
+    }
+    layout->addStretch();
+    m_cartScroll->setWidget(content);
+    arrange();
+    renderBottom();
+    // Out-of-stock marks follow the cart.
+    if (!m_loading && !m_products->isEmpty() && m_main->isVisible())
+        renderProducts();
+    emit cartChanged();
+}
+
+void NewSaleScreen::renderBottom()
+{
+    m_discountToggle->setText(m_discountType == QStringLiteral("NONE") ? QStringLiteral("Remise")
+                                                                       : QStringLiteral("Remise — ")
+                + (m_discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("pourcentage")
+                                                                  : QStringLiteral("montant fixe")));
+    m_totalLabel->setText(QStringLiteral("Total : ") + formatMoneyForDocument(total(), m_shop.currency));
+    m_discountPanel->setVisible(m_discountPanelOpen);
+    m_discountValue->setVisible(m_discountType != QStringLiteral("NONE"));
+    m_discountValue->setPlaceholderText(
+        m_discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("Pourcentage") : QStringLiteral("Montant"));
+    const double discount = discountAmount();
+    m_subtotalLine->setVisible(discount > 0);
+    m_subtotalLine->setText(QStringLiteral("Sous-total : ") + formatMoneyForDocument(subtotal(), m_shop.currency)
+        + QStringLiteral(" — remise : -") + formatMoneyForDocument(discount, m_shop.currency));
+    m_pay->setEnabled(!m_cart.isEmpty() && !m_submitting);
+}

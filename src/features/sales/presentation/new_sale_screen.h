@@ -1,0 +1,190 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/scan/detecteur_de_douchette.h"
+#include "features/catalog/domain/index_des_codes.h"
+#include "features/printing/domain/receipt_data.h"
+#include "features/sales/domain/cart_line.h"
+#include "features/shop/domain/shop.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ClockTimer;
+class QBoxLayout;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// "Nouvelle vente": the counter. The shop's local catalogue shown at once and refreshed in the background,
+// search as you type in a field that also takes a keyboard-wedge scanner's bursts, the cart with its
+// quantities, discount and total, and the hand-off to payment, recording and receipt.
+class NewSaleScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int scanDebounceMs = 90;
+    static constexpr int refreshIntervalMs = 300 * 1000;
+    static constexpr int confirmationMs = 900;
+    static constexpr int longPressMs = 500;
+
+    NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* parent = nullptr);
+    ~NewSaleScreen() override;
+
+    const QList<CartLine>& cart() const { return m_cart; }
+    bool isLoading() const { return m_loading; }
+    bool tillClosed() const { return m_tillClosed; }
+    double subtotal() const;
+    double discountAmount() const;
+    double total() const;
+    int cartFlex() const;
+    // The text of the confirmation on display, empty when none.
+    QString confirmation() const;
+
+    // What shows the receipt of a recorded sale; replaceable so a failing receipt can be tried.
+    using ReceiptOpener = std::function<QCoro::Task<>(QWidget* counter, Shop shop, ReceiptData receipt)>;
+    void setReceiptOpener(ReceiptOpener opener) { m_receiptOpener = std::move(opener); }
+
+    // The flows a tap, a long press and a read code start.
+    QCoro::Task<> addOneDirectly(Product product);
+    QCoro::Task<> promptQuantityAndAdd(Product product);
+    QCoro::Task<> goToPayment();
+
+signals:
+    void productsLoaded();
+    void tillStateLoaded();
+    void cartChanged();
+    void saleFinished();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<> loadProducts();
+    QCoro::Task<QList<ProductVariant>> lireVariantes(QString shopId);
+    QCoro::Task<> loadTillState();
+    QCoro::Task<> loadFrequentProducts();
+    QCoro::Task<> loadCustomUnits();
+    QCoro::Task<> openTill();
+    void rafraichirSiRegarde();
+
+    // Catalogue side.
+    void setProducts(QList<Product> products, QList<ProductVariant> variants);
+    QStringList rayons() const;
+    std::optional<QString> rayonActif() const;
+    const QList<Product>& filteredProducts();
+    bool epuise(const Product& product) const;
+    double quantityAlreadyInCart(const QString& productId) const;
+    const IndexDesCodes& index();
+    void surTexteChange(const QString& text);
+    void setQuery(const QString& query);
+    QCoro::Task<> ajouterSiCestUnCode(QString text);
+    QCoro::Task<> traiterCodeLu(QString code);
+    QCoro::Task<std::optional<CodeTrouve>> resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits);
+    void showSnack(const QString& text, int durationMs = 4000);
+
+    // Cart side.
+    void addToCart(const Product& product, double quantity, std::optional<ProductPart> part = std::nullopt,
+        std::optional<ProductVariant> variant = std::nullopt, std::optional<double> prixForfait = std::nullopt);
+    void changeQuantity(int index, double change);
+    void removeLine(int index);
+    QCoro::Task<> modifierMontantForfait(int index);
+    QCoro::Task<std::optional<double>> demanderMontantForfait(
+        QString currency, QString title, double initialAmount, QString actionLabel = QStringLiteral("Ajouter"));
+    std::optional<double> availableStockFor(const CartLine& line) const;
+    double completeStockRestant(const Product& product, std::optional<double> horsLigne = std::nullopt) const;
+    double completeQuantityInCart(const QString& productId) const;
+    QHash<QString, double> cartQuantitiesByPart(const QString& productId) const;
+    QHash<QString, double> cartQuantitiesByVariant(const QString& productId) const;
+    std::optional<Product> findProduct(const QString& productId) const;
+    std::optional<double> typedDiscount() const;
+    void resetCounter();
+
+    // Adding.
+    QCoro::Task<> addVariantDirectly(Product product, ProductVariant variant);
+    QCoro::Task<> addPartDirectly(Product product, ProductPart part);
+    // The sheet's answer; nothing once the screen is gone.
+    QCoro::Task<QVariant> showSheet(QWidget* sheet);
+    QCoro::Task<std::optional<ProductVariant>> pickVariant(Product product);
+    QCoro::Task<std::optional<std::optional<ProductPart>>> pickPart(Product product);
+    QCoro::Task<std::optional<double>> askQuantity(Product product, std::optional<double> maximum);
+    void confirmAdded(const QString& name, double quantity);
+
+    // Display.
+    void render();
+    void renderProducts();
+    void renderCart();
+    void renderHeaders();
+    void renderBottom();
+    void arrange();
+    QWidget* tuileProduit(const Product& product);
+
+    ProviderContainer& m_container;
+    Shop m_shop;
+    std::shared_ptr<const QList<Product>> m_products = std::make_shared<QList<Product>>();
+    std::shared_ptr<const QList<ProductVariant>> m_variants = std::make_shared<QList<ProductVariant>>();
+    QList<CartLine> m_cart;
+    bool m_loading = true;
+    bool m_variantsStale = false;
+    bool m_tillClosed = false;
+    QString m_query;
+    DetecteurDeDouchette m_detecteur;
+    ClockTimer* m_scanDebounce;
+    ClockTimer* m_refreshTimer;
+    ClockTimer* m_undoTimer;
+    ClockTimer* m_confirmationTimer;
+    bool m_scanPending = false;
+    std::unique_ptr<IndexDesCodes> m_codeIndex;
+    QList<Product> m_frequentProducts;
+    std::optional<QString> m_selectedRayon;
+    QString m_discountType = QStringLiteral("NONE");
+    bool m_discountPanelOpen = false;
+    bool m_submitting = false;
+    bool m_adding = false;
+    QHash<QString, double> m_partStock;
+    QHash<QString, double> m_variantStock;
+    ReceiptOpener m_receiptOpener;
+
+    // Cache of the filtered list: recomputed only when one of its inputs changed.
+    std::shared_ptr<const QList<Product>> m_filteredFrom;
+    QString m_filteredQuery;
+    std::optional<QString> m_filteredRayon;
+    QList<Product> m_filtered;
+    bool m_filteredValid = false;
+
+    QVBoxLayout* m_body;
+    QLabel* m_loadingLabel;
+    QLabel* m_emptyCatalogue;
+    QWidget* m_main;
+    QBoxLayout* m_panes;
+    QWidget* m_productPane;
+    QWidget* m_cartPane;
+    QWidget* m_stale;
+    QWidget* m_tillBanner;
+    QWidget* m_frequentRow;
+    QWidget* m_rayonRow;
+    QLineEdit* m_search;
+    QScrollArea* m_productScroll;
+    QLabel* m_hint;
+    QLabel* m_band;
+    QScrollArea* m_cartScroll;
+    QWidget* m_bottom;
+    QPushButton* m_discountToggle;
+    QLabel* m_totalLabel;
+    QWidget* m_discountPanel;
+    QComboBox* m_discountKind;
+    QLineEdit* m_discountValue;
+    QLabel* m_subtotalLine;
+    QPushButton* m_pay;
+    QLabel* m_confirmation;
+    int m_columns = 0;
+};
