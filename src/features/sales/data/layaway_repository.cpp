@@ -234,12 +234,15 @@ QCoro::Task<> LayawayRepository::cancel(QString layawayId, QString shopId)
 
 QCoro::Task<> LayawayRepository::flushPending()
 {
-    if (!m_pass) {
-        m_pass = std::make_shared<QPromise<void>>();
-        m_pass->start();
-        rejouerJusquAuBout(m_pass);
+    // Held here: a pass with nothing to do ends, and is forgotten, before this line reads it again.
+    std::shared_ptr<QPromise<void>> pass = m_pass;
+    if (!pass) {
+        pass = std::make_shared<QPromise<void>>();
+        pass->start();
+        m_pass = pass;
+        rejouerJusquAuBout(pass);
     }
-    QFuture<void> running = m_pass->future();
+    QFuture<void> running = pass->future();
     co_await running;
 }
 
