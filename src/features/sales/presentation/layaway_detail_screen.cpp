@@ -167,7 +167,8 @@ QCoro::Task<> LayawayDetailScreen::agir(bool remise)
         confirm = QStringLiteral("Rembourser");
         fallback = QStringLiteral("Impossible de rembourser. Réessayez.");
     }
-    auto asking = confirmerDansDialogue(this, title, text, QStringLiteral("Annuler"), confirm);
+    auto asking = confirmerDansDialogue(
+        this, title, text, QStringLiteral("Annuler"), confirm, QStringLiteral("confirmer-") + confirm.toLower());
     const bool yes = co_await std::move(asking);
     if (!self || !yes || m_busy) {
         if (self)
