@@ -5,6 +5,7 @@
 #include "features/sales/presentation/layaway_detail_screen.h"
 #include "features/sales/presentation/layaway_list_screen.h"
 #include "features/sales/presentation/layaway_payment_dialog.h"
+#include "features/sales/presentation/open_layaway_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
@@ -43,7 +44,7 @@ struct Fixture
         { "id", "p-1" }, { "method", "CASH" }, { "amount", 5000 }, { "recordedAt", "2026-02-10T09:00:00Z" } } };
     Shop shop;
 
-    Fixture() : harness(QSize(1280, 720), t.clock)
+    explicit Fixture(bool online = true) : t(online), harness(QSize(1280, 720), t.clock)
     {
         connaitreLesBoutiques(db.open(), { "shop-1" });
         t.signIn();
@@ -197,6 +198,39 @@ private slots:
             QStringLiteral("Impossible de remettre la marchandise. Réessayez."));
         QVERIFY(f.harness.navigator()->snackBars()->currentIsError());
         QVERIFY(!detail->isBusy());
+    }
+    void openingChecksItsFormAndSaysWhyOffline()
+    {
+        Fixture f(false);
+        auto* screen = new OpenLayawayScreen(f.t.container, f.shop);
+        QSignalSpy loaded(screen, &OpenLayawayScreen::produitsCharges);
+        f.harness.navigator()->push(screen);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        f.harness.settle();
+        QVERIFY(f.harness.clickAndWait("ouvrir-epargne", screen, &OpenLayawayScreen::ouvertureTerminee));
+        QCOMPARE(f.harness.errorText(),
+            QStringLiteral("Choisissez un client, un produit, et une quantité supérieure à zéro."));
+
+        Product product;
+        product.id = "p-1";
+        product.name = "Riz";
+        product.salePrice = 4000;
+        Customer customer;
+        customer.id = "cust-1";
+        customer.name = "Rose";
+        screen->choisirProduit(product);
+        screen->choisirClient(customer);
+        screen->quantityField()->setText("1,5");
+        QCOMPARE(*screen->total(), 6000.0);
+        screen->quantityField()->setText("abc");
+        QCOMPARE(*screen->total(), 0.0);
+        screen->quantityField()->setText("2");
+        QVERIFY(f.harness.clickAndWait("ouvrir-epargne", screen, &OpenLayawayScreen::ouvertureTerminee));
+        QCOMPARE(f.harness.errorText(),
+            QStringLiteral("Impossible de ouvrir une épargne sans connexion. Les versements, eux, s'enregistrent "
+                           "hors ligne."));
+        QCOMPARE(f.harness.navigator()->top(), screen); // the form stays, with what was typed
+        QCOMPARE(screen->quantityField()->text(), QStringLiteral("2"));
     }
 };
 
