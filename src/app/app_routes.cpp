@@ -16,6 +16,7 @@
 #include "features/sales/presentation/cash_session_menu_entry.h"
 #include "features/sales/presentation/sales_registration.h"
 #include "features/savings/presentation/savings_registration.h"
+#include "features/sales/presentation/layaway_registration.h"
 #include "features/shop/presentation/shop_menu_entries.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
 #include "features/supplier/presentation/supplier_installation.h"
@@ -50,6 +51,7 @@ void installApplication(ProviderContainer& container)
     enregistrerLeCatalogue(container);
     enregistrerCaisse(container);
     enregistrerVentes(container);
+    enregistrerEpargnesClients(container);
     enregistrerImprimante(menu);
     enregistrerCongesEtCommissions(container);
     enregistrerLaPaie(container);

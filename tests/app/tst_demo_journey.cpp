@@ -296,9 +296,10 @@ private slots:
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
             (QStringList { "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations", "Avances sur salaire",
-                "Présence", "Paie", "Congés", "Commissions", "Caisse du jour", "Imprimante de ticket",
-                "Ticket de caisse", "Délais d'annulation et de retour", "Changer mon mot de passe",
-                "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
+                "Présence", "Paie", "Congés", "Commissions", "Caisse du jour", "Épargnes clients",
+                "Imprimante de ticket", "Ticket de caisse", "Délais d'annulation et de retour",
+                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
+                "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -423,6 +424,19 @@ private slots:
         j.click("cotiser-tontine mama rose");
         QTRY_VERIFY(j.find("valider-epargne"));
         j.snapshot("nouvelle-cotisation");
+        // Customer layaways: the list, a part-paid one, and the instalment dialog.
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Épargnes clients");
+        QTRY_VERIFY(j.find("epargne-lay-demo-1"));
+        j.snapshot("epargnes-clients");
+        QTest::mouseClick(j.find("epargne-lay-demo-1"), Qt::LeftButton);
+        QTRY_VERIFY(j.find("layaway-detail-screen"));
+        j.snapshot("epargne-detail");
+        j.click("encaisser");
+        QTRY_VERIFY(j.find("montant-versement"));
+        j.snapshot("epargne-versement");
+        j.app->navigator()->pop();
         // Customers: the list of the "Clients" section and the new-customer form.
         j.app->navigator()->popUntil("accueil-boutique");
         QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");

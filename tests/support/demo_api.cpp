@@ -4,6 +4,7 @@
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
+#include "demo/demo_layaway.h"
 #include "demo/demo_payroll.h"
 #include "demo/demo_sales.h"
 #include "demo/demo_savings.h"
@@ -156,6 +157,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoCongesEtCommissions(*this);
     installDemoSales(*this);
     installDemoPayroll(*this);
+    installDemoLayaway(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

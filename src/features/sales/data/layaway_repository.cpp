@@ -1,0 +1,326 @@
+#include "features/sales/data/layaway_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "features/catalog/data/catalog_repository.h"
+
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+#include <QUuid>
+
+// Arguments of awaited calls are named locals: GCC 12 destroys the temporaries of a co_await expression
+// twice when the awaited task throws.
+
+namespace {
+
+const QString kLayaways = QStringLiteral("layaways");
+
+QString newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Every object decodes, or the list is refused whole: nothing half-read enters the device's copy.
+QList<Layaway> decoded(const QJsonArray& list)
+{
+    QList<Layaway> result;
+    for (const QJsonValue& item : list) {
+        if (!item.isObject())
+            throw ArgumentError(QStringLiteral("Épargne illisible."));
+        result.append(Layaway::fromJson(item.toObject()));
+    }
+    return result;
+}
+
+} // namespace
+
+LayawayRepository::LayawayRepository(ApiClient& api, SyncQueueService& queue, DatabaseHelper& database, Clock& clock)
+    : m_api(api), m_queue(queue), m_clock(clock), m_cache(database, clock)
+{
+}
+
+LayawayRepository::~LayawayRepository() = default;
+
+QString LayawayRepository::cacheKey(const QString& shopId)
+{
+    return QStringLiteral("layaways:") + shopId;
+}
+
+QString LayawayRepository::path(const QString& shopId, const QString& rest)
+{
+    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/layaways") + rest;
+}
+
+QCoro::Task<QList<Layaway>> LayawayRepository::listLayaways(QString shopId)
+{
+    std::optional<QJsonArray> list;
+    if (co_await m_connectivity.hasConnection()) {
+        try {
+            auto reading = m_api.get(path(shopId));
+            const ApiResponse answer = co_await std::move(reading);
+            if (!answer.data.isArray())
+                throw StateError(QStringLiteral("Réponse inattendue du serveur."));
+            const QJsonArray fresh = answer.data.toArray();
+            decoded(fresh);
+            auto saving = m_cache.save(cacheKey(shopId), QJsonObject { { kLayaways, fresh } });
+            co_await std::move(saving);
+            list = fresh;
+        } catch (...) {
+            // Read from the device's copy, as offline.
+        }
+    }
+    if (!list) {
+        auto keeping = keptList(shopId);
+        list = co_await std::move(keeping);
+        if (!list)
+            throw StateError(QStringLiteral(
+                "Aucune épargne enregistrée sur cet appareil. Connectez-vous une fois pour les charger."));
+    }
+    auto overlaying = overlaid(shopId, *list);
+    co_return co_await std::move(overlaying);
+}
+
+QCoro::Task<std::optional<QList<Layaway>>> LayawayRepository::epargnesEnCache(QString shopId)
+{
+    std::optional<QList<Layaway>> result;
+    try {
+        auto keeping = keptList(shopId);
+        const std::optional<QJsonArray> list = co_await std::move(keeping);
+        if (list) {
+            auto overlaying = overlaid(shopId, *list);
+            result = co_await std::move(overlaying);
+        }
+    } catch (...) {
+        result.reset();
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QJsonArray>> LayawayRepository::keptList(QString shopId)
+{
+    std::optional<CachedSnapshot> snapshot;
+    try {
+        auto reading = m_cache.read(cacheKey(shopId));
+        snapshot = co_await std::move(reading);
+    } catch (...) {
+        co_return std::nullopt; // an unreadable copy counts as none
+    }
+    if (!snapshot || !snapshot->payload.value(kLayaways).isArray())
+        co_return std::nullopt;
+    co_return snapshot->payload.value(kLayaways).toArray();
+}
+
+QCoro::Task<QList<Layaway>> LayawayRepository::overlaid(QString shopId, QJsonArray list)
+{
+    auto queuing = versementsEnAttenteParEpargne(shopId);
+    const QHash<QString, QList<LayawayPayment>> queued = co_await std::move(queuing);
+    QList<Layaway> result;
+    for (const Layaway& layaway : decoded(list))
+        result.append(layaway.avecVersementsEnAttente(queued.value(layaway.id)));
+    co_return result;
+}
+
+QCoro::Task<QHash<QString, QList<LayawayPayment>>> LayawayRepository::versementsEnAttenteParEpargne(QString shopId)
+{
+    auto listing = m_queue.activePendingOperations(shopId);
+    const QList<PendingOperation> operations = co_await std::move(listing);
+    QHash<QString, QList<LayawayPayment>> result;
+    for (const PendingOperation& operation : operations) {
+        const QJsonValue layawayId = operation.payload.value(QStringLiteral("layawayId"));
+        if (operation.operationType != paymentType || !layawayId.isString())
+            continue;
+        LayawayPayment payment;
+        payment.id = operation.payload.value(QStringLiteral("paymentId")).toString();
+        payment.method = operation.payload.value(QStringLiteral("method")).toString();
+        payment.amount = operation.payload.value(QStringLiteral("amount")).toDouble();
+        payment.recordedAt = operation.createdAt.toLocalTime();
+        payment.pending = true;
+        result[layawayId.toString()].append(payment);
+    }
+    co_return result;
+}
+
+QCoro::Task<> LayawayRepository::exigerLaConnexion(QString words)
+{
+    if (!co_await m_connectivity.hasConnection())
+        throw StateError(QStringLiteral("Impossible de ") + words
+            + QStringLiteral(" sans connexion. Les versements, eux, s'enregistrent hors ligne."));
+}
+
+QCoro::Task<> LayawayRepository::exigerQueLesVersementsSontArrives(QString shopId, QString layawayId, QString words)
+{
+    try {
+        auto sending = envoyerMaintenant();
+        co_await std::move(sending);
+    } catch (...) {
+        // What is still queued is checked below.
+    }
+    auto queuing = versementsEnAttenteParEpargne(shopId);
+    const QHash<QString, QList<LayawayPayment>> queued = co_await std::move(queuing);
+    if (!queued.value(layawayId).isEmpty())
+        throw StateError(
+            QStringLiteral("Un versement de cette épargne n’est pas encore arrivé au serveur. Réessayez dans un "
+                           "instant pour ")
+            + words + QStringLiteral(" : sinon l’argent déjà encaissé ne serait pas pris en compte."));
+}
+
+QCoro::Task<Layaway> LayawayRepository::openLayaway(
+    QString customerId, QList<QPair<QString, double>> items, QString shopId)
+{
+    auto checking = exigerLaConnexion(QStringLiteral("ouvrir une épargne"));
+    co_await std::move(checking);
+    QJsonArray itemArray;
+    for (const auto& [productId, quantity] : items)
+        itemArray.append(
+            QJsonObject { { QStringLiteral("productId"), productId }, { QStringLiteral("quantity"), quantity } });
+    const QJsonObject body { { QStringLiteral("customerId"), customerId }, { QStringLiteral("items"), itemArray } };
+    auto posting = m_api.post(path(shopId), QJsonValue(body));
+    const ApiResponse answer = co_await std::move(posting);
+    CatalogRepository::signalerUnChangementDuCatalogue(m_clock);
+    co_return Layaway::fromJson(answer.data.toObject());
+}
+
+QCoro::Task<LayawayPayment> LayawayRepository::recordPayment(
+    QString layawayId, QString method, QString shopId, double amount)
+{
+    LayawayPayment payment;
+    payment.id = newUuid();
+    payment.method = method;
+    payment.amount = amount;
+    payment.pending = true;
+    const QJsonObject payload { { QStringLiteral("layawayId"), layawayId }, { QStringLiteral("paymentId"), payment.id },
+        { QStringLiteral("method"), method }, { QStringLiteral("amount"), amount } };
+    auto queuing = m_queue.enqueue(paymentType, payload, shopId);
+    co_await std::move(queuing);
+    payment.recordedAt = m_clock.now().toLocalTime();
+    // Started, not awaited: the instalment already shows from the queue.
+    [](LayawayRepository* self) -> QCoro::Task<> {
+        try {
+            auto sending = self->envoyerMaintenant();
+            co_await std::move(sending);
+        } catch (...) {
+            // The queue keeps it for a later pass.
+        }
+    }(this);
+    co_return payment;
+}
+
+QCoro::Task<> LayawayRepository::handOver(std::optional<QString> clientCashSessionId, QString layawayId, QString shopId)
+{
+    const QString words = QStringLiteral("remettre la marchandise");
+    auto checking = exigerLaConnexion(words);
+    co_await std::move(checking);
+    auto waiting = exigerQueLesVersementsSontArrives(shopId, layawayId, words);
+    co_await std::move(waiting);
+    QJsonObject body { { QStringLiteral("clientSaleId"), newUuid() } };
+    if (clientCashSessionId)
+        body.insert(QStringLiteral("clientCashSessionId"), *clientCashSessionId);
+    auto posting
+        = m_api.post(path(shopId, QLatin1Char('/') + layawayId + QStringLiteral("/hand-over")), QJsonValue(body));
+    co_await std::move(posting);
+    CatalogRepository::signalerUnChangementDuCatalogue(m_clock);
+}
+
+QCoro::Task<> LayawayRepository::cancel(QString layawayId, QString shopId)
+{
+    auto checking = exigerLaConnexion(QStringLiteral("rembourser une épargne"));
+    co_await std::move(checking);
+    auto waiting = exigerQueLesVersementsSontArrives(shopId, layawayId, QStringLiteral("rembourser"));
+    co_await std::move(waiting);
+    auto posting = m_api.post(path(shopId, QLatin1Char('/') + layawayId + QStringLiteral("/cancel")));
+    co_await std::move(posting);
+    CatalogRepository::signalerUnChangementDuCatalogue(m_clock);
+}
+
+QCoro::Task<> LayawayRepository::flushPending()
+{
+    // Held here: a pass with nothing to do ends, and is forgotten, before this line reads it again.
+    std::shared_ptr<QPromise<void>> pass = m_pass;
+    if (!pass) {
+        pass = std::make_shared<QPromise<void>>();
+        pass->start();
+        m_pass = pass;
+        rejouerJusquAuBout(pass);
+    }
+    QFuture<void> running = pass->future();
+    co_await running;
+}
+
+QCoro::Task<> LayawayRepository::rejouerJusquAuBout(std::shared_ptr<QPromise<void>> pass)
+{
+    try {
+        do {
+            m_rerun = false;
+            auto replaying = rejouer();
+            co_await std::move(replaying);
+        } while (m_rerun);
+    } catch (...) {
+        // The queue keeps what was not sent.
+    }
+    if (m_pass == pass)
+        m_pass.reset();
+    pass->finish();
+}
+
+QCoro::Task<> LayawayRepository::envoyerMaintenant()
+{
+    // A pass under way may have read the queue before this write: it runs once more.
+    if (m_pass)
+        m_rerun = true;
+    auto first = flushPending();
+    co_await std::move(first);
+    if (m_rerun) {
+        auto second = flushPending();
+        co_await std::move(second);
+    }
+}
+
+QCoro::Task<> LayawayRepository::rejouer()
+{
+    if (!co_await m_connectivity.hasConnection())
+        co_return;
+    auto flushing = m_queue.flushPending({ paymentType }, [this](PendingOperation op) { return send(op); });
+    co_await std::move(flushing);
+}
+
+QCoro::Task<> LayawayRepository::send(PendingOperation operation)
+{
+    const QJsonObject& p = operation.payload;
+    const QString layawayId = p.value(QStringLiteral("layawayId")).toString();
+    QJsonObject body;
+    for (const char* key : { "paymentId", "method", "amount" })
+        body.insert(QLatin1String(key), p.value(QLatin1String(key)));
+    auto posting = m_api.post(
+        path(operation.shopId, QLatin1Char('/') + layawayId + QStringLiteral("/payments")), QJsonValue(body));
+    const ApiResponse answer = co_await std::move(posting);
+    auto keeping = memoriserLEpargneAcceptee(operation.shopId, answer.data);
+    co_await std::move(keeping);
+}
+
+QCoro::Task<> LayawayRepository::memoriserLEpargneAcceptee(QString shopId, QJsonValue answer)
+{
+    try {
+        if (!answer.isObject() || !answer.toObject().value(QStringLiteral("id")).isString())
+            co_return;
+        const QJsonObject accepted = answer.toObject();
+        Layaway::fromJson(accepted); // only what decodes enters the device's copy
+        auto keeping = keptList(shopId);
+        std::optional<QJsonArray> list = co_await std::move(keeping);
+        if (!list)
+            co_return;
+        const QString id = accepted.value(QStringLiteral("id")).toString();
+        bool replaced = false;
+        for (qsizetype i = 0; i < list->size() && !replaced; ++i) {
+            if (list->at(i).toObject().value(QStringLiteral("id")).toString() == id) {
+                list->replace(i, accepted);
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            list->append(accepted);
+        auto saving = m_cache.save(cacheKey(shopId), QJsonObject { { kLayaways, *list } });
+        co_await std::move(saving);
+    } catch (...) {
+        // The instalment still counts as sent; the next read puts the copy right.
+    }
+}
