@@ -3,6 +3,7 @@
 #include "demo/demo_catalog.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
+#include "demo/demo_inventory.h"
 #include "demo/demo_savings.h"
 #include "demo/demo_staff.h"
 #include "demo/demo_supplier.h"
@@ -150,6 +151,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoStaff(*this);
     installDemoCatalog(*this);
     installDemoTill(*this);
+    installDemoInventory(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)
