@@ -407,7 +407,8 @@ QCoro::Task<QSet<QString>> InventoryRepository::knownSerialNumbers(QString shopI
     options.whereArgs = { shopId };
     auto reading = db->query(kSerialUnits, options);
     QSet<QString> serials;
-    for (const SqlRow& row : co_await std::move(reading))
+    const SqlRows rows = co_await std::move(reading);
+    for (const SqlRow& row : rows)
         serials.insert(row.value(QStringLiteral("serial_number")).toString());
     co_return serials;
 }
@@ -460,7 +461,8 @@ QCoro::Task<CachedResult<QList<StockMovement>>> InventoryRepository::listMovemen
         }
         if (fresh) {
             auto naming = avecLesNomsDuCatalogue(shopId, *fresh);
-            co_return CachedResult<QList<StockMovement>> { co_await std::move(naming), readAt, false };
+            QList<StockMovement> named = co_await std::move(naming);
+            co_return CachedResult<QList<StockMovement>> { std::move(named), readAt, false };
         }
     }
     auto reading = m_cache.read(cleDeLHistorique(shopId));
@@ -469,7 +471,8 @@ QCoro::Task<CachedResult<QList<StockMovement>>> InventoryRepository::listMovemen
         throw StateError(
             QStringLiteral("Hors ligne : aucun historique de mouvements de stock en cache pour cette boutique."));
     auto decoding = decoderLaCopie(shopId, *snapshot);
-    co_return CachedResult<QList<StockMovement>> { co_await std::move(decoding), snapshot->syncedAt, true };
+    QList<StockMovement> kept = co_await std::move(decoding);
+    co_return CachedResult<QList<StockMovement>> { std::move(kept), snapshot->syncedAt, true };
 }
 
 QCoro::Task<QList<StockMovement>> InventoryRepository::decoderLaCopie(QString shopId, const CachedSnapshot& snapshot)
@@ -503,6 +506,7 @@ QCoro::Task<QList<StockMovement>> InventoryRepository::avecLesNomsDuCatalogue(
     if (std::all_of(movements.cbegin(), movements.cend(), [](const StockMovement& m) { return m.productName; }))
         co_return movements;
     QHash<QString, QString> names;
+    bool usable = true;
     try {
         auto opening = m_database.database();
         LocalDatabase* db = co_await std::move(opening);
@@ -511,16 +515,18 @@ QCoro::Task<QList<StockMovement>> InventoryRepository::avecLesNomsDuCatalogue(
         options.where = QStringLiteral("shop_id = ?");
         options.whereArgs = { shopId };
         auto reading = db->query(QStringLiteral("products"), options);
-        for (const SqlRow& row : co_await std::move(reading)) {
+        const SqlRows rows = co_await std::move(reading);
+        for (const SqlRow& row : rows) {
             const QVariant id = row.value(QStringLiteral("id"));
             const QVariant name = row.value(QStringLiteral("name"));
-            if (id.typeId() != QMetaType::QString || name.typeId() != QMetaType::QString)
-                co_return movements;
+            usable = usable && id.typeId() == QMetaType::QString && name.typeId() == QMetaType::QString;
             names.insert(id.toString(), name.toString());
         }
     } catch (...) {
-        co_return movements;
+        usable = false;
     }
+    if (!usable)
+        co_return movements;
     for (StockMovement& m : movements) {
         if (!m.productName && names.contains(m.productId))
             m.productName = names.value(m.productId);
@@ -617,7 +623,8 @@ QCoro::Task<QList<SerialUnit>> InventoryRepository::localSerialUnits(QString sho
     options.orderBy = QStringLiteral("recorded_at ASC");
     auto reading = db->query(kSerialUnits, options);
     QList<SerialUnit> units;
-    for (const SqlRow& row : co_await std::move(reading))
+    const SqlRows rows = co_await std::move(reading);
+    for (const SqlRow& row : rows)
         units.append(SerialUnit::fromRow(row));
     co_return units;
 }
@@ -651,7 +658,8 @@ QCoro::Task<QList<CountProgressEntry>> InventoryRepository::countProgressForCate
     options.whereArgs = { shopId, category };
     auto reading = db->query(kCountProgress, options);
     QList<CountProgressEntry> entries;
-    for (const SqlRow& row : co_await std::move(reading))
+    const SqlRows rows = co_await std::move(reading);
+    for (const SqlRow& row : rows)
         entries.append(CountProgressEntry::fromRow(row));
     co_return entries;
 }
