@@ -380,8 +380,9 @@ QCoro::Task<std::optional<SaisieRecente>> InventoryRepository::saisieRecente(
     auto opening = m_database.database();
     LocalDatabase* db = co_await std::move(opening);
     QueryOptions options;
-    options.where = QStringLiteral("shop_id = ? AND operation_type = ?");
-    options.whereArgs = { shopId, type() };
+    // Older rows would be skipped anyway; leaving them out spares sorting the shop's whole history.
+    options.where = QStringLiteral("shop_id = ? AND operation_type = ? AND created_at >= ?");
+    options.whereArgs = { shopId, type(), localIsoText(now.addSecs(-SaisieRecente::fenetreSecondes)) };
     options.orderBy = QStringLiteral("created_at DESC");
     options.limit = SaisieRecente::lignesExaminees;
     auto reading = db->query(QStringLiteral("pending_operations"), options);
