@@ -63,7 +63,7 @@ QJsonObject noter(Stock& s, const QString& shopId, const QString& productId, con
 void seed(Stock& s, const QString& shopId)
 {
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-20);
-    const auto p = [&](int n) { return shopId + QStringLiteral("-p") + QString::number(n); };
+    const auto p = [&](int n) -> QString { return shopId + QStringLiteral("-p") + QString::number(n); };
     const QString riz = QStringLiteral("Riz parfumé Uncle Sam 5 kg");
     const QString huile = QStringLiteral("Huile Mayor 1 L");
     const QString coca = QStringLiteral("Coca-Cola 33 cl");
