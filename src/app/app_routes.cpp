@@ -11,6 +11,7 @@
 #include "features/expense/presentation/expense_menu_entries.h"
 #include "features/expense/presentation/paie_menu_entries.h"
 #include "features/expense/presentation/staff_menu_entries.h"
+#include "features/inventory/presentation/inventory_registration.h"
 #include "features/legal/presentation/legal_menu_entries.h"
 #include "features/printing/presentation/printing_menu_entry.h"
 #include "features/sales/presentation/cash_session_menu_entry.h"
@@ -46,6 +47,7 @@ void installApplication(ProviderContainer& container)
     installerLesDepenses(container);
     installerLesFournisseurs(container);
     enregistrerEpargne(container);
+    enregistrerLeStock(container);
     enregistrerClients(container);
     enregistrerPresenceEtAvances(container);
     enregistrerLeCatalogue(container);

@@ -10,6 +10,8 @@
 #include "design/app_theme.h"
 #include "features/auth/presentation/register_screen.h"
 #include "features/auth/presentation/welcome_screen.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/presentation/serial_inventory_dialog.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/new_sale_screen.h"
@@ -534,6 +536,30 @@ private slots:
         j.app->navigator()->pop();
         QTRY_VERIFY(j.find("paie-sans-employe"));
         j.app->navigator()->pop();
+        // Stock: the serial inventory of the gas bottles, one registered bottle found and one not expected.
+        {
+            const QString gaz = QStringLiteral("shop-demo-1-p48");
+            QStringList expected;
+            for (const SerialUnit& unit :
+                await(j.t.container.read(inventoryRepositoryProvider).availableSerialUnits("shop-demo-1", gaz)))
+                expected << unit.serialNumber;
+            QCOMPARE(expected.size(), 4);
+            Product bouteille;
+            bouteille.id = gaz;
+            bouteille.name = QStringLiteral("Bouteille de gaz Tradex 12,5 kg (recharge)");
+            bouteille.currentStock = 6;
+            bouteille.tracksSerialNumbers = true;
+            SerialInventoryDialog::show(j.top(), bouteille, expected);
+            QTRY_VERIFY(j.find("serial-inventory-dialog"));
+            auto* field = qobject_cast<QLineEdit*>(j.find("serial-field"));
+            for (const QString& code : { expected.at(1), QStringLiteral("TRX-12K-9999") }) {
+                field->setText(code);
+                QTest::keyClick(field, Qt::Key_Return);
+            }
+            QTRY_VERIFY(j.shows("Non attendu(s) ici"));
+            j.snapshot("inventaire-par-numeros-de-serie");
+            j.click("serial-cancel");
+        }
         QTRY_VERIFY(j.find("deconnexion"));
         j.click("deconnexion");
         QTRY_VERIFY(j.find("loginScreen"));

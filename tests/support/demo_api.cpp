@@ -4,6 +4,7 @@
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
+#include "demo/demo_inventory.h"
 #include "demo/demo_layaway.h"
 #include "demo/demo_payroll.h"
 #include "demo/demo_sales.h"
@@ -158,6 +159,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoSales(*this);
     installDemoPayroll(*this);
     installDemoLayaway(*this);
+    installDemoInventory(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

@@ -189,6 +189,18 @@ QCoro::Task<> AuthRepository::registerEnDeuxAppels(RegistrationForm form)
 
 QCoro::Task<bool> AuthRepository::refreshIdentity()
 {
+    auto reading = relire();
+    co_return (co_await std::move(reading)).value_or(false);
+}
+
+QCoro::Task<bool> AuthRepository::relireLIdentite()
+{
+    auto reading = relire();
+    co_return (co_await std::move(reading)).has_value();
+}
+
+QCoro::Task<std::optional<bool>> AuthRepository::relire()
+{
     try {
         auto reading = m_api.get(QStringLiteral("/api/me"));
         const ApiResponse response = co_await std::move(reading);
@@ -213,7 +225,7 @@ QCoro::Task<bool> AuthRepository::refreshIdentity()
         co_await std::move(updating);
         co_return true;
     } catch (...) {
-        co_return false;
+        co_return std::nullopt;
     }
 }
 

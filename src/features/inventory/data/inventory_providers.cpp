@@ -1,0 +1,33 @@
+#include "features/inventory/data/inventory_providers.h"
+
+#include "core/network/api_client.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/sync/sync_steps.h"
+#include "features/auth/data/auth_providers.h"
+
+const Provider<VerificationDuDroitDeCorriger> peutCorrigerLeStockProvider(
+    "peutCorrigerLeStockProvider", [](ProviderContainer& c) {
+        ProviderContainer* container = &c;
+        return std::make_unique<VerificationDuDroitDeCorriger>([container]() -> QCoro::Task<bool> {
+            AuthRepository* auth = &container->read(authRepositoryProvider);
+            auto checking = peutCorrigerLeStock(container->read(sessionStoreProvider),
+                [auth]() -> QCoro::Task<bool> { co_return co_await auth->relireLIdentite(); });
+            co_return co_await std::move(checking);
+        });
+    });
+
+const Provider<InventoryRepository> inventoryRepositoryProvider(
+    "inventoryRepositoryProvider", [](ProviderContainer& c) {
+        return std::make_unique<InventoryRepository>(c.read(apiClientProvider), c.read(peutCorrigerLeStockProvider),
+            &c.read(syncQueueServiceProvider), clockOf(c));
+    });
+
+void enregistrerLesEnvoisDeStock(ProviderContainer& container)
+{
+    container.read(syncStepsProvider).add(QStringLiteral("stock"), [](ProviderContainer& c) -> QCoro::Task<> {
+        auto sending = c.read(inventoryRepositoryProvider).flushPending();
+        co_await std::move(sending);
+    });
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/inventory/data/inventory_repository.h"
+#include "features/inventory/domain/droit_de_corriger.h"
+
+// Each call reads the session again and judges the right with one identity refresh when needed.
+extern const Provider<VerificationDuDroitDeCorriger> peutCorrigerLeStockProvider;
+extern const Provider<InventoryRepository> inventoryRepositoryProvider;
+
+// Puts the stock movements in the coordinator's sending pass, under "stock".
+void enregistrerLesEnvoisDeStock(ProviderContainer& container);

@@ -1,0 +1,674 @@
+#include "features/inventory/data/inventory_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/local_db/database_error.h"
+#include "core/local_db/local_database.h"
+#include "core/local_db/local_time_text.h"
+#include "core/network/api_client.h"
+#include "core/network/connectivity_service.h"
+#include "core/network/offline_guard.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/inventory/domain/correction_de_stock_refusee.h"
+
+#include <QCoroFuture>
+#include <QDebug>
+#include <QJsonArray>
+#include <QPromise>
+#include <QUrl>
+#include <QUuid>
+
+// Arguments of awaited calls are named locals: GCC 12 destroys the temporaries of a co_await expression
+// twice when the awaited task throws.
+
+namespace {
+
+const QString kMovements = QStringLiteral("movements");
+const QString kSerialUnits = QStringLiteral("serial_units");
+const QString kCountProgress = QStringLiteral("inventory_count_progress");
+
+QString type()
+{
+    return QString::fromLatin1(InventoryRepository::typeDOperation);
+}
+
+QString segment(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString shopPath(const QString& shopId, const QString& tail)
+{
+    return QStringLiteral("/api/shops/") + segment(shopId) + tail;
+}
+
+// The endpoint and the body keys of each kind, in the order the sender tests them. The first key is always
+// written; `toujours` too, null when missing; the others only with a value.
+struct Nature
+{
+    const char* kind;
+    const char* suffixe;
+    const char* premiere;
+    QList<const char*> optionnelles;
+    const char* toujours = nullptr;
+};
+
+const QList<Nature>& natures()
+{
+    static const QList<Nature> table {
+        { "ENTRY", "/stock/entries", "quantity", { "note", "unitCost", "serialNumbers" } },
+        { "EXIT", "/stock/exits", "quantity", { "note" } },
+        { "LOSS", "/stock/losses", "quantity", {}, "reason" }, // a loss never sends a note
+        { "SERIAL_INVENTORY", "/stock/serial-inventory", "serialNumbers", { "note" } },
+        { "ADJUSTMENT", "/stock/adjustments", "countedQuantity", { "note" } },
+        { "COMPOSED_ADJUSTMENT", "/stock/complete-units/adjustments", "countedCompleteUnits", { "note" } },
+    };
+    return table;
+}
+
+QJsonObject payload(const char* kind, const QString& productId)
+{
+    return QJsonObject {
+        { QStringLiteral("clientOperationId"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
+        { QStringLiteral("kind"), QLatin1String(kind) },
+        { QStringLiteral("productId"), productId },
+    };
+}
+
+void insererSiDonnee(QJsonObject& object, const char* key, const std::optional<QString>& value)
+{
+    if (value)
+        object.insert(QLatin1String(key), *value);
+}
+
+QJsonArray enTableau(const QStringList& texts)
+{
+    QJsonArray array;
+    for (const QString& text : texts)
+        array.append(text);
+    return array;
+}
+
+// The serial numbers that an unsent entry of this product still brings to the shop.
+QSet<QString> numerosDesEntreesEnAttente(const QList<PendingOperation>& unsent, const QString& productId)
+{
+    QSet<QString> serials;
+    for (const PendingOperation& op : unsent) {
+        const QJsonObject& p = op.payload;
+        if (p.value(QStringLiteral("kind")).toString() != QLatin1String("ENTRY")
+            || p.value(QStringLiteral("productId")).toString() != productId)
+            continue;
+        for (const QJsonValue& serial : p.value(QStringLiteral("serialNumbers")).toArray()) {
+            if (serial.isString())
+                serials.insert(serial.toString());
+        }
+    }
+    return serials;
+}
+
+} // namespace
+
+InventoryRepository::InventoryRepository(ApiClient& api, VerificationDuDroitDeCorriger droit, SyncQueueService* queue,
+    Clock& clock, DatabaseHelper& database)
+    : m_api(api),
+      m_droit(std::move(droit)),
+      m_ownQueue(queue ? nullptr : std::make_unique<SyncQueueService>(database, clock)),
+      m_queue(queue ? *queue : *m_ownQueue),
+      m_clock(clock),
+      m_database(database),
+      m_cache(database, clock),
+      m_connectivity(std::make_unique<ConnectivityService>())
+{
+}
+
+InventoryRepository::~InventoryRepository() = default;
+
+// --- Recording ---
+
+QCoro::Task<> InventoryRepository::exigerLeDroitDeCorriger()
+{
+    if (!m_droit)
+        co_return;
+    bool allowed = false;
+    try {
+        auto checking = m_droit();
+        allowed = co_await std::move(checking);
+    } catch (...) {
+        allowed = false; // a check that fails refuses
+    }
+    if (!allowed)
+        throw CorrectionDeStockRefusee();
+}
+
+QCoro::Task<> InventoryRepository::enqueue(QString shopId, QJsonObject payload)
+{
+    auto queuing = m_queue.enqueue(type(), payload, shopId);
+    co_await std::move(queuing);
+}
+
+QCoro::Task<> InventoryRepository::recordManualEntry(QString shopId, QString productId, double quantity,
+    std::optional<QString> note, std::optional<double> unitCost, QStringList serialNumbers)
+{
+    QJsonObject p = payload("ENTRY", productId);
+    p.insert(QStringLiteral("quantity"), quantity);
+    insererSiDonnee(p, "note", note);
+    if (unitCost)
+        p.insert(QStringLiteral("unitCost"), *unitCost);
+    if (!serialNumbers.isEmpty())
+        p.insert(QStringLiteral("serialNumbers"), enTableau(serialNumbers));
+    auto queuing = enqueue(shopId, p);
+    co_await std::move(queuing);
+    // The entry is queued: a failure to keep its serial numbers must not make the user enter it twice.
+    try {
+        auto caching = cacheReceivedSerialUnits(shopId, productId, serialNumbers);
+        co_await std::move(caching);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Numéros de série reçus non gardés sur l'appareil : ")
+                + texteDeJournal(std::current_exception());
+    }
+}
+
+QCoro::Task<> InventoryRepository::cacheReceivedSerialUnits(
+    QString shopId, QString productId, QStringList serialNumbers)
+{
+    if (serialNumbers.isEmpty())
+        co_return;
+    const QDateTime now = m_clock.now();
+    QList<QVariantMap> rows;
+    for (const QString& serial : std::as_const(serialNumbers))
+        rows.append(SerialUnit::recuSurCetAppareil(shopId, productId, serial, now).toRow());
+    auto opening = m_database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    auto writing = db->transaction([rows](SqlExecutor& sql) {
+        for (const QVariantMap& row : rows)
+            sql.insert(kSerialUnits, row, ConflictRule::Replace);
+    });
+    co_await std::move(writing);
+}
+
+QCoro::Task<> InventoryRepository::recordManualExit(
+    QString shopId, QString productId, double quantity, std::optional<QString> note)
+{
+    auto checking = exigerLeDroitDeCorriger();
+    co_await std::move(checking);
+    QJsonObject p = payload("EXIT", productId);
+    p.insert(QStringLiteral("quantity"), quantity);
+    insererSiDonnee(p, "note", note);
+    auto queuing = enqueue(shopId, p);
+    co_await std::move(queuing);
+}
+
+QCoro::Task<> InventoryRepository::recordLoss(QString shopId, QString productId, double quantity, QString reason)
+{
+    auto checking = exigerLeDroitDeCorriger();
+    co_await std::move(checking);
+    QJsonObject p = payload("LOSS", productId);
+    p.insert(QStringLiteral("quantity"), quantity);
+    p.insert(QStringLiteral("reason"), reason);
+    auto queuing = enqueue(shopId, p);
+    co_await std::move(queuing);
+}
+
+QCoro::Task<> InventoryRepository::recordAdjustment(
+    QString shopId, QString productId, double countedQuantity, std::optional<QString> note)
+{
+    auto checking = exigerLeDroitDeCorriger();
+    co_await std::move(checking);
+    QJsonObject p = payload("ADJUSTMENT", productId);
+    p.insert(QStringLiteral("countedQuantity"), countedQuantity);
+    insererSiDonnee(p, "note", note);
+    auto queuing = enqueue(shopId, p);
+    co_await std::move(queuing);
+}
+
+QCoro::Task<> InventoryRepository::recordComposedAdjustment(
+    QString shopId, QString productId, double countedCompleteUnits, std::optional<QString> note)
+{
+    auto checking = exigerLeDroitDeCorriger();
+    co_await std::move(checking);
+    QJsonObject p = payload("COMPOSED_ADJUSTMENT", productId);
+    p.insert(QStringLiteral("countedCompleteUnits"), countedCompleteUnits);
+    insererSiDonnee(p, "note", note);
+    auto queuing = enqueue(shopId, p);
+    co_await std::move(queuing);
+}
+
+QCoro::Task<> InventoryRepository::recordSerialInventory(
+    QString shopId, QString productId, QStringList serialNumbers, std::optional<QString> note)
+{
+    auto checking = exigerLeDroitDeCorriger();
+    co_await std::move(checking);
+    QJsonObject p = payload("SERIAL_INVENTORY", productId);
+    p.insert(QStringLiteral("serialNumbers"), enTableau(serialNumbers));
+    p.insert(QStringLiteral("note"), note ? QJsonValue(*note) : QJsonValue(QJsonValue::Null)); // written even null
+    auto queuing = enqueue(shopId, p);
+    co_await std::move(queuing);
+}
+
+// --- Sending ---
+
+EnvoiDeMouvement InventoryRepository::requeteDEnvoi(const PendingOperation& operation, const Clock& clock)
+{
+    if (operation.operationType != type())
+        throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
+    const QJsonObject& p = operation.payload;
+    const QJsonValue productId = p.value(QStringLiteral("productId"));
+    if (!productId.isString() || productId.toString().isEmpty())
+        throw StateError(QStringLiteral("Mouvement de stock sans produit."));
+    const QString kind = p.value(QStringLiteral("kind")).toString();
+    for (const Nature& nature : natures()) {
+        if (kind != QLatin1String(nature.kind))
+            continue;
+        QJsonObject body;
+        const QJsonValue first = p.value(QLatin1String(nature.premiere));
+        body.insert(QLatin1String(nature.premiere), first.isUndefined() ? QJsonValue(QJsonValue::Null) : first);
+        if (nature.toujours) {
+            const QJsonValue always = p.value(QLatin1String(nature.toujours));
+            body.insert(QLatin1String(nature.toujours), always.isUndefined() ? QJsonValue(QJsonValue::Null) : always);
+        }
+        QList<const char*> copied = nature.optionnelles;
+        copied.append("clientOperationId");
+        for (const char* key : std::as_const(copied)) {
+            const QJsonValue value = p.value(QLatin1String(key));
+            if (!value.isNull() && !value.isUndefined())
+                body.insert(QLatin1String(key), value);
+        }
+        body.insert(QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(clock)));
+        const QString path = shopPath(operation.shopId,
+            QStringLiteral("/products/") + segment(productId.toString()) + QLatin1String(nature.suffixe));
+        return { path, body };
+    }
+    throw StateError(QStringLiteral("Nature de mouvement de stock inconnue : ") + kind);
+}
+
+QCoro::Task<> InventoryRepository::sendToBackend(PendingOperation operation)
+{
+    const EnvoiDeMouvement envoi = requeteDEnvoi(operation, m_clock);
+    auto posting = m_api.post(envoi.path, QJsonValue(envoi.body));
+    co_await std::move(posting);
+}
+
+QCoro::Task<> InventoryRepository::flushPending()
+{
+    if (m_pass) {
+        // The pass under way read its list before the caller's write: one more follows it.
+        m_rerun = true;
+        QFuture<void> running = m_pass->future();
+        co_await running;
+        co_return;
+    }
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_pass = promise;
+    std::exception_ptr failure;
+    try {
+        do {
+            m_rerun = false;
+            auto pass = lancerLaPasse();
+            co_await std::move(pass);
+        } while (m_rerun);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_pass.reset();
+    m_rerun = false;
+    promise->finish();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> InventoryRepository::lancerLaPasse()
+{
+    auto online = m_connectivity->hasConnection();
+    if (!co_await std::move(online))
+        co_return;
+    auto flushing = m_queue.flushPending({ type() }, [this](PendingOperation op) { return sendToBackend(op); });
+    co_await std::move(flushing);
+}
+
+// --- What waits ---
+
+QCoro::Task<QList<PendingOperation>> InventoryRepository::unsentMovements(QString shopId)
+{
+    auto listing = m_queue.pendingOperations(shopId, QStringList { type() });
+    co_return co_await std::move(listing);
+}
+
+QCoro::Task<int> InventoryRepository::pendingMovementsCount(QString shopId)
+{
+    auto listing = m_queue.activePendingOperations(shopId);
+    const QList<PendingOperation> active = co_await std::move(listing);
+    co_return int(std::count_if(
+        active.cbegin(), active.cend(), [](const PendingOperation& op) { return op.operationType == type(); }));
+}
+
+QCoro::Task<QList<PendingOperation>> InventoryRepository::failedMovements(QString shopId)
+{
+    auto listing = unsentMovements(shopId);
+    QList<PendingOperation> failed = co_await std::move(listing);
+    failed.removeIf([](const PendingOperation& op) { return op.attemptCount < essaisAvantEchec; });
+    co_return failed;
+}
+
+QCoro::Task<int> InventoryRepository::failedMovementsCount(QString shopId)
+{
+    auto listing = failedMovements(shopId);
+    co_return int((co_await std::move(listing)).size());
+}
+
+QCoro::Task<MouvementsNonEnvoyes> InventoryRepository::mouvementsNonEnvoyes(QString shopId)
+{
+    auto listing = unsentMovements(shopId);
+    co_return MouvementsNonEnvoyes::depuis(co_await std::move(listing));
+}
+
+QCoro::Task<> InventoryRepository::discardFailedMovements(QString shopId)
+{
+    auto opening = m_database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    auto removing = db->remove(QStringLiteral("pending_operations"),
+        QStringLiteral("shop_id = ? AND operation_type = ? AND attempt_count >= ?"),
+        { shopId, type(), essaisAvantEchec });
+    co_await std::move(removing);
+}
+
+QCoro::Task<std::optional<SaisieRecente>> InventoryRepository::saisieRecente(
+    QString kind, QString productId, QString shopId)
+{
+    if (!SaisieRecente::concerne(kind))
+        co_return std::nullopt;
+    const QDateTime now = m_clock.now();
+    auto opening = m_database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    QueryOptions options;
+    // Older rows would be skipped anyway; leaving them out spares sorting the shop's whole history.
+    options.where = QStringLiteral("shop_id = ? AND operation_type = ? AND created_at >= ?");
+    options.whereArgs = { shopId, type(), localIsoText(now.addSecs(-SaisieRecente::fenetreSecondes)) };
+    options.orderBy = QStringLiteral("created_at DESC");
+    options.limit = SaisieRecente::lignesExaminees;
+    auto reading = db->query(QStringLiteral("pending_operations"), options);
+    const SqlRows rows = co_await std::move(reading);
+    QList<PendingOperation> operations;
+    for (const SqlRow& row : rows) {
+        try {
+            operations.append(PendingOperation::fromRow(row));
+        } catch (const StateError&) {
+            // A damaged row is no earlier movement.
+        }
+    }
+    co_return SaisieRecente::parmi(operations, kind, productId, now);
+}
+
+QCoro::Task<QSet<QString>> InventoryRepository::knownSerialNumbers(QString shopId)
+{
+    auto opening = m_database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    QueryOptions options;
+    options.columns = { QStringLiteral("serial_number") };
+    options.where = QStringLiteral("shop_id = ?");
+    options.whereArgs = { shopId };
+    auto reading = db->query(kSerialUnits, options);
+    QSet<QString> serials;
+    const SqlRows rows = co_await std::move(reading);
+    for (const SqlRow& row : rows)
+        serials.insert(row.value(QStringLiteral("serial_number")).toString());
+    co_return serials;
+}
+
+QCoro::Task<> InventoryRepository::transferStock(QString organizationId, QString originShopId, QString originProductId,
+    QString destinationShopId, QString destinationProductId, double quantity, std::optional<QString> note)
+{
+    auto guarding = requireConnection(*m_connectivity, QStringLiteral("effectuer un transfert de stock"));
+    co_await std::move(guarding);
+    QJsonObject body {
+        { QStringLiteral("originShopId"), originShopId },
+        { QStringLiteral("originProductId"), originProductId },
+        { QStringLiteral("destinationShopId"), destinationShopId },
+        { QStringLiteral("destinationProductId"), destinationProductId },
+        { QStringLiteral("quantity"), quantity },
+    };
+    insererSiDonnee(body, "note", note);
+    auto posting = m_api.post(
+        QStringLiteral("/api/organizations/") + segment(organizationId) + QStringLiteral("/stock-transfers"),
+        QJsonValue(body));
+    co_await std::move(posting);
+}
+
+// --- Reads ---
+
+QString InventoryRepository::cleDeLHistorique(const QString& shopId)
+{
+    return QStringLiteral("stock_movements:") + shopId;
+}
+
+QCoro::Task<CachedResult<QList<StockMovement>>> InventoryRepository::listMovements(QString shopId)
+{
+    auto online = m_connectivity->hasConnection();
+    if (co_await std::move(online)) {
+        std::optional<QList<StockMovement>> fresh;
+        QDateTime readAt;
+        try {
+            auto reading = m_api.get(shopPath(shopId, QStringLiteral("/stock/movements")));
+            const ApiResponse answer = co_await std::move(reading);
+            if (!answer.data.isArray())
+                throw StateError(QStringLiteral("Réponse inattendue du serveur."));
+            readAt = m_clock.now();
+            // Decoded before it replaces the copy: a malformed answer never destroys the last good one.
+            const QList<StockMovement> decoded = StockMovement::listFromJson(answer.data.toArray());
+            auto saving = m_cache.save(cleDeLHistorique(shopId), QJsonObject { { kMovements, answer.data } });
+            co_await std::move(saving);
+            fresh = decoded;
+        } catch (...) {
+            // Read as if offline.
+        }
+        if (fresh) {
+            auto naming = avecLesNomsDuCatalogue(shopId, *fresh);
+            QList<StockMovement> named = co_await std::move(naming);
+            co_return CachedResult<QList<StockMovement>> { std::move(named), readAt, false };
+        }
+    }
+    auto reading = m_cache.read(cleDeLHistorique(shopId));
+    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+    if (!snapshot)
+        throw StateError(
+            QStringLiteral("Hors ligne : aucun historique de mouvements de stock en cache pour cette boutique."));
+    auto decoding = decoderLaCopie(shopId, *snapshot);
+    QList<StockMovement> kept = co_await std::move(decoding);
+    co_return CachedResult<QList<StockMovement>> { std::move(kept), snapshot->syncedAt, true };
+}
+
+QCoro::Task<QList<StockMovement>> InventoryRepository::decoderLaCopie(QString shopId, const CachedSnapshot& snapshot)
+{
+    const QJsonValue kept = snapshot.payload.value(kMovements);
+    if (!kept.isArray())
+        throw ArgumentError(QStringLiteral("La copie de l'historique des mouvements de stock est illisible."));
+    auto naming = avecLesNomsDuCatalogue(shopId, StockMovement::listFromJson(kept.toArray()));
+    co_return co_await std::move(naming);
+}
+
+QCoro::Task<std::optional<QList<StockMovement>>> InventoryRepository::cachedMovements(QString shopId)
+{
+    std::optional<QList<StockMovement>> result;
+    try {
+        auto reading = m_cache.read(cleDeLHistorique(shopId));
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (snapshot) {
+            auto decoding = decoderLaCopie(shopId, *snapshot);
+            result = co_await std::move(decoding);
+        }
+    } catch (...) {
+        result.reset();
+    }
+    co_return result;
+}
+
+QCoro::Task<QList<StockMovement>> InventoryRepository::avecLesNomsDuCatalogue(
+    QString shopId, QList<StockMovement> movements)
+{
+    if (std::all_of(movements.cbegin(), movements.cend(), [](const StockMovement& m) { return m.productName; }))
+        co_return movements;
+    QHash<QString, QString> names;
+    bool usable = true;
+    try {
+        auto opening = m_database.database();
+        LocalDatabase* db = co_await std::move(opening);
+        QueryOptions options;
+        options.columns = { QStringLiteral("id"), QStringLiteral("name") };
+        options.where = QStringLiteral("shop_id = ?");
+        options.whereArgs = { shopId };
+        auto reading = db->query(QStringLiteral("products"), options);
+        const SqlRows rows = co_await std::move(reading);
+        for (const SqlRow& row : rows) {
+            const QVariant id = row.value(QStringLiteral("id"));
+            const QVariant name = row.value(QStringLiteral("name"));
+            usable = usable && id.typeId() == QMetaType::QString && name.typeId() == QMetaType::QString;
+            names.insert(id.toString(), name.toString());
+        }
+    } catch (...) {
+        usable = false;
+    }
+    if (!usable)
+        co_return movements;
+    for (StockMovement& m : movements) {
+        if (!m.productName && names.contains(m.productId))
+            m.productName = names.value(m.productId);
+    }
+    co_return movements;
+}
+
+QCoro::Task<QList<Product>> InventoryRepository::listLowStock(QString shopId)
+{
+    auto online = m_connectivity->hasConnection();
+    if (!co_await std::move(online))
+        throw StateError(QStringLiteral("Hors ligne : impossible de charger les alertes de stock bas."));
+    auto reading = m_api.get(shopPath(shopId, QStringLiteral("/products/low-stock")));
+    const ApiResponse answer = co_await std::move(reading);
+    if (!answer.data.isArray())
+        throw StateError(QStringLiteral("Réponse inattendue du serveur."));
+    QList<Product> products;
+    for (const QJsonValue& element : answer.data.toArray())
+        products.append(Product::fromJson(element.toObject()));
+    co_return products;
+}
+
+QCoro::Task<QList<SerialUnit>> InventoryRepository::availableSerialUnits(QString shopId, QString productId)
+{
+    std::optional<QList<SerialUnit>> fresh;
+    try {
+        auto online = m_connectivity->hasConnection();
+        if (co_await std::move(online)) {
+            auto reading = m_api.get(
+                shopPath(shopId, QStringLiteral("/products/") + segment(productId) + QStringLiteral("/serial-units")));
+            const ApiResponse answer = co_await std::move(reading);
+            if (!answer.data.isArray())
+                throw StateError(QStringLiteral("Réponse inattendue du serveur."));
+            QList<SerialUnit> units;
+            for (const QJsonValue& element : answer.data.toArray())
+                units.append(SerialUnit::fromJson(element.toObject()));
+            auto replacing = replaceLocalUnits(shopId, productId, units);
+            fresh = co_await std::move(replacing);
+        }
+    } catch (...) {
+        fresh.reset(); // the device's copy answers
+    }
+    if (fresh)
+        co_return *fresh;
+    auto local = localSerialUnits(shopId, productId);
+    co_return co_await std::move(local);
+}
+
+QCoro::Task<QList<SerialUnit>> InventoryRepository::replaceLocalUnits(
+    QString shopId, QString productId, QList<SerialUnit> units)
+{
+    // A unit received on this device whose entry has not reached the server yet is not in its list.
+    auto listing = unsentMovements(shopId);
+    const QSet<QString> awaited = numerosDesEntreesEnAttente(co_await std::move(listing), productId);
+    QList<QVariantMap> rows;
+    QSet<QString> fromServer;
+    for (const SerialUnit& unit : std::as_const(units)) {
+        rows.append(unit.toRow());
+        fromServer.insert(unit.serialNumber);
+    }
+    const QString localPrefix = SerialUnit::prefixeLocal() + shopId + QLatin1Char('-');
+    auto opening = m_database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    auto writing = db->transaction([=](SqlExecutor& sql) {
+        QueryOptions options;
+        options.where = QStringLiteral("shop_id = ? AND product_id = ?");
+        options.whereArgs = { shopId, productId };
+        options.orderBy = QStringLiteral("recorded_at ASC");
+        QList<SerialUnit> kept;
+        for (const SqlRow& row : sql.query(kSerialUnits, options)) {
+            const QString id = row.value(QStringLiteral("id")).toString();
+            const QString serial = row.value(QStringLiteral("serial_number")).toString();
+            if (id == localPrefix + serial && awaited.contains(serial) && !fromServer.contains(serial)) {
+                kept.append(SerialUnit::fromRow(row));
+                continue;
+            }
+            sql.remove(kSerialUnits, QStringLiteral("id = ?"), { id });
+        }
+        for (const QVariantMap& row : rows)
+            sql.insert(kSerialUnits, row, ConflictRule::Replace);
+        return kept;
+    });
+    const QList<SerialUnit> kept = co_await std::move(writing);
+    co_return units + kept;
+}
+
+QCoro::Task<QList<SerialUnit>> InventoryRepository::localSerialUnits(QString shopId, QString productId)
+{
+    auto opening = m_database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    QueryOptions options;
+    options.where = QStringLiteral("shop_id = ? AND product_id = ? AND status = ?");
+    options.whereArgs = { shopId, productId, QString::fromLatin1(SerialUnit::enStock) };
+    options.orderBy = QStringLiteral("recorded_at ASC");
+    auto reading = db->query(kSerialUnits, options);
+    QList<SerialUnit> units;
+    const SqlRows rows = co_await std::move(reading);
+    for (const SqlRow& row : rows)
+        units.append(SerialUnit::fromRow(row));
+    co_return units;
+}
+
+// --- Counting progress ---
+
+QCoro::Task<> InventoryRepository::recordCountProgress(
+    QString shopId, QString category, QString productId, double countedQuantity, double systemQuantity)
+{
+    auto opening = m_database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    auto writing = db->insert(kCountProgress,
+        {
+            { QStringLiteral("shop_id"), shopId },
+            { QStringLiteral("category"), category },
+            { QStringLiteral("product_id"), productId },
+            { QStringLiteral("system_quantity"), systemQuantity },
+            { QStringLiteral("counted_quantity"), countedQuantity },
+            { QStringLiteral("counted_at"), localIsoText(m_clock.now()) },
+        },
+        ConflictRule::Replace);
+    co_await std::move(writing);
+}
+
+QCoro::Task<QList<CountProgressEntry>> InventoryRepository::countProgressForCategory(QString shopId, QString category)
+{
+    auto opening = m_database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    QueryOptions options;
+    options.where = QStringLiteral("shop_id = ? AND category = ?");
+    options.whereArgs = { shopId, category };
+    auto reading = db->query(kCountProgress, options);
+    QList<CountProgressEntry> entries;
+    const SqlRows rows = co_await std::move(reading);
+    for (const SqlRow& row : rows)
+        entries.append(CountProgressEntry::fromRow(row));
+    co_return entries;
+}
+
+QCoro::Task<> InventoryRepository::clearCountProgress(QString shopId, QString category)
+{
+    auto opening = m_database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    auto removing = db->remove(kCountProgress, QStringLiteral("shop_id = ? AND category = ?"), { shopId, category });
+    co_await std::move(removing);
+}

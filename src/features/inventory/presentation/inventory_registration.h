@@ -1,0 +1,6 @@
+#pragma once
+
+class ProviderContainer;
+
+// Wires the stock into the application: its sending step "stock" in the coordinator.
+void enregistrerLeStock(ProviderContainer& container);

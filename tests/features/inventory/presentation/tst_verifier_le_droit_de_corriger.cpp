@@ -1,0 +1,53 @@
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/snack_bar_host.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QTest>
+
+class TestVerifierLeDroitDeCorriger : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aRefusedEmployeeIsToldWhyForSixSeconds()
+    {
+        TemporaryDatabase database;
+        database.open();
+        TestContainer t;
+        t.signIn("EMPLOYEE");
+        await(t.container.read(sessionStoreProvider)
+                  .updateIdentity("awa@example.com", "Awa", "Diallo", false, "690000000", std::nullopt));
+        t.server.on("GET", "/api/me",
+            FakeResponse::json(QJsonObject { { "email", "awa@example.com" }, { "mayAdjustStock", false } }));
+        ScreenHarness harness(QSize(1280, 720), t.clock);
+        auto* screen = new QWidget;
+        harness.show(screen);
+        SnackBar earlier;
+        earlier.message = "Autre message";
+        harness.navigator()->showSnackBar(earlier);
+
+        QVERIFY(!await(verifierLeDroitDeCorriger(screen, t.container)));
+        SnackBarHost* snackBars = harness.navigator()->snackBars();
+        QCOMPARE(snackBars->currentMessage(),
+            QString("Vous n'êtes pas autorisé à corriger le stock. Demandez au propriétaire de vous y autoriser."));
+        t.clock.advance(5900);
+        QVERIFY(!snackBars->currentMessage().isEmpty());
+        t.clock.advance(200);
+        QCOMPARE(snackBars->currentMessage(), QString());
+
+        // Granted meanwhile by the owner: the same check lets the employee go on, silently.
+        t.server.on("GET", "/api/me",
+            FakeResponse::json(QJsonObject { { "email", "awa@example.com" }, { "mayAdjustStock", true } }));
+        QVERIFY(await(verifierLeDroitDeCorriger(screen, t.container)));
+        QCOMPARE(snackBars->currentMessage(), QString());
+    }
+};
+
+QUARNET_TEST(TestVerifierLeDroitDeCorriger)
+#include "tst_verifier_le_droit_de_corriger.moc"

@@ -1,0 +1,7 @@
+#pragma once
+
+class DemoApi;
+
+// The two demo shops' stock: movement history of every type, stock movements and counts received from the
+// device, low stock, the serial units of the gas bottles, and transfers between the shops.
+void installDemoInventory(DemoApi& demo);
