@@ -170,7 +170,8 @@ QCoro::Task<std::optional<double>> demanderNombre(QWidget* context, QString titl
     QObject::connect(ok, &QPushButton::clicked, dialog, submit);
     QObject::connect(field, &QLineEdit::returnPressed, dialog, submit);
     field->setFocus();
-    const QVariant result = co_await navigator->showDialog(dialog);
+    auto asking = navigator->showDialog(dialog);
+    const QVariant result = co_await std::move(asking);
     if (!result.isValid())
         co_return std::nullopt;
     co_return result.toDouble();
@@ -207,7 +208,8 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
         if (!navigator)
             co_return;
         ProviderContainer& container = static_cast<NewSaleScreen*>(counter)->m_container;
-        co_await navigator->push(new ReceiptScreen(container, std::move(shop), std::move(receipt)));
+        auto opening = navigator->push(new ReceiptScreen(container, std::move(shop), std::move(receipt)));
+        co_await std::move(opening);
     };
 
     auto* layout = new QVBoxLayout(this);
@@ -425,9 +427,11 @@ QCoro::Task<> NewSaleScreen::loadTillState()
 {
     QPointer<NewSaleScreen> self(this);
     CashSessionRepository& tills = m_container.read(cashSessionRepositoryProvider);
+    // Read before any wait: the screen may close while it reads.
+    const QString shopId = m_shop.id;
     bool openLocally = false;
     try {
-        auto reading = tills.localOpenSession(m_shop.id);
+        auto reading = tills.localOpenSession(shopId);
         if (co_await std::move(reading)) {
             openLocally = true;
             if (self && m_tillClosed) {
@@ -441,9 +445,9 @@ QCoro::Task<> NewSaleScreen::loadTillState()
         co_return;
     bool closed = !openLocally;
     try {
-        auto fetching = tills.fetchCurrent(m_shop.id, false);
+        auto fetching = tills.fetchCurrent(shopId, false);
         co_await std::move(fetching);
-        auto again = tills.localOpenSession(m_shop.id);
+        auto again = tills.localOpenSession(shopId);
         closed = !(co_await std::move(again));
     } catch (...) {
     }
@@ -487,9 +491,12 @@ QCoro::Task<> NewSaleScreen::openTill()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    co_await navigator->push(new CashSessionScreen(m_container, m_shop.id, m_shop.currency));
-    if (self)
-        co_await loadTillState();
+    auto opening = navigator->push(new CashSessionScreen(m_container, m_shop.id, m_shop.currency));
+    co_await std::move(opening);
+    if (!self)
+        co_return;
+    auto reloading = loadTillState();
+    co_await std::move(reloading);
 }
 
 void NewSaleScreen::rafraichirSiRegarde()
@@ -605,7 +612,8 @@ QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
         m_search->clear();
     }
     setQuery(QString());
-    co_await traiterCodeLu(code);
+    auto handling = traiterCodeLu(code);
+    co_await std::move(handling);
 }
 
 QCoro::Task<> NewSaleScreen::traiterCodeLu(QString code)
@@ -619,16 +627,16 @@ QCoro::Task<> NewSaleScreen::traiterCodeLu(QString code)
     std::optional<CodeTrouve> hit;
     if (hits.size() == 1)
         hit = hits.first();
-    else if (hits.size() > 1)
-        hit = co_await resolveAmbiguousBarcode(code, hits);
+    else if (hits.size() > 1) {
+        auto resolving = resolveAmbiguousBarcode(code, hits);
+        hit = co_await std::move(resolving);
+    }
     if (!self || !hit)
         co_return;
-    if (hit->variante)
-        co_await addVariantDirectly(hit->produit, *hit->variante);
-    else if (hit->partie)
-        co_await addPartDirectly(hit->produit, *hit->partie);
-    else
-        co_await addOneDirectly(hit->produit);
+    auto adding = hit->variante ? addVariantDirectly(hit->produit, *hit->variante)
+        : hit->partie           ? addPartDirectly(hit->produit, *hit->partie)
+                                : addOneDirectly(hit->produit);
+    co_await std::move(adding);
 }
 
 QCoro::Task<std::optional<CodeTrouve>> NewSaleScreen::resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits)
@@ -655,7 +663,8 @@ QCoro::Task<std::optional<CodeTrouve>> NewSaleScreen::resolveAmbiguousBarcode(QS
         });
         dialog->content()->addWidget(option);
     }
-    const QVariant chosen = co_await navigator->showDialog(dialog);
+    auto asking = navigator->showDialog(dialog);
+    const QVariant chosen = co_await std::move(asking);
     if (!chosen.isValid())
         co_return std::nullopt;
     co_return hits.value(chosen.toInt());
@@ -719,12 +728,15 @@ void NewSaleScreen::addToCart(const Product& product, double quantity, std::opti
     QPointer<NewSaleScreen> self(this);
     [](QPointer<NewSaleScreen> self, ProviderContainer& container, QString shopId, QString productId) -> QCoro::Task<> {
         try {
-            co_await container.read(catalogRepositoryProvider).recordProductAdded(shopId, productId);
+            auto recording = container.read(catalogRepositoryProvider).recordProductAdded(shopId, productId);
+            co_await std::move(recording);
         } catch (...) {
             co_return;
         }
-        if (self)
-            co_await self->loadFrequentProducts();
+        if (!self)
+            co_return;
+        auto reloading = self->loadFrequentProducts();
+        co_await std::move(reloading);
     }(self, m_container, m_shop.id, product.id);
 }
 
@@ -862,8 +874,9 @@ QCoro::Task<> NewSaleScreen::modifierMontantForfait(int index)
     if (index < 0 || index >= m_cart.size() || !m_cart[index].freePrice)
         co_return;
     const CartLine line = m_cart[index];
-    const std::optional<double> amount = co_await demanderMontantForfait(
-        line.currency, line.displayName(), line.unitPrice, QStringLiteral("Enregistrer"));
+    auto asking
+        = demanderMontantForfait(line.currency, line.displayName(), line.unitPrice, QStringLiteral("Enregistrer"));
+    const std::optional<double> amount = co_await std::move(asking);
     if (!self || !amount)
         co_return;
     for (CartLine& current : m_cart)
@@ -931,7 +944,8 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     SalesRepository& sales = m_container.read(salesRepositoryProvider);
     const QString shopId = m_shop.id;
     auto lookup = [&sales, shopId](QString customerId) { return sales.pendingCreditFor(customerId, shopId); };
-    const QVariant answer = co_await navigator->push(new PaymentScreen(m_container, m_shop, totalDue, lookup));
+    auto paying = navigator->push(new PaymentScreen(m_container, m_shop, totalDue, lookup));
+    const QVariant answer = co_await std::move(paying);
     if (!self)
         co_return;
     if (!answer.canConvert<PaymentRecord>()) {
@@ -981,7 +995,8 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     // The sale is queued: from here on it is recorded, whatever happens to the receipt.
     [](SalesRepository& sales) -> QCoro::Task<> {
         try {
-            co_await sales.flushPending();
+            auto flushing = sales.flushPending();
+            co_await std::move(flushing);
         } catch (...) {
         }
     }(sales);
@@ -991,7 +1006,8 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     receipt.subtotal = sub;
     QString receiptProblem;
     try {
-        co_await m_receiptOpener(this, m_shop, std::move(receipt));
+        auto opening = m_receiptOpener(this, m_shop, std::move(receipt));
+        co_await std::move(opening);
     } catch (const std::exception& error) {
         receiptProblem = QString::fromUtf8(error.what());
     } catch (...) {
@@ -1011,14 +1027,20 @@ QCoro::Task<> NewSaleScreen::goToPayment()
 
 namespace {
 
-// Holds the adding guard for the length of one flow, however it ends.
+// Holds the adding guard for the length of one flow, however it ends; the flag lives in the screen, which
+// may be gone by then.
 class GardeDAjout
 {
 public:
-    explicit GardeDAjout(bool& adding) : m_adding(adding) { m_adding = true; }
-    ~GardeDAjout() { m_adding = false; }
+    GardeDAjout(QObject* screen, bool& adding) : m_screen(screen), m_adding(adding) { m_adding = true; }
+    ~GardeDAjout()
+    {
+        if (m_screen)
+            m_adding = false;
+    }
 
 private:
+    QPointer<QObject> m_screen;
     bool& m_adding;
 };
 
@@ -1029,23 +1051,25 @@ QCoro::Task<> NewSaleScreen::addOneDirectly(Product product)
     if (m_adding)
         co_return;
     QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(m_adding);
+    GardeDAjout guard(this, m_adding);
     if (product.variantAxis1Label) {
-        const std::optional<ProductVariant> variant = co_await pickVariant(product);
+        auto picking = pickVariant(product);
+        const std::optional<ProductVariant> variant = co_await std::move(picking);
         if (!self || !variant)
             co_return;
         addToCart(product, 1, std::nullopt, variant);
         confirmAdded(product.name + QStringLiteral(" — ") + variant->label(), 1);
     } else if (product.composed) {
-        const std::optional<std::optional<ProductPart>> choice = co_await pickPart(product);
+        auto picking = pickPart(product);
+        const std::optional<std::optional<ProductPart>> choice = co_await std::move(picking);
         if (!self || !choice)
             co_return;
         addToCart(product, 1, *choice);
         confirmAdded(*choice ? product.name + QStringLiteral(" — ") + (*choice)->name : product.name, 1);
     } else if (product.isService) {
         if (product.freePrice) {
-            const std::optional<double> amount
-                = co_await demanderMontantForfait(product.currency, product.name, product.salePrice);
+            auto asking = demanderMontantForfait(product.currency, product.name, product.salePrice);
+            const std::optional<double> amount = co_await std::move(asking);
             if (!self || !amount)
                 co_return;
             addToCart(product, 1, std::nullopt, std::nullopt, amount);
@@ -1066,13 +1090,15 @@ QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
     if (m_adding)
         co_return;
     QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(m_adding);
+    GardeDAjout guard(this, m_adding);
     if (product.variantAxis1Label) {
-        const std::optional<ProductVariant> variant = co_await pickVariant(product);
+        auto picking = pickVariant(product);
+        const std::optional<ProductVariant> variant = co_await std::move(picking);
         if (!self || !variant)
             co_return;
         const double maximum = variant->currentStock - cartQuantitiesByVariant(product.id).value(variant->id);
-        const std::optional<double> quantity = co_await askQuantity(product, maximum);
+        auto asking = askQuantity(product, maximum);
+        const std::optional<double> quantity = co_await std::move(asking);
         if (!self || !quantity)
             co_return;
         addToCart(product, *quantity, std::nullopt, variant);
@@ -1080,14 +1106,16 @@ QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
         co_return;
     }
     if (product.composed) {
-        const std::optional<std::optional<ProductPart>> choice = co_await pickPart(product);
+        auto picking = pickPart(product);
+        const std::optional<std::optional<ProductPart>> choice = co_await std::move(picking);
         if (!self || !choice)
             co_return;
         const std::optional<ProductPart>& part = *choice;
         const double maximum = !part ? completeStockRestant(product)
                                      : m_partStock.value(part->id) - cartQuantitiesByPart(product.id).value(part->id)
                 - completeQuantityInCart(product.id) * part->quantityPerUnit;
-        const std::optional<double> quantity = co_await askQuantity(product, maximum);
+        auto asking = askQuantity(product, maximum);
+        const std::optional<double> quantity = co_await std::move(asking);
         if (!self || !quantity)
             co_return;
         addToCart(product, *quantity, part);
@@ -1103,12 +1131,14 @@ QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
             co_return;
         }
     }
-    const std::optional<double> quantity = co_await askQuantity(product, maximum);
+    auto askingQuantity = askQuantity(product, maximum);
+    const std::optional<double> quantity = co_await std::move(askingQuantity);
     if (!self || !quantity)
         co_return;
     std::optional<double> amount;
     if (product.freePrice) {
-        amount = co_await demanderMontantForfait(product.currency, product.name, product.salePrice);
+        auto askingAmount = demanderMontantForfait(product.currency, product.name, product.salePrice);
+        amount = co_await std::move(askingAmount);
         if (!self || !amount)
             co_return;
     }
@@ -1121,10 +1151,11 @@ QCoro::Task<> NewSaleScreen::addVariantDirectly(Product product, ProductVariant 
     if (m_adding)
         co_return;
     QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(m_adding);
+    GardeDAjout guard(this, m_adding);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localVariants(product.id);
-        for (const ProductVariant& fresh : co_await std::move(reading))
+        const QList<ProductVariant> freshVariants = co_await std::move(reading);
+        for (const ProductVariant& fresh : freshVariants)
             if (fresh.id == variant.id)
                 variant = fresh;
     } catch (...) {
@@ -1146,7 +1177,7 @@ QCoro::Task<> NewSaleScreen::addPartDirectly(Product product, ProductPart part)
     if (m_adding)
         co_return;
     QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(m_adding);
+    GardeDAjout guard(this, m_adding);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localParts(product.id);
         const QList<ProductPart> parts = co_await std::move(reading);
@@ -1183,7 +1214,8 @@ QCoro::Task<QVariant> NewSaleScreen::showSheet(QWidget* sheet)
         delete sheet;
         co_return QVariant();
     }
-    const QVariant chosen = co_await navigator->showBottomSheet(sheet);
+    auto showing = navigator->showBottomSheet(sheet);
+    const QVariant chosen = co_await std::move(showing);
     co_return self ? chosen : QVariant();
 }
 
@@ -1200,8 +1232,8 @@ QCoro::Task<std::optional<ProductVariant>> NewSaleScreen::pickVariant(Product pr
         showSnack(product.name + QStringLiteral(" n'a aucune déclinaison disponible à la vente."));
         co_return std::nullopt;
     }
-    const QVariant chosen
-        = co_await showSheet(new VariantPickerSheet(product, variants, cartQuantitiesByVariant(product.id)));
+    auto showing = showSheet(new VariantPickerSheet(product, variants, cartQuantitiesByVariant(product.id)));
+    const QVariant chosen = co_await std::move(showing);
     if (!chosen.canConvert<ProductVariant>())
         co_return std::nullopt;
     co_return chosen.value<ProductVariant>();
@@ -1220,8 +1252,9 @@ QCoro::Task<std::optional<std::optional<ProductPart>>> NewSaleScreen::pickPart(P
         showSnack(product.name + QStringLiteral(" n’a aucun morceau enregistré : ouvrez sa fiche pour les déclarer."));
         co_return std::nullopt;
     }
-    const QVariant chosen = co_await showSheet(
+    auto showing = showSheet(
         new PartPickerSheet(product, parts, cartQuantitiesByPart(product.id), completeQuantityInCart(product.id)));
+    const QVariant chosen = co_await std::move(showing);
     if (!chosen.canConvert<PartChoice>())
         co_return std::nullopt;
     co_return chosen.value<PartChoice>().part;

@@ -653,7 +653,8 @@ QCoro::Task<> PaymentScreen::loadVoice()
         co_return;
     }
     QPointer<PaymentScreen> self(this);
-    const bool enabled = co_await m_announcer->isEnabled();
+    auto reading = m_announcer->isEnabled();
+    const bool enabled = co_await std::move(reading);
     if (!self)
         co_return;
     m_voice = enabled;
@@ -672,7 +673,8 @@ QCoro::Task<> PaymentScreen::toggleVoice()
     VoiceAnnouncer* announcer = m_announcer;
     const bool on = !m_voice;
     if (on) {
-        const bool available = co_await announcer->frenchVoiceAvailable();
+        auto checking = announcer->frenchVoiceAvailable();
+        const bool available = co_await std::move(checking);
         if (!self)
             co_return;
         if (!available) {
@@ -685,7 +687,8 @@ QCoro::Task<> PaymentScreen::toggleVoice()
             co_return;
         }
     }
-    co_await announcer->setEnabled(on);
+    auto saving = announcer->setEnabled(on);
+    co_await std::move(saving);
     if (!self)
         co_return;
     m_voice = on;

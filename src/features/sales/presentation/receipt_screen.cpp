@@ -309,9 +309,12 @@ QCoro::Task<> ReceiptScreen::ouvrirTiroirSiEspeces()
     if (cash) {
         PrinterRepository& printers = m_container.read(printerRepositoryProvider);
         try {
-            const TicketSettings settings = co_await printers.ticketSettings();
-            if (settings.openDrawer)
-                co_await printers.openDrawer();
+            auto reading = printers.ticketSettings();
+            const TicketSettings settings = co_await std::move(reading);
+            if (settings.openDrawer) {
+                auto opening = printers.openDrawer();
+                co_await std::move(opening);
+            }
         } catch (const std::exception&) {
             // A drawer that does not open is seen at the counter; nothing to say on screen.
         }
@@ -327,7 +330,8 @@ QCoro::Task<> ReceiptScreen::printReceipt()
     QPointer<ReceiptScreen> self(this);
     PrinterRepository& printers = m_container.read(printerRepositoryProvider);
     try {
-        const std::optional<PrinterDevice> printer = co_await printers.rememberedPrinter();
+        auto finding = printers.rememberedPrinter();
+        const std::optional<PrinterDevice> printer = co_await std::move(finding);
         if (!self)
             co_return;
         if (!printer) {
@@ -339,9 +343,13 @@ QCoro::Task<> ReceiptScreen::printReceipt()
                 emit printFinished();
             co_return;
         }
-        const TicketSettings settings = co_await printers.ticketSettings();
+        auto reading = printers.ticketSettings();
+        const TicketSettings settings = co_await std::move(reading);
+        if (!self)
+            co_return;
         const QByteArray bytes = formatReceiptEscPos(m_receipt, settings.accents, paperSizeFor(settings.paperMm));
-        const bool printed = co_await printers.printBytes(bytes);
+        auto printing = printers.printBytes(bytes);
+        const bool printed = co_await std::move(printing);
         if (!self)
             co_return;
         if (!printed)

@@ -157,11 +157,13 @@ QWidget* ReceiveOrderScreen::carteLigne(const SupplierOrderLine& line)
 QCoro::Task<> ReceiveOrderScreen::lireLeCatalogue()
 {
     QPointer<ReceiveOrderScreen> self(this);
+    // Read before any wait: the screen may close while it reads.
+    const QString shopId = m_shop.id;
     try {
         CatalogueDesCommandes& catalogue = m_container.read(catalogueDesCommandesProvider);
-        auto products = catalogue.produits(m_shop.id, true);
+        auto products = catalogue.produits(shopId, true);
         const QList<Product> produits = co_await std::move(products);
-        auto variants = catalogue.variantes(m_shop.id);
+        auto variants = catalogue.variantes(shopId);
         const QList<ProductVariant> variantes = co_await std::move(variants);
         if (!self)
             co_return;
@@ -266,20 +268,23 @@ QCoro::Task<> ReceiveOrderScreen::enregistrer()
         co_return;
     }
     QPointer<ReceiveOrderScreen> self(this);
+    // The catalogue refresh runs even if the screen closes meanwhile: keep what it needs.
+    ProviderContainer& container = m_container;
+    const QString shopId = m_shop.id;
     m_saving = true;
     m_button->setLoading(true);
     m_actions->setErrorMessage(QString());
     std::exception_ptr failure;
     try {
         auto receiving
-            = m_container.read(supplierRepositoryProvider).receivePartially(m_shop.id, m_order, received, damaged);
+            = container.read(supplierRepositoryProvider).receivePartially(shopId, m_order, received, damaged);
         co_await std::move(receiving);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure) {
         try {
-            auto refreshing = m_container.read(catalogueDesCommandesProvider).rafraichir(m_shop.id);
+            auto refreshing = container.read(catalogueDesCommandesProvider).rafraichir(shopId);
             co_await std::move(refreshing);
         } catch (...) {
         }

@@ -188,8 +188,8 @@ QCoro::Task<> SupplierListScreen::ajouterDepuisAilleurs(FournisseurAutreBoutique
     } catch (...) {
     }
     if (!ok) {
-        m_additions.remove(other.supplierId);
         if (self) {
+            m_additions.remove(other.supplierId);
             supplier_ui::annoncer(this, QStringLiteral("Le fournisseur n’a pas pu être ajouté. Réessayez."));
             emit copieTerminee();
         }
