@@ -114,6 +114,15 @@ void FakeApiServer::on(const QString& method, const QString& path, Handler handl
     m_routes.prepend({ method, path, std::move(handler) });
 }
 
+FakeApiServer::Handler FakeApiServer::handlerFor(const QString& method, const QString& path) const
+{
+    for (const Route& route : m_routes) {
+        if (route.method == method && route.path == path)
+            return route.handler;
+    }
+    return {};
+}
+
 QList<RecordedRequest> FakeApiServer::requestsTo(const QString& method, const QString& path) const
 {
     QList<RecordedRequest> found;

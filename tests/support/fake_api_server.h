@@ -69,6 +69,9 @@ public:
     // match, an exact path answers before a prefix, and a longer prefix before a shorter one.
     void on(const QString& method, const QString& path, FakeResponse response);
     void on(const QString& method, const QString& path, Handler handler);
+    // The handler registered for exactly this method and path, if any: a later route that covers only part
+    // of what an earlier one served passes the rest on to it.
+    Handler handlerFor(const QString& method, const QString& path) const;
 
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString& method, const QString& path) const;

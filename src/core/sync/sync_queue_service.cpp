@@ -102,7 +102,8 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::select(
     QueryOptions options;
     options.where = where;
     options.whereArgs = arguments;
-    options.orderBy = QStringLiteral("created_at ASC");
+    // Operations made in the same instant keep the order they were queued in.
+    options.orderBy = QStringLiteral("created_at ASC, rowid ASC");
     const SqlRows rows = co_await db->query(table, options);
     QList<PendingOperation> operations;
     operations.reserve(rows.size());

@@ -223,11 +223,18 @@ void installDemoInventory(DemoApi& demo)
                 return FakeResponse::json(inStock);
             });
         const QString products = base + QStringLiteral("/products/");
-        demo.server().on(
-            "POST", products + QStringLiteral("*"), [api, state, shopId, products, refuse](const RecordedRequest& r) {
+        // The catalogue's demo serves the other writes under the same prefix: they are passed on to it.
+        const FakeApiServer::Handler catalogue = demo.server().handlerFor("POST", products + QStringLiteral("*"));
+        demo.server().on("POST", products + QStringLiteral("*"),
+            [api, state, shopId, products, refuse, catalogue](const RecordedRequest& r) {
+                const QString rest = r.path.mid(products.size());
+                const bool stock = std::any_of(std::begin(kNatures), std::end(kNatures),
+                    [&](const Nature& nature) { return rest.endsWith(QLatin1String(nature.suffix)); });
+                if (!stock && catalogue)
+                    return catalogue(r);
                 if (!api->authorised(r))
                     return refuse();
-                return recevoir(*state, shopId, r.path.mid(products.size()), r.json().toObject());
+                return recevoir(*state, shopId, rest, r.json().toObject());
             });
     }
 
