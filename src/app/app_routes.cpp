@@ -11,6 +11,7 @@
 #include "features/expense/presentation/expense_menu_entries.h"
 #include "features/expense/presentation/staff_menu_entries.h"
 #include "features/legal/presentation/legal_menu_entries.h"
+#include "features/mobile_payment/presentation/mobile_payment_registration.h"
 #include "features/printing/presentation/printing_menu_entry.h"
 #include "features/sales/presentation/cash_session_menu_entry.h"
 #include "features/sales/presentation/sales_registration.h"
@@ -51,4 +52,5 @@ void installApplication(ProviderContainer& container)
     enregistrerVentes(container);
     enregistrerImprimante(menu);
     enregistrerCongesEtCommissions(container);
+    enregistrerPaiementMobile(container);
 }
