@@ -280,16 +280,22 @@ QCoro::Task<> MobilePaymentAccountFormScreen::save()
     }
     if (!self)
         co_return;
+    terminer(failure,
+        numberSaved ? QStringLiteral("Numéro enregistré, mais le QR code n’a pas pu être envoyé : ")
+                    : QStringLiteral("Impossible d’enregistrer : "),
+        QStringLiteral("Vérifiez votre connexion et réessayez."));
+}
+
+void MobilePaymentAccountFormScreen::terminer(
+    const std::exception_ptr& failure, const QString& prefix, const QString& fallback)
+{
     if (!failure) {
         emit enregistrementTermine();
         if (Navigator* navigator = Navigator::of(this))
             navigator->close(this, true);
-        co_return;
+        return;
     }
-    const QString message = messageOuRepli(failure, QStringLiteral("Vérifiez votre connexion et réessayez."));
-    m_error->setText((numberSaved ? QStringLiteral("Numéro enregistré, mais le QR code n’a pas pu être envoyé : ")
-                                  : QStringLiteral("Impossible d’enregistrer : "))
-        + message);
+    m_error->setText(prefix + messageOuRepli(failure, fallback));
     m_error->show();
     setBusy(false);
     emit enregistrementTermine();
@@ -320,15 +326,6 @@ QCoro::Task<> MobilePaymentAccountFormScreen::removeAccount()
     }
     if (!self)
         co_return;
-    if (!failure) {
-        emit enregistrementTermine();
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->close(this, true);
-        co_return;
-    }
-    m_error->setText(QStringLiteral("Impossible de retirer : ")
-        + messageOuRepli(failure, QStringLiteral("vérifiez votre connexion et réessayez.")));
-    m_error->show();
-    setBusy(false);
-    emit enregistrementTermine();
+    terminer(
+        failure, QStringLiteral("Impossible de retirer : "), QStringLiteral("vérifiez votre connexion et réessayez."));
 }

@@ -40,6 +40,8 @@ private:
     QCoro::Task<> save();
     QCoro::Task<> removeAccount();
     void setBusy(bool busy);
+    // Closes with true after success; otherwise shows the prefixed failure and lets the user try again.
+    void terminer(const std::exception_ptr& failure, const QString& prefix, const QString& fallback);
     void renderQr();
 
     ProviderContainer& m_container;
