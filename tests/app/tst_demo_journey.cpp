@@ -10,6 +10,7 @@
 #include "design/app_theme.h"
 #include "features/auth/presentation/register_screen.h"
 #include "features/auth/presentation/welcome_screen.h"
+#include "features/mobile_payment/presentation/montrer_paiement_screen.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/payment_screen.h"
@@ -485,6 +486,16 @@ private slots:
         // Selling: the payment of a small cart, its receipt and the banner of the sales not sent yet.
         j.app->navigator()->popUntil("accueil-boutique");
         j.sellSmallCart(true);
+        // Mobile money: the shop's receiving accounts, and what a paying customer is shown.
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Paiement mobile");
+        QTRY_VERIFY(j.shows("QR code enregistré"));
+        j.snapshot("paiement-mobile");
+        j.app->navigator()->push(new MontrerPaiementScreen(j.t.container, QStringLiteral("shop-demo-1"),
+            QStringLiteral("ORANGE_MONEY"), 12500, QStringLiteral("XAF")));
+        QTRY_VERIFY(j.find("qr-a-scanner"));
+        j.snapshot("montrer-au-client");
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();

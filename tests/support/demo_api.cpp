@@ -4,6 +4,7 @@
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
+#include "demo/demo_mobile_payment.h"
 #include "demo/demo_sales.h"
 #include "demo/demo_savings.h"
 #include "demo/demo_staff.h"
@@ -154,6 +155,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoTill(*this);
     installDemoCongesEtCommissions(*this);
     installDemoSales(*this);
+    installDemoMobilePayment(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

@@ -11,24 +11,42 @@
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-QPushButton* carteDOperateur(const QString& operatorCode, const std::optional<MobilePaymentAccount>& account)
+// A card that answers a tap as a whole.
+class CarteDOperateur : public QFrame
 {
-    auto* card = new QPushButton;
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            emit clicked();
+    }
+};
+
+CarteDOperateur* carteDOperateur(const QString& operatorCode, const std::optional<MobilePaymentAccount>& account)
+{
+    auto* card = new CarteDOperateur;
     card->setObjectName(QStringLiteral("operateur-") + operatorCode);
-    card->setFlat(true);
     card->setCursor(Qt::PointingHandCursor);
-    card->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #E0E4E1; "
-                                       "border-radius: 12px; text-align: left; }"));
+    card->setStyleSheet(QStringLiteral("#operateur-") + operatorCode
+        + QStringLiteral(" { background: white; border: 1px solid #E0E4E1; border-radius: 12px; }"));
     auto* line = new QHBoxLayout(card);
     line->setContentsMargins(16, 12, 16, 12);
     line->addWidget(new TuileAvatar(appIcon(AppIcon::phone, AppColors::primary)));
@@ -46,9 +64,6 @@ QPushButton* carteDOperateur(const QString& operatorCode, const std::optional<Mo
     trailing->setPixmap(
         appIcon(account ? AppIcon::chevronRight : AppIcon::add, AppColors::onSurfaceVariant).pixmap(24, 24));
     line->addWidget(trailing);
-    for (QWidget* child : card->findChildren<QWidget*>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    card->setMinimumHeight(account ? 88 : 72);
     return card;
 }
 
@@ -159,8 +174,8 @@ void MobilePaymentSettingsScreen::render()
         content->addWidget(offline);
     }
     for (const QString& operatorCode : operateursProposes()) {
-        QPushButton* card = carteDOperateur(operatorCode, compteDeLOperateur(*m_accounts, operatorCode));
-        connect(card, &QPushButton::clicked, this, [this, operatorCode] { openForm(operatorCode); });
+        CarteDOperateur* card = carteDOperateur(operatorCode, compteDeLOperateur(*m_accounts, operatorCode));
+        connect(card, &CarteDOperateur::clicked, this, [this, operatorCode] { openForm(operatorCode); });
         content->addWidget(card);
     }
     content->addStretch(1);
@@ -171,3 +186,5 @@ void MobilePaymentSettingsScreen::render()
     m_content = scroll;
     m_body->addWidget(m_content);
 }
+
+#include "mobile_payment_settings_screen.moc"
