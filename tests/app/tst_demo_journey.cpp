@@ -496,6 +496,11 @@ private slots:
             QStringLiteral("ORANGE_MONEY"), 12500, QStringLiteral("XAF")));
         QTRY_VERIFY(j.find("qr-a-scanner"));
         j.snapshot("montrer-au-client");
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Pointage Mobile Money");
+        QTRY_VERIFY(j.find("pointage-mm-102-RECEIVED"));
+        j.snapshot("pointage-mobile-money");
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();

@@ -58,6 +58,77 @@ QString segment(const QString& path, int index)
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).value(index);
 }
 
+QJsonObject venteMobile(const QString& id, int hour, const QString& customer, double amount, const QJsonArray& payments,
+    const QJsonValue& status, const QJsonValue& checkedBy)
+{
+    const QDateTime at(QDate::currentDate(), QTime(hour, 15));
+    return QJsonObject { { "saleId", id }, { "documentNumber", QString(QStringLiteral("V-2026-") + id.right(3)) },
+        { "createdAt", at.toUTC().toString(Qt::ISODate) },
+        { "customerName", customer.isEmpty() ? QJsonValue() : QJsonValue(customer) }, { "soldBy", "Brice" },
+        { "expected", amount }, { "payments", payments }, { "status", status }, { "note", QJsonValue() },
+        { "checkedBy", checkedBy }, { "checkedAt", QJsonValue() } };
+}
+
+QJsonObject paiementMobile(const QString& method, double amount, const QString& reference = {})
+{
+    return QJsonObject { { "method", method }, { "amount", amount },
+        { "reference", reference.isEmpty() ? QJsonValue() : QJsonValue(reference) } };
+}
+
+// Today's sales paid by mobile money in "shop-demo-1": one confirmed, one unsure, two to check.
+void installerLePointage(DemoApi& demo)
+{
+    auto sales = std::make_shared<QJsonArray>(QJsonArray {
+        venteMobile("mm-101", 9, "Rose Ngo Bessala", 12500,
+            { paiementMobile("ORANGE_MONEY", 12500, "CI260302.0915.A1234") }, "RECEIVED", "Awa Ngono"),
+        venteMobile("mm-102", 11, "", 8000,
+            { paiementMobile("ORANGE_MONEY", 5000), paiementMobile("MOBILE_MONEY", 3000) }, QJsonValue(), QJsonValue()),
+        venteMobile("mm-103", 14, "Paul Essomba", 21000, { paiementMobile("MOBILE_MONEY", 21000, "MP260302.1402") },
+            "UNSURE", "Awa Ngono"),
+        venteMobile("mm-104", 16, "", 4500, { paiementMobile("MOBILE_MONEY", 4500) }, QJsonValue(), QJsonValue()) });
+    for (const char* shop : { "shop-demo-1", "shop-demo-2" }) {
+        const bool withSales = QLatin1String(shop) == QLatin1String("shop-demo-1");
+        demo.server().on("GET",
+            QStringLiteral("/api/shops/") + QLatin1String(shop) + QStringLiteral("/mobile-money-check"),
+            [&demo, sales, withSales](const RecordedRequest& request) -> FakeResponse {
+                if (!demo.authorised(request))
+                    return DemoApi::message(401, QStringLiteral("Session expirée."));
+                const QString day = request.query.queryItemValue(QStringLiteral("date"));
+                // Every day asked shows the same sales, at that day's hours.
+                const QDate asked = QDate::fromString(day, Qt::ISODate);
+                QJsonArray ofTheDay;
+                for (const QJsonValue& value : *sales) {
+                    QJsonObject sale = value.toObject();
+                    const QDateTime at = QDateTime::fromString(sale.value("createdAt").toString(), Qt::ISODate);
+                    sale.insert("createdAt", QDateTime(asked, at.toLocalTime().time()).toUTC().toString(Qt::ISODate));
+                    ofTheDay.append(sale);
+                }
+                return FakeResponse::json(QJsonObject { { "date", day }, { "currency", "XAF" },
+                    { "sales", withSales && asked.isValid() ? ofTheDay : QJsonArray {} },
+                    { "otherMobileMoneyIn", withSales ? 6000 : 0 } });
+            });
+    }
+    for (int i = 0; i < sales->size(); ++i) {
+        const QString id = sales->at(i).toObject().value("saleId").toString();
+        demo.server().on("PUT",
+            QStringLiteral("/api/shops/shop-demo-1/sales/") + id + QStringLiteral("/mobile-money-check"),
+            [&demo, sales, i](const RecordedRequest& request) -> FakeResponse {
+                if (!demo.authorised(request))
+                    return DemoApi::message(401, QStringLiteral("Session expirée."));
+                QJsonObject sale = sales->at(i).toObject();
+                if (sale.value("status").toString() == QLatin1String("RECEIVED"))
+                    return DemoApi::message(409, QStringLiteral("Cette vente est déjà pointée reçue."));
+                const QJsonObject answer { { "status", request.json().toObject().value("status") },
+                    { "note", QJsonValue() }, { "checkedAt", maintenant() },
+                    { "checkedBy", demo.userOf(request).value("firstName").toString() } };
+                for (auto it = answer.begin(); it != answer.end(); ++it)
+                    sale.insert(it.key(), it.value());
+                (*sales)[i] = sale;
+                return FakeResponse::json(answer);
+            });
+    }
+}
+
 } // namespace
 
 void installDemoMobilePayment(DemoApi& demo)
@@ -118,6 +189,7 @@ void installDemoMobilePayment(DemoApi& demo)
         accounts[index] = account;
         return FakeResponse::json(account);
     };
+    installerLePointage(demo);
     for (const char* shop : { "shop-demo-1", "shop-demo-2" })
         for (const char* method : { "GET", "PUT", "POST", "DELETE" })
             demo.server().on(method,
