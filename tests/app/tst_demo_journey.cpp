@@ -296,9 +296,9 @@ private slots:
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
             (QStringList { "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations", "Avances sur salaire",
-                "Présence", "Congés", "Commissions", "Caisse du jour", "Imprimante de ticket", "Ticket de caisse",
-                "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
-                "Confidentialité", "Conditions d'utilisation", "Administration" }));
+                "Présence", "Congés", "Commissions", "Caisse du jour", "Pointage Mobile Money", "Imprimante de ticket",
+                "Ticket de caisse", "Paiement mobile", "Délais d'annulation et de retour", "Changer mon mot de passe",
+                "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
