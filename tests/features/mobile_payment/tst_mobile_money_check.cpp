@@ -164,6 +164,37 @@ private slots:
         QVERIFY(harness.shows("Pointé par Awa"));
     }
 
+    void theDayStepperNeverGoesPastToday()
+    {
+        TemporaryDatabase db;
+        connaitreLesBoutiques(db.open(), { "s1" });
+        TestContainer t;
+        t.signIn();
+        t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(18, 0)));
+        t.server.on("GET", chemin, [](const RecordedRequest& request) {
+            QJsonObject day = journee({});
+            day["date"] = request.query.queryItemValue("date");
+            return FakeResponse::json(day);
+        });
+        ScreenHarness harness(QSize(1280, 900), t.clock);
+        auto* screen = new MobileMoneyCheckScreen(t.container, boutique());
+        harness.show(screen);
+        QTRY_VERIFY(screen->journee() && !screen->enChargement());
+        harness.settle();
+        QVERIFY(harness.shows("Aujourd’hui"));
+        QVERIFY(harness.shows("Aucune vente payée en Mobile Money ce jour-là."));
+        QVERIFY(harness.shows("Tout ce qui était attendu est confirmé."));
+        auto buttons = harness.find("selecteur-de-jour")->findChildren<QAbstractButton*>();
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY(!buttons[1]->isEnabled());
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        QTRY_VERIFY(screen->journee() && screen->journee()->date == "2026-03-01");
+        harness.settle();
+        QVERIFY(harness.shows("2026-03-01"));
+        QVERIFY(buttons[1]->isEnabled());
+        QCOMPARE(t.server.requestsTo("GET", chemin).last().query.queryItemValue("date"), QString("2026-03-01"));
+    }
+
     void receivedAsksFirstThenLocksTheSale()
     {
         TemporaryDatabase db;
