@@ -13,11 +13,12 @@
 #include "features/expense/presentation/staff_menu_entries.h"
 #include "features/inventory/presentation/inventory_registration.h"
 #include "features/legal/presentation/legal_menu_entries.h"
+#include "features/mobile_payment/presentation/mobile_payment_registration.h"
 #include "features/printing/presentation/printing_menu_entry.h"
 #include "features/sales/presentation/cash_session_menu_entry.h"
+#include "features/sales/presentation/layaway_registration.h"
 #include "features/sales/presentation/sales_registration.h"
 #include "features/savings/presentation/savings_registration.h"
-#include "features/sales/presentation/layaway_registration.h"
 #include "features/shop/presentation/shop_menu_entries.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
 #include "features/supplier/presentation/supplier_installation.h"
@@ -57,4 +58,5 @@ void installApplication(ProviderContainer& container)
     enregistrerImprimante(menu);
     enregistrerCongesEtCommissions(container);
     enregistrerLaPaie(container);
+    enregistrerPaiementMobile(container);
 }

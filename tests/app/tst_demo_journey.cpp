@@ -12,6 +12,7 @@
 #include "features/auth/presentation/welcome_screen.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/serial_inventory_dialog.h"
+#include "features/mobile_payment/presentation/montrer_paiement_screen.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/new_sale_screen.h"
@@ -298,10 +299,10 @@ private slots:
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
             (QStringList { "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations", "Avances sur salaire",
-                "Présence", "Paie", "Congés", "Commissions", "Caisse du jour", "Épargnes clients",
-                "Imprimante de ticket", "Ticket de caisse", "Délais d'annulation et de retour",
-                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
-                "Conditions d'utilisation", "Administration" }));
+                "Présence", "Paie", "Congés", "Commissions", "Caisse du jour", "Pointage Mobile Money",
+                "Épargnes clients", "Imprimante de ticket", "Ticket de caisse", "Paiement mobile",
+                "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
+                "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -502,6 +503,21 @@ private slots:
         // Selling: the payment of a small cart, its receipt and the banner of the sales not sent yet.
         j.app->navigator()->popUntil("accueil-boutique");
         j.sellSmallCart(true);
+        // Mobile money: the shop's receiving accounts, and what a paying customer is shown.
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Paiement mobile");
+        QTRY_VERIFY(j.shows("QR code enregistré"));
+        j.snapshot("paiement-mobile");
+        j.app->navigator()->push(new MontrerPaiementScreen(j.t.container, QStringLiteral("shop-demo-1"),
+            QStringLiteral("ORANGE_MONEY"), 12500, QStringLiteral("XAF")));
+        QTRY_VERIFY(j.find("qr-a-scanner"));
+        j.snapshot("montrer-au-client");
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Pointage Mobile Money");
+        QTRY_VERIFY(j.find("pointage-mm-102-RECEIVED"));
+        j.snapshot("pointage-mobile-money");
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();

@@ -6,6 +6,7 @@
 #include "demo/demo_expense.h"
 #include "demo/demo_inventory.h"
 #include "demo/demo_layaway.h"
+#include "demo/demo_mobile_payment.h"
 #include "demo/demo_payroll.h"
 #include "demo/demo_sales.h"
 #include "demo/demo_savings.h"
@@ -160,6 +161,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoPayroll(*this);
     installDemoLayaway(*this);
     installDemoInventory(*this);
+    installDemoMobilePayment(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

@@ -8,6 +8,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/customer/presentation/customer_list_screen.h"
+#include "features/mobile_payment/presentation/montrer_paiement_screen.h"
 #include "features/sales/domain/payment_method_labels.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/choix_d_heure.h"
@@ -75,6 +76,7 @@ struct PaymentScreen::Row
     QToolButton* remove = nullptr;
     QWidget* referenceBlock = nullptr;
     QLabel* help = nullptr;
+    QPushButton* showCustomer = nullptr;
     QLabel* referenceLabel = nullptr;
     QLineEdit* reference = nullptr;
     QLabel* referenceNote = nullptr;
@@ -351,6 +353,9 @@ QWidget* PaymentScreen::buildRow(Row& row)
     row.help = styledLabel(QString(), TextRole::bodySmall, AppColors::onSurfaceVariant);
     row.help->setWordWrap(true);
     reference->addWidget(row.help);
+    row.showCustomer
+        = new QPushButton(appIcon(AppIcon::qrCode, AppColors::primary), QStringLiteral("Montrer au client"));
+    reference->addWidget(row.showCustomer, 0, Qt::AlignLeft);
     row.referenceLabel = styledLabel(QString(), TextRole::labelMedium);
     reference->addWidget(row.referenceLabel);
     reference->addWidget(row.reference);
@@ -369,6 +374,7 @@ QWidget* PaymentScreen::buildRow(Row& row)
         refresh();
     });
     connect(row.reference, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(row.showCustomer, &QPushButton::clicked, this, [this, self] { showToCustomer(*self); });
     connect(row.remove, &QToolButton::clicked, this, [this, self] {
         removeRow(static_cast<int>(m_rows.indexOf(self)));
         refresh();
@@ -527,6 +533,8 @@ void PaymentScreen::refresh()
             const bool card = row.method == QLatin1String("CARD");
             row.help->setObjectName(QStringLiteral("aide-") + row.method);
             row.help->setText(helpOf(row.method));
+            row.showCustomer->setObjectName(QStringLiteral("montrer-au-client-") + QString::number(i));
+            row.showCustomer->setVisible(!card);
             row.referenceLabel->setText(card ? QStringLiteral("N° d'autorisation du terminal — optionnel")
                                              : QStringLiteral("Référence de transaction — optionnelle"));
             row.referenceNote->setText(card ? QStringLiteral("Imprimé sur le reçu du terminal de carte.")
@@ -596,6 +604,13 @@ void PaymentScreen::refresh()
         m_voiceButton->setToolTip(m_voice ? QStringLiteral("Couper l'annonce vocale")
                                           : QStringLiteral("Annoncer le total et la monnaie à voix haute"));
     }
+}
+
+void PaymentScreen::showToCustomer(const Row& row)
+{
+    // The customer sees the number and QR code; the payment screen keeps its state underneath.
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->push(new MontrerPaiementScreen(m_container, m_shop.id, row.method, amountOf(row), m_shop.currency));
 }
 
 QCoro::Task<> PaymentScreen::pickCustomer()

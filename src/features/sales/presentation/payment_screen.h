@@ -69,6 +69,7 @@ private:
     void removeRow(int index);
     void clearRows();
     void addQuickAmount(double amount);
+    void showToCustomer(const Row& row);
     QCoro::Task<> pickCustomer();
     QCoro::Task<> refreshPendingCredit();
     QCoro::Task<> pickDueDate();

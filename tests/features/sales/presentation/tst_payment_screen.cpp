@@ -2,6 +2,7 @@
 #include "core/providers/core_providers.h"
 #include "core/voice/voice_announcer.h"
 #include "fake_speech_engine.h"
+#include "features/mobile_payment/presentation/montrer_paiement_screen.h"
 #include "features/sales/presentation/payment_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
@@ -256,6 +257,27 @@ private slots:
         QVERIFY(!toggled.isEmpty() || toggled.wait(5000));
         QVERIFY(g.screen->voiceOn());
         QVERIFY(await(g.t.container.read(voiceAnnouncerProvider).isEnabled()));
+    }
+
+    void showToCustomerOpensTheOperatorsNumberWithTheRowsAmount()
+    {
+        Fixture f(12000);
+        auto* method = f.harness.find<QComboBox>("mode-paiement-0");
+        method->setCurrentIndex(method->findData("CARD"));
+        f.harness.settle();
+        QVERIFY(!f.harness.find("montrer-au-client-0")->isVisible());
+        method->setCurrentIndex(method->findData("ORANGE_MONEY"));
+        f.harness.settle();
+        QVERIFY(f.harness.click("montrer-au-client-0"));
+        f.harness.settle();
+        auto* shown = f.harness.find<MontrerPaiementScreen>("montrer-paiement");
+        QVERIFY(shown);
+        QVERIFY(f.harness.shows("Payer par Orange Money"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown->isLoaded(), 5000);
+        f.harness.navigator()->pop();
+        f.harness.settle();
+        QVERIFY(f.screen);
+        QCOMPARE(f.harness.find<QComboBox>("mode-paiement-0")->currentData().toString(), "ORANGE_MONEY");
     }
 };
 

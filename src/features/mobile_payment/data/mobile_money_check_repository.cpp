@@ -1,0 +1,262 @@
+#include "features/mobile_payment/data/mobile_money_check_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/api_client.h"
+#include "core/network/connectivity_service.h"
+#include "core/network/reponse_serveur.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/time/bounded_wait.h"
+
+#include <QCoroFuture>
+#include <QFuture>
+#include <QHash>
+#include <QJsonArray>
+#include <QPromise>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kReport = QStringLiteral("report");
+
+QCoro::Task<> attendreLaFin(QFuture<void> future)
+{
+    co_await future;
+}
+
+} // namespace
+
+MobileMoneyCheckRepository::MobileMoneyCheckRepository(ApiClient& api, SyncQueueService& queue,
+    std::function<void()> prevenirLesEcrans, Clock& clock, DatabaseHelper& database)
+    : m_api(api),
+      m_queue(queue),
+      m_prevenirLesEcrans(std::move(prevenirLesEcrans)),
+      m_clock(clock),
+      m_cache(database, clock),
+      m_connectivity(std::make_unique<ConnectivityService>())
+{
+}
+
+MobileMoneyCheckRepository::~MobileMoneyCheckRepository() = default;
+
+QString MobileMoneyCheckRepository::cleDuCache(const QString& shopId, const QString& day)
+{
+    return QStringLiteral("mobile-money-check:") + shopId + QLatin1Char(':') + day;
+}
+
+QCoro::Task<> MobileMoneyCheckRepository::attendreLEnvoiEnCours()
+{
+    if (!m_envoi)
+        co_return;
+    try {
+        auto waiting = waitAtMost(attendreLaFin(m_envoi->future()), attenteMaxDeLEnvoiMs, m_clock);
+        co_await std::move(waiting);
+    } catch (...) {
+        // A failed or slow send does not stop the read.
+    }
+}
+
+QCoro::Task<JourneePointage> MobileMoneyCheckRepository::journee(QString shopId, QString day)
+{
+    std::optional<QJsonObject> report;
+    if (co_await m_connectivity->hasConnection()) {
+        try {
+            auto waiting = attendreLEnvoiEnCours();
+            co_await std::move(waiting);
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("date"), day);
+            auto reading
+                = m_api.get(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/mobile-money-check"), query);
+            const ApiResponse answer = co_await std::move(reading);
+            const QJsonObject object = objetDe(answer.data);
+            auto saving = m_cache.save(cleDuCache(shopId, day), QJsonObject { { kReport, object } });
+            co_await std::move(saving);
+            report = object;
+        } catch (...) {
+            // Read as if offline.
+        }
+    }
+    if (!report) {
+        auto keeping = rapportGarde(shopId, day);
+        report = co_await std::move(keeping);
+        if (!report)
+            throw StateError(QStringLiteral(
+                "Cette journée n’est pas gardée sur cet appareil. Connectez-vous une fois pour la charger."));
+    }
+    auto overlaying = superposer(shopId, JourneePointage::fromJson(*report));
+    co_return co_await std::move(overlaying);
+}
+
+QCoro::Task<std::optional<JourneePointage>> MobileMoneyCheckRepository::journeeEnCache(QString shopId, QString day)
+{
+    std::optional<JourneePointage> result;
+    try {
+        auto keeping = rapportGarde(shopId, day);
+        const std::optional<QJsonObject> report = co_await std::move(keeping);
+        if (report) {
+            auto overlaying = superposer(shopId, JourneePointage::fromJson(*report));
+            result = co_await std::move(overlaying);
+        }
+    } catch (...) {
+        result.reset();
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QJsonObject>> MobileMoneyCheckRepository::rapportGarde(QString shopId, QString day)
+{
+    std::optional<CachedSnapshot> snapshot;
+    try {
+        auto reading = m_cache.read(cleDuCache(shopId, day));
+        snapshot = co_await std::move(reading);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    if (!snapshot || !snapshot->payload.value(kReport).isObject())
+        co_return std::nullopt;
+    co_return snapshot->payload.value(kReport).toObject();
+}
+
+QCoro::Task<JourneePointage> MobileMoneyCheckRepository::superposer(QString shopId, JourneePointage journee)
+{
+    auto listing = m_queue.activePendingOperations(shopId);
+    const QList<PendingOperation> operations = co_await std::move(listing);
+    struct Marque
+    {
+        StatutPointage statut;
+        QDateTime at;
+    };
+    QHash<QString, Marque> marques;
+    for (const PendingOperation& operation : operations) {
+        if (operation.operationType != QLatin1String(typeDOperation))
+            continue;
+        const QJsonValue saleId = operation.payload.value(QStringLiteral("saleId"));
+        const QJsonValue code = operation.payload.value(QStringLiteral("status"));
+        const std::optional<StatutPointage> statut
+            = code.isString() ? statutDePointageDepuisApi(code.toString()) : std::nullopt;
+        if (!saleId.isString() || !statut)
+            continue;
+        const auto known = marques.constFind(saleId.toString());
+        // Oldest first: an equal time from a later operation replaces the earlier mark.
+        if (known == marques.constEnd() || operation.createdAt >= known->at)
+            marques.insert(saleId.toString(), Marque { *statut, operation.createdAt });
+    }
+    if (marques.isEmpty())
+        co_return journee;
+    QList<VentePointable> ventes;
+    for (const VentePointable& vente : journee.sales) {
+        const auto marque = marques.constFind(vente.saleId);
+        // A sale the server reports received is final.
+        const bool finale = vente.status == StatutPointage::received && !vente.enAttente;
+        ventes.append(marque == marques.constEnd() || finale ? vente : vente.avecMarque(marque->statut));
+    }
+    co_return journee.avecVentes(ventes);
+}
+
+QCoro::Task<> MobileMoneyCheckRepository::marquer(QString day, QString saleId, QString shopId, StatutPointage statut)
+{
+    const QJsonObject payload { { QStringLiteral("saleId"), saleId }, { QStringLiteral("date"), day },
+        { QStringLiteral("status"), codeDuStatut(statut) }, { QStringLiteral("note"), QJsonValue() } };
+    auto queuing = m_queue.enqueue(QString::fromLatin1(typeDOperation), payload, shopId);
+    co_await std::move(queuing);
+    // Started, not awaited: the mark already shows from the queue.
+    [](MobileMoneyCheckRepository* self) -> QCoro::Task<> {
+        try {
+            auto sending = self->envoyerMaintenant();
+            co_await std::move(sending);
+        } catch (...) {
+            // The queue keeps the mark for a later pass.
+        }
+    }(this);
+}
+
+QCoro::Task<> MobileMoneyCheckRepository::envoyerMaintenant()
+{
+    std::exception_ptr failure;
+    try {
+        auto sending = flushPending();
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (m_prevenirLesEcrans)
+        m_prevenirLesEcrans();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> MobileMoneyCheckRepository::flushPending()
+{
+    if (m_envoi) {
+        // The send under way may have read the queue before this mark: it takes one more pass.
+        m_relancer = true;
+        QFuture<void> running = m_envoi->future();
+        co_await running;
+        co_return;
+    }
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_envoi = promise;
+    std::exception_ptr failure;
+    try {
+        do {
+            m_relancer = false;
+            auto sending = passe();
+            co_await std::move(sending);
+        } while (m_relancer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_envoi.reset();
+    m_relancer = false;
+    promise->finish();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> MobileMoneyCheckRepository::passe()
+{
+    if (!co_await m_connectivity->hasConnection())
+        co_return;
+    const QStringList types { QString::fromLatin1(typeDOperation) };
+    auto flushing = m_queue.flushPending(types, [this](PendingOperation operation) { return envoyer(operation); });
+    co_await std::move(flushing);
+}
+
+QCoro::Task<> MobileMoneyCheckRepository::envoyer(PendingOperation operation)
+{
+    const QJsonObject& payload = operation.payload;
+    const QString saleId = payload.value(QStringLiteral("saleId")).toString();
+    QJsonObject body { { QStringLiteral("status"), payload.value(QStringLiteral("status")) },
+        { QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(m_clock)) } };
+    if (payload.value(QStringLiteral("note")).isString())
+        body.insert(QStringLiteral("note"), payload.value(QStringLiteral("note")));
+    auto putting = m_api.put(QStringLiteral("/api/shops/") + operation.shopId + QStringLiteral("/sales/") + saleId
+            + QStringLiteral("/mobile-money-check"),
+        QJsonValue(body));
+    const ApiResponse answer = co_await std::move(putting);
+    const QJsonValue day = payload.value(QStringLiteral("date"));
+    if (!day.isString() || !answer.data.isObject())
+        co_return;
+    try {
+        auto keeping = rapportGarde(operation.shopId, day.toString());
+        const std::optional<QJsonObject> report = co_await std::move(keeping);
+        if (!report)
+            co_return;
+        const QJsonObject accepted = answer.data.toObject();
+        QJsonArray sales = report->value(QStringLiteral("sales")).toArray();
+        for (qsizetype i = 0; i < sales.size(); ++i) {
+            QJsonObject sale = sales[i].toObject();
+            if (sale.value(QStringLiteral("saleId")).toString() != saleId)
+                continue;
+            for (const char* key : { "status", "note", "checkedAt", "checkedBy" })
+                sale.insert(QLatin1String(key), accepted.value(QLatin1String(key)));
+            sales[i] = sale;
+        }
+        QJsonObject amended = *report;
+        amended.insert(QStringLiteral("sales"), sales);
+        auto saving = m_cache.save(cleDuCache(operation.shopId, day.toString()), QJsonObject { { kReport, amended } });
+        co_await std::move(saving);
+    } catch (...) {
+        // The next read from the server puts the copy right.
+    }
+}

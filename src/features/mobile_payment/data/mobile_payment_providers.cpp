@@ -1,0 +1,29 @@
+#include "features/mobile_payment/data/mobile_payment_providers.h"
+
+#include "core/network/api_client.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
+#include "core/sync/sync_steps.h"
+
+const Provider<MobilePaymentRepository> mobilePaymentRepositoryProvider(
+    "mobilePaymentRepositoryProvider", [](ProviderContainer& c) {
+        return std::make_unique<MobilePaymentRepository>(
+            c.read(apiClientProvider), DatabaseHelper::instance(), clockOf(c));
+    });
+
+const Provider<MobileMoneyCheckRepository> mobileMoneyCheckRepositoryProvider(
+    "mobileMoneyCheckRepositoryProvider", [](ProviderContainer& c) {
+        ProviderContainer* container = &c;
+        return std::make_unique<MobileMoneyCheckRepository>(
+            c.read(apiClientProvider), c.read(syncQueueServiceProvider), [container] { prevenirLesEcrans(*container); },
+            clockOf(c));
+    });
+
+void enregistrerLesEnvoisDuPointage(ProviderContainer& container)
+{
+    container.read(syncStepsProvider)
+        .add(QStringLiteral("pointage mobile money"), [](ProviderContainer& c) -> QCoro::Task<> {
+            auto sending = c.read(mobileMoneyCheckRepositoryProvider).flushPending();
+            co_await std::move(sending);
+        });
+}

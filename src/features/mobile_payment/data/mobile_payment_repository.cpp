@@ -1,0 +1,224 @@
+#include "features/mobile_payment/data/mobile_payment_repository.h"
+
+#include "core/network/api_client.h"
+#include "core/network/connectivity_service.h"
+#include "core/network/offline_guard.h"
+#include "core/network/reponse_serveur.h"
+
+#include <QJsonArray>
+
+namespace {
+
+QString comptesPath(const QString& shopId)
+{
+    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/mobile-payment-accounts");
+}
+
+QString comptePath(const QString& shopId, const QString& operatorCode, const QString& tail = QString())
+{
+    return comptesPath(shopId) + QLatin1Char('/') + operatorCode + tail;
+}
+
+ApiRequest requete(const char* method, QString path)
+{
+    ApiRequest request;
+    request.method = QString::fromLatin1(method);
+    request.path = std::move(path);
+    return request;
+}
+
+QString extensionDuQr(const QString& contentType)
+{
+    if (contentType == QLatin1String("image/png"))
+        return QStringLiteral("png");
+    if (contentType == QLatin1String("image/webp"))
+        return QStringLiteral("webp");
+    return QStringLiteral("jpg");
+}
+
+QJsonObject entreeQr(const QString& updatedAt, const QByteArray& bytes)
+{
+    return QJsonObject { { QStringLiteral("updatedAt"), updatedAt },
+        { QStringLiteral("base64"), QString::fromLatin1(bytes.toBase64()) } };
+}
+
+} // namespace
+
+MobilePaymentRepository::MobilePaymentRepository(ApiClient& api, DatabaseHelper& database, Clock& clock)
+    : m_api(api), m_connectivity(std::make_unique<ConnectivityService>()), m_snapshots(database, clock)
+{
+}
+
+MobilePaymentRepository::~MobilePaymentRepository() = default;
+
+QString MobilePaymentRepository::cleComptes(const QString& shopId)
+{
+    return QStringLiteral("mobile_payment_accounts:") + shopId;
+}
+
+QString MobilePaymentRepository::cleQr(const QString& shopId, const QString& operatorCode)
+{
+    return QStringLiteral("mobile_payment_qr:") + shopId + QLatin1Char(':') + operatorCode;
+}
+
+QCoro::Task<bool> MobilePaymentRepository::enLigne()
+{
+    auto asking = m_connectivity->hasConnection();
+    co_return co_await std::move(asking);
+}
+
+QCoro::Task<ApiResponse> MobilePaymentRepository::envoyer(QString action, ApiRequest request)
+{
+    auto check = requireConnection(*m_connectivity, std::move(action));
+    co_await std::move(check);
+    auto sending = m_api.send(std::move(request));
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<QList<MobilePaymentAccount>> MobilePaymentRepository::rafraichir(QString shopId)
+{
+    auto asking = enLigne();
+    if (!co_await std::move(asking)) {
+        auto cached = comptesEnCache(shopId);
+        co_return co_await std::move(cached);
+    }
+    auto reading = m_api.get(comptesPath(shopId));
+    const ApiResponse response = co_await std::move(reading);
+    const QJsonValue answer = response.data.isNull() ? QJsonValue(QJsonArray()) : response.data;
+    const QList<MobilePaymentAccount> accounts
+        = listeDe<MobilePaymentAccount>(answer, [](const QJsonObject& o) { return MobilePaymentAccount::fromJson(o); });
+    auto keeping = garderLesComptes(shopId, accounts);
+    co_await std::move(keeping);
+    for (const QString& operatorCode : operateursProposes()) {
+        auto updating = mettreAJourLeQr(shopId, operatorCode, compteDeLOperateur(accounts, operatorCode));
+        co_await std::move(updating);
+    }
+    co_return accounts;
+}
+
+QCoro::Task<> MobilePaymentRepository::garderLesComptes(QString shopId, QList<MobilePaymentAccount> accounts)
+{
+    QJsonArray list;
+    for (const MobilePaymentAccount& account : accounts)
+        list.append(account.toJson());
+    auto saving = m_snapshots.save(cleComptes(shopId), QJsonObject { { QStringLiteral("accounts"), list } });
+    co_await std::move(saving);
+}
+
+QCoro::Task<> MobilePaymentRepository::mettreAJourLeQr(
+    QString shopId, QString operatorCode, std::optional<MobilePaymentAccount> account)
+{
+    const QString key = cleQr(shopId, operatorCode);
+    if (!account || !account->hasQr) {
+        auto removing = m_snapshots.remove(key);
+        co_await std::move(removing);
+        co_return;
+    }
+    auto reading = m_snapshots.read(key);
+    const std::optional<CachedSnapshot> entry = co_await std::move(reading);
+    if (entry && entry->payload.value(QStringLiteral("updatedAt")).toString() == account->updatedAtText())
+        co_return;
+    auto removing = m_snapshots.remove(key);
+    co_await std::move(removing);
+    QByteArray bytes;
+    try {
+        auto downloading = m_api.getBytes(comptePath(shopId, operatorCode, QStringLiteral("/qr")));
+        bytes = co_await std::move(downloading);
+    } catch (...) {
+        // The next refresh tries again; the screens say the image has not reached this device.
+        co_return;
+    }
+    if (bytes.isEmpty())
+        co_return;
+    auto saving = m_snapshots.save(key, entreeQr(account->updatedAtText(), bytes));
+    co_await std::move(saving);
+}
+
+QCoro::Task<QList<MobilePaymentAccount>> MobilePaymentRepository::comptesEnCache(QString shopId)
+{
+    auto reading = m_snapshots.read(cleComptes(shopId));
+    const std::optional<CachedSnapshot> entry = co_await std::move(reading);
+    QList<MobilePaymentAccount> accounts;
+    if (!entry)
+        co_return accounts;
+    for (const QJsonValue& element : entry->payload.value(QStringLiteral("accounts")).toArray())
+        if (element.isObject())
+            accounts.append(MobilePaymentAccount::fromJson(element.toObject()));
+    co_return accounts;
+}
+
+QCoro::Task<std::optional<QByteArray>> MobilePaymentRepository::qrEnCache(QString shopId, MobilePaymentAccount account)
+{
+    if (!account.hasQr)
+        co_return std::nullopt;
+    auto reading = m_snapshots.read(cleQr(shopId, account.operatorCode));
+    const std::optional<CachedSnapshot> entry = co_await std::move(reading);
+    if (!entry || entry->payload.value(QStringLiteral("updatedAt")).toString() != account.updatedAtText())
+        co_return std::nullopt;
+    const QJsonValue base64 = entry->payload.value(QStringLiteral("base64"));
+    if (!base64.isString())
+        co_return std::nullopt;
+    co_return QByteArray::fromBase64(base64.toString().toLatin1());
+}
+
+QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::enregistrer(
+    QString shopId, QString operatorCode, QString phone, QString holderName, QString merchantCode)
+{
+    const QString code = merchantCode.trimmed();
+    ApiRequest request = requete("PUT", comptePath(shopId, operatorCode));
+    request.json = QJsonObject { { QStringLiteral("phone"), phone }, { QStringLiteral("holderName"), holderName },
+        { QStringLiteral("merchantCode"), code.isEmpty() ? QJsonValue() : QJsonValue(code) } };
+    auto sending = envoyer(QStringLiteral("enregistrer un numéro de paiement"), std::move(request));
+    const ApiResponse response = co_await std::move(sending);
+    const MobilePaymentAccount saved = MobilePaymentAccount::fromJson(objetDe(response.data));
+    auto refreshing = rafraichir(shopId);
+    co_await std::move(refreshing);
+    co_return saved;
+}
+
+QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::envoyerQr(
+    QString shopId, QString operatorCode, QByteArray bytes, QString contentType)
+{
+    MultipartForm form;
+    form.files.append({ QStringLiteral("qr"), QStringLiteral("qr.") + extensionDuQr(contentType),
+        checkedMediaType(contentType), bytes });
+    ApiRequest request = requete("POST", comptePath(shopId, operatorCode, QStringLiteral("/qr")));
+    request.multipart = std::move(form);
+    auto sending = envoyer(QStringLiteral("envoyer le QR code"), std::move(request));
+    const ApiResponse response = co_await std::move(sending);
+    const MobilePaymentAccount saved = MobilePaymentAccount::fromJson(objetDe(response.data));
+    // Kept at once, so the refresh below finds it current and downloads nothing.
+    auto saving = m_snapshots.save(cleQr(shopId, operatorCode), entreeQr(saved.updatedAtText(), bytes));
+    co_await std::move(saving);
+    auto refreshing = rafraichir(shopId);
+    co_await std::move(refreshing);
+    co_return saved;
+}
+
+QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::retirerQr(QString shopId, QString operatorCode)
+{
+    auto sending = envoyer(QStringLiteral("retirer le QR code"),
+        requete("DELETE", comptePath(shopId, operatorCode, QStringLiteral("/qr"))));
+    const ApiResponse response = co_await std::move(sending);
+    const MobilePaymentAccount saved = MobilePaymentAccount::fromJson(objetDe(response.data));
+    auto refreshing = rafraichir(shopId);
+    co_await std::move(refreshing);
+    co_return saved;
+}
+
+QCoro::Task<> MobilePaymentRepository::retirer(QString shopId, QString operatorCode)
+{
+    auto sending
+        = envoyer(QStringLiteral("retirer un numéro de paiement"), requete("DELETE", comptePath(shopId, operatorCode)));
+    co_await std::move(sending);
+    // The server has dropped the account: never show it again, even if the refresh below fails.
+    auto cached = comptesEnCache(shopId);
+    QList<MobilePaymentAccount> remaining = co_await std::move(cached);
+    remaining.removeIf([&](const MobilePaymentAccount& a) { return a.operatorCode == operatorCode; });
+    auto keeping = garderLesComptes(shopId, remaining);
+    co_await std::move(keeping);
+    auto forgetting = m_snapshots.oublier(cleQr(shopId, operatorCode));
+    co_await std::move(forgetting);
+    auto refreshing = rafraichir(shopId);
+    co_await std::move(refreshing);
+}

@@ -1,0 +1,190 @@
+#include "features/mobile_payment/presentation/mobile_payment_settings_screen.h"
+
+#include "core/formatting/phone_formatter.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/mobile_payment/data/mobile_payment_providers.h"
+#include "features/mobile_payment/presentation/mobile_payment_account_form_screen.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
+#include "shared/widgets/tuile_avatar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A card that answers a tap as a whole.
+class CarteDOperateur : public QFrame
+{
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            emit clicked();
+    }
+};
+
+CarteDOperateur* carteDOperateur(const QString& operatorCode, const std::optional<MobilePaymentAccount>& account)
+{
+    auto* card = new CarteDOperateur;
+    card->setObjectName(QStringLiteral("operateur-") + operatorCode);
+    card->setCursor(Qt::PointingHandCursor);
+    card->setStyleSheet(QStringLiteral("#operateur-") + operatorCode
+        + QStringLiteral(" { background: white; border: 1px solid #E0E4E1; border-radius: 12px; }"));
+    auto* line = new QHBoxLayout(card);
+    line->setContentsMargins(16, 12, 16, 12);
+    line->addWidget(new TuileAvatar(appIcon(AppIcon::phone, AppColors::primary)));
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(styledLabel(operatorLabel(operatorCode), TextRole::titleMedium));
+    const QString subtitle = account
+        ? formatPhoneForDisplay(account->phone) + QStringLiteral(" · ") + account->holderName + QLatin1Char('\n')
+            + (account->hasQr ? QStringLiteral("QR code enregistré") : QStringLiteral("Pas de QR code"))
+        : QStringLiteral("Aucun numéro — touchez pour en ajouter un.");
+    QLabel* sub = styledLabel(subtitle, TextRole::bodyMedium, AppColors::onSurfaceVariant);
+    sub->setObjectName(QStringLiteral("sous-titre"));
+    texts->addWidget(sub);
+    line->addLayout(texts, 1);
+    auto* trailing = new QLabel;
+    trailing->setPixmap(
+        appIcon(account ? AppIcon::chevronRight : AppIcon::add, AppColors::onSurfaceVariant).pixmap(24, 24));
+    line->addWidget(trailing);
+    return card;
+}
+
+} // namespace
+
+MobilePaymentSettingsScreen::MobilePaymentSettingsScreen(ProviderContainer& container, Shop shop, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop))
+{
+    setObjectName(QStringLiteral("paiement-mobile"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new AppBar(QStringLiteral("Paiement mobile")));
+    auto* body = new QWidget;
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body, 1);
+    render();
+    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+QCoro::Task<> MobilePaymentSettingsScreen::load()
+{
+    QPointer<MobilePaymentSettingsScreen> self(this);
+    MobilePaymentRepository& repository = m_container.read(mobilePaymentRepositoryProvider);
+    try {
+        auto reading = repository.comptesEnCache(m_shop.id);
+        QList<MobilePaymentAccount> cached = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_accounts = cached;
+    } catch (...) {
+        if (!self)
+            co_return;
+        if (!m_accounts)
+            m_accounts = QList<MobilePaymentAccount>();
+    }
+    render();
+    try {
+        auto refreshing = repository.rafraichir(m_shop.id);
+        QList<MobilePaymentAccount> fresh = co_await std::move(refreshing);
+        if (!self)
+            co_return;
+        m_accounts = fresh;
+        m_offline = false;
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_offline = true;
+    }
+    bool online = false;
+    try {
+        auto asking = repository.enLigne();
+        online = co_await std::move(asking);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (!online)
+        m_offline = true;
+    render();
+    emit loaded();
+}
+
+QCoro::Task<> MobilePaymentSettingsScreen::openForm(QString operatorCode)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<MobilePaymentSettingsScreen> self(this);
+    const auto account = compteDeLOperateur(m_accounts.value_or(QList<MobilePaymentAccount>()), operatorCode);
+    auto opening = navigator->push(new MobilePaymentAccountFormScreen(m_container, m_shop, operatorCode, account));
+    const QVariant changed = co_await std::move(opening);
+    if (!self || !changed.toBool())
+        co_return;
+    auto loading = load();
+    co_await std::move(loading);
+}
+
+void MobilePaymentSettingsScreen::render()
+{
+    if (m_content)
+        m_content->deleteLater();
+    if (!m_accounts) {
+        auto* holder = new QWidget;
+        auto* centre = new QVBoxLayout(holder);
+        auto* progress = new QProgressBar;
+        progress->setRange(0, 0);
+        progress->setMaximumWidth(240);
+        centre->addWidget(progress, 0, Qt::AlignCenter);
+        m_content = holder;
+        m_body->addWidget(m_content);
+        return;
+    }
+    auto* column = new QWidget;
+    auto* content = new QVBoxLayout(column);
+    content->setSpacing(12);
+    QLabel* intro = styledLabel(QStringLiteral("Quand un client paie par Orange Money ou MTN MoMo, le vendeur lui "
+                                               "montre ce numéro, le nom affiché par l’opérateur et, si vous en avez "
+                                               "un, votre QR code marchand."),
+        TextRole::bodyMedium);
+    intro->setWordWrap(true);
+    content->addWidget(intro);
+    if (m_offline) {
+        QLabel* offline = styledLabel(QStringLiteral("Hors ligne : voici ce que ce téléphone a gardé."),
+            TextRole::bodySmall, AppColors::onSurfaceVariant);
+        offline->setObjectName(QStringLiteral("hors-ligne"));
+        content->addWidget(offline);
+    }
+    for (const QString& operatorCode : operateursProposes()) {
+        CarteDOperateur* card = carteDOperateur(operatorCode, compteDeLOperateur(*m_accounts, operatorCode));
+        connect(card, &CarteDOperateur::clicked, this, [this, operatorCode] { openForm(operatorCode); });
+        content->addWidget(card);
+    }
+    content->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(new ColonneDeFormulaire(column));
+    m_content = scroll;
+    m_body->addWidget(m_content);
+}
+
+#include "mobile_payment_settings_screen.moc"

@@ -1,0 +1,229 @@
+#include "core/errors/app_errors.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/mobile_payment/data/mobile_payment_providers.h"
+#include "features/mobile_payment/presentation/mobile_money_check_screen.h"
+#include "queued_sales.h"
+#include "screen_test.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+const QString jour = QStringLiteral("2026-03-02");
+const QString chemin = QStringLiteral("/api/shops/s1/mobile-money-check");
+
+QJsonObject vente(const QString& id, const QJsonValue& status, const QJsonArray& payments)
+{
+    return QJsonObject { { "saleId", id }, { "documentNumber", id.toUpper() }, { "createdAt", "2026-03-02T08:30:00Z" },
+        { "customerName", QJsonValue() }, { "soldBy", "Awa" }, { "expected", 10000.0 }, { "payments", payments },
+        { "status", status }, { "note", QJsonValue() }, { "checkedBy", QJsonValue() }, { "checkedAt", QJsonValue() } };
+}
+
+QJsonArray paiement(const QString& method, double amount)
+{
+    return QJsonArray { QJsonObject { { "method", method }, { "amount", amount }, { "reference", QJsonValue() } } };
+}
+
+QJsonObject journee(const QJsonArray& sales)
+{
+    return QJsonObject { { "date", jour }, { "currency", "XAF" }, { "sales", sales }, { "otherMobileMoneyIn", 0 } };
+}
+
+Shop boutique()
+{
+    Shop shop;
+    shop.id = "s1";
+    shop.currency = "XAF";
+    return shop;
+}
+
+} // namespace
+
+class TestMobileMoneyCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void gapColourAndOverlay_data()
+    {
+        QTest::addColumn<QJsonArray>("sales");
+        QTest::addColumn<QStringList>("marks"); // "sale=STATUS", queued in this order
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QStringList>("shown"); // status code per sale, "-" when none, "*" suffix when pending
+        QTest::newRow("no sale") << QJsonArray {} << QStringList {} << "vert" << QStringList {};
+        QTest::newRow("unsure only: amber") << QJsonArray { vente("a", "UNSURE", paiement("ORANGE_MONEY", 10000)) }
+                                            << QStringList {} << "ambre" << QStringList { "UNSURE" };
+        QTest::newRow("pending not received: red")
+            << QJsonArray { vente("a", QJsonValue(), paiement("MOBILE_MONEY", 10000)) }
+            << QStringList { "a=NOT_RECEIVED" } << "rouge" << QStringList { "NOT_RECEIVED*" };
+        QTest::newRow("later mark wins") << QJsonArray { vente("a", QJsonValue(), paiement("MOBILE_MONEY", 10000)) }
+                                         << QStringList { "a=NOT_RECEIVED", "a=RECEIVED" } << "vert"
+                                         << QStringList { "RECEIVED*" };
+        QTest::newRow("server received is final")
+            << QJsonArray { vente("a", "RECEIVED", paiement("ORANGE_MONEY", 10000)) }
+            << QStringList { "a=NOT_RECEIVED" } << "vert" << QStringList { "RECEIVED" };
+        QTest::newRow("unknown code reads as unchecked")
+            << QJsonArray { vente("a", "PAID", paiement("ORANGE_MONEY", 10000)) } << QStringList {} << "ambre"
+            << QStringList { "-" };
+    }
+
+    void gapColourAndOverlay()
+    {
+        QFETCH(QJsonArray, sales);
+        QFETCH(QStringList, marks);
+        QFETCH(QString, colour);
+        QFETCH(QStringList, shown);
+        TemporaryDatabase db;
+        connaitreLesBoutiques(db.open(), { "s1" });
+        TestContainer t(false);
+        t.signIn();
+        t.connectivity.setOnline(true);
+        t.server.on("GET", chemin, FakeResponse::json(journee(sales)));
+        auto& repo = t.container.read(mobileMoneyCheckRepositoryProvider);
+        await(repo.journee("s1", jour));
+        t.connectivity.setOnline(false);
+        for (const QString& mark : marks) {
+            const QStringList parts = mark.split('=');
+            await(repo.marquer(jour, parts[0], "s1", *statutDePointageDepuisApi(parts[1])));
+        }
+        const JourneePointage day = await(repo.journee("s1", jour));
+        QCOMPARE(MobileMoneyCheckScreen::couleurDeLEcart(day), colour);
+        QStringList seen;
+        for (const VentePointable& v : day.sales)
+            seen << (v.status ? codeDuStatut(*v.status) : QString("-")) + (v.enAttente ? "*" : "");
+        QCOMPARE(seen, shown);
+    }
+
+    void aDayNeverReadFailsOffline()
+    {
+        TemporaryDatabase db;
+        connaitreLesBoutiques(db.open(), { "s1" });
+        TestContainer t(false);
+        t.signIn();
+        try {
+            await(t.container.read(mobileMoneyCheckRepositoryProvider).journee("s1", jour));
+            QFAIL("no error");
+        } catch (const StateError& error) {
+            QCOMPARE(error.message(),
+                QString("Cette journée n’est pas gardée sur cet appareil. Connectez-vous une fois pour la charger."));
+        }
+    }
+
+    void offlineMarksShowPendingThenEachGoesOnceWithItsQueuedTime()
+    {
+        TemporaryDatabase db;
+        connaitreLesBoutiques(db.open(), { "s1" });
+        TestContainer t;
+        t.signIn();
+        t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(18, 0)));
+        t.server.on("GET", chemin,
+            FakeResponse::json(journee({ vente("a", QJsonValue(), paiement("ORANGE_MONEY", 6000)),
+                vente("b", QJsonValue(), paiement("MOBILE_MONEY", 4000)) })));
+        for (const char* id : { "a", "b" })
+            t.server.on("PUT", QString("/api/shops/s1/sales/%1/mobile-money-check").arg(id),
+                FakeResponse::json(QJsonObject { { "status", "UNSURE" }, { "note", QJsonValue() },
+                    { "checkedAt", "2026-03-02T18:10:00Z" }, { "checkedBy", "Awa" } }));
+        ScreenHarness harness(QSize(1280, 900), t.clock);
+        auto* screen = new MobileMoneyCheckScreen(t.container, boutique());
+        harness.show(screen);
+        QTRY_VERIFY(screen->journee() && !screen->enChargement());
+        harness.settle();
+        QVERIFY(harness.shows("Aujourd’hui"));
+        QVERIFY2(harness.shows("Il reste 2 vente(s) à vérifier."), qPrintable(harness.visibleTexts().join(" | ")));
+
+        t.connectivity.setOnline(false);
+        for (const char* id : { "a", "b" }) {
+            QSignalSpy marked(screen, &MobileMoneyCheckScreen::marqueEnregistree);
+            QVERIFY(harness.click(QString("pointage-%1-UNSURE").arg(id)));
+            QTRY_VERIFY(!marked.isEmpty());
+            harness.settle();
+        }
+        QVERIFY(harness.find(QString("a-transmettre-a")));
+        QVERIFY(harness.find(QString("a-transmettre-b")));
+        QVERIFY(harness.shows("Cet argent n’est pas confirmé sur votre téléphone."));
+        QCOMPARE(t.server.count("PUT", "/api/shops/s1/sales/a/mobile-money-check"), 0);
+
+        t.clock.advance(90'000);
+        t.connectivity.setOnline(true);
+        await(t.container.read(mobileMoneyCheckRepositoryProvider).flushPending());
+        prevenirLesEcrans(t.container);
+        for (const char* id : { "a", "b" }) {
+            const auto puts = t.server.requestsTo("PUT", QString("/api/shops/s1/sales/%1/mobile-money-check").arg(id));
+            QCOMPARE(puts.size(), 1);
+            QCOMPARE(puts[0].json()["status"].toString(), QString("UNSURE"));
+            QCOMPARE(puts[0].json()["queuedSeconds"].toDouble(), 90.0);
+            QVERIFY(!puts[0].json().toObject().contains("note"));
+        }
+        QTRY_VERIFY(!harness.shows("À transmettre au serveur"));
+        QVERIFY(harness.shows("Pointé par Awa"));
+    }
+
+    void theDayStepperNeverGoesPastToday()
+    {
+        TemporaryDatabase db;
+        connaitreLesBoutiques(db.open(), { "s1" });
+        TestContainer t;
+        t.signIn();
+        t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(18, 0)));
+        t.server.on("GET", chemin, [](const RecordedRequest& request) {
+            QJsonObject day = journee({});
+            day["date"] = request.query.queryItemValue("date");
+            return FakeResponse::json(day);
+        });
+        ScreenHarness harness(QSize(1280, 900), t.clock);
+        auto* screen = new MobileMoneyCheckScreen(t.container, boutique());
+        harness.show(screen);
+        QTRY_VERIFY(screen->journee() && !screen->enChargement());
+        harness.settle();
+        QVERIFY(harness.shows("Aujourd’hui"));
+        QVERIFY(harness.shows("Aucune vente payée en Mobile Money ce jour-là."));
+        QVERIFY(harness.shows("Tout ce qui était attendu est confirmé."));
+        auto buttons = harness.find("selecteur-de-jour")->findChildren<QAbstractButton*>();
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY(!buttons[1]->isEnabled());
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        QTRY_VERIFY(screen->journee() && screen->journee()->date == "2026-03-01");
+        harness.settle();
+        QVERIFY(harness.shows("2026-03-01"));
+        QVERIFY(buttons[1]->isEnabled());
+        QCOMPARE(t.server.requestsTo("GET", chemin).last().query.queryItemValue("date"), QString("2026-03-01"));
+    }
+
+    void receivedAsksFirstThenLocksTheSale()
+    {
+        TemporaryDatabase db;
+        connaitreLesBoutiques(db.open(), { "s1" });
+        TestContainer t(false);
+        t.signIn();
+        t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(18, 0)));
+        t.connectivity.setOnline(true);
+        t.server.on(
+            "GET", chemin, FakeResponse::json(journee({ vente("a", QJsonValue(), paiement("ORANGE_MONEY", 6000)) })));
+        await(t.container.read(mobileMoneyCheckRepositoryProvider).journee("s1", jour));
+        t.connectivity.setOnline(false);
+        ScreenHarness harness(QSize(1280, 900), t.clock);
+        auto* screen = new MobileMoneyCheckScreen(t.container, boutique());
+        harness.show(screen);
+        QTRY_VERIFY(screen->journee() && !screen->enChargement());
+        harness.settle();
+        QVERIFY(harness.click("pointage-a-RECEIVED"));
+        QTRY_VERIFY(harness.shows("Marquer comme reçu ?"));
+        QSignalSpy marked(screen, &MobileMoneyCheckScreen::marqueEnregistree);
+        QVERIFY(harness.click("pointage-confirmer-recu"));
+        QTRY_VERIFY(!marked.isEmpty());
+        harness.settle();
+        QVERIFY(harness.find("pointage-verrouille"));
+        QVERIFY(!harness.find<QAbstractButton>("pointage-a-NOT_RECEIVED")->isEnabled());
+        QVERIFY(harness.shows("À transmettre au serveur"));
+        QVERIFY(harness.shows("Tout ce qui était attendu est confirmé."));
+    }
+};
+
+QUARNET_TEST(TestMobileMoneyCheck)
+#include "tst_mobile_money_check.moc"

@@ -1,0 +1,176 @@
+#include "core/errors/app_errors.h"
+#include "core/network/http_error.h"
+#include "features/mobile_payment/data/mobile_payment_providers.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+const QString comptes = QStringLiteral("/api/shops/s1/mobile-payment-accounts");
+
+QJsonObject compteJson(const QString& op, const QString& updatedAt, bool hasQr = true, const QJsonValue& code = {})
+{
+    return QJsonObject { { "operator", op }, { "phone", "699123456" }, { "holderName", "Awa Ngono" },
+        { "merchantCode", code }, { "hasQr", hasQr }, { "updatedAt", updatedAt } };
+}
+
+template <typename T> QCoro::Task<> sansResultat(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+} // namespace
+
+class TestMobilePaymentRepository : public QObject
+{
+    Q_OBJECT
+private slots:
+    void qrImageFollowsTheAccountsChanges()
+    {
+        TemporaryDatabase db;
+        db.open();
+        TestContainer t;
+        t.signIn();
+        auto& repo = t.container.read(mobilePaymentRepositoryProvider);
+        QString updatedAt = "2026-03-01T10:00:00.000Z";
+        t.server.on("GET", comptes, [&](const RecordedRequest&) {
+            return FakeResponse::json(QJsonArray { compteJson("ORANGE_MONEY", updatedAt) });
+        });
+        t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png-1", "image/png"));
+
+        QList<MobilePaymentAccount> accounts = await(repo.rafraichir("s1"));
+        QCOMPARE(accounts.size(), 1);
+        QCOMPARE(await(repo.qrEnCache("s1", accounts[0])).value_or("none"), QByteArray("png-1"));
+
+        // Unchanged account: the kept image serves, nothing is downloaded again.
+        await(repo.rafraichir("s1"));
+        QCOMPARE(t.server.count("GET", comptes + "/ORANGE_MONEY/qr"), 1);
+
+        // A change on the server: the image is fetched again.
+        updatedAt = "2026-03-02T10:00:00.000Z";
+        t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png-2", "image/png"));
+        accounts = await(repo.rafraichir("s1"));
+        QCOMPARE(t.server.count("GET", comptes + "/ORANGE_MONEY/qr"), 2);
+        QCOMPARE(await(repo.qrEnCache("s1", accounts[0])).value_or("none"), QByteArray("png-2"));
+
+        // Another change whose download fails: the refresh succeeds, the stale image is gone.
+        updatedAt = "2026-03-03T10:00:00.000Z";
+        t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::json(QJsonObject {}, 500));
+        const MobilePaymentAccount previous = accounts[0];
+        accounts = await(repo.rafraichir("s1"));
+        QVERIFY(!await(repo.qrEnCache("s1", accounts[0])));
+        QVERIFY(!await(repo.qrEnCache("s1", previous)));
+    }
+
+    void offlineWritesFailWithTheirActionWords_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("enregistrer") << "enregistrer"
+                                     << "Hors ligne : impossible d'enregistrer un numéro de paiement.";
+        QTest::newRow("envoyerQr") << "envoyerQr"
+                                   << "Hors ligne : impossible d'envoyer le QR code.";
+        QTest::newRow("retirerQr") << "retirerQr"
+                                   << "Hors ligne : impossible de retirer le QR code.";
+        QTest::newRow("retirer") << "retirer"
+                                 << "Hors ligne : impossible de retirer un numéro de paiement.";
+    }
+
+    void offlineWritesFailWithTheirActionWords()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, message);
+        TemporaryDatabase db;
+        db.open();
+        TestContainer t(false);
+        t.signIn();
+        auto& repo = t.container.read(mobilePaymentRepositoryProvider);
+        QCoro::Task<> task = operation == "enregistrer"
+            ? sansResultat(repo.enregistrer("s1", "ORANGE_MONEY", "699123456", "Awa", ""))
+            : operation == "envoyerQr" ? sansResultat(repo.envoyerQr("s1", "ORANGE_MONEY", "png", "image/png"))
+            : operation == "retirerQr" ? sansResultat(repo.retirerQr("s1", "ORANGE_MONEY"))
+                                       : repo.retirer("s1", "ORANGE_MONEY");
+        try {
+            await(std::move(task));
+            QFAIL("no error");
+        } catch (const StateError& error) {
+            QCOMPARE(error.message(), message);
+        }
+        QCOMPARE(t.server.requestCount(), 0);
+    }
+
+    void savingSendsABlankMerchantCodeAsNullAndUploadedQrIsKeptAtOnce()
+    {
+        TemporaryDatabase db;
+        db.open();
+        TestContainer t;
+        t.signIn();
+        auto& repo = t.container.read(mobilePaymentRepositoryProvider);
+        const QJsonObject saved = compteJson("MOBILE_MONEY", "2026-03-01T10:00:00.000Z");
+        t.server.on("PUT", comptes + "/MOBILE_MONEY", FakeResponse::json(saved));
+        t.server.on("POST", comptes + "/MOBILE_MONEY/qr", FakeResponse::json(saved));
+        t.server.on("GET", comptes, FakeResponse::json(QJsonArray { saved }));
+        await(repo.enregistrer("s1", "MOBILE_MONEY", "699123456", "Awa Ngono", "   "));
+        QCOMPARE(t.server.requestsTo("PUT", comptes + "/MOBILE_MONEY").first().json()["merchantCode"], QJsonValue());
+
+        t.server.clearRequests();
+        const MobilePaymentAccount account = await(repo.envoyerQr("s1", "MOBILE_MONEY", "webp-bytes", "image/webp"));
+        QVERIFY(
+            t.server.requestsTo("POST", comptes + "/MOBILE_MONEY/qr").first().body.contains("filename=\"qr.webp\""));
+        QCOMPARE(t.server.count("GET", comptes + "/MOBILE_MONEY/qr"), 0);
+        QCOMPARE(await(repo.qrEnCache("s1", account)).value_or("none"), QByteArray("webp-bytes"));
+    }
+
+    void aRemovedAccountLeavesTheDeviceEvenWhenTheRefreshFails()
+    {
+        TemporaryDatabase db;
+        db.open();
+        TestContainer t;
+        t.signIn();
+        auto& repo = t.container.read(mobilePaymentRepositoryProvider);
+        t.server.on("GET", comptes,
+            FakeResponse::json(QJsonArray { compteJson("ORANGE_MONEY", "2026-03-01T10:00:00Z"),
+                compteJson("MOBILE_MONEY", "2026-03-01T10:00:00Z", false) }));
+        t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png", "image/png"));
+        await(repo.rafraichir("s1"));
+        t.server.on("DELETE", comptes + "/ORANGE_MONEY", FakeResponse::empty());
+        t.server.on("GET", comptes, FakeResponse::json(QJsonObject {}, 503));
+        QVERIFY_THROWS_EXCEPTION(HttpError, await(repo.retirer("s1", "ORANGE_MONEY")));
+        const QList<MobilePaymentAccount> kept = await(repo.comptesEnCache("s1"));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].operatorCode, QString("MOBILE_MONEY"));
+        auto orange = MobilePaymentAccount::fromJson(compteJson("ORANGE_MONEY", "2026-03-01T10:00:00Z"));
+        QVERIFY(!await(repo.qrEnCache("s1", orange)));
+    }
+
+    void reminderLine_data()
+    {
+        QTest::addColumn<QJsonArray>("accounts");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none") << QJsonArray {} << "";
+        QJsonObject odd = compteJson("MOBILE_MONEY", "2026-03-01T10:00:00Z");
+        odd["phone"] = "+33612";
+        QTest::newRow("two, one number not of nine digits")
+            << QJsonArray { compteJson("ORANGE_MONEY", "2026-03-01T10:00:00Z"), odd }
+            << "\n\nPour payer : Orange Money 6 99 12 34 56 (Awa Ngono) ou MTN MoMo +33612 (Awa Ngono).";
+    }
+
+    void reminderLine()
+    {
+        QFETCH(QJsonArray, accounts);
+        QFETCH(QString, line);
+        QList<MobilePaymentAccount> list;
+        for (const QJsonValue& v : accounts)
+            list.append(MobilePaymentAccount::fromJson(v.toObject()));
+        QCOMPARE(lignePaiementPourRelance(list), line);
+        QCOMPARE(operatorLabel("WAVE"), QString("WAVE"));
+    }
+};
+
+QUARNET_GUILESS_TEST(TestMobilePaymentRepository)
+#include "tst_mobile_payment_repository.moc"
