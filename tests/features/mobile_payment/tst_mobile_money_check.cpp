@@ -160,8 +160,8 @@ private slots:
             QCOMPARE(puts[0].json()["queuedSeconds"].toDouble(), 90.0);
             QVERIFY(!puts[0].json().toObject().contains("note"));
         }
-        QTRY_VERIFY(!harness.shows("À transmettre au serveur"));
-        QVERIFY(harness.shows("Pointé par Awa"));
+        // The re-read redraws the tiles: wait for their end state, not for the mark's removal alone.
+        QTRY_VERIFY(!harness.shows("À transmettre au serveur") && harness.shows("Pointé par Awa"));
     }
 
     void theDayStepperNeverGoesPastToday()
