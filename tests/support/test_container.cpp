@@ -3,6 +3,8 @@
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "test_tasks.h"
+#include <QCoreApplication>
+#include <QThread>
 
 TestContainer::TestContainer(bool online) : connectivity(online)
 {
@@ -23,4 +25,12 @@ void TestContainer::signIn(const QString& role)
     await(session.saveSession(QStringLiteral("access"), QStringLiteral("refresh"), QStringLiteral("org-1"),
         QStringLiteral("user-1"), role, QStringLiteral("awa@example.com"), QStringLiteral("690000000"),
         QStringLiteral("Awa"), QStringLiteral("Diallo")));
+}
+
+TestContainer::~TestContainer()
+{
+    for (int round = 0; round < 50; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(200);
+    }
 }

@@ -19,6 +19,10 @@ class TestContainer
 {
 public:
     explicit TestContainer(bool online = true);
+    // Lets work a test started without waiting for it (a sending pass, a settings read) end while the
+    // repositories and the database it uses still exist: a later test's event loop would otherwise resume
+    // it on freed objects.
+    ~TestContainer();
 
     FakeApiServer server;
     FakeClock clock;
