@@ -144,16 +144,29 @@ ProductPickerField::ProductPickerField(const QString& currency, const QString& k
 void ProductPickerField::setShown(const std::optional<Product>& shown)
 {
     if (shown) {
-        m_text->setText(m_text->fontMetrics().elidedText(shown->name, Qt::ElideRight, qMax(40, m_text->width())));
+        m_shownName = shown->name;
         m_text->setToolTip(shown->name);
         m_text->setStyleSheet(QString());
     } else {
-        m_text->setText(QStringLiteral("Appuyer pour choisir"));
+        m_shownName = QStringLiteral("Appuyer pour choisir");
         m_text->setToolTip(QString());
         m_text->setStyleSheet(QStringLiteral("color:#757575;"));
     }
+    elide();
     if (shown && (!m_value || m_value->id != shown->id))
         m_value = shown;
+}
+
+void ProductPickerField::resizeEvent(QResizeEvent* event)
+{
+    FormField::resizeEvent(event);
+    elide();
+}
+
+// One line cut with an ellipsis at the width the frame leaves.
+void ProductPickerField::elide()
+{
+    m_text->setText(m_text->fontMetrics().elidedText(m_shownName, Qt::ElideRight, qMax(60, m_text->width())));
 }
 
 QString ProductPickerField::validationError() const

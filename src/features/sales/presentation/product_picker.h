@@ -79,9 +79,11 @@ signals:
 
 protected:
     QString validationError() const override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QCoro::Task<> pick();
+    void elide();
 
     QString m_currency;
     std::function<void(const Product&)> m_onPicked;
@@ -90,4 +92,5 @@ private:
     std::optional<Product> m_value;
     QPushButton* m_frame;
     QLabel* m_text;
+    QString m_shownName;
 };
