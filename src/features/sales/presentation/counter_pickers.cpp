@@ -1,12 +1,19 @@
 #include "features/sales/presentation/counter_pickers.h"
 
 #include "core/formatting/money_format.h"
+#include "core/scan/code_lu.h"
+#include "core/time/clock.h"
+#include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "shared/widgets/navigator.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -129,4 +136,136 @@ PartPickerSheet::PartPickerSheet(const Product& product, const QList<ProductPart
             QVariant::fromValue(PartChoice { part })));
     }
     layout->addStretch();
+}
+
+SerialUnitPickerDialog::SerialUnitPickerDialog(
+    const QString& title, const QList<SerialUnit>& units, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_units(units), m_detecteur(clock), m_checkTimer(clock.createTimer(this))
+{
+    setObjectName(QStringLiteral("serial-unit-picker"));
+    m_checkTimer->setSingleShot(true);
+    QVBoxLayout* layout = enTete(this, title, QString());
+    layout->addWidget(new QLabel(QStringLiteral("IMEI (douchette ou saisie)")));
+    m_field = new QLineEdit;
+    m_field->setObjectName(QStringLiteral("imei"));
+    layout->addWidget(m_field);
+    m_error = new QLabel;
+    m_error->setObjectName(QStringLiteral("imei-erreur"));
+    m_error->setWordWrap(true);
+    m_error->setMaximumHeight(m_error->fontMetrics().lineSpacing() * 3);
+    m_error->setStyleSheet(QStringLiteral("color:#C62828;"));
+    m_error->hide();
+    layout->addWidget(m_error);
+    m_count = new QLabel;
+    m_count->setWordWrap(true);
+    layout->addWidget(m_count);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setMaximumHeight(240);
+    auto* listWidget = new QWidget;
+    m_list = new QVBoxLayout(listWidget);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(listWidget);
+    layout->addWidget(scroll);
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"));
+    cancel->setObjectName(QStringLiteral("annuler"));
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_closed = true;
+        m_checkTimer->stop();
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->close(this);
+    });
+    connect(m_field, &QLineEdit::textChanged, this, &SerialUnitPickerDialog::surTexteChange);
+    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        m_checkTimer->stop();
+        check(m_field->text(), true);
+    });
+    // The timer belongs to this dialog: it dies with it, so no check runs after closing.
+    connect(m_checkTimer, &ClockTimer::timeout, this, [this] {
+        if (!m_closed)
+            check(m_field->text(), false);
+    });
+    renderUnits();
+    m_field->setFocus();
+}
+
+void SerialUnitPickerDialog::surTexteChange(const QString& text)
+{
+    m_checkTimer->stop();
+    m_filter = text;
+    m_error->clear();
+    m_error->hide();
+    renderUnits();
+    if (m_detecteur.texteChange(text))
+        m_checkTimer->start(checkDelayMs);
+}
+
+void SerialUnitPickerDialog::check(const QString& text, bool explain)
+{
+    const QString code = nettoyerCodeLu(text);
+    if (code.isEmpty())
+        return;
+    const QString key = cleSouple(code);
+    for (const SerialUnit& unit : std::as_const(m_units)) {
+        if (cleSouple(unit.serialNumber) == key) {
+            choose(unit.serialNumber);
+            return;
+        }
+    }
+    if (!explain)
+        return;
+    const bool partial = std::any_of(m_units.cbegin(), m_units.cend(),
+        [&key](const SerialUnit& unit) { return cleSouple(unit.serialNumber).contains(key); });
+    if (partial) {
+        m_error->setText(QStringLiteral("Touchez l'exemplaire voulu dans la liste, ou tapez l'IMEI en entier."));
+    } else {
+        {
+            const QSignalBlocker quiet(m_field);
+            m_field->clear();
+        }
+        m_detecteur.reinitialiser();
+        m_filter.clear();
+        renderUnits();
+        m_error->setText(
+            QStringLiteral("IMEI ") + code + QStringLiteral(" : inconnu, déjà vendu, ou déjà dans le panier."));
+        m_field->setFocus();
+    }
+    m_error->show();
+}
+
+void SerialUnitPickerDialog::renderUnits()
+{
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QString filter = cleSouple(m_filter);
+    int visible = 0;
+    for (const SerialUnit& unit : std::as_const(m_units)) {
+        if (!filter.isEmpty() && !cleSouple(unit.serialNumber).contains(filter))
+            continue;
+        ++visible;
+        auto* row = new QPushButton(appIcon(AppIcon::phone, AppColors::onSurfaceVariant), unit.serialNumber);
+        row->setObjectName(QStringLiteral("exemplaire-") + unit.serialNumber);
+        row->setStyleSheet(QStringLiteral("text-align:left; padding:6px 12px;"));
+        const QString serialNumber = unit.serialNumber;
+        connect(row, &QPushButton::clicked, this, [this, serialNumber] { choose(serialNumber); });
+        m_list->addWidget(row);
+    }
+    m_list->addStretch();
+    m_count->setText(visible > 0 ? QStringLiteral("ou choisissez dans les ") + QString::number(visible)
+                + QStringLiteral(" exemplaire(s) en stock :")
+                                 : QStringLiteral("Aucun exemplaire en stock ne correspond."));
+}
+
+void SerialUnitPickerDialog::choose(const QString& serialNumber)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_checkTimer->stop();
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->close(this, serialNumber);
 }

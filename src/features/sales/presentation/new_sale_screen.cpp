@@ -10,6 +10,7 @@
 #include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/product_search.h"
 #include "features/catalog/domain/rayons.h"
+#include "features/inventory/data/inventory_providers.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/cash_session_history_screen.h"
@@ -680,6 +681,24 @@ void NewSaleScreen::showSnack(const QString& text, int durationMs)
 
 // Cart
 
+namespace {
+
+// A line of one unit of the product at its own prices.
+CartLine ligneDuProduit(const Product& product)
+{
+    CartLine line;
+    line.productId = product.id;
+    line.productName = product.name;
+    line.currency = product.currency;
+    line.category = product.category;
+    line.unitPrice = product.salePrice;
+    line.wholesaleUnitPrice = product.wholesalePrice;
+    line.wholesaleMinQuantity = product.wholesaleMinQuantity;
+    return line;
+}
+
+} // namespace
+
 void NewSaleScreen::addToCart(const Product& product, double quantity, std::optional<ProductPart> part,
     std::optional<ProductVariant> variant, std::optional<double> prixForfait)
 {
@@ -704,15 +723,9 @@ void NewSaleScreen::addToCart(const Product& product, double quantity, std::opti
         if (same != m_cart.end()) {
             *same = same->copyWith(same->quantity + quantity);
         } else {
-            CartLine line;
-            line.productId = product.id;
-            line.productName = product.name;
-            line.currency = product.currency;
-            line.category = product.category;
+            CartLine line = ligneDuProduit(product);
             line.unitPrice = part ? part->salePrice : variant ? variant->salePrice : product.salePrice;
             line.quantity = quantity;
-            line.wholesaleUnitPrice = product.wholesalePrice;
-            line.wholesaleMinQuantity = product.wholesaleMinQuantity;
             if (variant) {
                 line.variantId = variant->id;
                 line.variantLabel = variant->label();
@@ -765,6 +778,14 @@ QHash<QString, double> NewSaleScreen::cartQuantitiesByVariant(const QString& pro
         if (line.productId == productId && line.variantId)
             found[*line.variantId] += line.quantity;
     return found;
+}
+
+QSet<QString> NewSaleScreen::serialNumbersInCart(const QString& productId) const
+{
+    for (const CartLine& line : m_cart)
+        if (line.productId == productId)
+            return QSet<QString>(line.serialNumbers.cbegin(), line.serialNumbers.cend());
+    return {};
 }
 
 double NewSaleScreen::completeStockRestant(const Product& product, std::optional<double> horsLigne) const
@@ -1066,6 +1087,9 @@ QCoro::Task<> NewSaleScreen::addOneDirectly(Product product)
             co_return;
         addToCart(product, 1, *choice);
         confirmAdded(*choice ? product.name + QStringLiteral(" — ") + (*choice)->name : product.name, 1);
+    } else if (product.tracksSerialNumbers) {
+        auto adding = addTrackedUnitToCart(product);
+        co_await std::move(adding);
     } else if (product.isService) {
         if (product.freePrice) {
             auto asking = demanderMontantForfait(product.currency, product.name, product.salePrice);
@@ -1130,6 +1154,11 @@ QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
                 navigator->showSnackBar(snackBar(stockInsuffisant(product.name)));
             co_return;
         }
+    }
+    if (product.tracksSerialNumbers) {
+        auto adding = addTrackedUnitToCart(product);
+        co_await std::move(adding);
+        co_return;
     }
     auto askingQuantity = askQuantity(product, maximum);
     const std::optional<double> quantity = co_await std::move(askingQuantity);
@@ -1258,6 +1287,45 @@ QCoro::Task<std::optional<std::optional<ProductPart>>> NewSaleScreen::pickPart(P
     if (!chosen.canConvert<PartChoice>())
         co_return std::nullopt;
     co_return chosen.value<PartChoice>().part;
+}
+
+QCoro::Task<> NewSaleScreen::addTrackedUnitToCart(Product product)
+{
+    QPointer<NewSaleScreen> self(this);
+    auto reading = m_container.read(inventoryRepositoryProvider).availableSerialUnits(m_shop.id, product.id);
+    const QList<SerialUnit> inStock = co_await std::move(reading);
+    if (!self)
+        co_return;
+    const QSet<QString> inCart = serialNumbersInCart(product.id);
+    QList<SerialUnit> left;
+    for (const SerialUnit& unit : inStock)
+        if (!inCart.contains(unit.serialNumber))
+            left.append(unit);
+    if (left.isEmpty()) {
+        showSnack(inStock.isEmpty()
+                ? QStringLiteral("Aucun exemplaire de ") + product.name + QStringLiteral(" disponible en stock.")
+                : QStringLiteral("Tous les exemplaires disponibles sont déjà dans le panier."));
+        co_return;
+    }
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    auto showing = navigator->showDialog(new SerialUnitPickerDialog(product.name, left, clockOf(m_container)));
+    const QVariant chosen = co_await std::move(showing);
+    if (!self || chosen.toString().isEmpty())
+        co_return;
+    const QString serialNumber = chosen.toString();
+    const auto line = std::find_if(
+        m_cart.begin(), m_cart.end(), [&product](const CartLine& l) { return l.productId == product.id; });
+    if (line != m_cart.end()) {
+        *line = line->withAdditionalSerialNumber(serialNumber);
+    } else {
+        CartLine added = ligneDuProduit(product);
+        added.serialNumbers = { serialNumber };
+        m_cart.append(added);
+    }
+    renderCart();
+    confirmAdded(product.name, 1);
 }
 
 QCoro::Task<std::optional<double>> NewSaleScreen::askQuantity(Product product, std::optional<double> maximum)

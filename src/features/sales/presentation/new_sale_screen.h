@@ -105,6 +105,7 @@ private:
     double completeQuantityInCart(const QString& productId) const;
     QHash<QString, double> cartQuantitiesByPart(const QString& productId) const;
     QHash<QString, double> cartQuantitiesByVariant(const QString& productId) const;
+    QSet<QString> serialNumbersInCart(const QString& productId) const;
     std::optional<Product> findProduct(const QString& productId) const;
     std::optional<double> typedDiscount() const;
     void resetCounter();
@@ -116,6 +117,7 @@ private:
     QCoro::Task<QVariant> showSheet(QWidget* sheet);
     QCoro::Task<std::optional<ProductVariant>> pickVariant(Product product);
     QCoro::Task<std::optional<std::optional<ProductPart>>> pickPart(Product product);
+    QCoro::Task<> addTrackedUnitToCart(Product product);
     QCoro::Task<std::optional<double>> askQuantity(Product product, std::optional<double> maximum);
     void confirmAdded(const QString& name, double quantity);
 

@@ -2,6 +2,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/sales/data/sales_providers.h"
+#include "features/sales/presentation/counter_pickers.h"
 #include "features/sales/presentation/new_sale_screen.h"
 #include "features/sales/presentation/payment_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
@@ -226,6 +227,62 @@ private slots:
         QVERIFY(!f.harness.find<QPushButton>("passer-au-paiement")->isEnabled());
         if (receiptFails)
             QVERIFY(f.harness.shows("Vente enregistrée, mais le ticket n'a pas pu s'afficher"));
+    }
+
+    void serialUnitsBecomeCartLines()
+    {
+        QJsonObject phone = produit("p1", "Téléphone", 2);
+        phone.insert("tracksSerialNumbers", true);
+        Fixture f({ phone });
+        QJsonArray units;
+        for (const QString serial : { "35-209900-176148-1", "352099001761482" })
+            units.append(
+                QJsonObject { { "id", QString("u-%1").arg(serial) }, { "shopId", "shop-1" }, { "productId", "p1" },
+                    { "serialNumber", serial }, { "status", "IN_STOCK" }, { "recordedAt", "2026-03-01T08:00:00Z" } });
+        f.t.server.on("GET", productsPath + "/p1/serial-units", FakeResponse::json(units));
+        f.open();
+        const auto field = [&] { return f.harness.find<QLineEdit>("imei"); };
+
+        // Typed with spaces, dots and lower case: the stored number goes in the cart.
+        f.tap("p1");
+        QVERIFY(f.waitFor([&] { return field() != nullptr; }));
+        QVERIFY(f.harness.shows("ou choisissez dans les 2 exemplaire(s) en stock :"));
+        field()->setText("35 2099.0017 6148 1");
+        QTest::keyClick(field(), Qt::Key_Return);
+        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        QCOMPARE(f.screen->cart()[0].serialNumbers, QStringList { "35-209900-176148-1" });
+        QCOMPARE(f.screen->cart()[0].quantity, 1.0);
+
+        // The unit already in the cart is left out; a partial number asks for a tap, an unknown one is named.
+        f.tap("p1");
+        QVERIFY(f.waitFor([&] { return field() != nullptr; }));
+        QVERIFY(f.harness.shows("ou choisissez dans les 1 exemplaire(s) en stock :"));
+        field()->setText("3520990");
+        QTest::keyClick(field(), Qt::Key_Return);
+        QVERIFY(f.harness.shows("Touchez l'exemplaire voulu dans la liste, ou tapez l'IMEI en entier."));
+        QCOMPARE(field()->text(), "3520990");
+        field()->setText("999");
+        QTest::keyClick(field(), Qt::Key_Return);
+        QVERIFY(f.harness.shows("IMEI 999 : inconnu, déjà vendu, ou déjà dans le panier."));
+        QCOMPARE(field()->text(), "");
+
+        // A scanner burst of the full number closes the dialog once the check delay has passed.
+        field()->setFocus();
+        for (const QChar c : QStringLiteral("352099001761482")) {
+            QTest::keyClick(field(), c.toLatin1());
+            f.t.clock.advance(10);
+        }
+        QCOMPARE(f.screen->cart()[0].quantity, 1.0);
+        f.t.clock.advance(SerialUnitPickerDialog::checkDelayMs);
+        QVERIFY(f.waitFor([&] { return f.screen->cart()[0].quantity == 2.0; }));
+        QCOMPARE(f.screen->cart().size(), 1);
+        QCOMPARE(f.screen->cart()[0].serialNumbers, QStringList({ "35-209900-176148-1", "352099001761482" }));
+        QVERIFY(f.harness.shows("IMEI : 35-209900-176148-1, 352099001761482"));
+
+        f.tap("p1");
+        QVERIFY(
+            f.waitFor([&] { return f.harness.shows("Tous les exemplaires disponibles sont déjà dans le panier."); }));
+        QVERIFY(!field());
     }
 };
 

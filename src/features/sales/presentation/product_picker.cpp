@@ -1,0 +1,188 @@
+#include "features/sales/presentation/product_picker.h"
+
+#include "core/formatting/money_format.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/catalog/domain/product_search.h"
+#include "shared/widgets/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ProductPickerSheet::ProductPickerSheet(const QList<Product>& products, const QString& currency, const QString& title,
+    CreerProduit onCreer, QWidget* parent)
+    : QWidget(parent), m_products(products), m_currency(currency), m_onCreer(std::move(onCreer))
+{
+    setObjectName(QStringLiteral("product-picker"));
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel(title);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("recherche-produit-choix"));
+    m_search->setPlaceholderText(QStringLiteral("Rechercher par nom ou code-barres"));
+    m_search->addAction(appIcon(AppIcon::search, AppColors::onSurfaceVariant), QLineEdit::LeadingPosition);
+    layout->addWidget(m_search);
+    if (m_onCreer) {
+        m_create = new QPushButton(appIcon(AppIcon::add, AppColors::primary), QString());
+        m_create->setObjectName(QStringLiteral("creer-produit"));
+        m_create->setStyleSheet(QStringLiteral("text-align:left; padding:6px 12px;"));
+        connect(m_create, &QPushButton::clicked, this, [this] { creer(); });
+        layout->addWidget(m_create);
+    }
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* listWidget = new QWidget;
+    m_list = new QVBoxLayout(listWidget);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(listWidget);
+    layout->addWidget(scroll, 1);
+    connect(m_search, &QLineEdit::textChanged, this, &ProductPickerSheet::render);
+    render();
+    m_search->setFocus();
+}
+
+QCoro::Task<std::optional<Product>> ProductPickerSheet::show(
+    QWidget* context, QList<Product> products, QString currency, QString title, CreerProduit onCreer)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    auto showing = navigator->showBottomSheet(new ProductPickerSheet(products, currency, title, std::move(onCreer)));
+    const QVariant chosen = co_await std::move(showing);
+    if (!chosen.canConvert<Product>())
+        co_return std::nullopt;
+    co_return chosen.value<Product>();
+}
+
+void ProductPickerSheet::render()
+{
+    const QString typed = m_search->text().trimmed();
+    if (m_create)
+        m_create->setText(typed.isEmpty()
+                ? QStringLiteral("Créer un nouveau produit\nIl n’est pas encore au catalogue")
+                : QStringLiteral("Créer « ") + typed + QStringLiteral(" »\nIl n’est pas encore au catalogue"));
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<Product> shown = filterProductsBySearch(m_products, m_search->text());
+    for (const Product& product : shown) {
+        auto* row = new QPushButton;
+        row->setObjectName(QStringLiteral("produit-") + product.id);
+        row->setMinimumHeight(44);
+        auto* rowLayout = new QHBoxLayout(row);
+        auto* name = new QLabel;
+        name->setMinimumWidth(1);
+        name->setText(name->fontMetrics().elidedText(product.name, Qt::ElideRight, 320));
+        name->setToolTip(product.name);
+        rowLayout->addWidget(name, 1);
+        rowLayout->addWidget(new QLabel(formatMoneyForDocument(product.salePrice, m_currency)));
+        connect(row, &QPushButton::clicked, this, [this, product] {
+            if (Navigator* navigator = Navigator::of(this))
+                navigator->close(this, QVariant::fromValue(product));
+        });
+        m_list->addWidget(row);
+    }
+    if (shown.isEmpty()) {
+        auto* empty
+            = new QLabel(m_products.isEmpty() ? QStringLiteral("Aucun produit dans ce catalogue.")
+                                              : QStringLiteral("Aucun produit ne correspond à cette recherche."));
+        empty->setAlignment(Qt::AlignCenter);
+        m_list->addWidget(empty);
+    }
+    m_list->addStretch();
+}
+
+QCoro::Task<> ProductPickerSheet::creer()
+{
+    QPointer<ProductPickerSheet> self(this);
+    auto creating = m_onCreer(m_search->text().trimmed());
+    const std::optional<Product> created = co_await std::move(creating);
+    // Nothing created leaves the sheet as it was; a sheet closed meanwhile is not touched.
+    if (!self || !created)
+        co_return;
+    if (Navigator* navigator = Navigator::of(self))
+        navigator->close(self, QVariant::fromValue(*created));
+}
+
+ProductPickerField::ProductPickerField(const QString& currency, const QString& key,
+    std::function<void(const Product&)> onPicked, const QList<Product>& products, const std::optional<Product>& shown,
+    Options options, QWidget* parent)
+    : FormField(options.label, parent),
+      m_currency(currency),
+      m_onPicked(std::move(onPicked)),
+      m_products(products),
+      m_options(std::move(options)),
+      m_value(shown)
+{
+    setObjectName(key);
+    m_frame = new QPushButton;
+    m_frame->setObjectName(key + QStringLiteral("-cadre"));
+    m_frame->setMinimumHeight(44);
+    m_frame->setStyleSheet(QStringLiteral("QPushButton { border:1px solid #9E9E9E; border-radius:8px; }"));
+    auto* frameLayout = new QHBoxLayout(m_frame);
+    m_text = new QLabel;
+    m_text->setMinimumWidth(1);
+    frameLayout->addWidget(m_text, 1);
+    auto* icon = new QLabel;
+    icon->setPixmap(appIcon(AppIcon::search, AppColors::onSurfaceVariant).pixmap(20, 20));
+    frameLayout->addWidget(icon);
+    setInput(m_frame);
+    connect(m_frame, &QPushButton::clicked, this, [this] { pick(); });
+    setShown(shown);
+}
+
+void ProductPickerField::setShown(const std::optional<Product>& shown)
+{
+    if (shown) {
+        m_shownName = shown->name;
+        m_text->setToolTip(shown->name);
+        m_text->setStyleSheet(QString());
+    } else {
+        m_shownName = QStringLiteral("Appuyer pour choisir");
+        m_text->setToolTip(QString());
+        m_text->setStyleSheet(QStringLiteral("color:#757575;"));
+    }
+    elide();
+    if (shown && (!m_value || m_value->id != shown->id))
+        m_value = shown;
+}
+
+void ProductPickerField::resizeEvent(QResizeEvent* event)
+{
+    FormField::resizeEvent(event);
+    elide();
+}
+
+// One line cut with an ellipsis at the width the frame leaves.
+void ProductPickerField::elide()
+{
+    m_text->setText(m_text->fontMetrics().elidedText(m_shownName, Qt::ElideRight, qMax(60, m_text->width())));
+}
+
+QString ProductPickerField::validationError() const
+{
+    return m_options.validator ? m_options.validator(m_value) : QString();
+}
+
+QCoro::Task<> ProductPickerField::pick()
+{
+    QPointer<ProductPickerField> self(this);
+    auto showing = ProductPickerSheet::show(this, m_products, m_currency, m_options.sheetTitle, m_options.onCreer);
+    const std::optional<Product> picked = co_await std::move(showing);
+    if (!self || !picked)
+        co_return;
+    m_value = picked;
+    emit changed();
+    if (m_onPicked)
+        m_onPicked(*picked);
+}
