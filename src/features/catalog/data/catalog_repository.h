@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_helper.h"
+#include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "features/catalog/domain/product.h"
@@ -233,8 +234,7 @@ private:
     // When the last complete refresh of each shop began.
     QHash<QString, QDateTime> m_derniereLecture;
     QHash<QString, std::shared_ptr<Relecture>> m_relecturesEnCours;
-    std::optional<QFuture<void>> m_passeEnCours;
-    bool m_passeARefaire = false; // asked for during a pass: the pass runs once more before it ends
+    PasseUnique m_passe;
     // Off for the rest of the run once the bulk endpoint is missing (404 or 405).
     bool m_envoiGroupeAutorise = true;
 };

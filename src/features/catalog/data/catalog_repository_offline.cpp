@@ -196,30 +196,9 @@ void CatalogRepository::lancerLEnvoi()
 
 QCoro::Task<> CatalogRepository::flushCreations()
 {
-    if (m_passeEnCours) {
-        // What was queued after that pass began must be sent before this call ends: it runs once more.
-        m_passeARefaire = true;
-        QFuture<void> enCours = *m_passeEnCours;
-        co_await enCours;
-        co_return;
-    }
-    QPromise<void> fin;
-    fin.start();
-    m_passeEnCours = fin.future();
-    std::exception_ptr echec;
-    do {
-        m_passeARefaire = false;
-        try {
-            auto pass = passeDEnvoi();
-            co_await std::move(pass);
-        } catch (...) {
-            echec = std::current_exception();
-        }
-    } while (m_passeARefaire);
-    m_passeEnCours.reset();
-    fin.finish();
-    if (echec)
-        std::rethrow_exception(echec);
+    std::function<QCoro::Task<>()> tour = [this] { return passeDEnvoi(); };
+    auto passe = m_passe.lancer(tour);
+    co_await std::move(passe);
 }
 
 QCoro::Task<> CatalogRepository::passeDEnvoi()

@@ -135,34 +135,6 @@ QCoro::Task<LocalDatabase*> CustomerRepository::db()
     co_return co_await std::move(opening);
 }
 
-QCoro::Task<> CustomerRepository::singleFlight(std::optional<QFuture<void>>& slot, std::function<QCoro::Task<>()> pass)
-{
-    if (slot) {
-        // What was queued after that pass began must be sent before this call ends: it runs once more.
-        m_passesARefaire.insert(&slot);
-        QFuture<void> running = *slot;
-        co_await running;
-        co_return;
-    }
-    QPromise<void> done;
-    done.start();
-    slot = done.future();
-    std::exception_ptr failure;
-    do {
-        m_passesARefaire.remove(&slot);
-        try {
-            auto running = pass();
-            co_await std::move(running);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    } while (m_passesARefaire.contains(&slot));
-    slot.reset();
-    done.finish();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 // ---------------------------------------------------------------- Customers
 
 QCoro::Task<QList<Customer>> CustomerRepository::localCustomers(
@@ -292,7 +264,8 @@ QCoro::Task<Customer> CustomerRepository::ajouterDepuis(QString shopId, ClientAu
 
 QCoro::Task<> CustomerRepository::flushCreations()
 {
-    auto flight = singleFlight(m_creationPass, [this] { return doFlushCreations(); });
+    std::function<QCoro::Task<>()> tour = [this] { return doFlushCreations(); };
+    auto flight = m_creationPass.lancer(tour);
     co_await std::move(flight);
 }
 
@@ -641,7 +614,8 @@ QCoro::Task<CustomerDetail> CustomerRepository::detailNet(CustomerDetail detail)
 
 QCoro::Task<> CustomerRepository::flushPending()
 {
-    auto flight = singleFlight(m_pendingPass, [this] { return doFlush(); });
+    std::function<QCoro::Task<>()> tour = [this] { return doFlush(); };
+    auto flight = m_pendingPass.lancer(tour);
     co_await std::move(flight);
 }
 

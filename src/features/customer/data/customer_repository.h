@@ -3,6 +3,7 @@
 #include "core/local_db/cached_result.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/entity_snapshot_cache.h"
+#include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/time/clock.h"
@@ -135,7 +136,6 @@ private:
     QCoro::Task<> rafraichirLaFicheApresRemboursement(QString shopId, std::optional<QString> customerId);
     QCoro::Task<> rafraichirArgentDehors(QString shopId);
     // Runs `pass` unless one runs in `slot`, in which case waits for that one.
-    QCoro::Task<> singleFlight(std::optional<QFuture<void>>& slot, std::function<QCoro::Task<>()> pass);
 
     ApiClient& m_api;
     DatabaseHelper& m_database;
@@ -143,7 +143,6 @@ private:
     std::unique_ptr<ConnectivityService> m_connectivity;
     EntitySnapshotCache m_snapshots;
     SyncQueueService m_queue;
-    std::optional<QFuture<void>> m_creationPass;
-    std::optional<QFuture<void>> m_pendingPass;
-    QSet<const std::optional<QFuture<void>>*> m_passesARefaire; // passes asked for again while they ran
+    PasseUnique m_creationPass;
+    PasseUnique m_pendingPass;
 };

@@ -289,31 +289,9 @@ QCoro::Task<> InventoryRepository::sendToBackend(PendingOperation operation)
 
 QCoro::Task<> InventoryRepository::flushPending()
 {
-    if (m_pass) {
-        // The pass under way read its list before the caller's write: one more follows it.
-        m_rerun = true;
-        QFuture<void> running = m_pass->future();
-        co_await running;
-        co_return;
-    }
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    m_pass = promise;
-    std::exception_ptr failure;
-    try {
-        do {
-            m_rerun = false;
-            auto pass = lancerLaPasse();
-            co_await std::move(pass);
-        } while (m_rerun);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    m_pass.reset();
-    m_rerun = false;
-    promise->finish();
-    if (failure)
-        std::rethrow_exception(failure);
+    std::function<QCoro::Task<>()> tour = [this] { return lancerLaPasse(); };
+    auto passe = m_passe.lancer(tour);
+    co_await std::move(passe);
 }
 
 QCoro::Task<> InventoryRepository::lancerLaPasse()

@@ -3,6 +3,7 @@
 #include "core/local_db/cached_result.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/entity_snapshot_cache.h"
+#include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "features/catalog/domain/product.h"
@@ -121,6 +122,5 @@ private:
     DatabaseHelper& m_database;
     EntitySnapshotCache m_cache;
     std::unique_ptr<ConnectivityService> m_connectivity;
-    std::shared_ptr<QPromise<void>> m_pass;
-    bool m_rerun = false;
+    PasseUnique m_passe;
 };

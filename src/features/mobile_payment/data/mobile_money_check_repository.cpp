@@ -45,10 +45,10 @@ QString MobileMoneyCheckRepository::cleDuCache(const QString& shopId, const QStr
 
 QCoro::Task<> MobileMoneyCheckRepository::attendreLEnvoiEnCours()
 {
-    if (!m_envoi)
+    if (!m_envoi.enCours())
         co_return;
     try {
-        auto waiting = waitAtMost(attendreLaFin(m_envoi->future()), attenteMaxDeLEnvoiMs, m_clock);
+        auto waiting = waitAtMost(attendreLaFin(m_envoi.fin()), attenteMaxDeLEnvoiMs, m_clock);
         co_await std::move(waiting);
     } catch (...) {
         // A failed or slow send does not stop the read.
@@ -186,31 +186,9 @@ QCoro::Task<> MobileMoneyCheckRepository::envoyerMaintenant()
 
 QCoro::Task<> MobileMoneyCheckRepository::flushPending()
 {
-    if (m_envoi) {
-        // The send under way may have read the queue before this mark: it takes one more pass.
-        m_relancer = true;
-        QFuture<void> running = m_envoi->future();
-        co_await running;
-        co_return;
-    }
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    m_envoi = promise;
-    std::exception_ptr failure;
-    try {
-        do {
-            m_relancer = false;
-            auto sending = passe();
-            co_await std::move(sending);
-        } while (m_relancer);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    m_envoi.reset();
-    m_relancer = false;
-    promise->finish();
-    if (failure)
-        std::rethrow_exception(failure);
+    std::function<QCoro::Task<>()> tour = [this] { return passe(); };
+    auto envoi = m_envoi.lancer(tour);
+    co_await std::move(envoi);
 }
 
 QCoro::Task<> MobileMoneyCheckRepository::passe()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/local_db/entity_snapshot_cache.h"
+#include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "features/mobile_payment/domain/pointage_mobile_money.h"
 
@@ -47,6 +48,5 @@ private:
     Clock& m_clock;
     EntitySnapshotCache m_cache;
     std::unique_ptr<ConnectivityService> m_connectivity;
-    std::shared_ptr<QPromise<void>> m_envoi;
-    bool m_relancer = false;
+    PasseUnique m_envoi;
 };

@@ -3,6 +3,7 @@
 #include "core/local_db/database_helper.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
+#include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/time/clock.h"
@@ -66,6 +67,5 @@ private:
     DatabaseHelper& m_database;
     Clock& m_clock;
     ConnectivityService m_connectivity;
-    std::shared_ptr<QPromise<void>> m_pass;
-    bool m_rerun = false;
+    PasseUnique m_passe;
 };

@@ -157,31 +157,9 @@ QCoro::Task<> SalesRepository::sendToBackend(PendingOperation operation)
 
 QCoro::Task<> SalesRepository::flushPending()
 {
-    if (m_pass) {
-        // The pass under way may have read the queue before the caller's sale: ask for one more.
-        m_rerun = true;
-        QFuture<void> running = m_pass->future();
-        co_await running;
-        co_return;
-    }
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    m_pass = promise;
-    std::exception_ptr failure;
-    try {
-        do {
-            m_rerun = false;
-            auto pass = sendPass();
-            co_await std::move(pass);
-        } while (m_rerun);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    m_pass.reset();
-    m_rerun = false;
-    promise->finish();
-    if (failure)
-        std::rethrow_exception(failure);
+    std::function<QCoro::Task<>()> tour = [this] { return sendPass(); };
+    auto passe = m_passe.lancer(tour);
+    co_await std::move(passe);
 }
 
 QCoro::Task<> SalesRepository::sendPass()

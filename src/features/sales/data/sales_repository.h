@@ -4,6 +4,7 @@
 #include "core/local_db/database_helper.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/network/connectivity_service.h"
+#include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "features/sales/domain/cart_line.h"
@@ -114,6 +115,5 @@ private:
     Clock& m_clock;
     ConnectivityService m_connectivity;
     EntitySnapshotCache m_cache;
-    std::shared_ptr<QPromise<void>> m_pass;
-    bool m_rerun = false;
+    PasseUnique m_passe;
 };
