@@ -35,6 +35,11 @@ void RegistreDuMenu::enregistrerFlux(const QString& libelle, FluxDuMenu flux)
     m_flux.insert(libelle, std::move(flux));
 }
 
+void RegistreDuMenu::enregistrerEcranLie(const QString& nom, FabriqueDEcranLie fabrique)
+{
+    m_ecransLies.insert(nom, std::move(fabrique));
+}
+
 namespace {
 
 const QString owner = QStringLiteral("OWNER");

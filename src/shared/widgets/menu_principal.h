@@ -44,6 +44,13 @@ public:
     FluxDuMenu flux(const QString& libelle) const { return m_flux.value(libelle); }
     bool offre(const QString& libelle) const { return m_ecrans.contains(libelle) || m_flux.contains(libelle); }
 
+    // A screen one feature opens from another it cannot link to (the dependency would loop), by name. The
+    // argument is what the opening feature knows, e.g. {"shop": Shop, "saleId": QString} for "detail-vente"
+    // or {"shop": Shop, "customer": Customer} for "fiche-client". An unknown name gives a null fabrique.
+    using FabriqueDEcranLie = std::function<QWidget*(ProviderContainer&, const QVariantMap& argument)>;
+    void enregistrerEcranLie(const QString& nom, FabriqueDEcranLie fabrique);
+    FabriqueDEcranLie ecranLie(const QString& nom) const { return m_ecransLies.value(nom); }
+
     // Signs out on this device, then shows the sign-in screen alone. Filled in by the account feature.
     std::function<QCoro::Task<>(ProviderContainer&, QPointer<QWidget> from)> seDeconnecter;
 
@@ -51,6 +58,7 @@ private:
     QHash<int, FabriqueDEcran> m_sections;
     QHash<QString, FabriqueDEcran> m_ecrans;
     QHash<QString, FluxDuMenu> m_flux;
+    QHash<QString, FabriqueDEcranLie> m_ecransLies;
 };
 
 extern const Provider<RegistreDuMenu> registreDuMenuProvider;
