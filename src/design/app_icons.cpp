@@ -133,6 +133,10 @@ const char* shape(AppIcon icon)
         return R"(<path d="M12 3.5l9.5 16.5h-19z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><path d="M12 10v4.5" stroke="C" stroke-width="2" stroke-linecap="round"/><circle cx="12" cy="17.3" r="1.1" fill="C"/>)";
     case AppIcon::cancel:
         return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M9 9l6 6M15 9l-6 6" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::checkCircle:
+        return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M8 12.3l2.8 2.8L16.2 9.6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::info:
+        return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M12 11v5.5" stroke="C" stroke-width="2" stroke-linecap="round"/><circle cx="12" cy="7.8" r="1.2" fill="C"/>)";
     case AppIcon::eventRepeat:
         return R"(<rect x="3.5" y="5" width="17" height="15.5" rx="2" fill="none" stroke="C" stroke-width="2"/><path d="M3.5 10h17M8 3v4M16 3v4" stroke="C" stroke-width="2" stroke-linecap="round"/><path d="M15.5 15a3.5 3.5 0 1 1-1-2.5M14.8 11.2v1.6h-1.6" fill="none" stroke="C" stroke-width="1.6" stroke-linecap="round"/>)";
     case AppIcon::logout:

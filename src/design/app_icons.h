@@ -70,6 +70,8 @@ enum class AppIcon {
     photo,
     warning,
     cancel,
+    checkCircle,
+    info,
     eventRepeat,
 };
 

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -518,6 +519,25 @@ private slots:
         j.tap("Pointage Mobile Money");
         QTRY_VERIFY(j.find("pointage-mm-102-RECEIVED"));
         j.snapshot("pointage-mobile-money");
+        // The 30-day cash forecast on the demo's own day: the question, then the forecast once a balance is typed.
+        {
+            const QDateTime before = j.t.clock.now();
+            j.t.clock.setNow(QDateTime::currentDateTime());
+            j.app->navigator()->popUntil("accueil-boutique");
+            j.openSheet();
+            j.tap("Mon argent dans 30 jours");
+            QTRY_VERIFY(j.find("prevision-solde"));
+            j.snapshot("argent-dans-30-jours-question");
+            qobject_cast<QLineEdit*>(j.find("prevision-solde"))->setText("150 000");
+            j.click("prevision-solde-valider");
+            QTRY_VERIFY(j.find("prevision-verdict-vigilance"));
+            j.snapshot("argent-dans-30-jours");
+            auto* list = qobject_cast<QScrollArea*>(j.find("prevision-liste"));
+            list->ensureWidgetVisible(j.find("prevision-plan"), 0, 0);
+            j.snapshot("argent-dans-30-jours-que-faire");
+            j.app->navigator()->popUntil("accueil-boutique");
+            j.t.clock.setNow(before);
+        }
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();

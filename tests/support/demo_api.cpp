@@ -1,5 +1,6 @@
 #include "demo_api.h"
 
+#include "demo/demo_cash_forecast.h"
 #include "demo/demo_catalog.h"
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
@@ -162,6 +163,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoLayaway(*this);
     installDemoInventory(*this);
     installDemoMobilePayment(*this);
+    installDemoCashForecast(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

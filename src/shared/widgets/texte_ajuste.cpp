@@ -40,5 +40,5 @@ void TexteAjuste::paintEvent(QPaintEvent*)
     drawn.setPixelSize(qMax(1, static_cast<int>(drawnPixelSize())));
     painter.setFont(drawn);
     painter.setPen(m_color);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    painter.drawText(rect(), int(alignment()) | Qt::TextSingleLine, text());
 }

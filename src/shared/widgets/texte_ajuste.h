@@ -3,6 +3,7 @@
 #include <QLabel>
 
 // One line of text drawn smaller when it is too wide, never cut or wrapped.
+// Placed by the label's alignment (left and vertically centred unless set).
 class TexteAjuste : public QLabel
 {
     Q_OBJECT

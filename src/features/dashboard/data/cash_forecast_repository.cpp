@@ -1,0 +1,85 @@
+#include "features/dashboard/data/cash_forecast_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/api_client.h"
+#include "core/network/reponse_serveur.h"
+
+#include <exception>
+
+CashForecastRepository::CashForecastRepository(ApiClient& api, Clock& clock)
+    : m_api(api), m_clock(clock), m_snapshots(DatabaseHelper::instance(), clock)
+{
+}
+
+QString CashForecastRepository::forecastKey(const QString& shopId)
+{
+    return QStringLiteral("cash-forecast:") + shopId;
+}
+
+QString CashForecastRepository::balanceKey(const QString& shopId)
+{
+    return QStringLiteral("cash-forecast-balance:") + shopId;
+}
+
+QCoro::Task<CachedResult<CashForecast>> CashForecastRepository::fetch(QString shopId)
+{
+    std::exception_ptr failure;
+    auto asking = m_connectivity.hasConnection();
+    const bool online = co_await std::move(asking);
+    if (online) {
+        try {
+            auto getting = m_api.get(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/cash-forecast"));
+            const ApiResponse response = co_await std::move(getting);
+            const QJsonObject body = objetDe(response.data);
+            // Decoded before it is kept: a malformed answer never replaces a good copy.
+            CashForecast forecast = CashForecast::fromJson(body);
+            auto saving = m_snapshots.save(forecastKey(shopId), body);
+            co_await std::move(saving);
+            co_return CachedResult<CashForecast> { std::move(forecast), m_clock.now(), false };
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    auto reading = cached(shopId);
+    std::optional<CachedResult<CashForecast>> copy = co_await std::move(reading);
+    if (copy)
+        co_return std::move(*copy);
+    if (failure)
+        std::rethrow_exception(failure);
+    throw StateError(QStringLiteral("Hors ligne : aucune prévision de trésorerie en cache pour cette boutique."));
+}
+
+QCoro::Task<std::optional<CachedResult<CashForecast>>> CashForecastRepository::cached(QString shopId)
+{
+    std::optional<CachedResult<CashForecast>> copy;
+    try {
+        auto reading = m_snapshots.read(forecastKey(shopId));
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (snapshot)
+            copy = CachedResult<CashForecast> { CashForecast::fromJson(snapshot->payload), snapshot->syncedAt, true };
+    } catch (...) {
+        copy.reset();
+    }
+    co_return copy;
+}
+
+QCoro::Task<std::optional<StartingBalance>> CashForecastRepository::startingBalance(QString shopId)
+{
+    std::optional<StartingBalance> balance;
+    try {
+        auto reading = m_snapshots.read(balanceKey(shopId));
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        const QJsonValue amount = snapshot ? snapshot->payload.value(QStringLiteral("amount")) : QJsonValue();
+        if (amount.isDouble())
+            balance = StartingBalance { amount.toDouble(), snapshot->syncedAt };
+    } catch (...) {
+        balance.reset();
+    }
+    co_return balance;
+}
+
+QCoro::Task<> CashForecastRepository::saveStartingBalance(QString shopId, double amount)
+{
+    auto saving = m_snapshots.save(balanceKey(shopId), QJsonObject { { QStringLiteral("amount"), amount } });
+    co_await std::move(saving);
+}
