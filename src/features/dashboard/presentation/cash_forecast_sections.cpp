@@ -301,7 +301,7 @@ QWidget* semaines(const CashForecastReading& reading, ForecastScenario scenario)
         layout->addWidget(enough ? icone(AppIcon::checkCircle, vert) : icone(AppIcon::warning, rouge));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(gras(text, TextRole::bodyLarge, 600));
+        texts->addWidget(gras(text, TextRole::bodyLarge, 600, {}, QStringLiteral("prevision-semaine-titre")));
         texts->addWidget(
             label(QStringLiteral("vers le ") + formatJourMois(point.date.date()), TextRole::bodySmall, gris));
         layout->addLayout(texts, 1);
