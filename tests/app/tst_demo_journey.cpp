@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -533,6 +534,8 @@ private slots:
             QTRY_VERIFY(j.find("prevision-verdict-vigilance"));
             j.snapshot("argent-dans-30-jours");
             auto* list = qobject_cast<QScrollArea*>(j.find("prevision-liste"));
+            list->verticalScrollBar()->setValue(j.find("prevision-jours")->mapTo(list->widget(), QPoint()).y() - 8);
+            j.snapshot("argent-dans-30-jours-graphique");
             list->ensureWidgetVisible(j.find("prevision-plan"), 0, 0);
             j.snapshot("argent-dans-30-jours-que-faire");
             j.app->navigator()->popUntil("accueil-boutique");

@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
 
 TexteAjuste::TexteAjuste(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
     : QLabel(text, parent), m_color(color)
@@ -23,8 +24,9 @@ qreal TexteAjuste::drawnPixelSize() const
 
 QSize TexteAjuste::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(text()), metrics.height());
+    // Rounded up: a hint narrower than the text by a fraction of a pixel would draw it a size smaller.
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text()))), int(std::ceil(metrics.height())));
 }
 
 QSize TexteAjuste::minimumSizeHint() const

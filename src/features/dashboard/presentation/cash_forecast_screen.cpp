@@ -48,7 +48,8 @@ QWidget* notice(const QString& text)
 {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("prevision-historique-court"));
-    box->setStyleSheet(QStringLiteral("#prevision-historique-court { background: #E3F2FD; border-radius: 12px; }"));
+    box->setStyleSheet(
+        QStringLiteral("#prevision-historique-court { background: #E3F2FD; border-radius: 12px; margin: 4px; }"));
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);

@@ -186,7 +186,9 @@ QWidget* verdict(const CashForecastReading& reading)
     auto* block = new QFrame;
     const QString name = QStringLiteral("prevision-verdict-") + nomDuStatut(*status);
     block->setObjectName(name);
-    block->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 14px; }").arg(name, background.name()));
+    // The cards' outer margin, so that the block lines up with them.
+    block->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-radius: 14px; margin: 4px; }").arg(name, background.name()));
     auto* layout = new QHBoxLayout(block);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
@@ -205,7 +207,7 @@ QWidget* scenarioToggle(ForecastScenario scenario, std::function<void(ForecastSc
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("prevision-cas"));
     auto* layout = new QVBoxLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(8);
     layout->addWidget(gras(QStringLiteral("Voir ce qui va se passer"), TextRole::titleSmall, 600));
     auto* chips = new QHBoxLayout;
@@ -338,8 +340,11 @@ QWidget* chart(const CashForecastReading& reading, ForecastScenario scenario)
     line->setPointsVisible(false);
 
     auto* zero = new QLineSeries;
-    zero->append(0, 0);
-    zero->append(std::max(n - 1, 1), 0);
+    // Room before the first day, so that its label fits in the plot: the axis hides a label that overflows it.
+    const double left = -1.2;
+    const double right = std::max(n - 1, 1) + 0.5;
+    zero->append(left, 0);
+    zero->append(right, 0);
     QColor zeroColor = rouge;
     zeroColor.setAlphaF(0.6);
     QPen dashed(zeroColor, 1);
@@ -360,8 +365,8 @@ QWidget* chart(const CashForecastReading& reading, ForecastScenario scenario)
 
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    x->setStartValue(-1);
-    x->setRange(0, std::max(n - 1, 1));
+    x->setStartValue(left);
+    x->setRange(left, right);
     x->setGridLineVisible(false);
     x->setLineVisible(false);
     QFont small = AppTypography::font(11, 400);

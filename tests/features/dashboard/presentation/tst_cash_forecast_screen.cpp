@@ -2,6 +2,7 @@
 #include "features/customer/domain/customer.h"
 #include "features/dashboard/data/cash_forecast_providers.h"
 #include "features/dashboard/presentation/cash_forecast_screen.h"
+#include "features/dashboard/presentation/cash_forecast_sections.h"
 #include "features/shop/presentation/create_shop_screen.h"
 #include "screen_test.h"
 #include "shared/widgets/carte.h"
@@ -13,6 +14,7 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -275,6 +278,26 @@ private slots:
             for (QWidget* row : card->findChildren<QWidget*>("prevision-semaine"))
                 shown << row->findChild<QLabel*>("prevision-semaine-titre")->text();
         QCOMPARE(shown, rows);
+    }
+
+    void anAmountShrinksOnlyWhenLongerThan190()
+    {
+        ScreenHarness harness;
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        const QString longer = QStringLiteral("− 999 999 999 999 999 FCFA");
+        layout->addWidget(prevision::ligne("Clients qui vous remboursent", "+ 90 000 FCFA"));
+        layout->addWidget(prevision::ligne("À payer (loyer, factures…)", longer));
+        layout->addStretch();
+        harness.show(column);
+        const QList<TexteAjuste*> amounts = column->findChildren<TexteAjuste*>("montant");
+        QCOMPARE(amounts.size(), 2);
+        const qreal natural = QFontInfo(amounts[0]->font()).pixelSize();
+        QCOMPARE(amounts[0]->drawnPixelSize(), natural);
+        QCOMPARE(amounts[0]->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(amounts[1]->width(), 190);
+        QVERIFY(amounts[1]->drawnPixelSize() < natural);
+        QCOMPARE(amounts[1]->text(), longer);
     }
 
     void aCustomerOfThePlanOpensTheirFile()
