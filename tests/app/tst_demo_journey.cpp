@@ -302,9 +302,9 @@ private slots:
         QCOMPARE(entries,
             (QStringList { "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations", "Avances sur salaire",
                 "Présence", "Paie", "Congés", "Commissions", "Caisse du jour", "Pointage Mobile Money",
-                "Épargnes clients", "Imprimante de ticket", "Ticket de caisse", "Paiement mobile",
-                "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
-                "Confidentialité", "Conditions d'utilisation", "Administration" }));
+                "Épargnes clients", "Mon argent dans 30 jours", "Imprimante de ticket", "Ticket de caisse",
+                "Paiement mobile", "Délais d'annulation et de retour", "Changer mon mot de passe",
+                "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
