@@ -333,7 +333,7 @@ QWidget* CashForecastScreen::balanceCard(const CashForecast& forecast, bool stal
         save->setCursor(Qt::PointingHandCursor);
         connect(save, &QPushButton::clicked, this, [this] { saveBalance(); });
         body->addWidget(save);
-        if (m_editing)
+        if (m_editing || m_inputError)
             QTimer::singleShot(0, field, [field] { field->setFocus(); });
         return card;
     }

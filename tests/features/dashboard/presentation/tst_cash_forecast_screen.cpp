@@ -280,6 +280,51 @@ private slots:
         QCOMPARE(shown, rows);
     }
 
+    void theMethodNamesTheTrendOnlyWhenThereIsOne_data()
+    {
+        QTest::addColumn<int>("trend");
+        QTest::addColumn<QString>("point"); // empty: no trend point
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("down") << -6
+                              << "La tendance : vos 2 dernières semaines ont moins bien vendu que les 2 d’avant. On en "
+                                 "tient compte à moitié : −6 % sur les ventes prévues.";
+        QTest::newRow("up") << 4
+                            << "La tendance : vos 2 dernières semaines ont mieux vendu que les 2 d’avant. On en tient "
+                               "compte à moitié : +4 % sur les ventes prévues.";
+    }
+    void theMethodNamesTheTrendOnlyWhenThereIsOne()
+    {
+        QFETCH(int, trend);
+        QFETCH(QString, point);
+        CashForecast forecast;
+        forecast.currency = "XAF";
+        forecast.trendPercent = trend;
+        forecast.recoverable = 61500;
+        forecast.dailyVariableExpenses = 16000;
+        const QStringList points = prevision::hypotheses(forecast);
+        QCOMPARE(points.size(), point.isEmpty() ? 7 : 8);
+        if (!point.isEmpty())
+            QCOMPARE(points.at(1), point);
+        QVERIFY(points.contains("Les dépenses de tous les jours : la moyenne des 4 dernières semaines (environ "
+                                "16 000 FCFA par jour)."));
+    }
+
+    void theMethodOpensOnATap()
+    {
+        Fixture f;
+        f.serve(forecast(steady(3), QDate(2026, 3, 3), {}, {}, 0));
+        f.open();
+        QVERIFY(
+            f.harness.shows("Votre boutique n’a pas encore de ventes passées : le calcul sera plus juste au fil des "
+                            "jours."));
+        QVERIFY(f.harness.shows("Rien de prévu : ni loyer, ni facture de fournisseur."));
+        QVERIFY(!f.harness.find("prevision-hypotheses-points")->isVisible());
+        QVERIFY(f.harness.click("prevision-hypotheses-titre"));
+        f.harness.settle();
+        QVERIFY(f.harness.find("prevision-hypotheses-points")->isVisible());
+        QVERIFY(f.harness.shows("•  C’est une estimation, pas une certitude : elle devient plus juste avec le temps."));
+    }
+
     void anAmountShrinksOnlyWhenLongerThan190()
     {
         ScreenHarness harness;
