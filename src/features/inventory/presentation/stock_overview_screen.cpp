@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -67,8 +66,19 @@ StockOverviewScreen::StockOverviewScreen(ProviderContainer& container, Shop shop
     headerLayout->setSpacing(8);
     m_bannerHolder = new QVBoxLayout;
     headerLayout->addLayout(m_bannerHolder);
-    m_tilesHolder = new QVBoxLayout;
-    headerLayout->addLayout(m_tilesHolder);
+    auto* tiles = new QWidget;
+    auto* tilesRow = new QHBoxLayout(tiles);
+    tilesRow->setContentsMargins(0, 0, 0, 0);
+    tilesRow->setSpacing(8);
+    auto* history = new ActionStock(
+        appIcon(AppIcon::history, AppColors::primary), QStringLiteral("Historique"), [this] { openHistory(); });
+    history->setObjectName(QStringLiteral("tuile-historique"));
+    tilesRow->addWidget(history);
+    m_transferTile = new ActionStock(
+        appIcon(AppIcon::truck, AppColors::primary), QStringLiteral("Transfert"), [this] { openStockTransfer(); });
+    m_transferTile->setObjectName(QStringLiteral("tuile-transfert"));
+    tilesRow->addWidget(m_transferTile);
+    headerLayout->addWidget(new LigneBornee(tiles));
     m_heading = styledLabel(QStringLiteral("Alertes de stock bas"), TextRole::titleMedium);
     m_heading->setObjectName(QStringLiteral("titre-alertes"));
     headerLayout->addWidget(m_heading);
@@ -96,14 +106,7 @@ StockOverviewScreen::StockOverviewScreen(ProviderContainer& container, Shop shop
         m_chips.append(chip);
     }
     chips->addStretch(1);
-    auto* chipsScroll = new QScrollArea;
-    chipsScroll->setFrameShape(QFrame::NoFrame);
-    chipsScroll->setWidgetResizable(true);
-    chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll->setWidget(m_chipsRow);
-    chipsScroll->setFixedHeight(m_chipsRow->sizeHint().height() + 4);
-    headerLayout->addWidget(chipsScroll);
-    m_chipsRow = chipsScroll;
+    headerLayout->addWidget(m_chipsRow);
     m_offline = styledLabel(QStringLiteral("Hors ligne — estimation à partir du catalogue en cache."),
         TextRole::bodySmall, AppColors::offline);
     m_offline->setObjectName(QStringLiteral("estimation-hors-ligne"));
@@ -412,27 +415,9 @@ void StockOverviewScreen::renderHeader()
                 self->chargerNonEnvoyes();
         });
         m_bannerHolder->addWidget(m_banner);
+        m_banner->show();
     }
-    if (m_tiles) {
-        m_tilesHolder->removeWidget(m_tiles);
-        m_tiles->deleteLater();
-    }
-    auto* tiles = new QWidget;
-    auto* row = new QHBoxLayout(tiles);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto* history = new ActionStock(
-        appIcon(AppIcon::history, AppColors::primary), QStringLiteral("Historique"), [this] { openHistory(); });
-    history->setObjectName(QStringLiteral("tuile-historique"));
-    row->addWidget(history);
-    if (m_plusieursBoutiques) {
-        auto* transfer = new ActionStock(
-            appIcon(AppIcon::truck, AppColors::primary), QStringLiteral("Transfert"), [this] { openStockTransfer(); });
-        transfer->setObjectName(QStringLiteral("tuile-transfert"));
-        row->addWidget(transfer);
-    }
-    m_tiles = new LigneBornee(tiles);
-    m_tilesHolder->addWidget(m_tiles);
+    m_transferTile->setVisible(m_plusieursBoutiques);
 
     const bool catalogueLu = m_catalogue.has_value();
     m_heading->setVisible(!catalogueLu);

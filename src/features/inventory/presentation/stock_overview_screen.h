@@ -89,8 +89,7 @@ private:
     ListeEnColonnes* m_list;
     QVBoxLayout* m_bannerHolder;
     QWidget* m_banner = nullptr;
-    QWidget* m_tiles = nullptr;
-    QVBoxLayout* m_tilesHolder;
+    QWidget* m_transferTile;
     QLabel* m_heading;
     QWidget* m_searchRow;
     QLineEdit* m_search;
