@@ -30,6 +30,7 @@ RootRoutes applicationRoutes()
     RootRoutes routes;
     routes.loginScreen = [](ProviderContainer& c) { return new LoginScreen(c); };
     routes.shopSwitcher = [](ProviderContainer& c) { return new ShopSwitcherScreen(c); };
+    routes.openStockMovements = ouvrirMouvementsDeStock;
     return routes;
 }
 

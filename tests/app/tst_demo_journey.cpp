@@ -599,6 +599,29 @@ private slots:
             j.snapshot("inventaire-par-numeros-de-serie");
             j.click("serial-cancel");
         }
+        // Stock: the "Stock" section, a product's stock and its entry dialog, the history and the transfer.
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.click("menu-stock");
+        QTRY_VERIFY(j.find("ligne-stock-shop-demo-1-p14") && j.find("tuile-transfert"));
+        j.snapshot("stock");
+        j.click("ligne-stock-shop-demo-1-p14");
+        QTRY_VERIFY(j.find("product-stock-screen"));
+        j.snapshot("stock-produit");
+        j.click("entree-de-stock");
+        QTRY_VERIFY(j.find("quantite-mouvement"));
+        j.snapshot("stock-entree");
+        j.click("annuler-mouvement");
+        j.app->navigator()->pop();
+        QTRY_VERIFY(j.find("tuile-historique"));
+        j.click("tuile-historique");
+        QTRY_VERIFY(j.find("liste-mouvements"));
+        j.snapshot("historique-stock");
+        j.app->navigator()->pop();
+        QTRY_VERIFY(j.find("tuile-transfert"));
+        j.click("tuile-transfert");
+        QTRY_VERIFY(j.find("transferer"));
+        j.snapshot("transfert-stock");
+        j.app->navigator()->popUntil("accueil-boutique");
         QTRY_VERIFY(j.find("deconnexion"));
         j.click("deconnexion");
         QTRY_VERIFY(j.find("loginScreen"));

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QUuid>
@@ -206,9 +207,24 @@ void installDemoInventory(DemoApi& demo)
             "GET", base + QStringLiteral("/stock/movements"), [api, state, shopId, refuse](const RecordedRequest& r) {
                 return api->authorised(r) ? FakeResponse::json(state->movements.value(shopId)) : refuse();
             });
-        demo.server().on(
-            "GET", base + QStringLiteral("/products/low-stock"), [api, shopId, refuse](const RecordedRequest& r) {
-                return api->authorised(r) ? FakeResponse::json(lowStock(shopId)) : refuse();
+        // The catalogue's products at or under their minimum come first, as the catalogue's demo has them.
+        const FakeApiServer::Handler produits = demo.server().handlerFor("GET", base + QStringLiteral("/products"));
+        demo.server().on("GET", base + QStringLiteral("/products/low-stock"),
+            [api, shopId, refuse, produits](const RecordedRequest& r) {
+                if (!api->authorised(r))
+                    return refuse();
+                QJsonArray low;
+                if (produits) {
+                    for (const QJsonValue& value : QJsonDocument::fromJson(produits(r).body).array()) {
+                        const QJsonObject p = value.toObject();
+                        if (!p.value("isService").toBool() && !p.contains("variantAxis1Label")
+                            && p.value("currentStock").toDouble() <= p.value("minStock").toDouble())
+                            low.append(p);
+                    }
+                }
+                for (const QJsonValue& p : lowStock(shopId))
+                    low.append(p);
+                return FakeResponse::json(low);
             });
         const QString gaz = shopId + QStringLiteral("-p48");
         demo.server().on("GET", base + QStringLiteral("/products/") + gaz + QStringLiteral("/serial-units"),

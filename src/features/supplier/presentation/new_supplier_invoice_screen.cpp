@@ -6,7 +6,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/supplier/data/supplier_providers.h"
-#include "features/supplier/presentation/quantite_en_colis.h"
+#include "features/catalog/domain/quantite_en_colis.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"

@@ -7,7 +7,7 @@
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/supplier/data/catalogue_des_commandes.h"
 #include "features/supplier/data/supplier_providers.h"
-#include "features/supplier/presentation/quantite_en_colis.h"
+#include "features/catalog/domain/quantite_en_colis.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"

@@ -14,7 +14,7 @@
 #include "features/supplier/presentation/edit_supplier_screen.h"
 #include "features/supplier/presentation/new_supplier_invoice_screen.h"
 #include "features/supplier/presentation/new_supplier_order_screen.h"
-#include "features/supplier/presentation/quantite_en_colis.h"
+#include "features/catalog/domain/quantite_en_colis.h"
 #include "features/supplier/presentation/receive_order_screen.h"
 #include "features/supplier/presentation/supplier_invoice_detail_screen.h"
 #include "features/supplier/presentation/supplier_order_detail_screen.h"

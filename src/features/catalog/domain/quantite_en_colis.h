@@ -16,8 +16,9 @@ inline const QString parColis = QStringLiteral("PACKAGE");
 bool choixApplicable(std::optional<double> packagingSize, const QString& unitCode);
 double quantiteAuDetail(const QString& mode, std::optional<double> packagingSize, const QString& unitCode, double q);
 double prixAuDetail(const QString& mode, std::optional<double> packagingSize, const QString& unitCode, double price);
-// The message of a quantity the product cannot take (zero refused), none when it is valid.
-std::optional<QString> erreurDeQuantite(
-    const QString& mode, std::optional<double> packagingSize, const QString& text, const QString& unitCode);
+// The message of a quantity the product cannot take, none when it is valid. Zero is refused unless
+// `allowZero`; `maxQuantity` (retail units) refuses more than what is left.
+std::optional<QString> erreurDeQuantite(const QString& mode, std::optional<double> packagingSize, const QString& text,
+    const QString& unitCode, bool allowZero = false, std::optional<double> maxQuantity = std::nullopt);
 
 } // namespace quantite_en_colis

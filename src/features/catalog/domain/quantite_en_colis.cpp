@@ -1,5 +1,6 @@
-#include "features/supplier/presentation/quantite_en_colis.h"
+#include "features/catalog/domain/quantite_en_colis.h"
 
+#include "core/formatting/money_format.h"
 #include "features/catalog/domain/units_of_measure.h"
 
 #include <cmath>
@@ -22,12 +23,13 @@ double prixAuDetail(const QString& mode, std::optional<double> packagingSize, co
     return mode == parColis && choixApplicable(packagingSize, unitCode) ? price / *packagingSize : price;
 }
 
-std::optional<QString> erreurDeQuantite(
-    const QString& mode, std::optional<double> packagingSize, const QString& text, const QString& unitCode)
+std::optional<QString> erreurDeQuantite(const QString& mode, std::optional<double> packagingSize, const QString& text,
+    const QString& unitCode, bool allowZero, std::optional<double> maxQuantity)
 {
     const std::optional<double> typed = lireNombreSaisi(text);
-    if (!typed || *typed <= 0)
-        return QStringLiteral("Entrez une quantité valide.");
+    if (!typed || *typed < 0 || (*typed == 0 && !allowZero))
+        return allowZero ? QStringLiteral("Entrez une quantité valide (0 ou plus).")
+                         : QStringLiteral("Entrez une quantité valide.");
     const double retail = quantiteAuDetail(mode, packagingSize, unitCode, *typed);
     if (hasFractionalPart(retail) && !effectiveQuantityAllowsDecimal(packagingSize, unitCode)) {
         if (mode == parColis && choixApplicable(packagingSize, unitCode))
@@ -36,6 +38,9 @@ std::optional<QString> erreurDeQuantite(
                 + QStringLiteral("(s) une fois convertie.");
         return QStringLiteral("Cette unité ne permet pas de quantité décimale.");
     }
+    if (maxQuantity && retail - *maxQuantity > 0.0001)
+        return QStringLiteral("Stock insuffisant : il ne reste que ") + formatQuantity(*maxQuantity)
+            + QStringLiteral(" en stock.");
     return std::nullopt;
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/catalog/domain/product.h"
+#include "features/inventory/presentation/stock_movement_dialogs.h"
+#include "features/shop/domain/shop.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class AppBar;
+class QVBoxLayout;
+
+// The stock of one product of one shop, where stock is corrected by hand: entries, exits, losses and
+// adjustments, each queued at once and shown from a local copy of the product without waiting for the server.
+class ProductStockScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    ProductStockScreen(ProviderContainer& container, Shop shop, Product product, QWidget* parent = nullptr);
+
+    const Product& product() const { return m_product; }
+
+    QCoro::Task<> entree();
+    QCoro::Task<> sortie();
+    QCoro::Task<> perte();
+    QCoro::Task<> ajustement();
+
+signals:
+    // A movement was queued and is shown.
+    void mouvementEnregistre();
+    // An action ended, whatever came of it.
+    void actionTerminee();
+
+private:
+    // Whether to go on when the same movement seems to be entered twice.
+    QCoro::Task<bool> confirmerSiDejaSaisi(QString kind, double quantity);
+    void afterRecorded(const Product& updated);
+    QCoro::Task<> ouvrirEcranDuCatalogue(QString nom);
+    void render();
+    QWidget* buildCard() const;
+    QWidget* buildActions();
+
+    ProviderContainer& m_container;
+    Shop m_shop;
+    Product m_product;
+    AppBar* m_bar;
+    QVBoxLayout* m_column;
+    QWidget* m_body = nullptr;
+};

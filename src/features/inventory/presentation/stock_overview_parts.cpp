@@ -1,0 +1,198 @@
+#include "features/inventory/presentation/stock_overview_parts.h"
+
+#include "core/formatting/money_format.h"
+#include "core/sync/ui/pending_operations_screen.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "design/app_typography.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/status_chip.h"
+#include "shared/widgets/styled_label.h"
+#include "shared/widgets/texte_ajuste.h"
+#include "shared/widgets/tuile_avatar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+
+namespace {
+
+QString initiale(const QString& name)
+{
+    const QString text = name.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("?");
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return text.left(end > 0 ? end : 1).toUpper();
+}
+
+QColor teinte(QColor color, double opacity)
+{
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+} // namespace
+
+EtatDeStock EtatDeStock::de(const Product& p)
+{
+    EtatDeStock etat;
+    etat.epuise = !p.isService && p.stockOnHand() <= 0;
+    const bool bas = !etat.epuise && p.isLowStock();
+    etat.statut = p.isService ? QStringLiteral("Service")
+        : etat.epuise         ? QStringLiteral("Épuisé")
+        : bas                 ? QStringLiteral("Stock bas")
+                              : QStringLiteral("En stock");
+    etat.couleur = etat.epuise ? AppColors::error : bas ? AppColors::warning : AppColors::primary;
+    if (!p.isService && p.minStock > 0)
+        etat.jauge = std::clamp(p.stockOnHand() / (2 * p.minStock), 0.0, 1.0);
+    return etat;
+}
+
+LigneStock::LigneStock(const Product& p, std::function<void()> tap, QWidget* parent)
+    : CarteATaper(std::move(tap), parent)
+{
+    setObjectName(QStringLiteral("ligne-stock-") + p.id);
+    const EtatDeStock etat = EtatDeStock::de(p);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(new TuileAvatar(initiale(p.name), 40, teinte(etat.couleur, 0.15), etat.couleur), 0, Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel* name = styledLabel(p.name, TextRole::titleSmall);
+    name->setWordWrap(true);
+    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+    texts->addWidget(name);
+    QStringList details;
+    const QString category = p.category.value_or(QString()).trimmed();
+    if (!category.isEmpty())
+        details << category;
+    if (!p.isService && p.minStock > 0)
+        details << QStringLiteral("seuil : ") + formatQuantity(p.minStock) + QLatin1Char(' ') + p.quantityUnitLabel();
+    if (!details.isEmpty()) {
+        QLabel* detail
+            = styledLabel(details.join(QStringLiteral(" · ")), TextRole::bodySmall, AppColors::onSurfaceVariant);
+        detail->setObjectName(QStringLiteral("detail-stock"));
+        texts->addWidget(detail);
+    }
+    if (etat.jauge) {
+        auto* gauge = new QProgressBar;
+        gauge->setObjectName(QStringLiteral("jauge-stock"));
+        gauge->setRange(0, 1000);
+        gauge->setValue(int(std::lround(*etat.jauge * 1000)));
+        gauge->setTextVisible(false);
+        gauge->setFixedHeight(4);
+        gauge->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
+                                            "QProgressBar::chunk { background: %2; border-radius: 2px; }")
+                                 .arg(AppColors::surfaceContainerHighest.name(), etat.couleur.name()));
+        texts->addWidget(gauge);
+    }
+    row->addLayout(texts, 1);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    if (!p.isService) {
+        QFont bold = AppTypography::font(TextRole::titleSmall);
+        bold.setBold(true);
+        auto* quantity = new TexteAjuste(formatQuantity(p.stockOnHand()) + QLatin1Char(' ') + p.quantityUnitLabel(),
+            bold, etat.epuise ? AppColors::error : AppColors::onSurface);
+        quantity->setObjectName(QStringLiteral("quantite-stock"));
+        quantity->setMaximumWidth(140);
+        quantity->setAlignment(Qt::AlignRight);
+        right->addWidget(quantity, 0, Qt::AlignRight);
+    }
+    auto* badge = new StatusChip(etat.statut, etat.couleur);
+    badge->setObjectName(QStringLiteral("statut-stock"));
+    right->addWidget(badge, 0, Qt::AlignRight);
+    right->addStretch(1);
+    row->addLayout(right);
+    body()->addLayout(row);
+}
+
+ActionStock::ActionStock(const QIcon& icon, const QString& label, std::function<void()> tap, QWidget* parent)
+    : CarteATaper(std::move(tap), parent)
+{
+    auto* picture = new QLabel;
+    picture->setPixmap(icon.pixmap(28, 28));
+    picture->setAlignment(Qt::AlignCenter);
+    body()->addWidget(picture);
+    QLabel* text = styledLabel(label, TextRole::labelLarge);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
+    body()->addWidget(text);
+}
+
+UnsentStockBanner::UnsentStockBanner(ProviderContainer& container, const MouvementsNonEnvoyes& summary, QString shopId,
+    std::function<void()> onReturn, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shopId(std::move(shopId)), m_onReturn(std::move(onReturn))
+{
+    setObjectName(QStringLiteral("mouvements-non-envoyes"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#mouvements-non-envoyes { background: %1; border-radius: 8px; }")
+                      .arg(AppColors::offlineBackground.name()));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 6);
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("mouvements-non-envoyes-icone"));
+    const bool refused = summary.dernierRefus.has_value();
+    icon->setPixmap((refused ? appIcon(AppIcon::errorOutline, AppColors::offline)
+                             : appIcon(AppIcon::cloudUpload, AppColors::warningDark))
+                        .pixmap(24, 24));
+    icon->setProperty("refus", refused);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    QLabel* title = styledLabel(titre(summary), TextRole::bodyMedium);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setWordWrap(true);
+    texts->addWidget(title);
+    QLabel* second = styledLabel(detail(summary), TextRole::bodySmall, AppColors::onSurfaceVariant);
+    second->setWordWrap(true);
+    second->setObjectName(QStringLiteral("mouvements-non-envoyes-detail"));
+    texts->addWidget(second);
+    auto* voir = new QPushButton(QStringLiteral("Voir ce qui attend"));
+    voir->setObjectName(QStringLiteral("voir-ce-qui-attend"));
+    voir->setProperty("variant", QStringLiteral("text"));
+    connect(voir, &QPushButton::clicked, this, [this] { voirCeQuiAttend(); });
+    texts->addWidget(voir, 0, Qt::AlignLeft);
+    layout->addLayout(texts, 1);
+}
+
+QString UnsentStockBanner::titre(const MouvementsNonEnvoyes& summary)
+{
+    if (summary.nombre == 1)
+        return QStringLiteral("1 correction de stock de ce téléphone n’est pas encore arrivée au serveur");
+    return QString::number(summary.nombre)
+        + QStringLiteral(" corrections de stock de ce téléphone ne sont pas encore arrivées au serveur");
+}
+
+QString UnsentStockBanner::detail(const MouvementsNonEnvoyes& summary)
+{
+    if (summary.dernierRefus)
+        return QStringLiteral("Le serveur a refusé : ") + *summary.dernierRefus
+            + QStringLiteral("\nTant que ce n’est pas réglé, le stock affiché ici n’est pas celui que voient les "
+                             "autres téléphones.");
+    return QStringLiteral("Les autres téléphones de la boutique verront ces quantités après l’envoi, qui repart "
+                          "tout seul dès que le réseau le permet.");
+}
+
+QCoro::Task<> UnsentStockBanner::voirCeQuiAttend()
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    // The overview may rebuild this banner meanwhile: the callback is kept apart from it.
+    const std::function<void()> onReturn = m_onReturn;
+    auto opening = navigator->push(new PendingOperationsScreen(m_container, m_shopId));
+    co_await std::move(opening);
+    if (onReturn)
+        onReturn();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/catalog/domain/product.h"
+#include "features/inventory/domain/mouvements_en_attente.h"
+#include "shared/widgets/carte.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QWidget>
+#include <functional>
+
+// How a stock line reads a product: its status, its colour and how full its gauge is.
+struct EtatDeStock
+{
+    QString statut; // "Service", "Épuisé", "Stock bas" or "En stock"
+    QColor couleur;
+    bool epuise = false;
+    // The stock over twice the minimum, within 0..1; none for a service or without a minimum.
+    std::optional<double> jauge;
+
+    static EtatDeStock de(const Product& product);
+};
+
+// One product of the stock overview: initial, name, category and threshold, gauge, quantity and status.
+class LigneStock : public CarteATaper
+{
+    Q_OBJECT
+public:
+    LigneStock(const Product& product, std::function<void()> tap, QWidget* parent = nullptr);
+};
+
+// An action tile of the stock overview: an icon above a label.
+class ActionStock : public CarteATaper
+{
+    Q_OBJECT
+public:
+    ActionStock(const QIcon& icon, const QString& label, std::function<void()> tap, QWidget* parent = nullptr);
+};
+
+// Warns that stock corrections of this device have not reached the server yet ("mouvements-non-envoyes");
+// "Voir ce qui attend" opens the pending operations of the shop and runs `onReturn` when they close.
+class UnsentStockBanner : public QWidget
+{
+    Q_OBJECT
+public:
+    UnsentStockBanner(ProviderContainer& container, const MouvementsNonEnvoyes& summary, QString shopId,
+        std::function<void()> onReturn, QWidget* parent = nullptr);
+
+    static QString titre(const MouvementsNonEnvoyes& summary);
+    static QString detail(const MouvementsNonEnvoyes& summary);
+
+private:
+    QCoro::Task<> voirCeQuiAttend();
+
+    ProviderContainer& m_container;
+    QString m_shopId;
+    std::function<void()> m_onReturn;
+};

@@ -1,0 +1,380 @@
+#include "features/inventory/presentation/stock_transfer_screen.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/http_error.h"
+#include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "core/validation/nombre_saisi.h"
+#include "design/app_theme.h"
+#include "design/app_typography.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/domain/quantite_en_colis.h"
+#include "features/catalog/domain/units_of_measure.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/presentation/stock_movement_dialogs.h"
+#include "features/sales/presentation/product_picker.h"
+#include "features/shop/data/shop_providers.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/form.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
+#include "shared/widgets/text_form_field.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace mode = quantite_en_colis;
+
+namespace {
+
+const QString kEchec = QStringLiteral("Impossible d'effectuer ce transfert. Vérifiez votre connexion et réessayez.");
+
+} // namespace
+
+StockTransferScreen::StockTransferScreen(ProviderContainer& container, Shop origin, QWidget* parent)
+    : QWidget(parent), m_container(container), m_origin(std::move(origin)), m_mode(mode::auDetail)
+{
+    setObjectName(QStringLiteral("stock-transfer-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new AppBar(QStringLiteral("Transfert de stock"));
+    layout->addWidget(m_bar);
+    m_bodyLayout = new QVBoxLayout;
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_bodyLayout, 1);
+
+    // The two text fields live as long as the screen, so that their text survives every redraw.
+    m_quantity = new TextFormField(QStringLiteral("Quantité"), this);
+    m_quantity->setObjectName(QStringLiteral("quantite-transfert"));
+    m_quantity->setValidator([this](const QString& text) -> QString {
+        if (!m_originProduct) {
+            const std::optional<double> typed = lireNombreSaisi(text);
+            return typed && *typed > 0 ? QString() : QStringLiteral("Indiquez une quantité positive.");
+        }
+        return mode::erreurDeQuantite(m_mode, m_originProduct->packagingSize, text, m_originProduct->unitOfMeasure,
+            false, m_originProduct->stockOnHand())
+            .value_or(QString());
+    });
+    m_note = new TextFormField(QStringLiteral("Note (optionnel)"), this);
+    m_note->setObjectName(QStringLiteral("note-transfert"));
+    m_quantity->hide();
+    m_note->hide();
+
+    render();
+    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+QList<Product> StockTransferScreen::transferableProducts(const QList<Product>& products)
+{
+    QList<Product> out;
+    for (const Product& p : products) {
+        if (!p.variantAxis1Label && !p.tracksBatches && !p.isService && !p.composed && !p.tracksSerialNumbers)
+            out.append(p);
+    }
+    return out;
+}
+
+QList<Shop> StockTransferScreen::autresBoutiques(const QList<Shop>& shops, const QString& originId)
+{
+    QList<Shop> out;
+    for (const Shop& shop : shops) {
+        if (shop.id != originId)
+            out.append(shop);
+    }
+    return out;
+}
+
+QCoro::Task<> StockTransferScreen::load()
+{
+    QPointer<StockTransferScreen> self(this);
+    m_loading = true;
+    std::optional<QString> organizationId;
+    try {
+        auto reading = m_container.read(sessionStoreProvider).organizationId();
+        organizationId = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    ShopRepository& shops = m_container.read(shopRepositoryProvider);
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    try {
+        auto readingShops = shops.localShops();
+        const QList<Shop> others = autresBoutiques(co_await std::move(readingShops), m_origin.id);
+        auto readingProducts = catalog.localProducts(m_origin.id);
+        const QList<Product> products = transferableProducts(co_await std::move(readingProducts));
+        if (self && !others.isEmpty() && !products.isEmpty()) {
+            m_organizationId = organizationId;
+            m_otherShops = others;
+            m_originProducts = products;
+            m_loading = false;
+            render();
+        }
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+
+    std::optional<QList<Shop>> refreshedShops;
+    try {
+        auto refreshing = shops.refreshFromBackend();
+        refreshedShops = co_await std::move(refreshing);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    std::optional<QList<Product>> refreshedProducts;
+    try {
+        auto refreshing = catalog.refreshFromBackend(m_origin.id, true);
+        refreshedProducts = (co_await std::move(refreshing)).products;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    m_organizationId = organizationId;
+    if (refreshedShops)
+        m_otherShops = autresBoutiques(*refreshedShops, m_origin.id);
+    if (refreshedProducts)
+        m_originProducts = transferableProducts(*refreshedProducts);
+    m_loading = false;
+    render();
+    emit chargementTermine();
+}
+
+void StockTransferScreen::chooseOriginProduct(const Product& product)
+{
+    m_originProduct = product;
+    m_mode = mode::auDetail;
+    render();
+}
+
+QCoro::Task<> StockTransferScreen::chooseDestinationShop(std::optional<QString> shopId)
+{
+    QPointer<StockTransferScreen> self(this);
+    m_destinationShop.reset();
+    for (const Shop& shop : m_otherShops) {
+        if (shopId && shop.id == *shopId)
+            m_destinationShop = shop;
+    }
+    m_destinationProduct.reset();
+    m_destinationProducts.clear();
+    const int generation = ++m_destinationGeneration;
+    if (!m_destinationShop) {
+        render();
+        co_return;
+    }
+    m_loadingDestination = true;
+    render();
+    const QString destinationId = m_destinationShop->id;
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    std::optional<QList<Product>> products;
+    try {
+        auto refreshing = catalog.refreshFromBackend(destinationId, true);
+        products = (co_await std::move(refreshing)).products;
+    } catch (...) {
+    }
+    if (!products) {
+        try {
+            auto reading = catalog.localProducts(destinationId);
+            products = co_await std::move(reading);
+        } catch (...) {
+        }
+    }
+    // A later choice of shop wins over this one.
+    if (!self || generation != m_destinationGeneration)
+        co_return;
+    m_destinationProducts = transferableProducts(products.value_or(QList<Product>()));
+    m_loadingDestination = false;
+    render();
+    emit destinationChargee();
+}
+
+void StockTransferScreen::chooseDestinationProduct(const Product& product)
+{
+    m_destinationProduct = product;
+    render();
+}
+
+void StockTransferScreen::setMode(const QString& chosen)
+{
+    m_mode = chosen;
+    render();
+}
+
+QCoro::Task<> StockTransferScreen::submit()
+{
+    if (m_sending || !validerEtMontrer(m_form))
+        co_return;
+    if (!m_organizationId || !m_destinationShop || !m_originProduct || !m_destinationProduct) {
+        m_error = QStringLiteral("Sélectionnez la boutique de destination et les deux produits.");
+        render();
+        co_return;
+    }
+    QPointer<StockTransferScreen> self(this);
+    m_sending = true;
+    m_error.reset();
+    render();
+    const Product origin = *m_originProduct;
+    const double quantity = mode::quantiteAuDetail(
+        m_mode, origin.packagingSize, origin.unitOfMeasure, lireNombreSaisi(m_quantity->text()).value_or(0));
+    const QString noteText = m_note->text().trimmed();
+    const std::optional<QString> note = noteText.isEmpty() ? std::nullopt : std::optional<QString>(noteText);
+    std::optional<QString> error;
+    try {
+        auto sending = m_container.read(inventoryRepositoryProvider)
+                           .transferStock(*m_organizationId, m_origin.id, origin.id, m_destinationShop->id,
+                               m_destinationProduct->id, quantity, note);
+        co_await std::move(sending);
+    } catch (const HttpError& failure) {
+        // Sent but never answered: the server may have moved the stock already, so a retry could move it twice.
+        error = failure.hasResponse()
+            ? serverMessageOr(failure, kEchec)
+            : QStringLiteral("Sans réponse du serveur : le transfert a peut-être été enregistré. Vérifiez "
+                             "l'historique avant de recommencer.");
+    } catch (...) {
+        error = kEchec;
+    }
+    if (!error) {
+        m_container.read(catalogRepositoryProvider).oublierLesRelectures();
+        if (self) {
+            emit envoiTermine();
+            if (Navigator* navigator = Navigator::of(self))
+                navigator->close(self, true);
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_error = error;
+    m_sending = false;
+    render();
+    emit envoiTermine();
+}
+
+void StockTransferScreen::render()
+{
+    // Keep the text fields: they are reparented into the new form.
+    m_quantity->setParent(this);
+    m_note->setParent(this);
+    m_quantity->hide();
+    m_note->hide();
+    if (m_body) {
+        m_bodyLayout->removeWidget(m_body);
+        m_body->deleteLater();
+        m_body = nullptr;
+        m_form = nullptr;
+    }
+    if (m_loading) {
+        m_body = new QWidget;
+        auto* l = new QVBoxLayout(m_body);
+        l->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
+        m_bodyLayout->addWidget(m_body);
+        return;
+    }
+    m_form = new Form;
+    auto* column = new QVBoxLayout(m_form);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(
+        styledLabel(QStringLiteral("Depuis : ") + m_origin.name, TextRole::labelLarge, AppColors::onSurfaceVariant));
+
+    if (!m_originProducts.isEmpty()) {
+        ProductPickerField::Options options;
+        options.label = QStringLiteral("Produit à transférer");
+        options.sheetTitle = QStringLiteral("Produit à transférer");
+        options.validator = [](const std::optional<Product>& p) {
+            return p ? QString() : QStringLiteral("Choisissez le produit à transférer.");
+        };
+        auto* picker = new ProductPickerField(
+            m_origin.currency, QStringLiteral("produit-origine"), [this](const Product& p) { chooseOriginProduct(p); },
+            m_originProducts, m_originProduct, options);
+        column->addWidget(picker);
+    } else {
+        column->addWidget(styledLabel(QStringLiteral("Aucun produit dans le catalogue de cette boutique."),
+            TextRole::bodyMedium, AppColors::onSurfaceVariant));
+    }
+
+    if (!m_otherShops.isEmpty()) {
+        auto* destination = new DropdownFormField(QStringLiteral("Boutique de destination"));
+        destination->setObjectName(QStringLiteral("boutique-destination"));
+        QList<DropdownFormField::Choice> choices;
+        for (const Shop& shop : m_otherShops)
+            choices.append({ shop.id, shop.name });
+        destination->setChoices(choices);
+        destination->setRequired(true);
+        destination->setValue(m_destinationShop ? std::optional<QString>(m_destinationShop->id) : std::nullopt);
+        connect(
+            destination, &DropdownFormField::chosen, this, [this](const QString& id) { chooseDestinationShop(id); });
+        column->addWidget(destination);
+    } else {
+        column->addWidget(styledLabel(QStringLiteral("Aucune autre boutique dans l'organisation."),
+            TextRole::bodyMedium, AppColors::onSurfaceVariant));
+    }
+
+    if (m_destinationShop) {
+        if (m_loadingDestination) {
+            column->addWidget(new BusyIndicator(24, AppColors::primary), 0, Qt::AlignLeft);
+        } else if (!m_destinationProducts.isEmpty()) {
+            ProductPickerField::Options options;
+            options.label = QStringLiteral("Produit équivalent (destination)");
+            options.sheetTitle = QStringLiteral("Produit équivalent");
+            options.validator = [](const std::optional<Product>& p) {
+                return p ? QString() : QStringLiteral("Choisissez le produit de destination.");
+            };
+            column->addWidget(new ProductPickerField(
+                m_destinationShop->currency, QStringLiteral("produit-destination"),
+                [this](const Product& p) { chooseDestinationProduct(p); }, m_destinationProducts, m_destinationProduct,
+                options));
+        } else {
+            QLabel* none = styledLabel(QStringLiteral("Cette boutique n'a encore aucun produit équivalent — "
+                                                      "créez-le d'abord dans son catalogue."),
+                TextRole::bodyMedium, AppColors::onSurfaceVariant);
+            none->setWordWrap(true);
+            column->addWidget(none);
+        }
+    }
+
+    if (m_originProduct) {
+        if (auto* modeField = ChampModeDeSaisie::pour(*m_originProduct, m_mode, [this](const QString& chosen) {
+                // After the drop-down's own signal: the form is rebuilt.
+                QTimer::singleShot(0, this, [this, chosen] { setMode(chosen); });
+            }))
+            column->addWidget(modeField);
+    }
+    column->addWidget(m_quantity);
+    m_quantity->show();
+    const bool decimal = m_originProduct
+        && (effectiveQuantityAllowsDecimal(m_originProduct->packagingSize, m_originProduct->unitOfMeasure)
+            || m_mode == mode::parColis);
+    if (decimal)
+        column->addWidget(styledLabel(
+            QStringLiteral("Quantité décimale acceptée, ex. 2,5"), TextRole::bodySmall, AppColors::onSurfaceVariant));
+    column->addWidget(m_note);
+    m_note->show();
+    if (m_error) {
+        QLabel* error = styledLabel(*m_error, TextRole::bodyMedium, AppColors::error);
+        error->setObjectName(QStringLiteral("erreur-transfert"));
+        error->setWordWrap(true);
+        column->addWidget(error);
+    }
+    auto* send = new LoadingFilledButton(QStringLiteral("Transférer"), [this] { submit(); });
+    send->setObjectName(QStringLiteral("transferer"));
+    send->setLoading(m_sending);
+    column->addWidget(send);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    m_body = scroll;
+    m_bodyLayout->addWidget(m_body);
+}

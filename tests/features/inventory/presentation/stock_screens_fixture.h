@@ -1,0 +1,28 @@
+#pragma once
+
+#include "features/shop/data/shop_providers.h"
+#include "features/shop/data/shop_repository.h"
+#include "test_container.h"
+#include "test_tasks.h"
+
+namespace stock_screens {
+
+// The shop of the stock screen tests, in the signed-in organisation "org-1".
+inline Shop boutique()
+{
+    Shop shop;
+    shop.id = QStringLiteral("shop-1");
+    shop.organizationId = QStringLiteral("org-1");
+    shop.name = QStringLiteral("Boutique Akwa");
+    shop.currency = QStringLiteral("XAF");
+    shop.timeZone = QStringLiteral("Africa/Douala");
+    return shop;
+}
+
+// The queue keeps only the operations of the signed-in organisation's shops.
+inline void seedShop(TestContainer& t)
+{
+    await(t.container.read(shopRepositoryProvider).applyRemoteShops("org-1", { boutique() }));
+}
+
+} // namespace stock_screens

@@ -1,0 +1,167 @@
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/presentation/product_stock_screen.h"
+#include "features/shop/data/shop_providers.h"
+#include "screen_test.h"
+#include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/snack_bar_host.h"
+#include "shared/widgets/text_form_field.h"
+#include "stock_screens_fixture.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using stock_screens::boutique;
+using stock_screens::seedShop;
+
+// A carton of 12 bottles.
+Product carton()
+{
+    Product p;
+    p.id = QStringLiteral("huile");
+    p.shopId = QStringLiteral("shop-1");
+    p.name = QStringLiteral("Huile Mayor 1 L");
+    p.currency = QStringLiteral("XAF");
+    p.unitOfMeasure = QStringLiteral("CARTON");
+    p.packagingSize = 12;
+    p.currentStock = 30;
+    p.minStock = 12;
+    return p;
+}
+
+QList<QJsonObject> queued(TestContainer& t)
+{
+    QList<QJsonObject> payloads;
+    for (const PendingOperation& op : await(t.container.read(syncQueueServiceProvider).pendingOperations()))
+        payloads.append(op.payload);
+    return payloads;
+}
+
+// Records an entry through the dialog; `parColis` types the quantity and price per carton.
+void saisirUneEntree(ScreenHarness& harness, bool parColis, const QString& quantity, const QString& price)
+{
+    QVERIFY(harness.click("entree-de-stock"));
+    QTRY_VERIFY(harness.find("quantite-mouvement"));
+    if (parColis) {
+        auto* mode = harness.find<DropdownFormField>("mode-de-saisie");
+        QVERIFY(mode);
+        mode->comboBox()->setCurrentIndex(mode->comboBox()->findData(QStringLiteral("PACKAGE")));
+        emit mode->comboBox()->activated(mode->comboBox()->currentIndex());
+    }
+    harness.find<TextFormField>("quantite-mouvement")->setText(quantity);
+    harness.find<TextFormField>("prix-achat")->setText(price);
+    QVERIFY(harness.click("enregistrer-mouvement"));
+}
+
+} // namespace
+
+class TestProductStockScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void anEntryByCartonIsQueuedInBottlesAndWarnsWhenRepeated()
+    {
+        TemporaryDatabase database;
+        database.open();
+        TestContainer t(false);
+        t.signIn();
+        seedShop(t);
+        ScreenHarness harness(QSize(1280, 720), t.clock);
+        auto* screen = new ProductStockScreen(t.container, boutique(), carton());
+        harness.show(screen);
+        QVERIFY(harness.shows("Sortie de stock"));
+
+        QSignalSpy recorded(screen, &ProductStockScreen::mouvementEnregistre);
+        saisirUneEntree(harness, true, "2", "6000");
+        QVERIFY(recorded.wait(5000));
+        QList<QJsonObject> payloads = queued(t);
+        QCOMPARE(payloads.size(), 1);
+        QCOMPARE(payloads[0].value("kind").toString(), QString("ENTRY"));
+        QCOMPARE(payloads[0].value("quantity").toDouble(), 24.0);
+        QCOMPARE(payloads[0].value("unitCost").toDouble(), 500.0);
+        QCOMPARE(screen->product().currentStock, 54.0);
+        QCOMPARE(harness.navigator()->snackBars()->currentMessage(), QString("Mouvement enregistré."));
+
+        // The same entry five minutes later: the warning, and "Annuler" records nothing.
+        t.clock.advance(5 * 60'000);
+        QSignalSpy ended(screen, &ProductStockScreen::actionTerminee);
+        saisirUneEntree(harness, false, "3", "");
+        QTRY_VERIFY(harness.find("confirmer-deja-saisi"));
+        QVERIFY(harness.shows("Déjà saisi il y a 5 min"));
+        QVERIFY(harness.shows("Ajouter quand même"));
+        QVERIFY(harness.click("confirmation-annuler"));
+        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QCOMPARE(queued(t).size(), 1);
+    }
+
+    void anExitRefusedToAnEmployeeQueuesNothing()
+    {
+        TemporaryDatabase database;
+        database.open();
+        TestContainer t;
+        t.signIn("EMPLOYEE");
+        seedShop(t);
+        await(t.container.read(sessionStoreProvider)
+                  .updateIdentity("awa@example.com", "Awa", "Diallo", false, "690000000", std::nullopt));
+        t.server.on("GET", "/api/me",
+            FakeResponse::json(QJsonObject { { "email", "awa@example.com" }, { "mayAdjustStock", false } }));
+        ScreenHarness harness(QSize(1280, 720), t.clock);
+        auto* screen = new ProductStockScreen(t.container, boutique(), carton());
+        harness.show(screen);
+        QSignalSpy ended(screen, &ProductStockScreen::actionTerminee);
+        QVERIFY(harness.click("sortie-de-stock"));
+        QVERIFY(ended.wait(5000));
+        harness.settle();
+        QVERIFY(!harness.find("quantite-mouvement"));
+        QCOMPARE(harness.navigator()->snackBars()->currentMessage(),
+            QString("Vous n'êtes pas autorisé à corriger le stock. Demandez au propriétaire de vous y autoriser."));
+        QVERIFY(queued(t).isEmpty());
+    }
+
+    void eachKindOfProductShowsItsOwnActions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("exitOffered");
+        QTest::newRow("variants") << 0 << "son stock se gère par déclinaison" << false;
+        QTest::newRow("batches") << 1 << "Ce produit suit ses lots" << false;
+        QTest::newRow("service") << 2 << "Ce produit est un service" << false;
+        QTest::newRow("serial") << 3 << "Ce produit est suivi par IMEI" << false;
+        QTest::newRow("composed") << 4 << "J’ai reçu des Huile Mayor 1 L" << false;
+        QTest::newRow("plain") << 5 << "Perte (avarie, casse, vol)" << true;
+    }
+    void eachKindOfProductShowsItsOwnActions()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        QFETCH(bool, exitOffered);
+        TemporaryDatabase database;
+        database.open();
+        TestContainer t(false);
+        Product p = carton();
+        p.variantAxis1Label = kind == 0 ? std::optional<QString>("Taille") : std::nullopt;
+        p.tracksBatches = kind == 1;
+        p.isService = kind == 2;
+        p.tracksSerialNumbers = kind == 3;
+        p.composed = kind == 4;
+        ScreenHarness harness(QSize(1280, 720), t.clock);
+        harness.show(new ProductStockScreen(t.container, boutique(), p));
+        QVERIFY(harness.shows(shown));
+        QCOMPARE(harness.find("sortie-de-stock") != nullptr, exitOffered);
+        QCOMPARE(harness.find("entree-de-stock") != nullptr, kind >= 3);
+    }
+};
+
+QUARNET_TEST(TestProductStockScreen)
+#include "tst_product_stock_screen.moc"

@@ -1,0 +1,145 @@
+#include "core/providers/core_providers.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/inventory/presentation/stock_transfer_screen.h"
+#include "features/shop/data/shop_providers.h"
+#include "screen_test.h"
+#include "shared/widgets/text_form_field.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QJsonObject boutiqueJson(const QString& id, const QString& name)
+{
+    return QJsonObject { { "id", id }, { "organizationId", "org-1" }, { "name", name }, { "currency", "XAF" },
+        { "timeZone", "Africa/Douala" } };
+}
+
+QJsonObject produitJson(const QString& shopId, const QString& id, QJsonObject extra = {})
+{
+    QJsonObject p { { "id", id }, { "shopId", shopId }, { "name", QString("Eau Tangui %1").arg(id) },
+        { "salePrice", 500 }, { "currency", "XAF" }, { "currentStock", 96 }, { "minStock", 24 }, { "active", true },
+        { "unitOfMeasure", "CARTON" }, { "packagingSize", 24 } };
+    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
+        p.insert(it.key(), it.value());
+    return p;
+}
+
+struct Transfert
+{
+    TemporaryDatabase database;
+    TestContainer t;
+    std::unique_ptr<ScreenHarness> harness;
+    StockTransferScreen* screen = nullptr;
+
+    explicit Transfert(bool online = true) : t(online)
+    {
+        database.open();
+        t.signIn();
+        const QJsonArray shops { boutiqueJson("shop-1", "Akwa"), boutiqueJson("shop-2", "Bonapriso") };
+        t.server.on("GET", "/api/organizations/org-1/shops", FakeResponse::json(shops));
+        QList<Shop> local;
+        for (const QJsonValue& s : shops)
+            local.append(Shop::fromJson(s.toObject()));
+        await(t.container.read(shopRepositoryProvider).applyRemoteShops("org-1", local));
+        const QJsonArray origin { produitJson("shop-1", "eau"),
+            produitJson("shop-1", "tel", { { "tracksSerialNumbers", true } }),
+            produitJson("shop-1", "coupe", { { "isService", true } }) };
+        t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(origin));
+        t.server.on(
+            "GET", "/api/shops/shop-2/products", FakeResponse::json(QJsonArray { produitJson("shop-2", "eau-2") }));
+        QList<Product> products;
+        for (const QJsonValue& p : origin)
+            products.append(Product::fromJson(p.toObject()));
+        await(t.container.read(catalogRepositoryProvider).applyRemoteProducts("shop-1", products));
+        harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t.clock);
+        Shop akwa = Shop::fromJson(shops.first().toObject());
+        screen = new StockTransferScreen(t.container, akwa);
+        harness->show(screen);
+        QTRY_VERIFY(!screen->isLoading());
+    }
+
+    // Fills the form: water from Akwa to Bonapriso, the quantity in the given mode.
+    void remplir(const QString& mode, const QString& quantity, const QString& note)
+    {
+        QCOMPARE(screen->otherShops().size(), 1);
+        QCOMPARE(screen->originProducts().size(), 1);
+        screen->chooseOriginProduct(screen->originProducts().first());
+        await(screen->chooseDestinationShop(QStringLiteral("shop-2")));
+        QCOMPARE(screen->destinationProducts().size(), 1);
+        screen->chooseDestinationProduct(screen->destinationProducts().first());
+        screen->setMode(mode);
+        screen->quantityField()->setText(quantity);
+        screen->noteField()->setText(note);
+        harness->settle();
+    }
+};
+
+} // namespace
+
+class TestStockTransferScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void twoPacksOfTwentyFourSendFortyEightWithoutABlankNote()
+    {
+        Transfert f;
+        f.t.server.on("POST", "/api/organizations/org-1/stock-transfers", FakeResponse::json(QJsonObject {}, 201));
+        f.remplir("PACKAGE", "2", "   ");
+        await(f.screen->submit());
+        const auto posted = f.t.server.requestsTo("POST", "/api/organizations/org-1/stock-transfers");
+        QCOMPARE(posted.size(), 1);
+        const QJsonObject body = posted.first().json().toObject();
+        QCOMPARE(body.value("quantity").toDouble(), 48.0);
+        QCOMPARE(body.value("originProductId").toString(), QString("eau"));
+        QCOMPARE(body.value("destinationShopId").toString(), QString("shop-2"));
+        QCOMPARE(body.value("destinationProductId").toString(), QString("eau-2"));
+        QVERIFY(!body.contains("note"));
+    }
+
+    void failuresAreExplainedAndTheFormStays_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("offline") << 0 << "Impossible d'effectuer ce transfert. Vérifiez votre connexion et réessayez.";
+        QTest::newRow("refused with a message") << 1 << "Stock insuffisant dans la boutique d'origine.";
+        QTest::newRow("blank message") << 2
+                                       << "Impossible d'effectuer ce transfert. Vérifiez votre connexion et réessayez.";
+        QTest::newRow("no answer") << 3
+                                   << "Sans réponse du serveur : le transfert a peut-être été enregistré. Vérifiez "
+                                      "l'historique avant de recommencer.";
+    }
+    void failuresAreExplainedAndTheFormStays()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        Transfert f;
+        const QString path = "/api/organizations/org-1/stock-transfers";
+        if (kind == 1)
+            f.t.server.on("POST", path,
+                FakeResponse::json(
+                    QJsonObject { { "message", "Stock insuffisant dans la boutique d'origine." } }, 409));
+        else if (kind == 2)
+            f.t.server.on("POST", path, FakeResponse::json(QJsonObject { { "message", "  " } }, 400));
+        else if (kind == 3)
+            f.t.server.on("POST", path, FakeResponse::dropped());
+        f.remplir("RETAIL", "5", "Pour le week-end");
+        if (kind == 0)
+            f.t.connectivity.setOnline(false);
+        await(f.screen->submit());
+        f.harness->settle();
+        QCOMPARE(f.screen->errorMessage().value_or(QString()), message);
+        QVERIFY(f.harness->shows(message));
+        QCOMPARE(f.screen->quantityField()->text(), QString("5"));
+        QCOMPARE(f.t.server.count("POST", path), kind == 0 ? 0 : 1);
+    }
+};
+
+QUARNET_TEST(TestStockTransferScreen)
+#include "tst_stock_transfer_screen.moc"
