@@ -7,6 +7,7 @@
 #include "design/app_icons.h"
 #include "design/app_spacing.h"
 #include "design/app_theme.h"
+#include "design/app_typography.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/rayons.h"
@@ -35,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -535,15 +537,17 @@ QWidget* CatalogScreen::buildChips()
     chips->setContentsMargins(16, 0, 16, 0);
     chips->setSpacing(8);
     auto chip = [this, chips](const QString& text, const QString& key, bool selected, std::optional<QString> rayon) {
-        auto* c = new QPushButton(text);
+        // "&" in a rayon's name is text, not a shortcut mark.
+        auto* c = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
         c->setObjectName(key);
+        c->setProperty("variant", QStringLiteral("chip"));
+        // At its full width: the row scrolls sideways rather than squeeze a name.
+        c->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        c->setStyleSheet(QStringLiteral("min-width: %1px;")
+                             .arg(QFontMetrics(AppTypography::font(14, 500)).horizontalAdvance(text) + 4));
         c->setCheckable(true);
         c->setChecked(selected);
         c->setCursor(Qt::PointingHandCursor);
-        c->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 4px 12px; "
-                                        "background: %2; }")
-                             .arg(AppColors::outline.name(),
-                                 selected ? AppColors::secondaryContainer.name() : AppColors::surface.name()));
         connect(c, &QPushButton::clicked, this, [this, rayon] {
             m_selectedRayon = rayon && m_selectedRayon != rayon ? rayon : std::nullopt;
             render();
@@ -560,7 +564,8 @@ QWidget* CatalogScreen::buildChips()
     scroll->setWidget(row);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFixedHeight(52);
+    // 52 for the chips, and room for the scroll bar when they are wider than the screen.
+    scroll->setFixedHeight(52 + scroll->horizontalScrollBar()->sizeHint().height());
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return scroll;
 }

@@ -193,7 +193,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     if (m_product.variantAxis1Label)
         f->addWidget(hint(QStringLiteral(
             "Les déclinaisons qui ont leur propre prix le gardent — modifiez-les dans « Déclinaisons ».")));
-    m_purchasePrice = champ(QString(), QStringLiteral("prixAchat"),
+    m_purchasePrice = champ(QStringLiteral("Prix d'achat"), QStringLiteral("prixAchat"),
         m_product.purchasePrice ? formatAmountForInput(*m_product.purchasePrice) : QString());
     m_purchasePrice->setValidator([](const QString& t) { return priceError(t, true); });
     f->addWidget(m_purchasePrice);
@@ -245,7 +245,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
             .value_or(QString());
     });
     f->addWidget(m_wholesalePrice);
-    m_wholesaleMin = champ(QString(), QStringLiteral("gros-a-partir-de"),
+    m_wholesaleMin = champ(QStringLiteral("À partir de"), QStringLiteral("gros-a-partir-de"),
         m_product.wholesaleMinQuantity ? formatQuantity(*m_product.wholesaleMinQuantity) : QString());
     m_wholesaleMin->setValidator([this](const QString& t) {
         return validateWholesaleMinQuantityField(
@@ -309,7 +309,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
         m_unitOfMeasure = value;
         refresh();
     });
-    m_packagingSize = champ(QString(), QStringLiteral("tailleConditionnement"),
+    m_packagingSize = champ(QStringLiteral("Taille du conditionnement"), QStringLiteral("tailleConditionnement"),
         m_product.packagingSize ? formatQuantity(*m_product.packagingSize) : QString());
     m_packagingSize->setValidator([this](const QString& t) {
         if (!unitRequiresPackagingSize(m_unitOfMeasure))
