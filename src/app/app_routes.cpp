@@ -6,6 +6,7 @@
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/presentation/catalog_registration.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/dashboard/presentation/cash_forecast_registration.h"
 #include "features/expense/presentation/conges_et_commissions.h"
@@ -54,6 +55,7 @@ void installApplication(ProviderContainer& container)
     enregistrerClients(container);
     enregistrerPresenceEtAvances(container);
     enregistrerLeCatalogue(container);
+    enregistrerEcransDuCatalogue(container);
     enregistrerCaisse(container);
     enregistrerVentes(container);
     enregistrerEpargnesClients(container);

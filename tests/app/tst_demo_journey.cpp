@@ -10,6 +10,7 @@
 #include "design/app_theme.h"
 #include "features/auth/presentation/register_screen.h"
 #include "features/auth/presentation/welcome_screen.h"
+#include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/serial_inventory_dialog.h"
 #include "features/mobile_payment/presentation/montrer_paiement_screen.h"
@@ -21,6 +22,7 @@
 #include "features/sales/presentation/unsent_sales_banner.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/supplier/presentation/supplier_ui.h"
+#include "shared/widgets/menu_principal.h"
 #include "shared/widgets/text_form_field.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -300,9 +302,10 @@ private slots:
         j.openSheet();
         const QStringList entries = j.sheetEntries();
         QCOMPARE(entries,
-            (QStringList { "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations", "Avances sur salaire",
-                "Présence", "Paie", "Congés", "Commissions", "Caisse du jour", "Pointage Mobile Money",
-                "Épargnes clients", "Mon argent dans 30 jours", "Imprimante de ticket", "Ticket de caisse",
+            (QStringList { "Catalogue", "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations",
+                "Avances sur salaire", "Présence", "Paie", "Congés", "Commissions", "Caisse du jour",
+                "Pointage Mobile Money", "Épargnes clients", "Mon argent dans 30 jours", "Imprimante de ticket",
+                "Ticket de caisse",
                 "Paiement mobile", "Délais d'annulation et de retour", "Changer mon mot de passe",
                 "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
@@ -501,6 +504,44 @@ private slots:
             QVERIFY(tapCard([](QWidget* card) { return card->parentWidget()->objectName().startsWith("facture-"); }));
             QTRY_VERIFY(j.shows("Versements"));
             j.snapshot("facture-fournisseur");
+        }
+        // Catalogue: the list from "Plus", a carton's edit screen, then a product's variants, parts and batches.
+        {
+            j.app->navigator()->popUntil("accueil-boutique");
+            j.openSheet();
+            j.tap("Catalogue");
+            QTRY_VERIFY(j.find("liste-produits"));
+            QTRY_VERIFY(j.shows("lot(s) à écouler"));
+            j.snapshot("catalogue");
+            Shop shop;
+            for (const Shop& s : await(j.t.container.read(shopRepositoryProvider).localShops()))
+                if (s.id == "shop-demo-1")
+                    shop = s;
+            QString carton, tshirt, cigarettes, yaourt;
+            for (const Product& p : await(j.t.container.read(catalogRepositoryProvider).localProducts(shop.id, true))) {
+                if (p.unitOfMeasure == "CARTON" && p.packagingSize == 12.0 && p.currentStock > 12 && carton.isEmpty())
+                    carton = p.id;
+                if (p.variantAxis2Label)
+                    tshirt = p.id;
+                if (p.composed && cigarettes.isEmpty())
+                    cigarettes = p.id;
+                if (p.tracksBatches && yaourt.isEmpty())
+                    yaourt = p.id;
+            }
+            const RegistreDuMenu& registre = j.t.container.read(registreDuMenuProvider);
+            const auto open
+                = [&](const QString& screen, const QString& productId, const QString& ready, const QString& name) {
+                      j.app->navigator()->push(registre.ecranLie(screen)(
+                          j.t.container, { { "shop", QVariant::fromValue(shop) }, { "productId", productId } }));
+                      QTRY_VERIFY(j.find(ready));
+                      QTest::qWait(200);
+                      j.snapshot(name);
+                      j.app->navigator()->pop();
+                  };
+            open("fiche-produit", carton, "ligneStock", "fiche-produit-carton");
+            open("declinaisons-produit", tshirt, "resume-declinaisons", "declinaisons");
+            open("morceaux-produit", cigarettes, "complets", "morceaux");
+            open("lots-produit", yaourt, "resume-lots", "lots");
         }
         // Selling: the payment of a small cart, its receipt and the banner of the sales not sent yet.
         j.app->navigator()->popUntil("accueil-boutique");

@@ -147,7 +147,8 @@ bool Product::isLowStock() const
 
 bool Product::isDivisibleForRetail() const
 {
-    return unitAllowsRetailSplitting(unitOfMeasure) && packagingSize.has_value();
+    // A stored size of 0 or less counts as none: nothing may divide by it.
+    return unitAllowsRetailSplitting(unitOfMeasure) && packagingSize && *packagingSize > 0;
 }
 
 std::optional<QString> Product::retailUnitLabel() const
@@ -164,8 +165,7 @@ QString Product::quantityUnitLabel() const
 
 std::optional<PackagingEquivalent> Product::packagingEquivalent() const
 {
-    // A packaging size of 0 would divide by zero: no equivalent rather than an infinite one.
-    if (!isDivisibleForRetail() || *packagingSize == 0 || !std::isfinite(*packagingSize))
+    if (!isDivisibleForRetail() || !std::isfinite(*packagingSize))
         return std::nullopt;
     const double entiers = std::floor(currentStock / *packagingSize);
     return PackagingEquivalent { entiers, currentStock - *packagingSize * entiers };

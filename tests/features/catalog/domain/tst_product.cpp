@@ -301,10 +301,13 @@ private slots:
         QCOMPARE(carton.quantityUnitLabel(), QStringLiteral("pièce"));
         QCOMPARE(carton.packagingEquivalent(), (PackagingEquivalent { 2, 6 }));
 
-        // A carton size of 0 never divides: still counted in pieces, but no equivalent.
-        carton.packagingSize = 0;
-        QVERIFY(carton.isDivisibleForRetail());
-        QVERIFY(!carton.packagingEquivalent());
+        // A stored size of 0 or less counts as no size: counted in cartons, never divided by.
+        for (double size : { 0.0, -12.0 }) {
+            carton.packagingSize = size;
+            QVERIFY(!carton.isDivisibleForRetail());
+            QVERIFY(!carton.packagingEquivalent());
+            QCOMPARE(carton.quantityUnitLabel(), QStringLiteral("Carton"));
+        }
 
         Product custom = produit(7);
         custom.unitOfMeasure = QStringLiteral("u-fagot");

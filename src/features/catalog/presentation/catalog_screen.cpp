@@ -1,0 +1,780 @@
+#include "features/catalog/presentation/catalog_screen.h"
+
+#include "core/formatting/money_format.h"
+#include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "design/app_icons.h"
+#include "design/app_spacing.h"
+#include "design/app_theme.h"
+#include "design/app_typography.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/domain/custom_unit_registry.h"
+#include "features/catalog/domain/rayons.h"
+#include "features/catalog/domain/units_of_measure.h"
+#include "features/catalog/presentation/edit_product_screen.h"
+#include "features/catalog/presentation/expiring_batches_screen.h"
+#include "features/catalog/presentation/product_parts_screen.h"
+#include "features/catalog/presentation/product_thumbnail.h"
+#include "features/catalog/presentation/product_variants_screen.h"
+#include "features/catalog/presentation/variants_unavailable_banner.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/carte.h"
+#include "shared/widgets/ligne_bornee.h"
+#include "shared/widgets/liste_en_colonnes.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/menu_principal.h"
+#include "shared/widgets/navigator.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+const QColor orange { 0xED6C02 };
+const QColor rouge { 0xD32F2F };
+const QColor gris { 0x757575 };
+
+QString rayonDe(const Product& product)
+{
+    const QString category = product.category.value_or(QString()).trimmed();
+    return category.isEmpty() ? kSansCategorie : category;
+}
+
+// The sort key of a rayon name: lower case, accents of French letters dropped.
+QString _pourTrier(const QString& text)
+{
+    static const QString avec = QStringLiteral("àâäçéèêëîïôöùûüÿ");
+    static const QString sans = QStringLiteral("aaaceeeeiioouuuy");
+    QString key = text.toLower();
+    for (QChar& c : key) {
+        const qsizetype i = avec.indexOf(c);
+        if (i >= 0)
+            c = sans.at(i);
+    }
+    return key;
+}
+
+QList<ResumeDeRayon> rayonsDe(const QList<Product>& products)
+{
+    QMap<QString, int> counts;
+    for (const Product& p : products)
+        counts[rayonDe(p)] += 1;
+    QStringList names = counts.keys();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        if ((a == kSansCategorie) != (b == kSansCategorie))
+            return b == kSansCategorie;
+        return _pourTrier(a) < _pourTrier(b);
+    });
+    QList<ResumeDeRayon> rayons;
+    for (const QString& name : names)
+        rayons.append({ name, counts.value(name) });
+    return rayons;
+}
+
+QString _stockSubtitle(const Product& p)
+{
+    if (p.freePrice)
+        return QStringLiteral(" · forfait, montant à saisir");
+    if (p.isService)
+        return QStringLiteral(" · service, sans stock");
+    if (p.composed) {
+        QString text = QStringLiteral(" · ") + formatQuantity(p.stockOnHand()) + QStringLiteral(" complets");
+        for (const auto& [name, left] : p.orphanParts())
+            text += QStringLiteral(" · ") + formatQuantity(left) + QLatin1Char(' ') + name.toLower()
+                + QStringLiteral(" seul");
+        return text;
+    }
+    QString text = QStringLiteral(" · stock : ") + formatQuantity(p.stockOnHand());
+    if (p.unitOfMeasure != QLatin1String("PIECE"))
+        text += QLatin1Char(' ') + p.quantityUnitLabel();
+    if (p.isDivisibleForRetail()) {
+        if (const std::optional<PackagingEquivalent> eq = p.packagingEquivalent())
+            text += QStringLiteral(" (= ") + formatQuantity(eq->wholePackagings) + QLatin1Char(' ')
+                + unitLabelFor(p.unitOfMeasure).toLower() + QStringLiteral(" + ") + formatQuantity(eq->remainder)
+                + QLatin1Char(' ') + p.retailUnitLabel().value_or(QString()) + QLatin1Char(')');
+    }
+    return text;
+}
+
+QWidget* badge(AppIcon icon, const QColor& colour, const QString& text, const QString& key)
+{
+    auto* label = new QLabel;
+    label->setObjectName(key);
+    label->setToolTip(text);
+    label->setAccessibleName(text);
+    label->setFixedSize(28, 28);
+    label->setAlignment(Qt::AlignCenter);
+    QColor tint = colour;
+    tint.setAlphaF(0.15f);
+    label->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;").arg(tint.name(QColor::HexArgb)));
+    label->setPixmap(appIcon(icon, colour, 16).pixmap(16, 16));
+    return label;
+}
+
+QToolButton* bouton(AppIcon icon, const QString& tooltip, const QString& key)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(key);
+    button->setIcon(appIcon(icon, AppColors::onSurfaceVariant, 20));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QLabel* petitGris(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::onSurfaceVariant.name()));
+    return label;
+}
+
+} // namespace
+
+CatalogScreen::CatalogScreen(ProviderContainer& container, Shop shop, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop))
+{
+    setObjectName(QStringLiteral("catalog-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new AppBar(QStringLiteral("Catalogue"));
+    const RegistreDuMenu& registre = container.read(registreDuMenuProvider);
+    auto action = [this](AppIcon icon, const QString& tooltip, const QString& key) {
+        QToolButton* b = m_bar->addAction(appIcon(icon, AppColors::onSurface), tooltip);
+        b->setObjectName(key);
+        return b;
+    };
+    // The tools other screens provide are offered once they are registered.
+    if (registre.ecranLie(QStringLiteral("import-produits"))) {
+        m_import
+            = action(AppIcon::cloudUpload, QStringLiteral("Importer une liste"), QStringLiteral("importerUneListe"));
+        connect(m_import, &QToolButton::clicked, this, [this] { ouvrirOutil(QStringLiteral("import-produits")); });
+    }
+    if (registre.ecranLie(QStringLiteral("changer-les-prix"))) {
+        m_changePrices = action(AppIcon::percent, QStringLiteral("Changer les prix"), QStringLiteral("changerLesPrix"));
+        m_changePrices->hide();
+        connect(m_changePrices, &QToolButton::clicked, this,
+            [this] { ouvrirEcranLie(QStringLiteral("changer-les-prix"), argumentDeBoutique(), true); });
+    }
+    if (registre.ecranLie(QStringLiteral("tarifs-au-poids"))) {
+        m_weightRates = action(AppIcon::scales, QStringLiteral("Tarifs au poids"), QStringLiteral("tarifsAuPoids"));
+        m_weightRates->hide();
+        connect(m_weightRates, &QToolButton::clicked, this,
+            [this] { ouvrirEcranLie(QStringLiteral("tarifs-au-poids"), argumentDeBoutique(), false); });
+    }
+    if (registre.ecranLie(QStringLiteral("etiquettes-prix"))) {
+        QToolButton* labels
+            = action(AppIcon::qrCode, QStringLiteral("Étiquettes code-barres"), QStringLiteral("etiquettesCodeBarres"));
+        connect(labels, &QToolButton::clicked, this,
+            [this] { ouvrirEcranLie(QStringLiteral("etiquettes-prix"), argumentDeBoutique(), false); });
+    }
+    if (registre.ecranLie(QStringLiteral("panneaux-rayons"))) {
+        QToolButton* signs
+            = action(AppIcon::gridView, QStringLiteral("Panneaux de rayon (QR)"), QStringLiteral("panneauxDeRayon"));
+        connect(signs, &QToolButton::clicked, this,
+            [this] { ouvrirEcranLie(QStringLiteral("panneaux-rayons"), argumentDeBoutique(), false); });
+    }
+    m_sync = action(AppIcon::refresh, QStringLiteral("Synchroniser"), QStringLiteral("synchroniser"));
+    connect(m_sync, &QToolButton::clicked, this, [this] { load(); });
+    layout->addWidget(m_bar);
+
+    auto* top = new QWidget;
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(16, 8, 16, 0);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("recherche-produit"));
+    m_search->setPlaceholderText(QStringLiteral("Nom ou code-barres"));
+    m_search->setAccessibleName(QStringLiteral("Rechercher un produit"));
+    m_search->setToolTip(QStringLiteral("Rechercher un produit"));
+    m_search->addAction(appIcon(AppIcon::search, AppColors::onSurfaceVariant), QLineEdit::LeadingPosition);
+    topLayout->addWidget(m_search);
+    m_showDeactivated = new QCheckBox(QStringLiteral("Afficher les produits désactivés"));
+    m_showDeactivated->setObjectName(QStringLiteral("afficherDesactives"));
+    topLayout->addWidget(new LigneBornee(m_showDeactivated, 560));
+    layout->addWidget(top);
+
+    m_bodyLayout = new QVBoxLayout;
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_bodyLayout, 1);
+
+    auto* menu = new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus);
+    menu->setOnReturn([this] { load(); });
+    layout->addWidget(menu);
+
+    m_fab = new QPushButton(appIcon(AppIcon::add, AppColors::onPrimary), QStringLiteral("Ajouter"), this);
+    m_fab->setObjectName(QStringLiteral("ajouterProduit"));
+    m_fab->setMinimumHeight(56);
+    m_fab->setCursor(Qt::PointingHandCursor);
+    // Product creation is a screen of its own; until it is registered there is nothing to add with.
+    m_fab->setVisible(bool(registre.ecranLie(QStringLiteral("ajout-produit"))));
+    connect(m_fab, &QPushButton::clicked, this,
+        [this] { ouvrirEcranLie(QStringLiteral("ajout-produit"), argumentDeBoutique(), true); });
+
+    connect(m_search, &QLineEdit::textChanged, this, [this] { applyLocalFilter(); });
+    connect(m_showDeactivated, &QCheckBox::toggled, this, [this] { applyLocalFilter(); });
+    container.listen<int>(syncTickProvider, this, [this](const int& previous, const int& next) {
+        if (previous != next)
+            load();
+    });
+
+    render();
+    QTimer::singleShot(0, this, [this] {
+        load();
+        lireLeRole();
+        loadCustomUnits();
+    });
+}
+
+QVariantMap CatalogScreen::argumentDeBoutique() const
+{
+    return { { QStringLiteral("shop"), QVariant::fromValue(m_shop) } };
+}
+
+QList<Product> CatalogScreen::shownProducts() const
+{
+    if (!m_selectedRayon)
+        return m_products;
+    QList<Product> shown;
+    for (const Product& p : m_products)
+        if (rayonDe(p) == *m_selectedRayon)
+            shown.append(p);
+    return shown;
+}
+
+QCoro::Task<> CatalogScreen::load()
+{
+    QPointer<CatalogScreen> self(this);
+    m_loading = true;
+    m_message.reset();
+    render();
+    auto filtering = applyLocalFilter();
+    co_await std::move(filtering);
+    if (!self)
+        co_return;
+    m_loading = false;
+    render();
+
+    std::optional<CatalogRefresh> refreshed;
+    try {
+        auto refreshing = m_container.read(catalogRepositoryProvider).refreshFromBackend(m_shop.id);
+        refreshed = co_await std::move(refreshing);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (!refreshed) {
+        m_message = QStringLiteral("Hors ligne — affichage du catalogue en cache.");
+        render();
+    } else {
+        m_variantsUnavailable = refreshed->variantsStale;
+        auto again = applyLocalFilter();
+        co_await std::move(again);
+        if (!self)
+            co_return;
+    }
+    emit chargementTermine();
+}
+
+QCoro::Task<> CatalogScreen::applyLocalFilter()
+{
+    QPointer<CatalogScreen> self(this);
+    const QString search = m_search->text();
+    const bool includeInactive = m_showDeactivated->isChecked();
+    const bool unfiltered = search.trimmed().isEmpty() && !includeInactive;
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    std::optional<QList<Product>> found;
+    std::optional<int> expiring;
+    try {
+        auto reading = catalog.localProducts(m_shop.id, includeInactive, search);
+        found = co_await std::move(reading);
+        if (!self)
+            co_return;
+        auto batches = catalog.localExpiringBatches(m_shop.id);
+        expiring = int((co_await std::move(batches)).size());
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (found && expiring) {
+        m_products = *found;
+        if (m_selectedRayon) {
+            const QList<ResumeDeRayon> rayons = rayonsDe(m_products);
+            if (std::none_of(
+                    rayons.begin(), rayons.end(), [&](const ResumeDeRayon& r) { return r.rayon == *m_selectedRayon; }))
+                m_selectedRayon.reset();
+        }
+        m_expiringBatches = *expiring;
+        if (unfiltered) {
+            QList<Product> active;
+            for (const Product& p : m_products)
+                if (p.active)
+                    active.append(p);
+            m_activeProducts = active;
+        }
+        render();
+    }
+    emit filtreApplique();
+}
+
+QCoro::Task<> CatalogScreen::lireLeRole()
+{
+    QPointer<CatalogScreen> self(this);
+    std::optional<QString> role;
+    try {
+        auto reading = m_container.read(sessionStoreProvider).role();
+        role = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    // An unreadable role counts as no right.
+    if (role && *role != QLatin1String("EMPLOYEE")) {
+        m_mayChangePrices = true;
+        bool weight = false;
+        try {
+            auto reading = m_container.read(prixAuPoidsReglageProvider).actif(m_shop.id);
+            weight = co_await std::move(reading);
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+        m_weightPricing = weight;
+    }
+    if (m_changePrices)
+        m_changePrices->setVisible(m_mayChangePrices);
+    if (m_weightRates)
+        m_weightRates->setVisible(m_weightPricing);
+    render();
+    emit roleLu();
+}
+
+QCoro::Task<> CatalogScreen::loadCustomUnits()
+{
+    QPointer<CatalogScreen> self(this);
+    try {
+        auto reading = m_container.read(customUnitRepositoryProvider).listCustomUnits(m_shop.organizationId);
+        const QList<CustomUnit> units = co_await std::move(reading);
+        registerCustomUnits(units);
+    } catch (...) {
+        co_return;
+    }
+    if (self)
+        render();
+}
+
+QCoro::Task<> CatalogScreen::reactivate(Product product)
+{
+    QPointer<CatalogScreen> self(this);
+    auto asking = confirmerDansDialogue(this, QStringLiteral("Réactiver ce produit ?"),
+        product.name + QStringLiteral(" réapparaîtra dans le catalogue de vente."), QStringLiteral("Annuler"),
+        QStringLiteral("Réactiver"), QStringLiteral("confirmerReactivation"));
+    if (!co_await std::move(asking) || !self)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        auto reactivating = m_container.read(catalogRepositoryProvider).reactivateProduct(product.id, m_shop.id);
+        co_await std::move(reactivating);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        m_message = messageActionProduit(
+            failure, QStringLiteral("Impossible de réactiver le produit. Vérifiez votre connexion et réessayez."));
+        render();
+        co_return;
+    }
+    auto reloading = load();
+    co_await std::move(reloading);
+}
+
+QCoro::Task<> CatalogScreen::ouvrir(QWidget* screen, bool reloadOnlyOnTrue)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) {
+        delete screen;
+        co_return;
+    }
+    QPointer<CatalogScreen> self(this);
+    auto opening = navigator->push(screen);
+    const QVariant result = co_await std::move(opening);
+    if (!self)
+        co_return;
+    if (!reloadOnlyOnTrue || result.toBool())
+        load();
+}
+
+QCoro::Task<> CatalogScreen::ouvrirEcranLie(QString nom, QVariantMap argument, bool reload)
+{
+    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(nom);
+    if (!fabrique)
+        co_return;
+    QWidget* screen = fabrique(m_container, argument);
+    if (!screen)
+        co_return;
+    // Creation and bulk changes close with true when something changed; the others reload every time.
+    const bool onlyOnTrue = nom == QLatin1String("ajout-produit") || nom == QLatin1String("changer-les-prix");
+    if (!reload) {
+        if (Navigator* navigator = Navigator::of(this)) {
+            auto opening = navigator->push(screen);
+            co_await std::move(opening);
+        } else {
+            delete screen;
+        }
+        co_return;
+    }
+    auto opening = ouvrir(screen, onlyOnTrue);
+    co_await std::move(opening);
+}
+
+QCoro::Task<QStringList> CatalogScreen::nomsDesactives()
+{
+    QStringList names;
+    try {
+        auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id, true);
+        for (const Product& p : co_await std::move(reading))
+            if (!p.active)
+                names.append(p.name);
+    } catch (...) {
+        names.clear();
+    }
+    co_return names;
+}
+
+QCoro::Task<> CatalogScreen::ouvrirOutil(QString nom)
+{
+    // The import and the suggestions are told which names the shop already uses.
+    QPointer<CatalogScreen> self(this);
+    auto reading = nomsDesactives();
+    const QStringList inactive = co_await std::move(reading);
+    if (!self)
+        co_return;
+    QStringList active;
+    for (const Product& p : m_activeProducts.value_or(QList<Product>()))
+        active.append(p.name);
+    QVariantMap argument = argumentDeBoutique();
+    argument.insert(QStringLiteral("activeNames"), active);
+    argument.insert(QStringLiteral("inactiveNames"), inactive);
+    argument.insert(QStringLiteral("weightPricing"), m_weightPricing);
+    auto opening = ouvrirEcranLie(nom, argument, true);
+    co_await std::move(opening);
+}
+
+bool CatalogScreen::proposerPourCompleter() const
+{
+    return m_activeProducts && !m_products.isEmpty() && !m_suggestionsHidden && m_shop.businessSector
+        && !m_shop.businessSector->isEmpty() && m_search->text().trimmed().isEmpty() && m_activeProducts->size() < 10
+        && m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("produits-suggeres"));
+}
+
+void CatalogScreen::render()
+{
+    m_sync->setEnabled(!m_loading);
+    if (m_body) {
+        m_bodyLayout->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget;
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(8);
+    if (QWidget* chips = buildChips())
+        body->addWidget(chips);
+    auto padded = [body](QWidget* w) {
+        auto* holder = new QWidget;
+        auto* l = new QVBoxLayout(holder);
+        l->setContentsMargins(16, 0, 16, 0);
+        l->addWidget(w);
+        body->addWidget(holder);
+    };
+    if (m_variantsUnavailable)
+        padded(new VariantsUnavailableBanner);
+    if (m_expiringBatches > 0)
+        padded(buildExpiringCard());
+    if (proposerPourCompleter())
+        padded(buildCompletionCard());
+    if (m_message) {
+        auto* message = new QLabel(*m_message);
+        message->setObjectName(QStringLiteral("message-catalogue"));
+        message->setWordWrap(true);
+        message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+        padded(message);
+    }
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    body->addWidget(divider);
+    body->addWidget(buildList(), 1);
+    m_bodyLayout->addWidget(m_body);
+    placeFab();
+}
+
+QWidget* CatalogScreen::buildChips()
+{
+    const QList<ResumeDeRayon> rayons = rayonsDe(m_products);
+    if (rayons.size() < 2)
+        return nullptr;
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("filtresRayons"));
+    auto* chips = new QHBoxLayout(row);
+    chips->setContentsMargins(16, 0, 16, 0);
+    chips->setSpacing(8);
+    auto chip = [this, chips](const QString& text, const QString& key, bool selected, std::optional<QString> rayon) {
+        // "&" in a rayon's name is text, not a shortcut mark.
+        auto* c = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        c->setObjectName(key);
+        c->setProperty("variant", QStringLiteral("chip"));
+        // At its full width: the row scrolls sideways rather than squeeze a name.
+        c->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        c->setStyleSheet(QStringLiteral("min-width: %1px;")
+                             .arg(QFontMetrics(AppTypography::font(14, 500)).horizontalAdvance(text) + 4));
+        c->setCheckable(true);
+        c->setChecked(selected);
+        c->setCursor(Qt::PointingHandCursor);
+        connect(c, &QPushButton::clicked, this, [this, rayon] {
+            m_selectedRayon = rayon && m_selectedRayon != rayon ? rayon : std::nullopt;
+            render();
+        });
+        chips->addWidget(c);
+    };
+    chip(QStringLiteral("Tous (") + QString::number(m_products.size()) + QLatin1Char(')'), QStringLiteral("rayon-tous"),
+        !m_selectedRayon, std::nullopt);
+    for (const ResumeDeRayon& r : rayons)
+        chip(r.rayon + QStringLiteral(" (") + QString::number(r.produits) + QLatin1Char(')'),
+            QStringLiteral("rayon-") + r.rayon, m_selectedRayon == r.rayon, r.rayon);
+    chips->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(row);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // 52 for the chips, and room for the scroll bar when they are wider than the screen.
+    scroll->setFixedHeight(52 + scroll->horizontalScrollBar()->sizeHint().height());
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+QWidget* CatalogScreen::buildExpiringCard()
+{
+    auto* card = new CarteATaper([this] { ouvrir(new ExpiringBatchesScreen(m_container, m_shop), false); });
+    card->setObjectName(QStringLiteral("lotsAEcouler"));
+    card->setStyleSheet(QStringLiteral("#lotsAEcouler { background: %1; }").arg(AppColors::errorContainer.name()));
+    auto* row = new QHBoxLayout;
+    auto* icon = new QLabel;
+    icon->setPixmap(appIcon(AppIcon::warning, AppColors::error, 24).pixmap(24, 24));
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    auto* title = new QLabel(QString::number(m_expiringBatches) + QStringLiteral(" lot(s) à écouler"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    texts->addWidget(title);
+    texts->addWidget(new QLabel(QStringLiteral("Périmés ou périmant bientôt")));
+    row->addLayout(texts, 1);
+    row->addWidget(new QLabel(QStringLiteral("›")));
+    card->body()->addLayout(row);
+    return card;
+}
+
+QWidget* CatalogScreen::buildCompletionCard()
+{
+    auto* card = new CarteATaper([this] { ouvrirOutil(QStringLiteral("produits-suggeres")); });
+    card->setObjectName(QStringLiteral("completerAvecProduitsSuggeres"));
+    auto* row = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Complétez votre catalogue"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    texts->addWidget(title);
+    const qsizetype n = m_activeProducts->size();
+    auto* sub = new QLabel(QStringLiteral("Il compte ") + QString::number(n) + QStringLiteral(" produit")
+        + (n >= 2 ? QStringLiteral("s") : QString())
+        + QStringLiteral(
+            ". Les incontournables de votre métier sont déjà remplis : il ne reste que le prix à donner."));
+    sub->setWordWrap(true);
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    auto* later = new QPushButton(appIcon(AppIcon::close, AppColors::primary, 18), QStringLiteral("Plus tard"));
+    later->setObjectName(QStringLiteral("masquerProduitsSuggeres"));
+    later->setFlat(true);
+    connect(later, &QPushButton::clicked, this, [this] {
+        m_suggestionsHidden = true;
+        render();
+    });
+    row->addWidget(later);
+    card->body()->addLayout(row);
+    return card;
+}
+
+QWidget* CatalogScreen::buildList()
+{
+    if (m_products.isEmpty()) {
+        auto* holder = new QWidget;
+        auto* l = new QVBoxLayout(holder);
+        l->addStretch(1);
+        if (m_loading) {
+            l->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
+        } else if (!m_search->text().trimmed().isEmpty() || m_showDeactivated->isChecked()) {
+            auto* none = new QLabel(QStringLiteral("Aucun produit ne correspond."));
+            none->setObjectName(QStringLiteral("aucunProduit"));
+            none->setAlignment(Qt::AlignCenter);
+            l->addWidget(none);
+        } else {
+            auto* title = new QLabel(QStringLiteral("Votre catalogue est vide."));
+            title->setObjectName(QStringLiteral("catalogueVide"));
+            QFont bold = title->font();
+            bold.setBold(true);
+            title->setFont(bold);
+            title->setAlignment(Qt::AlignCenter);
+            l->addWidget(title);
+            l->addWidget(
+                petitGris(QStringLiteral("Sans catalogue, aucune vente ne peut s’enregistrer — c’est le premier "
+                                         "mur, et celui qui ramène au cahier.")));
+            const RegistreDuMenu& registre = m_container.read(registreDuMenuProvider);
+            if (registre.ecranLie(QStringLiteral("import-produits"))) {
+                auto* import = new QPushButton(
+                    appIcon(AppIcon::cloudUpload, AppColors::primary), QStringLiteral("Importer ma liste de produits"));
+                import->setObjectName(QStringLiteral("importerDepuisEtatVide"));
+                connect(
+                    import, &QPushButton::clicked, this, [this] { ouvrirOutil(QStringLiteral("import-produits")); });
+                l->addWidget(import, 0, Qt::AlignCenter);
+                l->addWidget(
+                    petitGris(QStringLiteral("Vous avez déjà un fichier Excel ou une liste ? Collez-la : le nom, "
+                                             "le prix et le stock sont lus pour vous.")));
+            }
+            if (m_shop.businessSector && !m_shop.businessSector->isEmpty()
+                && registre.ecranLie(QStringLiteral("produits-suggeres"))) {
+                auto* suggest = new QPushButton(QStringLiteral("Voir les produits proposés"));
+                suggest->setObjectName(QStringLiteral("voirProduitsSuggeres"));
+                connect(
+                    suggest, &QPushButton::clicked, this, [this] { ouvrirOutil(QStringLiteral("produits-suggeres")); });
+                l->addWidget(suggest, 0, Qt::AlignCenter);
+                l->addWidget(petitGris(QStringLiteral(
+                    "Les incontournables de votre métier, déjà remplis : il ne reste que le prix à donner.")));
+            }
+        }
+        l->addStretch(1);
+        return holder;
+    }
+    ListeEnColonnes::Options options;
+    options.padding = listPaddingUnderFab(this, true);
+    options.padding.setLeft(8);
+    options.padding.setRight(8);
+    options.spacing = 4;
+    const QList<Product> shown = shownProducts();
+    auto* list = new ListeEnColonnes(
+        int(shown.size()), [this, shown](int i) { return buildTile(shown.at(i)); }, options);
+    list->setObjectName(QStringLiteral("liste-produits"));
+    return list;
+}
+
+QWidget* CatalogScreen::buildTile(const Product& product)
+{
+    auto* card
+        = new CarteATaper([this, product] { ouvrir(new EditProductScreen(m_container, m_shop, product), true); });
+    card->setObjectName(QStringLiteral("produit-") + product.id);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(new ProductThumbnail(m_container, m_shop.id, product.id, product.hasPhoto, 40));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new QLabel(product.name);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setStrikeOut(!product.active);
+    title->setFont(bold);
+    title->setWordWrap(true);
+    if (!product.active)
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(gris.name()));
+    texts->addWidget(title);
+    QString subtitle = formatMoneyForDocument(product.salePrice, product.currency) + _stockSubtitle(product);
+    if (product.category && !product.category->isEmpty())
+        subtitle += QStringLiteral(" · ") + *product.category;
+    auto* sub = new QLabel(subtitle);
+    sub->setWordWrap(true);
+    sub->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+
+    const RegistreDuMenu& registre = m_container.read(registreDuMenuProvider);
+    if (product.expiringSoon)
+        row->addWidget(
+            badge(AppIcon::warning, orange, QStringLiteral("Péremption proche"), QStringLiteral("badge-peremption")));
+    if (!product.isService && product.stockOnHand() <= product.minStock)
+        row->addWidget(
+            badge(AppIcon::inventory, rouge, QStringLiteral("Stock bas"), QStringLiteral("badge-stock-bas")));
+    if (product.variantAxis1Label) {
+        QToolButton* b
+            = bouton(AppIcon::gridView, QStringLiteral("Déclinaisons"), QStringLiteral("declinaisons-") + product.id);
+        connect(b, &QToolButton::clicked, this,
+            [this, product] { ouvrir(new ProductVariantsScreen(m_container, m_shop, product), false); });
+        row->addWidget(b);
+    }
+    if (m_weightPricing && product.active && !product.variantAxis1Label && !product.isService && !product.composed
+        && registre.ecranLie(QStringLiteral("poids-et-tarif"))) {
+        QToolButton* b
+            = bouton(AppIcon::scales, QStringLiteral("Poids et tarif"), QStringLiteral("poids-") + product.id);
+        connect(b, &QToolButton::clicked, this, [this, product] {
+            QVariantMap argument = argumentDeBoutique();
+            argument.insert(QStringLiteral("productId"), product.id);
+            ouvrirEcranLie(QStringLiteral("poids-et-tarif"), argument, false);
+        });
+        row->addWidget(b);
+    }
+    if (product.composed) {
+        QToolButton* b
+            = bouton(AppIcon::inventory, QStringLiteral("Morceaux"), QStringLiteral("morceaux-") + product.id);
+        connect(b, &QToolButton::clicked, this,
+            [this, product] { ouvrir(new ProductPartsScreen(m_container, m_shop, product), false); });
+        row->addWidget(b);
+    }
+    if (!product.active) {
+        row->addWidget(badge(AppIcon::cancel, gris, QStringLiteral("Désactivé"), QStringLiteral("badge-desactive")));
+        QToolButton* b = bouton(
+            AppIcon::refresh, QStringLiteral("Réactiver ce produit"), QStringLiteral("reactiver-") + product.id);
+        connect(b, &QToolButton::clicked, this, [this, product] { reactivate(product); });
+        row->addWidget(b);
+    }
+    if (registre.ecranLie(QStringLiteral("stock-produit"))) {
+        QToolButton* b = bouton(AppIcon::eventRepeat, QStringLiteral("Mouvements de stock (Epic 4)"),
+            QStringLiteral("stock-") + product.id);
+        connect(b, &QToolButton::clicked, this, [this, product] {
+            QVariantMap argument = argumentDeBoutique();
+            argument.insert(QStringLiteral("productId"), product.id);
+            ouvrirEcranLie(QStringLiteral("stock-produit"), argument, true);
+        });
+        row->addWidget(b);
+    }
+    card->body()->addLayout(row);
+    return card;
+}
+
+void CatalogScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeFab();
+}
+
+void CatalogScreen::placeFab()
+{
+    m_fab->adjustSize();
+    m_fab->move(width() - m_fab->width() - 16, height() - m_fab->height() - 16 - 64);
+    m_fab->raise();
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/catalog/domain/custom_unit.h"
+#include "features/catalog/domain/detecteur_de_code_deja_pris.h"
+#include "features/catalog/domain/product.h"
+#include "features/catalog/presentation/product_form_fields.h"
+#include "features/shop/domain/shop.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+class AppErrorText;
+class DropdownFormField;
+class Form;
+class LoadingFilledButton;
+class QCheckBox;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+class TextFormField;
+
+// Edits one product of one shop, as the opener read it: the form, the stock (shown, never changed here),
+// the warnings before a change that sets the stock back to zero, and the product's actions. Closes with
+// true after a change.
+class EditProductScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    EditProductScreen(ProviderContainer& container, Shop shop, Product product, QWidget* parent = nullptr);
+
+    QString errorText() const { return m_error.value_or(QString()); }
+    bool isBusy() const { return m_saving || m_deactivating || m_deleting; }
+    // The text of the stock line and of the reset warning (empty when none).
+    QString stockLine() const;
+    QString resetWarning() const;
+
+signals:
+    void chargementsTermines();
+    void actionTerminee();
+
+private:
+    QCoro::Task<> loadRole();
+    QCoro::Task<> loadCustomUnits();
+    QCoro::Task<> loadExistingPhoto();
+    QCoro::Task<> loadExistingProducts();
+    QCoro::Task<> loadShopCategories();
+    QCoro::Task<> submit();
+    QCoro::Task<> deactivate();
+    QCoro::Task<> deleteProduct();
+    QCoro::Task<> declareVariants();
+    QCoro::Task<> enableBatchTracking();
+    QCoro::Task<> addCustomUnit();
+    QCoro::Task<> pickExpiryDate();
+    void openSubScreen(QWidget* screen);
+    void loadEnded();
+
+    void refresh();
+    void rebuildModes();
+    QWidget* buildTiles();
+    void setUnitItems();
+    void setCategoryValue();
+    std::optional<double> packagingSizeValue() const;
+    std::optional<double> salePriceValue() const;
+    bool choiceApplies() const;
+    bool wouldBeDivisibleForRetail() const;
+    void closeWithTrue();
+
+    ProviderContainer& m_container;
+    Shop m_shop;
+    Product m_product;
+
+    Form* m_form;
+    QToolButton* m_deactivate = nullptr;
+    QToolButton* m_delete;
+    TextFormField* m_name;
+    QCheckBox* m_service;
+    QLabel* m_serviceHint;
+    QCheckBox* m_freePrice;
+    QLabel* m_freePriceHint;
+    QWidget* m_tiles;
+    TextFormField* m_salePrice;
+    TextFormField* m_purchasePrice;
+    QWidget* m_saleModeHolder;
+    QWidget* m_purchaseModeHolder;
+    TextFormField* m_minStock;
+    QWidget* m_minStockModeHolder;
+    QCheckBox* m_serial;
+    QLabel* m_serialHint;
+    QWidget* m_wholesaleModeHolder;
+    TextFormField* m_wholesalePrice;
+    TextFormField* m_wholesaleMin;
+    DropdownFormField* m_category;
+    TextFormField* m_customCategory;
+    TextFormField* m_barcode;
+    QLabel* m_barcodeCollision;
+    QWidget* m_expiryRow;
+    QLabel* m_expiryText;
+    QToolButton* m_expiryClear;
+    DropdownFormField* m_unit;
+    TextFormField* m_packagingSize;
+    QLabel* m_warning;
+    ProductPhotoField* m_photo;
+    QLabel* m_stockLine;
+    AppErrorText* m_errorLine;
+    LoadingFilledButton* m_save;
+
+    QString m_salePriceMode;
+    QString m_purchasePriceMode;
+    QString m_minStockMode;
+    QString m_wholesaleMode;
+    bool m_wasDivisibleForRetail;
+    bool m_isService;
+    bool m_tracksSerialNumbers;
+    bool m_freePriceOn;
+    QString m_unitOfMeasure;
+    std::optional<QDateTime> m_expiryDate;
+    QStringList m_categoryOptions;
+    QString m_categoryDropdownValue;
+    bool m_categoryPicked = false;
+    int m_categoryFieldVersion = 0;
+    QList<CustomUnit> m_customUnits;
+    QList<Product> m_existingProducts;
+    DetecteurDeCodeDejaPris m_codeDetector;
+    std::optional<QString> m_role;
+    std::optional<ProductPhoto> m_newPhoto;
+    std::optional<QString> m_error;
+    bool m_saving = false;
+    bool m_deactivating = false;
+    bool m_deleting = false;
+    int m_loadsLeft = 5;
+};

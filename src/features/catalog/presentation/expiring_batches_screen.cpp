@@ -1,0 +1,169 @@
+#include "features/catalog/presentation/expiring_batches_screen.h"
+
+#include "core/formatting/money_format.h"
+#include "core/providers/core_providers.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/presentation/product_batches_screen.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/carte.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+
+ExpiringBatchesScreen::ExpiringBatchesScreen(ProviderContainer& container, Shop shop, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop))
+{
+    setObjectName(QStringLiteral("expiring-batches-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new AppBar(QStringLiteral("À écouler"));
+    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
+    m_refresh->setObjectName(QStringLiteral("actualiser"));
+    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
+    layout->addWidget(bar);
+    m_bodyLayout = new QVBoxLayout;
+    layout->addLayout(m_bodyLayout, 1);
+    render();
+    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+QCoro::Task<> ExpiringBatchesScreen::lireLeCache()
+{
+    QPointer<ExpiringBatchesScreen> self(this);
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    try {
+        auto batches = catalog.localExpiringBatches(m_shop.id);
+        const QList<StockBatch> found = co_await std::move(batches);
+        if (!self)
+            co_return;
+        auto products = catalog.localProducts(m_shop.id, true);
+        const QList<Product> all = co_await std::move(products);
+        if (!self)
+            co_return;
+        m_batches = found;
+        m_products.clear();
+        for (const Product& p : all)
+            m_products.insert(p.id, p);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> ExpiringBatchesScreen::load()
+{
+    QPointer<ExpiringBatchesScreen> self(this);
+    m_loading = true;
+    m_message.reset();
+    render();
+    auto reading = lireLeCache();
+    co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_loading = false;
+    render();
+    bool failed = false;
+    try {
+        auto refreshing = m_container.read(catalogRepositoryProvider).refreshFromBackend(m_shop.id);
+        co_await std::move(refreshing);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        m_message = QStringLiteral("Hors ligne — affichage des dernières données connues.");
+    } else {
+        auto again = lireLeCache();
+        co_await std::move(again);
+        if (!self)
+            co_return;
+    }
+    render();
+    emit chargementTermine();
+}
+
+QCoro::Task<> ExpiringBatchesScreen::ouvrir(Product product, std::optional<QString> variantId)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<ExpiringBatchesScreen> self(this);
+    auto opening = navigator->push(new ProductBatchesScreen(m_container, m_shop, product, variantId));
+    co_await std::move(opening);
+    if (self)
+        load();
+}
+
+void ExpiringBatchesScreen::render()
+{
+    m_refresh->setEnabled(!m_loading);
+    if (m_body) {
+        m_bodyLayout->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget;
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(16, 8, 16, 16);
+    if (m_loading && m_batches.isEmpty()) {
+        body->addStretch(1);
+        body->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
+        body->addStretch(1);
+        m_bodyLayout->addWidget(m_body);
+        return;
+    }
+    if (m_message) {
+        auto* message = new QLabel(*m_message);
+        message->setStyleSheet(QStringLiteral("font-size: 12px;"));
+        body->addWidget(message);
+    }
+    if (m_batches.isEmpty()) {
+        auto* none = new QLabel(QStringLiteral("Rien ne périme dans les prochains jours."));
+        none->setAlignment(Qt::AlignCenter);
+        body->addWidget(none, 1);
+        m_bodyLayout->addWidget(m_body);
+        return;
+    }
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    for (const StockBatch& batch : m_batches) {
+        const QColor colour = batch.expired ? QColor(0xD32F2F) : QColor(0xED6C02);
+        const auto product = m_products.constFind(batch.productId);
+        const bool known = product != m_products.constEnd();
+        const Product found = known ? *product : Product();
+        const std::optional<QString> variant = batch.variantId;
+        auto* card = new CarteATaper([this, known, found, variant] {
+            if (known)
+                ouvrir(found, variant);
+        });
+        card->setObjectName(QStringLiteral("a-ecouler-") + batch.id);
+        auto* row = new QHBoxLayout;
+        auto* icon = new QLabel;
+        icon->setPixmap(appIcon(batch.expired ? AppIcon::errorOutline : AppIcon::warning, colour, 24).pixmap(24, 24));
+        row->addWidget(icon);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(new QLabel(known ? found.name : QStringLiteral("Produit inconnu")));
+        auto* sub = new QLabel(
+            formatQuantity(batch.quantity) + QStringLiteral(" · ") + expiryLabel(batch, clockOf(m_container)));
+        sub->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+        texts->addWidget(sub);
+        row->addLayout(texts, 1);
+        row->addWidget(new QLabel(QStringLiteral("›")));
+        card->body()->addLayout(row);
+        rows->addWidget(card);
+    }
+    rows->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    body->addWidget(scroll, 1);
+    m_bodyLayout->addWidget(m_body);
+}

@@ -1,0 +1,413 @@
+#include "features/catalog/presentation/product_batches_screen.h"
+
+#include "core/formatting/money_format.h"
+#include "core/network/http_error.h"
+#include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "core/validation/nombre_saisi.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/presentation/variants_unavailable_banner.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/carte.h"
+#include "shared/widgets/choix_d_heure.h"
+#include "shared/widgets/form.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QColor orange { 0xED6C02 };
+const QColor rouge { 0xD32F2F };
+const QColor gris { 0x757575 };
+
+struct BatchEntry
+{
+    double quantity = 0;
+    std::optional<QDate> expiry;
+    std::optional<double> unitCost;
+};
+
+QCoro::Task<std::optional<BatchEntry>> demanderLeLot(QWidget* context, QDate today)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    auto* dialog = new AppDialog(QStringLiteral("Réceptionner un lot"));
+    dialog->setObjectName(QStringLiteral("dialogue-lot"));
+    auto* form = new Form;
+    auto* l = new QVBoxLayout(form);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* quantity = new TextFormField(QStringLiteral("Quantité reçue"));
+    quantity->setObjectName(QStringLiteral("lot-quantite"));
+    quantity->setValidator([](const QString& t) {
+        const std::optional<double> q = lireNombreSaisi(t);
+        if (!q)
+            return QStringLiteral("Entrez une quantité.");
+        return *q <= 0 ? QStringLiteral("La quantité doit être positive.") : QString();
+    });
+    l->addWidget(quantity);
+    auto chosen = std::make_shared<std::optional<QDate>>();
+    auto* expiryRow = new QHBoxLayout;
+    auto* expiry = new QPushButton(
+        appIcon(AppIcon::calendar, AppColors::onSurfaceVariant), QStringLiteral("Date de péremption — optionnelle"));
+    expiry->setObjectName(QStringLiteral("lot-peremption"));
+    expiry->setFlat(true);
+    auto* clear = new QToolButton;
+    clear->setIcon(appIcon(AppIcon::close, AppColors::onSurfaceVariant));
+    clear->setToolTip(QStringLiteral("Retirer la date"));
+    clear->hide();
+    expiryRow->addWidget(expiry, 1);
+    expiryRow->addWidget(clear);
+    l->addLayout(expiryRow);
+    auto showDate = [expiry, clear, chosen] {
+        expiry->setText(*chosen ? QStringLiteral("Périme le ") + chosen->value().toString(QStringLiteral("dd/MM/yyyy"))
+                                : QStringLiteral("Date de péremption — optionnelle"));
+        clear->setVisible(chosen->has_value());
+    };
+    QObject::connect(clear, &QToolButton::clicked, dialog, [chosen, showDate] {
+        chosen->reset();
+        showDate();
+    });
+    QObject::connect(expiry, &QPushButton::clicked, dialog, [dialog, chosen, showDate, today] {
+        [](QPointer<AppDialog> d, std::shared_ptr<std::optional<QDate>> c, std::function<void()> show,
+            QDate t) -> QCoro::Task<> {
+            auto picking = ChoixDuJour::choisir(d, c->value_or(t.addDays(30)), t, t.addDays(3650));
+            const std::optional<QDate> day = co_await std::move(picking);
+            if (d && day) {
+                *c = *day;
+                show();
+            }
+        }(dialog, chosen, showDate, today);
+    });
+    auto* cost = new TextFormField(QStringLiteral("Prix d'achat unitaire — optionnel"));
+    cost->setObjectName(QStringLiteral("lot-cout"));
+    cost->edit()->setPlaceholderText(QStringLiteral("Le prix fournisseur peut changer à chaque lot"));
+    l->addWidget(cost);
+    dialog->content()->addWidget(form);
+    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
+    QPushButton* ok = dialog->addButton(QStringLiteral("Réceptionner"), true);
+    ok->setObjectName(QStringLiteral("lot-receptionner"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
+    auto entry = std::make_shared<BatchEntry>();
+    QObject::connect(ok, &QPushButton::clicked, dialog, [=] {
+        if (!validerEtMontrer(form))
+            return;
+        *entry = { *lireNombreSaisi(quantity->text()), *chosen, lireNombreSaisi(cost->text()) };
+        Navigator::of(dialog)->close(dialog, true);
+    });
+    auto result = navigator->showDialog(dialog);
+    quantity->edit()->setFocus();
+    if (!(co_await std::move(result)).toBool())
+        co_return std::nullopt;
+    co_return *entry;
+}
+
+} // namespace
+
+QString expiryLabel(const StockBatch& batch, const Clock& clock)
+{
+    const std::optional<int> d = batch.daysUntilExpiry(clock);
+    if (!d)
+        return QStringLiteral("Sans péremption");
+    if (*d == -1)
+        return QStringLiteral("Périmé depuis hier");
+    if (*d < -1)
+        return QStringLiteral("Périmé depuis ") + QString::number(-*d) + QStringLiteral(" jours");
+    if (*d == 0)
+        return QStringLiteral("Périme aujourd'hui");
+    if (*d == 1)
+        return QStringLiteral("Périme demain");
+    return QStringLiteral("Périme dans ") + QString::number(*d) + QStringLiteral(" jours");
+}
+
+ProductBatchesScreen::ProductBatchesScreen(
+    ProviderContainer& container, Shop shop, Product product, std::optional<QString> variantId, QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_shop(std::move(shop)),
+      m_product(std::move(product)),
+      m_variantId(std::move(variantId))
+{
+    setObjectName(QStringLiteral("product-batches-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppBar(m_product.name));
+    m_bodyLayout = new QVBoxLayout;
+    layout->addLayout(m_bodyLayout, 1);
+    render();
+    QTimer::singleShot(0, this, [this] {
+        load();
+        lireLeRole();
+    });
+}
+
+QCoro::Task<> ProductBatchesScreen::load()
+{
+    QPointer<ProductBatchesScreen> self(this);
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    try {
+        auto reading = catalog.localBatches(m_product.id, m_variantId);
+        const QList<StockBatch> found = co_await std::move(reading);
+        if (self && !found.isEmpty()) {
+            m_batches = found;
+            m_loading = false;
+            render();
+        }
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (m_batches.isEmpty()) {
+        m_loading = true;
+        render();
+    }
+    try {
+        auto refreshing = catalog.refreshFromBackend(m_shop.id, true);
+        const CatalogRefresh refreshed = co_await std::move(refreshing);
+        if (self)
+            m_variantsUnavailable = refreshed.variantsStale;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    try {
+        auto reading = catalog.localBatches(m_product.id, m_variantId);
+        const QList<StockBatch> found = co_await std::move(reading);
+        if (self)
+            m_batches = found;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    render();
+    emit chargementTermine();
+}
+
+QCoro::Task<> ProductBatchesScreen::lireLeRole()
+{
+    QPointer<ProductBatchesScreen> self(this);
+    std::optional<QString> role;
+    try {
+        auto reading = m_container.read(sessionStoreProvider).role();
+        role = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    m_mayCorrectDates = role && *role != QLatin1String("EMPLOYEE");
+    render();
+}
+
+QCoro::Task<> ProductBatchesScreen::receiveBatch()
+{
+    QPointer<ProductBatchesScreen> self(this);
+    auto asking = demanderLeLot(this, clockOf(m_container).now().toLocalTime().date());
+    const std::optional<BatchEntry> entry = co_await std::move(asking);
+    if (!self || !entry)
+        co_return;
+    m_busy = true;
+    m_message.reset();
+    render();
+    std::exception_ptr failure;
+    try {
+        const std::optional<QDateTime> expiry
+            = entry->expiry ? std::optional(QDateTime(*entry->expiry, QTime(0, 0))) : std::nullopt;
+        auto receiving
+            = m_container.read(catalogRepositoryProvider)
+                  .receiveBatch(m_product.id, m_shop.id, entry->quantity, m_variantId, expiry, entry->unitCost);
+        co_await std::move(receiving);
+        if (!self)
+            co_return;
+        auto reloading = load();
+        co_await std::move(reloading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        m_message = messageOuRepli(failure, QStringLiteral("Impossible de réceptionner ce lot."));
+    m_busy = false;
+    render();
+    emit actionTerminee();
+}
+
+QCoro::Task<> ProductBatchesScreen::corrigerLaDate(StockBatch batch, bool retirer)
+{
+    QPointer<ProductBatchesScreen> self(this);
+    std::optional<QDateTime> date;
+    if (!retirer) {
+        const QDate today = clockOf(m_container).now().toLocalTime().date();
+        QDate earliest(today.year() - 1, 1, 1);
+        const std::optional<QDate> current
+            = batch.expiryDate ? std::optional(batch.expiryDate->toLocalTime().date()) : std::nullopt;
+        if (current && *current < earliest)
+            earliest = *current;
+        auto picking = ChoixDuJour::choisir(this, current.value_or(today.addDays(30)), earliest, today.addDays(3650));
+        const std::optional<QDate> day = co_await std::move(picking);
+        if (!self || !day)
+            co_return;
+        date = QDateTime(*day, QTime(0, 0));
+    }
+    m_busy = true;
+    m_message.reset();
+    render();
+    std::exception_ptr failure;
+    try {
+        auto changing = m_container.read(catalogRepositoryProvider)
+                            .changeBatchExpiryDate(batch.id, date, m_product.id, m_shop.id);
+        co_await std::move(changing);
+        if (!self)
+            co_return;
+        auto reloading = load();
+        co_await std::move(reloading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        bool answered = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const HttpError& error) {
+            answered = error.hasResponse();
+        } catch (...) {
+        }
+        m_message = answered ? serverMessageOr(failure, QStringLiteral("Impossible de modifier la date de ce lot."))
+                             : QStringLiteral("Impossible de modifier la date de ce lot. Vérifiez la connexion.");
+    }
+    m_busy = false;
+    render();
+    emit actionTerminee();
+}
+
+void ProductBatchesScreen::render()
+{
+    if (m_body) {
+        m_bodyLayout->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget;
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(16, 8, 16, 16);
+    if (m_loading && m_batches.isEmpty()) {
+        body->addStretch(1);
+        body->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
+        body->addStretch(1);
+    } else {
+        if (m_variantsUnavailable)
+            body->addWidget(new VariantsUnavailableBanner);
+        double total = 0;
+        int current = 0;
+        for (const StockBatch& b : m_batches) {
+            total += b.quantity;
+            current += b.quantity > 0 ? 1 : 0;
+        }
+        auto* summary = new Carte;
+        summary->setObjectName(QStringLiteral("resume-lots"));
+        auto* title = new QLabel(formatQuantity(total) + QStringLiteral(" en stock"));
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        summary->body()->addWidget(title);
+        summary->body()->addWidget(new QLabel(QString::number(current) + QStringLiteral(" lot(s) en cours")));
+        body->addWidget(summary);
+        if (m_message) {
+            auto* message = new QLabel(*m_message);
+            message->setObjectName(QStringLiteral("message-lots"));
+            message->setWordWrap(true);
+            message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+            body->addWidget(message);
+        }
+        auto* divider = new QFrame;
+        divider->setFrameShape(QFrame::HLine);
+        body->addWidget(divider);
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        if (m_batches.isEmpty()) {
+            auto* none
+                = new QLabel(QStringLiteral("Aucun lot reçu pour ce produit.\nRéceptionnez-en un pour commencer."));
+            none->setAlignment(Qt::AlignCenter);
+            rows->addWidget(none);
+        }
+        for (const StockBatch& b : m_batches)
+            rows->addWidget(buildTile(b));
+        rows->addStretch(1);
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(list);
+        body->addWidget(scroll, 1);
+    }
+    auto* receive = new LoadingFilledButton(QStringLiteral("Réceptionner un lot"), [this] { receiveBatch(); });
+    receive->setObjectName(QStringLiteral("receptionnerLot"));
+    receive->setLoading(m_busy);
+    body->addWidget(receive);
+    m_bodyLayout->addWidget(m_body);
+}
+
+QWidget* ProductBatchesScreen::buildTile(const StockBatch& batch)
+{
+    QColor colour = AppColors::onSurface;
+    AppIcon icon = AppIcon::inventory;
+    QString title = formatQuantity(batch.quantity) + QStringLiteral(" en stock");
+    if (batch.quantity <= 0) {
+        colour = gris;
+        title = QStringLiteral("Lot épuisé");
+    } else if (batch.expired) {
+        colour = rouge;
+        icon = AppIcon::errorOutline;
+    } else if (batch.expiringSoon) {
+        colour = orange;
+        icon = AppIcon::warning;
+    }
+    auto* card = new Carte;
+    card->setObjectName(QStringLiteral("lot-") + batch.id);
+    auto* row = new QHBoxLayout;
+    auto* picture = new QLabel;
+    picture->setPixmap(appIcon(icon, colour, 24).pixmap(24, 24));
+    row->addWidget(picture);
+    auto* texts = new QVBoxLayout;
+    auto* t = new QLabel(title);
+    if (batch.quantity <= 0)
+        t->setStyleSheet(QStringLiteral("color: %1;").arg(gris.name()));
+    texts->addWidget(t);
+    auto* sub = new QLabel(expiryLabel(batch, clockOf(m_container)));
+    sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(colour.name()));
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    if (m_mayCorrectDates && !m_busy) {
+        auto* menuButton = new QToolButton;
+        menuButton->setObjectName(QStringLiteral("menu-lot-") + batch.id);
+        menuButton->setToolTip(QStringLiteral("Modifier la date de ce lot"));
+        menuButton->setIcon(appIcon(AppIcon::moreVert, AppColors::onSurfaceVariant));
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(menuButton);
+        menu->addAction(QStringLiteral("Modifier la date"), this, [this, batch] { corrigerLaDate(batch, false); });
+        if (batch.expiryDate)
+            menu->addAction(QStringLiteral("Retirer la date"), this, [this, batch] { corrigerLaDate(batch, true); });
+        menuButton->setMenu(menu);
+        row->addWidget(menuButton);
+    }
+    card->body()->addLayout(row);
+    return card;
+}

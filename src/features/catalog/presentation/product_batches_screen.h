@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/catalog/domain/product.h"
+#include "features/catalog/domain/stock_batch.h"
+#include "features/shop/domain/shop.h"
+
+#include <QCoroTask>
+#include <QWidget>
+#include <optional>
+
+class QVBoxLayout;
+
+// The one text of a batch's expiry: "Périme demain", "Périmé depuis 2 jours", "Sans péremption"...
+QString expiryLabel(const StockBatch& batch, const Clock& clock = Clock::system());
+
+// The batches of one product (or of one of its variants): stock per batch, reception of a batch, and the
+// correction or removal of a batch's expiry date.
+class ProductBatchesScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    ProductBatchesScreen(ProviderContainer& container, Shop shop, Product product,
+        std::optional<QString> variantId = std::nullopt, QWidget* parent = nullptr);
+
+    QList<StockBatch> batches() const { return m_batches; }
+    std::optional<QString> message() const { return m_message; }
+
+signals:
+    void chargementTermine();
+    void actionTerminee();
+
+private:
+    QCoro::Task<> load();
+    QCoro::Task<> lireLeRole();
+    QCoro::Task<> receiveBatch();
+    QCoro::Task<> corrigerLaDate(StockBatch batch, bool retirer);
+    void render();
+    QWidget* buildTile(const StockBatch& batch);
+
+    ProviderContainer& m_container;
+    Shop m_shop;
+    Product m_product;
+    std::optional<QString> m_variantId;
+    QList<StockBatch> m_batches;
+    bool m_loading = true;
+    bool m_busy = false;
+    bool m_variantsUnavailable = false;
+    std::optional<QString> m_message;
+    bool m_mayCorrectDates = false;
+    QVBoxLayout* m_bodyLayout;
+    QWidget* m_body = nullptr;
+};

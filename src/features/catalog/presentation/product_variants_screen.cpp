@@ -1,0 +1,488 @@
+#include "features/catalog/presentation/product_variants_screen.h"
+
+#include "core/errors/app_errors.h"
+#include "core/formatting/money_format.h"
+#include "core/network/http_error.h"
+#include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "core/validation/nombre_saisi.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/presentation/variants_unavailable_banner.h"
+#include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/carte.h"
+#include "shared/widgets/form.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/menu_principal.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// The server's "message", a repository's sentence, else the fallback.
+QString texteDErreur(const std::exception_ptr& failure, const QString& fallback)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpError&) {
+        return serverMessageOr(failure, fallback);
+    } catch (const StateError& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    return fallback;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QJsonObject>> VariantFormDialog::show(
+    QWidget* context, Product product, std::optional<ProductVariant> variant)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    const bool editing = variant.has_value();
+    auto* dialog
+        = new AppDialog(editing ? QStringLiteral("Modifier la déclinaison") : QStringLiteral("Nouvelle déclinaison"));
+    dialog->setObjectName(QStringLiteral("dialogue-declinaison"));
+    auto* form = new Form;
+    auto* l = new QVBoxLayout(form);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* first = new TextFormField(product.variantAxis1Label.value_or(QStringLiteral("Caractéristique")));
+    first->setObjectName(QStringLiteral("declinaison-valeur1"));
+    first->setText(editing ? variant->axis1Value : QString());
+    first->setValidator(
+        [](const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("Obligatoire.") : QString(); });
+    l->addWidget(first);
+    TextFormField* second = nullptr;
+    if (product.variantAxis2Label && !product.variantAxis2Label->isEmpty()) {
+        second = new TextFormField(*product.variantAxis2Label);
+        second->setObjectName(QStringLiteral("declinaison-valeur2"));
+        second->setText(editing ? variant->axis2Value.value_or(QString()) : QString());
+        l->addWidget(second);
+    }
+    auto* price = new TextFormField(QStringLiteral("Prix (") + deviseEcrite(product.currency) + QLatin1Char(')'));
+    price->setObjectName(QStringLiteral("declinaison-prix"));
+    price->setText(editing && variant->hasOwnPrice ? formatAmountForInput(variant->salePrice) : QString());
+    l->addWidget(price);
+    auto* help = new QLabel(QStringLiteral("Laisser vide pour garder le prix du produit"));
+    help->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::onSurfaceVariant.name()));
+    l->addWidget(help);
+    TextFormField* stock = nullptr;
+    if (!editing) {
+        stock = new TextFormField(QStringLiteral("Stock initial"));
+        stock->setObjectName(QStringLiteral("declinaison-stock"));
+        stock->setText(QStringLiteral("0"));
+        l->addWidget(stock);
+    }
+    dialog->content()->addWidget(form);
+    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
+    QPushButton* ok = dialog->addButton(editing ? QStringLiteral("Enregistrer") : QStringLiteral("Ajouter"), true);
+    ok->setObjectName(QStringLiteral("declinaison-valider"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
+    QObject::connect(ok, &QPushButton::clicked, dialog, [=] {
+        if (!validerEtMontrer(form))
+            return;
+        QJsonObject fields { { QStringLiteral("axis1Value"), first->text().trimmed() } };
+        if (second && !second->text().trimmed().isEmpty())
+            fields.insert(QStringLiteral("axis2Value"), second->text().trimmed());
+        if (!price->text().trimmed().isEmpty()) {
+            const std::optional<double> value = lireNombreSaisi(price->text());
+            fields.insert(QStringLiteral("salePrice"), value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null));
+        }
+        if (stock)
+            fields.insert(QStringLiteral("initialStock"), lireNombreSaisi(stock->text()).value_or(0));
+        Navigator::of(dialog)->close(dialog, fields.toVariantMap());
+    });
+    auto result = navigator->showDialog(dialog);
+    first->edit()->setFocus();
+    const QVariant answer = co_await std::move(result);
+    if (!answer.isValid())
+        co_return std::nullopt;
+    co_return QJsonObject::fromVariantMap(answer.toMap());
+}
+
+QCoro::Task<std::optional<double>> StockCorrectionDialog::show(QWidget* context, ProductVariant variant)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    auto* dialog = new AppDialog(QStringLiteral("Stock — ") + variant.label());
+    dialog->setObjectName(QStringLiteral("dialogue-correction-stock"));
+    dialog->content()->addWidget(new QLabel(QStringLiteral("Enregistré : ") + formatQuantity(variant.currentStock)
+        + QStringLiteral(". Saisissez la quantité réellement en rayon.")));
+    auto* form = new Form;
+    auto* l = new QVBoxLayout(form);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* counted = new TextFormField(QStringLiteral("Quantité constatée"));
+    counted->setObjectName(QStringLiteral("quantite-constatee"));
+    counted->setText(formatQuantity(variant.currentStock));
+    counted->setValidator([](const QString& t) {
+        const std::optional<double> value = lireNombreSaisi(t);
+        if (!value)
+            return QStringLiteral("Entrez une quantité.");
+        return *value < 0 ? QStringLiteral("La quantité ne peut pas être négative.") : QString();
+    });
+    l->addWidget(counted);
+    dialog->content()->addWidget(form);
+    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
+    QPushButton* ok = dialog->addButton(QStringLiteral("Corriger"), true);
+    ok->setObjectName(QStringLiteral("correction-valider"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, form, counted] {
+        if (validerEtMontrer(form))
+            Navigator::of(dialog)->close(dialog, *lireNombreSaisi(counted->text()));
+    });
+    auto result = navigator->showDialog(dialog);
+    counted->edit()->setFocus();
+    const QVariant answer = co_await std::move(result);
+    if (!answer.isValid())
+        co_return std::nullopt;
+    co_return answer.toDouble();
+}
+
+ProductVariantsScreen::ProductVariantsScreen(ProviderContainer& container, Shop shop, Product product, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_product(std::move(product))
+{
+    setObjectName(QStringLiteral("product-variants-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppBar(m_product.name));
+    m_bodyLayout = new QVBoxLayout;
+    layout->addLayout(m_bodyLayout, 1);
+    render();
+    QTimer::singleShot(0, this, [this] {
+        load();
+        lireLeRole();
+    });
+}
+
+QCoro::Task<> ProductVariantsScreen::load()
+{
+    QPointer<ProductVariantsScreen> self(this);
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    try {
+        auto reading = catalog.localVariants(m_product.id, false);
+        const QList<ProductVariant> found = co_await std::move(reading);
+        if (self && !found.isEmpty()) {
+            m_variants = found;
+            m_loading = false;
+            render();
+        }
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (m_variants.isEmpty()) {
+        m_loading = true;
+        render();
+    }
+    try {
+        auto refreshing = catalog.refreshFromBackend(m_shop.id, true);
+        const CatalogRefresh refreshed = co_await std::move(refreshing);
+        if (self)
+            m_variantsUnavailable = refreshed.variantsStale;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    auto reading = catalog.localVariants(m_product.id, false);
+    const QList<ProductVariant> found = co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_variants = found;
+    m_loading = false;
+    render();
+    emit chargementTermine();
+}
+
+QCoro::Task<> ProductVariantsScreen::lireLeRole()
+{
+    QPointer<ProductVariantsScreen> self(this);
+    try {
+        auto reading = m_container.read(sessionStoreProvider).role();
+        const std::optional<QString> role = co_await std::move(reading);
+        if (!self || !role || *role == QLatin1String("EMPLOYEE"))
+            co_return;
+        auto weighing = m_container.read(prixAuPoidsReglageProvider).actif(m_shop.id);
+        const bool on = co_await std::move(weighing);
+        if (!self)
+            co_return;
+        // The weight dialog belongs to weight pricing; offered once it is registered.
+        m_weightMenu = on && m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("poids-et-tarif"));
+        render();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> ProductVariantsScreen::run(std::function<QCoro::Task<>()> action, QString fallback)
+{
+    QPointer<ProductVariantsScreen> self(this);
+    m_busy = true;
+    m_error.reset();
+    render();
+    std::exception_ptr failure;
+    try {
+        auto acting = action();
+        co_await std::move(acting);
+        if (!self)
+            co_return;
+        auto reloading = load();
+        co_await std::move(reloading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        m_error = texteDErreur(failure, fallback);
+    m_busy = false;
+    render();
+    emit actionTerminee();
+}
+
+QCoro::Task<> ProductVariantsScreen::addVariant()
+{
+    if (m_busy)
+        co_return;
+    QPointer<ProductVariantsScreen> self(this);
+    auto asking = VariantFormDialog::show(this, m_product);
+    const std::optional<QJsonObject> fields = co_await std::move(asking);
+    if (!self || !fields)
+        co_return;
+    ProviderContainer* c = &m_container;
+    const QString productId = m_product.id;
+    const QString shopId = m_shop.id;
+    const QJsonObject variant = *fields;
+    auto running = run(
+        [c, productId, shopId, variant]() -> QCoro::Task<> {
+            return [](ProviderContainer* c, QString productId, QString shopId, QJsonObject variant) -> QCoro::Task<> {
+                auto adding = c->read(catalogRepositoryProvider).addVariant(productId, shopId, variant);
+                co_await std::move(adding);
+            }(c, productId, shopId, variant);
+        },
+        QStringLiteral("Impossible d'ajouter cette déclinaison."));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductVariantsScreen::editVariant(ProductVariant variant)
+{
+    if (m_busy)
+        co_return;
+    QPointer<ProductVariantsScreen> self(this);
+    auto asking = VariantFormDialog::show(this, m_product, variant);
+    const std::optional<QJsonObject> fields = co_await std::move(asking);
+    if (!self || !fields)
+        co_return;
+    ProviderContainer* c = &m_container;
+    const QString productId = m_product.id;
+    const QString shopId = m_shop.id;
+    const QJsonObject f = *fields;
+    auto running = run(
+        [c, productId, shopId, variant, f]() -> QCoro::Task<> {
+            return [](ProviderContainer* c, QString productId, QString shopId, ProductVariant variant,
+                       QJsonObject f) -> QCoro::Task<> {
+                const QJsonValue price = f.value(QStringLiteral("salePrice"));
+                // An emptied second value or price is sent empty: the variant then sells at the product's price.
+                auto updating = c->read(catalogRepositoryProvider)
+                                    .updateVariant(f.value(QStringLiteral("axis1Value")).toString(),
+                                        f.contains(QStringLiteral("axis2Value"))
+                                            ? std::optional(f.value(QStringLiteral("axis2Value")).toString())
+                                            : std::nullopt,
+                                        productId, price.isDouble() ? std::optional(price.toDouble()) : std::nullopt,
+                                        shopId, variant.id, variant.barcode);
+                co_await std::move(updating);
+            }(c, productId, shopId, variant, f);
+        },
+        QStringLiteral("Impossible de modifier cette déclinaison."));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductVariantsScreen::toggleActive(ProductVariant variant)
+{
+    if (m_busy)
+        co_return;
+    ProviderContainer* c = &m_container;
+    const QString productId = m_product.id;
+    const QString shopId = m_shop.id;
+    auto running = run(
+        [c, productId, shopId, variant]() -> QCoro::Task<> {
+            return
+                [](ProviderContainer* c, QString productId, QString shopId, ProductVariant variant) -> QCoro::Task<> {
+                    auto setting = c->read(catalogRepositoryProvider)
+                                       .setVariantActive(!variant.active, productId, shopId, variant.id);
+                    co_await std::move(setting);
+                }(c, productId, shopId, variant);
+        },
+        QStringLiteral("Impossible de modifier cette déclinaison."));
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductVariantsScreen::adjustStock(ProductVariant variant)
+{
+    if (m_busy)
+        co_return;
+    QPointer<ProductVariantsScreen> self(this);
+    auto checking = verifierLeDroitDeCorriger(this, m_container);
+    if (!co_await std::move(checking) || !self) {
+        emit actionTerminee();
+        co_return;
+    }
+    auto asking = StockCorrectionDialog::show(this, variant);
+    const std::optional<double> counted = co_await std::move(asking);
+    if (!self || !counted)
+        co_return;
+    ProviderContainer* c = &m_container;
+    const QString productId = m_product.id;
+    const QString shopId = m_shop.id;
+    const double quantity = *counted;
+    auto running = run(
+        [c, productId, shopId, variant, quantity]() -> QCoro::Task<> {
+            return [](ProviderContainer* c, QString productId, QString shopId, ProductVariant variant,
+                       double quantity) -> QCoro::Task<> {
+                auto adjusting = c->read(catalogRepositoryProvider)
+                                     .adjustVariantStock(QStringLiteral("Correction de saisie"), productId, shopId,
+                                         variant.id, quantity);
+                co_await std::move(adjusting);
+            }(c, productId, shopId, variant, quantity);
+        },
+        QStringLiteral("Impossible de corriger ce stock."));
+    co_await std::move(running);
+}
+
+void ProductVariantsScreen::render()
+{
+    if (m_body) {
+        m_bodyLayout->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget;
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(16, 8, 16, 16);
+    if (m_loading && m_variants.isEmpty()) {
+        body->addStretch(1);
+        body->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
+        body->addStretch(1);
+    } else {
+        if (m_variantsUnavailable)
+            body->addWidget(new VariantsUnavailableBanner);
+        double total = 0;
+        for (const ProductVariant& v : m_variants)
+            if (v.active)
+                total += v.currentStock;
+        auto* summary = new Carte;
+        summary->setObjectName(QStringLiteral("resume-declinaisons"));
+        auto* title = new QLabel(formatQuantity(total) + QStringLiteral(" en stock"));
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        summary->body()->addWidget(title);
+        QStringList axes;
+        for (const std::optional<QString>& axis : { m_product.variantAxis1Label, m_product.variantAxis2Label })
+            if (axis && !axis->isEmpty())
+                axes.append(*axis);
+        summary->body()->addWidget(new QLabel(axes.isEmpty() ? QStringLiteral("Toutes déclinaisons confondues")
+                                                             : QStringLiteral("Toutes déclinaisons confondues (")
+                    + axes.join(QStringLiteral(" / ")) + QLatin1Char(')')));
+        body->addWidget(summary);
+        if (m_error) {
+            auto* error = new QLabel(*m_error);
+            error->setObjectName(QStringLiteral("erreur-declinaisons"));
+            error->setWordWrap(true);
+            error->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+            body->addWidget(error);
+        }
+        auto* divider = new QFrame;
+        divider->setFrameShape(QFrame::HLine);
+        body->addWidget(divider);
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        if (m_variants.isEmpty()) {
+            auto* none = new QLabel(QStringLiteral("Aucune déclinaison pour ce produit."));
+            none->setAlignment(Qt::AlignCenter);
+            rows->addWidget(none);
+        }
+        for (const ProductVariant& v : m_variants)
+            rows->addWidget(buildRow(v));
+        rows->addStretch(1);
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(list);
+        body->addWidget(scroll, 1);
+    }
+    auto* add = new LoadingFilledButton(QStringLiteral("Ajouter une déclinaison"), [this] { addVariant(); });
+    add->setObjectName(QStringLiteral("ajouterDeclinaison"));
+    add->setLoading(m_busy);
+    body->addWidget(add);
+    m_bodyLayout->addWidget(m_body);
+}
+
+QWidget* ProductVariantsScreen::buildRow(const ProductVariant& variant)
+{
+    auto* card = new CarteATaper([this, variant] {
+        if (!m_busy)
+            editVariant(variant);
+    });
+    card->setObjectName(QStringLiteral("declinaison-") + variant.id);
+    auto* row = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    auto* title = new QLabel(variant.label());
+    QFont font = title->font();
+    font.setStrikeOut(!variant.active);
+    title->setFont(font);
+    texts->addWidget(title);
+    auto* sub = new QLabel(variant.active ? formatQuantity(variant.currentStock) + QStringLiteral(" en stock")
+                                          : QStringLiteral("Retirée de la vente"));
+    if (!variant.active)
+        sub->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    row->addWidget(new QLabel(formatMoneyForDocument(variant.salePrice, variant.currency)));
+    auto* correct = new QToolButton;
+    correct->setObjectName(QStringLiteral("corriger-") + variant.id);
+    correct->setToolTip(QStringLiteral("Corriger le stock"));
+    correct->setIcon(appIcon(AppIcon::edit, AppColors::onSurfaceVariant));
+    correct->setEnabled(!m_busy);
+    connect(correct, &QToolButton::clicked, this, [this, variant] { adjustStock(variant); });
+    row->addWidget(correct);
+    auto* menuButton = new QToolButton;
+    menuButton->setObjectName(QStringLiteral("menu-declinaison-") + variant.id);
+    menuButton->setIcon(appIcon(AppIcon::moreVert, AppColors::onSurfaceVariant));
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setEnabled(!m_busy);
+    auto* menu = new QMenu(menuButton);
+    if (m_weightMenu)
+        menu->addAction(QStringLiteral("Poids et tarif"), this, [this, variant] {
+            const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("poids-et-tarif"));
+            Navigator* navigator = Navigator::of(this);
+            if (!fabrique || !navigator)
+                return;
+            if (QWidget* screen = fabrique(m_container,
+                    { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
+                        { QStringLiteral("productId"), m_product.id }, { QStringLiteral("variantId"), variant.id } }))
+                navigator->push(screen);
+        });
+    menu->addAction(variant.active ? QStringLiteral("Retirer de la vente") : QStringLiteral("Remettre en vente"), this,
+        [this, variant] { toggleActive(variant); });
+    menuButton->setMenu(menu);
+    row->addWidget(menuButton);
+    card->body()->addLayout(row);
+    return card;
+}

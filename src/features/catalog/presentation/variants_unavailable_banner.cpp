@@ -1,0 +1,26 @@
+#include "features/catalog/presentation/variants_unavailable_banner.h"
+
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+VariantsUnavailableBanner::VariantsUnavailableBanner(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("declinaisons-indisponibles"));
+    setStyleSheet(QStringLiteral("#declinaisons-indisponibles { background: %1; border-radius: 12px; }")
+                      .arg(AppColors::surfaceContainerHighest.name()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    auto* icon = new QLabel;
+    icon->setPixmap(appIcon(AppIcon::cloudOff, AppColors::onSurfaceVariant, 20).pixmap(20, 20));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* text = new QLabel(QStringLiteral("Déclinaisons non synchronisées : les tailles et leur stock peuvent être "
+                                           "périmés. Réessayez quand la connexion sera meilleure."));
+    text->setWordWrap(true);
+    QFont small = text->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    text->setFont(small);
+    row->addWidget(text, 1);
+}

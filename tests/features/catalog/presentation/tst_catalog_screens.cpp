@@ -1,0 +1,295 @@
+#include "core/local_db/local_database.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/presentation/catalog_screen.h"
+#include "features/catalog/presentation/edit_product_screen.h"
+#include "features/catalog/presentation/product_batches_screen.h"
+#include "features/catalog/presentation/product_parts_screen.h"
+#include "queued_sales.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString products = QStringLiteral("/api/shops/shop-1/products");
+
+Shop boutique()
+{
+    Shop shop;
+    shop.id = "shop-1";
+    shop.organizationId = "org-1";
+    shop.name = "Boutique";
+    shop.currency = "XAF";
+    return shop;
+}
+
+QJsonObject produit(const QString& id, const QString& name, std::optional<QString> category = std::nullopt)
+{
+    QJsonObject p { { "id", id }, { "shopId", "shop-1" }, { "name", name }, { "salePrice", 500 }, { "currency", "XAF" },
+        { "currentStock", 10 }, { "minStock", 2 }, { "active", true } };
+    if (category)
+        p.insert("category", *category);
+    return p;
+}
+
+QJsonObject lot(const QString& id, double quantity, const QString& expiry, bool expired = false)
+{
+    return { { "id", id }, { "productId", "riz" }, { "quantity", quantity }, { "expiryDate", expiry },
+        { "expired", expired }, { "expiringSoon", !expired }, { "receivedAt", "2026-01-10T08:00:00Z" } };
+}
+
+// A screen over a fresh database, the fake server and a fake clock. Each fixture starts a day later than the
+// last, so that a change an earlier test signalled never looks newer than this test's reads.
+struct Fixture
+{
+    explicit Fixture(const QString& role = QStringLiteral("OWNER")) : harness(QSize(1280, 720), t.clock)
+    {
+        static int day = 0;
+        t.clock.setNow(QDateTime(QDate(2030, 3, 1), QTime(9, 0)).addDays(++day));
+        t.signIn(role);
+        connaitreLesBoutiques(database.open(), { "shop-1" });
+        serve({ produit("riz", "Riz 5 kg", "éclairage"), produit("seau", "Seau", "Entretien"),
+            produit("divers", "Divers") });
+        harness.show(new QLabel("Accueil"));
+    }
+    ~Fixture() { failureOf(t.container.read(catalogRepositoryProvider).flushCreations()); }
+    void serve(QJsonArray list, QJsonArray batches = {})
+    {
+        t.server.on("GET", products, FakeResponse::json(list));
+        t.server.on("GET", "/api/shops/shop-1/product-variants", FakeResponse::json(QJsonArray {}));
+        t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(batches));
+    }
+    template <typename Screen> QPointer<Screen> push(Screen* screen)
+    {
+        QSignalSpy loaded(screen, &Screen::chargementTermine);
+        harness.pushKeepingResult(screen, result, &closed);
+        if (loaded.isEmpty())
+            loaded.wait(10000);
+        harness.settle();
+        return screen;
+    }
+    Product local(const QString& id)
+    {
+        for (const Product& p : await(t.container.read(catalogRepositoryProvider).localProducts("shop-1", true)))
+            if (p.id == id)
+                return p;
+        return {};
+    }
+
+    TemporaryDatabase database;
+    TestContainer t;
+    ScreenHarness harness;
+    std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
+    bool closed = false;
+};
+
+QStringList names(const QList<Product>& list)
+{
+    QStringList out;
+    for (const Product& p : list)
+        out << p.name;
+    return out;
+}
+
+} // namespace
+
+class TestCatalogScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listShowsTheDeviceCopyWithRayonChips()
+    {
+        Fixture f;
+        auto screen = f.push(new CatalogScreen(f.t.container, boutique()));
+        QCOMPARE(names(screen->products()), (QStringList { "Divers", "Riz 5 kg", "Seau" }));
+        QVERIFY(!screen->message());
+        // éclairage sorts as eclairage, before Entretien; products without a category come last.
+        QStringList chips;
+        for (QPushButton* chip : f.harness.find("filtresRayons")->findChildren<QPushButton*>())
+            chips << chip->text();
+        QCOMPARE(chips, (QStringList { "Tous (3)", "éclairage (1)", "Entretien (1)", "Sans catégorie (1)" }));
+        QVERIFY(f.harness.click("rayon-Entretien"));
+        f.harness.settle();
+        QCOMPARE(names(screen->shownProducts()), QStringList { "Seau" });
+    }
+
+    void refreshDueAndFailingKeepsTheListWithTheOfflineMessage()
+    {
+        Fixture f;
+        auto screen = f.push(new CatalogScreen(f.t.container, boutique()));
+        const int reads = f.t.server.count("GET", products);
+        // Read under 120 s ago: no request, no message.
+        f.t.clock.advance(60'000);
+        QVERIFY(f.harness.clickAndWait("synchroniser", screen.data(), &CatalogScreen::chargementTermine));
+        QCOMPARE(f.t.server.count("GET", products), reads);
+        QVERIFY(!screen->message());
+        // Due, and the server fails: the list stays with the offline message.
+        f.t.clock.advance(CatalogRepository::freshForMs);
+        f.t.server.on("GET", products, FakeResponse::json(QJsonObject { { "message", "Panne" } }, 500));
+        QSignalSpy filtered(screen.data(), &CatalogScreen::filtreApplique);
+        QVERIFY(f.harness.clickAndWait("synchroniser", screen.data(), &CatalogScreen::chargementTermine));
+        QVERIFY(!filtered.isEmpty()); // the local read came before the refresh
+        QCOMPARE(screen->message().value_or(QString()), QString("Hors ligne — affichage du catalogue en cache."));
+        QVERIFY(f.harness.shows("Hors ligne — affichage du catalogue en cache."));
+        QCOMPARE(screen->products().size(), 3);
+        // Offline: nothing is asked, nothing is said.
+        f.t.connectivity.setOnline(false);
+        const int failed = f.t.server.count("GET", products);
+        QVERIFY(f.harness.clickAndWait("synchroniser", screen.data(), &CatalogScreen::chargementTermine));
+        QCOMPARE(f.t.server.count("GET", products), failed);
+        QVERIFY(!screen->message());
+    }
+
+    void editScreenShowsACartonStockAndRefusesOfflineChanges()
+    {
+        Fixture f;
+        QJsonObject carton = produit("eau", "Eau Tangui (carton)");
+        carton.insert("unitOfMeasure", "CARTON");
+        carton.insert("packagingSize", 12);
+        carton.insert("currentStock", 26);
+        f.serve({ carton });
+        await(f.t.container.read(catalogRepositoryProvider).refreshFromBackend("shop-1", true));
+        auto* screen = new EditProductScreen(f.t.container, boutique(), f.local("eau"));
+        QSignalSpy loaded(screen, &EditProductScreen::chargementsTermines);
+        f.harness.pushKeepingResult(screen, f.result, &f.closed);
+        QVERIFY(loaded.wait(5000));
+        f.harness.settle();
+        QCOMPARE(screen->stockLine(), QString("Stock actuel : 26 pièce (non modifiable ici) — = 2 carton + 2 pièce"));
+        const QString saleMode = QStringLiteral("Le prix de VENTE saisi ci-dessus est le prix de");
+        QVERIFY(f.harness.shows(saleMode));
+        QVERIFY(f.harness.shows("1 pièce"));
+        // A size of 0 is refused and would not divide.
+        f.harness.find<TextFormField>("tailleConditionnement")->setText("0");
+        QVERIFY(f.harness.click("enregistrerProduit"));
+        f.harness.settle();
+        QCOMPARE(
+            f.harness.find<TextFormField>("tailleConditionnement")->errorText(), QString("Entrez une valeur valide."));
+        QVERIFY(!f.harness.shows(saleMode));
+        f.harness.find<TextFormField>("tailleConditionnement")->setText("12");
+        f.t.connectivity.setOnline(false);
+        QVERIFY(f.harness.clickAndWait("enregistrerProduit", screen, &EditProductScreen::actionTerminee));
+        QCOMPARE(screen->errorText(), QString("Hors ligne : impossible de modifier ce produit."));
+        QVERIFY(!f.closed);
+    }
+
+    void deleteRefusalsAreShownWordForWord()
+    {
+        Fixture f;
+        await(f.t.container.read(catalogRepositoryProvider).refreshFromBackend("shop-1", true));
+        LocalDatabase& db = *await(f.database.helper().database());
+        await(db.insert("held_carts",
+            { { "id", "panier-1" }, { "shop_id", "shop-1" }, { "lines_json", "[{\"productId\":\"seau\"}]" },
+                { "held_at", "2030-03-01T09:00:00.000" } }));
+        await(f.t.container.read(syncQueueServiceProvider)
+                  .enqueue("SALE_CREATED",
+                      QJsonObject { { "items", QJsonArray { QJsonObject { { "productId", "riz" } } } } }, "shop-1"));
+        for (const auto& [id, message] :
+            { std::pair { QString("riz"),
+                  QString(
+                      "Des ventes ou des mouvements de stock de ce produit attendent encore d'être envoyés. Attendez "
+                      "leur envoi, puis réessayez.") },
+                std::pair { QString("seau"),
+                    QString("Ce produit est dans une vente mise de côté sur ce téléphone. Terminez-la ou supprimez-la, "
+                            "puis réessayez.") } }) {
+            auto* screen = new EditProductScreen(f.t.container, boutique(), f.local(id));
+            QSignalSpy loaded(screen, &EditProductScreen::chargementsTermines);
+            f.harness.pushKeepingResult(screen, f.result, &f.closed);
+            QVERIFY(loaded.wait(5000));
+            f.harness.settle();
+            QVERIFY(f.harness.click("supprimerProduit"));
+            QTRY_VERIFY(f.harness.find("confirmerSuppression"));
+            QVERIFY(f.harness.clickAndWait("confirmerSuppression", screen, &EditProductScreen::actionTerminee));
+            QCOMPARE(screen->errorText(), message);
+            f.harness.navigator()->pop();
+            f.harness.settle();
+        }
+    }
+
+    void variantsDeclaredOfflineCloseWithTrueAndZeroStock()
+    {
+        Fixture f;
+        await(f.t.container.read(catalogRepositoryProvider).refreshFromBackend("shop-1", true));
+        f.t.connectivity.setOnline(false);
+        auto* screen = new EditProductScreen(f.t.container, boutique(), f.local("riz"));
+        f.harness.pushKeepingResult(screen, f.result, &f.closed);
+        f.harness.settle();
+        QVERIFY(f.harness.click("tuile-declinaisons"));
+        QTRY_VERIFY(f.harness.find("valeur1"));
+        f.harness.find<TextFormField>("valeur1")->setText("42");
+        QVERIFY(f.harness.click("declinerConfirmer"));
+        QTRY_VERIFY(f.closed);
+        QCOMPARE(*f.result, QVariant(true));
+        const Product riz = f.local("riz");
+        QCOMPARE(riz.variantAxis1Label.value_or(QString()), QString("Taille"));
+        QCOMPARE(riz.currentStock, 0.0);
+    }
+
+    void batchesReadTheirExpiryAndCountOnlyCurrentOnes()
+    {
+        Fixture f;
+        QJsonObject riz = produit("riz", "Riz 5 kg");
+        riz.insert("tracksBatches", true);
+        const QDate today = f.t.clock.now().toLocalTime().date();
+        f.serve({ riz },
+            { lot("l1", 4, today.addDays(1).toString(Qt::ISODate)),
+                lot("l2", 3, today.addDays(-2).toString(Qt::ISODate), true),
+                lot("l3", 0, today.addDays(20).toString(Qt::ISODate)) });
+        await(f.t.container.read(catalogRepositoryProvider).refreshFromBackend("shop-1", true));
+        auto screen = f.push(new ProductBatchesScreen(f.t.container, boutique(), f.local("riz")));
+        QCOMPARE(screen->batches().size(), 3);
+        QVERIFY(f.harness.shows("Périme demain"));
+        QVERIFY(f.harness.shows("Périmé depuis 2 jours"));
+        QVERIFY(f.harness.shows("Lot épuisé"));
+        QVERIFY(f.harness.shows("7 en stock"));
+        QVERIFY(f.harness.shows("2 lot(s) en cours"));
+        QVERIFY(f.harness.find("menu-lot-l3")); // an owner may correct dates
+    }
+
+    void oneNamedPartIsRefusedAndAnEmployeeOnlyGetsTheRefusal()
+    {
+        Fixture f(QStringLiteral("EMPLOYEE"));
+        await(f.t.container.read(catalogRepositoryProvider).refreshFromBackend("shop-1", true));
+        // Declaring parts works without the network.
+        f.t.connectivity.setOnline(false);
+        auto screen = f.push(new ProductPartsScreen(f.t.container, boutique(), f.local("riz")));
+        f.harness.find<TextFormField>("morceau-nom-1")->setText("Boîtier");
+        f.harness.find<TextFormField>("morceau-prix-1")->setText("300");
+        f.harness.find<TextFormField>("nombreComplets")->setText("2");
+        QVERIFY(f.harness.clickAndWait("enregistrerMorceaux", screen.data(), &ProductPartsScreen::actionTerminee));
+        QCOMPARE(screen->errorText(),
+            QString("Un produit composé a au moins deux morceaux. Sinon, enregistrez-le comme un produit ordinaire."));
+        QVERIFY(await(f.t.container.read(syncQueueServiceProvider).pendingOperations("shop-1")).isEmpty());
+
+        // Declared, then an employee without the right asks to correct a part: only the refusal shows.
+        f.harness.find<TextFormField>("morceau-nom-2")->setText("Cordon");
+        f.harness.find<TextFormField>("morceau-prix-2")->setText("200");
+        QVERIFY(f.harness.click("enregistrerMorceaux"));
+        QTRY_VERIFY(f.closed);
+        f.closed = false;
+        auto parts = f.push(new ProductPartsScreen(f.t.container, boutique(), f.local("riz")));
+        QTRY_COMPARE(parts->parts().size(), 2);
+        f.harness.settle();
+        QWidget* first = f.harness.find(QStringLiteral("morceau-") + parts->parts().first().id);
+        QVERIFY(first);
+        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(f.harness.find("action-stock"));
+        QVERIFY(f.harness.clickAndWait("action-stock", parts.data(), &ProductPartsScreen::actionTerminee));
+        QVERIFY(f.harness.shows("Vous n'êtes pas autorisé à corriger le stock."));
+        QVERIFY(!f.harness.find("comptage-quantite"));
+    }
+};
+
+QUARNET_TEST(TestCatalogScreens)
+#include "tst_catalog_screens.moc"
