@@ -100,7 +100,7 @@ QWidget* feuilleDesPaniers(const HeldCartListing& listing, const QString& curren
         auto* rowLayout = new QHBoxLayout(row);
         auto* texts = new QPushButton;
         texts->setObjectName(QStringLiteral("reprendre-panier-") + id);
-        texts->setFlat(true);
+        texts->setProperty("variant", QStringLiteral("text"));
         texts->setText(title + QLatin1Char('\n') + subtitle);
         texts->setStyleSheet(QStringLiteral("text-align:left; padding:6px;"));
         texts->setEnabled(readable);
@@ -137,6 +137,8 @@ QWidget* feuilleDesPaniers(const HeldCartListing& listing, const QString& curren
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(list);
+    const qsizetype rows = listing.carts.size() + listing.unreadableIds.size();
+    scroll->setMinimumHeight(int(std::min<qsizetype>(rows * 72 + 8, 360)));
     layout->addWidget(scroll, 1);
     return sheet;
 }

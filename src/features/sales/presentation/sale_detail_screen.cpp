@@ -455,7 +455,7 @@ QCoro::Task<> SaleDetailScreen::choisirFormeDePartage()
     const auto entry = [sheet, layout](const QString& title, const QString& subtitle, AppIcon icon, const QString& key) {
         auto* button = new QPushButton(appIcon(icon, AppColors::primary), title + QLatin1Char('\n') + subtitle);
         button->setObjectName(QStringLiteral("partage-") + key);
-        button->setFlat(true);
+        button->setProperty("variant", QStringLiteral("text"));
         button->setStyleSheet(QStringLiteral("text-align:left; padding:8px;"));
         QObject::connect(button, &QPushButton::clicked, sheet, [sheet, key] { Navigator::of(sheet)->close(sheet, key); });
         layout->addWidget(button);

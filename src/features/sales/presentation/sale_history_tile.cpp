@@ -165,7 +165,7 @@ SaleHistoryTile::SaleHistoryTile(
                             const QColor& colour) {
         auto* button = new QPushButton(text);
         button->setObjectName(name);
-        button->setFlat(true);
+        button->setProperty("variant", QStringLiteral("text"));
         if (colour.isValid())
             button->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
         button->setEnabled(bool(action));
