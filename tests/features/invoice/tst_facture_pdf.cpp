@@ -69,7 +69,8 @@ private slots:
         identity.rccm = "RC/DLA/2020/B/123";
         identity.city = "Douala";
         const FactureVente sale = venteTravaillee();
-        PdfReader reader(formatFacturePdf({}, identity, policesFacture(), { { "Ciment 50 kg", "CIM-50" } }, sale, boutique()));
+        PdfReader reader(
+            formatFacturePdf({}, identity, policesFacture(), { { "Ciment 50 kg", "CIM-50" } }, sale, boutique()));
         QVERIFY(reader.isValid());
         QCOMPARE(reader.pageCount(), 1);
         QCOMPARE(reader.info("Title"), QStringLiteral("Facture V-00042"));
@@ -94,10 +95,14 @@ private slots:
         QTest::addColumn<double>("total");
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QString>("words");
-        QTest::newRow("one franc") << 1.0 << "XAF" << "Un franc CFA.";
-        QTest::newRow("two francs") << 2.0 << "XOF" << "Deux francs CFA.";
-        QTest::newRow("other currency") << 2.0 << "EUR" << "Deux EUR.";
-        QTest::newRow("centimes") << 1250.5 << "XAF" << "Mille deux cent cinquante francs CFA et cinquante centimes.";
+        QTest::newRow("one franc") << 1.0 << "XAF"
+                                   << "Un franc CFA.";
+        QTest::newRow("two francs") << 2.0 << "XOF"
+                                    << "Deux francs CFA.";
+        QTest::newRow("other currency") << 2.0 << "EUR"
+                                        << "Deux EUR.";
+        QTest::newRow("centimes") << 1250.5 << "XAF"
+                                  << "Mille deux cent cinquante francs CFA et cinquante centimes.";
     }
     void amountInWords()
     {

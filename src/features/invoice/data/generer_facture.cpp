@@ -42,7 +42,8 @@ ClientFacture depuisLaFiche(const std::optional<QString>& address, const std::op
 
 } // namespace
 
-QCoro::Task<ClientFacture> clientDeLaVente(FactureVente sale, QString shopId, CustomerRepository* customers, Clock& clock)
+QCoro::Task<ClientFacture> clientDeLaVente(
+    FactureVente sale, QString shopId, CustomerRepository* customers, Clock& clock)
 {
     if (!sale.customerId || !customers)
         co_return ClientFacture {};
@@ -107,8 +108,7 @@ QCoro::Task<IdentiteFacturation> identiteDeLaBoutique(
 
 QCoro::Task<QByteArray> genererFacture(FactureVente sale, Shop shop, const PolicesDocument& fonts,
     QHash<QString, QString> references, std::optional<QByteArray> logo, std::optional<ClientFacture> client,
-    InvoiceSettingsRepository& settings, MobilePaymentRepository& accounts, CustomerRepository* customers,
-    Clock& clock)
+    InvoiceSettingsRepository& settings, MobilePaymentRepository& accounts, CustomerRepository* customers, Clock& clock)
 {
     // The addressee is looked up while the settings and accounts are read.
     auto addressee = std::make_shared<ClientFacture>();

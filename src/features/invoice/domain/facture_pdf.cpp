@@ -34,8 +34,9 @@ struct Styles
 
 Styles stylesOf(const PolicesDocument& f)
 {
-    return { { f.semibold, 7.5, grey, 1.2 }, { f.regular, 9.5, ink }, { f.semibold, 9.5, ink }, { f.regular, 8.5, grey },
-        { f.regular, 7.5, grey }, { f.semibold, 8, Qt::white, 0.6 }, { f.bold, 13, Qt::white } };
+    return { { f.semibold, 7.5, grey, 1.2 }, { f.regular, 9.5, ink }, { f.semibold, 9.5, ink },
+        { f.regular, 8.5, grey }, { f.regular, 7.5, grey }, { f.semibold, 8, Qt::white, 0.6 },
+        { f.bold, 13, Qt::white } };
 }
 
 bool nonVide(const std::optional<QString>& text)
@@ -83,7 +84,8 @@ public:
         band.radius = { 6, 6, 0, 0 };
         QList<BlockPtr> parts { box(row(cells, { 0, Cross::Center }), band), rule(3, amber) };
         if (numbered)
-            parts << gap(8) << row({ flex(gap(0)), barcode(Symbology::Code128, v.documentNumber->trimmed(), 130, 24, ink) });
+            parts << gap(8)
+                  << row({ flex(gap(0)), barcode(Symbology::Code128, v.documentNumber->trimmed(), 130, 24, ink) });
         return column(parts);
     }
 
@@ -156,8 +158,8 @@ public:
         return box(row({ tile(QStringLiteral("ARTICLES"),
                              QString::number(n) + QStringLiteral(" ligne") + (n >= 2 ? QStringLiteral("s") : QString()),
                              ink, true),
-                       tile(QStringLiteral("TOTAL À PAYER"), money(v.total()), darkGreen, true),
-                       tile(QStringLiteral("RÈGLEMENT"), status, statusColour, false) },
+                           tile(QStringLiteral("TOTAL À PAYER"), money(v.total()), darkGreen, true),
+                           tile(QStringLiteral("RÈGLEMENT"), status, statusColour, false) },
                        { 0, Cross::Stretch }),
             frame);
     }
@@ -168,14 +170,15 @@ public:
         const auto head = [&](const QString& t, Align a) { return text(t, s.tableHead, { a }); };
         TableRow header { { head(QStringLiteral("#"), Align::Start), head(QStringLiteral("DÉSIGNATION"), Align::Start),
                               head(QStringLiteral("QTÉ"), Align::End),
-                              head(vat ? QStringLiteral("PRIX UNIT. TTC") : QStringLiteral("PRIX UNITAIRE"), Align::End),
+                              head(
+                                  vat ? QStringLiteral("PRIX UNIT. TTC") : QStringLiteral("PRIX UNITAIRE"), Align::End),
                               head(vat ? QStringLiteral("MONTANT TTC") : QStringLiteral("MONTANT"), Align::End) },
             darkGreen };
         QList<TableRow> rows;
         int position = 0;
         for (const FactureLigne& line : v.items) {
-            QList<BlockPtr> designation { text(nonVide(line.productName) ? *line.productName : QStringLiteral("Article"),
-                s.bodyStrong) };
+            QList<BlockPtr> designation { text(
+                nonVide(line.productName) ? *line.productName : QStringLiteral("Article"), s.bodyStrong) };
             const QString reference = refs.value(line.variantId.value_or(line.productId)).trimmed();
             if (!reference.isEmpty())
                 designation << text(QStringLiteral("Réf. ") + reference, s.muted);
@@ -243,12 +246,14 @@ public:
                     : QStringLiteral("Remise"),
                 minus + money(v.discountAmount), s.muted, s.body);
         if (v.netTotalAmount && *v.netTotalAmount != v.totalAmount)
-            ligne(QStringLiteral("Retours et reprises"), minus + money(v.totalAmount - *v.netTotalAmount), s.muted, s.body);
+            ligne(QStringLiteral("Retours et reprises"), minus + money(v.totalAmount - *v.netTotalAmount), s.muted,
+                s.body);
         const double total = v.total();
         if (id.vatRate) {
             const double vat = tvaIncluse(total, *id.vatRate);
             ligne(QStringLiteral("Total HT"), money(total - vat), s.muted, s.body);
-            ligne(QStringLiteral("TVA ") + formatQuantity(*id.vatRate) + QStringLiteral(" %"), money(vat), s.muted, s.body);
+            ligne(QStringLiteral("TVA ") + formatQuantity(*id.vatRate) + QStringLiteral(" %"), money(vat), s.muted,
+                s.body);
         }
         BoxStyle band;
         band.background = darkGreen;
@@ -256,7 +261,7 @@ public:
         totals << gap(4)
                << box(row({ flex(text(id.vatRate ? QStringLiteral("TOTAL TTC") : QStringLiteral("TOTAL"),
                                 { f.bold, 10, Qt::white, 1 })),
-                          text(money(total), s.total, { Align::End }) },
+                              text(money(total), s.total, { Align::End }) },
                           { 0, Cross::Center }),
                       band)
                << gap(4);
@@ -311,14 +316,15 @@ public:
             marks.append({ QPointF(0, 6), image(*id.signature, 120, 58) });
         if (id.stamp)
             marks.append({ QPointF(id.stampIsPng ? 86 : 130, 0), rotated(image(*id.stamp, 72, 72), -0.2) });
-        const QString dated = nonVide(id.city) ? QString(QStringLiteral("Fait à ") + *id.city + QStringLiteral(", le ") + date)
-                                               : QString(QStringLiteral("Fait le ") + date);
-        QList<BlockPtr> shopSide { text(dated, s.body),
-            gap(2), text(QStringLiteral("Pour ") + shop.name, s.muted), stack(marks, 72, true) };
+        const QString dated = nonVide(id.city)
+            ? QString(QStringLiteral("Fait à ") + *id.city + QStringLiteral(", le ") + date)
+            : QString(QStringLiteral("Fait le ") + date);
+        QList<BlockPtr> shopSide { text(dated, s.body), gap(2), text(QStringLiteral("Pour ") + shop.name, s.muted),
+            stack(marks, 72, true) };
         if (nonVide(id.signatory))
             shopSide << text(*id.signatory, s.bodyStrong);
         return row({ flex(box(column({ text(QStringLiteral("LE CLIENT"), s.label), gap(2),
-                                      text(QStringLiteral("Signature précédée de « Lu et approuvé »"), s.small) }),
+                                  text(QStringLiteral("Signature précédée de « Lu et approuvé »"), s.small) }),
                          customer)),
                        hgap(18), flex(column(shopSide)) },
             { 0, Cross::Start });
@@ -333,9 +339,9 @@ public:
         const int days = shop.saleReturnWindowDays;
         if (days > 0)
             parts << gap(10)
-                  << text(QStringLiteral("Retour ou échange possible sous ") + QString::number(days) + QStringLiteral(" jour")
-                          + (days >= 2 ? QStringLiteral("s") : QString())
-                          + QStringLiteral(", sur présentation de cette facture."),
+                  << text(QStringLiteral("Retour ou échange possible sous ") + QString::number(days)
+                             + QStringLiteral(" jour") + (days >= 2 ? QStringLiteral("s") : QString())
+                             + QStringLiteral(", sur présentation de cette facture."),
                          s.small);
         parts << gap(18) << merci() << gap(18) << signatures();
         return column(parts);
@@ -360,7 +366,7 @@ public:
                 column({ text(QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" / ")
                                  + QString::number(pageCount),
                              s.small, { Align::End }),
-                    text(QStringLiteral("Établie avec Zelvora"), s.small, { Align::End }) },
+                           text(QStringLiteral("Établie avec Zelvora"), s.small, { Align::End }) },
                     { 0, Cross::End }) }) });
     }
 
@@ -408,7 +414,8 @@ QByteArray formatFacturePdf(const ClientFacture& client, const IdentiteFacturati
 {
     const auto facture = std::make_shared<Facture>(client, identite, fonts, references, sale, shop);
     const QString number = sale.documentNumber ? sale.documentNumber->trimmed() : QString();
-    pdf::PdfDocument document(number.isEmpty() ? QStringLiteral("Facture") : QString(QStringLiteral("Facture ") + number), shop.name);
+    pdf::PdfDocument document(
+        number.isEmpty() ? QStringLiteral("Facture") : QString(QStringLiteral("Facture ") + number), shop.name);
     document.add({ pdf::PageFormat::a4(QMarginsF(40, 36, 40, 28)), facture->corps(), {},
         [facture](int page, int count) { return facture->pied(page, count); } });
     return document.render();

@@ -13,8 +13,7 @@ namespace {
 const QString table = QStringLiteral("held_carts");
 }
 
-HeldCartRepository::HeldCartRepository(DatabaseHelper& database, Clock& clock)
-    : m_database(database), m_clock(clock)
+HeldCartRepository::HeldCartRepository(DatabaseHelper& database, Clock& clock) : m_database(database), m_clock(clock)
 {
 }
 

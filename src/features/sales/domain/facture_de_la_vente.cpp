@@ -22,7 +22,8 @@ FactureVente factureDeLaVente(const Sale& sale)
     invoice.amountDue = sale.amountDue;
     invoice.cancelled = sale.cancelled;
     for (const SalePayment& payment : sale.payments)
-        invoice.payments.append({ payment.method, paymentMethodLabel(payment.method), payment.amount, payment.reference });
+        invoice.payments.append(
+            { payment.method, paymentMethodLabel(payment.method), payment.amount, payment.reference });
     for (const SaleLineItem& item : sale.items)
         invoice.items.append({ item.productId, item.variantId, item.productName, item.variantLabel, item.serialNumbers,
             item.quantity, item.unitPrice });

@@ -5,7 +5,8 @@
 #include "features/printing/presentation/printer_settings_screen.h"
 #include "shared/widgets/navigator.h"
 
-QCoro::Task<IssueImpression> imprimerLeRecu(QPointer<QWidget> context, ProviderContainer& container, ReceiptData receipt)
+QCoro::Task<IssueImpression> imprimerLeRecu(
+    QPointer<QWidget> context, ProviderContainer& container, ReceiptData receipt)
 {
     PrinterRepository& printers = container.read(printerRepositoryProvider);
     try {
@@ -20,7 +21,8 @@ QCoro::Task<IssueImpression> imprimerLeRecu(QPointer<QWidget> context, ProviderC
         }
         auto reading = printers.ticketSettings();
         const TicketSettings settings = co_await std::move(reading);
-        auto printing = printers.printBytes(formatReceiptEscPos(receipt, settings.accents, paperSizeFor(settings.paperMm)));
+        auto printing
+            = printers.printBytes(formatReceiptEscPos(receipt, settings.accents, paperSizeFor(settings.paperMm)));
         const bool printed = co_await std::move(printing);
         co_return printed ? IssueImpression::imprime : IssueImpression::echec;
     } catch (const std::exception&) {

@@ -4,8 +4,8 @@
 #include "core/scan/detecteur_de_douchette.h"
 #include "features/catalog/domain/index_des_codes.h"
 #include "features/printing/domain/receipt_data.h"
-#include "features/sales/domain/held_cart.h"
 #include "features/sales/domain/cart_line.h"
+#include "features/sales/domain/held_cart.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>

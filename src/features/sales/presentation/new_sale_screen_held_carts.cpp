@@ -45,10 +45,11 @@ QWidget* dialogueMiseEnAttente(const QString& initialLabel)
     auto* dialog = new AppDialog(QStringLiteral("Mettre le panier en attente"));
     dialog->setObjectName(QStringLiteral("dialogue-mise-en-attente"));
     dialog->setMaximumWidth(520);
-    QLabel* text = styledLabel(QStringLiteral("Le panier est mis de côté et vous repartez d'un panier vide. Aucun stock "
-                                              "n'est réservé. Vous pouvez remettre au client sa note à payer et "
-                                              "encaisser plus tard."),
-        TextRole::bodyMedium);
+    QLabel* text
+        = styledLabel(QStringLiteral("Le panier est mis de côté et vous repartez d'un panier vide. Aucun stock "
+                                     "n'est réservé. Vous pouvez remettre au client sa note à payer et "
+                                     "encaisser plus tard."),
+            TextRole::bodyMedium);
     text->setWordWrap(true);
     dialog->content()->addWidget(text);
     dialog->content()->addWidget(styledLabel(QStringLiteral("Repère — optionnel"), TextRole::labelLarge));
@@ -59,8 +60,9 @@ QWidget* dialogueMiseEnAttente(const QString& initialLabel)
     dialog->content()->addWidget(field);
     const auto answer = [dialog, field](bool note) {
         if (Navigator* navigator = Navigator::of(dialog))
-            navigator->close(dialog, QVariant::fromValue(QVariantMap {
-                                         { QStringLiteral("label"), field->text() }, { QStringLiteral("note"), note } }));
+            navigator->close(dialog,
+                QVariant::fromValue(
+                    QVariantMap { { QStringLiteral("label"), field->text() }, { QStringLiteral("note"), note } }));
     };
     QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
     QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] {
@@ -176,7 +178,8 @@ QWidget* dialogueStockChange(const QList<CartLineAdjustment>& adjustments)
 
 void NewSaleScreen::installerPaniersEnAttente(AppBar* bar, QBoxLayout* bottom)
 {
-    m_heldCartsButton = bar->addAction(appIcon(AppIcon::history, AppColors::onSurface), QStringLiteral("Paniers en attente"));
+    m_heldCartsButton
+        = bar->addAction(appIcon(AppIcon::history, AppColors::onSurface), QStringLiteral("Paniers en attente"));
     m_heldCartsButton->setObjectName(QStringLiteral("paniers-en-attente-bouton"));
     m_heldCartsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_heldCartsButton, &QToolButton::clicked, this, [this] { showHeldCarts(); });

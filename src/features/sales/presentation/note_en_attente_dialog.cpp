@@ -38,8 +38,11 @@ ReceiptData noteDuPanier(const Shop& shop, const HeldCart& cart, const QDateTime
 }
 
 NoteEnAttenteDialog::NoteEnAttenteDialog(ProviderContainer& container, Shop shop, HeldCart cart, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shop(std::move(shop)),
-      m_note(noteDuPanier(m_shop, cart, clockOf(container).now().toLocalTime())), m_texte(formatReceiptText(m_note))
+    : QWidget(parent),
+      m_container(container),
+      m_shop(std::move(shop)),
+      m_note(noteDuPanier(m_shop, cart, clockOf(container).now().toLocalTime())),
+      m_texte(formatReceiptText(m_note))
 {
     setObjectName(QStringLiteral("note-en-attente"));
     auto* layout = new QVBoxLayout(this);
@@ -63,8 +66,8 @@ NoteEnAttenteDialog::NoteEnAttenteDialog(ProviderContainer& container, Shop shop
     mono.setPixelSize(13);
     texte->setFont(mono);
     texte->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    texte->setStyleSheet(QStringLiteral("border:1px solid %1; border-radius:8px; padding:8px;")
-            .arg(AppColors::outlineVariant.name()));
+    texte->setStyleSheet(
+        QStringLiteral("border:1px solid %1; border-radius:8px; padding:8px;").arg(AppColors::outlineVariant.name()));
     column->addWidget(texte);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);

@@ -50,8 +50,8 @@ QList<LigneRapportable> lignesRapportables(const Sale& sale)
     for (int i = 0; i < sale.items.size(); ++i) {
         bool first = true;
         for (int j = 0; j < i; ++j)
-            if (memeArticle(sale.items[j], ReturnedItem { sale.items[i].productId, sale.items[i].variantId,
-                                               sale.items[i].partId, 0, false }))
+            if (memeArticle(sale.items[j],
+                    ReturnedItem { sale.items[i].productId, sale.items[i].variantId, sale.items[i].partId, 0, false }))
                 first = false;
         if (!first)
             continue;
@@ -62,8 +62,8 @@ QList<LigneRapportable> lignesRapportables(const Sale& sale)
                     left += item.quantity;
         for (int j = i; j < sale.items.size() && left > epsilon; ++j) {
             const SaleLineItem& line = sale.items[j];
-            if (!memeArticle(line, ReturnedItem { sale.items[i].productId, sale.items[i].variantId,
-                                       sale.items[i].partId, 0, false }))
+            if (!memeArticle(line,
+                    ReturnedItem { sale.items[i].productId, sale.items[i].variantId, sale.items[i].partId, 0, false }))
                 continue;
             returned[j] = std::min(line.quantity, left);
             left -= returned[j];
@@ -79,8 +79,12 @@ QList<LigneRapportable> lignesRapportables(const Sale& sale)
 }
 
 RecordReturnScreen::RecordReturnScreen(ProviderContainer& container, Shop shop, Sale sale, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_sale(std::move(sale)),
-      m_lignes(lignesRapportables(m_sale)), m_returnId(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : QWidget(parent),
+      m_container(container),
+      m_shop(std::move(shop)),
+      m_sale(std::move(sale)),
+      m_lignes(lignesRapportables(m_sale)),
+      m_returnId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     setObjectName(QStringLiteral("retour-client"));
     auto* layout = new QVBoxLayout(this);
@@ -264,8 +268,8 @@ void RecordReturnScreen::render()
         stepper->addWidget(plus);
         stepper->addStretch(1);
         if (chosen > 0) {
-            QLabel* amount
-                = styledLabel(formatMoneyForDocument(prorata(line.item.unitPrice * chosen), currency), TextRole::bodyMedium);
+            QLabel* amount = styledLabel(
+                formatMoneyForDocument(prorata(line.item.unitPrice * chosen), currency), TextRole::bodyMedium);
             amount->setObjectName(QStringLiteral("montant-ligne"));
             stepper->addWidget(amount);
         }
@@ -276,8 +280,8 @@ void RecordReturnScreen::render()
             damaged->setChecked(m_damaged.value(line.index, false));
             connect(damaged, &QCheckBox::toggled, this, [this, index = line.index](bool on) { setDamaged(index, on); });
             card->body()->addWidget(damaged);
-            card->body()->addWidget(
-                styledLabel(QStringLiteral("Le client est remboursé pareil."), TextRole::bodySmall, AppColors::warning));
+            card->body()->addWidget(styledLabel(
+                QStringLiteral("Le client est remboursé pareil."), TextRole::bodySmall, AppColors::warning));
         }
         column->addWidget(card);
     }
@@ -317,8 +321,9 @@ void RecordReturnScreen::render()
     m_column->addWidget(m_content);
     if (m_button) {
         const double amount = montant();
-        m_button->setLabel(amount > 0 ? QString(QStringLiteral("Enregistrer — ") + formatMoneyForDocument(amount, currency))
-                                      : QStringLiteral("Enregistrer le retour"));
+        m_button->setLabel(amount > 0
+                ? QString(QStringLiteral("Enregistrer — ") + formatMoneyForDocument(amount, currency))
+                : QStringLiteral("Enregistrer le retour"));
         m_button->setLoading(m_busy);
     }
 }

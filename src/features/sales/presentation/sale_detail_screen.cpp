@@ -59,8 +59,8 @@ QString nomRapporte(const Sale& sale, const ReturnedItem& item, const QHash<QStr
     return names.value(item.productId, QStringLiteral("Produit supprimé"));
 }
 
-QWidget* ligne(const QString& left, const QString& right, const QString& name = {}, bool bold = false,
-    const QColor& colour = {})
+QWidget* ligne(
+    const QString& left, const QString& right, const QString& name = {}, bool bold = false, const QColor& colour = {})
 {
     auto* row = new QWidget;
     if (!name.isEmpty())
@@ -270,8 +270,8 @@ QWidget* SaleDetailScreen::buildBody()
         } else if (m_logo) {
             auto* logo = new QLabel;
             logo->setObjectName(QStringLiteral("detail-logo"));
-            logo->setPixmap(QPixmap::fromImage(QImage::fromData(*m_logo)).scaled(
-                48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            logo->setPixmap(QPixmap::fromImage(QImage::fromData(*m_logo))
+                                .scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             column->addWidget(logo, 0, Qt::AlignHCenter);
         }
     }
@@ -279,16 +279,18 @@ QWidget* SaleDetailScreen::buildBody()
         auto* card = new QFrame;
         card->setObjectName(QStringLiteral("vente-annulee"));
         card->setStyleSheet(QStringLiteral("QFrame#vente-annulee { background:%1; border-radius:8px; }")
-                .arg(AppColors::errorContainer.name()));
+                                .arg(AppColors::errorContainer.name()));
         auto* cardLayout = new QVBoxLayout(card);
         cardLayout->addWidget(styledLabel(QStringLiteral("Vente annulée"), TextRole::titleSmall, AppColors::error));
         if (s.cancelledByUserEmail)
-            cardLayout->addWidget(styledLabel(QStringLiteral("Annulée par ") + *s.cancelledByUserEmail, TextRole::bodySmall));
+            cardLayout->addWidget(
+                styledLabel(QStringLiteral("Annulée par ") + *s.cancelledByUserEmail, TextRole::bodySmall));
         column->addWidget(card);
     }
     column->addWidget(gris(formatDateTime(s.createdAt), QStringLiteral("date-vente")));
     if (s.wasSyncedLate() && s.receivedAt)
-        column->addWidget(gris(QStringLiteral("Synchronisée le ") + formatDateTime(*s.receivedAt), QStringLiteral("synchronisee")));
+        column->addWidget(
+            gris(QStringLiteral("Synchronisée le ") + formatDateTime(*s.receivedAt), QStringLiteral("synchronisee")));
     if (s.createdByUserEmail)
         column->addWidget(gris(QStringLiteral("Vendu par ") + *s.createdByUserEmail));
     if (s.customerName) {
@@ -312,8 +314,9 @@ QWidget* SaleDetailScreen::buildBody()
                 + money(std::abs(*s.priceAdjustment))));
     column->addWidget(ligne(QStringLiteral("Total"), money(s.totalAmount), QStringLiteral("total"), true));
     if (adjusted)
-        column->addWidget(gris(QStringLiteral("Encaissée à un autre prix que celui du catalogue — souvent un prix changé "
-                                              "pendant que le téléphone du vendeur n’était pas à jour.")));
+        column->addWidget(
+            gris(QStringLiteral("Encaissée à un autre prix que celui du catalogue — souvent un prix changé "
+                                "pendant que le téléphone du vendeur n’était pas à jour.")));
     column->addSpacing(8);
     column->addWidget(titre(QStringLiteral("Paiement")));
     for (const SalePayment& payment : s.payments) {
@@ -333,7 +336,8 @@ QWidget* SaleDetailScreen::buildBody()
         if (s.dueDate)
             column->addWidget(ligne(QStringLiteral("Échéance"), formatDateTime(*s.dueDate)));
         if (!s.cancelled && s.creditLimitExceeded)
-            column->addWidget(styledLabel(QStringLiteral("Limite de crédit dépassée"), TextRole::bodySmall, AppColors::warning));
+            column->addWidget(
+                styledLabel(QStringLiteral("Limite de crédit dépassée"), TextRole::bodySmall, AppColors::warning));
     }
     if (!s.creditRepayments.isEmpty()) {
         column->addSpacing(8);
@@ -344,7 +348,8 @@ QWidget* SaleDetailScreen::buildBody()
             for (const auto& [code, text] : labels)
                 if (code == repayment.method)
                     label = text;
-            column->addWidget(ligne(formatDateTime(repayment.recordedAt) + QStringLiteral(" · ") + label, money(repayment.amount)));
+            column->addWidget(
+                ligne(formatDateTime(repayment.recordedAt) + QStringLiteral(" · ") + label, money(repayment.amount)));
         }
     }
     if (!s.returns.isEmpty()) {
@@ -356,10 +361,12 @@ QWidget* SaleDetailScreen::buildBody()
             for (const ReturnedItem& item : r.items) {
                 auto* row = new QHBoxLayout;
                 row->setContentsMargins(16, 0, 0, 0);
-                row->addWidget(styledLabel(
-                    formatQuantity(item.quantity) + QStringLiteral(" × ") + nomRapporte(s, item, m_names), TextRole::bodyMedium));
+                row->addWidget(
+                    styledLabel(formatQuantity(item.quantity) + QStringLiteral(" × ") + nomRapporte(s, item, m_names),
+                        TextRole::bodyMedium));
                 if (item.damaged)
-                    row->addWidget(styledLabel(QStringLiteral("abîmé, non remis en rayon"), TextRole::bodySmall, AppColors::warning));
+                    row->addWidget(styledLabel(
+                        QStringLiteral("abîmé, non remis en rayon"), TextRole::bodySmall, AppColors::warning));
                 row->addStretch(1);
                 column->addLayout(row);
             }
@@ -452,14 +459,16 @@ QCoro::Task<> SaleDetailScreen::choisirFormeDePartage()
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("forme-de-partage"));
     auto* layout = new QVBoxLayout(sheet);
-    const auto entry = [sheet, layout](const QString& title, const QString& subtitle, AppIcon icon, const QString& key) {
-        auto* button = new QPushButton(appIcon(icon, AppColors::primary), title + QLatin1Char('\n') + subtitle);
-        button->setObjectName(QStringLiteral("partage-") + key);
-        button->setProperty("variant", QStringLiteral("text"));
-        button->setStyleSheet(QStringLiteral("text-align:left; padding:8px;"));
-        QObject::connect(button, &QPushButton::clicked, sheet, [sheet, key] { Navigator::of(sheet)->close(sheet, key); });
-        layout->addWidget(button);
-    };
+    const auto entry
+        = [sheet, layout](const QString& title, const QString& subtitle, AppIcon icon, const QString& key) {
+              auto* button = new QPushButton(appIcon(icon, AppColors::primary), title + QLatin1Char('\n') + subtitle);
+              button->setObjectName(QStringLiteral("partage-") + key);
+              button->setProperty("variant", QStringLiteral("text"));
+              button->setStyleSheet(QStringLiteral("text-align:left; padding:8px;"));
+              QObject::connect(
+                  button, &QPushButton::clicked, sheet, [sheet, key] { Navigator::of(sheet)->close(sheet, key); });
+              layout->addWidget(button);
+          };
     entry(QStringLiteral("Par message"), QStringLiteral("WhatsApp, SMS — lu tout de suite"), AppIcon::phone,
         QStringLiteral("message"));
     entry(QStringLiteral("En PDF"), QStringLiteral("À garder ou à imprimer"), AppIcon::pdf, QStringLiteral("pdf"));
@@ -496,7 +505,8 @@ QCoro::Task<> SaleDetailScreen::sharePdfTicket()
         const QByteArray bytes = formatTicketPdf(recuDUneVente(m_shop, m_sale, m_names), policesFacture(), m_logo);
         const QString number = m_sale.documentNumber.value_or(QString());
         auto saving = sharePdfBytes(bytes,
-            number.isEmpty() ? QStringLiteral("ticket.pdf") : QString(QStringLiteral("ticket-") + number + QStringLiteral(".pdf")),
+            number.isEmpty() ? QStringLiteral("ticket.pdf")
+                             : QString(QStringLiteral("ticket-") + number + QStringLiteral(".pdf")),
             QStringLiteral("Ticket — ") + m_shop.name);
         const QString path = co_await std::move(saving);
         if (self && !path.isEmpty())

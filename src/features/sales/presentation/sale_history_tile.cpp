@@ -79,7 +79,7 @@ SaleHistoryTile::SaleHistoryTile(
     setObjectName(QStringLiteral("vente-") + sale.id);
     setFrameShape(QFrame::StyledPanel);
     setStyleSheet(QStringLiteral("SaleHistoryTile { background:white; border:1px solid %1; border-radius:12px; }")
-            .arg(AppColors::outlineVariant.name()));
+                      .arg(AppColors::outlineVariant.name()));
     const bool debt = inDebt(sale);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 8);
@@ -161,19 +161,19 @@ SaleHistoryTile::SaleHistoryTile(
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     int count = 0;
-    const auto bouton = [&](const QString& text, const QString& name, const std::function<void()>& action,
-                            const QColor& colour) {
-        auto* button = new QPushButton(text);
-        button->setObjectName(name);
-        button->setProperty("variant", QStringLiteral("text"));
-        if (colour.isValid())
-            button->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
-        button->setEnabled(bool(action));
-        if (action)
-            connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-        ++count;
-    };
+    const auto bouton
+        = [&](const QString& text, const QString& name, const std::function<void()>& action, const QColor& colour) {
+              auto* button = new QPushButton(text);
+              button->setObjectName(name);
+              button->setProperty("variant", QStringLiteral("text"));
+              if (colour.isValid())
+                  button->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
+              button->setEnabled(bool(action));
+              if (action)
+                  connect(button, &QPushButton::clicked, this, action);
+              buttons->addWidget(button);
+              ++count;
+          };
     if (debt)
         bouton(QStringLiteral("Rembourser"), QStringLiteral("rembourser"), actions.repay, {});
     if (!sale.cancelled && actions.returnItems && sale.returnable)

@@ -83,7 +83,8 @@ SalesHistoryScreen::SalesHistoryScreen(ProviderContainer& container, Shop shop, 
     auto* filter = new HistoryFilterButton(m_filtres.estActif(), [this] { openFilterSheet(); });
     filter->setObjectName(QStringLiteral("filtrer-ventes"));
     m_filterButton = filter;
-    QToolButton* refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
+    QToolButton* refresh
+        = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
     refresh->setObjectName(QStringLiteral("actualiser"));
     m_refreshButton = refresh;
     connect(refresh, &QToolButton::clicked, this, [this] { load(); });
@@ -98,8 +99,8 @@ SalesHistoryScreen::SalesHistoryScreen(ProviderContainer& container, Shop shop, 
     layout->addLayout(m_bodyLayout, 1);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::ventes));
 
-    m_relecture = new RelectureAutomatique([this] { rafraichirSiRegarde(); }, [this] { return Navigator::estRegarde(this); },
-        clockOf(container), 120000, this);
+    m_relecture = new RelectureAutomatique([this] { rafraichirSiRegarde(); },
+        [this] { return Navigator::estRegarde(this); }, clockOf(container), 120000, this);
     m_container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { rafraichirSiRegarde(); });
     render();
     QTimer::singleShot(0, this, [this] {
@@ -423,8 +424,8 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
     if (value <= 0)
         co_return;
     if (value > remaining + 0.005) {
-        showSnack(QStringLiteral("Ce montant dépasse ce qui reste dû (") + formatMoneyForDocument(remaining, sale.currency)
-            + QStringLiteral("). Entrez un montant plus petit."));
+        showSnack(QStringLiteral("Ce montant dépasse ce qui reste dû (")
+            + formatMoneyForDocument(remaining, sale.currency) + QStringLiteral("). Entrez un montant plus petit."));
         co_return;
     }
     try {
@@ -486,7 +487,8 @@ QWidget* SalesHistoryScreen::buildBody()
     } else if (m_error) {
         layout->addWidget(centre(*m_error, QStringLiteral("historique-erreur")), 1);
     } else if (m_sales.isEmpty()) {
-        layout->addWidget(centre(QStringLiteral("Aucune vente pour cette boutique."), QStringLiteral("historique-vide")), 1);
+        layout->addWidget(
+            centre(QStringLiteral("Aucune vente pour cette boutique."), QStringLiteral("historique-vide")), 1);
     } else {
         QWidget* footer = nullptr;
         if (m_hasMore && !m_fromCache) {
@@ -506,7 +508,8 @@ QWidget* SalesHistoryScreen::buildBody()
         options.footer = footer;
         options.padding = QMargins(12, 8, 12, 12);
         options.spacing = 8;
-        auto* list = new ListeEnColonnes(int(m_sales.size()), [this](int index) { return tile(index); }, options);
+        auto* list = new ListeEnColonnes(
+            int(m_sales.size()), [this](int index) { return tile(index); }, options);
         list->setObjectName(QStringLiteral("liste-des-ventes"));
         layout->addWidget(list, 1);
     }
@@ -524,6 +527,6 @@ QWidget* SalesHistoryScreen::tile(int index)
         actions.returnItems = [this, sale] { openReturn(sale); };
         actions.cancel = [this, sale] { cancel(sale); };
     }
-    return new SaleHistoryTile(sale, formatDate(sale.createdAt, clockOf(m_container).now().toLocalTime().date()),
-        std::move(actions));
+    return new SaleHistoryTile(
+        sale, formatDate(sale.createdAt, clockOf(m_container).now().toLocalTime().date()), std::move(actions));
 }

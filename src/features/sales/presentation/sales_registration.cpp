@@ -54,7 +54,8 @@ private:
             m_layout->addWidget(new SaleDetailScreen(m_container, m_shop, *found));
             co_return;
         }
-        QLabel* missing = styledLabel(QStringLiteral("Cette vente est introuvable sur cet appareil."), TextRole::bodyMedium);
+        QLabel* missing
+            = styledLabel(QStringLiteral("Cette vente est introuvable sur cet appareil."), TextRole::bodyMedium);
         missing->setObjectName(QStringLiteral("vente-introuvable"));
         missing->setAlignment(Qt::AlignCenter);
         m_layout->insertWidget(1, missing);

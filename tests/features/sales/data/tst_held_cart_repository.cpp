@@ -1,7 +1,7 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
-#include "features/sales/data/held_cart_repository.h"
 #include "fake_clock.h"
+#include "features/sales/data/held_cart_repository.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -34,7 +34,8 @@ private slots:
         FakeClock clock;
         HeldCartRepository repository(db.helper(), clock);
         QVERIFY_THROWS_EXCEPTION(StateError, await(repository.hold("shop-1", {}, "NONE", 0)));
-        const HeldCart first = await(repository.hold("shop-1", { ligne("p1", 2) }, "FIXED", 100, QString("  Table 4  ")));
+        const HeldCart first
+            = await(repository.hold("shop-1", { ligne("p1", 2) }, "FIXED", 100, QString("  Table 4  ")));
         QCOMPARE(first.label.value_or(QString()), QStringLiteral("Table 4"));
         clock.advance(60000);
         const HeldCart second = await(repository.hold("shop-1", { ligne("p2", 1) }, "NONE", 0, QString("   ")));

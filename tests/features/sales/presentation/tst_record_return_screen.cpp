@@ -156,7 +156,8 @@ private slots:
     {
         // 2,5 kg sold: the last step up stops at 2,5 exactly.
         Fixture f;
-        QPointer<RecordReturnScreen> screen = f.open(Sale::fromJson(venteJson({ article("p2", 2.5, 800) }, 2000, 1800)));
+        QPointer<RecordReturnScreen> screen
+            = f.open(Sale::fromJson(venteJson({ article("p2", 2.5, 800) }, 2000, 1800)));
         for (int i = 0; i < 4; ++i)
             screen->step(0, 1);
         QCOMPARE(screen->chosen(0), 2.5);
@@ -169,7 +170,8 @@ private slots:
         // Two lines of one article, 1 unit came back earlier: together they offer exactly what is left.
         QJsonObject twice = venteJson({ article("p1", 2, 500), article("p1", 3, 500) }, 2500, 2500);
         twice.insert("returns",
-            QJsonArray { QJsonObject { { "id", "r1" }, { "outcome", "REFUND" }, { "amount", 500 }, { "recordedAt", "2026-03-02T09:00:00Z" },
+            QJsonArray { QJsonObject { { "id", "r1" }, { "outcome", "REFUND" }, { "amount", 500 },
+                { "recordedAt", "2026-03-02T09:00:00Z" },
                 { "items", QJsonArray { QJsonObject { { "productId", "p1" }, { "quantity", 3 } } } } } });
         const QList<LigneRapportable> lines = lignesRapportables(Sale::fromJson(twice));
         QCOMPARE(lines.size(), 1);

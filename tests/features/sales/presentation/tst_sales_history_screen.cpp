@@ -33,12 +33,13 @@ Shop boutique()
 
 QJsonObject vente(const QString& id, double total, double due = 0)
 {
-    QJsonObject sale { { "id", id }, { "clientSaleId", QString("c-" + id) }, { "shopId", "shop-1" }, { "subtotal", total }, { "totalAmount", total },
-        { "currency", "XAF" }, { "createdAt", "2026-03-02T07:00:00Z" }, { "cancellable", true }, { "returnable", true },
-        { "documentNumber", QString("V-" + id) }, { "createdByUserEmail", "awa.ndiaye@example.com" },
+    QJsonObject sale { { "id", id }, { "clientSaleId", QString("c-" + id) }, { "shopId", "shop-1" },
+        { "subtotal", total }, { "totalAmount", total }, { "currency", "XAF" }, { "createdAt", "2026-03-02T07:00:00Z" },
+        { "cancellable", true }, { "returnable", true }, { "documentNumber", QString("V-" + id) },
+        { "createdByUserEmail", "awa.ndiaye@example.com" },
         { "items",
-            QJsonArray { QJsonObject { { "productId", "p1" }, { "quantity", 1 }, { "unitPrice", total },
-                { "productName", "Riz" } } } },
+            QJsonArray { QJsonObject {
+                { "productId", "p1" }, { "quantity", 1 }, { "unitPrice", total }, { "productName", "Riz" } } } },
         { "payments", QJsonArray { QJsonObject { { "method", due > 0 ? "CREDIT" : "CASH" }, { "amount", total } } } } };
     if (due > 0) {
         sale.insert("creditAmount", due);
@@ -155,7 +156,8 @@ private slots:
     void dateLineAndTileParts()
     {
         const QDate today(2026, 3, 2);
-        QCOMPARE(SalesHistoryScreen::formatDate(QDateTime(today, QTime(9, 5)), today), QStringLiteral("Aujourd’hui 09:05"));
+        QCOMPARE(
+            SalesHistoryScreen::formatDate(QDateTime(today, QTime(9, 5)), today), QStringLiteral("Aujourd’hui 09:05"));
         QCOMPARE(SalesHistoryScreen::formatDate(QDateTime(today.addDays(-1), QTime(23, 59)), today),
             QStringLiteral("Hier 23:59"));
         QCOMPARE(SalesHistoryScreen::formatDate(QDateTime(today.addDays(-2), QTime(8, 0)), today),
