@@ -87,6 +87,40 @@ private slots:
         QCOMPARE(body.value("signatory").toString(), QStringLiteral("Awa"));
     }
 
+    void uploadNamesTheFileAfterThePicture_data()
+    {
+        QTest::addColumn<int>("image");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("stamp jpeg") << int(ImageFacture::cachet) << "image/jpeg"
+                                    << "stamp.jpg";
+        QTest::newRow("stamp png") << int(ImageFacture::cachet) << "image/png"
+                                   << "stamp.png";
+        QTest::newRow("signature webp") << int(ImageFacture::signature) << "image/webp"
+                                        << "signature.jpg";
+    }
+    void uploadNamesTheFileAfterThePicture()
+    {
+        QFETCH(int, image);
+        QFETCH(QString, type);
+        QFETCH(QString, fileName);
+        Fixture f;
+        const QString path = settingsPath + "/" + cheminDeLImage(ImageFacture(image));
+        f.t.server.on("POST", path, FakeResponse::json(QJsonObject {}));
+        f.t.server.on("GET", settingsPath, FakeResponse::json(reglages("2026-03-01T08:00:00Z", false)));
+        await(f.repo().envoyerImage("shop-1", ImageFacture(image), png, type));
+        const QByteArray body = f.t.server.requestsTo("POST", path).first().body;
+        QVERIFY(body.contains(QByteArray("name=\"image\"; filename=\"" + fileName.toUtf8() + "\"")));
+        f.t.connectivity.setOnline(false);
+        try {
+            await(f.repo().retirerImage("shop-1", ImageFacture(image)));
+            QFAIL("offline");
+        } catch (const StateError& error) {
+            QVERIFY(error.message().contains(
+                image == int(ImageFacture::cachet) ? "retirer le cachet" : "retirer la signature"));
+        }
+    }
+
     void offlineInvoiceUsesWhatTheDeviceKeeps()
     {
         Fixture f;

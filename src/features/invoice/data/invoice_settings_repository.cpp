@@ -22,6 +22,14 @@ bool presente(const InvoiceSettings& settings, ImageFacture image)
     return image == ImageFacture::signature ? settings.hasSignature : settings.hasStamp;
 }
 
+// The words of the offline message for one picture.
+QString actionSurLImage(ImageFacture image, bool envoi)
+{
+    const QString what
+        = image == ImageFacture::signature ? QStringLiteral("la signature") : QStringLiteral("le cachet");
+    return (envoi ? QStringLiteral("envoyer ") : QStringLiteral("retirer ")) + what;
+}
+
 std::optional<QString> nettoye(const std::optional<QString>& text)
 {
     if (!text || text->trimmed().isEmpty())
@@ -120,6 +128,36 @@ QCoro::Task<InvoiceSettings> InvoiceSettingsRepository::enregistrer(QString shop
         { QStringLiteral("city"), texteOuNul(nettoye(city)) },
         { QStringLiteral("signatory"), texteOuNul(nettoye(signatory)) } };
     auto sending = m_api.put(url(shopId), body);
+    co_await std::move(sending);
+    auto reading = rafraichir(shopId);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<InvoiceSettings> InvoiceSettingsRepository::envoyerImage(
+    QString shopId, ImageFacture image, QByteArray bytes, QString contentType)
+{
+    auto guard = requireConnection(*m_connectivity, actionSurLImage(image, true));
+    co_await std::move(guard);
+    MultipartForm form;
+    form.files.append({ QStringLiteral("image"),
+        cheminDeLImage(image)
+            + (contentType == QLatin1String("image/png") ? QStringLiteral(".png") : QStringLiteral(".jpg")),
+        checkedMediaType(contentType), bytes });
+    ApiRequest request;
+    request.method = QStringLiteral("POST");
+    request.path = url(shopId) + QLatin1Char('/') + cheminDeLImage(image);
+    request.multipart = std::move(form);
+    auto sending = m_api.send(std::move(request));
+    co_await std::move(sending);
+    auto reading = rafraichir(shopId);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<InvoiceSettings> InvoiceSettingsRepository::retirerImage(QString shopId, ImageFacture image)
+{
+    auto guard = requireConnection(*m_connectivity, actionSurLImage(image, false));
+    co_await std::move(guard);
+    auto sending = m_api.del(url(shopId) + QLatin1Char('/') + cheminDeLImage(image));
     co_await std::move(sending);
     auto reading = rafraichir(shopId);
     co_return co_await std::move(reading);

@@ -29,6 +29,11 @@ public:
     QCoro::Task<InvoiceSettings> enregistrer(QString shopId, std::optional<QString> rccm,
         std::optional<QString> fiscalRegime, std::optional<double> vatRate, std::optional<QString> city,
         std::optional<QString> signatory);
+    // Uploads one picture (online only) as "signature.png"/"stamp.jpg"…; then reads the settings again.
+    QCoro::Task<InvoiceSettings> envoyerImage(
+        QString shopId, ImageFacture image, QByteArray bytes, QString contentType);
+    // Deletes one picture on the server (online only); then reads the settings again.
+    QCoro::Task<InvoiceSettings> retirerImage(QString shopId, ImageFacture image);
 
     // Removes the pictures, then the settings, of every shop from `cache` (sign-out); a database failure
     // reaches the caller.
