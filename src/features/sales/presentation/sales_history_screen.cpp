@@ -511,6 +511,8 @@ QWidget* SalesHistoryScreen::buildBody()
         auto* list = new ListeEnColonnes(
             int(m_sales.size()), [this](int index) { return tile(index); }, options);
         list->setObjectName(QStringLiteral("liste-des-ventes"));
+        // A reload or a further page keeps the place the user had reached.
+        m_position.suivre(list);
         layout->addWidget(list, 1);
     }
     return body;

@@ -5,6 +5,7 @@
 #include "features/sales/domain/sale.h"
 #include "features/sales/domain/seller.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -89,4 +90,5 @@ private:
     QWidget* m_refreshButton = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
     QWidget* m_body = nullptr;
+    PositionDeDefilement m_position;
 };

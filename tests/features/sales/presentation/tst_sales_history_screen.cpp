@@ -119,6 +119,30 @@ private slots:
         QCOMPARE(queued.first().payload.value("saleId").toString(), QStringLiteral("s1"));
     }
 
+    void pagesOfFiftyAndLoadMore()
+    {
+        Fixture f;
+        f.t.server.on("GET", salesPath, [](const RecordedRequest& r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            QJsonArray sales;
+            for (int i = 0; i < (page == 0 ? 50 : 10); ++i)
+                sales.append(vente(QStringLiteral("p%1-%2").arg(page).arg(i), 1000));
+            return FakeResponse::json(sales);
+        });
+        f.open();
+        QCOMPARE(f.screen->sales().size(), 50);
+        QVERIFY(f.screen->hasMore());
+        QVERIFY(f.harness.find("charger-plus"));
+        QSignalSpy loaded(f.screen.data(), &SalesHistoryScreen::loaded);
+        f.screen->loadMore();
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        f.harness.settle();
+        QCOMPARE(f.screen->sales().size(), 60);
+        QVERIFY(!f.screen->hasMore());
+        QVERIFY(!f.harness.find("charger-plus"));
+        QCOMPARE(f.t.server.requestsTo("GET", salesPath).last().query.queryItemValue("page"), QStringLiteral("1"));
+    }
+
     void tooLargeARepaymentIsRefused()
     {
         Fixture f;
