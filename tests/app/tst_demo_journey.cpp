@@ -19,6 +19,8 @@
 #include "features/sales/presentation/new_sale_screen.h"
 #include "features/sales/presentation/payment_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
+#include "features/sales/presentation/sale_detail_screen.h"
+#include "features/sales/presentation/sales_history_screen.h"
 #include "features/sales/presentation/unsent_sales_banner.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/supplier/presentation/supplier_ui.h"
@@ -713,6 +715,40 @@ private slots:
             j.snapshot("ticket-de-vente");
             j.app->navigator()->pop();
             QTRY_VERIFY(counter->cart().isEmpty());
+        }
+        // Held carts at the counter, the sales history from the menu and one sale's detail.
+        {
+            j.app->navigator()->popUntil("accueil-boutique");
+            QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+            j.click("nouvelle-vente");
+            QTRY_VERIFY(j.find("shop-demo-1-p3"));
+            auto* counter = qobject_cast<NewSaleScreen*>(j.top());
+            QVERIFY(counter);
+            QTest::mouseClick(j.find("shop-demo-1-p3"), Qt::LeftButton);
+            QTRY_COMPARE(counter->cart().size(), 1);
+            counter->holdCart();
+            QTRY_VERIFY(j.find("repere-panier"));
+            qobject_cast<QLineEdit*>(j.find("repere-panier"))->setText("Table 4");
+            j.click("mettre-de-cote");
+            QTRY_COMPARE(counter->heldCartCount(), 1);
+            j.click("paniers-en-attente-bouton");
+            QTRY_VERIFY(j.find("paniers-en-attente"));
+            QTest::qWait(300);
+            j.snapshot("paniers-en-attente");
+            j.app->navigator()->pop();
+            j.app->navigator()->popUntil("accueil-boutique");
+            QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+            j.click("menu-ventes");
+            QTRY_VERIFY(qobject_cast<SalesHistoryScreen*>(j.top()));
+            auto* history = qobject_cast<SalesHistoryScreen*>(j.top());
+            QTRY_VERIFY(!history->isLoading() && !history->sales().isEmpty());
+            QTest::qWait(200);
+            j.snapshot("historique-des-ventes");
+            history->openDetail(history->sales().first());
+            QTRY_VERIFY(qobject_cast<SaleDetailScreen*>(j.top()));
+            QTRY_VERIFY(!qobject_cast<SaleDetailScreen*>(j.top())->isLoading());
+            QTest::qWait(200);
+            j.snapshot("detail-de-vente");
         }
     }
 };

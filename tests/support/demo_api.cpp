@@ -6,6 +6,7 @@
 #include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
 #include "demo/demo_inventory.h"
+#include "demo/demo_invoice.h"
 #include "demo/demo_layaway.h"
 #include "demo/demo_mobile_payment.h"
 #include "demo/demo_payroll.h"
@@ -164,6 +165,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoInventory(*this);
     installDemoMobilePayment(*this);
     installDemoCashForecast(*this);
+    installDemoInvoice(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

@@ -216,7 +216,8 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBar(QStringLiteral("Nouvelle vente")));
+    auto* appBar = new AppBar(QStringLiteral("Nouvelle vente"));
+    layout->addWidget(appBar);
 
     m_stale = texte(QStringLiteral("Déclinaisons indisponibles : la dernière mise à jour a échoué."),
         QStringLiteral("declinaisons-indisponibles"));
@@ -340,6 +341,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_pay->setMinimumHeight(48);
     connect(m_pay, &QPushButton::clicked, this, [this] { goToPayment(); });
     bottomLayout->addWidget(m_pay);
+    installerPaniersEnAttente(appBar, bottomLayout);
     layout->addWidget(m_bottom);
 
     // The confirmation floats under the app bar and lets clicks through.
@@ -357,6 +359,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     QTimer::singleShot(0, this, [this] {
         loadProducts();
         loadTillState();
+        loadHeldCartCount();
         loadCustomUnits();
         loadFrequentProducts();
     });
@@ -1606,4 +1609,5 @@ void NewSaleScreen::renderBottom()
     m_subtotalLine->setText(QStringLiteral("Sous-total : ") + formatMoneyForDocument(subtotal(), m_shop.currency)
         + QStringLiteral(" — remise : -") + formatMoneyForDocument(discount, m_shop.currency));
     m_pay->setEnabled(!m_cart.isEmpty() && !m_submitting);
+    renderHeldCartControls();
 }

@@ -5,6 +5,7 @@
 #include "features/catalog/domain/index_des_codes.h"
 #include "features/printing/domain/receipt_data.h"
 #include "features/sales/domain/cart_line.h"
+#include "features/sales/domain/held_cart.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class AppBar;
 class ClockTimer;
 class QBoxLayout;
 class QComboBox;
@@ -23,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 class QVBoxLayout;
 
 // "Nouvelle vente": the counter. The shop's local catalogue shown at once and refreshed in the background,
@@ -59,11 +62,18 @@ public:
     QCoro::Task<> promptQuantityAndAdd(Product product);
     QCoro::Task<> goToPayment();
 
+    // Held carts.
+    int heldCartCount() const { return m_heldCartCount; }
+    QCoro::Task<> holdCart();
+    QCoro::Task<> showHeldCarts();
+    QCoro::Task<> resumeCart(QString heldCartId);
+
 signals:
     void productsLoaded();
     void tillStateLoaded();
     void cartChanged();
     void saleFinished();
+    void heldCartsChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -130,6 +140,12 @@ private:
     void arrange();
     QWidget* tuileProduit(const Product& product);
 
+    // Held carts (new_sale_screen_held_carts.cpp).
+    void installerPaniersEnAttente(AppBar* bar, QBoxLayout* bottom);
+    void renderHeldCartControls();
+    QCoro::Task<> loadHeldCartCount();
+    QCoro::Task<> sortirLaNote(HeldCart cart);
+
     ProviderContainer& m_container;
     Shop m_shop;
     std::shared_ptr<const QList<Product>> m_products = std::make_shared<QList<Product>>();
@@ -189,4 +205,9 @@ private:
     QPushButton* m_pay;
     QLabel* m_confirmation;
     int m_columns = 0;
+
+    int m_heldCartCount = 0;
+    std::optional<QString> m_resumedCartLabel;
+    QToolButton* m_heldCartsButton = nullptr;
+    QPushButton* m_holdButton = nullptr;
 };

@@ -1,0 +1,92 @@
+#include "features/sales/data/held_cart_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/local_db/local_database.h"
+#include "core/providers/core_providers.h"
+
+#include <QUuid>
+
+const Provider<HeldCartRepository> heldCartRepositoryProvider("heldCartRepositoryProvider",
+    [](ProviderContainer& c) { return std::make_unique<HeldCartRepository>(DatabaseHelper::instance(), clockOf(c)); });
+
+namespace {
+const QString table = QStringLiteral("held_carts");
+}
+
+HeldCartRepository::HeldCartRepository(DatabaseHelper& database, Clock& clock) : m_database(database), m_clock(clock)
+{
+}
+
+QCoro::Task<HeldCart> HeldCartRepository::hold(
+    QString shopId, QList<CartLine> lines, QString discountType, double discountValue, std::optional<QString> label)
+{
+    if (lines.isEmpty())
+        throw StateError(QStringLiteral("Un panier vide ne peut pas être mis en attente."));
+    HeldCart cart;
+    cart.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    cart.shopId = shopId;
+    if (label && !label->trimmed().isEmpty())
+        cart.label = label->trimmed();
+    cart.lines = lines;
+    cart.discountType = discountType;
+    cart.discountValue = discountValue;
+    cart.heldAt = m_clock.now().toLocalTime();
+    LocalDatabase* db = co_await m_database.database();
+    auto inserting = db->insert(table, cart.toRow());
+    co_await std::move(inserting);
+    co_return cart;
+}
+
+QCoro::Task<std::optional<HeldCart>> HeldCartRepository::heldCart(QString heldCartId)
+{
+    LocalDatabase* db = co_await m_database.database();
+    auto reading = db->rawQuery(QStringLiteral("SELECT * FROM held_carts WHERE id = ? LIMIT 1"), { heldCartId });
+    const SqlRows rows = co_await std::move(reading);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return HeldCart::fromRow(rows.first());
+}
+
+QCoro::Task<std::optional<HeldCart>> HeldCartRepository::resume(QString heldCartId)
+{
+    auto reading = heldCart(heldCartId);
+    std::optional<HeldCart> cart = co_await std::move(reading);
+    if (cart) {
+        auto removing = discard(heldCartId);
+        co_await std::move(removing);
+    }
+    co_return cart;
+}
+
+QCoro::Task<> HeldCartRepository::discard(QString heldCartId)
+{
+    LocalDatabase* db = co_await m_database.database();
+    auto removing = db->remove(table, QStringLiteral("id = ?"), { heldCartId });
+    co_await std::move(removing);
+}
+
+QCoro::Task<HeldCartListing> HeldCartRepository::listHeldCarts(QString shopId)
+{
+    LocalDatabase* db = co_await m_database.database();
+    auto reading
+        = db->rawQuery(QStringLiteral("SELECT * FROM held_carts WHERE shop_id = ? ORDER BY held_at DESC"), { shopId });
+    const SqlRows rows = co_await std::move(reading);
+    HeldCartListing listing;
+    for (const SqlRow& row : rows) {
+        try {
+            listing.carts.append(HeldCart::fromRow(row));
+        } catch (const std::exception&) {
+            listing.unreadableIds.append(row.value(QStringLiteral("id")).toString());
+        }
+    }
+    co_return listing;
+}
+
+QCoro::Task<int> HeldCartRepository::heldCartCount(QString shopId)
+{
+    LocalDatabase* db = co_await m_database.database();
+    auto counting
+        = db->rawQuery(QStringLiteral("SELECT COUNT(*) AS total FROM held_carts WHERE shop_id = ?"), { shopId });
+    const SqlRows rows = co_await std::move(counting);
+    co_return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("total")).toInt();
+}

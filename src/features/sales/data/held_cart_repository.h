@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/local_db/database_helper.h"
+#include "core/providers/provider_container.h"
+#include "core/time/clock.h"
+#include "features/sales/domain/held_cart.h"
+
+#include <QCoroTask>
+#include <QStringList>
+#include <optional>
+
+// The shop's held carts: those that read, newest first, and the identifiers of the rows whose lines
+// cannot be read any more (shown apart so they can be discarded without hiding the others).
+struct HeldCartListing
+{
+    QList<HeldCart> carts;
+    QStringList unreadableIds;
+};
+
+// Carts put aside at the counter, kept in the local table `held_carts` of each shop.
+class HeldCartRepository
+{
+public:
+    explicit HeldCartRepository(DatabaseHelper& database = DatabaseHelper::instance(), Clock& clock = Clock::system());
+
+    // Fails with "Un panier vide ne peut pas être mis en attente." for an empty cart.
+    QCoro::Task<HeldCart> hold(QString shopId, QList<CartLine> lines, QString discountType, double discountValue,
+        std::optional<QString> label = std::nullopt);
+    // Reads and removes the cart; none when it is not stored any more.
+    QCoro::Task<std::optional<HeldCart>> resume(QString heldCartId);
+    // Reads the cart and leaves it stored; none when it is not stored any more.
+    QCoro::Task<std::optional<HeldCart>> heldCart(QString heldCartId);
+    QCoro::Task<> discard(QString heldCartId);
+    QCoro::Task<HeldCartListing> listHeldCarts(QString shopId);
+    QCoro::Task<int> heldCartCount(QString shopId);
+
+private:
+    DatabaseHelper& m_database;
+    Clock& m_clock;
+};
+
+extern const Provider<HeldCartRepository> heldCartRepositoryProvider;

@@ -1,0 +1,143 @@
+#include "features/sales/domain/held_cart.h"
+
+#include "core/errors/app_errors.h"
+#include "core/local_db/local_time_text.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+#include <cmath>
+
+double HeldCart::subtotal() const
+{
+    double sum = 0;
+    for (const CartLine& line : lines)
+        sum += line.lineTotal();
+    return sum;
+}
+
+double HeldCart::discountAmount() const
+{
+    const double base = subtotal();
+    if (discountType == QLatin1String("FIXED"))
+        return discountValue > 0 ? std::min(discountValue, base) : 0.0;
+    if (discountType == QLatin1String("PERCENTAGE"))
+        return std::clamp(discountValue, 0.0, 100.0) * base / 100.0;
+    return 0;
+}
+
+double HeldCart::total() const
+{
+    return std::max(subtotal() - discountAmount(), 0.0);
+}
+
+QString HeldCart::displayLabel() const
+{
+    if (label && !label->trimmed().isEmpty())
+        return label->trimmed();
+    return QStringLiteral("Panier de ") + heldAt.toString(QStringLiteral("HH'h'mm"));
+}
+
+QVariantMap HeldCart::toRow() const
+{
+    QJsonArray array;
+    for (const CartLine& line : lines)
+        array.append(line.toJson());
+    return { { QStringLiteral("id"), id }, { QStringLiteral("shop_id"), shopId },
+        { QStringLiteral("label"), label ? QVariant(*label) : QVariant() },
+        { QStringLiteral("lines_json"), QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)) },
+        { QStringLiteral("discount_type"), discountType }, { QStringLiteral("discount_value"), discountValue },
+        { QStringLiteral("held_at"), localIsoText(heldAt) } };
+}
+
+HeldCart HeldCart::fromRow(const QVariantMap& row)
+{
+    HeldCart cart;
+    cart.id = row.value(QStringLiteral("id")).toString();
+    cart.shopId = row.value(QStringLiteral("shop_id")).toString();
+    const QVariant label = row.value(QStringLiteral("label"));
+    if (!label.isNull() && label.isValid())
+        cart.label = label.toString();
+    const QJsonDocument document = QJsonDocument::fromJson(row.value(QStringLiteral("lines_json")).toByteArray());
+    if (!document.isArray())
+        throw ArgumentError(QStringLiteral("Les lignes de ce panier sont illisibles."));
+    for (const QJsonValue& value : document.array()) {
+        if (!value.isObject())
+            throw ArgumentError(QStringLiteral("Les lignes de ce panier sont illisibles."));
+        cart.lines.append(CartLine::fromJson(value.toObject()));
+    }
+    const QVariant type = row.value(QStringLiteral("discount_type"));
+    cart.discountType = type.isNull() || !type.isValid() ? QStringLiteral("NONE") : type.toString();
+    cart.discountValue = row.value(QStringLiteral("discount_value")).toDouble();
+    const std::optional<QDateTime> heldAt = parseIsoInstant(row.value(QStringLiteral("held_at")).toString());
+    cart.heldAt = heldAt ? heldAt->toLocalTime() : QDateTime();
+    return cart;
+}
+
+HeldCartRevalidation revalidateHeldCartLines(const QList<CartLine>& lines,
+    const std::optional<QSet<QString>>& availableSerialNumbers, const QHash<QString, double>& productCeilings,
+    const QHash<QString, double>& variantStock)
+{
+    constexpr double tolerance = 0.0001;
+    QHash<QString, double> freeProducts = productCeilings;
+    QHash<QString, double> freeVariants = variantStock;
+    HeldCartRevalidation result;
+    for (const CartLine& line : lines) {
+        if (!line.serialNumbers.isEmpty() && availableSerialNumbers) {
+            QStringList kept;
+            for (const QString& number : line.serialNumbers)
+                if (availableSerialNumbers->contains(number))
+                    kept.append(number);
+            if (kept.size() == line.serialNumbers.size()) {
+                result.lines.append(line);
+                continue;
+            }
+            result.adjustments.append({ line.displayName(), line.quantity, double(kept.size()) });
+            if (!kept.isEmpty())
+                result.lines.append(line.copyWith(double(kept.size()), kept));
+            continue;
+        }
+        // A part is served from its product's parts, never from the product's own stock.
+        if (line.partId) {
+            result.lines.append(line);
+            continue;
+        }
+        QHash<QString, double>& free = line.variantId ? freeVariants : freeProducts;
+        const QString key = line.variantId.value_or(line.productId);
+        const auto found = free.find(key);
+        if (found == free.end()) {
+            result.lines.append(line);
+            continue;
+        }
+        const double available = found.value();
+        if (line.quantity - available > tolerance) {
+            result.adjustments.append({ line.displayName(), line.quantity, std::max(available, 0.0) });
+            if (available > tolerance) {
+                found.value() = 0;
+                result.lines.append(line.copyWith(available));
+            }
+        } else {
+            found.value() = available - line.quantity;
+            result.lines.append(line);
+        }
+    }
+    return result;
+}
+
+QHash<QString, double> plafondsDeStockPourReprise(const QList<Product>& products)
+{
+    QHash<QString, double> ceilings;
+    for (const Product& product : products)
+        if (!product.variantAxis1Label && !product.composed && !product.isService)
+            ceilings.insert(product.id, product.currentStock);
+    return ceilings;
+}
+
+QString texteDeRemiseReprise(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    if (value == std::floor(value))
+        return QString::number(value, 'f', 1);
+    return QString::number(value, 'g', 15);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/printing/domain/receipt_data.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+class QWidget;
+
+enum class IssueImpression { imprime, sansImprimante, echec };
+
+// Prints a receipt (or an unpaid note) on the remembered receipt printer with the ticket settings. Without
+// a remembered printer it opens the printer settings over `context`, waits for them and prints nothing.
+// Never opens the cash drawer.
+QCoro::Task<IssueImpression> imprimerLeRecu(
+    QPointer<QWidget> context, ProviderContainer& container, ReceiptData receipt);

@@ -1,0 +1,65 @@
+#include "core/errors/app_errors.h"
+#include "core/local_db/local_database.h"
+#include "fake_clock.h"
+#include "features/sales/data/held_cart_repository.h"
+#include "temporary_database.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QTest>
+
+namespace {
+
+CartLine ligne(const QString& productId, double quantity)
+{
+    CartLine line;
+    line.productId = productId;
+    line.productName = productId;
+    line.unitPrice = 500;
+    line.currency = "XAF";
+    line.quantity = quantity;
+    return line;
+}
+
+} // namespace
+
+class TestHeldCartRepository : public QObject
+{
+    Q_OBJECT
+private slots:
+    void holdListResumeAndCount()
+    {
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        FakeClock clock;
+        HeldCartRepository repository(db.helper(), clock);
+        QVERIFY_THROWS_EXCEPTION(StateError, await(repository.hold("shop-1", {}, "NONE", 0)));
+        const HeldCart first
+            = await(repository.hold("shop-1", { ligne("p1", 2) }, "FIXED", 100, QString("  Table 4  ")));
+        QCOMPARE(first.label.value_or(QString()), QStringLiteral("Table 4"));
+        clock.advance(60000);
+        const HeldCart second = await(repository.hold("shop-1", { ligne("p2", 1) }, "NONE", 0, QString("   ")));
+        QVERIFY(!second.label);
+        await(repository.hold("shop-2", { ligne("p3", 1) }, "NONE", 0));
+        QCOMPARE(await(repository.heldCartCount("shop-1")), 2);
+
+        // One unreadable row does not hide the others and can still be discarded.
+        await(local.execute("UPDATE held_carts SET lines_json = 'cassé' WHERE id = ?", { second.id }));
+        HeldCartListing listing = await(repository.listHeldCarts("shop-1"));
+        QCOMPARE(listing.carts.size(), 1);
+        QCOMPARE(listing.carts.first().id, first.id);
+        QCOMPARE(listing.carts.first().discountValue, 100.0);
+        QCOMPARE(listing.unreadableIds, QStringList { second.id });
+        await(repository.discard(second.id));
+
+        const std::optional<HeldCart> resumed = await(repository.resume(first.id));
+        QVERIFY(resumed);
+        QCOMPARE(resumed->lines.first().quantity, 2.0);
+        QVERIFY(!await(repository.resume(first.id)));
+        QCOMPARE(await(repository.heldCartCount("shop-1")), 0);
+        QCOMPARE(await(repository.heldCartCount("shop-2")), 1);
+    }
+};
+
+QUARNET_GUILESS_TEST(TestHeldCartRepository)
+#include "tst_held_cart_repository.moc"

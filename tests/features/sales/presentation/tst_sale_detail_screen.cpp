@@ -1,0 +1,144 @@
+#include "core/formatting/money_format.h"
+#include "core/sharing/ui/imprimer_pdf.h"
+#include "features/sales/presentation/sale_detail_screen.h"
+#include "pdf_reader.h"
+#include "queued_sales.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+Shop boutique()
+{
+    Shop shop;
+    shop.id = "shop-1";
+    shop.name = "Boutique";
+    shop.currency = "XAF";
+    shop.organizationId = "org-1";
+    return shop;
+}
+
+QJsonObject venteJson()
+{
+    return { { "id", "s1" }, { "clientSaleId", "c-s1" }, { "shopId", "shop-1" }, { "subtotal", 3000 },
+        { "discountAmount", 0 }, { "totalAmount", 3000 }, { "currency", "XAF" },
+        { "createdAt", "2026-03-02T08:00:00Z" }, { "receivedAt", "2026-03-02T08:20:00Z" },
+        { "documentNumber", "V-00007" }, { "priceAdjustment", -250 },
+        { "items", QJsonArray { QJsonObject { { "productId", "gone" }, { "quantity", 3 }, { "unitPrice", 1000 } } } },
+        { "payments", QJsonArray { QJsonObject { { "method", "CASH" }, { "amount", 3000 } } } },
+        { "cashReceived", 3000 }, { "changeGiven", 0 } };
+}
+
+struct Fixture
+{
+    explicit Fixture(const QString& r) : role(r), harness(QSize(1000, 900), t.clock)
+    {
+        t.signIn(role);
+        connaitreLesBoutiques(db.open(), { "shop-1" });
+        t.container.overrideWith(pdfPrinterProvider, [this](ProviderContainer&) {
+            return std::make_unique<PdfPrinter>([this](QByteArray bytes, QString nom) -> QCoro::Task<bool> {
+                printed.append({ bytes, nom });
+                co_return true;
+            });
+        });
+    }
+    void open(const QJsonObject& sale)
+    {
+        screen = new SaleDetailScreen(t.container, boutique(), Sale::fromJson(sale));
+        QSignalSpy loaded(screen.data(), &SaleDetailScreen::loaded);
+        harness.show(screen);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        for (int i = 0; i < 100 && !screen->peutFacturer() && role != "EMPLOYEE"; ++i)
+            QTest::qWait(10);
+        harness.settle();
+    }
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 500 && !condition(); ++i)
+            QTest::qWait(10);
+        return condition();
+    }
+
+    QString role;
+    TemporaryDatabase db;
+    TestContainer t;
+    ScreenHarness harness;
+    QPointer<SaleDetailScreen> screen;
+    QList<QPair<QByteArray, QString>> printed;
+};
+
+} // namespace
+
+class TestSaleDetailScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void showsTheSaleAsTheServerGaveIt()
+    {
+        Fixture f("EMPLOYEE");
+        f.open(venteJson());
+        QVERIFY(f.harness.shows("Produit supprimé × 3"));
+        QVERIFY(f.harness.shows("Synchronisée le 02/03/2026"));
+        QVERIFY(f.harness.shows("Écart avec le prix catalogue"));
+        QVERIFY(f.harness.shows("- " + formatMoneyForDocument(250, "XAF")));
+        QVERIFY(f.harness.shows("Reçu en espèces"));
+        QVERIFY(!f.harness.shows("Monnaie rendue"));
+        QVERIFY(f.harness.find("ticket-imprimer"));
+        QVERIFY(!f.harness.find("facture-pdf"));
+        QVERIFY(!f.harness.shows("TICKET DE CAISSE"));
+    }
+
+    void invoiceAsksTheAddresseeThenPrints()
+    {
+        Fixture f("OWNER");
+        f.open(venteJson());
+        QVERIFY(f.harness.shows("TICKET DE CAISSE"));
+        QVERIFY(f.harness.find<QPushButton>("facture-pdf")->isEnabled());
+        // Cancelling the addressee produces nothing.
+        QVERIFY(f.harness.click("facture-imprimer"));
+        QVERIFY(f.waitFor([&] { return f.harness.find("client-facture-nom") != nullptr; }));
+        QVERIFY(f.harness.shows("Au nom de qui ?"));
+        f.harness.navigator()->pop();
+        f.harness.settle();
+        QVERIFY(f.printed.isEmpty());
+        QVERIFY(!f.screen->invoiceBusy());
+
+        QVERIFY(f.harness.click("facture-imprimer"));
+        QVERIFY(f.waitFor([&] { return f.harness.find("client-facture-nom") != nullptr; }));
+        QVERIFY(f.harness.click("client-facture-continuer"));
+        QVERIFY(f.harness.shows("Indiquez le nom du client"));
+        f.harness.find<QLineEdit>("client-facture-nom")->setText("Garage Moderne");
+        QSignalSpy done(f.screen.data(), &SaleDetailScreen::documentFinished);
+        QVERIFY(f.harness.click("client-facture-continuer"));
+        QVERIFY(!done.isEmpty() || done.wait(15000));
+        QCOMPARE(f.printed.size(), 1);
+        QCOMPARE(f.printed.first().second, QStringLiteral("facture-V-00007"));
+        PdfReader reader(f.printed.first().first);
+        QVERIFY(reader.text(0).contains("Garage Moderne"));
+        QVERIFY(reader.text(0).contains("Produit supprimé") || reader.text(0).contains("Article"));
+    }
+
+    void unnumberedSaleCannotBeInvoiced()
+    {
+        Fixture f("SHOP_MANAGER");
+        QJsonObject sale = venteJson();
+        sale.remove("documentNumber");
+        f.open(sale);
+        QVERIFY(!f.harness.find<QPushButton>("facture-pdf")->isEnabled());
+        QVERIFY(f.harness.shows("Disponible une fois la vente synchronisée"));
+    }
+};
+
+QUARNET_TEST(TestSaleDetailScreen)
+#include "tst_sale_detail_screen.moc"

@@ -1,0 +1,203 @@
+#include "core/formatting/money_format.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/sales/data/sales_providers.h"
+#include "features/sales/presentation/sale_history_tile.h"
+#include "features/sales/presentation/sales_history_screen.h"
+#include "queued_sales.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString salesPath = QStringLiteral("/api/shops/shop-1/sales");
+
+Shop boutique()
+{
+    Shop shop;
+    shop.id = "shop-1";
+    shop.name = "Boutique";
+    shop.currency = "XAF";
+    shop.organizationId = "org-1";
+    return shop;
+}
+
+QJsonObject vente(const QString& id, double total, double due = 0)
+{
+    QJsonObject sale { { "id", id }, { "clientSaleId", QString("c-" + id) }, { "shopId", "shop-1" },
+        { "subtotal", total }, { "totalAmount", total }, { "currency", "XAF" }, { "createdAt", "2026-03-02T07:00:00Z" },
+        { "cancellable", true }, { "returnable", true }, { "documentNumber", QString("V-" + id) },
+        { "createdByUserEmail", "awa.ndiaye@example.com" },
+        { "items",
+            QJsonArray { QJsonObject {
+                { "productId", "p1" }, { "quantity", 1 }, { "unitPrice", total }, { "productName", "Riz" } } } },
+        { "payments", QJsonArray { QJsonObject { { "method", due > 0 ? "CREDIT" : "CASH" }, { "amount", total } } } } };
+    if (due > 0) {
+        sale.insert("creditAmount", due);
+        sale.insert("amountDue", due);
+        sale.insert("settled", false);
+        sale.insert("customerId", "cust-1");
+        sale.insert("customerName", "Mme Ekane");
+    }
+    return sale;
+}
+
+struct Fixture
+{
+    explicit Fixture(const QString& role = "OWNER") : harness(QSize(1280, 720), t.clock)
+    {
+        t.signIn(role);
+        connaitreLesBoutiques(db.open(), { "shop-1" });
+        t.server.on("GET", salesPath, FakeResponse::json(QJsonArray { vente("s1", 5000, 5000), vente("s2", 1500) }));
+        t.server.on("GET", "/api/shops/shop-1/sellers", FakeResponse::json(QJsonArray {}));
+    }
+    void open()
+    {
+        screen = new SalesHistoryScreen(t.container, boutique());
+        QSignalSpy loaded(screen.data(), &SalesHistoryScreen::loaded);
+        harness.show(screen);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        harness.settle();
+    }
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 300 && !condition(); ++i)
+            QTest::qWait(10);
+        return condition();
+    }
+
+    TemporaryDatabase db;
+    TestContainer t;
+    ScreenHarness harness;
+    QPointer<SalesHistoryScreen> screen;
+};
+
+} // namespace
+
+class TestSalesHistoryScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void offlineHistoryShowsTheSnapshotAndARepaymentIsQueued()
+    {
+        Fixture f;
+        await(f.t.container.read(salesRepositoryProvider).listSales("shop-1")); // the copy kept on the device
+        f.t.connectivity.setOnline(false);
+        f.open();
+        QCOMPARE(f.screen->sales().size(), 2);
+        QVERIFY(f.screen->fromCache());
+        QVERIFY(f.harness.find("donnees-en-cache"));
+        QVERIFY(!f.harness.find("charger-plus"));
+        const QString due = "Reste dû : " + formatMoneyForDocument(5000, "XAF");
+        QVERIFY(f.harness.shows(due));
+        QVERIFY(f.harness.shows("Mme Ekane"));
+        QVERIFY(f.harness.shows("Par Awa"));
+
+        QVERIFY(f.harness.click("rembourser"));
+        QVERIFY(f.waitFor([&] { return f.harness.find("montant-remboursement") != nullptr; }));
+        QVERIFY(f.harness.shows("Reste dû : " + formatMoneyForDocument(5000, "XAF")));
+        f.harness.find<QLineEdit>("montant-remboursement")->setText("2000");
+        QSignalSpy done(f.screen.data(), &SalesHistoryScreen::actionFinished);
+        QVERIFY(f.harness.click("encaisser-remboursement"));
+        QVERIFY(!done.isEmpty() || done.wait(5000));
+        f.harness.settle();
+        QVERIFY(f.harness.shows("Remboursement enregistré sur ce téléphone, envoyé dès le retour du réseau."));
+        QVERIFY(f.harness.shows("Reste dû : " + formatMoneyForDocument(3000, "XAF")));
+        const QList<PendingOperation> queued
+            = await(f.t.container.read(syncQueueServiceProvider).pendingOperations(QString("shop-1")));
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued.first().payload.value("amount").toDouble(), 2000.0);
+        QCOMPARE(queued.first().payload.value("saleId").toString(), QStringLiteral("s1"));
+    }
+
+    void pagesOfFiftyAndLoadMore()
+    {
+        Fixture f;
+        f.t.server.on("GET", salesPath, [](const RecordedRequest& r) {
+            const int page = r.query.queryItemValue("page").toInt();
+            QJsonArray sales;
+            for (int i = 0; i < (page == 0 ? 50 : 10); ++i)
+                sales.append(vente(QStringLiteral("p%1-%2").arg(page).arg(i), 1000));
+            return FakeResponse::json(sales);
+        });
+        f.open();
+        QCOMPARE(f.screen->sales().size(), 50);
+        QVERIFY(f.screen->hasMore());
+        QVERIFY(f.harness.find("charger-plus"));
+        QSignalSpy loaded(f.screen.data(), &SalesHistoryScreen::loaded);
+        f.screen->loadMore();
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        f.harness.settle();
+        QCOMPARE(f.screen->sales().size(), 60);
+        QVERIFY(!f.screen->hasMore());
+        QVERIFY(!f.harness.find("charger-plus"));
+        QCOMPARE(f.t.server.requestsTo("GET", salesPath).last().query.queryItemValue("page"), QStringLiteral("1"));
+    }
+
+    void tooLargeARepaymentIsRefused()
+    {
+        Fixture f;
+        f.open();
+        QVERIFY(f.harness.click("rembourser"));
+        QVERIFY(f.waitFor([&] { return f.harness.find("montant-remboursement") != nullptr; }));
+        f.harness.find<QLineEdit>("montant-remboursement")->setText("5000,01");
+        QVERIFY(f.harness.click("encaisser-remboursement"));
+        QVERIFY(f.waitFor([&] { return f.harness.shows("Ce montant dépasse ce qui reste dû"); }));
+        for (const RecordedRequest& request : f.t.server.requests())
+            QVERIFY(request.method != "POST");
+    }
+
+    void actionsFollowTheRole_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("manages");
+        QTest::newRow("owner") << "OWNER" << true;
+        QTest::newRow("manager") << "SHOP_MANAGER" << true;
+        QTest::newRow("employee") << "EMPLOYEE" << false;
+    }
+    void actionsFollowTheRole()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, manages);
+        Fixture f(role);
+        f.open();
+        QVERIFY(f.waitFor([&] { return f.screen->role().has_value(); }));
+        f.harness.settle();
+        QCOMPARE(f.harness.find("annuler") != nullptr, manages);
+        QCOMPARE(f.harness.find("retour") != nullptr, manages);
+        QVERIFY(f.harness.find("rembourser"));
+    }
+
+    void dateLineAndTileParts()
+    {
+        const QDate today(2026, 3, 2);
+        QCOMPARE(
+            SalesHistoryScreen::formatDate(QDateTime(today, QTime(9, 5)), today), QStringLiteral("Aujourd’hui 09:05"));
+        QCOMPARE(SalesHistoryScreen::formatDate(QDateTime(today.addDays(-1), QTime(23, 59)), today),
+            QStringLiteral("Hier 23:59"));
+        QCOMPARE(SalesHistoryScreen::formatDate(QDateTime(today.addDays(-2), QTime(8, 0)), today),
+            QStringLiteral("28/02/2026 08:00"));
+        Sale sale = Sale::fromJson(vente("s9", 3000));
+        sale.payments = { { 1000, "CASH", {} }, { 1000, "MOBILE_MONEY", {} }, { 1000, "CASH", {} }, { 0, "WAVE", {} } };
+        QCOMPARE(SaleHistoryTile::methodsText(sale), QStringLiteral("Espèces + Mobile Money + WAVE"));
+        QCOMPARE(SaleHistoryTile::detailText(sale, true), QStringLiteral("V-s9 · 1 produit"));
+        sale.cancelled = true;
+        sale.cancelledByUserEmail = "paul.mba@example.com";
+        QCOMPARE(SaleHistoryTile::authorText(sale), QStringLiteral("Annulée par Paul"));
+        sale.creditAmount = 500;
+        sale.settled = false;
+        QVERIFY(!SaleHistoryTile::inDebt(sale));
+    }
+};
+
+QUARNET_TEST(TestSalesHistoryScreen)
+#include "tst_sales_history_screen.moc"
