@@ -71,6 +71,14 @@ enum class AppIcon {
     warning,
     cancel,
     eventRepeat,
+    // Customers and credit.
+    call,
+    sms,
+    chat,
+    place,
+    checkCircle,
+    hourglass,
+    payments,
 };
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);

@@ -627,6 +627,24 @@ private slots:
             j.app->navigator()->pop();
             QTRY_VERIFY(counter->cart().isEmpty());
         }
+        // Customers and credit: "Relances", "Argent dehors" and a customer's file opened from it.
+        {
+            j.app->navigator()->popUntil("accueil-boutique");
+            QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+            j.openSheet();
+            j.tap("Relances");
+            QTRY_VERIFY(j.find("relance-cust-demo-1-sale-demo-11"));
+            j.snapshot("relances");
+            j.app->navigator()->popUntil("accueil-boutique");
+            QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+            j.openSheet();
+            j.tap("Argent dehors");
+            QTRY_VERIFY(j.find("debiteur-cust-demo-4"));
+            j.snapshot("argent-dehors");
+            QTest::mouseClick(j.find("debiteur-cust-demo-1"), Qt::LeftButton);
+            QTRY_VERIFY(j.find("epargne-lay-demo-1"));
+            j.snapshot("fiche-client");
+        }
     }
 };
 
