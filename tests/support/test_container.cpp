@@ -2,7 +2,7 @@
 
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
-#include "core/sharing/link_opening.h"
+#include "core/sharing/link_launching.h"
 #include "test_tasks.h"
 #include <QCoreApplication>
 #include <QThread>
@@ -10,14 +10,14 @@
 namespace {
 
 // Hands the container's links to the test's fake, which the test reads before or after any screen asks.
-class LiensVers : public LinkOpener
+class LiensVers : public LinkLauncher
 {
 public:
-    explicit LiensVers(LinkOpener& to) : m_to(to) { }
+    explicit LiensVers(LinkLauncher& to) : m_to(to) { }
     bool open(const QUrl& link) override { return m_to.open(link); }
 
 private:
-    LinkOpener& m_to;
+    LinkLauncher& m_to;
 };
 
 } // namespace
@@ -34,7 +34,7 @@ TestContainer::TestContainer(bool online) : connectivity(online)
     container.overrideWith(
         clockProvider, [this](ProviderContainer&) { return std::make_unique<ClockRef>(ClockRef { &clock }); });
     container.overrideWith(
-        linkOpenerProvider, [this](ProviderContainer&) { return std::make_unique<LiensVers>(links); });
+        linkLauncherProvider, [this](ProviderContainer&) { return std::make_unique<LiensVers>(links); });
 }
 
 void TestContainer::signIn(const QString& role)

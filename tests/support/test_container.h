@@ -4,7 +4,7 @@
 #include "fake_api_server.h"
 #include "fake_clock.h"
 #include "fake_connectivity.h"
-#include "fake_link_opener.h"
+#include "fake_link_launcher.h"
 #include "in_memory_secure_store.h"
 
 #include <memory>
@@ -29,7 +29,7 @@ public:
     FakeClock clock;
     FakeConnectivity connectivity;
     InMemorySecureStore* secureStore = nullptr; // owned by the container once read
-    FakeLinkOpener links; // what the container's link opener was given; no link ever leaves a test
+    FakeLinkLauncher links; // what the container's link opener was given; no link ever leaves a test
     ProviderContainer container;
 
     // Stores a signed-in session (access "access", refresh "refresh", organisation "org-1", user "user-1").

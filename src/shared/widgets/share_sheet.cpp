@@ -1,6 +1,6 @@
 #include "shared/widgets/share_sheet.h"
 
-#include "platform/links/link_opener.h"
+#include "platform/links/link_launcher.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 
@@ -32,7 +32,7 @@ QUrl lienDePartage(CanalDePartage canal, const QString& text, const QString& sub
     return QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode);
 }
 
-QCoro::Task<bool> partagerTexte(QWidget* context, LinkOpener& links, QString text, QString subject)
+QCoro::Task<bool> partagerTexte(QWidget* context, LinkLauncher& links, QString text, QString subject)
 {
     Navigator* navigator = context ? Navigator::of(context) : nullptr;
     if (!navigator)
@@ -58,7 +58,7 @@ QCoro::Task<bool> partagerTexte(QWidget* context, LinkOpener& links, QString tex
         QGuiApplication::clipboard()->setText(text);
         return true;
     });
-    LinkOpener* opener = &links;
+    LinkLauncher* opener = &links;
     const auto open = [text, subject, opener](CanalDePartage canal) {
         return [text, subject, canal, opener] { return opener->open(lienDePartage(canal, text, subject)); };
     };

@@ -3,7 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
-class LinkOpener;
+class LinkLauncher;
 class QUrl;
 class QWidget;
 
@@ -16,4 +16,4 @@ QUrl lienDePartage(CanalDePartage canal, const QString& text, const QString& sub
 // The desktop's share sheet for a plain text: copy it, or hand it to WhatsApp, SMS or e-mail through
 // their links through `links`. False when it cannot be opened (no navigator holds `context`) or when the
 // chosen link could not be opened.
-QCoro::Task<bool> partagerTexte(QWidget* context, LinkOpener& links, QString text, QString subject);
+QCoro::Task<bool> partagerTexte(QWidget* context, LinkLauncher& links, QString text, QString subject);

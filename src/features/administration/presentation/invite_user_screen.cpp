@@ -1,7 +1,7 @@
 #include "features/administration/presentation/invite_user_screen.h"
 
 #include "core/network/offline_guard.h"
-#include "core/sharing/link_opening.h"
+#include "core/sharing/link_launching.h"
 #include "core/validation/email_format.h"
 #include "core/validation/phone_format.h"
 #include "design/app_theme.h"
@@ -288,9 +288,9 @@ QCoro::Task<> InviteUserScreen::showInvitationCreated(AppUser user)
     QPushButton* share = dialog->addButton(QStringLiteral("Envoyer par WhatsApp/SMS"), true);
     share->setObjectName(QStringLiteral("invitationShare"));
     connect(done, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
-    LinkOpener* links = &m_container.read(linkOpenerProvider);
+    LinkLauncher* links = &m_container.read(linkLauncherProvider);
     connect(share, &QPushButton::clicked, dialog, [dialog, text, links] {
-        [](QPointer<AppDialog> shown, QString shared, LinkOpener* links) -> QCoro::Task<> {
+        [](QPointer<AppDialog> shown, QString shared, LinkLauncher* links) -> QCoro::Task<> {
             auto sharing = partagerTexte(shown, *links, shared, QStringLiteral("Votre compte Zelvora"));
             const bool opened = co_await std::move(sharing);
             if (!opened && shown)

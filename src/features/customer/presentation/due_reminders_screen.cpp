@@ -148,6 +148,7 @@ void DueRemindersScreen::render()
         options.header = summary();
         options.padding = QMargins(16, 8, 16, 16);
         options.spacing = 8;
+        options.minColumn = 440;
         auto* list = new ListeEnColonnes(
             int(m_reminders.size()), [this](int index) { return card(m_reminders.at(index)); }, options);
         list->setObjectName(QStringLiteral("liste-relances"));

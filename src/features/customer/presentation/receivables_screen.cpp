@@ -325,6 +325,7 @@ void ReceivablesScreen::render()
         options.header = entete();
         options.padding = QMargins(16, 8, 16, 16);
         options.spacing = 8;
+        options.minColumn = 440;
         auto* list = new ListeEnColonnes(
             int(m_visible.size()), [this](int index) { return debtorCard(m_visible.at(index)); }, options);
         list->setObjectName(QStringLiteral("liste-argent-dehors"));

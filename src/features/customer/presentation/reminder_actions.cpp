@@ -1,6 +1,6 @@
 #include "features/customer/presentation/reminder_actions.h"
 
-#include "core/sharing/link_opening.h"
+#include "core/sharing/link_launching.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/customer/data/customer_providers.h"
@@ -125,7 +125,7 @@ QCoro::Task<> ReminderActions::launchAndTrace(QUrl link, QString channel)
     QPointer<ReminderActions> self(this);
     bool opened = false;
     try {
-        opened = m_container.read(linkOpenerProvider).open(link);
+        opened = m_container.read(linkLauncherProvider).open(link);
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("Relance non lancée (") + channel + QStringLiteral(") : ")
                 + QString::fromUtf8(error.what());

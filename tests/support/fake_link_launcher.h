@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/links/link_opener.h"
+#include "platform/links/link_launcher.h"
 
 #include <QList>
 
 // A link opener for tests: records every link it is given and answers `opens`.
-class FakeLinkOpener : public LinkOpener
+class FakeLinkLauncher : public LinkLauncher
 {
 public:
     bool open(const QUrl& link) override;

@@ -3,16 +3,16 @@
 #include <QUrl>
 
 // Hands a link (tel:, sms:, mailto:, a web address) to the application the system chooses for it.
-class LinkOpener
+class LinkLauncher
 {
 public:
-    virtual ~LinkOpener() = default;
+    virtual ~LinkLauncher() = default;
     // True when the system took the link, false when no application could open it.
     virtual bool open(const QUrl& link) = 0;
 };
 
 // The desktop's own way: QDesktopServices.
-class DesktopLinkOpener : public LinkOpener
+class DesktopLinkLauncher : public LinkLauncher
 {
 public:
     bool open(const QUrl& link) override;
