@@ -115,7 +115,7 @@ QCoro::Task<QString> ReminderActions::messageAvecOuPayer()
         const QList<MobilePaymentAccount> kept = co_await std::move(reading);
         rafraichirLesComptes(accounts, m_target.shopId);
         co_return m_target.message + lignePaiementPourRelance(kept);
-    } catch (const std::exception&) {
+    } catch (...) {
         co_return m_target.message;
     }
 }
