@@ -4,8 +4,11 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_detail_screen.h"
+#include "features/customer/presentation/customer_menu_entries.h"
+#include "features/shop/presentation/create_shop_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
+#include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -271,6 +274,24 @@ private slots:
         f.harness.settle();
         QVERIFY(f.screen->customer().active);
         QCOMPARE(f.t.server.requestsTo("POST", base + "/c1/reactivate").size(), 1);
+    }
+
+    void otherFeaturesOpenTheFileByName()
+    {
+        Fixture f;
+        enregistrerClients(f.t.container);
+        const RegistreDuMenu& menu = f.t.container.read(registreDuMenuProvider);
+        QVERIFY(menu.offre("Relances"));
+        QVERIFY(menu.offre("Argent dehors"));
+        const auto fabrique = menu.ecranLie("fiche-client");
+        QVERIFY(fabrique);
+        Customer rose;
+        rose.id = "c1";
+        rose.name = "Rose";
+        std::unique_ptr<QWidget> screen(fabrique(f.t.container,
+            { { "shop", QVariant::fromValue(boutiqueDeTest()) }, { "customer", QVariant::fromValue(rose) } }));
+        QVERIFY(qobject_cast<CustomerDetailScreen*>(screen.get()));
+        QVERIFY(!fabrique(f.t.container, { { "shop", QVariant::fromValue(boutiqueDeTest()) } }));
     }
 
     void aGlobalRepaymentSummarySaysWhatWasSettled_data()
