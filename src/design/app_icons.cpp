@@ -139,6 +139,20 @@ const char* shape(AppIcon icon)
         return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M12 11v5.5" stroke="C" stroke-width="2" stroke-linecap="round"/><circle cx="12" cy="7.8" r="1.2" fill="C"/>)";
     case AppIcon::eventRepeat:
         return R"(<rect x="3.5" y="5" width="17" height="15.5" rx="2" fill="none" stroke="C" stroke-width="2"/><path d="M3.5 10h17M8 3v4M16 3v4" stroke="C" stroke-width="2" stroke-linecap="round"/><path d="M15.5 15a3.5 3.5 0 1 1-1-2.5M14.8 11.2v1.6h-1.6" fill="none" stroke="C" stroke-width="1.6" stroke-linecap="round"/>)";
+    case AppIcon::call:
+        return R"(<path d="M6.5 3.5h3l1.5 4.5-2 1.5a11 11 0 0 0 5.5 5.5l1.5-2 4.5 1.5v3a2 2 0 0 1-2 2A16 16 0 0 1 4.5 5.5a2 2 0 0 1 2-2z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/>)";
+    case AppIcon::sms:
+        return R"(<path d="M3.5 4.5h17v12H9l-5.5 4z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><path d="M8 9h8M8 12.5h5" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::chat:
+        return R"(<path d="M12 3.5a8.5 8.5 0 0 0-7.4 12.7L3.5 20.5l4.4-1.1A8.5 8.5 0 1 0 12 3.5z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><path d="M9 10.5c.5 2 2.5 4 4.5 4.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::place:
+        return R"(<path d="M12 21s-6.5-6-6.5-11a6.5 6.5 0 0 1 13 0c0 5-6.5 11-6.5 11z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><circle cx="12" cy="10" r="2.3" fill="none" stroke="C" stroke-width="2"/>)";
+    case AppIcon::checkCircle:
+        return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M8 12.3l2.7 2.7L16 9.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::hourglass:
+        return R"(<path d="M6.5 3.5h11M6.5 20.5h11M7.5 3.5c0 5 4.5 5.5 4.5 8.5s-4.5 3.5-4.5 8.5M16.5 3.5c0 5-4.5 5.5-4.5 8.5s4.5 3.5 4.5 8.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::payments:
+        return R"(<rect x="5.5" y="8" width="16" height="10" rx="1.5" fill="none" stroke="C" stroke-width="2"/><circle cx="13.5" cy="13" r="2.3" fill="none" stroke="C" stroke-width="2"/><path d="M2.5 5.5v9M2.5 5.5h15" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
     case AppIcon::logout:
         return R"(<path d="M10 4H5v16h5M15 8l4 4-4 4M19 12H9.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
     }

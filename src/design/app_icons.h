@@ -73,6 +73,14 @@ enum class AppIcon {
     checkCircle,
     info,
     eventRepeat,
+    // Customers and credit.
+    call,
+    sms,
+    chat,
+    place,
+    checkCircle,
+    hourglass,
+    payments,
 };
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);

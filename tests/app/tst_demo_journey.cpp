@@ -306,10 +306,10 @@ private slots:
         QCOMPARE(entries,
             (QStringList { "Catalogue", "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations",
                 "Avances sur salaire", "Présence", "Paie", "Congés", "Commissions", "Caisse du jour",
-                "Pointage Mobile Money", "Épargnes clients", "Mon argent dans 30 jours", "Imprimante de ticket",
-                "Ticket de caisse",
-                "Paiement mobile", "Délais d'annulation et de retour", "Changer mon mot de passe",
-                "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
+                "Pointage Mobile Money", "Relances", "Argent dehors", "Épargnes clients", "Mon argent dans 30 jours",
+                "Imprimante de ticket", "Ticket de caisse", "Paiement mobile", "Délais d'annulation et de retour",
+                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
+                "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -749,6 +749,23 @@ private slots:
             QTRY_VERIFY(!qobject_cast<SaleDetailScreen*>(j.top())->isLoading());
             QTest::qWait(200);
             j.snapshot("detail-de-vente");
+        // Customers and credit: "Relances", "Argent dehors" and a customer's file opened from it.
+        {
+            j.app->navigator()->popUntil("accueil-boutique");
+            QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+            j.openSheet();
+            j.tap("Relances");
+            QTRY_VERIFY(j.find("relance-cust-demo-1-sale-demo-11"));
+            j.snapshot("relances");
+            j.app->navigator()->popUntil("accueil-boutique");
+            QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+            j.openSheet();
+            j.tap("Argent dehors");
+            QTRY_VERIFY(j.find("debiteur-cust-demo-4"));
+            j.snapshot("argent-dehors");
+            QTest::mouseClick(j.find("debiteur-cust-demo-1"), Qt::LeftButton);
+            QTRY_VERIFY(j.find("epargne-lay-demo-1"));
+            j.snapshot("fiche-client");
         }
     }
 };

@@ -2,9 +2,25 @@
 
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
+#include "core/sharing/link_launching.h"
 #include "test_tasks.h"
 #include <QCoreApplication>
 #include <QThread>
+
+namespace {
+
+// Hands the container's links to the test's fake, which the test reads before or after any screen asks.
+class LiensVers : public LinkLauncher
+{
+public:
+    explicit LiensVers(LinkLauncher& to) : m_to(to) { }
+    bool open(const QUrl& link) override { return m_to.open(link); }
+
+private:
+    LinkLauncher& m_to;
+};
+
+} // namespace
 
 TestContainer::TestContainer(bool online) : connectivity(online)
 {
@@ -17,6 +33,8 @@ TestContainer::TestContainer(bool online) : connectivity(online)
     });
     container.overrideWith(
         clockProvider, [this](ProviderContainer&) { return std::make_unique<ClockRef>(ClockRef { &clock }); });
+    container.overrideWith(
+        linkLauncherProvider, [this](ProviderContainer&) { return std::make_unique<LiensVers>(links); });
 }
 
 void TestContainer::signIn(const QString& role)

@@ -4,13 +4,14 @@
 #include "fake_api_server.h"
 #include "fake_clock.h"
 #include "fake_connectivity.h"
+#include "fake_link_launcher.h"
 #include "in_memory_secure_store.h"
 
 #include <memory>
 
 // A provider container wired with the test doubles: the fake API server's address, an in-memory secure
-// store, a fake clock and a fake connectivity (installed as the process's facility). Everything else is real.
-// Pair it with a TemporaryDatabase, which installs the shared database.
+// store, a fake clock, a fake link opener and a fake connectivity (installed as the process's facility). Everything
+// else is real. Pair it with a TemporaryDatabase, which installs the shared database.
 //
 //     TestContainer t;            // online, clock at 2026-03-02 09:00
 //     t.server.on("GET", "/api/me", FakeResponse::json(...));
@@ -28,6 +29,7 @@ public:
     FakeClock clock;
     FakeConnectivity connectivity;
     InMemorySecureStore* secureStore = nullptr; // owned by the container once read
+    FakeLinkLauncher links; // what the container's link opener was given; no link ever leaves a test
     ProviderContainer container;
 
     // Stores a signed-in session (access "access", refresh "refresh", organisation "org-1", user "user-1").

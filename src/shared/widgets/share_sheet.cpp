@@ -1,10 +1,10 @@
 #include "shared/widgets/share_sheet.h"
 
+#include "platform/links/link_launcher.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QUrl>
@@ -32,7 +32,7 @@ QUrl lienDePartage(CanalDePartage canal, const QString& text, const QString& sub
     return QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode);
 }
 
-QCoro::Task<bool> partagerTexte(QWidget* context, QString text, QString subject)
+QCoro::Task<bool> partagerTexte(QWidget* context, LinkLauncher& links, QString text, QString subject)
 {
     Navigator* navigator = context ? Navigator::of(context) : nullptr;
     if (!navigator)
@@ -58,8 +58,9 @@ QCoro::Task<bool> partagerTexte(QWidget* context, QString text, QString subject)
         QGuiApplication::clipboard()->setText(text);
         return true;
     });
-    const auto open = [text, subject](CanalDePartage canal) {
-        return [text, subject, canal] { return QDesktopServices::openUrl(lienDePartage(canal, text, subject)); };
+    LinkLauncher* opener = &links;
+    const auto open = [text, subject, opener](CanalDePartage canal) {
+        return [text, subject, canal, opener] { return opener->open(lienDePartage(canal, text, subject)); };
     };
     add(QStringLiteral("WhatsApp"), QStringLiteral("partage-whatsapp"), open(CanalDePartage::whatsapp));
     add(QStringLiteral("SMS"), QStringLiteral("partage-sms"), open(CanalDePartage::sms));

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+class LinkLauncher;
 class QUrl;
 class QWidget;
 
@@ -13,6 +14,6 @@ enum class CanalDePartage { whatsapp, sms, email };
 QUrl lienDePartage(CanalDePartage canal, const QString& text, const QString& subject = {});
 
 // The desktop's share sheet for a plain text: copy it, or hand it to WhatsApp, SMS or e-mail through
-// their links. False when it cannot be opened (no navigator holds `context`) or when the chosen link could
-// not be opened.
-QCoro::Task<bool> partagerTexte(QWidget* context, QString text, QString subject);
+// their links through `links`. False when it cannot be opened (no navigator holds `context`) or when the
+// chosen link could not be opened.
+QCoro::Task<bool> partagerTexte(QWidget* context, LinkLauncher& links, QString text, QString subject);

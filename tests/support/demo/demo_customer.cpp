@@ -30,6 +30,7 @@ struct Client
     QList<Vente> ventes;
     int remindersSent = 0;
     QString lastRemindedAt;
+    QString lastChannel = QStringLiteral("CALL");
 };
 
 struct Etat
@@ -97,7 +98,7 @@ Etat* donneesDeDemo()
         {} });
     akwa.append({ client("cust-demo-4", "shop-demo-1", "Awa Fadimatou", "655112233",
                       { { "secondaryPhone", "677001122" }, { "notes", "Paie toujours le vendredi" } }),
-        { vente("sale-demo-41", 42000, 42000, -45, 60) } });
+        { vente("sale-demo-41", 42000, 42000, -45, 60), vente("sale-demo-42", 9000, 9000, -95, 120) } });
     akwa.append({ client("cust-demo-5", "shop-demo-1", "Jean-Pierre Kamdem", "694556677",
                       { { "active", false }, { "deactivatedAt", iso(QDateTime::currentDateTimeUtc().addDays(-5)) } }),
         {} });
@@ -109,6 +110,8 @@ Etat* donneesDeDemo()
                            { { "type", "ENTREPRISE" }, { "taxId", "P098765432109B" } }),
         { vente("sale-demo-221", 120000, 120000, 25, 5) } });
     bonapriso.append({ client("cust-demo-23", "shop-demo-2", "Roger Mbappé", "651998877"), {} });
+    akwa[0].remindersSent = 1;
+    akwa[0].lastRemindedAt = iso(QDateTime::currentDateTimeUtc().addDays(-1));
     const QDate today = QDate::currentDate();
     for (QList<Client>& clients : etat->clients) {
         for (Client& c : clients)
@@ -137,15 +140,62 @@ QJsonArray ventesJson(const Client& c)
     return list;
 }
 
+// The sales behind the credit history, as the sales history lists them.
+QJsonArray achatsJson(const Client& c)
+{
+    QJsonArray list;
+    int number = 1200;
+    for (const Vente& v : c.ventes)
+        list.append(QJsonObject { { "id", v.saleId }, { "shopId", c.json.value("shopId") },
+            { "totalAmount", v.creditAmount }, { "currency", "XAF" }, { "creditAmount", v.creditAmount },
+            { "amountDue", v.amountDue }, { "settled", v.amountDue < 0.005 }, { "cancelled", false },
+            { "documentNumber", QStringLiteral("V-%1").arg(++number, 5, 10, QLatin1Char('0')) },
+            { "createdAt", iso(v.createdAt) } });
+    return list;
+}
+
+// The layaways in progress the layaway screens list for these customers.
+QJsonArray epargnesJson(const Client& c)
+{
+    const auto versement = [](const char* id, const char* method, double amount, const char* at) {
+        return QJsonObject { { "id", id }, { "method", method }, { "amount", amount }, { "recordedAt", at },
+            { "recordedByLabel", "Awa Diallo" } };
+    };
+    const auto epargne = [&c](const char* id, const char* productId, double quantity, double unitPrice,
+                             const QJsonArray& payments, const char* createdAt) {
+        return QJsonObject { { "id", id }, { "shopId", "shop-demo-1" }, { "customerId", c.json.value("id") },
+            { "customerName", c.json.value("name") }, { "customerPhone", QJsonValue::Null },
+            { "lines",
+                QJsonArray { QJsonObject { { "productId", productId }, { "quantity", quantity },
+                    { "unitPrice", unitPrice }, { "lineTotal", quantity * unitPrice } } } },
+            { "totalAmount", quantity * unitPrice }, { "currency", "XAF" }, { "status", "ACTIVE" },
+            { "payments", payments }, { "createdAt", createdAt }, { "createdByUserEmail", "awa@zelvora.test" },
+            { "saleId", QJsonValue::Null }, { "closedAt", QJsonValue::Null } };
+    };
+    const QString id = c.json.value("id").toString();
+    if (id == QLatin1String("cust-demo-1"))
+        return { epargne("lay-demo-1", "shop-demo-1-p2", 1, 21000,
+            { versement("lpay-1", "CASH", 5000, "2026-02-10T09:30:00Z"),
+                versement("lpay-2", "ORANGE_MONEY", 4000, "2026-02-20T16:10:00Z") },
+            "2026-02-10T09:25:00Z") };
+    if (id == QLatin1String("cust-demo-4"))
+        return { epargne("lay-demo-2", "shop-demo-1-p4", 2, 6800,
+            { versement("lpay-3", "CASH", 10000, "2026-02-12T10:00:00Z"),
+                versement("lpay-4", "MOBILE_MONEY", 3600, "2026-02-26T12:00:00Z") },
+            "2026-02-12T09:55:00Z") };
+    return {};
+}
+
 QJsonObject fiche(const Client& c)
 {
     return { { "customer", c.json }, { "balance", c.json.value("balance") }, { "balanceCurrency", "XAF" },
-        { "creditHistory", ventesJson(c) }, { "purchaseHistory", QJsonArray {} },
+        { "creditHistory", ventesJson(c) }, { "purchaseHistory", achatsJson(c) },
         { "reliabilityScore", c.json.value("overdueAmount").toDouble() > 0 ? 55 : 92 },
         { "purchaseSummary",
             QJsonObject { { "purchaseCount", int(c.ventes.size()) + 3 }, { "totalSpent", 85000 }, { "currency", "XAF" },
-                { "lastPurchaseAt", iso(QDateTime::currentDateTimeUtc().addDays(-4)) } } },
-        { "activeLayaways", QJsonArray {} } };
+                { "lastPurchaseAt", iso(QDateTime::currentDateTimeUtc().addDays(-4)) },
+                { "firstPurchaseAt", "2025-11-04T10:00:00Z" }, { "averageBasket", 14200 } } },
+        { "activeLayaways", epargnesJson(c) } };
 }
 
 QJsonObject argentDehors(const QList<Client>& clients)
@@ -210,7 +260,9 @@ QJsonArray relances(const QList<Client>& clients)
             list.append(QJsonObject { { "saleId", v.saleId }, { "customerId", c.json.value("id") },
                 { "customerName", c.json.value("name") }, { "customerPhone", c.json.value("phone") },
                 { "amountDue", v.amountDue }, { "currency", "XAF" }, { "dueDate", v.dueDate.toString(Qt::ISODate) },
-                { "overdue", v.dueDate < today }, { "remindersSent", c.remindersSent } });
+                { "overdue", v.dueDate < today }, { "remindersSent", c.remindersSent },
+                { "lastRemindedAt", c.lastRemindedAt.isEmpty() ? QJsonValue() : QJsonValue(c.lastRemindedAt) },
+                { "lastReminderChannel", c.lastRemindedAt.isEmpty() ? QJsonValue() : QJsonValue(c.lastChannel) } });
         }
     }
     return list;
@@ -342,6 +394,7 @@ FakeResponse route(DemoApi& demo, Etat& etat, const RecordedRequest& r)
     if (third == QLatin1String("reminders")) {
         c->remindersSent += 1;
         c->lastRemindedAt = body.value("occurredAt").toString();
+        c->lastChannel = body.value("channel").toString();
         return FakeResponse::empty(201);
     }
     return DemoApi::message(404, QStringLiteral("Introuvable"));
@@ -349,10 +402,42 @@ FakeResponse route(DemoApi& demo, Etat& etat, const RecordedRequest& r)
 
 } // namespace
 
+// The repayment of one credit sale, under the sales' own path.
+FakeResponse rembourserLaVente(DemoApi& demo, Etat& etat, const QString& shopId, const RecordedRequest& r)
+{
+    if (!demo.authorised(r))
+        return DemoApi::message(401, QStringLiteral("Session expirée."));
+    const QString saleId = segment(r.path, 4);
+    const double amount = r.json().toObject().value("amount").toDouble();
+    for (Client& c : etat.clients[shopId]) {
+        for (Vente& v : c.ventes) {
+            if (v.saleId != saleId)
+                continue;
+            if (amount <= 0 || amount > v.amountDue + 0.005)
+                return DemoApi::message(400, QStringLiteral("Ce montant dépasse ce qui reste dû sur cette vente."));
+            v.amountDue = std::max(0.0, v.amountDue - amount);
+            recompter(c, QDate::currentDate());
+            return FakeResponse::json(
+                QJsonObject { { "saleId", saleId }, { "amount", amount }, { "amountDue", v.amountDue } }, 201);
+        }
+    }
+    return DemoApi::message(404, QStringLiteral("Vente introuvable."));
+}
+
 void installDemoCustomer(DemoApi& demo)
 {
     std::shared_ptr<Etat> etat(donneesDeDemo());
     DemoApi* api = &demo;
+    for (auto it = etat->clients.cbegin(); it != etat->clients.cend(); ++it) {
+        const QString shopId = it.key();
+        for (const Client& c : it.value())
+            for (const Vente& v : c.ventes)
+                demo.server().on("POST",
+                    QStringLiteral("/api/shops/") + shopId + QStringLiteral("/sales/") + v.saleId
+                        + QStringLiteral("/credit-repayments"),
+                    [api, etat, shopId](
+                        const RecordedRequest& r) { return rembourserLaVente(*api, *etat, shopId, r); });
+    }
     for (const QString& shopId : { QStringLiteral("shop-demo-1"), QStringLiteral("shop-demo-2") }) {
         const QString base = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/customers");
         for (const char* method : { "GET", "POST", "PUT" }) {

@@ -1,6 +1,7 @@
 #include "features/administration/presentation/invite_user_screen.h"
 
 #include "core/network/offline_guard.h"
+#include "core/sharing/link_launching.h"
 #include "core/validation/email_format.h"
 #include "core/validation/phone_format.h"
 #include "design/app_theme.h"
@@ -287,15 +288,16 @@ QCoro::Task<> InviteUserScreen::showInvitationCreated(AppUser user)
     QPushButton* share = dialog->addButton(QStringLiteral("Envoyer par WhatsApp/SMS"), true);
     share->setObjectName(QStringLiteral("invitationShare"));
     connect(done, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
-    connect(share, &QPushButton::clicked, dialog, [dialog, text] {
-        [](QPointer<AppDialog> shown, QString shared) -> QCoro::Task<> {
-            auto sharing = partagerTexte(shown, shared, QStringLiteral("Votre compte Zelvora"));
+    LinkLauncher* links = &m_container.read(linkLauncherProvider);
+    connect(share, &QPushButton::clicked, dialog, [dialog, text, links] {
+        [](QPointer<AppDialog> shown, QString shared, LinkLauncher* links) -> QCoro::Task<> {
+            auto sharing = partagerTexte(shown, *links, shared, QStringLiteral("Votre compte Zelvora"));
             const bool opened = co_await std::move(sharing);
             if (!opened && shown)
                 if (Navigator* navigator = Navigator::of(shown))
                     navigator->showSnackBar(
                         { QStringLiteral("Impossible d'ouvrir le partage pour le moment."), {}, {}, 4000, true });
-        }(dialog, text);
+        }(dialog, text, links);
     });
     auto showing = navigator->showDialog(dialog, false);
     co_await std::move(showing);

@@ -562,6 +562,22 @@ QCoro::Task<double> CustomerRepository::remboursementEnAttentePourLaVente(QStrin
     co_return total;
 }
 
+QCoro::Task<QHash<QString, QList<VersementEnAttente>>> CustomerRepository::versementsDEpargneEnAttente(QString shopId)
+{
+    auto reading = m_queue.pendingOperations(shopId, QStringList { QStringLiteral("LAYAWAY_PAYMENT_RECORDED") });
+    const QList<PendingOperation> operations = co_await std::move(reading);
+    QHash<QString, QList<VersementEnAttente>> byLayaway;
+    for (const PendingOperation& op : operations) {
+        const QJsonValue layawayId = op.payload.value(QStringLiteral("layawayId"));
+        if (!compteEncore(op) || !layawayId.isString())
+            continue;
+        byLayaway[layawayId.toString()].append({ op.payload.value(QStringLiteral("paymentId")).toString(),
+            op.payload.value(QStringLiteral("method")).toString(),
+            op.payload.value(QStringLiteral("amount")).toDouble(), op.createdAt.toLocalTime() });
+    }
+    co_return byLayaway;
+}
+
 QCoro::Task<QHash<QString, QList<PendingRepayment>>> CustomerRepository::remboursementsEnAttente(QString shopId)
 {
     QHash<QString, QList<PendingRepayment>> byCustomer;

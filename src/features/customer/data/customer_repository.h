@@ -9,6 +9,7 @@
 #include "core/time/clock.h"
 #include "features/customer/domain/credit_records.h"
 #include "features/customer/domain/customer.h"
+#include "features/customer/domain/epargne_en_cours.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -102,6 +103,10 @@ public:
     QCoro::Task<> sendRepaymentToBackend(PendingOperation operation);
     // The shop's unsent repayments that still count, by customer, oldest first; empty on any error.
     QCoro::Task<QHash<QString, QList<PendingRepayment>>> remboursementsEnAttente(QString shopId);
+
+    // The instalments of the shop's layaways still waiting in the queue, by layaway; a failure reaches the
+    // caller.
+    QCoro::Task<QHash<QString, QList<VersementEnAttente>>> versementsDEpargneEnAttente(QString shopId);
 
     // --- Receivables, due reminders, the customer file
     QCoro::Task<CachedResult<Receivables>> getReceivables(QString shopId);

@@ -8,7 +8,7 @@
 #include "design/app_spacing.h"
 #include "design/app_theme.h"
 #include "features/customer/data/customer_providers.h"
-#include "features/customer/presentation/edit_customer_screen.h"
+#include "features/customer/presentation/customer_detail_screen.h"
 #include "features/customer/presentation/new_customer_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/liste_en_colonnes.h"
@@ -265,12 +265,11 @@ QCoro::Task<> CustomerListScreen::onTapCustomer(Customer customer)
         closeWith(customer);
         co_return;
     }
-    // The customer's file comes with the detail screen; until then, its form opens the customer.
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     QPointer<CustomerListScreen> self(this);
-    auto opening = navigator->push(new EditCustomerScreen(m_container, m_shop, customer));
+    auto opening = navigator->push(new CustomerDetailScreen(m_container, m_shop, customer));
     co_await std::move(opening);
     if (self)
         load();

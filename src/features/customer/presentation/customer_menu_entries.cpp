@@ -3,7 +3,11 @@
 #include "core/sync/cache_warmer.h"
 #include "core/sync/sync_steps.h"
 #include "features/customer/data/customer_providers.h"
+#include "features/customer/presentation/customer_detail_screen.h"
 #include "features/customer/presentation/customer_list_screen.h"
+#include "features/customer/presentation/due_reminders_screen.h"
+#include "features/customer/presentation/receivables_screen.h"
+#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "shared/widgets/menu_principal.h"
 
 namespace {
@@ -17,9 +21,22 @@ template <typename T> QCoro::Task<> sansResultat(QCoro::Task<T> task)
 
 void enregistrerClients(ProviderContainer& container)
 {
-    container.read(registreDuMenuProvider).enregistrerSection(SectionMenu::clients, [](const ContexteDuMenu& c) {
-        return new CustomerListScreen(*c.container, c.shop.value<Shop>());
-    });
+    RegistreDuMenu& menu = container.read(registreDuMenuProvider);
+    menu.enregistrerSection(SectionMenu::clients,
+        [](const ContexteDuMenu& c) { return new CustomerListScreen(*c.container, c.shop.value<Shop>()); });
+    menu.enregistrerEcran(QStringLiteral("Relances"),
+        [](const ContexteDuMenu& c) { return new DueRemindersScreen(*c.container, c.shop.value<Shop>()); });
+    menu.enregistrerEcran(QStringLiteral("Argent dehors"),
+        [](const ContexteDuMenu& c) { return new ReceivablesScreen(*c.container, c.shop.value<Shop>()); });
+    // The cash forecast and the advice screens open a customer's file by this name.
+    menu.enregistrerEcranLie(
+        QStringLiteral("fiche-client"), [](ProviderContainer& c, const QVariantMap& argument) -> QWidget* {
+            if (!argument.value(QStringLiteral("shop")).canConvert<Shop>()
+                || !argument.value(QStringLiteral("customer")).canConvert<Customer>())
+                return nullptr;
+            return new CustomerDetailScreen(c, argument.value(QStringLiteral("shop")).value<Shop>(),
+                argument.value(QStringLiteral("customer")).value<Customer>());
+        });
 
     SyncSteps& steps = container.read(syncStepsProvider);
     steps.add(QStringLiteral("fiche client"),

@@ -4,6 +4,7 @@
 #include "core/formatting/phone_formatter.h"
 #include "core/pdf/polices_facture.h"
 #include "core/sharing/file_saving.h"
+#include "core/sharing/link_launching.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/printing/data/printing_providers.h"
@@ -365,7 +366,8 @@ QCoro::Task<> ReceiptScreen::printReceipt()
 QCoro::Task<> ReceiptScreen::shareReceipt()
 {
     QPointer<ReceiptScreen> self(this);
-    auto sharing = partagerTexte(this, formatReceiptText(m_receipt), QStringLiteral("Ticket — ") + m_shop.name);
+    auto sharing = partagerTexte(this, m_container.read(linkLauncherProvider), formatReceiptText(m_receipt),
+        QStringLiteral("Ticket — ") + m_shop.name);
     const bool shared = co_await std::move(sharing);
     if (!self)
         co_return;

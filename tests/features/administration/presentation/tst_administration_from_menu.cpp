@@ -17,7 +17,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -31,17 +30,6 @@ namespace {
 const QString usersPath = "/api/organizations/org-1/users";
 const QString logPath = "/api/organizations/org-1/activity-log";
 const QString password = "Zel%2026!+&x";
-
-// Takes the links the share sheet opens, instead of the desktop.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> links;
-    bool refuse = false;
-public slots:
-    void open(const QUrl& url) { links.append(url); }
-};
 
 // The text a link carries, decoded as a messaging application reads it.
 QString carried(const QUrl& url, const QString& key)
@@ -101,8 +89,6 @@ struct Fixture
                                                          : FakeResponse::json(logPage(5, 50));
         });
         enregistrerAdministration(t.container.read(registreDuMenuProvider));
-        for (const char* scheme : { "https", "sms", "mailto" })
-            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
 
         Shop s;
         s.id = "s1";
@@ -119,17 +105,11 @@ struct Fixture
         QTRY_VERIFY(!screen->isLoading());
         harness.settle();
     }
-    ~Fixture()
-    {
-        for (const char* scheme : { "https", "sms", "mailto" })
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
     void type(const QString& field, const QString& text) { harness.find<TextFormField>(field)->edit()->setText(text); }
 
     TemporaryDatabase db;
     TestContainer t;
     ScreenHarness harness;
-    LinkCatcher catcher;
     QPointer<UserManagementScreen> screen;
 };
 
@@ -166,11 +146,11 @@ private slots:
             QTRY_VERIFY(f.harness.find(button));
             QVERIFY(f.harness.click(button));
             f.harness.settle();
-            QCOMPARE(carried(f.catcher.links.last(), key), expected);
+            QCOMPARE(carried(f.t.links.links.last(), key), expected);
         }
-        QCOMPARE(f.catcher.links.size(), 3);
-        QCOMPARE(carried(f.catcher.links.last(), "subject"), "Votre compte Zelvora");
-        QVERIFY(f.catcher.links.first().toString().startsWith("https://wa.me/"));
+        QCOMPARE(f.t.links.links.size(), 3);
+        QCOMPARE(carried(f.t.links.links.last(), "subject"), "Votre compte Zelvora");
+        QVERIFY(f.t.links.links.first().toString().startsWith("https://wa.me/"));
         QVERIFY(f.harness.find("invitationDone")); // the dialog stays for another share
 
         QVERIFY(f.harness.click("invitationDone"));

@@ -1,7 +1,6 @@
 #include "core/local_db/local_database.h"
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_list_screen.h"
-#include "features/customer/presentation/edit_customer_screen.h"
 #include "features/customer/presentation/new_customer_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
@@ -181,6 +180,20 @@ private slots:
         const Customer created = f.result->value<Customer>();
         QCOMPARE(created.name, QString("Nouvelle"));
         QCOMPARE(created.phone, QString("699112233"));
+    }
+
+    void aTapOpensTheCustomerFileAndTheListReloadsOnReturn()
+    {
+        Fixture f(false);
+        f.t.server.on("GET", base + "/c1",
+            FakeResponse::json(QJsonObject { { "customer", customerJson("c1", "Rose", 1000, 1000) },
+                { "balance", 1000 }, { "balanceCurrency", "XAF" } }));
+        const int reads = f.t.server.requestsTo("GET", base).size();
+        QTest::mouseClick(f.harness.find("client-c1"), Qt::LeftButton);
+        QTRY_VERIFY(f.harness.navigator()->top()->objectName() == "customer-detail-screen");
+        QTRY_VERIFY(f.harness.shows("Solde à crédit"));
+        f.harness.navigator()->pop();
+        QTRY_VERIFY(f.t.server.requestsTo("GET", base).size() > reads);
     }
 
     void deactivatedViewListsRecentDeactivations()

@@ -1,0 +1,852 @@
+#include "features/customer/presentation/customer_detail_screen.h"
+
+#include "core/errors/app_errors.h"
+#include "core/formatting/date_format.h"
+#include "core/formatting/money_format.h"
+#include "core/formatting/phone_formatter.h"
+#include "core/network/http_error.h"
+#include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
+#include "core/time/clock.h"
+#include "core/validation/nombre_saisi.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/customer/data/customer_providers.h"
+#include "features/customer/domain/pending_repayments.h"
+#include "features/customer/domain/reminder_message.h"
+#include "features/customer/presentation/customer_photo_avatar.h"
+#include "features/customer/presentation/customer_screen_kit.h"
+#include "features/customer/presentation/edit_customer_screen.h"
+#include "features/customer/presentation/reminder_actions.h"
+#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/carte.h"
+#include "shared/widgets/cartes_alignees.h"
+#include "shared/widgets/menu_principal.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/panneau_solde.h"
+#include "shared/widgets/stale_data_banner.h"
+#include "shared/widgets/status_chip.h"
+#include "shared/widgets/styled_label.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+
+using customer_ui::texte;
+using customer_ui::titre;
+
+namespace {
+
+const QString echecRemboursement = QStringLiteral("Impossible d'enregistrer ce remboursement. Réessayez.");
+
+// What a credit repayment may be paid with, in the order the dialog offers them.
+const QList<QPair<QString, QString>>& modesDeRemboursement()
+{
+    static const QList<QPair<QString, QString>> modes {
+        { QStringLiteral("CASH"), QStringLiteral("Espèces") },
+        { QStringLiteral("MOBILE_MONEY"), QStringLiteral("Mobile Money") },
+        { QStringLiteral("ORANGE_MONEY"), QStringLiteral("Orange Money") },
+        { QStringLiteral("CARD"), QStringLiteral("Carte bancaire") },
+    };
+    return modes;
+}
+
+struct Remboursement
+{
+    QString method;
+    QString amountText;
+};
+
+// The repayment dialog of one sale (`global` false) or of the whole balance; none unless "Encaisser".
+QCoro::Task<std::optional<Remboursement>> demanderUnRemboursement(
+    QWidget* context, bool global, QString currency, double owed)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    auto* dialog = new AppDialog(QStringLiteral("Encaisser un remboursement"));
+    dialog->setObjectName(QStringLiteral("dialogue-remboursement"));
+    dialog->setMaximumWidth(560);
+    const QString owedText = formatMoneyForDocument(owed, currency);
+    dialog->content()->addWidget(
+        texte((global ? QStringLiteral("Solde total dû : ") : QStringLiteral("Reste dû : ")) + owedText));
+    if (global)
+        dialog->content()->addWidget(texte(
+            QStringLiteral("Le montant sera imputé automatiquement, de l'échéance la plus ancienne à la plus récente."),
+            AppColors::onSurfaceVariant, true));
+    dialog->content()->addWidget(texte(QStringLiteral("Mode de remboursement")));
+    auto* methods = new QComboBox;
+    methods->setObjectName(QStringLiteral("mode-remboursement"));
+    for (const auto& [code, label] : modesDeRemboursement())
+        methods->addItem(label, code);
+    dialog->content()->addWidget(methods);
+    dialog->content()->addWidget(texte((global ? QStringLiteral("Montant reçu (") : QStringLiteral("Montant ("))
+        + deviseEcrite(currency) + QLatin1Char(')')));
+    auto* amount = new QLineEdit(formatAmountForInput(owed));
+    amount->setObjectName(QStringLiteral("montant-remboursement"));
+    amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    dialog->content()->addWidget(amount);
+    QPushButton* no = dialog->addButton(QStringLiteral("Annuler"));
+    no->setObjectName(QStringLiteral("remboursement-annuler"));
+    QPushButton* yes = dialog->addButton(QStringLiteral("Encaisser"), true);
+    yes->setObjectName(QStringLiteral("remboursement-encaisser"));
+    std::optional<Remboursement> chosen;
+    QObject::connect(no, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
+    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, methods, amount, &chosen] {
+        chosen = Remboursement { methods->currentData().toString(), amount->text() };
+        Navigator::of(dialog)->close(dialog, true);
+    });
+    if (global)
+        QTimer::singleShot(0, amount, [amount] { amount->setFocus(); });
+    auto asking = navigator->showDialog(dialog);
+    const QVariant answer = co_await std::move(asking);
+    if (!answer.isValid() || !answer.toBool())
+        co_return std::nullopt;
+    co_return chosen;
+}
+
+QString canalEcrit(const QString& channel)
+{
+    if (channel == QLatin1String("CALL"))
+        return QStringLiteral("appel");
+    if (channel == QLatin1String("SMS"))
+        return QStringLiteral("SMS");
+    if (channel == QLatin1String("WHATSAPP"))
+        return QStringLiteral("WhatsApp");
+    return channel;
+}
+
+// A figure of the purchase summary: a small label above its value.
+QWidget* summaryFigure(const QString& label, const QString& value, bool emphasize = false)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 16, 0);
+    column->setSpacing(2);
+    column->addWidget(styledLabel(label, TextRole::labelSmall, AppColors::onSurfaceVariant));
+    column->addWidget(styledLabel(value, emphasize ? TextRole::titleLarge : TextRole::titleSmall));
+    return box;
+}
+
+QWidget* ligne(QWidget* left, QWidget* right)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(left, 1);
+    if (right)
+        layout->addWidget(right);
+    return row;
+}
+
+QLabel* icone(AppIcon icon, const QColor& color, int size = 20)
+{
+    auto* label = new QLabel;
+    label->setPixmap(appIcon(icon, color, size).pixmap(size, size));
+    return label;
+}
+
+QWidget* ligneIcone(QLabel* icon, QWidget* text)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addWidget(text, 1);
+    return row;
+}
+
+} // namespace
+
+CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, Shop shop, Customer customer, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_customer(std::move(customer))
+{
+    setObjectName(QStringLiteral("customer-detail-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new AppBar(m_customer.name);
+    bar->setObjectName(QStringLiteral("barre-fiche-client"));
+    QToolButton* edit = bar->addAction(appIcon(AppIcon::edit, AppColors::onSurface), QStringLiteral("Modifier"));
+    edit->setObjectName(QStringLiteral("modifier-client"));
+    connect(edit, &QToolButton::clicked, this, [this] { openEdit(); });
+    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
+    m_refresh->setObjectName(QStringLiteral("actualiser"));
+    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
+    QToolButton* more = bar->addAction(appIcon(AppIcon::moreVert, AppColors::onSurface), QString());
+    more->setObjectName(QStringLiteral("menu-fiche-client"));
+    auto* menu = new QMenu(more);
+    m_toggle = menu->addAction(QString());
+    m_toggle->setObjectName(QStringLiteral("basculer-actif"));
+    connect(m_toggle, &QAction::triggered, this, [this] { toggleActive(); });
+    more->setMenu(menu);
+    more->setPopupMode(QToolButton::InstantPopup);
+    layout->addWidget(bar);
+    m_bodyLayout = new QVBoxLayout;
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_bodyLayout, 1);
+    render();
+    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+QCoro::Task<> CustomerDetailScreen::load()
+{
+    QPointer<CustomerDetailScreen> self(this);
+    CustomerRepository& customers = m_container.read(customerRepositoryProvider);
+    m_loading = true;
+    m_message.reset();
+    render();
+
+    std::optional<CustomerDetail> stored;
+    try {
+        auto reading = customers.cachedCustomerDetail(m_customer.id);
+        stored = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (stored) {
+        m_detail = stored;
+        m_customer = stored->customer;
+        m_loading = false;
+        render();
+        auto pending = chargerVersementsEnAttente(*stored);
+        co_await std::move(pending);
+        if (!self)
+            co_return;
+    }
+
+    try {
+        auto reading = customers.getCustomerDetail(m_customer.id, m_shop.id);
+        const CachedResult<CustomerDetail> result = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_detail = result.data;
+        m_customer = result.data.customer;
+        m_fromCache = result.fromCache;
+        m_dataDate = result.syncedAt.isValid() ? std::optional(result.syncedAt) : std::nullopt;
+        render();
+        auto pending = chargerVersementsEnAttente(result.data);
+        co_await std::move(pending);
+        if (!self)
+            co_return;
+    } catch (const StateError& error) {
+        if (!self)
+            co_return;
+        m_message = error.message();
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_message = QStringLiteral("Hors ligne — impossible de charger la fiche du client.");
+    }
+    m_loading = false;
+    render();
+    emit chargementTermine();
+}
+
+QCoro::Task<> CustomerDetailScreen::chargerVersementsEnAttente(CustomerDetail detail)
+{
+    if (detail.activeLayaways.isEmpty())
+        co_return;
+    QPointer<CustomerDetailScreen> self(this);
+    try {
+        auto reading = m_container.read(customerRepositoryProvider).versementsDEpargneEnAttente(m_shop.id);
+        auto pending = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_versementsEnAttente = std::move(pending);
+        render();
+    } catch (...) {
+    }
+}
+
+EpargneEnCours CustomerDetailScreen::aJour(const EpargneEnCours& layaway) const
+{
+    return layaway.avecVersementsEnAttente(m_versementsEnAttente.value(layaway.id));
+}
+
+QCoro::Task<> CustomerDetailScreen::repayPurchase(QString currency, QString saleId, double amountDue)
+{
+    QPointer<CustomerDetailScreen> self(this);
+    // The purchase history shows the server's amount due: a repayment still waiting to be sent counts too.
+    auto reading = m_container.read(customerRepositoryProvider).remboursementEnAttentePourLaVente(m_shop.id, saleId);
+    const double waiting = co_await std::move(reading);
+    if (!self)
+        co_return;
+    const double left = amountDue - waiting;
+    if (left <= toleranceCredit) {
+        annoncer(QStringLiteral("Un remboursement encaissé sur cette vente attend déjà son envoi : il la solde."));
+        emit actionTerminee();
+        co_return;
+    }
+    auto repaying = repay(currency, saleId, left);
+    co_await std::move(repaying);
+}
+
+QCoro::Task<std::optional<QPair<QString, double>>> CustomerDetailScreen::demanderLeMontant(
+    bool global, QString currency, double owed)
+{
+    QPointer<CustomerDetailScreen> self(this);
+    auto asking = demanderUnRemboursement(this, global, currency, owed);
+    const std::optional<Remboursement> answer = co_await std::move(asking);
+    if (!self)
+        co_return std::nullopt;
+    // Nothing typed, letters, zero or less: the dialog closes with no effect.
+    const double amount = answer ? lireNombreSaisi(answer->amountText).value_or(0) : 0;
+    if (amount > 0 && !refusDeRemboursement(amount, owed, currency))
+        co_return QPair<QString, double> { answer->method, amount };
+    if (amount > 0)
+        showBeyondBalance(currency, owed);
+    emit actionTerminee();
+    co_return std::nullopt;
+}
+
+QCoro::Task<> CustomerDetailScreen::repay(QString currency, QString saleId, double amountDue)
+{
+    QPointer<CustomerDetailScreen> self(this);
+    auto asking = demanderLeMontant(false, currency, amountDue);
+    const std::optional<QPair<QString, double>> chosen = co_await std::move(asking);
+    if (!self || !chosen)
+        co_return;
+    std::optional<bool> queued;
+    std::exception_ptr failure;
+    try {
+        auto recording
+            = m_container.read(customerRepositoryProvider)
+                  .recordSaleCreditRepayment(m_shop.id, saleId, m_customer.id, chosen->first, chosen->second);
+        queued = co_await std::move(recording);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto ending = apresLeRemboursement(failure,
+        queued.value_or(false)
+            ? QStringLiteral("Remboursement enregistré sur ce téléphone, envoyé dès le retour du réseau.")
+            : QString());
+    co_await std::move(ending);
+}
+
+QCoro::Task<> CustomerDetailScreen::repayGlobally(QString currency, double balance)
+{
+    QPointer<CustomerDetailScreen> self(this);
+    auto asking = demanderLeMontant(true, currency, balance);
+    const std::optional<QPair<QString, double>> chosen = co_await std::move(asking);
+    if (!self || !chosen)
+        co_return;
+    std::optional<GlobalRepaymentResult> result;
+    std::exception_ptr failure;
+    try {
+        auto recording = m_container.read(customerRepositoryProvider)
+                             .recordGlobalCreditRepayment(
+                                 m_shop.id, m_customer.id, chosen->first, chosen->second, currency, balance);
+        result = co_await std::move(recording);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto ending = apresLeRemboursement(failure, result ? repaymentSummary(*result) : QString());
+    co_await std::move(ending);
+}
+
+QCoro::Task<> CustomerDetailScreen::apresLeRemboursement(std::exception_ptr failure, QString done)
+{
+    QPointer<CustomerDetailScreen> self(this);
+    if (!self)
+        co_return;
+    if (failure) {
+        annoncer(serverMessageOr(failure, echecRemboursement));
+        emit actionTerminee();
+        co_return;
+    }
+    // The file read again shows the new balance; a repayment sent says nothing more.
+    auto reloading = load();
+    co_await std::move(reloading);
+    if (!self)
+        co_return;
+    if (!done.isEmpty())
+        annoncer(done);
+    emit actionTerminee();
+}
+
+void CustomerDetailScreen::showBeyondBalance(const QString& currency, double owed)
+{
+    annoncer(QStringLiteral("Ce montant dépasse ce que le client doit (") + formatMoneyForDocument(owed, currency)
+        + QStringLiteral("). Entrez un montant plus petit."));
+}
+
+QString CustomerDetailScreen::repaymentSummary(const GlobalRepaymentResult& result)
+{
+    const QString paid = formatMoneyForDocument(result.amountPaid, result.currency);
+    const double restAmount = result.remainingBalance;
+    const QString rest = formatMoneyForDocument(restAmount, result.currency);
+    if (result.queued)
+        return paid + QStringLiteral(" encaissés. Enregistré sur ce téléphone, envoyé dès le retour du réseau.")
+            + (restAmount > 0 ? QStringLiteral(" Il devrait rester environ ") + rest + QLatin1Char('.')
+                              : QStringLiteral(" Ce client ne devrait plus rien."));
+    if (restAmount <= 0)
+        return paid + QStringLiteral(" encaissés — ce client ne doit plus rien.");
+    QString text = paid + QStringLiteral(" encaissés.");
+    const int settled = result.settledCount();
+    if (settled > 0) {
+        const QString s = settled >= 2 ? QStringLiteral("s") : QString();
+        text += QLatin1Char(' ') + QString::number(settled) + QStringLiteral(" achat") + s + QStringLiteral(" soldé")
+            + s + QLatin1Char('.');
+    }
+    return text + QStringLiteral(" Reste ") + rest + QLatin1Char('.');
+}
+
+QString CustomerDetailScreen::lastPurchaseLabel(int days)
+{
+    if (days <= 0)
+        return QStringLiteral("Dernier achat aujourd'hui");
+    if (days == 1)
+        return QStringLiteral("Dernier achat hier");
+    if (days < 30)
+        return QStringLiteral("Dernier achat il y a ") + QString::number(days) + QStringLiteral(" jours");
+    return QStringLiteral("Dernier achat il y a ") + QString::number(days / 30) + QStringLiteral(" mois");
+}
+
+void CustomerDetailScreen::onReminderRecorded(const QString& channel)
+{
+    m_reminderNote = QStringLiteral("Relancé à l'instant · ") + canalEcrit(channel);
+    render();
+}
+
+QCoro::Task<> CustomerDetailScreen::toggleActive()
+{
+    QPointer<CustomerDetailScreen> self(this);
+    const bool deactivating = m_customer.active;
+    if (deactivating) {
+        auto asking = confirmerDansDialogue(this, QStringLiteral("Désactiver ce client ?"),
+            QStringLiteral("Il n'apparaîtra plus dans la liste ni au moment d'une vente. Son historique reste "
+                           "consultable, et vous pourrez le réactiver à tout moment."),
+            QStringLiteral("Annuler"), QStringLiteral("Désactiver"), QStringLiteral("confirmer-desactivation"));
+        const bool confirmed = co_await std::move(asking);
+        if (!self)
+            co_return;
+        if (!confirmed) {
+            emit actionTerminee();
+            co_return;
+        }
+    }
+    CustomerRepository& customers = m_container.read(customerRepositoryProvider);
+    std::optional<Customer> answer;
+    std::exception_ptr failure;
+    try {
+        auto changing = deactivating ? customers.deactivateCustomer(m_customer.id, m_shop.id)
+                                     : customers.reactivateCustomer(m_customer.id, m_shop.id);
+        answer = co_await std::move(changing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (answer) {
+        m_customer = *answer;
+        if (m_detail)
+            m_detail->customer = *answer;
+        render();
+        annoncer(deactivating ? QStringLiteral("Client désactivé.") : QStringLiteral("Client réactivé."));
+    } else {
+        bool refused = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const HttpError& error) {
+            refused = error.hasResponse();
+        } catch (...) {
+        }
+        annoncer(refused ? serverMessageOr(failure,
+                     deactivating ? QStringLiteral("Impossible de désactiver ce client.")
+                                  : QStringLiteral("Impossible de réactiver ce client."))
+                         : QStringLiteral("Hors ligne — impossible de modifier cette fiche."));
+    }
+    emit actionTerminee();
+}
+
+QCoro::Task<> CustomerDetailScreen::openEdit()
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<CustomerDetailScreen> self(this);
+    auto opening = navigator->push(new EditCustomerScreen(m_container, m_shop, m_customer));
+    const QVariant result = co_await std::move(opening);
+    if (self && result.canConvert<Customer>())
+        load();
+}
+
+QCoro::Task<> CustomerDetailScreen::openSaleDetail(QString saleId)
+{
+    if (!m_detail)
+        co_return;
+    const bool known = std::any_of(m_detail->purchaseHistory.cbegin(), m_detail->purchaseHistory.cend(),
+        [&saleId](const QJsonObject& sale) { return sale.value(QStringLiteral("id")).toString() == saleId; });
+    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("detail-vente"));
+    Navigator* navigator = Navigator::of(this);
+    if (!known || !fabrique || !navigator)
+        co_return;
+    QWidget* screen = fabrique(
+        m_container, { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("saleId"), saleId } });
+    if (!screen)
+        co_return;
+    auto opening = navigator->push(screen);
+    co_await std::move(opening);
+}
+
+QCoro::Task<> CustomerDetailScreen::ouvrirEpargne(EpargneEnCours layaway)
+{
+    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("detail-epargne"));
+    Navigator* navigator = Navigator::of(this);
+    if (!fabrique || !navigator)
+        co_return;
+    QJsonArray queued;
+    for (const VersementEnAttente& v : layaway.queued)
+        queued.append(v.toJson());
+    QWidget* screen = fabrique(m_container,
+        { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("layaway"), layaway.json },
+            { QStringLiteral("versementsEnAttente"), queued } });
+    if (!screen)
+        co_return;
+    QPointer<CustomerDetailScreen> self(this);
+    auto opening = navigator->push(screen);
+    co_await std::move(opening);
+    if (!self)
+        co_return;
+    auto reloading = load();
+    co_await std::move(reloading);
+}
+
+void CustomerDetailScreen::annoncer(const QString& text)
+{
+    if (Navigator* navigator = Navigator::of(this)) {
+        navigator->hideCurrentSnackBar();
+        navigator->showSnackBar({ text, {}, {}, 4000 });
+    }
+}
+
+void CustomerDetailScreen::render()
+{
+    m_refresh->setEnabled(!m_loading);
+    m_toggle->setText(
+        m_customer.active ? QStringLiteral("Désactiver ce client") : QStringLiteral("Réactiver ce client"));
+    if (auto* bar = findChild<AppBar*>(QStringLiteral("barre-fiche-client")))
+        bar->setTitle(m_customer.name);
+    QWidget* next = nullptr;
+    if (!m_detail && m_loading)
+        next = customer_ui::indicateurDeChargement();
+    else if (!m_detail)
+        next = customer_ui::messageCentre(m_message.value_or(QString()), QStringLiteral("message-fiche"));
+    else
+        next = buildDetail();
+    customer_ui::remplacerLeCorps(m_bodyLayout, m_body, next);
+}
+
+QWidget* CustomerDetailScreen::buildDetail()
+{
+    const CustomerDetail& d = *m_detail;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(8);
+    if (d.depuisLeTelephone) {
+        auto* notice = new QFrame;
+        notice->setObjectName(QStringLiteral("fiche-client-locale"));
+        notice->setStyleSheet(QStringLiteral("#fiche-client-locale { background: %1; border-radius: 8px; }")
+                                  .arg(AppColors::offlineBackground.name()));
+        auto* row = new QVBoxLayout(notice);
+        row->addWidget(ligneIcone(icone(AppIcon::cloudOff, AppColors::offline),
+            texte(QStringLiteral("Hors ligne : seuls les coordonnées et le solde du client sont affichés. "
+                                 "L’historique de ses achats reviendra avec le réseau. Vous pouvez quand même "
+                                 "encaisser un remboursement."))));
+        layout->addWidget(notice);
+    } else if (m_fromCache && m_dataDate) {
+        layout->addWidget(new StaleDataBanner(*m_dataDate));
+    }
+    if (!m_customer.active) {
+        auto* card = new Carte;
+        card->setObjectName(QStringLiteral("fiche-desactivee"));
+        card->body()->addWidget(ligneIcone(icone(AppIcon::visibilityOff, AppColors::neutralGrey),
+            texte(QStringLiteral("Fiche désactivée : ce client n'apparaît plus dans la liste ni au moment d'une "
+                                 "vente."))));
+        layout->addWidget(card);
+    }
+    layout->addWidget(mainCard());
+    if (d.purchaseSummary)
+        layout->addWidget(purchaseSummaryCard(*d.purchaseSummary));
+    if (!d.activeLayaways.isEmpty())
+        layout->addWidget(layawaysBlock());
+    layout->addWidget(creditHistoryBlock());
+    layout->addWidget(purchaseHistoryBlock());
+    layout->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("fiche-client"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(new CartesAlignees(column));
+    return scroll;
+}
+
+QWidget* CustomerDetailScreen::identityHeader()
+{
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addWidget(new CustomerPhotoAvatar(m_container, m_shop.id, m_customer), 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    const auto present = [](const std::optional<QString>& value) { return value && !value->trimmed().isEmpty(); };
+    if (present(m_customer.nickname))
+        lines->addWidget(
+            styledLabel(QStringLiteral("« ") + *m_customer.nickname + QStringLiteral(" »"), TextRole::titleMedium));
+    QLabel* phone = styledLabel(formatPhoneForDisplay(m_customer.phone), TextRole::headlineSmall);
+    phone->setObjectName(QStringLiteral("telephone-client"));
+    lines->addWidget(phone);
+    if (present(m_customer.secondaryPhone))
+        lines->addWidget(texte(formatPhoneForDisplay(*m_customer.secondaryPhone) + QStringLiteral(" (2e numéro)")));
+    if (present(m_customer.addressLandmark))
+        lines->addWidget(
+            ligneIcone(icone(AppIcon::place, AppColors::onSurfaceVariant, 18), texte(*m_customer.addressLandmark)));
+    if (present(m_customer.taxId))
+        lines->addWidget(texte(QStringLiteral("NIU : ") + *m_customer.taxId));
+    if (present(m_customer.type) && *m_customer.type != QLatin1String(particulier)) {
+        auto* chip = new StatusChip(customerTypeLabel(m_customer.type), AppColors::secondary);
+        lines->addWidget(chip, 0, Qt::AlignLeft);
+    }
+    if (present(m_customer.notes)) {
+        QLabel* notes = texte(*m_customer.notes, AppColors::onSurfaceVariant, true);
+        QFont font = notes->font();
+        font.setItalic(true);
+        notes->setFont(font);
+        lines->addWidget(notes);
+    }
+    row->addLayout(lines, 1);
+    return header;
+}
+
+QWidget* CustomerDetailScreen::mainCard()
+{
+    const CustomerDetail& d = *m_detail;
+    auto* card = new Carte;
+    card->setObjectName(QStringLiteral("carte-principale"));
+    QVBoxLayout* body = card->body();
+    body->setSpacing(10);
+    body->addWidget(identityHeader());
+    auto* balance = new PanneauSolde(
+        QStringLiteral("Solde à crédit"), formatMoneyForDocument(d.balance, d.balanceCurrency), d.balance > 0);
+    balance->setObjectName(QStringLiteral("solde-client"));
+    body->addWidget(balance);
+    if (d.pendingRepaymentTotal > 0) {
+        QLabel* pending
+            = texte(QStringLiteral("Dont ") + formatMoneyForDocument(d.pendingRepaymentTotal, d.balanceCurrency)
+                    + QStringLiteral(" encaissés, en attente d’envoi"),
+                AppColors::warning, true);
+        pending->setObjectName(QStringLiteral("remboursementEnAttente"));
+        body->addWidget(pending);
+    }
+    if (m_customer.creditLimit)
+        body->addWidget(texte(QStringLiteral("Limite de crédit : ")
+            + formatMoneyForDocument(*m_customer.creditLimit, m_customer.creditLimitCurrency.value_or(QString()))));
+    if (d.balance > 0) {
+        auto* repayAll = new QPushButton(
+            appIcon(AppIcon::payments, AppColors::onPrimary), QStringLiteral("Encaisser un remboursement"));
+        repayAll->setObjectName(QStringLiteral("encaisser-remboursement"));
+        const QString currency = d.balanceCurrency;
+        const double owed = d.balance;
+        connect(repayAll, &QPushButton::clicked, this, [this, currency, owed] { repayGlobally(currency, owed); });
+        body->addWidget(repayAll);
+        body->addWidget(styledLabel(QStringLiteral("Relancer"), TextRole::labelLarge));
+        if (m_reminderNote) {
+            QLabel* note = texte(*m_reminderNote, AppColors::onSurfaceVariant, true);
+            note->setObjectName(QStringLiteral("note-de-relance"));
+            body->addWidget(note);
+        }
+        ReminderTarget target { m_shop.id, m_customer.id, m_customer.name, m_customer.phone,
+            buildReminderMessage(m_customer.name, d.balance, d.balanceCurrency), std::nullopt, false };
+        QPointer<CustomerDetailScreen> self(this);
+        body->addWidget(new ReminderActions(m_container, target, [self](const QString& channel) {
+            if (self)
+                self->onReminderRecorded(channel);
+        }));
+    }
+    body->addWidget(styledLabel(QStringLiteral("Historique de fiabilité"), TextRole::labelLarge));
+    QLabel* reliability = texte(d.reliabilityScore
+            ? QString::number(*d.reliabilityScore, 'f', 0) + QStringLiteral(" % des ventes réglées à temps")
+            : QStringLiteral("Pas encore de données (aucune vente à crédit soldée avec échéance)."));
+    reliability->setObjectName(QStringLiteral("fiabilite"));
+    body->addWidget(reliability);
+    return card;
+}
+
+QWidget* CustomerDetailScreen::purchaseSummaryCard(const PurchaseSummary& summary)
+{
+    auto* card = new Carte;
+    card->setObjectName(QStringLiteral("synthese-achats"));
+    card->body()->addWidget(styledLabel(QStringLiteral("Synthèse des achats"), TextRole::labelLarge));
+    if (summary.purchaseCount <= 0) {
+        card->body()->addWidget(texte(QStringLiteral("Ce client n'a encore rien acheté.")));
+        return card;
+    }
+    auto* figures = new QHBoxLayout;
+    figures->setContentsMargins(0, 0, 0, 0);
+    figures->addWidget(summaryFigure(
+        QStringLiteral("Total dépensé"), formatMoneyForDocument(summary.totalSpent, summary.currency), true));
+    figures->addWidget(summaryFigure(QStringLiteral("Achats"), QString::number(summary.purchaseCount)));
+    if (summary.averageBasket)
+        figures->addWidget(summaryFigure(
+            QStringLiteral("Panier moyen"), formatMoneyForDocument(*summary.averageBasket, summary.currency)));
+    figures->addStretch(1);
+    card->body()->addLayout(figures);
+    if (const std::optional<int> days = summary.daysSinceLastPurchase(clockOf(m_container).now())) {
+        QLabel* last = texte(lastPurchaseLabel(*days), AppColors::onSurfaceVariant);
+        last->setObjectName(QStringLiteral("dernier-achat"));
+        card->body()->addWidget(last);
+    }
+    if (summary.firstPurchaseAt)
+        card->body()->addWidget(
+            texte(QStringLiteral("Client depuis le ") + formatDate(summary.firstPurchaseAt->toLocalTime()),
+                AppColors::onSurfaceVariant));
+    return card;
+}
+
+QWidget* CustomerDetailScreen::layawaysBlock()
+{
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("epargnes-en-cours"));
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(titre(QStringLiteral("Épargnes en cours")));
+    layout->addWidget(texte(QStringLiteral("Ce client verse pour une marchandise qu’il n’a pas encore emportée. Cet "
+                                           "argent n’est pas une recette."),
+        AppColors::onSurfaceVariant, true));
+    for (const QJsonObject& json : m_detail->activeLayaways) {
+        const std::optional<EpargneEnCours> read = EpargneEnCours::fromJson(json);
+        if (!read)
+            continue;
+        const EpargneEnCours layaway = aJour(*read);
+        auto* card = new CarteATaper([this, layaway] { ouvrirEpargne(layaway); });
+        card->setObjectName(QStringLiteral("epargne-") + layaway.id);
+        auto* row = new QHBoxLayout;
+        row->addWidget(icone(AppIcon::wallet, AppColors::tertiary, 24));
+        auto* texts = new QVBoxLayout;
+        QLabel* paid = styledLabel(formatMoneyForDocument(layaway.paidAmount(), layaway.currency)
+                + QStringLiteral(" versés sur ") + formatMoneyForDocument(layaway.totalAmount, layaway.currency),
+            TextRole::titleSmall);
+        paid->setObjectName(QStringLiteral("verse-") + layaway.id);
+        texts->addWidget(paid);
+        texts->addWidget(texte(layaway.fullyPaid()
+                ? QStringLiteral("Entièrement payée : le client peut emporter.")
+                : QStringLiteral("Reste ") + formatMoneyForDocument(layaway.remainingAmount(), layaway.currency),
+            AppColors::onSurfaceVariant, true));
+        row->addLayout(texts, 1);
+        row->addWidget(icone(AppIcon::chevronRight, AppColors::onSurfaceVariant));
+        card->body()->addLayout(row);
+        layout->addWidget(card);
+    }
+    return block;
+}
+
+QWidget* CustomerDetailScreen::creditHistoryBlock()
+{
+    const CustomerDetail& d = *m_detail;
+    QVBoxLayout* layout = nullptr;
+    QWidget* block
+        = blocDHistorique(QStringLiteral("historique-credit"), QStringLiteral("Historique des ventes à crédit"),
+            QStringLiteral("Aucune vente à crédit pour ce client."), d.creditHistory.isEmpty(), layout);
+    for (const CreditSaleSummary& sale : d.creditHistory) {
+        QStringList parts { formatDate(sale.createdAt.toLocalTime()) };
+        if (sale.dueDate)
+            parts << QStringLiteral("échéance : ") + formatDate(*sale.dueDate);
+        parts << (sale.settled ? QStringLiteral("soldée")
+                               : QStringLiteral("reste dû : ") + formatAmount(sale.amountDue));
+        QWidget* end = nullptr;
+        if (sale.settled) {
+            end = icone(AppIcon::checkCircle, AppColors::primary);
+        } else {
+            const QString currency = d.balanceCurrency;
+            const QString saleId = sale.saleId;
+            const double due = sale.amountDue;
+            end = boutonRembourser(QStringLiteral("rembourser-") + saleId,
+                [this, currency, saleId, due] { repay(currency, saleId, due); });
+        }
+        layout->addWidget(carteDeVente(QStringLiteral("credit-"), sale.saleId,
+            formatAmountExact(sale.creditAmount) + QLatin1Char(' ') + deviseEcrite(d.balanceCurrency), parts, end));
+    }
+    return block;
+}
+
+QWidget* CustomerDetailScreen::purchaseHistoryBlock()
+{
+    const CustomerDetail& d = *m_detail;
+    QVBoxLayout* layout = nullptr;
+    QWidget* block = blocDHistorique(QStringLiteral("historique-achats"), QStringLiteral("Historique des achats"),
+        QStringLiteral("Aucun achat enregistré pour ce client."), d.purchaseHistory.isEmpty(), layout);
+    // A plain row per sale: date, number, total, and the repayment of a credit sale still owed.
+    for (const QJsonObject& sale : d.purchaseHistory) {
+        const QString saleId = sale.value(QStringLiteral("id")).toString();
+        const QString currency = sale.value(QStringLiteral("currency")).toString(d.balanceCurrency);
+        const double due = sale.value(QStringLiteral("amountDue")).toDouble();
+        const bool cancelled = sale.value(QStringLiteral("cancelled")).toBool();
+        const bool owed = sale.value(QStringLiteral("creditAmount")).toDouble() > 0
+            && !sale.value(QStringLiteral("settled")).toBool(due <= toleranceCredit);
+        QStringList parts { formatDate(
+            QDateTime::fromString(sale.value(QStringLiteral("createdAt")).toString(), Qt::ISODate).toLocalTime()) };
+        if (const QString number = sale.value(QStringLiteral("documentNumber")).toString(); !number.isEmpty())
+            parts << number;
+        if (cancelled)
+            parts << QStringLiteral("annulée");
+        else if (owed)
+            parts << QStringLiteral("reste dû : ") + formatAmount(due);
+        QWidget* end = nullptr;
+        if (owed && !cancelled)
+            end = boutonRembourser(QStringLiteral("rembourser-achat-") + saleId,
+                [this, currency, saleId, due] { repayPurchase(currency, saleId, due); });
+        layout->addWidget(carteDeVente(QStringLiteral("achat-"), saleId,
+            formatMoneyForDocument(sale.value(QStringLiteral("totalAmount")).toDouble(), currency), parts, end));
+    }
+    return block;
+}
+
+QWidget* CustomerDetailScreen::blocDHistorique(
+    const QString& name, const QString& title, const QString& empty, bool isEmpty, QVBoxLayout*& layout)
+{
+    auto* block = new QWidget;
+    block->setObjectName(name);
+    layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(titre(title));
+    if (isEmpty)
+        layout->addWidget(texte(empty, AppColors::onSurfaceVariant));
+    return block;
+}
+
+QWidget* CustomerDetailScreen::carteDeVente(
+    const QString& prefix, const QString& saleId, const QString& title, const QStringList& parts, QWidget* end)
+{
+    auto* card = new CarteATaper([this, saleId] { openSaleDetail(saleId); });
+    card->setObjectName(prefix + saleId);
+    auto* texts = new QWidget;
+    auto* column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(styledLabel(title, TextRole::titleSmall));
+    column->addWidget(texte(parts.join(QStringLiteral(" · ")), AppColors::onSurfaceVariant, true));
+    card->body()->addWidget(ligne(texts, end));
+    return card;
+}
+
+QPushButton* CustomerDetailScreen::boutonRembourser(const QString& name, std::function<void()> action)
+{
+    auto* button = new QPushButton(appIcon(AppIcon::hourglass, AppColors::warning, 18), QStringLiteral("Rembourser"));
+    button->setProperty("variant", QStringLiteral("text"));
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, std::move(action));
+    return button;
+}

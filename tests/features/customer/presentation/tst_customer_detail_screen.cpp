@@ -1,0 +1,353 @@
+#include "boutique_de_test.h"
+#include "core/formatting/money_format.h"
+#include "core/local_db/local_database.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/customer/data/customer_providers.h"
+#include "features/customer/presentation/customer_detail_screen.h"
+#include "features/customer/presentation/customer_menu_entries.h"
+#include "features/shop/presentation/create_shop_screen.h"
+#include "queued_sales.h"
+#include "screen_test.h"
+#include "shared/widgets/menu_principal.h"
+#include "shared/widgets/navigator.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString base = QStringLiteral("/api/shops/shop-1/customers");
+const QString saleRepayment = QStringLiteral("/api/shops/shop-1/sales/sale-1/credit-repayments");
+
+QJsonObject customerJson(double balance)
+{
+    return { { "id", "c1" }, { "shopId", "shop-1" }, { "name", "Rose" }, { "phone", "690123456" },
+        { "createdAt", "2026-01-10T08:00:00Z" }, { "balance", balance }, { "overdueAmount", 0 },
+        { "balanceCurrency", "XAF" }, { "active", true } };
+}
+
+// Rose owes 10 000 on sale-1 and pays a layaway of 20 000 (5 000 paid).
+QJsonObject fileJson()
+{
+    return { { "customer", customerJson(10000) }, { "balance", 10000 }, { "balanceCurrency", "XAF" },
+        { "creditHistory",
+            QJsonArray { QJsonObject { { "saleId", "sale-1" }, { "creditAmount", 10000 }, { "amountDue", 10000 },
+                { "settled", false }, { "dueDate", "2026-03-20" }, { "createdAt", "2026-02-01T10:00:00Z" } } } },
+        { "purchaseHistory",
+            QJsonArray { QJsonObject { { "id", "sale-1" }, { "totalAmount", 10000 }, { "currency", "XAF" },
+                { "creditAmount", 10000 }, { "amountDue", 10000 }, { "settled", false },
+                { "createdAt", "2026-02-01T10:00:00Z" } } } },
+        { "activeLayaways",
+            QJsonArray { QJsonObject { { "id", "lay-1" }, { "currency", "XAF" }, { "totalAmount", 20000 },
+                { "payments",
+                    QJsonArray { QJsonObject { { "id", "p1" }, { "amount", 5000 }, { "method", "CASH" },
+                        { "recordedAt", "2026-02-02T10:00:00Z" } } } } } } } };
+}
+
+struct Fixture
+{
+    TemporaryDatabase database;
+    TestContainer t;
+    ScreenHarness harness { QSize(1280, 720), t.clock };
+    LocalDatabase* db;
+    QPointer<CustomerDetailScreen> screen;
+    bool closed = false;
+
+    explicit Fixture(bool online = true) : t(online)
+    {
+        t.signIn();
+        db = &database.open();
+        connaitreLesBoutiques(*db, { "shop-1" });
+        t.server.on("GET", base + "/c1", FakeResponse::json(fileJson()));
+        t.server.on("GET", base, FakeResponse::json(QJsonArray { customerJson(10000) }));
+    }
+    CustomerRepository& repo() { return t.container.read(customerRepositoryProvider); }
+    void open()
+    {
+        harness.show(new QLabel("Clients"));
+        Customer rose;
+        rose.id = "c1";
+        rose.shopId = "shop-1";
+        rose.name = "Rose";
+        rose.phone = "690123456";
+        screen = new CustomerDetailScreen(t.container, boutiqueDeTest(), rose);
+        QSignalSpy loaded(screen.data(), &CustomerDetailScreen::chargementTermine);
+        harness.pushKeepingResult(screen, std::make_shared<QVariant>(), &closed);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(15000));
+        harness.settle();
+    }
+    // Opens the repayment dialog with `button`, types `amount` and cashes it; false when it did not end.
+    bool repay(const QString& button, const QString& amount)
+    {
+        QSignalSpy ended(screen.data(), &CustomerDetailScreen::actionTerminee);
+        if (!harness.click(button))
+            return false;
+        harness.settle();
+        auto* field = harness.find<QLineEdit>("montant-remboursement");
+        if (!field)
+            return false;
+        field->setText(amount);
+        harness.click("remboursement-encaisser");
+        const bool came = !ended.isEmpty() || ended.wait(5000);
+        harness.settle();
+        return came;
+    }
+    QList<PendingOperation> queued(const QString& type)
+    {
+        return await(SyncQueueService(database.helper(), t.clock).pendingOperations("shop-1", QStringList { type }));
+    }
+};
+
+} // namespace
+
+class TestCustomerDetailScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void oneSaleRepaymentIsCappedAtWhatIsDuePlusTolerance_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("sent"); // 0: nothing sent
+        QTest::addColumn<QString>("snack");
+        const QString beyond = "Ce montant dépasse ce que le client doit (" + formatMoneyForDocument(10000, "XAF")
+            + "). Entrez un montant plus petit.";
+        QTest::newRow("0,004 de plus, virgule") << "10000,004" << 10000.004 << "";
+        QTest::newRow("0,006 de plus") << "10000.006" << 0.0 << beyond;
+        QTest::newRow("une partie") << "2500" << 2500.0 << "";
+        QTest::newRow("vide") << "" << 0.0 << "";
+        QTest::newRow("lettres") << "abc" << 0.0 << "";
+        QTest::newRow("zéro") << "0" << 0.0 << "";
+        QTest::newRow("négatif") << "-50" << 0.0 << "";
+    }
+    void oneSaleRepaymentIsCappedAtWhatIsDuePlusTolerance()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, sent);
+        QFETCH(QString, snack);
+        Fixture f;
+        f.t.server.on("POST", saleRepayment, FakeResponse::json(QJsonObject { { "id", "r1" } }, 201));
+        f.open();
+        QVERIFY(f.repay("rembourser-sale-1", typed));
+        const QList<RecordedRequest> requests = f.t.server.requestsTo("POST", saleRepayment);
+        QCOMPARE(requests.size(), sent > 0 ? 1 : 0);
+        if (sent > 0)
+            QCOMPARE(requests.first().json().toObject().value("amount").toDouble(), sent);
+        if (!snack.isEmpty())
+            QVERIFY(f.harness.shows(snack));
+        QVERIFY(f.queued("CREDIT_REPAYMENT_RECORDED").isEmpty());
+    }
+
+    void aRefusedRepaymentShowsTheServerMessageUnlessBlank_data()
+    {
+        QTest::addColumn<QJsonValue>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("message") << QJsonValue("Vente déjà soldée.") << "Vente déjà soldée.";
+        QTest::newRow("blanc") << QJsonValue("   ") << "Impossible d'enregistrer ce remboursement. Réessayez.";
+        QTest::newRow("absent") << QJsonValue() << "Impossible d'enregistrer ce remboursement. Réessayez.";
+    }
+    void aRefusedRepaymentShowsTheServerMessageUnlessBlank()
+    {
+        QFETCH(QJsonValue, message);
+        QFETCH(QString, shown);
+        Fixture f;
+        QJsonObject answer;
+        if (!message.isNull())
+            answer.insert("message", message);
+        f.t.server.on("POST", saleRepayment, FakeResponse::json(answer, 400));
+        f.open();
+        QVERIFY(f.repay("rembourser-sale-1", "1000"));
+        QVERIFY(f.harness.shows(shown));
+    }
+
+    void offlineWithOnlyTheLocalRowTheBalanceCanStillBeRepaid()
+    {
+        Fixture f(false);
+        QVariantMap row = Customer::fromJson(customerJson(5000)).toRow();
+        row.insert("pending_sync", 0);
+        await(f.db->insert("customers", row, ConflictRule::Replace));
+        f.open();
+        QVERIFY(f.harness.find("fiche-client-locale"));
+        QVERIFY(f.harness.shows("Aucune vente à crédit pour ce client."));
+        QVERIFY(f.harness.shows("Aucun achat enregistré pour ce client."));
+        QVERIFY(!f.harness.find("synthese-achats"));
+        QVERIFY(!f.harness.find("epargnes-en-cours"));
+
+        QVERIFY(f.repay("encaisser-remboursement", "5000"));
+        QCOMPARE(f.queued("CREDIT_REPAYMENT_RECORDED").size(), 1);
+        const QString summary = formatMoneyForDocument(5000, "XAF")
+            + " encaissés. Enregistré sur ce téléphone, envoyé dès le retour du réseau. Ce client ne devrait plus "
+              "rien.";
+        QVERIFY2(f.harness.shows(summary), qPrintable(f.harness.visibleTexts().join(" | ")));
+        // The file read again counts the repayment at once.
+        QCOMPARE(f.screen->detail()->balance, 0.0);
+    }
+
+    void aQueuedLayawayInstalmentIsCounted()
+    {
+        Fixture f;
+        ecrireEnFile(*f.db,
+            operationEnFile("op-1", "LAYAWAY_PAYMENT_RECORDED", f.t.clock.now(),
+                { { "layawayId", "lay-1" }, { "paymentId", "p2" }, { "amount", 3000 }, { "method", "CASH" } }));
+        f.open();
+        auto* paid = f.harness.find<QLabel>("verse-lay-1");
+        QVERIFY(paid);
+        QCOMPARE(
+            paid->text(), formatMoneyForDocument(8000, "XAF") + " versés sur " + formatMoneyForDocument(20000, "XAF"));
+        QVERIFY(f.harness.shows("Reste " + formatMoneyForDocument(12000, "XAF")));
+    }
+
+    void aPurchaseTileCountsTheRepaymentsWaitingToBeSent_data()
+    {
+        QTest::addColumn<double>("waiting");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("la vente est soldée") << 9999.996 << false;
+        QTest::newRow("il reste 4 000") << 6000.0 << true;
+    }
+    void aPurchaseTileCountsTheRepaymentsWaitingToBeSent()
+    {
+        QFETCH(double, waiting);
+        QFETCH(bool, dialog);
+        Fixture f;
+        f.t.connectivity.setOnline(false);
+        await(f.repo().recordSaleCreditRepayment("shop-1", "sale-1", QString("c1"), "CASH", waiting));
+        f.t.connectivity.setOnline(true);
+        f.t.server.on("POST", saleRepayment, FakeResponse::json(QJsonObject { { "id", "r2" } }, 201));
+        f.open();
+        QVERIFY(f.harness.find("rembourser-achat-sale-1"));
+        if (!dialog) {
+            QVERIFY(f.harness.clickAndWait(
+                "rembourser-achat-sale-1", f.screen.data(), &CustomerDetailScreen::actionTerminee));
+            QVERIFY(!f.harness.find("dialogue-remboursement"));
+            QVERIFY(f.harness.shows("Un remboursement encaissé sur cette vente attend déjà son envoi : il la solde."));
+            QCOMPARE(f.queued("CREDIT_REPAYMENT_RECORDED").size(), 1);
+            QVERIFY(f.t.server.requestsTo("POST", saleRepayment).isEmpty());
+            return;
+        }
+        // What is left, not the server's amount, fills the dialog and caps it.
+        QVERIFY(f.repay("rembourser-achat-sale-1", "4000.006"));
+        QVERIFY(f.harness.shows("Ce montant dépasse ce que le client doit (" + formatMoneyForDocument(4000, "XAF")));
+        QVERIFY(f.t.server.requestsTo("POST", saleRepayment).isEmpty());
+    }
+
+    void aReminderLeavesANoteThatReloadsKeep()
+    {
+        Fixture f;
+        f.open();
+        QVERIFY(f.harness.click("relance-whatsapp"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.screen->reminderNote().has_value(), 5000);
+        QCOMPARE(*f.screen->reminderNote(), QString("Relancé à l'instant · WhatsApp"));
+        QSignalSpy loaded(f.screen.data(), &CustomerDetailScreen::chargementTermine);
+        f.harness.click("actualiser");
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        f.harness.settle();
+        QVERIFY(f.harness.shows("Relancé à l'instant · WhatsApp"));
+    }
+
+    void deactivationAsksAndReactivationDoesNot()
+    {
+        Fixture f;
+        QJsonObject inactive = customerJson(10000);
+        inactive.insert("active", false);
+        f.t.server.on("POST", base + "/c1/deactivate", FakeResponse::json(inactive));
+        f.t.server.on("POST", base + "/c1/reactivate", FakeResponse::json(customerJson(10000)));
+        f.open();
+        QSignalSpy ended(f.screen.data(), &CustomerDetailScreen::actionTerminee);
+        f.screen->toggleActive();
+        f.harness.settle();
+        QVERIFY(f.harness.click("confirmer-desactivation"));
+        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        f.harness.settle();
+        QVERIFY(!f.screen->customer().active);
+        QVERIFY(f.harness.find("fiche-desactivee"));
+        QVERIFY(f.harness.shows("Client désactivé."));
+
+        ended.clear();
+        f.screen->toggleActive();
+        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        f.harness.settle();
+        QVERIFY(f.screen->customer().active);
+        QCOMPARE(f.t.server.requestsTo("POST", base + "/c1/reactivate").size(), 1);
+    }
+
+    void otherFeaturesOpenTheFileByName()
+    {
+        Fixture f;
+        enregistrerClients(f.t.container);
+        const RegistreDuMenu& menu = f.t.container.read(registreDuMenuProvider);
+        QVERIFY(menu.offre("Relances"));
+        QVERIFY(menu.offre("Argent dehors"));
+        const auto fabrique = menu.ecranLie("fiche-client");
+        QVERIFY(fabrique);
+        Customer rose;
+        rose.id = "c1";
+        rose.name = "Rose";
+        std::unique_ptr<QWidget> screen(fabrique(f.t.container,
+            { { "shop", QVariant::fromValue(boutiqueDeTest()) }, { "customer", QVariant::fromValue(rose) } }));
+        QVERIFY(qobject_cast<CustomerDetailScreen*>(screen.get()));
+        QVERIFY(!fabrique(f.t.container, { { "shop", QVariant::fromValue(boutiqueDeTest()) } }));
+    }
+
+    void aGlobalRepaymentSummarySaysWhatWasSettled_data()
+    {
+        QTest::addColumn<bool>("queued");
+        QTest::addColumn<double>("rest");
+        QTest::addColumn<QList<bool>>("settled");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("un achat soldé") << false << 500.0 << QList<bool> { true, false }
+                                        << " encaissés. 1 achat soldé. Reste " + formatMoneyForDocument(500, "XAF")
+                + ".";
+        QTest::newRow("deux achats soldés")
+            << false << 500.0 << QList<bool> { true, true }
+            << " encaissés. 2 achats soldés. Reste " + formatMoneyForDocument(500, "XAF") + ".";
+        QTest::newRow("aucun soldé") << false << 500.0 << QList<bool> { false }
+                                     << " encaissés. Reste " + formatMoneyForDocument(500, "XAF") + ".";
+        QTest::newRow("plus rien") << false << 0.0 << QList<bool> { true }
+                                   << " encaissés — ce client ne doit plus rien.";
+        QTest::newRow("en attente, reste")
+            << true << 500.0 << QList<bool> {}
+            << " encaissés. Enregistré sur ce téléphone, envoyé dès le retour du réseau. Il devrait rester environ "
+                + formatMoneyForDocument(500, "XAF") + ".";
+    }
+    void aGlobalRepaymentSummarySaysWhatWasSettled()
+    {
+        QFETCH(bool, queued);
+        QFETCH(double, rest);
+        QFETCH(QList<bool>, settled);
+        QFETCH(QString, ending);
+        GlobalRepaymentResult result;
+        result.amountPaid = 1500;
+        result.remainingBalance = rest;
+        result.currency = "XAF";
+        result.allocationsSettled = settled;
+        result.queued = queued;
+        QCOMPARE(CustomerDetailScreen::repaymentSummary(result), formatMoneyForDocument(1500, "XAF") + ending);
+    }
+
+    void theLastPurchaseIsToldInDaysThenMonths_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("0") << 0 << "Dernier achat aujourd'hui";
+        QTest::newRow("1") << 1 << "Dernier achat hier";
+        QTest::newRow("29") << 29 << "Dernier achat il y a 29 jours";
+        QTest::newRow("30") << 30 << "Dernier achat il y a 1 mois";
+        QTest::newRow("59") << 59 << "Dernier achat il y a 1 mois";
+        QTest::newRow("60") << 60 << "Dernier achat il y a 2 mois";
+    }
+    void theLastPurchaseIsToldInDaysThenMonths()
+    {
+        QFETCH(int, days);
+        QFETCH(QString, label);
+        QCOMPARE(CustomerDetailScreen::lastPurchaseLabel(days), label);
+    }
+};
+
+QUARNET_TEST(TestCustomerDetailScreen)
+#include "tst_customer_detail_screen.moc"
