@@ -147,8 +147,6 @@ const char* shape(AppIcon icon)
         return R"(<path d="M12 3.5a8.5 8.5 0 0 0-7.4 12.7L3.5 20.5l4.4-1.1A8.5 8.5 0 1 0 12 3.5z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><path d="M9 10.5c.5 2 2.5 4 4.5 4.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
     case AppIcon::place:
         return R"(<path d="M12 21s-6.5-6-6.5-11a6.5 6.5 0 0 1 13 0c0 5-6.5 11-6.5 11z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><circle cx="12" cy="10" r="2.3" fill="none" stroke="C" stroke-width="2"/>)";
-    case AppIcon::checkCircle:
-        return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M8 12.3l2.7 2.7L16 9.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
     case AppIcon::hourglass:
         return R"(<path d="M6.5 3.5h11M6.5 20.5h11M7.5 3.5c0 5 4.5 5.5 4.5 8.5s-4.5 3.5-4.5 8.5M16.5 3.5c0 5-4.5 5.5-4.5 8.5s4.5 3.5 4.5 8.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
     case AppIcon::payments:

@@ -78,7 +78,6 @@ enum class AppIcon {
     sms,
     chat,
     place,
-    checkCircle,
     hourglass,
     payments,
 };

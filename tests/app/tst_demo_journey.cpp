@@ -749,6 +749,7 @@ private slots:
             QTRY_VERIFY(!qobject_cast<SaleDetailScreen*>(j.top())->isLoading());
             QTest::qWait(200);
             j.snapshot("detail-de-vente");
+        }
         // Customers and credit: "Relances", "Argent dehors" and a customer's file opened from it.
         {
             j.app->navigator()->popUntil("accueil-boutique");

@@ -1,6 +1,7 @@
 #include "features/sales/presentation/note_en_attente_dialog.h"
 
 #include "core/providers/core_providers.h"
+#include "core/sharing/link_launching.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/printing/domain/receipt_text.h"
@@ -109,7 +110,8 @@ void NoteEnAttenteDialog::showMessage(const QString& text)
 QCoro::Task<> NoteEnAttenteDialog::partager()
 {
     QPointer<NoteEnAttenteDialog> self(this);
-    auto sharing = partagerTexte(this, m_texte, QStringLiteral("Note — ") + m_shop.name);
+    auto sharing
+        = partagerTexte(this, m_container.read(linkLauncherProvider), m_texte, QStringLiteral("Note — ") + m_shop.name);
     const bool shared = co_await std::move(sharing);
     if (!self)
         co_return;

@@ -7,6 +7,7 @@
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sharing/file_saving.h"
+#include "core/sharing/link_launching.h"
 #include "core/sharing/ui/imprimer_pdf.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -488,8 +489,8 @@ QCoro::Task<> SaleDetailScreen::choisirFormeDePartage()
 QCoro::Task<> SaleDetailScreen::shareReceipt()
 {
     QPointer<SaleDetailScreen> self(this);
-    auto sharing = partagerTexte(
-        this, formatReceiptText(recuDUneVente(m_shop, m_sale, m_names)), QStringLiteral("Ticket — ") + m_shop.name);
+    auto sharing = partagerTexte(this, m_container.read(linkLauncherProvider),
+        formatReceiptText(recuDUneVente(m_shop, m_sale, m_names)), QStringLiteral("Ticket — ") + m_shop.name);
     const bool shared = co_await std::move(sharing);
     if (!self)
         co_return;
