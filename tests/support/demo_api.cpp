@@ -7,6 +7,7 @@
 #include "demo/demo_inventory.h"
 #include "demo/demo_layaway.h"
 #include "demo/demo_mobile_payment.h"
+#include "demo/demo_monthly_statements.h"
 #include "demo/demo_payroll.h"
 #include "demo/demo_sales.h"
 #include "demo/demo_savings.h"
@@ -162,6 +163,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoLayaway(*this);
     installDemoInventory(*this);
     installDemoMobilePayment(*this);
+    installDemoMonthlyStatements(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)
