@@ -78,7 +78,8 @@ QCoro::Task<BilansMensuelsLus> MonthlyStatementRepository::liste(QString shopId)
         }
     }
     auto reading = listeEnCache(shopId);
-    co_return BilansMensuelsLus { co_await std::move(reading), true };
+    QList<MonthlyStatementSummary> copie = co_await std::move(reading);
+    co_return BilansMensuelsLus { std::move(copie), true };
 }
 
 QCoro::Task<QList<MonthlyStatementSummary>> MonthlyStatementRepository::listeEnCache(QString shopId)
@@ -125,7 +126,8 @@ QCoro::Task<BilanMensuelLu> MonthlyStatementRepository::duMois(QString shopId, Q
         }
     }
     auto reading = bilanEnCache(cleDuMois(shopId, month));
-    co_return BilanMensuelLu { co_await std::move(reading), true };
+    std::optional<MonthlyStatement> copie = co_await std::move(reading);
+    co_return BilanMensuelLu { std::move(copie), true };
 }
 
 QCoro::Task<> MonthlyStatementRepository::garderListe(QString shopId, QList<MonthlyStatementSummary> bilans)
