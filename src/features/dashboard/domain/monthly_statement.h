@@ -3,6 +3,7 @@
 #include "features/dashboard/domain/bilan_action.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -373,3 +374,6 @@ QString variationEcrite(double fraction);
 QString tauxEcrit(std::optional<double> fraction);
 // A built-in unit code written for people ("KG" gives "Kg"); any other text unchanged.
 QString uniteEcrite(const QString& unite);
+
+Q_DECLARE_METATYPE(MonthlyStatement)
+Q_DECLARE_METATYPE(MonthlyStatementSummary)
