@@ -530,6 +530,9 @@ private slots:
         j.click("sommaire-Le crédit client");
         QTest::qWait(500);
         j.snapshot("bilan-du-mois-credit-et-vendeurs");
+        j.click("sommaire-À surveiller");
+        QTest::qWait(500);
+        j.snapshot("bilan-du-mois-a-surveiller");
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();
