@@ -9,6 +9,7 @@
 #include "features/catalog/presentation/catalog_registration.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/dashboard/presentation/cash_forecast_registration.h"
+#include "features/dashboard/presentation/monthly_statement_registration.h"
 #include "features/expense/presentation/conges_et_commissions.h"
 #include "features/expense/presentation/expense_menu_entries.h"
 #include "features/expense/presentation/paie_menu_entries.h"
@@ -64,4 +65,5 @@ void installApplication(ProviderContainer& container)
     enregistrerLaPaie(container);
     enregistrerPaiementMobile(container);
     enregistrerArgentDans30Jours(container);
+    enregistrerLesBilansDuMois(container);
 }

@@ -307,9 +307,9 @@ private slots:
             (QStringList { "Catalogue", "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations",
                 "Avances sur salaire", "Présence", "Paie", "Congés", "Commissions", "Caisse du jour",
                 "Pointage Mobile Money", "Relances", "Argent dehors", "Épargnes clients", "Mon argent dans 30 jours",
-                "Imprimante de ticket", "Ticket de caisse", "Paiement mobile", "Délais d'annulation et de retour",
-                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
-                "Conditions d'utilisation", "Administration" }));
+                "Bilans du mois", "Imprimante de ticket", "Ticket de caisse", "Paiement mobile",
+                "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
+                "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -584,6 +584,21 @@ private slots:
             j.app->navigator()->popUntil("accueil-boutique");
             j.t.clock.setNow(before);
         }
+        // Monthly statements: the list of months, then February's statement, at its top and at its sellers.
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Bilans du mois");
+        QTRY_VERIFY(j.find("bilan-mois-2026-02"));
+        j.snapshot("bilans-du-mois");
+        j.click("bilan-mois-2026-02");
+        QTRY_VERIFY(j.find("enTeteDuBilan"));
+        j.snapshot("bilan-du-mois");
+        j.click("sommaire-Le crédit client");
+        QTest::qWait(500);
+        j.snapshot("bilan-du-mois-credit-et-vendeurs");
+        j.click("sommaire-À surveiller");
+        QTest::qWait(500);
+        j.snapshot("bilan-du-mois-a-surveiller");
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();

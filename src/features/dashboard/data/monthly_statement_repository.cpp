@@ -1,0 +1,167 @@
+#include "features/dashboard/data/monthly_statement_repository.h"
+
+#include "core/network/api_client.h"
+#include "core/network/connectivity_service.h"
+#include "core/network/http_error.h"
+#include "core/network/reponse_serveur.h"
+
+namespace {
+
+const QString cleDesBilans = QStringLiteral("bilans");
+
+QString chemin(const QString& shopId)
+{
+    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/monthly-statements");
+}
+
+// True for a failure where the server gave no answer at all: the device's copy stands in.
+bool sansReponse(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpError& error) {
+        return !error.hasResponse();
+    } catch (...) {
+        return false;
+    }
+}
+
+int statutDe(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpError& error) {
+        return error.hasResponse() ? error.status() : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+} // namespace
+
+MonthlyStatementRepository::MonthlyStatementRepository(ApiClient& api, DatabaseHelper& database, Clock& clock)
+    : m_api(api), m_cache(database, clock), m_connectivity(std::make_unique<ConnectivityService>())
+{
+}
+
+MonthlyStatementRepository::~MonthlyStatementRepository() = default;
+
+QString MonthlyStatementRepository::cleDeLaListe(const QString& shopId)
+{
+    return QStringLiteral("monthly_statements:") + shopId;
+}
+
+QString MonthlyStatementRepository::cleDuMois(const QString& shopId, const QString& month)
+{
+    return QStringLiteral("monthly_statement:") + shopId + u':' + month;
+}
+
+QCoro::Task<BilansMensuelsLus> MonthlyStatementRepository::liste(QString shopId)
+{
+    if (co_await m_connectivity->hasConnection()) {
+        std::optional<ApiResponse> answer;
+        std::exception_ptr failure;
+        try {
+            auto reading = m_api.get(chemin(shopId));
+            answer = co_await std::move(reading);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && !sansReponse(failure))
+            std::rethrow_exception(failure);
+        if (answer && answer->data.isArray()) {
+            const QList<MonthlyStatementSummary> bilans
+                = listeDe<MonthlyStatementSummary>(answer->data, &MonthlyStatementSummary::fromJson);
+            auto keeping = garderListe(shopId, bilans);
+            co_await std::move(keeping);
+            co_return BilansMensuelsLus { bilans, false };
+        }
+    }
+    auto reading = listeEnCache(shopId);
+    QList<MonthlyStatementSummary> copie = co_await std::move(reading);
+    co_return BilansMensuelsLus { std::move(copie), true };
+}
+
+QCoro::Task<QList<MonthlyStatementSummary>> MonthlyStatementRepository::listeEnCache(QString shopId)
+{
+    std::optional<CachedSnapshot> copie;
+    try {
+        auto reading = m_cache.read(cleDeLaListe(shopId));
+        copie = co_await std::move(reading);
+    } catch (...) {
+        co_return QList<MonthlyStatementSummary> {};
+    }
+    if (!copie)
+        co_return QList<MonthlyStatementSummary> {};
+    try {
+        const QJsonValue bilans = copie->payload.value(cleDesBilans);
+        if (bilans.isUndefined() || bilans.isNull())
+            co_return QList<MonthlyStatementSummary> {};
+        co_return listeDe<MonthlyStatementSummary>(bilans, &MonthlyStatementSummary::fromJson);
+    } catch (...) {
+        co_return QList<MonthlyStatementSummary> {};
+    }
+}
+
+QCoro::Task<BilanMensuelLu> MonthlyStatementRepository::duMois(QString shopId, QString month)
+{
+    if (co_await m_connectivity->hasConnection()) {
+        std::optional<ApiResponse> answer;
+        std::exception_ptr failure;
+        try {
+            auto reading = m_api.get(chemin(shopId) + u'/' + month);
+            answer = co_await std::move(reading);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && statutDe(failure) == 404)
+            co_return BilanMensuelLu { std::nullopt, false };
+        if (failure && !sansReponse(failure))
+            std::rethrow_exception(failure);
+        if (answer && answer->data.isObject()) {
+            MonthlyStatement bilan = MonthlyStatement::fromJson(answer->data.toObject());
+            auto keeping = garderBilan(bilan);
+            co_await std::move(keeping);
+            co_return BilanMensuelLu { std::move(bilan), false };
+        }
+    }
+    auto reading = bilanEnCache(cleDuMois(shopId, month));
+    std::optional<MonthlyStatement> copie = co_await std::move(reading);
+    co_return BilanMensuelLu { std::move(copie), true };
+}
+
+QCoro::Task<> MonthlyStatementRepository::garderListe(QString shopId, QList<MonthlyStatementSummary> bilans)
+{
+    QJsonArray elements;
+    for (const MonthlyStatementSummary& bilan : bilans)
+        elements.append(bilan.toJson());
+    try {
+        auto saving = m_cache.save(cleDeLaListe(shopId), QJsonObject { { cleDesBilans, elements } });
+        co_await std::move(saving);
+    } catch (...) {
+        // Keeping a copy never makes a read fail.
+    }
+}
+
+QCoro::Task<std::optional<MonthlyStatement>> MonthlyStatementRepository::bilanEnCache(QString cle)
+{
+    try {
+        auto reading = m_cache.read(cle);
+        const std::optional<CachedSnapshot> copie = co_await std::move(reading);
+        if (!copie)
+            co_return std::nullopt;
+        co_return MonthlyStatement::fromJson(copie->payload);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> MonthlyStatementRepository::garderBilan(MonthlyStatement bilan)
+{
+    // Under the statement's own shop and month, whatever the request asked.
+    try {
+        auto saving = m_cache.save(cleDuMois(bilan.shopId, bilan.month), bilan.toJson());
+        co_await std::move(saving);
+    } catch (...) {
+    }
+}

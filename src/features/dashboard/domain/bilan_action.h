@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+// One line of a report's to-do list: an action code and the server's sentence.
+struct BilanAction
+{
+    QString code;
+    QString text;
+
+    // Null gives none; anything but a list is refused. Elements that are not objects, or whose sentence is
+    // blank, are skipped; the sentence is kept as written.
+    static QList<BilanAction> listFromJson(const QJsonValue& json);
+    QJsonObject toJson() const;
+    bool operator==(const BilanAction&) const = default;
+};
