@@ -89,9 +89,9 @@ struct Fixture
         QSignalSpy ended(screen.data(), &CustomerDetailScreen::actionTerminee);
         if (!harness.click(button))
             return false;
-        harness.settle();
-        auto* field = harness.find<QLineEdit>("montant-remboursement");
-        if (!field)
+        // The dialog opens once the waiting repayments are read from the database.
+        QLineEdit* field = nullptr;
+        if (!QTest::qWaitFor([&] { return (field = harness.find<QLineEdit>("montant-remboursement")) != nullptr; }))
             return false;
         field->setText(amount);
         harness.click("remboursement-encaisser");
