@@ -8,6 +8,7 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/dashboard/presentation/monthly_statement_registration.h"
+#include "features/dashboard/presentation/monthly_statement_report_bar.h"
 #include "features/expense/presentation/conges_et_commissions.h"
 #include "features/expense/presentation/expense_menu_entries.h"
 #include "features/expense/presentation/paie_menu_entries.h"
@@ -61,4 +62,5 @@ void installApplication(ProviderContainer& container)
     enregistrerLaPaie(container);
     enregistrerPaiementMobile(container);
     enregistrerLesBilansDuMois(container);
+    enregistrerLeRapportDuBilan(container);
 }
