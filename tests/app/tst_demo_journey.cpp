@@ -518,6 +518,18 @@ private slots:
         j.tap("Pointage Mobile Money");
         QTRY_VERIFY(j.find("pointage-mm-102-RECEIVED"));
         j.snapshot("pointage-mobile-money");
+        // Monthly statements: the list of months, then February's statement, at its top and at its sellers.
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Bilans du mois");
+        QTRY_VERIFY(j.find("bilan-mois-2026-02"));
+        j.snapshot("bilans-du-mois");
+        j.click("bilan-mois-2026-02");
+        QTRY_VERIFY(j.find("enTeteDuBilan"));
+        j.snapshot("bilan-du-mois");
+        j.click("sommaire-Le crédit client");
+        QTest::qWait(500);
+        j.snapshot("bilan-du-mois-credit-et-vendeurs");
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();

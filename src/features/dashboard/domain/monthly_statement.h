@@ -3,9 +3,9 @@
 #include "features/dashboard/domain/bilan_action.h"
 
 #include <QDateTime>
-#include <QMetaType>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -15,9 +15,11 @@
 #include "shared/widgets/document_barcode.h"
 #include "shared/widgets/menu_principal.h"
 
+#include <QAbstractButton>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPropertyAnimation>
@@ -26,6 +28,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 
 using namespace pieces_du_bilan;
@@ -105,6 +108,59 @@ QLabel* texte(const QString& contenu, qreal taille, int graisse, const QColor& c
     return label;
 }
 
+// A chip of the summary bar, drawn here so that its size always fits its text.
+class PuceDeSommaire : public QAbstractButton
+{
+public:
+    explicit PuceDeSommaire(const QString& libelle)
+    {
+        setText(libelle);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    // Its own font, which no style sheet replaces after it was measured.
+    QSize sizeHint() const override { return { QFontMetrics(m_police).horizontalAdvance(text()) + 2 * 12 + 2, 34 }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xE5E4DD), 1));
+        p.setBrush(underMouse() ? QColor(0xE4EEE7) : QColor(0xF5F4EF));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        p.setPen(QColor(0x16201A));
+        p.setFont(m_police);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        QAbstractButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QAbstractButton::leaveEvent(event);
+        update();
+    }
+
+private:
+    QFont m_police = AppTypography::font(14, 500);
+};
+
+// A strip that scrolls sideways, with the mouse wheel too.
+class BandeDefilante : public QScrollArea
+{
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        QScrollBar* barre = horizontalScrollBar();
+        const int pas = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+        barre->setValue(barre->value() - pas);
+        event->accept();
+    }
+};
+
 // Shares of each amount in their sum; none when the sum is 0 or less.
 QList<std::optional<double>> partsDe(const QList<AmountByKey>& montants)
 {
@@ -119,8 +175,8 @@ QList<std::optional<double>> partsDe(const QList<AmountByKey>& montants)
 
 } // namespace
 
-MonthlyStatementScreen::MonthlyStatementScreen(ProviderContainer& container, Shop shop, QString month,
-    QList<MonthlyStatementSummary> historique, QWidget* parent)
+MonthlyStatementScreen::MonthlyStatementScreen(
+    ProviderContainer& container, Shop shop, QString month, QList<MonthlyStatementSummary> historique, QWidget* parent)
     : QWidget(parent),
       m_container(container),
       m_shop(std::move(shop)),
@@ -198,8 +254,7 @@ void MonthlyStatementScreen::render()
     m_body = corps();
     m_bodyLayout->addWidget(m_body, 1);
     // The report's actions, once the report's feature is there.
-    const auto fabrique
-        = m_container.read(registreDuMenuProvider).ecranLie(QString::fromLatin1(barreDActionLiee));
+    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(QString::fromLatin1(barreDActionLiee));
     if (m_bilan && fabrique) {
         m_barreDAction = fabrique(m_container,
             { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
@@ -254,26 +309,25 @@ QWidget* MonthlyStatementScreen::corps()
 
 QWidget* MonthlyStatementScreen::barreDeSommaire(const QStringList& titres)
 {
-    auto* defilement = new QScrollArea;
+    auto* defilement = new BandeDefilante;
     defilement->setObjectName(QStringLiteral("sommaire-du-bilan"));
     defilement->setFixedHeight(48);
     defilement->setFrameShape(QFrame::NoFrame);
     defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    defilement->setWidgetResizable(true);
+    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // At its own size, so that the chips keep their width and the bar scrolls sideways when they overflow.
+    defilement->setWidgetResizable(false);
     auto* puces = new QWidget;
     auto* rangee = new QHBoxLayout(puces);
     rangee->setContentsMargins(16, 6, 16, 6);
     rangee->setSpacing(8);
     for (const QString& titre : titres) {
-        auto* puce = new QPushButton(libelleDePuce(titre));
+        auto* puce = new PuceDeSommaire(libelleDePuce(titre));
         puce->setObjectName(QStringLiteral("sommaire-") + titre);
-        puce->setProperty("variant", QStringLiteral("outlined"));
-        puce->setCursor(Qt::PointingHandCursor);
-        connect(puce, &QPushButton::clicked, this, [this, titre] { aller(titre); });
+        connect(puce, &QAbstractButton::clicked, this, [this, titre] { aller(titre); });
         rangee->addWidget(puce);
     }
-    rangee->addStretch(1);
+    puces->adjustSize();
     defilement->setWidget(puces);
     return defilement;
 }
@@ -342,8 +396,8 @@ QWidget* MonthlyStatementScreen::enTete()
     }
     if (m_depuisLaCopie) {
         l->addSpacing(8);
-        QLabel* copie
-            = texte(QStringLiteral("Copie gardée sur cet appareil — un bilan ne change jamais."), 12, QFont::Normal, blanc70);
+        QLabel* copie = texte(
+            QStringLiteral("Copie gardée sur cet appareil — un bilan ne change jamais."), 12, QFont::Normal, blanc70);
         copie->setObjectName(QStringLiteral("bilan-copie"));
         l->addWidget(copie);
     }
@@ -420,8 +474,9 @@ QWidget* MonthlyStatementScreen::page()
         const bool moins = b.cashNet < 0;
         mouvements.total = TotalDeBloc { moins ? QStringLiteral("Argent en moins") : QStringLiteral("Argent en plus"),
             argent(std::abs(b.cashNet)), moins ? rouge : vert };
-        mouvements.note = QStringLiteral("Ce n’est pas le bénéfice : ici, seul compte l’argent qui a vraiment bougé. Le "
-                                         "crédit non encaissé n’y est pas ; les achats de marchandise payés, si.");
+        mouvements.note
+            = QStringLiteral("Ce n’est pas le bénéfice : ici, seul compte l’argent qui a vraiment bougé. Le "
+                             "crédit non encaissé n’y est pas ; les achats de marchandise payés, si.");
         l->addWidget(ancrer(largent, bloc(mouvements)));
     }
     // 8: the owner's savings.
@@ -460,9 +515,11 @@ QWidget* MonthlyStatementScreen::page()
         rythme.graphique = barresDeLaSemaine(b.weekdayRevenue, b.bestWeekday);
         if (b.bestDay)
             rythme.lignes.append({ QStringLiteral("Meilleur jour · ") + b.bestDay->enClair(),
-                argent(b.bestDay->revenue) + QStringLiteral(" · ") + nombreDe(b.bestDay->salesCount, QStringLiteral("vente")) });
+                argent(b.bestDay->revenue) + QStringLiteral(" · ")
+                    + nombreDe(b.bestDay->salesCount, QStringLiteral("vente")) });
         if (b.bestWeekday)
-            rythme.lignes.append({ QStringLiteral("Jour de la semaine le plus fort"), nomDuJourDeSemaine(*b.bestWeekday) });
+            rythme.lignes.append(
+                { QStringLiteral("Jour de la semaine le plus fort"), nomDuJourDeSemaine(*b.bestWeekday) });
         if (b.daysWithoutSales)
             rythme.lignes.append({ QStringLiteral("Jours sans aucune vente"), compte(*b.daysWithoutSales) });
         rythme.note = QStringLiteral("Recette brute de chaque jour de la semaine, tous les jours du mois cumulés.");
@@ -491,8 +548,9 @@ QWidget* MonthlyStatementScreen::page()
         Bloc marges;
         marges.titre = QStringLiteral("Vos marges");
         marges.graphique = barreDeRepartition(b.repartitionDeLaRecette());
-        marges.lignes = { { QStringLiteral("Marge brute (ce qui reste après la marchandise)"), tauxEcrit(b.grossMarginRate) },
-            { QStringLiteral("Bénéfice net (ce qui reste après tout)"), tauxEcrit(b.netMarginRate) } };
+        marges.lignes
+            = { { QStringLiteral("Marge brute (ce qui reste après la marchandise)"), tauxEcrit(b.grossMarginRate) },
+                  { QStringLiteral("Bénéfice net (ce qui reste après tout)"), tauxEcrit(b.netMarginRate) } };
         marges.note = bilan_mensuel::phraseSurCent(b);
         l->addWidget(bloc(marges));
     }
@@ -509,7 +567,8 @@ QWidget* MonthlyStatementScreen::page()
             { QStringLiteral("Taux de recouvrement"), tauxEcrit(b.recoveryRate) } };
         if (b.creditOverdue > 0)
             credit.lignes.append({ QStringLiteral("En retard"),
-                argent(b.creditOverdue) + QStringLiteral(" · ") + nombreDe(b.overdueCustomersCount, QStringLiteral("client")) });
+                argent(b.creditOverdue) + QStringLiteral(" · ")
+                    + nombreDe(b.overdueCustomersCount, QStringLiteral("client")) });
         credit.note = QStringLiteral("Taux de recouvrement = encaissé ÷ (reste dû au 1er + accordé dans le mois).");
         l->addWidget(ancrer(leCredit, bloc(credit)));
     }
@@ -547,13 +606,14 @@ QWidget* MonthlyStatementScreen::page()
             { QStringLiteral("Payé dans le mois"), argent(b.suppliers.paid) } };
         if (b.merchandiseExpenses > 0) {
             fournisseurs.lignes.append({ QStringLiteral("Achats saisis en dépense"), argent(b.merchandiseExpenses) });
-            fournisseurs.lignes.append({ QStringLiteral("Total payé en marchandise"), argent(b.merchandisePurchasesPaid) });
+            fournisseurs.lignes.append(
+                { QStringLiteral("Total payé en marchandise"), argent(b.merchandisePurchasesPaid) });
         }
         fournisseurs.lignes.append({ QStringLiteral("Reste dû à l’arrêté"), argent(b.suppliers.outstanding) });
         if (b.suppliers.overdue > 0)
-            fournisseurs.lignes.append(
-                { QStringLiteral("dont en retard · ") + nombreDe(b.suppliers.overdueSuppliers, QStringLiteral("fournisseur")),
-                    argent(b.suppliers.overdue) });
+            fournisseurs.lignes.append({ QStringLiteral("dont en retard · ")
+                    + nombreDe(b.suppliers.overdueSuppliers, QStringLiteral("fournisseur")),
+                argent(b.suppliers.overdue) });
         for (const StatementSupplierLine& dette : b.suppliers.debts)
             fournisseurs.lignes.append({ dette.supplierName.value_or(QStringLiteral("Fournisseur supprimé"))
                     + QStringLiteral(" · ") + nombreDe(dette.invoiceCount, QStringLiteral("facture")),
@@ -576,15 +636,15 @@ QWidget* MonthlyStatementScreen::page()
         Bloc perime;
         perime.titre = QStringLiteral("Ce qui périme bientôt");
         for (const StatementExpiringLine& ligne : b.expiringSoon.lines)
-            perime.lignes.append(
-                { QString(ligne.productName + QStringLiteral(" · ") + formatQuantity(ligne.quantity) + u' '
-                      + ligne.unitLabel.value_or(QString()))
-                        .trimmed(),
-                    ligne.daysLeft < 0 ? QStringLiteral("déjà passé")
-                                       : QStringLiteral("dans ") + QString::number(ligne.daysLeft) + QStringLiteral(" j") });
+            perime.lignes.append({ QString(ligne.productName + QStringLiteral(" · ") + formatQuantity(ligne.quantity)
+                                       + u' ' + ligne.unitLabel.value_or(QString()))
+                                       .trimmed(),
+                ligne.daysLeft < 0
+                    ? QStringLiteral("déjà passé")
+                    : QStringLiteral("dans ") + QString::number(ligne.daysLeft) + QStringLiteral(" j") });
         perime.note = b.expiringSoon.valueIsPartial
             ? QString(QStringLiteral("Au moins ") + argent(b.expiringSoon.value)
-                  + QStringLiteral(" de marchandise, et plus en réalité : certaines fiches n’ont pas de prix d’achat."))
+                + QStringLiteral(" de marchandise, et plus en réalité : certaines fiches n’ont pas de prix d’achat."))
             : QString(argent(b.expiringSoon.value) + QStringLiteral(" de marchandise, au prix d’achat."));
         l->addWidget(bloc(perime));
     }
@@ -600,8 +660,9 @@ QWidget* MonthlyStatementScreen::page()
         if (b.layawayCancelledCount > 0)
             cotes.lignes.append({ QStringLiteral("− Rendu aux clients qui ont renoncé"), argent(b.layawayRefunded) });
         cotes.lignes.append({ QStringLiteral("= Reste à livrer"), argent(b.layawayOutstandingEnd) });
-        cotes.note = QStringLiteral("Un versement n’est pas une vente : l’argent entre, mais la marchandise est encore en "
-                                    "rayon. Elle devient du chiffre d’affaires le jour de la remise.");
+        cotes.note
+            = QStringLiteral("Un versement n’est pas une vente : l’argent entre, mais la marchandise est encore en "
+                             "rayon. Elle devient du chiffre d’affaires le jour de la remise.");
         l->addWidget(bloc(cotes));
     }
     // 19: where the money went.
@@ -614,7 +675,8 @@ QWidget* MonthlyStatementScreen::page()
         depenses.parts = partsDe(b.expensesByCategory);
         depenses.couleurDesParts = orange;
         if (b.recurringExpenses > 0) {
-            depenses.lignes.append({ QStringLiteral("Dont dépenses fixes (créées toutes seules)"), argent(b.recurringExpenses) });
+            depenses.lignes.append(
+                { QStringLiteral("Dont dépenses fixes (créées toutes seules)"), argent(b.recurringExpenses) });
             if (b.recurringShareOfExpenses)
                 depenses.note = QStringLiteral("Les dépenses fixes font ") + tauxEcrit(b.recurringShareOfExpenses)
                     + QStringLiteral(" de vos dépenses : elles tombent quoi qu’il arrive, le reste se pilote.");
@@ -631,7 +693,8 @@ QWidget* MonthlyStatementScreen::page()
         stock.ecarts.insert(QStringLiteral("Valeur au prix d’achat"), b.stockValueChange);
         if (b.stockValueDelta && avant)
             stock.lignes.append({ QStringLiteral("Depuis ") + avant->monthLabel,
-                (*b.stockValueDelta >= 0 ? QStringLiteral("+ ") : QStringLiteral("− ")) + argent(std::abs(*b.stockValueDelta)) });
+                (*b.stockValueDelta >= 0 ? QStringLiteral("+ ") : QStringLiteral("− "))
+                    + argent(std::abs(*b.stockValueDelta)) });
         stock.lignes.append({ QStringLiteral("Produits actifs"), compte(b.productCount) });
         stock.lignes.append({ QStringLiteral("Sous le seuil"), compte(b.lowStockCount) });
         stock.lignes.append({ QStringLiteral("En rupture"), compte(b.outOfStockCount) });
@@ -640,7 +703,8 @@ QWidget* MonthlyStatementScreen::page()
         const double variationDuStock = b.stockValueChange.value_or(0);
         const double variationDesVentes = avant ? avant->revenueChange.value_or(0) : 0;
         if (variationDuStock >= 0.1 && variationDesVentes < 0)
-            note += QStringLiteral(" Le stock a grossi alors que les ventes ont baissé : surveillez ce qui ne se vend pas.");
+            note += QStringLiteral(
+                " Le stock a grossi alors que les ventes ont baissé : surveillez ce qui ne se vend pas.");
         stock.note = note;
         l->addWidget(ancrer(leStock, bloc(stock)));
         ecart(24);
@@ -650,7 +714,7 @@ QWidget* MonthlyStatementScreen::page()
         Bloc caisse;
         caisse.titre = QStringLiteral("La caisse");
         const double ecartDeCaisse = b.cashDiscrepancyTotal;
-        caisse.lignes = { { ecartDeCaisse == 0 ? QStringLiteral("Écart cumulé")
+        caisse.lignes = { { ecartDeCaisse == 0        ? QStringLiteral("Écart cumulé")
                                   : ecartDeCaisse < 0 ? QStringLiteral("Il a manqué")
                                                       : QStringLiteral("Il y a eu en trop"),
                               argent(std::abs(ecartDeCaisse)) },

@@ -99,8 +99,8 @@ MonthlyStatementsScreen::MonthlyStatementsScreen(ProviderContainer& container, S
     actualiser->setObjectName(QStringLiteral("bilans-actualiser"));
     connect(actualiser, &QToolButton::clicked, this, [this] { charger(); });
     layout->addWidget(bar);
-    m_bandeau = texte(QStringLiteral("Hors ligne — vos bilans déjà reçus restent lisibles."), 12, QFont::Normal,
-        AppColors::offline);
+    m_bandeau = texte(
+        QStringLiteral("Hors ligne — vos bilans déjà reçus restent lisibles."), 12, QFont::Normal, AppColors::offline);
     m_bandeau->setObjectName(QStringLiteral("bilans-hors-ligne"));
     m_bandeau->setAlignment(Qt::AlignCenter);
     m_bandeau->setFixedHeight(28);

@@ -18,8 +18,8 @@
 #include <QPainterPath>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -220,8 +220,8 @@ double remplissageDePart(double part)
 
 QWidget* barreDePart(double part, const QColor& couleur)
 {
-    auto* barre = new Barre(aOpacite(couleur, 0.12), { { couleur, int(std::lround(remplissageDePart(part) * 1000)) } },
-        6, 3);
+    auto* barre
+        = new Barre(aOpacite(couleur, 0.12), { { couleur, int(std::lround(remplissageDePart(part) * 1000)) } }, 6, 3);
     barre->setObjectName(QStringLiteral("bilan-barre-de-part"));
     barre->setProperty("remplissage", remplissageDePart(part));
     return barre;
@@ -304,7 +304,8 @@ QWidget* carteChiffre(const QString& libelle, const QString& valeur, const QColo
     carte->setObjectName(QStringLiteral("bilan-chiffre"));
     carte->setProperty("libelle", libelle);
     if (fond.isValid())
-        carte->setStyleSheet(QStringLiteral("QFrame[carte=\"true\"] { background: %1; }").arg(fond.name(QColor::HexArgb)));
+        carte->setStyleSheet(
+            QStringLiteral("QFrame[carte=\"true\"] { background: %1; }").arg(fond.name(QColor::HexArgb)));
     QVBoxLayout* corps = carte->body();
     corps->setContentsMargins(12, 12, 12, 12);
     corps->setSpacing(0);
@@ -506,8 +507,8 @@ QWidget* legende(const QList<PartDeVendeur>& parts)
         nom->setWordWrap(false);
         nom->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         r->addWidget(nom, 1);
-        const QString part
-            = t <= 0 ? QStringLiteral("—") : QString::number(qint64(arrondiEntier(p.valeur * 100 / t))) + QStringLiteral(" %");
+        const QString part = t <= 0 ? QStringLiteral("—")
+                                    : QString::number(qint64(arrondiEntier(p.valeur * 100 / t))) + QStringLiteral(" %");
         r->addWidget(texte(part, 12, QFont::DemiBold));
         layout->addWidget(rangeeDePart);
     }
@@ -588,9 +589,9 @@ QWidget* palmares(const QString& titre, const QList<StatementProductLine>& ligne
     b.note = note;
     b.texteSansLigne = QStringLiteral("Aucun produit vendu.");
     for (const StatementProductLine& l : lignes)
-        b.lignes.append({ l.productName + QStringLiteral(" · ") + formatQuantity(l.quantity) + u' '
-                + uniteEcrite(l.unitLabel),
-            formatMoneyForDocument(l.amount, devise) });
+        b.lignes.append(
+            { l.productName + QStringLiteral(" · ") + formatQuantity(l.quantity) + u' ' + uniteEcrite(l.unitLabel),
+                formatMoneyForDocument(l.amount, devise) });
     return bloc(b);
 }
 
