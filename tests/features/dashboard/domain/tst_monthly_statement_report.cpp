@@ -123,6 +123,10 @@ private slots:
             QVERIFY(page.contains(compact("BM-2026-02-AKWA")));
         }
         verifierLesPieds(pdf);
+        // A section that fits on a page is never cut: the credit heading and its total share a page.
+        for (int p = 0; p < pdf.pageCount(); ++p)
+            if (pdf.compactText(p).contains(compact("Le crédit client")))
+                QVERIFY(pdf.compactText(p).contains(compact("RESTE DÛ À LA FIN DU MOIS")));
 
         const QList<DecodedSymbol> codes = decodeSymbols(pdf.render(0, 300));
         QCOMPARE(codes.size(), 1);
