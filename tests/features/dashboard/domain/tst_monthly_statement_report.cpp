@@ -97,6 +97,39 @@ private slots:
         QCOMPARE(pdf.info("Author"), QStringLiteral("Épicerie Awa"));
     }
 
+    void theKeyFiguresCompareWithTheMonthBefore_data()
+    {
+        QTest::addColumn<bool>("enregistrement");
+        QTest::addColumn<QList<MonthlyStatementSummary>>("mois");
+        QTest::addColumn<QStringList>("ecarts");
+        QTest::newRow("rien à comparer") << false << QList<MonthlyStatementSummary> {} << QStringList {};
+        QTest::newRow("le mois d’avant du bilan")
+            << true << QList<MonthlyStatementSummary> {}
+            << QStringList { "+10 % vs mois précédent", "+50 % vs mois précédent" };
+        // The history wins over the statement's own record, even with nothing sold that month.
+        QTest::newRow("historique sans recette")
+            << true << QList<MonthlyStatementSummary> { mois("2025-02", "février 2025", 0, -20'000) }
+            << QStringList { "+175 % vs mois précédent" };
+    }
+    void theKeyFiguresCompareWithTheMonthBefore()
+    {
+        QFETCH(bool, enregistrement);
+        QFETCH(QList<MonthlyStatementSummary>, mois);
+        QFETCH(QStringList, ecarts);
+        QJsonObject json = nu().toJson();
+        json.insert("revenue", 110'000);
+        json.insert("profit", 15'000);
+        if (enregistrement)
+            json.insert(
+                "previous", QJsonObject { { "month", "2025-02" }, { "revenue", 100'000 }, { "profit", 10'000 } });
+        const PdfReader pdf(formatBilanMensuelPdf(MonthlyStatement::fromJson(json), mois, policesFacture()));
+        const QRegularExpression ecart(QStringLiteral("[+-]?\\d+ % vs mois précédent|stable vs mois précédent"));
+        QStringList lus;
+        for (auto m = ecart.globalMatch(pdf.text(0)); m.hasNext();)
+            lus << m.next().captured();
+        QCOMPARE(lus, ecarts);
+    }
+
     void aFullStatementRunsOverPagesWithItsBandFootersAndBarcode()
     {
         QJsonObject json = bilanMensuelDeDemo();
