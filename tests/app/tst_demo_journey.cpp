@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(entries,
             (QStringList { "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations", "Avances sur salaire",
                 "Présence", "Paie", "Congés", "Commissions", "Caisse du jour", "Pointage Mobile Money",
-                "Épargnes clients", "Imprimante de ticket", "Ticket de caisse", "Paiement mobile",
+                "Épargnes clients", "Bilans du mois", "Imprimante de ticket", "Ticket de caisse", "Paiement mobile",
                 "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
                 "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
@@ -530,6 +530,9 @@ private slots:
         j.click("sommaire-Le crédit client");
         QTest::qWait(500);
         j.snapshot("bilan-du-mois-credit-et-vendeurs");
+        j.click("sommaire-À surveiller");
+        QTest::qWait(500);
+        j.snapshot("bilan-du-mois-a-surveiller");
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();

@@ -61,6 +61,30 @@ QString phraseSurCent(const MonthlyStatement& bilan)
         + QStringLiteral(" et ") + reste + u'.';
 }
 
+QList<PartDeVendeur> partsDesVendeurs(const MonthlyStatement& bilan, const QList<QColor>& palette, const QColor& neutre)
+{
+    const QString nonAttribue = QStringLiteral("Non attribué");
+    QList<StatementSellerLine> gardes;
+    for (const StatementSellerLine& l : bilan.salesBySeller)
+        if (l.revenue > 0)
+            gardes.append(l);
+    const bool regroupe = gardes.size() > 8;
+    const qsizetype seuls = regroupe ? 7 : gardes.size();
+    QList<PartDeVendeur> parts;
+    for (qsizetype i = 0; i < seuls; ++i) {
+        const StatementSellerLine& l = gardes.at(i);
+        const QColor couleur = l.sellerName == nonAttribue || i >= palette.size() ? neutre : palette.at(i);
+        parts.append({ l.sellerName, l.revenue, couleur });
+    }
+    if (regroupe) {
+        double reste = 0;
+        for (qsizetype i = seuls; i < gardes.size(); ++i)
+            reste += gardes.at(i).revenue;
+        parts.append({ QString::number(gardes.size() - seuls) + QStringLiteral(" autres"), reste, neutre });
+    }
+    return parts;
+}
+
 } // namespace bilan_mensuel
 
 QString nomDuJourDeSemaine(qint64 jour)

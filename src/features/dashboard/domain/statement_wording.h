@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -20,6 +22,20 @@ QString moisCourt(const QString& cle);
 std::optional<QString> noteDeComparaison(const MonthlyStatement& bilan);
 // "Sur 100 FCFA vendus, la marchandise en coûte … et il vous en reste ….".
 QString phraseSurCent(const MonthlyStatement& bilan);
+
+// A slice of the sellers' pie: a seller (or the grouped rest) with revenue, and its colour.
+struct PartDeVendeur
+{
+    QString nom;
+    double valeur = 0;
+    QColor couleur;
+    bool operator==(const PartDeVendeur&) const = default;
+};
+// The sellers with revenue, in the statement's order: at most 8 parts, the first 7 and "N autres" beyond 8.
+// A part takes the palette colour of its position; "Non attribué", the grouped part and a seller beyond the
+// palette take `neutre`.
+QList<PartDeVendeur> partsDesVendeurs(
+    const MonthlyStatement& bilan, const QList<QColor>& palette, const QColor& neutre);
 
 } // namespace bilan_mensuel
 

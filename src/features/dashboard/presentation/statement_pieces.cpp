@@ -462,27 +462,7 @@ QList<PartDeVendeur> partsDesVendeurs(const MonthlyStatement& bilan)
 {
     static const QList<QColor> palette { QColor(0x134A27), QColor(0xF2A93C), QColor(0x2E7D8F), QColor(0x8FBF9E),
         QColor(0x7E6CA8), QColor(0x4A6FA5), QColor(0xD32F2F) };
-    const QString nonAttribue = QStringLiteral("Non attribué");
-    QList<StatementSellerLine> gardes;
-    for (const StatementSellerLine& l : bilan.salesBySeller)
-        if (l.revenue > 0)
-            gardes.append(l);
-    const bool regroupe = gardes.size() > 8;
-    const qsizetype seuls = regroupe ? 7 : gardes.size();
-    QList<PartDeVendeur> parts;
-    for (qsizetype i = 0; i < seuls; ++i) {
-        const StatementSellerLine& l = gardes.at(i);
-        // Beyond the palette (an eighth seller of his own) and for sales without seller: grey-green.
-        const QColor couleur = l.sellerName == nonAttribue || i >= palette.size() ? grisVert : palette.at(i);
-        parts.append({ l.sellerName, l.revenue, couleur });
-    }
-    if (regroupe) {
-        double reste = 0;
-        for (qsizetype i = seuls; i < gardes.size(); ++i)
-            reste += gardes.at(i).revenue;
-        parts.append({ QString::number(gardes.size() - seuls) + QStringLiteral(" autres"), reste, grisVert });
-    }
-    return parts;
+    return bilan_mensuel::partsDesVendeurs(bilan, palette, grisVert);
 }
 
 QWidget* legende(const QList<PartDeVendeur>& parts)

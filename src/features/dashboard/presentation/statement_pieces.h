@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/dashboard/domain/monthly_statement.h"
+#include "features/dashboard/domain/statement_wording.h"
 
 #include <QColor>
 #include <QHash>
@@ -73,16 +74,8 @@ QWidget* barreDeRepartition(const std::optional<RepartitionDeLaRecette>& reparti
 // The seven weekday bars (Monday first), the best weekday solid; nothing unless there are exactly seven.
 QWidget* barresDeLaSemaine(const QList<double>& montants, std::optional<qint64> meilleurJour);
 
-// A slice of the sellers' ring.
-struct PartDeVendeur
-{
-    QString nom;
-    double valeur = 0;
-    QColor couleur;
-    bool operator==(const PartDeVendeur&) const = default;
-};
-// The sellers with revenue: at most 8 parts (7 and "N autres" beyond), "Non attribué" and the grouped part
-// in grey-green.
+using bilan_mensuel::PartDeVendeur;
+// The slices of the sellers' ring in the screen's palette, "Non attribué" and the grouped part in grey-green.
 QList<PartDeVendeur> partsDesVendeurs(const MonthlyStatement& bilan);
 QWidget* vendeurs(const MonthlyStatement& bilan);
 QWidget* legende(const QList<PartDeVendeur>& parts);
