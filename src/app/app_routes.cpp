@@ -10,6 +10,7 @@
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/dashboard/presentation/cash_forecast_registration.h"
 #include "features/dashboard/presentation/monthly_statement_registration.h"
+#include "features/dashboard/presentation/monthly_statement_report_bar.h"
 #include "features/expense/presentation/conges_et_commissions.h"
 #include "features/expense/presentation/expense_menu_entries.h"
 #include "features/expense/presentation/paie_menu_entries.h"
@@ -66,4 +67,5 @@ void installApplication(ProviderContainer& container)
     enregistrerPaiementMobile(container);
     enregistrerArgentDans30Jours(container);
     enregistrerLesBilansDuMois(container);
+    enregistrerLeRapportDuBilan(container);
 }

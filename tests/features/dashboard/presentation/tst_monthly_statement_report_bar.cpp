@@ -1,0 +1,190 @@
+#include "core/errors/app_errors.h"
+#include "core/sharing/ui/imprimer_pdf.h"
+#include "demo/demo_monthly_statements.h"
+#include "features/dashboard/presentation/monthly_statement_report_bar.h"
+#include "features/dashboard/presentation/monthly_statement_screen.h"
+#include "pdf_reader.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+struct Impression
+{
+    QByteArray octets;
+    QString nom;
+};
+
+// The statement page of March 2025 for "Épicerie Awa", with the report's actions registered; printing goes to
+// a recorder that answers once `porte` fires.
+struct Page
+{
+    TemporaryDatabase db;
+    TestContainer t;
+    ScreenHarness harness;
+    QList<Impression> impressions;
+    QTimer porte;
+    MonthlyStatementScreen* ecran = nullptr;
+
+    Page() : harness(QSize(1280, 720), t.clock)
+    {
+        db.open();
+        t.signIn("OWNER");
+        porte.setSingleShot(true);
+        t.container.overrideWith(pdfPrinterProvider, [this](ProviderContainer&) {
+            return std::make_unique<PdfPrinter>([this](QByteArray octets, QString nom) -> QCoro::Task<bool> {
+                impressions.append({ octets, nom });
+                co_await qCoro(&porte, &QTimer::timeout);
+                co_return true;
+            });
+        });
+        enregistrerLeRapportDuBilan(t.container);
+        t.server.on("GET", "/api/shops/shop-demo-1/monthly-statements/2025-03",
+            FakeResponse::json(bilanMensuelSimpleDeDemo("2025-03", "mars 2025", 640'000, 52'000)));
+        harness.show(new QLabel("Accueil"));
+        Shop shop;
+        shop.id = QStringLiteral("shop-demo-1");
+        shop.name = QStringLiteral("Épicerie Awa");
+        shop.currency = QStringLiteral("XAF");
+        ecran = new MonthlyStatementScreen(t.container, shop, "2025-03", {});
+        QSignalSpy charge(ecran, &MonthlyStatementScreen::chargementTermine);
+        harness.navigator()->push(ecran);
+        if (charge.isEmpty())
+            charge.wait(5000);
+        harness.settle();
+    }
+
+    BarreDActionDuBilan* barre() const { return ecran->findChild<BarreDActionDuBilan*>(); }
+    QPushButton* telecharger() const { return static_cast<QPushButton*>(harness.find("bilan-telecharger")); }
+    QToolButton* imprimer() const { return static_cast<QToolButton*>(harness.find("bilan-imprimer")); }
+};
+
+} // namespace
+
+class TestMonthlyStatementReportBar : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
+    }
+
+    void theFileNameKeepsOnlyLettersAndDigits_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("forme");
+        QTest::newRow("accent") << "Épicerie Awa"
+                                << "-picerie-awa";
+        QTest::newRow("suites") << "Chez  Rose & Fils!"
+                                << "chez-rose-fils-";
+        QTest::newRow("chemin") << "../a\\b"
+                                << "-a-b";
+    }
+    void theFileNameKeepsOnlyLettersAndDigits()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, forme);
+        QCOMPARE(BarreDActionDuBilan::sansEspaces(nom), forme);
+    }
+
+    void downloadingWritesTheReportToTheDownloadsFolder()
+    {
+        Page p;
+        QVERIFY(p.barre());
+        QCOMPARE(p.telecharger()->text(), QStringLiteral("Télécharger en PDF"));
+        QCOMPARE(p.imprimer()->toolTip(), QStringLiteral("Imprimer"));
+        const QString dossier = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QDir(dossier).removeRecursively();
+        QSignalSpy fini(p.barre(), &BarreDActionDuBilan::actionTerminee);
+        QVERIFY(p.harness.click("bilan-telecharger"));
+        QTRY_VERIFY_WITH_TIMEOUT(!fini.isEmpty(), 10000);
+        QCOMPARE(QDir(dossier).entryList(QDir::Files), QStringList { "bilan-2025-03--picerie-awa.pdf" });
+        QFile fichier(QDir(dossier).filePath("bilan-2025-03--picerie-awa.pdf"));
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        const PdfReader pdf(fichier.readAll());
+        QCOMPARE(pdf.info("Title"), QStringLiteral("Bilan mars 2025 — Boutique Akwa"));
+        QVERIFY(p.harness.shows(QStringLiteral("Enregistré dans ")));
+        QVERIFY(p.telecharger()->isEnabled());
+    }
+
+    void printingHandsTheBytesOverAndBlocksBothActionsMeanwhile()
+    {
+        Page p;
+        const QString dossier = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QDir(dossier).removeRecursively();
+        QSignalSpy fini(p.barre(), &BarreDActionDuBilan::actionTerminee);
+        QVERIFY(p.harness.click("bilan-imprimer"));
+        QTRY_COMPARE(p.impressions.size(), 1);
+        QCOMPARE(p.impressions.first().nom, QStringLiteral("bilan-2025-03--picerie-awa"));
+        QVERIFY(PdfReader(p.impressions.first().octets).isValid());
+
+        QCOMPARE(p.telecharger()->text(), QStringLiteral("Préparation…"));
+        QVERIFY(!p.telecharger()->isEnabled());
+        QVERIFY(!p.imprimer()->isEnabled());
+        QTest::mouseClick(p.imprimer(), Qt::LeftButton);
+        QTest::mouseClick(p.telecharger(), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(p.impressions.size(), 1);
+        QVERIFY(fini.isEmpty());
+
+        p.porte.start(0);
+        QTRY_VERIFY(!fini.isEmpty());
+        QCOMPARE(p.telecharger()->text(), QStringLiteral("Télécharger en PDF"));
+        QVERIFY(p.imprimer()->isEnabled());
+        QVERIFY(QDir(dossier).entryList(QDir::Files).isEmpty());
+    }
+
+    void aFailureIsToldAndFreesTheActions_data()
+    {
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("téléchargement") << "bilan-telecharger"
+                                        << "Impossible de produire le PDF pour le moment.";
+        QTest::newRow("impression") << "bilan-imprimer"
+                                    << "Impression impossible sur cet appareil. Téléchargez le bilan en PDF pour "
+                                       "l’imprimer depuis une autre application.";
+    }
+    void aFailureIsToldAndFreesTheActions()
+    {
+        QFETCH(QString, bouton);
+        QFETCH(QString, message);
+        Page p;
+        p.t.container.overrideWith(compositeurDeBilanProvider, [](ProviderContainer&) {
+            return std::make_unique<CompositeurDeBilan>(
+                [](const MonthlyStatement&, const QList<MonthlyStatementSummary>&) -> QByteArray {
+                    throw StateError(QStringLiteral("Police illisible."));
+                });
+        });
+        const QString dossier = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QDir(dossier).removeRecursively();
+        QSignalSpy fini(p.barre(), &BarreDActionDuBilan::actionTerminee);
+        QVERIFY(p.harness.click(bouton));
+        QTRY_VERIFY(!fini.isEmpty());
+        QVERIFY(p.harness.shows(message));
+        QVERIFY(p.impressions.isEmpty());
+        QVERIFY(QDir(dossier).entryList(QDir::Files).isEmpty());
+        QVERIFY(p.telecharger()->isEnabled() && p.imprimer()->isEnabled());
+    }
+};
+
+QUARNET_TEST(TestMonthlyStatementReportBar)
+#include "tst_monthly_statement_report_bar.moc"
