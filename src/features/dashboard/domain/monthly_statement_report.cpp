@@ -276,7 +276,8 @@ BlockPtr encaisse(const Redaction& r)
         { tableauDeParts(
               r, { QStringLiteral("Mode de paiement"), QStringLiteral("Part"), QStringLiteral("Montant") },
               r.b.paymentSplits,
-              [&](const QString& cle) {
+              // QString, not the builder: a builder would outlive the temporaries it points to.
+              [&](const QString& cle) -> QString {
                   return paymentMethodLabel(cle) + (cle == credit ? QStringLiteral(" — dû, non encaissé") : QString());
               },
               [&](const QString& cle) { return cle == credit ? couleur::ambre : couleur::vert; }),
