@@ -71,6 +71,20 @@ enum class AppIcon {
     warning,
     cancel,
     eventRepeat,
+    // The counter.
+    deleteBin,
+    addCircle,
+    removeCircle,
+    tools,
+    box,
+    puzzle,
+    label,
+    bolt,
+    block,
+    cart,
+    searchOff,
+    priceTag,
+    expandMore,
 };
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);

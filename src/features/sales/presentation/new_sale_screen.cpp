@@ -3,25 +3,33 @@
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/time/clock.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "design/app_typography.h"
+#include "design/palette_produits.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/custom_unit_repository.h"
 #include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/product_search.h"
 #include "features/catalog/domain/rayons.h"
+#include "features/catalog/domain/units_of_measure.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/cash_session_history_screen.h"
 #include "features/sales/presentation/cash_session_screen.h"
+#include "features/sales/presentation/counter_dialogs.h"
 #include "features/sales/presentation/counter_pickers.h"
+#include "features/sales/presentation/counter_product_grid.h"
 #include "features/sales/presentation/payment_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/relecture_automatique.h"
 #include "shared/widgets/snack_bar_avec_action.h"
+#include "shared/widgets/texte_ajuste.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -42,7 +50,7 @@
 namespace {
 
 constexpr double tolerance = 0.0001;
-constexpr int tileWidth = 190;
+constexpr int chipTextWidth = 180;
 
 QString stockInsuffisant(const QString& name)
 {
@@ -55,13 +63,6 @@ SnackBar snackBar(const QString& text, int durationMs = 4000)
     bar.message = text;
     bar.durationMs = durationMs;
     return bar;
-}
-
-std::optional<double> nombreSaisi(const QString& text)
-{
-    bool ok = false;
-    const double value = QString(text).replace(',', '.').trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 // A product tile: a short press is a tap, a press held for longPressMs (on the screen's clock) a long press.
@@ -99,6 +100,51 @@ private:
     std::optional<QDateTime> m_pressed;
 };
 
+// One line of text cut with an ellipsis at the width it is given; the whole text in its tooltip.
+class LibelleCoupe : public QLabel
+{
+public:
+    explicit LibelleCoupe(const QString& text) : m_full(text)
+    {
+        setToolTip(text);
+        setMinimumWidth(40);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QLabel::setText(text);
+    }
+    QString fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
+
+// A cart line: a tap on it does what its amount does, when it has one to change.
+class TuileLigne : public QFrame
+{
+public:
+    explicit TuileLigne(std::function<void()> tap) : m_tap(std::move(tap))
+    {
+        if (m_tap)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (m_tap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_tap();
+    }
+
+private:
+    std::function<void()> m_tap;
+};
+
 QLabel* texte(const QString& text, const QString& name = {})
 {
     auto* label = new QLabel(text);
@@ -130,54 +176,6 @@ QScrollArea* rangeeDefilante(QWidget* content)
     return scroll;
 }
 
-// Asks one number in a dialog over `context`; none when dismissed. `check` answers an error text or empty.
-QCoro::Task<std::optional<double>> demanderNombre(QWidget* context, QString title, QString label, QString initial,
-    QString help, QString actionLabel, std::function<QString(const QString&)> check)
-{
-    Navigator* navigator = Navigator::of(context);
-    if (!navigator)
-        co_return std::nullopt;
-    auto* dialog = new AppDialog(title);
-    dialog->setObjectName(QStringLiteral("dialogue-nombre"));
-    auto* field = new QLineEdit(initial);
-    field->setObjectName(QStringLiteral("nombre-saisi"));
-    field->setPlaceholderText(label);
-    field->setAccessibleName(label);
-    dialog->content()->addWidget(texte(label));
-    dialog->content()->addWidget(field);
-    if (!help.isEmpty())
-        dialog->content()->addWidget(texte(help));
-    auto* error = texte(QString(), QStringLiteral("nombre-erreur"));
-    error->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::error.name()));
-    error->hide();
-    dialog->content()->addWidget(error);
-    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
-    QPushButton* ok = dialog->addButton(actionLabel, true);
-    ok->setObjectName(QStringLiteral("nombre-valider"));
-    QPointer<AppDialog> guard(dialog);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [navigator, guard] {
-        if (guard)
-            navigator->close(guard);
-    });
-    auto submit = [navigator, guard, field, error, check] {
-        const QString problem = check(field->text());
-        if (!problem.isEmpty()) {
-            error->setText(problem);
-            error->show();
-            return;
-        }
-        navigator->close(guard, *nombreSaisi(field->text()));
-    };
-    QObject::connect(ok, &QPushButton::clicked, dialog, submit);
-    QObject::connect(field, &QLineEdit::returnPressed, dialog, submit);
-    field->setFocus();
-    auto asking = navigator->showDialog(dialog);
-    const QVariant result = co_await std::move(asking);
-    if (!result.isValid())
-        co_return std::nullopt;
-    co_return result.toDouble();
-}
-
 } // namespace
 
 NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* parent)
@@ -193,8 +191,9 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
         if (m_scanPending)
             ajouterSiCestUnCode(text);
     });
-    m_refreshTimer = clock.createTimer(this);
-    connect(m_refreshTimer, &ClockTimer::timeout, this, [this] { rafraichirSiRegarde(); });
+    // Every 300 s while in front and on top, and at once when the application comes back to the front.
+    m_relecture = new RelectureAutomatique([this] { rafraichirSiRegarde(); },
+        [this] { return Navigator::estRegarde(this); }, clock, refreshIntervalMs, this);
     m_undoTimer = clock.createTimer(this);
     m_undoTimer->setSingleShot(true);
     connect(m_undoTimer, &ClockTimer::timeout, this, [this] {
@@ -218,8 +217,12 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     layout->setSpacing(0);
     layout->addWidget(new AppBar(QStringLiteral("Nouvelle vente")));
 
-    m_stale = texte(QStringLiteral("Déclinaisons indisponibles : la dernière mise à jour a échoué."),
+    m_stale = texte(QStringLiteral("Déclinaisons non synchronisées : les tailles et leur stock peuvent être périmés. "
+                                   "Réessayez quand la connexion sera meilleure."),
         QStringLiteral("declinaisons-indisponibles"));
+    static_cast<QLabel*>(m_stale)->setWordWrap(true);
+    m_stale->setStyleSheet(QStringLiteral("background:%1; color:%2; padding:8px; border-radius:8px;")
+                               .arg(AppColors::tertiaryContainer.name(), AppColors::onTertiaryContainer.name()));
     m_stale->hide();
     layout->addWidget(m_stale);
     m_tillBanner = new TillClosedBanner([this] { openTill(); });
@@ -272,11 +275,20 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     productLayout->addWidget(m_search);
     m_hint = texte(QStringLiteral("Toucher : ajouter 1 · Appui long : choisir la quantité"));
     productLayout->addWidget(m_hint);
-    m_productScroll = new QScrollArea;
-    m_productScroll->setObjectName(QStringLiteral("product-list"));
-    m_productScroll->setWidgetResizable(true);
-    m_productScroll->setFrameShape(QFrame::NoFrame);
-    productLayout->addWidget(m_productScroll, 1);
+    m_grid = new CounterProductGrid([this](int i) { return tuileProduit(filteredProducts().at(i)); }, tileHeight);
+    m_grid->setObjectName(QStringLiteral("product-list"));
+    productLayout->addWidget(m_grid, 1);
+    m_noMatch = new QWidget;
+    m_noMatch->setObjectName(QStringLiteral("aucun-produit-trouve"));
+    auto* noMatchLayout = new QHBoxLayout(m_noMatch);
+    noMatchLayout->addStretch();
+    auto* noMatchIcon = new QLabel;
+    noMatchIcon->setPixmap(appIcon(AppIcon::searchOff, AppColors::onSurfaceVariant).pixmap(24, 24));
+    noMatchLayout->addWidget(noMatchIcon);
+    noMatchLayout->addWidget(texte(QStringLiteral("Aucun produit ne correspond à cette recherche.")));
+    noMatchLayout->addStretch();
+    m_noMatch->hide();
+    productLayout->addWidget(m_noMatch, 1);
 
     m_cartPane = new QWidget;
     auto* cartLayout = new QVBoxLayout(m_cartPane);
@@ -294,7 +306,11 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_cartScroll->setWidgetResizable(true);
     m_cartScroll->setFrameShape(QFrame::NoFrame);
     cartLayout->addWidget(m_cartScroll, 1);
+    m_divider = new QFrame;
+    m_divider->setFixedWidth(1);
+    m_divider->setStyleSheet(QStringLiteral("background:%1;").arg(AppColors::outlineVariant.name()));
     m_panes->addWidget(m_productPane, 3);
+    m_panes->addWidget(m_divider);
     m_panes->addWidget(m_cartPane, 2);
     m_body->addWidget(m_main, 1);
 
@@ -351,7 +367,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_confirmation->hide();
 
     render();
-    m_refreshTimer->start(refreshIntervalMs);
+    m_relecture->demarrer();
     m_container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { loadProducts(); });
     // From the event loop: loads that end without waiting must not finish inside the constructor.
     QTimer::singleShot(0, this, [this] {
@@ -502,10 +518,13 @@ QCoro::Task<> NewSaleScreen::openTill()
 
 void NewSaleScreen::rafraichirSiRegarde()
 {
-    if (!isVisible() || !Navigator::estRegarde(this))
-        return;
     loadProducts();
     loadTillState();
+}
+
+void NewSaleScreen::didChangeAppLifecycleState(Qt::ApplicationState state)
+{
+    m_relecture->surEtatApplication(state);
 }
 
 // Catalogue
@@ -518,19 +537,23 @@ void NewSaleScreen::setProducts(QList<Product> products, QList<ProductVariant> v
     render();
 }
 
-QStringList NewSaleScreen::rayons() const
+const QStringList& NewSaleScreen::rayons()
 {
-    QStringList found;
+    if (m_rayonsFrom == m_products)
+        return m_rayons;
+    QSet<QString> found;
     for (const Product& product : *m_products) {
         const QString rayon = product.category.value_or(QString()).trimmed();
-        if (!rayon.isEmpty() && !found.contains(rayon))
-            found.append(rayon);
+        if (!rayon.isEmpty())
+            found.insert(rayon);
     }
-    std::sort(found.begin(), found.end());
-    return found;
+    m_rayons = QStringList(found.cbegin(), found.cend());
+    std::sort(m_rayons.begin(), m_rayons.end());
+    m_rayonsFrom = m_products;
+    return m_rayons;
 }
 
-std::optional<QString> NewSaleScreen::rayonActif() const
+std::optional<QString> NewSaleScreen::rayonActif()
 {
     if (m_selectedRayon && rayons().contains(*m_selectedRayon))
         return m_selectedRayon;
@@ -549,11 +572,13 @@ const QList<Product>& NewSaleScreen::filteredProducts()
         for (const Product& product : *m_products)
             if (product.category.value_or(QString()).trimmed() == *rayon)
                 chosen.append(product);
-    m_filtered = filterProductsBySearch(chosen, m_query);
+    // Without a search the list is shared, not copied: a large catalogue comes back at no cost.
+    m_filtered = m_query.trimmed().isEmpty() ? chosen : filterProductsBySearch(chosen, m_query);
     m_filteredFrom = m_products;
     m_filteredQuery = m_query;
     m_filteredRayon = rayon;
     m_filteredValid = true;
+    m_filteredChanged = true;
     return m_filtered;
 }
 
@@ -881,12 +906,7 @@ void NewSaleScreen::removeLine(int index)
 QCoro::Task<std::optional<double>> NewSaleScreen::demanderMontantForfait(
     QString currency, QString title, double initialAmount, QString actionLabel)
 {
-    return demanderNombre(this, title, QStringLiteral("Montant (") + deviseEcrite(currency) + QStringLiteral(")"),
-        initialAmount > 0 ? formatAmountForInput(initialAmount) : QString(),
-        QStringLiteral("Montant convenu avec le client."), actionLabel, [](const QString& text) {
-            const std::optional<double> value = nombreSaisi(text);
-            return value && *value > 0 ? QString() : QStringLiteral("Entrez un montant valide.");
-        });
+    return CounterNumberDialog::ask(this, new ForfaitPromptDialog(title, currency, initialAmount, actionLabel));
 }
 
 QCoro::Task<> NewSaleScreen::modifierMontantForfait(int index)
@@ -918,7 +938,7 @@ double NewSaleScreen::subtotal() const
 
 std::optional<double> NewSaleScreen::typedDiscount() const
 {
-    return nombreSaisi(m_discountValue->text());
+    return lireNombreSaisi(m_discountValue->text());
 }
 
 double NewSaleScreen::discountAmount() const
@@ -1330,20 +1350,7 @@ QCoro::Task<> NewSaleScreen::addTrackedUnitToCart(Product product)
 
 QCoro::Task<std::optional<double>> NewSaleScreen::askQuantity(Product product, std::optional<double> maximum)
 {
-    const bool decimals = product.isDivisibleForRetail() || product.unitOfMeasure != QStringLiteral("PIECE");
-    return demanderNombre(this, product.name, QStringLiteral("Quantité à ajouter au panier"), QStringLiteral("1"),
-        decimals ? QStringLiteral("Quantité décimale acceptée, ex. 2,5") : QString(), QStringLiteral("Ajouter"),
-        [decimals, maximum](const QString& text) -> QString {
-            const std::optional<double> value = nombreSaisi(text);
-            if (!value || *value <= 0)
-                return QStringLiteral("Entrez une quantité valide.");
-            if (!decimals && std::floor(*value) != *value)
-                return QStringLiteral("Cette unité ne permet pas de quantité décimale.");
-            if (maximum && *value > *maximum + tolerance)
-                return QStringLiteral("Stock insuffisant : il ne reste que ") + formatQuantity(*maximum)
-                    + QStringLiteral(" en stock.");
-            return QString();
-        });
+    return CounterNumberDialog::ask(this, new QuantityPromptDialog(product, maximum));
 }
 
 void NewSaleScreen::confirmAdded(const QString& name, double quantity)
@@ -1363,6 +1370,73 @@ QString NewSaleScreen::confirmation() const
 
 // Display
 
+namespace {
+
+// The icon of a product's kind, the first that applies.
+AppIcon productKindIcon(const Product& product)
+{
+    if (product.isService)
+        return AppIcon::tools;
+    if (product.tracksSerialNumbers)
+        return AppIcon::qrCode;
+    if (product.variantAxis1Label)
+        return AppIcon::label;
+    if (product.composed)
+        return AppIcon::puzzle;
+    return AppIcon::box;
+}
+
+QString couleur(const QColor& color)
+{
+    return color.name();
+}
+
+// A chip's text cut with an ellipsis; the whole name stays in its tooltip.
+QPushButton* puce(const QString& text, const QIcon& icon = {})
+{
+    auto* chip = new QPushButton(icon, QString());
+    chip->setText(chip->fontMetrics().elidedText(text, Qt::ElideRight, chipTextWidth));
+    chip->setToolTip(text);
+    chip->setAccessibleName(text);
+    return chip;
+}
+
+} // namespace
+
+QString NewSaleScreen::productListSubtitleSuffix(const Product& product)
+{
+    if (product.freePrice)
+        return QStringLiteral("· forfait, montant à saisir");
+    if (product.isService)
+        return QStringLiteral("· service, sans stock");
+    if (product.composed) {
+        QString line = QStringLiteral("· ") + formatQuantity(product.stockOnHand()) + QStringLiteral(" complets");
+        for (const auto& [name, quantity] : product.orphanParts())
+            line += QStringLiteral(" · ") + formatQuantity(quantity) + QStringLiteral(" ") + name.toLower()
+                + QStringLiteral(" seul");
+        return line;
+    }
+    QString line = QStringLiteral("· stock : ") + formatQuantity(product.stockOnHand());
+    if (product.variantAxis1Label) {
+        const int count = product.variantCount.value_or(0);
+        line += QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" déclinaison")
+            + (count >= 2 ? QStringLiteral("s") : QString());
+    }
+    if (product.isDivisibleForRetail()) {
+        if (const std::optional<PackagingEquivalent> packaging = product.packagingEquivalent())
+            line += QStringLiteral(" (= ") + formatQuantity(packaging->wholePackagings) + QStringLiteral(" ")
+                + unitLabelFor(product.unitOfMeasure).toLower() + QStringLiteral(" + ")
+                + formatQuantity(packaging->remainder) + QStringLiteral(" ")
+                + product.retailUnitLabel().value_or(QString()) + QStringLiteral(")");
+    }
+    return line;
+}
+
+bool NewSaleScreen::isStacked() const
+{
+    return width() < twoPaneWidth;
+}
+
 void NewSaleScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -1371,16 +1445,12 @@ void NewSaleScreen::resizeEvent(QResizeEvent* event)
 
 void NewSaleScreen::arrange()
 {
-    const bool stacked = width() < 760;
+    const bool stacked = isStacked();
     m_panes->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_panes->setStretchFactor(m_productPane, 3);
     m_panes->setStretchFactor(m_cartPane, stacked ? cartFlex() : 2);
+    m_divider->setVisible(!stacked);
     m_confirmation->setGeometry(24, 64, std::max(0, width() - 48), 48);
-    const int columns = std::max(1, (m_productScroll->viewport()->width()) / tileWidth);
-    if (columns != m_columns && !m_loading && !m_products->isEmpty()) {
-        m_columns = columns;
-        renderProducts();
-    }
 }
 
 void NewSaleScreen::render()
@@ -1404,9 +1474,11 @@ void NewSaleScreen::renderHeaders()
     QLayout* frequent = m_frequentRow->layout();
     vider(frequent);
     for (const Product& product : m_frequentProducts) {
-        auto* chip = new QPushButton(appIcon(epuise(product) ? AppIcon::cancel : AppIcon::lightbulb,
-                                         epuise(product) ? AppColors::neutralGrey : AppColors::primary),
-            product.name);
+        const bool out = epuise(product);
+        QPushButton* chip = puce(product.name,
+            appIcon(out ? AppIcon::block : AppIcon::bolt, out ? AppColors::neutralGrey : AppColors::primary));
+        chip->setStyleSheet(
+            QStringLiteral("color:%1;").arg(couleur(out ? AppColors::neutralGrey : AppColors::primary)));
         chip->setObjectName(QStringLiteral("frequent-") + product.id);
         connect(chip, &QPushButton::clicked, this, [this, product] { addOneDirectly(product); });
         frequent->addWidget(chip);
@@ -1419,7 +1491,7 @@ void NewSaleScreen::renderHeaders()
     const QStringList all = rayons();
     const std::optional<QString> active = rayonActif();
     auto addChip = [&](const QString& label, std::optional<QString> rayon) {
-        auto* chip = new QPushButton(label);
+        QPushButton* chip = puce(label);
         chip->setObjectName(QStringLiteral("rayon-") + rayon.value_or(QStringLiteral("tous")));
         chip->setCheckable(true);
         chip->setChecked(active == rayon);
@@ -1440,53 +1512,76 @@ void NewSaleScreen::renderHeaders()
 QWidget* NewSaleScreen::tuileProduit(const Product& product)
 {
     const bool out = epuise(product);
+    const QColor muted = AppColors::neutralGrey;
     auto* tile = new TuileProduit(
         clockOf(m_container), [this, product] { addOneDirectly(product); },
         [this, product] { promptQuantityAndAdd(product); });
     tile->setObjectName(product.id);
     tile->setFrameShape(QFrame::StyledPanel);
-    tile->setFixedHeight(104);
-    tile->setMaximumWidth(tileWidth);
+    tile->setAccessibleName(product.name);
+    if (out)
+        tile->setStyleSheet(QStringLiteral("TuileProduit { background:%1; }").arg(couleur(AppColors::surfaceContainer)));
     auto* layout = new QVBoxLayout(tile);
     layout->setContentsMargins(8, 6, 8, 6);
-    auto* name = texte(product.name);
+    layout->setSpacing(2);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    const QColor kindColor = out ? muted : couleurDeProduit(product.id);
+    auto* kind = new QLabel;
+    kind->setObjectName(QStringLiteral("type-produit"));
+    kind->setFixedSize(34, 34);
+    kind->setAlignment(Qt::AlignCenter);
+    kind->setPixmap(appIcon(productKindIcon(product), kindColor, 20).pixmap(20, 20));
+    QColor tint = kindColor;
+    tint.setAlpha(36);
+    kind->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,%4); border-radius:8px;")
+                            .arg(tint.red())
+                            .arg(tint.green())
+                            .arg(tint.blue())
+                            .arg(tint.alpha()));
+    top->addWidget(kind, 0, Qt::AlignTop);
+    auto* name = texte(product.name, QStringLiteral("nom-produit"));
     name->setWordWrap(true);
-    layout->addWidget(name);
+    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2);
+    name->setToolTip(product.name);
+    if (out)
+        name->setStyleSheet(QStringLiteral("color:%1;").arg(couleur(muted)));
+    top->addWidget(name, 1, Qt::AlignTop);
+    layout->addLayout(top);
+
     auto* priceRow = new QHBoxLayout;
-    auto* price = texte(formatMoneyForDocument(product.salePrice, product.currency));
-    QFont bold = price->font();
-    bold.setBold(true);
-    price->setFont(bold);
+    auto* price = new TexteAjuste(formatMoneyForDocument(product.salePrice, product.currency),
+        AppTypography::font(18, 700), out ? muted : AppColors::onSurface);
+    price->setObjectName(QStringLiteral("prix-produit"));
     priceRow->addWidget(price, 1);
     if (out) {
         auto* rupture = texte(QStringLiteral("Rupture"), QStringLiteral("rupture"));
-        rupture->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(AppColors::error.name()));
+        rupture->setStyleSheet(QStringLiteral("color:%1; background:%2; border:1px solid %1; border-radius:9px;"
+                                              " padding:0 6px; font-weight:bold; font-size:11px;")
+                                   .arg(couleur(AppColors::error), couleur(AppColors::errorContainer)));
         priceRow->addWidget(rupture);
+    } else {
+        auto* action = new QLabel;
+        action->setObjectName(QStringLiteral("action-produit"));
+        const bool choice = product.variantAxis1Label || product.composed;
+        action->setPixmap(
+            appIcon(choice ? AppIcon::chevronRight : AppIcon::add, AppColors::primary, 18).pixmap(18, 18));
+        priceRow->addWidget(action);
     }
     layout->addLayout(priceRow);
-    QString stock;
-    if (product.freePrice)
-        stock = QStringLiteral("forfait, montant à saisir");
-    else if (product.isService)
-        stock = QStringLiteral("service, sans stock");
-    else if (product.composed)
-        stock = formatQuantity(product.stockOnHand()) + QStringLiteral(" complets");
-    else {
-        stock = QStringLiteral("stock : ") + formatQuantity(product.stockOnHand());
-        if (product.variantAxis1Label) {
-            const int count = product.variantCount.value_or(0);
-            stock += QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" déclinaison")
-                + (count >= 2 ? QStringLiteral("s") : QString());
-        }
-    }
-    auto* stockLine = texte(stock);
+
+    QString stock = productListSubtitleSuffix(product);
+    stock = stock.mid(stock.indexOf(QLatin1Char(' ')) + 1);
+    auto* stockLine = new LibelleCoupe(stock);
+    stockLine->setObjectName(QStringLiteral("stock-produit"));
     if (out)
-        stockLine->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(AppColors::error.name()));
+        stockLine->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(couleur(AppColors::error)));
     else if (product.isLowStock())
-        stockLine->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(AppColors::warning.name()));
+        stockLine->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(couleur(AppColors::warning)));
+    else
+        stockLine->setStyleSheet(QStringLiteral("color:%1;").arg(couleur(muted)));
     layout->addWidget(stockLine);
-    if (out)
-        tile->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neutralGrey.name()));
     return tile;
 }
 
@@ -1495,22 +1590,14 @@ void NewSaleScreen::renderProducts()
     if (m_loading || m_products->isEmpty())
         return;
     const QList<Product>& shown = filteredProducts();
-    auto* content = new QWidget;
-    if (shown.isEmpty()) {
-        auto* layout = new QVBoxLayout(content);
-        auto* none = texte(QStringLiteral("Aucun produit ne correspond à cette recherche."));
-        none->setAlignment(Qt::AlignCenter);
-        layout->addWidget(none);
+    m_noMatch->setVisible(shown.isEmpty());
+    m_grid->setVisible(!shown.isEmpty());
+    if (m_filteredChanged) {
+        m_filteredChanged = false;
+        m_grid->setItemCount(int(shown.size()));
     } else {
-        auto* grid = new QGridLayout(content);
-        grid->setSpacing(8);
-        grid->setContentsMargins(0, 0, 0, 0);
-        const int columns = std::max(1, m_columns);
-        for (int i = 0; i < shown.size(); ++i)
-            grid->addWidget(tuileProduit(shown[i]), i / columns, i % columns);
-        grid->setRowStretch(int((shown.size() + columns - 1) / columns), 1);
+        m_grid->rebuildVisible();
     }
-    m_productScroll->setWidget(content);
 }
 
 void NewSaleScreen::renderCart()
@@ -1523,23 +1610,43 @@ void NewSaleScreen::renderCart()
     content->setObjectName(QStringLiteral("cart-list"));
     auto* layout = new QVBoxLayout(content);
     if (m_cart.isEmpty()) {
-        auto* empty = texte(QStringLiteral("Panier vide — touchez un produit pour l'ajouter."));
-        empty->setAlignment(Qt::AlignCenter);
+        auto* empty = new QWidget;
+        empty->setObjectName(QStringLiteral("panier-vide"));
+        auto* row = new QHBoxLayout(empty);
+        row->addStretch();
+        auto* icon = new QLabel;
+        icon->setPixmap(appIcon(AppIcon::cart, AppColors::onSurfaceVariant).pixmap(24, 24));
+        row->addWidget(icon);
+        row->addWidget(texte(QStringLiteral("Panier vide — touchez un produit pour l'ajouter.")));
+        row->addStretch();
         layout->addWidget(empty);
     }
     for (int i = 0; i < m_cart.size(); ++i) {
         const CartLine& line = m_cart[i];
-        auto* tile = new QFrame;
+        if (i > 0) {
+            auto* divider = new QFrame;
+            divider->setFrameShape(QFrame::HLine);
+            divider->setStyleSheet(QStringLiteral("color:%1;").arg(couleur(AppColors::outlineVariant)));
+            layout->addWidget(divider);
+        }
+        auto* tile = new TuileLigne(
+            line.freePrice ? std::function<void()>([this, i] { modifierMontantForfait(i); }) : nullptr);
         tile->setObjectName(QStringLiteral("ligne-") + QString::number(i));
+        tile->setProperty("identity", line.identity());
         auto* tileLayout = new QVBoxLayout(tile);
         tileLayout->setContentsMargins(8, 4, 8, 4);
         auto* top = new QHBoxLayout;
-        top->addWidget(texte(line.displayName()), 1);
+        auto* name = new LibelleCoupe(line.displayName());
+        name->setObjectName(QStringLiteral("nom-ligne-") + QString::number(i));
+        top->addWidget(name, 1);
         if (line.freePrice) {
             auto* amount = new QPushButton(formatAmountExact(line.lineTotal()));
             amount->setObjectName(QStringLiteral("montant-ligne-") + QString::number(i));
             amount->setFlat(true);
+            amount->setCursor(Qt::PointingHandCursor);
             amount->setToolTip(QStringLiteral("Modifier le montant"));
+            amount->setStyleSheet(
+                QStringLiteral("color:%1; text-decoration:underline;").arg(couleur(AppColors::primary)));
             connect(amount, &QPushButton::clicked, this, [this, i] { modifierMontantForfait(i); });
             top->addWidget(amount);
         } else {
@@ -1554,10 +1661,15 @@ void NewSaleScreen::renderCart()
             detail += QStringLiteral("  •  tarif de gros");
         if (line.freePrice)
             detail += QStringLiteral("  •  forfait");
-        row->addWidget(texte(detail), 1);
-        auto button = [&](const QString& glyph, const QString& tip, const QString& key, std::function<void()> action) {
+        auto* detailLabel = new LibelleCoupe(detail);
+        detailLabel->setObjectName(QStringLiteral("detail-ligne-") + QString::number(i));
+        row->addWidget(detailLabel, 1);
+        auto button = [&](AppIcon glyph, const QColor& color, const QString& tip, const QString& key,
+                          std::function<void()> action) {
             auto* b = new QToolButton;
-            b->setText(glyph);
+            b->setIcon(appIcon(glyph, color));
+            b->setIconSize(QSize(24, 24));
+            b->setAutoRaise(true);
             b->setToolTip(tip);
             b->setAccessibleName(tip);
             b->setObjectName(key + QString::number(i));
@@ -1566,18 +1678,23 @@ void NewSaleScreen::renderCart()
             row->addWidget(b);
         };
         if (!line.isSerialTracked()) {
-            button(QStringLiteral("−"), QStringLiteral("Retirer une unité"), QStringLiteral("moins-"),
-                [this, i] { changeQuantity(i, -1); });
+            button(AppIcon::removeCircle, AppColors::primary, QStringLiteral("Retirer une unité"),
+                QStringLiteral("moins-"), [this, i] { changeQuantity(i, -1); });
             auto* quantity = texte(formatQuantity(line.quantity), QStringLiteral("quantite-ligne-panier"));
+            quantity->setFont(AppTypography::font(14, 700));
             row->addWidget(quantity);
-            button(QStringLiteral("+"), QStringLiteral("Ajouter une unité"), QStringLiteral("plus-"),
-                [this, i] { changeQuantity(i, 1); });
+            button(AppIcon::addCircle, AppColors::primary, QStringLiteral("Ajouter une unité"),
+                QStringLiteral("plus-"), [this, i] { changeQuantity(i, 1); });
         }
-        button(QStringLiteral("🗑"), QStringLiteral("Retirer la ligne"), QStringLiteral("retirer-"),
-            [this, i] { removeLine(i); });
+        button(AppIcon::deleteBin, AppColors::neutralGrey, QStringLiteral("Retirer la ligne"),
+            QStringLiteral("retirer-"), [this, i] { removeLine(i); });
         tileLayout->addLayout(row);
-        if (line.isSerialTracked())
-            tileLayout->addWidget(texte(QStringLiteral("IMEI : ") + line.serialNumbers.join(", ")));
+        if (line.isSerialTracked()) {
+            auto* serials = texte(QStringLiteral("IMEI : ") + line.serialNumbers.join(", "));
+            serials->setWordWrap(true);
+            serials->setMaximumHeight(serials->fontMetrics().lineSpacing() * 2);
+            tileLayout->addWidget(serials);
+        }
         layout->addWidget(tile);
     }
     layout->addStretch();
@@ -1596,11 +1713,14 @@ void NewSaleScreen::renderBottom()
                                                                        : QStringLiteral("Remise — ")
                 + (m_discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("pourcentage")
                                                                   : QStringLiteral("montant fixe")));
+    m_discountToggle->setIcon(
+        appIcon(m_discountPanelOpen ? AppIcon::expandMore : AppIcon::priceTag, AppColors::primary));
     m_totalLabel->setText(QStringLiteral("Total : ") + formatMoneyForDocument(total(), m_shop.currency));
     m_discountPanel->setVisible(m_discountPanelOpen);
     m_discountValue->setVisible(m_discountType != QStringLiteral("NONE"));
     m_discountValue->setPlaceholderText(
         m_discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("Pourcentage") : QStringLiteral("Montant"));
+    m_discountValue->setAccessibleName(m_discountValue->placeholderText());
     const double discount = discountAmount();
     m_subtotalLine->setVisible(discount > 0);
     m_subtotalLine->setText(QStringLiteral("Sous-total : ") + formatMoneyForDocument(subtotal(), m_shop.currency)
