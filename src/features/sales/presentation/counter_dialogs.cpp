@@ -98,12 +98,12 @@ QCoro::Task<std::optional<double>> CounterNumberDialog::ask(QWidget* context, Co
 ForfaitPromptDialog::ForfaitPromptDialog(
     const QString& name, const QString& currency, double initialAmount, const QString& actionLabel)
     : CounterNumberDialog(name, QStringLiteral("Montant (") + deviseEcrite(currency) + QStringLiteral(")"),
-          initialAmount > 0 ? formatAmountForInput(initialAmount) : QString(),
-          QStringLiteral("Montant convenu avec le client."),
-          actionLabel.isEmpty() ? QStringLiteral("Ajouter") : actionLabel, [](const QString& text) {
-              const std::optional<double> value = lireNombreSaisi(text);
-              return value && *value > 0 ? QString() : QStringLiteral("Entrez un montant valide.");
-          })
+        initialAmount > 0 ? formatAmountForInput(initialAmount) : QString(),
+        QStringLiteral("Montant convenu avec le client."),
+        actionLabel.isEmpty() ? QStringLiteral("Ajouter") : actionLabel, [](const QString& text) {
+            const std::optional<double> value = lireNombreSaisi(text);
+            return value && *value > 0 ? QString() : QStringLiteral("Entrez un montant valide.");
+        })
 {
     setObjectName(QStringLiteral("dialogue-forfait"));
 }
@@ -145,14 +145,15 @@ std::optional<QString> QuantityPromptDialog::validateRetailQuantity(const QStrin
 }
 
 QuantityPromptDialog::QuantityPromptDialog(const Product& product, std::optional<double> maxQuantity, QWidget* parent)
-    : CounterNumberDialog(product.name, QStringLiteral("Quantité à ajouter au panier"), QStringLiteral("1"), QString(),
-          QStringLiteral("Ajouter"),
-          [this, maxQuantity](const QString& text) {
-              return validateRetailQuantity(
-                  m_mode, m_product.packagingSize, text, m_product.unitOfMeasure, false, maxQuantity)
-                  .value_or(QString());
-          },
-          parent),
+    : CounterNumberDialog(
+        product.name, QStringLiteral("Quantité à ajouter au panier"), QStringLiteral("1"), QString(),
+        QStringLiteral("Ajouter"),
+        [this, maxQuantity](const QString& text) {
+            return validateRetailQuantity(
+                m_mode, m_product.packagingSize, text, m_product.unitOfMeasure, false, maxQuantity)
+                .value_or(QString());
+        },
+        parent),
       m_product(product)
 {
     setObjectName(QStringLiteral("dialogue-quantite"));
@@ -166,8 +167,7 @@ QuantityPromptDialog::QuantityPromptDialog(const Product& product, std::optional
         m_modes->addItem(unit + QStringLiteral(" entier (= ") + formatQuantity(*product.packagingSize)
                 + QStringLiteral(" ") + retail + QStringLiteral(")"),
             QStringLiteral("PACKAGE"));
-        connect(m_modes, &QComboBox::currentIndexChanged, this,
-            [this] { setMode(m_modes->currentData().toString()); });
+        connect(m_modes, &QComboBox::currentIndexChanged, this, [this] { setMode(m_modes->currentData().toString()); });
         content()->insertWidget(0, ligne(QStringLiteral("Vendre en"), QStringLiteral("vendre-en-libelle")));
         content()->insertWidget(1, m_modes);
     }

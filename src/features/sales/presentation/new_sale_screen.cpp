@@ -1520,7 +1520,8 @@ QWidget* NewSaleScreen::tuileProduit(const Product& product)
     tile->setFrameShape(QFrame::StyledPanel);
     tile->setAccessibleName(product.name);
     if (out)
-        tile->setStyleSheet(QStringLiteral("TuileProduit { background:%1; }").arg(couleur(AppColors::surfaceContainer)));
+        tile->setStyleSheet(
+            QStringLiteral("TuileProduit { background:%1; }").arg(couleur(AppColors::surfaceContainer)));
     auto* layout = new QVBoxLayout(tile);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(2);
@@ -1683,8 +1684,8 @@ void NewSaleScreen::renderCart()
             auto* quantity = texte(formatQuantity(line.quantity), QStringLiteral("quantite-ligne-panier"));
             quantity->setFont(AppTypography::font(14, 700));
             row->addWidget(quantity);
-            button(AppIcon::addCircle, AppColors::primary, QStringLiteral("Ajouter une unité"),
-                QStringLiteral("plus-"), [this, i] { changeQuantity(i, 1); });
+            button(AppIcon::addCircle, AppColors::primary, QStringLiteral("Ajouter une unité"), QStringLiteral("plus-"),
+                [this, i] { changeQuantity(i, 1); });
         }
         button(AppIcon::deleteBin, AppColors::neutralGrey, QStringLiteral("Retirer la ligne"),
             QStringLiteral("retirer-"), [this, i] { removeLine(i); });
