@@ -19,9 +19,11 @@
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/cash_session_history_screen.h"
 #include "features/sales/presentation/cash_session_screen.h"
+#include "features/sales/presentation/counter_cart_line_tile.h"
 #include "features/sales/presentation/counter_dialogs.h"
 #include "features/sales/presentation/counter_pickers.h"
 #include "features/sales/presentation/counter_product_grid.h"
+#include "features/sales/presentation/counter_product_tile.h"
 #include "features/sales/presentation/payment_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
 #include "shared/widgets/app_bar.h"
@@ -29,7 +31,6 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
 #include "shared/widgets/snack_bar_avec_action.h"
-#include "shared/widgets/texte_ajuste.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -42,7 +43,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QToolButton>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
@@ -64,86 +64,6 @@ SnackBar snackBar(const QString& text, int durationMs = 4000)
     bar.durationMs = durationMs;
     return bar;
 }
-
-// A product tile: a short press is a tap, a press held for longPressMs (on the screen's clock) a long press.
-class TuileProduit : public QFrame
-{
-public:
-    TuileProduit(Clock& clock, std::function<void()> tap, std::function<void()> longPress)
-        : m_clock(clock), m_tap(std::move(tap)), m_longPress(std::move(longPress))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_pressed = m_clock.now();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !m_pressed || !rect().contains(event->position().toPoint()))
-            return;
-        const qint64 held = m_pressed->msecsTo(m_clock.now());
-        m_pressed.reset();
-        if (held >= NewSaleScreen::longPressMs)
-            m_longPress();
-        else
-            m_tap();
-    }
-
-private:
-    Clock& m_clock;
-    std::function<void()> m_tap;
-    std::function<void()> m_longPress;
-    std::optional<QDateTime> m_pressed;
-};
-
-// One line of text cut with an ellipsis at the width it is given; the whole text in its tooltip.
-class LibelleCoupe : public QLabel
-{
-public:
-    explicit LibelleCoupe(const QString& text) : m_full(text)
-    {
-        setToolTip(text);
-        setMinimumWidth(40);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        QLabel::setText(text);
-    }
-    QString fullText() const { return m_full; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_full;
-};
-
-// A cart line: a tap on it does what its amount does, when it has one to change.
-class TuileLigne : public QFrame
-{
-public:
-    explicit TuileLigne(std::function<void()> tap) : m_tap(std::move(tap))
-    {
-        if (m_tap)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (m_tap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_tap();
-    }
-
-private:
-    std::function<void()> m_tap;
-};
 
 QLabel* texte(const QString& text, const QString& name = {})
 {
@@ -275,7 +195,8 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     productLayout->addWidget(m_search);
     m_hint = texte(QStringLiteral("Toucher : ajouter 1 · Appui long : choisir la quantité"));
     productLayout->addWidget(m_hint);
-    m_grid = new CounterProductGrid([this](int i) { return tuileProduit(filteredProducts().at(i)); }, tileHeight);
+    m_grid = new CounterProductGrid(
+        [this](int i) { return tuileProduit(m_products->at(filteredProducts().at(i))); }, tileHeight);
     m_grid->setObjectName(QStringLiteral("product-list"));
     productLayout->addWidget(m_grid, 1);
     m_noMatch = new QWidget;
@@ -306,6 +227,21 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_cartScroll->setWidgetResizable(true);
     m_cartScroll->setFrameShape(QFrame::NoFrame);
     cartLayout->addWidget(m_cartScroll, 1);
+    auto* cartList = new QWidget;
+    cartList->setObjectName(QStringLiteral("cart-list"));
+    m_cartLines = new QVBoxLayout(cartList);
+    m_emptyCart = new QWidget;
+    m_emptyCart->setObjectName(QStringLiteral("panier-vide"));
+    auto* emptyRow = new QHBoxLayout(m_emptyCart);
+    emptyRow->addStretch();
+    auto* cartIcon = new QLabel;
+    cartIcon->setPixmap(counterIcon(AppIcon::cart, AppColors::onSurfaceVariant));
+    emptyRow->addWidget(cartIcon);
+    emptyRow->addWidget(texte(QStringLiteral("Panier vide — touchez un produit pour l'ajouter.")));
+    emptyRow->addStretch();
+    m_cartLines->addWidget(m_emptyCart);
+    m_cartLines->addStretch();
+    m_cartScroll->setWidget(cartList);
     m_divider = new QFrame;
     m_divider->setFixedWidth(1);
     m_divider->setStyleSheet(QStringLiteral("background:%1;").arg(AppColors::outlineVariant.name()));
@@ -535,6 +471,8 @@ void NewSaleScreen::setProducts(QList<Product> products, QList<ProductVariant> v
     m_variants = std::make_shared<const QList<ProductVariant>>(std::move(variants));
     m_codeIndex.reset();
     render();
+    // The index is built now rather than at the first scan, which would wait for it.
+    QTimer::singleShot(0, this, [this] { index(); });
 }
 
 const QStringList& NewSaleScreen::rayons()
@@ -560,20 +498,22 @@ std::optional<QString> NewSaleScreen::rayonActif()
     return std::nullopt;
 }
 
-const QList<Product>& NewSaleScreen::filteredProducts()
+const QList<int>& NewSaleScreen::filteredProducts()
 {
     const std::optional<QString> rayon = rayonActif();
     if (m_filteredValid && m_filteredFrom == m_products && m_filteredQuery == m_query && m_filteredRayon == rayon)
         return m_filtered;
-    QList<Product> chosen;
-    if (!rayon)
-        chosen = *m_products;
-    else
-        for (const Product& product : *m_products)
-            if (product.category.value_or(QString()).trimmed() == *rayon)
-                chosen.append(product);
-    // Without a search the list is shared, not copied: a large catalogue comes back at no cost.
-    m_filtered = m_query.trimmed().isEmpty() ? chosen : filterProductsBySearch(chosen, m_query);
+    // Positions rather than copies: a large catalogue is filtered without copying its products.
+    const QString query = m_query.trimmed().toLower();
+    m_filtered.clear();
+    for (int i = 0; i < m_products->size(); ++i) {
+        const Product& product = m_products->at(i);
+        if (rayon && product.category.value_or(QString()).trimmed() != *rayon)
+            continue;
+        if (!query.isEmpty() && !productMatchesSearch(product, query))
+            continue;
+        m_filtered.append(i);
+    }
     m_filteredFrom = m_products;
     m_filteredQuery = m_query;
     m_filteredRayon = rayon;
@@ -1476,7 +1416,8 @@ void NewSaleScreen::renderHeaders()
     for (const Product& product : m_frequentProducts) {
         const bool out = epuise(product);
         QPushButton* chip = puce(product.name,
-            appIcon(out ? AppIcon::block : AppIcon::bolt, out ? AppColors::neutralGrey : AppColors::primary));
+            QIcon(
+                counterIcon(out ? AppIcon::block : AppIcon::bolt, out ? AppColors::neutralGrey : AppColors::primary)));
         chip->setStyleSheet(
             QStringLiteral("color:%1;").arg(couleur(out ? AppColors::neutralGrey : AppColors::primary)));
         chip->setObjectName(QStringLiteral("frequent-") + product.id);
@@ -1511,78 +1452,20 @@ void NewSaleScreen::renderHeaders()
 
 QWidget* NewSaleScreen::tuileProduit(const Product& product)
 {
-    const bool out = epuise(product);
-    const QColor muted = AppColors::neutralGrey;
-    auto* tile = new TuileProduit(
-        clockOf(m_container), [this, product] { addOneDirectly(product); },
+    CounterTileLook look;
+    look.name = product.name;
+    look.price = formatMoneyForDocument(product.salePrice, product.currency);
+    const QString stock = productListSubtitleSuffix(product);
+    look.stock = stock.mid(stock.indexOf(QLatin1Char(' ')) + 1);
+    look.kind = productKindIcon(product);
+    look.kindColor = couleurDeProduit(product.id);
+    look.outOfStock = epuise(product);
+    look.lowStock = !look.outOfStock && product.isLowStock();
+    look.choice = product.variantAxis1Label || product.composed;
+    auto* tile = new CounterProductTile(
+        std::move(look), clockOf(m_container), longPressMs, [this, product] { addOneDirectly(product); },
         [this, product] { promptQuantityAndAdd(product); });
     tile->setObjectName(product.id);
-    tile->setFrameShape(QFrame::StyledPanel);
-    tile->setAccessibleName(product.name);
-    if (out)
-        tile->setStyleSheet(
-            QStringLiteral("TuileProduit { background:%1; }").arg(couleur(AppColors::surfaceContainer)));
-    auto* layout = new QVBoxLayout(tile);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(2);
-
-    auto* top = new QHBoxLayout;
-    top->setSpacing(8);
-    const QColor kindColor = out ? muted : couleurDeProduit(product.id);
-    auto* kind = new QLabel;
-    kind->setObjectName(QStringLiteral("type-produit"));
-    kind->setFixedSize(34, 34);
-    kind->setAlignment(Qt::AlignCenter);
-    kind->setPixmap(appIcon(productKindIcon(product), kindColor, 20).pixmap(20, 20));
-    QColor tint = kindColor;
-    tint.setAlpha(36);
-    kind->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,%4); border-radius:8px;")
-                            .arg(tint.red())
-                            .arg(tint.green())
-                            .arg(tint.blue())
-                            .arg(tint.alpha()));
-    top->addWidget(kind, 0, Qt::AlignTop);
-    auto* name = texte(product.name, QStringLiteral("nom-produit"));
-    name->setWordWrap(true);
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2);
-    name->setToolTip(product.name);
-    if (out)
-        name->setStyleSheet(QStringLiteral("color:%1;").arg(couleur(muted)));
-    top->addWidget(name, 1, Qt::AlignTop);
-    layout->addLayout(top);
-
-    auto* priceRow = new QHBoxLayout;
-    auto* price = new TexteAjuste(formatMoneyForDocument(product.salePrice, product.currency),
-        AppTypography::font(18, 700), out ? muted : AppColors::onSurface);
-    price->setObjectName(QStringLiteral("prix-produit"));
-    priceRow->addWidget(price, 1);
-    if (out) {
-        auto* rupture = texte(QStringLiteral("Rupture"), QStringLiteral("rupture"));
-        rupture->setStyleSheet(QStringLiteral("color:%1; background:%2; border:1px solid %1; border-radius:9px;"
-                                              " padding:0 6px; font-weight:bold; font-size:11px;")
-                                   .arg(couleur(AppColors::error), couleur(AppColors::errorContainer)));
-        priceRow->addWidget(rupture);
-    } else {
-        auto* action = new QLabel;
-        action->setObjectName(QStringLiteral("action-produit"));
-        const bool choice = product.variantAxis1Label || product.composed;
-        action->setPixmap(
-            appIcon(choice ? AppIcon::chevronRight : AppIcon::add, AppColors::primary, 18).pixmap(18, 18));
-        priceRow->addWidget(action);
-    }
-    layout->addLayout(priceRow);
-
-    QString stock = productListSubtitleSuffix(product);
-    stock = stock.mid(stock.indexOf(QLatin1Char(' ')) + 1);
-    auto* stockLine = new LibelleCoupe(stock);
-    stockLine->setObjectName(QStringLiteral("stock-produit"));
-    if (out)
-        stockLine->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(couleur(AppColors::error)));
-    else if (product.isLowStock())
-        stockLine->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(couleur(AppColors::warning)));
-    else
-        stockLine->setStyleSheet(QStringLiteral("color:%1;").arg(couleur(muted)));
-    layout->addWidget(stockLine);
     return tile;
 }
 
@@ -1590,7 +1473,7 @@ void NewSaleScreen::renderProducts()
 {
     if (m_loading || m_products->isEmpty())
         return;
-    const QList<Product>& shown = filteredProducts();
+    const QList<int>& shown = filteredProducts();
     m_noMatch->setVisible(shown.isEmpty());
     m_grid->setVisible(!shown.isEmpty());
     if (m_filteredChanged) {
@@ -1607,99 +1490,27 @@ void NewSaleScreen::renderCart()
             ? QStringLiteral("Panier")
             : QStringLiteral("Panier (") + QString::number(m_cart.size()) + QStringLiteral(")"));
     m_hint->setVisible(m_cart.isEmpty());
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("cart-list"));
-    auto* layout = new QVBoxLayout(content);
-    if (m_cart.isEmpty()) {
-        auto* empty = new QWidget;
-        empty->setObjectName(QStringLiteral("panier-vide"));
-        auto* row = new QHBoxLayout(empty);
-        row->addStretch();
-        auto* icon = new QLabel;
-        icon->setPixmap(appIcon(AppIcon::cart, AppColors::onSurfaceVariant).pixmap(24, 24));
-        row->addWidget(icon);
-        row->addWidget(texte(QStringLiteral("Panier vide — touchez un produit pour l'ajouter.")));
-        row->addStretch();
-        layout->addWidget(empty);
+    m_emptyCart->setVisible(m_cart.isEmpty());
+    // The line tiles are kept and given their new state: only added or removed lines build or drop one.
+    while (m_lineTiles.size() < m_cart.size()) {
+        CartLineTile::Actions actions;
+        actions.onAddOne = [this](int i) { changeQuantity(i, 1); };
+        actions.onRemoveOne = [this](int i) { changeQuantity(i, -1); };
+        actions.onRemoveLine = [this](int i) { removeLine(i); };
+        actions.onEditAmount = [this](int i) { modifierMontantForfait(i); };
+        auto* tile = new CartLineTile(std::move(actions));
+        m_cartLines->insertWidget(int(m_lineTiles.size()) + 1, tile);
+        m_lineTiles.append(tile);
     }
-    for (int i = 0; i < m_cart.size(); ++i) {
-        const CartLine& line = m_cart[i];
-        if (i > 0) {
-            auto* divider = new QFrame;
-            divider->setFrameShape(QFrame::HLine);
-            divider->setStyleSheet(QStringLiteral("color:%1;").arg(couleur(AppColors::outlineVariant)));
-            layout->addWidget(divider);
-        }
-        auto* tile = new TuileLigne(
-            line.freePrice ? std::function<void()>([this, i] { modifierMontantForfait(i); }) : nullptr);
-        tile->setObjectName(QStringLiteral("ligne-") + QString::number(i));
-        tile->setProperty("identity", line.identity());
-        auto* tileLayout = new QVBoxLayout(tile);
-        tileLayout->setContentsMargins(8, 4, 8, 4);
-        auto* top = new QHBoxLayout;
-        auto* name = new LibelleCoupe(line.displayName());
-        name->setObjectName(QStringLiteral("nom-ligne-") + QString::number(i));
-        top->addWidget(name, 1);
-        if (line.freePrice) {
-            auto* amount = new QPushButton(formatAmountExact(line.lineTotal()));
-            amount->setObjectName(QStringLiteral("montant-ligne-") + QString::number(i));
-            amount->setFlat(true);
-            amount->setCursor(Qt::PointingHandCursor);
-            amount->setToolTip(QStringLiteral("Modifier le montant"));
-            amount->setStyleSheet(
-                QStringLiteral("color:%1; text-decoration:underline;").arg(couleur(AppColors::primary)));
-            connect(amount, &QPushButton::clicked, this, [this, i] { modifierMontantForfait(i); });
-            top->addWidget(amount);
-        } else {
-            top->addWidget(
-                texte(formatAmountExact(line.lineTotal()), QStringLiteral("montant-ligne-") + QString::number(i)));
-        }
-        tileLayout->addLayout(top);
-        auto* row = new QHBoxLayout;
-        QString detail = formatMoneyForDocument(line.effectiveUnitPrice(), line.currency) + QStringLiteral(" × ")
-            + formatQuantity(line.quantity);
-        if (line.isAtWholesaleRate())
-            detail += QStringLiteral("  •  tarif de gros");
-        if (line.freePrice)
-            detail += QStringLiteral("  •  forfait");
-        auto* detailLabel = new LibelleCoupe(detail);
-        detailLabel->setObjectName(QStringLiteral("detail-ligne-") + QString::number(i));
-        row->addWidget(detailLabel, 1);
-        auto button = [&](AppIcon glyph, const QColor& color, const QString& tip, const QString& key,
-                          std::function<void()> action) {
-            auto* b = new QToolButton;
-            b->setIcon(appIcon(glyph, color));
-            b->setIconSize(QSize(24, 24));
-            b->setAutoRaise(true);
-            b->setToolTip(tip);
-            b->setAccessibleName(tip);
-            b->setObjectName(key + QString::number(i));
-            b->setFixedSize(40, 40);
-            connect(b, &QToolButton::clicked, this, std::move(action));
-            row->addWidget(b);
-        };
-        if (!line.isSerialTracked()) {
-            button(AppIcon::removeCircle, AppColors::primary, QStringLiteral("Retirer une unité"),
-                QStringLiteral("moins-"), [this, i] { changeQuantity(i, -1); });
-            auto* quantity = texte(formatQuantity(line.quantity), QStringLiteral("quantite-ligne-panier"));
-            quantity->setFont(AppTypography::font(14, 700));
-            row->addWidget(quantity);
-            button(AppIcon::addCircle, AppColors::primary, QStringLiteral("Ajouter une unité"), QStringLiteral("plus-"),
-                [this, i] { changeQuantity(i, 1); });
-        }
-        button(AppIcon::deleteBin, AppColors::neutralGrey, QStringLiteral("Retirer la ligne"),
-            QStringLiteral("retirer-"), [this, i] { removeLine(i); });
-        tileLayout->addLayout(row);
-        if (line.isSerialTracked()) {
-            auto* serials = texte(QStringLiteral("IMEI : ") + line.serialNumbers.join(", "));
-            serials->setWordWrap(true);
-            serials->setMaximumHeight(serials->fontMetrics().lineSpacing() * 2);
-            tileLayout->addWidget(serials);
-        }
-        layout->addWidget(tile);
+    while (m_lineTiles.size() > m_cart.size()) {
+        // Its own bin may be what removed the line: the tile goes once that click has returned.
+        CartLineTile* tile = m_lineTiles.takeLast();
+        tile->hide();
+        tile->setParent(nullptr);
+        tile->deleteLater();
     }
-    layout->addStretch();
-    m_cartScroll->setWidget(content);
+    for (int i = 0; i < m_cart.size(); ++i)
+        m_lineTiles[i]->setLine(m_cart[i], i);
     arrange();
     renderBottom();
     // Out-of-stock marks follow the cart.
@@ -1715,7 +1526,7 @@ void NewSaleScreen::renderBottom()
                 + (m_discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("pourcentage")
                                                                   : QStringLiteral("montant fixe")));
     m_discountToggle->setIcon(
-        appIcon(m_discountPanelOpen ? AppIcon::expandMore : AppIcon::priceTag, AppColors::primary));
+        QIcon(counterIcon(m_discountPanelOpen ? AppIcon::expandMore : AppIcon::priceTag, AppColors::primary)));
     m_totalLabel->setText(QStringLiteral("Total : ") + formatMoneyForDocument(total(), m_shop.currency));
     m_discountPanel->setVisible(m_discountPanelOpen);
     m_discountValue->setVisible(m_discountType != QStringLiteral("NONE"));

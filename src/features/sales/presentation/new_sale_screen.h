@@ -92,7 +92,8 @@ private:
     void setProducts(QList<Product> products, QList<ProductVariant> variants);
     const QStringList& rayons();
     std::optional<QString> rayonActif();
-    const QList<Product>& filteredProducts();
+    // The positions in the catalogue of the products shown, in its order.
+    const QList<int>& filteredProducts();
     bool epuise(const Product& product) const;
     double quantityAlreadyInCart(const QString& productId) const;
     const IndexDesCodes& index();
@@ -171,7 +172,7 @@ private:
     std::shared_ptr<const QList<Product>> m_filteredFrom;
     QString m_filteredQuery;
     std::optional<QString> m_filteredRayon;
-    QList<Product> m_filtered;
+    QList<int> m_filtered;
     bool m_filteredValid = false;
     bool m_filteredChanged = true;
     std::shared_ptr<const QList<Product>> m_rayonsFrom;
@@ -195,6 +196,9 @@ private:
     QLabel* m_hint;
     QLabel* m_band;
     QScrollArea* m_cartScroll;
+    QVBoxLayout* m_cartLines;
+    QWidget* m_emptyCart;
+    QList<class CartLineTile*> m_lineTiles;
     QWidget* m_bottom;
     QPushButton* m_discountToggle;
     QLabel* m_totalLabel;

@@ -6,6 +6,7 @@
 #include "features/sales/presentation/counter_dialogs.h"
 #include "features/sales/presentation/counter_pickers.h"
 #include "features/sales/presentation/counter_product_grid.h"
+#include "features/sales/presentation/counter_product_tile.h"
 #include "features/sales/presentation/new_sale_screen.h"
 #include "features/sales/presentation/payment_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
@@ -218,7 +219,8 @@ private slots:
         f.tap("p1");
         QVERIFY(f.waitFor([&] { return f.harness.shows("Stock insuffisant : Savon n'a plus de stock disponible."); }));
         QCOMPARE(f.screen->cart()[0].quantity, 1.0);
-        QVERIFY(f.harness.find("rupture"));
+        QVERIFY(f.harness.find<CounterProductTile>("p1")->look().outOfStock);
+        QCOMPARE(f.harness.find<CounterProductTile>("p1")->look().stock, "stock : 1");
 
         // The wing is the scarcest part: one complete chicken, not two.
         f.tap("p2");
@@ -539,8 +541,7 @@ private slots:
         carton.insert("packagingSize", 12);
         Fixture f({ carton, produit("p2", "Savon", 5) });
         f.open();
-        const auto stockLine
-            = [&](const QString& id) { return f.harness.find(id)->findChild<QLabel*>("stock-produit")->toolTip(); };
+        const auto stockLine = [&](const QString& id) { return f.harness.find<CounterProductTile>(id)->look().stock; };
         QCOMPARE(stockLine("p1"), "stock : 30 (= 2 carton + 6 pièce)");
         QCOMPARE(stockLine("p2"), "stock : 5");
 
