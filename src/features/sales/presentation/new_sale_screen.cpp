@@ -73,24 +73,35 @@ QLabel* texte(const QString& text, const QString& name = {})
     return label;
 }
 
-void vider(QLayout* layout)
+// A row of chips at their natural width, one after the other: wider than its view, it scrolls.
+void poserPuces(QWidget* row, const QList<QPushButton*>& chips)
 {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        else if (QLayout* child = item->layout())
-            vider(child);
-        delete item;
+    // A chip's own click may be what rebuilds the row: the old ones go once it has returned.
+    for (QPushButton* old : row->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
     }
+    constexpr int gap = 8;
+    const int height = row->parentWidget() ? row->parentWidget()->height() : 48;
+    int x = 0;
+    for (QPushButton* chip : chips) {
+        chip->setParent(row);
+        const QSize size = chip->sizeHint();
+        chip->setGeometry(x, std::max(0, (height - size.height()) / 2), size.width(), size.height());
+        chip->show();
+        x += size.width() + gap;
+    }
+    row->resize(std::max(1, x - gap), height);
 }
 
 QScrollArea* rangeeDefilante(QWidget* content)
 {
     auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
+    scroll->setWidgetResizable(false);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFixedHeight(56);
     scroll->setWidget(content);
     return scroll;
@@ -171,11 +182,9 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     productLayout->setContentsMargins(8, 8, 8, 8);
     m_frequentRow = new QWidget;
     m_frequentRow->setObjectName(QStringLiteral("frequent-products-list"));
-    new QHBoxLayout(m_frequentRow);
     productLayout->addWidget(rangeeDefilante(m_frequentRow));
     m_rayonRow = new QWidget;
     m_rayonRow->setObjectName(QStringLiteral("rayon-chips"));
-    new QHBoxLayout(m_rayonRow);
     productLayout->addWidget(rangeeDefilante(m_rayonRow));
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("recherche-produit"));
@@ -256,7 +265,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     auto* discountLine = new QHBoxLayout;
     m_discountToggle = new QPushButton;
     m_discountToggle->setObjectName(QStringLiteral("remise"));
-    m_discountToggle->setFlat(true);
+    m_discountToggle->setProperty("variant", QStringLiteral("text"));
     connect(m_discountToggle, &QPushButton::clicked, this, [this] {
         m_discountPanelOpen = !m_discountPanelOpen;
         renderBottom();
@@ -1335,7 +1344,12 @@ QString couleur(const QColor& color)
 QPushButton* puce(const QString& text, const QIcon& icon = {})
 {
     auto* chip = new QPushButton(icon, QString());
-    chip->setText(chip->fontMetrics().elidedText(text, Qt::ElideRight, chipTextWidth));
+    chip->setProperty("variant", QStringLiteral("chip"));
+    chip->ensurePolished();
+    // "&" is a letter of the name, not a shortcut mark.
+    chip->setText(chip->fontMetrics()
+                      .elidedText(text, Qt::ElideRight, chipTextWidth)
+                      .replace(QLatin1Char('&'), QStringLiteral("&&")));
     chip->setToolTip(text);
     chip->setAccessibleName(text);
     return chip;
@@ -1411,8 +1425,7 @@ void NewSaleScreen::render()
 
 void NewSaleScreen::renderHeaders()
 {
-    QLayout* frequent = m_frequentRow->layout();
-    vider(frequent);
+    QList<QPushButton*> frequent;
     for (const Product& product : m_frequentProducts) {
         const bool out = epuise(product);
         QPushButton* chip = puce(product.name,
@@ -1422,13 +1435,12 @@ void NewSaleScreen::renderHeaders()
             QStringLiteral("color:%1;").arg(couleur(out ? AppColors::neutralGrey : AppColors::primary)));
         chip->setObjectName(QStringLiteral("frequent-") + product.id);
         connect(chip, &QPushButton::clicked, this, [this, product] { addOneDirectly(product); });
-        frequent->addWidget(chip);
+        frequent.append(chip);
     }
-    static_cast<QHBoxLayout*>(frequent)->addStretch();
+    poserPuces(m_frequentRow, frequent);
     m_frequentRow->parentWidget()->parentWidget()->setVisible(!m_frequentProducts.isEmpty() && m_query.isEmpty());
 
-    QLayout* chips = m_rayonRow->layout();
-    vider(chips);
+    QList<QPushButton*> chips;
     const QStringList all = rayons();
     const std::optional<QString> active = rayonActif();
     auto addChip = [&](const QString& label, std::optional<QString> rayon) {
@@ -1441,12 +1453,12 @@ void NewSaleScreen::renderHeaders()
             renderHeaders();
             renderProducts();
         });
-        chips->addWidget(chip);
+        chips.append(chip);
     };
     addChip(QStringLiteral("Tous"), std::nullopt);
     for (const QString& rayon : all)
         addChip(rayon, rayon);
-    static_cast<QHBoxLayout*>(chips)->addStretch();
+    poserPuces(m_rayonRow, chips);
     m_rayonRow->parentWidget()->parentWidget()->setVisible(all.size() >= 2 && m_query.isEmpty());
 }
 

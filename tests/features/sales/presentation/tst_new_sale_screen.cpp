@@ -375,7 +375,10 @@ private slots:
         QVERIFY(f.waitFor([&] { return f.harness.find("paiement-total-montant") != nullptr; }));
         QCOMPARE(f.harness.find<QLabel>("paiement-total-montant")->text(), formatMoneyForDocument(total, "XAF"));
         QVERIFY(f.harness.click("paiement-confirmer"));
-        QVERIFY(f.waitFor([&] { return f.queuedSales() == 1; }));
+        QVERIFY(f.waitFor([&] { return qobject_cast<ReceiptScreen*>(f.harness.navigator()->top()); }));
+        f.harness.navigator()->pop();
+        QVERIFY(f.waitFor([&] { return f.screen->cart().isEmpty(); }));
+        QCOMPARE(f.queuedSales(), 1);
         const QJsonObject body = f.queuedSaleBodies().first();
         QCOMPARE(body.contains("discount"), queued);
         if (queued)
