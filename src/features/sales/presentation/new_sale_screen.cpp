@@ -308,7 +308,8 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_confirmation->setParent(this);
     m_confirmation->setAlignment(Qt::AlignCenter);
     m_confirmation->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_confirmation->setStyleSheet(QStringLiteral("background:#303030; color:white; border-radius:24px; padding:12px;"));
+    m_confirmation->setStyleSheet(QStringLiteral("background:%1; color:%2; border-radius:24px; padding:12px;")
+                                      .arg(AppColors::inverseSurface.name(), AppColors::onInverseSurface.name()));
     m_confirmation->hide();
 
     render();
