@@ -205,7 +205,12 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_hint = texte(QStringLiteral("Toucher : ajouter 1 · Appui long : choisir la quantité"));
     productLayout->addWidget(m_hint);
     m_grid = new CounterProductGrid(
-        [this](int i) { return tuileProduit(m_products->at(filteredProducts().at(i))); }, tileHeight);
+        [this](int i) -> QWidget* {
+            // The list may have changed since the grid last counted it: a stale position builds nothing.
+            const QList<int>& shown = filteredProducts();
+            return i < shown.size() ? tuileProduit(m_products->at(shown.at(i))) : new QWidget;
+        },
+        tileHeight);
     m_grid->setObjectName(QStringLiteral("product-list"));
     productLayout->addWidget(m_grid, 1);
     m_noMatch = new QWidget;
