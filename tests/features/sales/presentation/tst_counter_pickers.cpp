@@ -1,4 +1,6 @@
 #include "features/sales/presentation/counter_pickers.h"
+#include "features/sales/presentation/new_sale_screen.h"
+#include "features/sales/presentation/product_picker.h"
 #include "test_registry.h"
 
 #include <QLabel>
@@ -117,6 +119,43 @@ private slots:
         for (QObject* child : sheet.children())
             if (auto* label = qobject_cast<QLabel*>(child))
                 QVERIFY(!label->text().startsWith("Choisir : "));
+    }
+
+    void stockLineOfATile_data()
+    {
+        QTest::addColumn<Product>("product");
+        QTest::addColumn<QString>("line");
+        Product simple;
+        simple.currentStock = 7;
+        QTest::newRow("simple") << simple << "· stock : 7";
+        Product forfait = simple;
+        forfait.isService = true;
+        forfait.freePrice = true;
+        QTest::newRow("free price") << forfait << "· forfait, montant à saisir";
+        Product service = simple;
+        service.isService = true;
+        QTest::newRow("service") << service << "· service, sans stock";
+        Product poulet = compose();
+        poulet.parts = { morceau("c1", "Cuisse", 2, 5), morceau("c2", "Aile", 1, 3) };
+        QTest::newRow("composed with parts left over") << poulet << "· 2 complets · 1 cuisse seul · 1 aile seul";
+        Product shirt = simple;
+        shirt.variantAxis1Label = "Taille";
+        shirt.variantStock = 4;
+        shirt.variantCount = 1;
+        QTest::newRow("one variant") << shirt << "· stock : 4 · 1 déclinaison";
+        shirt.variantCount = 2;
+        QTest::newRow("two variants") << shirt << "· stock : 4 · 2 déclinaisons";
+        Product carton = simple;
+        carton.unitOfMeasure = "CARTON";
+        carton.packagingSize = 12;
+        carton.currentStock = 30;
+        QTest::newRow("by the carton") << carton << "· stock : 30 (= 2 carton + 6 pièce)";
+    }
+    void stockLineOfATile()
+    {
+        QFETCH(Product, product);
+        QFETCH(QString, line);
+        QCOMPARE(NewSaleScreen::productListSubtitleSuffix(product), line);
     }
 };
 
