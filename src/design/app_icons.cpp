@@ -151,6 +151,32 @@ const char* shape(AppIcon icon)
         return R"(<path d="M6.5 3.5h11M6.5 20.5h11M7.5 3.5c0 5 4.5 5.5 4.5 8.5s-4.5 3.5-4.5 8.5M16.5 3.5c0 5-4.5 5.5-4.5 8.5s4.5 3.5 4.5 8.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
     case AppIcon::payments:
         return R"(<rect x="5.5" y="8" width="16" height="10" rx="1.5" fill="none" stroke="C" stroke-width="2"/><circle cx="13.5" cy="13" r="2.3" fill="none" stroke="C" stroke-width="2"/><path d="M2.5 5.5v9M2.5 5.5h15" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::deleteBin:
+        return R"(<path d="M4.5 6.5h15M9.5 6.5V4h5v2.5M6.5 6.5l1 13.5h9l1-13.5M10.5 10.5v6M13.5 10.5v6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
+    case AppIcon::addCircle:
+        return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M12 8v8M8 12h8" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::removeCircle:
+        return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M8 12h8" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::tools:
+        return R"(<path d="M14.5 4.5a4 4 0 0 0 5 5l-9.8 9.8a2.1 2.1 0 0 1-3-3z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><path d="M14.5 4.5l2.5 2.5" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::box:
+        return R"(<path d="M12 3l8 4v10l-8 4-8-4V7z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><path d="M4 7l8 4 8-4M12 11v10" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/>)";
+    case AppIcon::puzzle:
+        return R"(<path d="M5 8h3.5a2 2 0 1 1 4 0H16v3.5a2 2 0 1 1 0 4V19H5v-3.5a2 2 0 1 0 0-4z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/>)";
+    case AppIcon::label:
+        return R"(<path d="M3.5 12.5L11 5h8v8l-7.5 7.5z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><circle cx="15.5" cy="8.5" r="1.5" fill="C"/>)";
+    case AppIcon::bolt:
+        return R"(<path d="M13 2.5L5.5 13.5H11l-1 8 7.5-11H12z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/>)";
+    case AppIcon::block:
+        return R"(<circle cx="12" cy="12" r="8.5" fill="none" stroke="C" stroke-width="2"/><path d="M6 18L18 6" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::cart:
+        return R"(<path d="M2.5 4h3l2.2 11h10.3l2-7.5H6.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/><circle cx="9" cy="19" r="1.5" fill="C"/><circle cx="17" cy="19" r="1.5" fill="C"/>)";
+    case AppIcon::searchOff:
+        return R"(<circle cx="10.5" cy="10.5" r="6" fill="none" stroke="C" stroke-width="2"/><path d="M15 15l5.5 5.5M8 8l5 5" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::priceTag:
+        return R"(<path d="M3.5 12.5L11 5h8v8l-7.5 7.5z" fill="none" stroke="C" stroke-width="2" stroke-linejoin="round"/><circle cx="15.5" cy="8.5" r="1.5" fill="C"/><path d="M9 14l3-3" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case AppIcon::expandMore:
+        return R"(<path d="M6 9l6 6 6-6" fill="none" stroke="C" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)";
     case AppIcon::logout:
         return R"(<path d="M10 4H5v16h5M15 8l4 4-4 4M19 12H9.5" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
     }

@@ -80,6 +80,20 @@ enum class AppIcon {
     place,
     hourglass,
     payments,
+    // The counter.
+    deleteBin,
+    addCircle,
+    removeCircle,
+    tools,
+    box,
+    puzzle,
+    label,
+    bolt,
+    block,
+    cart,
+    searchOff,
+    priceTag,
+    expandMore,
 };
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);

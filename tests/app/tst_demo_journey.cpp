@@ -8,12 +8,14 @@
 #include "core/voice/voice_announcer.h"
 #include "demo_api.h"
 #include "design/app_theme.h"
+#include "fake_printers.h"
 #include "features/auth/presentation/register_screen.h"
 #include "features/auth/presentation/welcome_screen.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/serial_inventory_dialog.h"
 #include "features/mobile_payment/presentation/montrer_paiement_screen.h"
+#include "features/printing/data/printing_providers.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/new_sale_screen.h"
@@ -120,6 +122,17 @@ struct Journey
         QTRY_VERIFY(shows("Épicerie Bonapriso"));
     }
     QWidget* top() const { return app->navigator()->top(); }
+    // Taps a product of the counter: its name in the search brings its tile into view, then the search is
+    // emptied again.
+    void tapCounterProduct(const QString& id, const QString& name) const
+    {
+        auto* search = qobject_cast<QLineEdit*>(find("recherche-produit"));
+        search->setText(name);
+        QTRY_VERIFY(find(id));
+        QTest::mouseClick(find(id), Qt::LeftButton);
+        QTest::qWait(20);
+        search->clear();
+    }
     // Opens the shop's home from "Mes boutiques".
     void openShop()
     {
@@ -362,6 +375,49 @@ private slots:
         j.signIn();
         j.openShop();
         j.sellSmallCart(false);
+    }
+
+    void counterSaleFromScanToPrintedReceipt()
+    {
+        // The counter, end to end: a scanned product, payment, the printed ticket, the sale sent, a fresh cart.
+        Journey j;
+        FakeReceiptPrinter printer;
+        j.start(j.t.container);
+        j.signIn();
+        j.openShop();
+        ProviderContainer& c = j.t.container;
+        await(c.read(printerRepositoryProvider).rememberNetworkPrinter("127.0.0.1", printer.port()));
+        j.click("nouvelle-vente");
+        QTRY_VERIFY(j.find("product-list"));
+        auto* counter = qobject_cast<NewSaleScreen*>(j.top());
+        QVERIFY(counter);
+        QTRY_VERIFY(!counter->isLoading());
+        QString code;
+        for (const Product& p : await(c.read(catalogRepositoryProvider).localProducts("shop-demo-1")))
+            if (p.id == "shop-demo-1-p1")
+                code = p.barcode.value_or(QString());
+        QVERIFY(!code.isEmpty());
+        auto* search = qobject_cast<QLineEdit*>(j.find("recherche-produit"));
+        search->setFocus();
+        for (const QChar key : code) {
+            QTest::keyClick(search, key.toLatin1());
+            j.t.clock.advance(10);
+        }
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_COMPARE(counter->cart().size(), 1);
+        QCOMPARE(search->text(), "");
+        j.click("passer-au-paiement");
+        QTRY_VERIFY(j.find("paiement-confirmer"));
+        j.click("paiement-confirmer");
+        QTRY_VERIFY(qobject_cast<ReceiptScreen*>(j.top()));
+        j.click("ticket-imprimer");
+        QTRY_VERIFY(printer.received().contains("Riz parfum"));
+        j.click("ticket-terminer");
+        QTRY_COMPARE(j.top(), counter);
+        QVERIFY(counter->cart().isEmpty());
+        QVERIFY(!j.find("passer-au-paiement")->isEnabled());
+        SalesRepository& sales = c.read(salesRepositoryProvider);
+        QTRY_COMPARE(await(sales.unsentSales(QString("shop-demo-1"))).nombre, 0);
     }
 
     void screenshots()
@@ -707,19 +763,20 @@ private slots:
             j.app->navigator()->popUntil("accueil-boutique");
             QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
             j.click("nouvelle-vente");
-            QTRY_VERIFY(j.find("shop-demo-1-p1"));
+            QTRY_VERIFY(j.find("product-list"));
             auto* counter = qobject_cast<NewSaleScreen*>(j.top());
             QVERIFY(counter);
-            for (const QString id : { "shop-demo-1-p1", "shop-demo-1-p2", "shop-demo-1-p3", "shop-demo-1-p1" }) {
-                QTest::mouseClick(j.find(id), Qt::LeftButton);
-                QTest::qWait(20);
-            }
+            j.tapCounterProduct("shop-demo-1-p1", "Riz parfumé");
+            j.tapCounterProduct("shop-demo-1-p2", "Riz brisé");
+            j.tapCounterProduct("shop-demo-1-p3", "Huile Mayor");
+            j.tapCounterProduct("shop-demo-1-p1", "Riz parfumé");
             auto* search = qobject_cast<QLineEdit*>(j.find("recherche-produit"));
             QTest::keyClicks(search, "BONBON-1");
             j.t.clock.advance(NewSaleScreen::scanDebounceMs);
             QTRY_COMPARE(counter->cart().size(), 4);
             j.snapshot("nouvelle-vente");
-            QTest::mouseClick(j.find("shop-demo-1-tshirt"), Qt::LeftButton);
+
+            j.tapCounterProduct("shop-demo-1-tshirt", "T-shirt Lions");
             QTRY_VERIFY(j.find("variant-picker"));
             j.snapshot("choix-declinaison");
             j.app->navigator()->pop();

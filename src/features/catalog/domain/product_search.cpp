@@ -1,5 +1,11 @@
 #include "features/catalog/domain/product_search.h"
 
+bool productMatchesSearch(const Product& product, const QString& loweredQuery)
+{
+    return product.name.contains(loweredQuery, Qt::CaseInsensitive)
+        || (product.barcode && product.barcode->contains(loweredQuery, Qt::CaseInsensitive));
+}
+
 QList<Product> filterProductsBySearch(const QList<Product>& products, const QString& query)
 {
     const QString q = query.trimmed().toLower();
@@ -7,7 +13,7 @@ QList<Product> filterProductsBySearch(const QList<Product>& products, const QStr
         return QList<Product>(products.cbegin(), products.cend());
     QList<Product> found;
     for (const Product& product : products) {
-        if (product.name.toLower().contains(q) || (product.barcode && product.barcode->toLower().contains(q)))
+        if (productMatchesSearch(product, q))
             found.append(product);
     }
     return found;

@@ -8,3 +8,5 @@
 // The products whose name or barcode contains the query (trimmed, case ignored), in the given order;
 // a blank query keeps them all.
 QList<Product> filterProductsBySearch(const QList<Product>& products, const QString& query);
+// Whether the product's name or barcode contains the query, already trimmed and in lower case.
+bool productMatchesSearch(const Product& product, const QString& loweredQuery);

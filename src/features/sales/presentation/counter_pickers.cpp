@@ -5,10 +5,12 @@
 #include "core/time/clock.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "design/app_typography.h"
 #include "shared/widgets/navigator.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -23,18 +25,68 @@ double leftOf(const ProductPart& part, const QHash<QString, double>& partsInCart
     return part.currentStock - partsInCart.value(part.id) - completeInCart * part.quantityPerUnit;
 }
 
-// One choice: title, subtitle and price; a row with nothing left is disabled and struck through.
+// One choice of a picker: its title, its subtitle under it and its price at the right. A row with nothing
+// left is disabled, its title struck through and its subtitle in red.
+class LigneDeChoix : public QPushButton
+{
+public:
+    LigneDeChoix(const QString& title, const QString& subtitle, const QString& price, bool available)
+        : QPushButton(title + QStringLiteral("\n") + subtitle + QStringLiteral("    ") + price),
+          m_title(title),
+          m_subtitle(subtitle),
+          m_price(price)
+    {
+        setEnabled(available);
+        setMinimumHeight(56);
+        setCursor(available ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setAccessibleName(title);
+        setAccessibleDescription(subtitle + QStringLiteral(", ") + price);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool available = isEnabled();
+        if (available && (underMouse() || isDown())) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppColors::secondaryContainer);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        }
+        const QRect inner = rect().adjusted(16, 8, -16, -8);
+        QFont titleFont = AppTypography::font(15, 600);
+        titleFont.setStrikeOut(!available);
+        const QFont priceFont = AppTypography::font(14, 600);
+        const int priceWidth = QFontMetrics(priceFont).horizontalAdvance(m_price);
+        painter.setFont(priceFont);
+        painter.setPen(available ? AppColors::onSurface : AppColors::neutralGrey);
+        painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, m_price);
+        const int textWidth = std::max(1, inner.width() - priceWidth - 12);
+        const int half = inner.height() / 2;
+        painter.setFont(titleFont);
+        painter.setPen(available ? AppColors::onSurface : AppColors::neutralGrey);
+        painter.drawText(QRect(inner.left(), inner.top(), textWidth, half), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(titleFont).elidedText(m_title, Qt::ElideRight, textWidth));
+        const QFont subtitleFont = AppTypography::font(13, 400);
+        painter.setFont(subtitleFont);
+        painter.setPen(available ? AppColors::onSurfaceVariant : AppColors::error);
+        painter.drawText(QRect(inner.left(), inner.top() + half, textWidth, inner.height() - half),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(subtitleFont).elidedText(m_subtitle, Qt::ElideRight, textWidth));
+    }
+
+private:
+    QString m_title;
+    QString m_subtitle;
+    QString m_price;
+};
+
 QPushButton* ligneDeChoix(const QString& key, const QString& title, const QString& subtitle, const QString& price,
     bool available, QWidget* sheet, const QVariant& result)
 {
-    auto* row = new QPushButton(title + QStringLiteral("\n") + subtitle + QStringLiteral("    ") + price);
+    auto* row = new LigneDeChoix(title, subtitle, price, available);
     row->setObjectName(key);
-    row->setEnabled(available);
-    row->setMinimumHeight(52);
-    row->setStyleSheet(QStringLiteral("text-align:left; padding:6px 12px;"));
-    QFont font = row->font();
-    font.setStrikeOut(!available);
-    row->setFont(font);
     QObject::connect(row, &QPushButton::clicked, sheet, [sheet, result] {
         if (Navigator* navigator = Navigator::of(sheet))
             navigator->close(sheet, result);

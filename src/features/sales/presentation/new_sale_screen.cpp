@@ -3,24 +3,33 @@
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/time/clock.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "design/app_typography.h"
+#include "design/palette_produits.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/custom_unit_repository.h"
 #include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/product_search.h"
 #include "features/catalog/domain/rayons.h"
+#include "features/catalog/domain/units_of_measure.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/cash_session_history_screen.h"
 #include "features/sales/presentation/cash_session_screen.h"
+#include "features/sales/presentation/counter_cart_line_tile.h"
+#include "features/sales/presentation/counter_dialogs.h"
 #include "features/sales/presentation/counter_pickers.h"
+#include "features/sales/presentation/counter_product_grid.h"
+#include "features/sales/presentation/counter_product_tile.h"
 #include "features/sales/presentation/payment_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/relecture_automatique.h"
 #include "shared/widgets/snack_bar_avec_action.h"
 
 #include <QComboBox>
@@ -34,7 +43,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QToolButton>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
@@ -42,7 +50,7 @@
 namespace {
 
 constexpr double tolerance = 0.0001;
-constexpr int tileWidth = 190;
+constexpr int chipTextWidth = 180;
 
 QString stockInsuffisant(const QString& name)
 {
@@ -57,48 +65,6 @@ SnackBar snackBar(const QString& text, int durationMs = 4000)
     return bar;
 }
 
-std::optional<double> nombreSaisi(const QString& text)
-{
-    bool ok = false;
-    const double value = QString(text).replace(',', '.').trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-// A product tile: a short press is a tap, a press held for longPressMs (on the screen's clock) a long press.
-class TuileProduit : public QFrame
-{
-public:
-    TuileProduit(Clock& clock, std::function<void()> tap, std::function<void()> longPress)
-        : m_clock(clock), m_tap(std::move(tap)), m_longPress(std::move(longPress))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_pressed = m_clock.now();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !m_pressed || !rect().contains(event->position().toPoint()))
-            return;
-        const qint64 held = m_pressed->msecsTo(m_clock.now());
-        m_pressed.reset();
-        if (held >= NewSaleScreen::longPressMs)
-            m_longPress();
-        else
-            m_tap();
-    }
-
-private:
-    Clock& m_clock;
-    std::function<void()> m_tap;
-    std::function<void()> m_longPress;
-    std::optional<QDateTime> m_pressed;
-};
-
 QLabel* texte(const QString& text, const QString& name = {})
 {
     auto* label = new QLabel(text);
@@ -107,75 +73,38 @@ QLabel* texte(const QString& text, const QString& name = {})
     return label;
 }
 
-void vider(QLayout* layout)
+// A row of chips at their natural width, one after the other: wider than its view, it scrolls.
+void poserPuces(QWidget* row, const QList<QPushButton*>& chips)
 {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        else if (QLayout* child = item->layout())
-            vider(child);
-        delete item;
+    // A chip's own click may be what rebuilds the row: the old ones go once it has returned.
+    for (QPushButton* old : row->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
     }
+    constexpr int gap = 8;
+    const int height = row->parentWidget() ? row->parentWidget()->height() : 48;
+    int x = 0;
+    for (QPushButton* chip : chips) {
+        chip->setParent(row);
+        const QSize size = chip->sizeHint();
+        chip->setGeometry(x, std::max(0, (height - size.height()) / 2), size.width(), size.height());
+        chip->show();
+        x += size.width() + gap;
+    }
+    row->resize(std::max(1, x - gap), height);
 }
 
 QScrollArea* rangeeDefilante(QWidget* content)
 {
     auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
+    scroll->setWidgetResizable(false);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFixedHeight(56);
     scroll->setWidget(content);
     return scroll;
-}
-
-// Asks one number in a dialog over `context`; none when dismissed. `check` answers an error text or empty.
-QCoro::Task<std::optional<double>> demanderNombre(QWidget* context, QString title, QString label, QString initial,
-    QString help, QString actionLabel, std::function<QString(const QString&)> check)
-{
-    Navigator* navigator = Navigator::of(context);
-    if (!navigator)
-        co_return std::nullopt;
-    auto* dialog = new AppDialog(title);
-    dialog->setObjectName(QStringLiteral("dialogue-nombre"));
-    auto* field = new QLineEdit(initial);
-    field->setObjectName(QStringLiteral("nombre-saisi"));
-    field->setPlaceholderText(label);
-    field->setAccessibleName(label);
-    dialog->content()->addWidget(texte(label));
-    dialog->content()->addWidget(field);
-    if (!help.isEmpty())
-        dialog->content()->addWidget(texte(help));
-    auto* error = texte(QString(), QStringLiteral("nombre-erreur"));
-    error->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::error.name()));
-    error->hide();
-    dialog->content()->addWidget(error);
-    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
-    QPushButton* ok = dialog->addButton(actionLabel, true);
-    ok->setObjectName(QStringLiteral("nombre-valider"));
-    QPointer<AppDialog> guard(dialog);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [navigator, guard] {
-        if (guard)
-            navigator->close(guard);
-    });
-    auto submit = [navigator, guard, field, error, check] {
-        const QString problem = check(field->text());
-        if (!problem.isEmpty()) {
-            error->setText(problem);
-            error->show();
-            return;
-        }
-        navigator->close(guard, *nombreSaisi(field->text()));
-    };
-    QObject::connect(ok, &QPushButton::clicked, dialog, submit);
-    QObject::connect(field, &QLineEdit::returnPressed, dialog, submit);
-    field->setFocus();
-    auto asking = navigator->showDialog(dialog);
-    const QVariant result = co_await std::move(asking);
-    if (!result.isValid())
-        co_return std::nullopt;
-    co_return result.toDouble();
 }
 
 } // namespace
@@ -193,8 +122,9 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
         if (m_scanPending)
             ajouterSiCestUnCode(text);
     });
-    m_refreshTimer = clock.createTimer(this);
-    connect(m_refreshTimer, &ClockTimer::timeout, this, [this] { rafraichirSiRegarde(); });
+    // Every 300 s while in front and on top, and at once when the application comes back to the front.
+    m_relecture = new RelectureAutomatique([this] { rafraichirSiRegarde(); },
+        [this] { return Navigator::estRegarde(this); }, clock, refreshIntervalMs, this);
     m_undoTimer = clock.createTimer(this);
     m_undoTimer->setSingleShot(true);
     connect(m_undoTimer, &ClockTimer::timeout, this, [this] {
@@ -219,8 +149,12 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     auto* appBar = new AppBar(QStringLiteral("Nouvelle vente"));
     layout->addWidget(appBar);
 
-    m_stale = texte(QStringLiteral("Déclinaisons indisponibles : la dernière mise à jour a échoué."),
+    m_stale = texte(QStringLiteral("Déclinaisons non synchronisées : les tailles et leur stock peuvent être périmés. "
+                                   "Réessayez quand la connexion sera meilleure."),
         QStringLiteral("declinaisons-indisponibles"));
+    static_cast<QLabel*>(m_stale)->setWordWrap(true);
+    m_stale->setStyleSheet(QStringLiteral("background:%1; color:%2; padding:8px; border-radius:8px;")
+                               .arg(AppColors::tertiaryContainer.name(), AppColors::onTertiaryContainer.name()));
     m_stale->hide();
     layout->addWidget(m_stale);
     m_tillBanner = new TillClosedBanner([this] { openTill(); });
@@ -249,11 +183,9 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     productLayout->setContentsMargins(8, 8, 8, 8);
     m_frequentRow = new QWidget;
     m_frequentRow->setObjectName(QStringLiteral("frequent-products-list"));
-    new QHBoxLayout(m_frequentRow);
     productLayout->addWidget(rangeeDefilante(m_frequentRow));
     m_rayonRow = new QWidget;
     m_rayonRow->setObjectName(QStringLiteral("rayon-chips"));
-    new QHBoxLayout(m_rayonRow);
     productLayout->addWidget(rangeeDefilante(m_rayonRow));
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("recherche-produit"));
@@ -273,11 +205,26 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     productLayout->addWidget(m_search);
     m_hint = texte(QStringLiteral("Toucher : ajouter 1 · Appui long : choisir la quantité"));
     productLayout->addWidget(m_hint);
-    m_productScroll = new QScrollArea;
-    m_productScroll->setObjectName(QStringLiteral("product-list"));
-    m_productScroll->setWidgetResizable(true);
-    m_productScroll->setFrameShape(QFrame::NoFrame);
-    productLayout->addWidget(m_productScroll, 1);
+    m_grid = new CounterProductGrid(
+        [this](int i) -> QWidget* {
+            // The list may have changed since the grid last counted it: a stale position builds nothing.
+            const QList<int>& shown = filteredProducts();
+            return i < shown.size() ? tuileProduit(m_products->at(shown.at(i))) : new QWidget;
+        },
+        tileHeight);
+    m_grid->setObjectName(QStringLiteral("product-list"));
+    productLayout->addWidget(m_grid, 1);
+    m_noMatch = new QWidget;
+    m_noMatch->setObjectName(QStringLiteral("aucun-produit-trouve"));
+    auto* noMatchLayout = new QHBoxLayout(m_noMatch);
+    noMatchLayout->addStretch();
+    auto* noMatchIcon = new QLabel;
+    noMatchIcon->setPixmap(appIcon(AppIcon::searchOff, AppColors::onSurfaceVariant).pixmap(24, 24));
+    noMatchLayout->addWidget(noMatchIcon);
+    noMatchLayout->addWidget(texte(QStringLiteral("Aucun produit ne correspond à cette recherche.")));
+    noMatchLayout->addStretch();
+    m_noMatch->hide();
+    productLayout->addWidget(m_noMatch, 1);
 
     m_cartPane = new QWidget;
     auto* cartLayout = new QVBoxLayout(m_cartPane);
@@ -295,7 +242,26 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_cartScroll->setWidgetResizable(true);
     m_cartScroll->setFrameShape(QFrame::NoFrame);
     cartLayout->addWidget(m_cartScroll, 1);
+    auto* cartList = new QWidget;
+    cartList->setObjectName(QStringLiteral("cart-list"));
+    m_cartLines = new QVBoxLayout(cartList);
+    m_emptyCart = new QWidget;
+    m_emptyCart->setObjectName(QStringLiteral("panier-vide"));
+    auto* emptyRow = new QHBoxLayout(m_emptyCart);
+    emptyRow->addStretch();
+    auto* cartIcon = new QLabel;
+    cartIcon->setPixmap(counterIcon(AppIcon::cart, AppColors::onSurfaceVariant));
+    emptyRow->addWidget(cartIcon);
+    emptyRow->addWidget(texte(QStringLiteral("Panier vide — touchez un produit pour l'ajouter.")));
+    emptyRow->addStretch();
+    m_cartLines->addWidget(m_emptyCart);
+    m_cartLines->addStretch();
+    m_cartScroll->setWidget(cartList);
+    m_divider = new QFrame;
+    m_divider->setFixedWidth(1);
+    m_divider->setStyleSheet(QStringLiteral("background:%1;").arg(AppColors::outlineVariant.name()));
     m_panes->addWidget(m_productPane, 3);
+    m_panes->addWidget(m_divider);
     m_panes->addWidget(m_cartPane, 2);
     m_body->addWidget(m_main, 1);
 
@@ -305,7 +271,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     auto* discountLine = new QHBoxLayout;
     m_discountToggle = new QPushButton;
     m_discountToggle->setObjectName(QStringLiteral("remise"));
-    m_discountToggle->setFlat(true);
+    m_discountToggle->setProperty("variant", QStringLiteral("text"));
     connect(m_discountToggle, &QPushButton::clicked, this, [this] {
         m_discountPanelOpen = !m_discountPanelOpen;
         renderBottom();
@@ -349,11 +315,12 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_confirmation->setParent(this);
     m_confirmation->setAlignment(Qt::AlignCenter);
     m_confirmation->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_confirmation->setStyleSheet(QStringLiteral("background:#303030; color:white; border-radius:24px; padding:12px;"));
+    m_confirmation->setStyleSheet(QStringLiteral("background:%1; color:%2; border-radius:24px; padding:12px;")
+                                      .arg(AppColors::inverseSurface.name(), AppColors::onInverseSurface.name()));
     m_confirmation->hide();
 
     render();
-    m_refreshTimer->start(refreshIntervalMs);
+    m_relecture->demarrer();
     m_container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { loadProducts(); });
     // From the event loop: loads that end without waiting must not finish inside the constructor.
     QTimer::singleShot(0, this, [this] {
@@ -505,10 +472,13 @@ QCoro::Task<> NewSaleScreen::openTill()
 
 void NewSaleScreen::rafraichirSiRegarde()
 {
-    if (!isVisible() || !Navigator::estRegarde(this))
-        return;
     loadProducts();
     loadTillState();
+}
+
+void NewSaleScreen::didChangeAppLifecycleState(Qt::ApplicationState state)
+{
+    m_relecture->surEtatApplication(state);
 }
 
 // Catalogue
@@ -519,44 +489,54 @@ void NewSaleScreen::setProducts(QList<Product> products, QList<ProductVariant> v
     m_variants = std::make_shared<const QList<ProductVariant>>(std::move(variants));
     m_codeIndex.reset();
     render();
+    // The index is built now rather than at the first scan, which would wait for it.
+    QTimer::singleShot(0, this, [this] { index(); });
 }
 
-QStringList NewSaleScreen::rayons() const
+const QStringList& NewSaleScreen::rayons()
 {
-    QStringList found;
+    if (m_rayonsFrom == m_products)
+        return m_rayons;
+    QSet<QString> found;
     for (const Product& product : *m_products) {
         const QString rayon = product.category.value_or(QString()).trimmed();
-        if (!rayon.isEmpty() && !found.contains(rayon))
-            found.append(rayon);
+        if (!rayon.isEmpty())
+            found.insert(rayon);
     }
-    std::sort(found.begin(), found.end());
-    return found;
+    m_rayons = QStringList(found.cbegin(), found.cend());
+    std::sort(m_rayons.begin(), m_rayons.end());
+    m_rayonsFrom = m_products;
+    return m_rayons;
 }
 
-std::optional<QString> NewSaleScreen::rayonActif() const
+std::optional<QString> NewSaleScreen::rayonActif()
 {
     if (m_selectedRayon && rayons().contains(*m_selectedRayon))
         return m_selectedRayon;
     return std::nullopt;
 }
 
-const QList<Product>& NewSaleScreen::filteredProducts()
+const QList<int>& NewSaleScreen::filteredProducts()
 {
     const std::optional<QString> rayon = rayonActif();
     if (m_filteredValid && m_filteredFrom == m_products && m_filteredQuery == m_query && m_filteredRayon == rayon)
         return m_filtered;
-    QList<Product> chosen;
-    if (!rayon)
-        chosen = *m_products;
-    else
-        for (const Product& product : *m_products)
-            if (product.category.value_or(QString()).trimmed() == *rayon)
-                chosen.append(product);
-    m_filtered = filterProductsBySearch(chosen, m_query);
+    // Positions rather than copies: a large catalogue is filtered without copying its products.
+    const QString query = m_query.trimmed().toLower();
+    m_filtered.clear();
+    for (int i = 0; i < m_products->size(); ++i) {
+        const Product& product = m_products->at(i);
+        if (rayon && product.category.value_or(QString()).trimmed() != *rayon)
+            continue;
+        if (!query.isEmpty() && !productMatchesSearch(product, query))
+            continue;
+        m_filtered.append(i);
+    }
     m_filteredFrom = m_products;
     m_filteredQuery = m_query;
     m_filteredRayon = rayon;
     m_filteredValid = true;
+    m_filteredChanged = true;
     return m_filtered;
 }
 
@@ -884,12 +864,7 @@ void NewSaleScreen::removeLine(int index)
 QCoro::Task<std::optional<double>> NewSaleScreen::demanderMontantForfait(
     QString currency, QString title, double initialAmount, QString actionLabel)
 {
-    return demanderNombre(this, title, QStringLiteral("Montant (") + deviseEcrite(currency) + QStringLiteral(")"),
-        initialAmount > 0 ? formatAmountForInput(initialAmount) : QString(),
-        QStringLiteral("Montant convenu avec le client."), actionLabel, [](const QString& text) {
-            const std::optional<double> value = nombreSaisi(text);
-            return value && *value > 0 ? QString() : QStringLiteral("Entrez un montant valide.");
-        });
+    return CounterNumberDialog::ask(this, new ForfaitPromptDialog(title, currency, initialAmount, actionLabel));
 }
 
 QCoro::Task<> NewSaleScreen::modifierMontantForfait(int index)
@@ -921,7 +896,7 @@ double NewSaleScreen::subtotal() const
 
 std::optional<double> NewSaleScreen::typedDiscount() const
 {
-    return nombreSaisi(m_discountValue->text());
+    return lireNombreSaisi(m_discountValue->text());
 }
 
 double NewSaleScreen::discountAmount() const
@@ -1333,20 +1308,7 @@ QCoro::Task<> NewSaleScreen::addTrackedUnitToCart(Product product)
 
 QCoro::Task<std::optional<double>> NewSaleScreen::askQuantity(Product product, std::optional<double> maximum)
 {
-    const bool decimals = product.isDivisibleForRetail() || product.unitOfMeasure != QStringLiteral("PIECE");
-    return demanderNombre(this, product.name, QStringLiteral("Quantité à ajouter au panier"), QStringLiteral("1"),
-        decimals ? QStringLiteral("Quantité décimale acceptée, ex. 2,5") : QString(), QStringLiteral("Ajouter"),
-        [decimals, maximum](const QString& text) -> QString {
-            const std::optional<double> value = nombreSaisi(text);
-            if (!value || *value <= 0)
-                return QStringLiteral("Entrez une quantité valide.");
-            if (!decimals && std::floor(*value) != *value)
-                return QStringLiteral("Cette unité ne permet pas de quantité décimale.");
-            if (maximum && *value > *maximum + tolerance)
-                return QStringLiteral("Stock insuffisant : il ne reste que ") + formatQuantity(*maximum)
-                    + QStringLiteral(" en stock.");
-            return QString();
-        });
+    return CounterNumberDialog::ask(this, new QuantityPromptDialog(product, maximum));
 }
 
 void NewSaleScreen::confirmAdded(const QString& name, double quantity)
@@ -1366,6 +1328,78 @@ QString NewSaleScreen::confirmation() const
 
 // Display
 
+namespace {
+
+// The icon of a product's kind, the first that applies.
+AppIcon productKindIcon(const Product& product)
+{
+    if (product.isService)
+        return AppIcon::tools;
+    if (product.tracksSerialNumbers)
+        return AppIcon::qrCode;
+    if (product.variantAxis1Label)
+        return AppIcon::label;
+    if (product.composed)
+        return AppIcon::puzzle;
+    return AppIcon::box;
+}
+
+QString couleur(const QColor& color)
+{
+    return color.name();
+}
+
+// A chip's text cut with an ellipsis; the whole name stays in its tooltip.
+QPushButton* puce(const QString& text, const QIcon& icon = {})
+{
+    auto* chip = new QPushButton(icon, QString());
+    chip->setProperty("variant", QStringLiteral("chip"));
+    chip->ensurePolished();
+    // "&" is a letter of the name, not a shortcut mark.
+    chip->setText(chip->fontMetrics()
+                      .elidedText(text, Qt::ElideRight, chipTextWidth)
+                      .replace(QLatin1Char('&'), QStringLiteral("&&")));
+    chip->setToolTip(text);
+    chip->setAccessibleName(text);
+    return chip;
+}
+
+} // namespace
+
+QString NewSaleScreen::productListSubtitleSuffix(const Product& product)
+{
+    if (product.freePrice)
+        return QStringLiteral("· forfait, montant à saisir");
+    if (product.isService)
+        return QStringLiteral("· service, sans stock");
+    if (product.composed) {
+        QString line = QStringLiteral("· ") + formatQuantity(product.stockOnHand()) + QStringLiteral(" complets");
+        for (const auto& [name, quantity] : product.orphanParts())
+            line += QStringLiteral(" · ") + formatQuantity(quantity) + QStringLiteral(" ") + name.toLower()
+                + QStringLiteral(" seul");
+        return line;
+    }
+    QString line = QStringLiteral("· stock : ") + formatQuantity(product.stockOnHand());
+    if (product.variantAxis1Label) {
+        const int count = product.variantCount.value_or(0);
+        line += QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" déclinaison")
+            + (count >= 2 ? QStringLiteral("s") : QString());
+    }
+    if (product.isDivisibleForRetail()) {
+        if (const std::optional<PackagingEquivalent> packaging = product.packagingEquivalent())
+            line += QStringLiteral(" (= ") + formatQuantity(packaging->wholePackagings) + QStringLiteral(" ")
+                + unitLabelFor(product.unitOfMeasure).toLower() + QStringLiteral(" + ")
+                + formatQuantity(packaging->remainder) + QStringLiteral(" ")
+                + product.retailUnitLabel().value_or(QString()) + QStringLiteral(")");
+    }
+    return line;
+}
+
+bool NewSaleScreen::isStacked() const
+{
+    return width() < twoPaneWidth;
+}
+
 void NewSaleScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -1374,16 +1408,12 @@ void NewSaleScreen::resizeEvent(QResizeEvent* event)
 
 void NewSaleScreen::arrange()
 {
-    const bool stacked = width() < 760;
+    const bool stacked = isStacked();
     m_panes->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_panes->setStretchFactor(m_productPane, 3);
     m_panes->setStretchFactor(m_cartPane, stacked ? cartFlex() : 2);
+    m_divider->setVisible(!stacked);
     m_confirmation->setGeometry(24, 64, std::max(0, width() - 48), 48);
-    const int columns = std::max(1, (m_productScroll->viewport()->width()) / tileWidth);
-    if (columns != m_columns && !m_loading && !m_products->isEmpty()) {
-        m_columns = columns;
-        renderProducts();
-    }
 }
 
 void NewSaleScreen::render()
@@ -1404,25 +1434,26 @@ void NewSaleScreen::render()
 
 void NewSaleScreen::renderHeaders()
 {
-    QLayout* frequent = m_frequentRow->layout();
-    vider(frequent);
+    QList<QPushButton*> frequent;
     for (const Product& product : m_frequentProducts) {
-        auto* chip = new QPushButton(appIcon(epuise(product) ? AppIcon::cancel : AppIcon::lightbulb,
-                                         epuise(product) ? AppColors::neutralGrey : AppColors::primary),
-            product.name);
+        const bool out = epuise(product);
+        QPushButton* chip = puce(product.name,
+            QIcon(
+                counterIcon(out ? AppIcon::block : AppIcon::bolt, out ? AppColors::neutralGrey : AppColors::primary)));
+        chip->setStyleSheet(
+            QStringLiteral("color:%1;").arg(couleur(out ? AppColors::neutralGrey : AppColors::primary)));
         chip->setObjectName(QStringLiteral("frequent-") + product.id);
         connect(chip, &QPushButton::clicked, this, [this, product] { addOneDirectly(product); });
-        frequent->addWidget(chip);
+        frequent.append(chip);
     }
-    static_cast<QHBoxLayout*>(frequent)->addStretch();
+    poserPuces(m_frequentRow, frequent);
     m_frequentRow->parentWidget()->parentWidget()->setVisible(!m_frequentProducts.isEmpty() && m_query.isEmpty());
 
-    QLayout* chips = m_rayonRow->layout();
-    vider(chips);
+    QList<QPushButton*> chips;
     const QStringList all = rayons();
     const std::optional<QString> active = rayonActif();
     auto addChip = [&](const QString& label, std::optional<QString> rayon) {
-        auto* chip = new QPushButton(label);
+        QPushButton* chip = puce(label);
         chip->setObjectName(QStringLiteral("rayon-") + rayon.value_or(QStringLiteral("tous")));
         chip->setCheckable(true);
         chip->setChecked(active == rayon);
@@ -1431,65 +1462,31 @@ void NewSaleScreen::renderHeaders()
             renderHeaders();
             renderProducts();
         });
-        chips->addWidget(chip);
+        chips.append(chip);
     };
     addChip(QStringLiteral("Tous"), std::nullopt);
     for (const QString& rayon : all)
         addChip(rayon, rayon);
-    static_cast<QHBoxLayout*>(chips)->addStretch();
+    poserPuces(m_rayonRow, chips);
     m_rayonRow->parentWidget()->parentWidget()->setVisible(all.size() >= 2 && m_query.isEmpty());
 }
 
 QWidget* NewSaleScreen::tuileProduit(const Product& product)
 {
-    const bool out = epuise(product);
-    auto* tile = new TuileProduit(
-        clockOf(m_container), [this, product] { addOneDirectly(product); },
+    CounterTileLook look;
+    look.name = product.name;
+    look.price = formatMoneyForDocument(product.salePrice, product.currency);
+    const QString stock = productListSubtitleSuffix(product);
+    look.stock = stock.mid(stock.indexOf(QLatin1Char(' ')) + 1);
+    look.kind = productKindIcon(product);
+    look.kindColor = couleurDeProduit(product.id);
+    look.outOfStock = epuise(product);
+    look.lowStock = !look.outOfStock && product.isLowStock();
+    look.choice = product.variantAxis1Label || product.composed;
+    auto* tile = new CounterProductTile(
+        std::move(look), clockOf(m_container), longPressMs, [this, product] { addOneDirectly(product); },
         [this, product] { promptQuantityAndAdd(product); });
     tile->setObjectName(product.id);
-    tile->setFrameShape(QFrame::StyledPanel);
-    tile->setFixedHeight(104);
-    tile->setMaximumWidth(tileWidth);
-    auto* layout = new QVBoxLayout(tile);
-    layout->setContentsMargins(8, 6, 8, 6);
-    auto* name = texte(product.name);
-    name->setWordWrap(true);
-    layout->addWidget(name);
-    auto* priceRow = new QHBoxLayout;
-    auto* price = texte(formatMoneyForDocument(product.salePrice, product.currency));
-    QFont bold = price->font();
-    bold.setBold(true);
-    price->setFont(bold);
-    priceRow->addWidget(price, 1);
-    if (out) {
-        auto* rupture = texte(QStringLiteral("Rupture"), QStringLiteral("rupture"));
-        rupture->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(AppColors::error.name()));
-        priceRow->addWidget(rupture);
-    }
-    layout->addLayout(priceRow);
-    QString stock;
-    if (product.freePrice)
-        stock = QStringLiteral("forfait, montant à saisir");
-    else if (product.isService)
-        stock = QStringLiteral("service, sans stock");
-    else if (product.composed)
-        stock = formatQuantity(product.stockOnHand()) + QStringLiteral(" complets");
-    else {
-        stock = QStringLiteral("stock : ") + formatQuantity(product.stockOnHand());
-        if (product.variantAxis1Label) {
-            const int count = product.variantCount.value_or(0);
-            stock += QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" déclinaison")
-                + (count >= 2 ? QStringLiteral("s") : QString());
-        }
-    }
-    auto* stockLine = texte(stock);
-    if (out)
-        stockLine->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(AppColors::error.name()));
-    else if (product.isLowStock())
-        stockLine->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(AppColors::warning.name()));
-    layout->addWidget(stockLine);
-    if (out)
-        tile->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neutralGrey.name()));
     return tile;
 }
 
@@ -1497,23 +1494,15 @@ void NewSaleScreen::renderProducts()
 {
     if (m_loading || m_products->isEmpty())
         return;
-    const QList<Product>& shown = filteredProducts();
-    auto* content = new QWidget;
-    if (shown.isEmpty()) {
-        auto* layout = new QVBoxLayout(content);
-        auto* none = texte(QStringLiteral("Aucun produit ne correspond à cette recherche."));
-        none->setAlignment(Qt::AlignCenter);
-        layout->addWidget(none);
+    const QList<int>& shown = filteredProducts();
+    m_noMatch->setVisible(shown.isEmpty());
+    m_grid->setVisible(!shown.isEmpty());
+    if (m_filteredChanged) {
+        m_filteredChanged = false;
+        m_grid->setItemCount(int(shown.size()));
     } else {
-        auto* grid = new QGridLayout(content);
-        grid->setSpacing(8);
-        grid->setContentsMargins(0, 0, 0, 0);
-        const int columns = std::max(1, m_columns);
-        for (int i = 0; i < shown.size(); ++i)
-            grid->addWidget(tuileProduit(shown[i]), i / columns, i % columns);
-        grid->setRowStretch(int((shown.size() + columns - 1) / columns), 1);
+        m_grid->rebuildVisible();
     }
-    m_productScroll->setWidget(content);
 }
 
 void NewSaleScreen::renderCart()
@@ -1522,69 +1511,27 @@ void NewSaleScreen::renderCart()
             ? QStringLiteral("Panier")
             : QStringLiteral("Panier (") + QString::number(m_cart.size()) + QStringLiteral(")"));
     m_hint->setVisible(m_cart.isEmpty());
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("cart-list"));
-    auto* layout = new QVBoxLayout(content);
-    if (m_cart.isEmpty()) {
-        auto* empty = texte(QStringLiteral("Panier vide — touchez un produit pour l'ajouter."));
-        empty->setAlignment(Qt::AlignCenter);
-        layout->addWidget(empty);
+    m_emptyCart->setVisible(m_cart.isEmpty());
+    // The line tiles are kept and given their new state: only added or removed lines build or drop one.
+    while (m_lineTiles.size() < m_cart.size()) {
+        CartLineTile::Actions actions;
+        actions.onAddOne = [this](int i) { changeQuantity(i, 1); };
+        actions.onRemoveOne = [this](int i) { changeQuantity(i, -1); };
+        actions.onRemoveLine = [this](int i) { removeLine(i); };
+        actions.onEditAmount = [this](int i) { modifierMontantForfait(i); };
+        auto* tile = new CartLineTile(std::move(actions));
+        m_cartLines->insertWidget(int(m_lineTiles.size()) + 1, tile);
+        m_lineTiles.append(tile);
     }
-    for (int i = 0; i < m_cart.size(); ++i) {
-        const CartLine& line = m_cart[i];
-        auto* tile = new QFrame;
-        tile->setObjectName(QStringLiteral("ligne-") + QString::number(i));
-        auto* tileLayout = new QVBoxLayout(tile);
-        tileLayout->setContentsMargins(8, 4, 8, 4);
-        auto* top = new QHBoxLayout;
-        top->addWidget(texte(line.displayName()), 1);
-        if (line.freePrice) {
-            auto* amount = new QPushButton(formatAmountExact(line.lineTotal()));
-            amount->setObjectName(QStringLiteral("montant-ligne-") + QString::number(i));
-            amount->setFlat(true);
-            amount->setToolTip(QStringLiteral("Modifier le montant"));
-            connect(amount, &QPushButton::clicked, this, [this, i] { modifierMontantForfait(i); });
-            top->addWidget(amount);
-        } else {
-            top->addWidget(
-                texte(formatAmountExact(line.lineTotal()), QStringLiteral("montant-ligne-") + QString::number(i)));
-        }
-        tileLayout->addLayout(top);
-        auto* row = new QHBoxLayout;
-        QString detail = formatMoneyForDocument(line.effectiveUnitPrice(), line.currency) + QStringLiteral(" × ")
-            + formatQuantity(line.quantity);
-        if (line.isAtWholesaleRate())
-            detail += QStringLiteral("  •  tarif de gros");
-        if (line.freePrice)
-            detail += QStringLiteral("  •  forfait");
-        row->addWidget(texte(detail), 1);
-        auto button = [&](const QString& glyph, const QString& tip, const QString& key, std::function<void()> action) {
-            auto* b = new QToolButton;
-            b->setText(glyph);
-            b->setToolTip(tip);
-            b->setAccessibleName(tip);
-            b->setObjectName(key + QString::number(i));
-            b->setFixedSize(40, 40);
-            connect(b, &QToolButton::clicked, this, std::move(action));
-            row->addWidget(b);
-        };
-        if (!line.isSerialTracked()) {
-            button(QStringLiteral("−"), QStringLiteral("Retirer une unité"), QStringLiteral("moins-"),
-                [this, i] { changeQuantity(i, -1); });
-            auto* quantity = texte(formatQuantity(line.quantity), QStringLiteral("quantite-ligne-panier"));
-            row->addWidget(quantity);
-            button(QStringLiteral("+"), QStringLiteral("Ajouter une unité"), QStringLiteral("plus-"),
-                [this, i] { changeQuantity(i, 1); });
-        }
-        button(QStringLiteral("🗑"), QStringLiteral("Retirer la ligne"), QStringLiteral("retirer-"),
-            [this, i] { removeLine(i); });
-        tileLayout->addLayout(row);
-        if (line.isSerialTracked())
-            tileLayout->addWidget(texte(QStringLiteral("IMEI : ") + line.serialNumbers.join(", ")));
-        layout->addWidget(tile);
+    while (m_lineTiles.size() > m_cart.size()) {
+        // Its own bin may be what removed the line: the tile goes once that click has returned.
+        CartLineTile* tile = m_lineTiles.takeLast();
+        tile->hide();
+        tile->setParent(nullptr);
+        tile->deleteLater();
     }
-    layout->addStretch();
-    m_cartScroll->setWidget(content);
+    for (int i = 0; i < m_cart.size(); ++i)
+        m_lineTiles[i]->setLine(m_cart[i], i);
     arrange();
     renderBottom();
     // Out-of-stock marks follow the cart.
@@ -1599,11 +1546,14 @@ void NewSaleScreen::renderBottom()
                                                                        : QStringLiteral("Remise — ")
                 + (m_discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("pourcentage")
                                                                   : QStringLiteral("montant fixe")));
+    m_discountToggle->setIcon(
+        QIcon(counterIcon(m_discountPanelOpen ? AppIcon::expandMore : AppIcon::priceTag, AppColors::primary)));
     m_totalLabel->setText(QStringLiteral("Total : ") + formatMoneyForDocument(total(), m_shop.currency));
     m_discountPanel->setVisible(m_discountPanelOpen);
     m_discountValue->setVisible(m_discountType != QStringLiteral("NONE"));
     m_discountValue->setPlaceholderText(
         m_discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("Pourcentage") : QStringLiteral("Montant"));
+    m_discountValue->setAccessibleName(m_discountValue->placeholderText());
     const double discount = discountAmount();
     m_subtotalLine->setVisible(discount > 0);
     m_subtotalLine->setText(QStringLiteral("Sous-total : ") + formatMoneyForDocument(subtotal(), m_shop.currency)

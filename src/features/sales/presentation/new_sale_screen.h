@@ -18,6 +18,8 @@
 
 class AppBar;
 class ClockTimer;
+class CounterProductGrid;
+class RelectureAutomatique;
 class QBoxLayout;
 class QComboBox;
 class QGridLayout;
@@ -39,6 +41,9 @@ public:
     static constexpr int refreshIntervalMs = 300 * 1000;
     static constexpr int confirmationMs = 900;
     static constexpr int longPressMs = 500;
+    static constexpr int tileHeight = 104;
+    // Below this width the cart sits under the products; from it, beside them.
+    static constexpr int twoPaneWidth = 760;
 
     NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* parent = nullptr);
     ~NewSaleScreen() override;
@@ -52,6 +57,12 @@ public:
     int cartFlex() const;
     // The text of the confirmation on display, empty when none.
     QString confirmation() const;
+    bool isStacked() const;
+    // The stock line of a product's tile.
+    static QString productListSubtitleSuffix(const Product& product);
+
+    // A change of the application's state, as the platform reports it.
+    void didChangeAppLifecycleState(Qt::ApplicationState state);
 
     // What shows the receipt of a recorded sale; replaceable so a failing receipt can be tried.
     using ReceiptOpener = std::function<QCoro::Task<>(QWidget* counter, Shop shop, ReceiptData receipt)>;
@@ -89,9 +100,10 @@ private:
 
     // Catalogue side.
     void setProducts(QList<Product> products, QList<ProductVariant> variants);
-    QStringList rayons() const;
-    std::optional<QString> rayonActif() const;
-    const QList<Product>& filteredProducts();
+    const QStringList& rayons();
+    std::optional<QString> rayonActif();
+    // The positions in the catalogue of the products shown, in its order.
+    const QList<int>& filteredProducts();
     bool epuise(const Product& product) const;
     double quantityAlreadyInCart(const QString& productId) const;
     const IndexDesCodes& index();
@@ -157,7 +169,7 @@ private:
     QString m_query;
     DetecteurDeDouchette m_detecteur;
     ClockTimer* m_scanDebounce;
-    ClockTimer* m_refreshTimer;
+    RelectureAutomatique* m_relecture;
     ClockTimer* m_undoTimer;
     ClockTimer* m_confirmationTimer;
     bool m_scanPending = false;
@@ -176,8 +188,11 @@ private:
     std::shared_ptr<const QList<Product>> m_filteredFrom;
     QString m_filteredQuery;
     std::optional<QString> m_filteredRayon;
-    QList<Product> m_filtered;
+    QList<int> m_filtered;
     bool m_filteredValid = false;
+    bool m_filteredChanged = true;
+    std::shared_ptr<const QList<Product>> m_rayonsFrom;
+    QStringList m_rayons;
 
     QVBoxLayout* m_body;
     QLabel* m_loadingLabel;
@@ -186,15 +201,20 @@ private:
     QBoxLayout* m_panes;
     QWidget* m_productPane;
     QWidget* m_cartPane;
+    QWidget* m_divider;
     QWidget* m_stale;
     QWidget* m_tillBanner;
     QWidget* m_frequentRow;
     QWidget* m_rayonRow;
     QLineEdit* m_search;
-    QScrollArea* m_productScroll;
+    CounterProductGrid* m_grid;
+    QWidget* m_noMatch;
     QLabel* m_hint;
     QLabel* m_band;
     QScrollArea* m_cartScroll;
+    QVBoxLayout* m_cartLines;
+    QWidget* m_emptyCart;
+    QList<class CartLineTile*> m_lineTiles;
     QWidget* m_bottom;
     QPushButton* m_discountToggle;
     QLabel* m_totalLabel;
@@ -204,8 +224,6 @@ private:
     QLabel* m_subtotalLine;
     QPushButton* m_pay;
     QLabel* m_confirmation;
-    int m_columns = 0;
-
     int m_heldCartCount = 0;
     std::optional<QString> m_resumedCartLabel;
     QToolButton* m_heldCartsButton = nullptr;

@@ -1,8 +1,12 @@
+#include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/sales/data/sales_providers.h"
+#include "features/sales/presentation/counter_dialogs.h"
 #include "features/sales/presentation/counter_pickers.h"
+#include "features/sales/presentation/counter_product_grid.h"
+#include "features/sales/presentation/counter_product_tile.h"
 #include "features/sales/presentation/new_sale_screen.h"
 #include "features/sales/presentation/payment_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
@@ -14,10 +18,12 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -87,6 +93,42 @@ struct Fixture
         QWidget* tile = harness.find(productId);
         QTest::mouseClick(tile, Qt::LeftButton);
         harness.settle();
+    }
+    // Holds the press on a tile for a long press of the fake clock.
+    void longPress(const QString& productId)
+    {
+        QWidget* tile = harness.find(productId);
+        QTest::mousePress(tile, Qt::LeftButton);
+        t.clock.advance(NewSaleScreen::longPressMs);
+        QTest::mouseRelease(tile, Qt::LeftButton);
+        harness.settle();
+    }
+    QLineEdit* numberField() { return harness.find<QLineEdit>("nombre-saisi"); }
+    // Types `text` in the open number dialog and confirms it.
+    void enterNumber(const QString& text)
+    {
+        numberField()->setText(text);
+        QTest::keyClick(numberField(), Qt::Key_Return);
+        harness.settle();
+    }
+    void chooseDiscount(const QString& type, const QString& value)
+    {
+        if (!harness.find("type-remise"))
+            harness.click("remise");
+        auto* kind = harness.find<QComboBox>("type-remise");
+        kind->setCurrentIndex(kind->findData(type));
+        emit kind->activated(kind->currentIndex());
+        harness.find<QLineEdit>("valeur-remise")->setText(value);
+        harness.settle();
+    }
+    QList<QJsonObject> queuedSaleBodies()
+    {
+        auto reading = t.container.read(syncQueueServiceProvider).pendingOperations(QString("shop-1"));
+        QList<QJsonObject> bodies;
+        for (const PendingOperation& op : await(std::move(reading)))
+            if (op.operationType == "SALE_CREATED")
+                bodies.append(op.payload);
+        return bodies;
     }
     bool waitFor(std::function<bool()> condition)
     {
@@ -177,7 +219,8 @@ private slots:
         f.tap("p1");
         QVERIFY(f.waitFor([&] { return f.harness.shows("Stock insuffisant : Savon n'a plus de stock disponible."); }));
         QCOMPARE(f.screen->cart()[0].quantity, 1.0);
-        QVERIFY(f.harness.find("rupture"));
+        QVERIFY(f.harness.find<CounterProductTile>("p1")->look().outOfStock);
+        QCOMPARE(f.harness.find<CounterProductTile>("p1")->look().stock, "stock : 1");
 
         // The wing is the scarcest part: one complete chicken, not two.
         f.tap("p2");
@@ -283,6 +326,394 @@ private slots:
         QVERIFY(
             f.waitFor([&] { return f.harness.shows("Tous les exemplaires disponibles sont déjà dans le panier."); }));
         QVERIFY(!field());
+    }
+
+    void discountBoundsTheTotal_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("toggle");
+        QTest::addColumn<bool>("queued");
+        // Subtotal 3000: three soaps at 1000.
+        QTest::newRow("fixed above the subtotal") << "FIXED"
+                                                  << "5000" << 3000.0 << 0.0 << "Remise — montant fixe" << true;
+        QTest::newRow("percentage with a comma") << "PERCENTAGE"
+                                                 << "12,5" << 375.0 << 2625.0 << "Remise — pourcentage" << true;
+        QTest::newRow("percentage above 100") << "PERCENTAGE"
+                                              << "150" << 3000.0 << 0.0 << "Remise — pourcentage" << true;
+        QTest::newRow("negative percentage") << "PERCENTAGE"
+                                             << "-5" << 0.0 << 3000.0 << "Remise — pourcentage" << true;
+        QTest::newRow("unreadable") << "FIXED"
+                                    << "1e3" << 0.0 << 3000.0 << "Remise — montant fixe" << true;
+        QTest::newRow("none with a value left") << "NONE"
+                                                << "500" << 0.0 << 3000.0 << "Remise" << false;
+    }
+    void discountBoundsTheTotal()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, typed);
+        QFETCH(double, discount);
+        QFETCH(double, total);
+        QFETCH(QString, toggle);
+        QFETCH(bool, queued);
+        Fixture f({ produit("p1", "Savon", 10) });
+        f.open();
+        for (int i = 0; i < 3; ++i)
+            f.tap("p1");
+        QCOMPARE(f.screen->subtotal(), 3000.0);
+        f.chooseDiscount(type, typed);
+        QCOMPARE(f.screen->discountAmount(), discount);
+        QCOMPARE(f.screen->total(), total);
+        QCOMPARE(f.harness.find<QPushButton>("remise")->text(), toggle);
+        QCOMPARE(f.harness.shows("Sous-total : "), discount > 0);
+        QVERIFY(f.harness.shows("Total : "));
+
+        // The payment screen is given the bounded total; the sale carries the discount type or none.
+        QVERIFY(f.harness.click("passer-au-paiement"));
+        QVERIFY(f.waitFor([&] { return f.harness.find("paiement-total-montant") != nullptr; }));
+        QCOMPARE(f.harness.find<QLabel>("paiement-total-montant")->text(), formatMoneyForDocument(total, "XAF"));
+        QVERIFY(f.harness.click("paiement-confirmer"));
+        QVERIFY(f.waitFor([&] { return qobject_cast<ReceiptScreen*>(f.harness.navigator()->top()); }));
+        f.harness.navigator()->pop();
+        QVERIFY(f.waitFor([&] { return f.screen->cart().isEmpty(); }));
+        QCOMPARE(f.queuedSales(), 1);
+        const QJsonObject body = f.queuedSaleBodies().first();
+        QCOMPARE(body.contains("discount"), queued);
+        if (queued)
+            QCOMPARE(body["discount"]["type"].toString(), type);
+    }
+
+    void paymentClosedWithoutPayingKeepsTheCart()
+    {
+        Fixture f({ produit("p1", "Savon", 10) });
+        f.open();
+        f.tap("p1");
+        f.chooseDiscount("FIXED", "200");
+        QVERIFY(f.harness.click("passer-au-paiement"));
+        QVERIFY(f.waitFor([&] { return f.harness.find("paiement-confirmer") != nullptr; }));
+        f.harness.navigator()->pop();
+        QVERIFY(f.waitFor([&] { return f.harness.navigator()->top() == f.screen.data(); }));
+        f.harness.settle();
+        QCOMPARE(f.screen->cart().size(), 1);
+        QCOMPARE(f.screen->discountAmount(), 200.0);
+        QVERIFY(f.harness.find<QPushButton>("passer-au-paiement")->isEnabled());
+        QCOMPARE(f.queuedSales(), 0);
+    }
+
+    void removedLineComesBackInPlace()
+    {
+        Fixture f({ produit("p1", "Lait", 10), produit("p2", "Riz", 10), produit("p3", "Sucre", 10) });
+        f.open();
+        for (const QString id : { "p1", "p2", "p3" })
+            f.tap(id);
+        QCOMPARE(f.screen->cart().size(), 3);
+
+        // A decrease to nothing removes at once, without an undo.
+        f.tap("p1");
+        QVERIFY(f.harness.click("moins-0"));
+        QCOMPARE(f.screen->cart()[0].quantity, 1.0);
+        QVERIFY(f.harness.click("moins-0"));
+        QCOMPARE(f.screen->cart().size(), 2);
+        QVERIFY(!f.harness.shows("retiré du panier."));
+        f.tap("p1");
+
+        // Riz, Sucre, Lait: the second line goes and comes back second.
+        QVERIFY(f.harness.click("retirer-1"));
+        QVERIFY(f.harness.shows("Sucre retiré du panier."));
+        QVERIFY(f.harness.click("snack-bar-action"));
+        f.harness.settle();
+        QCOMPARE(f.screen->cart().size(), 3);
+        QCOMPARE(f.screen->cart()[1].productName, "Sucre");
+
+        // Two removals in a row: only the second is offered back.
+        QVERIFY(f.harness.click("retirer-0"));
+        QVERIFY(f.harness.click("retirer-0"));
+        QVERIFY(f.harness.shows("Sucre retiré du panier."));
+        QVERIFY(!f.harness.shows("Riz retiré du panier."));
+        QVERIFY(f.harness.click("snack-bar-action"));
+        f.harness.settle();
+        QCOMPARE(f.screen->cart().size(), 2);
+        QCOMPARE(f.screen->cart()[0].productName, "Sucre");
+
+        // The cart shrank below the old place: the line comes back at the end.
+        f.tap("p2");
+        QVERIFY(f.harness.click("retirer-2"));
+        QVERIFY(f.harness.click("moins-0"));
+        QCOMPARE(f.screen->cart().size(), 1);
+        QVERIFY(f.harness.click("snack-bar-action"));
+        f.harness.settle();
+        QCOMPARE(f.screen->cart().size(), 2);
+        QCOMPARE(f.screen->cart()[0].productName, "Lait");
+        QCOMPARE(f.screen->cart()[1].productName, "Riz");
+        // The undo is offered for a moment only.
+        QVERIFY(f.harness.click("retirer-1"));
+        f.t.clock.advance(1000);
+        f.harness.settle();
+        QVERIFY(!f.harness.find("snack-bar-action") || !f.harness.shows("Riz retiré du panier."));
+    }
+
+    void freePriceLinesAskTheirAmount()
+    {
+        QJsonObject service = produit("s1", "Réparation", 0);
+        service.insert("isService", true);
+        service.insert("freePrice", true);
+        service.insert("salePrice", 5000);
+        Fixture f({ service });
+        f.open();
+        f.tap("s1");
+        QVERIFY(f.waitFor([&] { return f.numberField() != nullptr; }));
+        QVERIFY(f.harness.shows("Montant convenu avec le client."));
+        QCOMPARE(f.numberField()->text(), "5000");
+        QVERIFY(f.harness.shows("Ajouter"));
+        f.enterNumber("5000");
+        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        f.tap("s1");
+        QVERIFY(f.waitFor([&] { return f.numberField() != nullptr; }));
+        f.enterNumber("5000");
+        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 2; }));
+        QVERIFY(f.screen->cart()[0].forfaitId != f.screen->cart()[1].forfaitId);
+        QVERIFY(f.harness.shows("  •  forfait"));
+
+        // Changing the amount: prefilled, refused at 0 or in letters, then kept with the quantity.
+        QVERIFY(f.harness.click("montant-ligne-1"));
+        QVERIFY(f.waitFor([&] { return f.numberField() != nullptr; }));
+        QCOMPARE(f.harness.find<QLabel>("dialog-title")->text(), "Réparation");
+        QCOMPARE(f.numberField()->text(), "5000");
+        QVERIFY(f.harness.shows("Enregistrer"));
+        for (const QString bad : { "0", "abc" }) {
+            f.enterNumber(bad);
+            QVERIFY(f.harness.shows("Entrez un montant valide."));
+        }
+        f.enterNumber("7500");
+        QVERIFY(f.waitFor([&] { return f.screen->cart()[1].unitPrice == 7500.0; }));
+        QCOMPARE(f.screen->cart()[1].quantity, 1.0);
+        QCOMPARE(f.screen->cart()[0].unitPrice, 5000.0);
+        QCOMPARE(f.screen->subtotal(), 12500.0);
+    }
+
+    void quantityDialogRules_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("packaging");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<QString>("error");
+        const QString stock = "Stock insuffisant : il ne reste que 20 en stock.";
+        QTest::newRow("two cartons of 12") << "PACKAGE" << 12.0 << "CARTON"
+                                           << "2" << 30.0 << "";
+        QTest::newRow("two cartons over the stock") << "PACKAGE" << 12.0 << "CARTON"
+                                                    << "2" << 20.0 << stock;
+        QTest::newRow("half a carton is 6 pieces") << "PACKAGE" << 12.0 << "CARTON"
+                                                   << "0,5" << 30.0 << "";
+        QTest::newRow("not a whole number of pieces")
+            << "PACKAGE" << 12.0 << "CARTON"
+            << "0,3" << 30.0 << "Cette quantité ne correspond pas à un nombre entier de pièce(s) une fois convertie.";
+        QTest::newRow("half a piece") << "RETAIL" << 12.0 << "CARTON"
+                                      << "0,5" << 30.0 << "Cette unité ne permet pas de quantité décimale.";
+        QTest::newRow("kilograms") << "RETAIL" << 0.0 << "KG"
+                                   << "2,5" << 30.0 << "";
+        QTest::newRow("litres of a bottle") << "RETAIL" << 1.5 << "BOUTEILLE"
+                                            << "0,75" << 30.0 << "";
+        QTest::newRow("zero") << "RETAIL" << 0.0 << "PIECE"
+                              << "0" << 30.0 << "Entrez une quantité valide.";
+        QTest::newRow("letters") << "RETAIL" << 0.0 << "PIECE"
+                                 << "deux" << 30.0 << "Entrez une quantité valide.";
+        QTest::newRow("within the tolerance") << "RETAIL" << 0.0 << "KG"
+                                              << "20,00005" << 20.0 << "";
+    }
+    void quantityDialogRules()
+    {
+        QFETCH(QString, mode);
+        QFETCH(double, packaging);
+        QFETCH(QString, unit);
+        QFETCH(QString, text);
+        QFETCH(double, maximum);
+        QFETCH(QString, error);
+        const std::optional<double> size = packaging > 0 ? std::optional<double>(packaging) : std::nullopt;
+        QCOMPARE(
+            QuantityPromptDialog::validateRetailQuantity(mode, size, text, unit, false, maximum).value_or(""), error);
+    }
+
+    void longPressSellsByThePackaging()
+    {
+        QJsonObject carton = produit("p1", "Eau minérale", 30);
+        carton.insert("unitOfMeasure", "CARTON");
+        carton.insert("packagingSize", 12);
+        Fixture f({ carton, produit("p2", "Savon", 5) });
+        f.open();
+        const auto stockLine = [&](const QString& id) { return f.harness.find<CounterProductTile>(id)->look().stock; };
+        QCOMPARE(stockLine("p1"), "stock : 30 (= 2 carton + 6 pièce)");
+        QCOMPARE(stockLine("p2"), "stock : 5");
+
+        // A unit without decimals: no hint, and 2,5 refused.
+        f.longPress("p2");
+        QVERIFY(f.waitFor([&] { return f.numberField() != nullptr; }));
+        QVERIFY(!f.harness.find("vendre-en"));
+        QVERIFY(!f.harness.shows("Quantité décimale acceptée, ex. 2,5"));
+        f.enterNumber("2,5");
+        QVERIFY(f.harness.shows("Cette unité ne permet pas de quantité décimale."));
+        f.enterNumber("3");
+        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        QCOMPARE(f.screen->cart()[0].quantity, 3.0);
+
+        // Two whole cartons add 24 pieces.
+        f.longPress("p1");
+        QVERIFY(f.waitFor([&] { return f.harness.find("vendre-en") != nullptr; }));
+        auto* modes = f.harness.find<QComboBox>("vendre-en");
+        QCOMPARE(modes->itemText(0), "pièce (au détail)");
+        QCOMPARE(modes->itemText(1), "Carton entier (= 12 pièce)");
+        modes->setCurrentIndex(1);
+        QVERIFY(f.harness.shows("Quantité décimale acceptée, ex. 2,5"));
+        f.enterNumber("3");
+        QVERIFY(f.harness.shows("Stock insuffisant : il ne reste que 30 en stock."));
+        f.enterNumber("2");
+        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 2; }));
+        QCOMPARE(f.screen->cart()[1].quantity, 24.0);
+        QCOMPARE(f.screen->confirmation(), "Eau minérale ajouté (×24)");
+    }
+
+    void layoutFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("759") << 759 << true;
+        QTest::newRow("760") << 760 << false;
+        QTest::newRow("1200") << 1200 << false;
+    }
+    void layoutFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        QJsonArray products;
+        for (int i = 1; i <= 6; ++i)
+            products.append(produit(QString("p%1").arg(i), QString("Article %1").arg(i), 10));
+        Fixture f(products);
+        f.open();
+        f.harness.resize(width);
+        f.harness.settle();
+        QCOMPARE(f.screen->width(), width);
+        QCOMPARE(f.screen->isStacked(), stacked);
+        QWidget* products_ = f.harness.find("product-area");
+        QWidget* cart = f.harness.find("cart-area");
+        const QPoint cartAt = cart->mapTo(f.screen, QPoint(0, 0));
+        const QPoint productsAt = products_->mapTo(f.screen, QPoint(0, 0));
+        QCOMPARE(cartAt.x() > productsAt.x(), !stacked);
+        QCOMPARE(cartAt.y() > productsAt.y() + 100, stacked);
+        // Tiles no wider than 190, as many as fit.
+        auto* grid = f.harness.find<CounterProductGrid>("product-list");
+        QVERIFY(grid->tile(0)->width() <= CounterProductGrid::maxTileWidth);
+        QCOMPARE(grid->columnCount(),
+            (grid->viewport()->width() + CounterProductGrid::spacing + CounterProductGrid::maxTileWidth
+                + CounterProductGrid::spacing - 1)
+                / (CounterProductGrid::maxTileWidth + CounterProductGrid::spacing));
+
+        // The cart's share grows with its lines.
+        const QList<int> flex { 1, 2, 2, 3, 3, 3, 4 };
+        QCOMPARE(f.screen->cartFlex(), flex[0]);
+        for (int i = 1; i <= 6; ++i) {
+            f.tap(QString("p%1").arg(i));
+            QCOMPARE(f.screen->cartFlex(), flex[i]);
+        }
+        QVERIFY(f.harness.shows("Panier (6)"));
+    }
+
+    void largeCatalogueBuildsOnlyWhatIsInView()
+    {
+        QJsonArray products;
+        for (int i = 0; i < 3000; ++i)
+            products.append(produit(QString("p%1").arg(i), QString("Article %1").arg(i), 10,
+                QString("20000%1").arg(i, 8, 10, QLatin1Char('0'))));
+        Fixture f(products);
+        f.open();
+        auto* grid = f.harness.find<CounterProductGrid>("product-list");
+        QCOMPARE(grid->itemCount(), 3000);
+        QVERIFY(grid->builtCount() > 0);
+        QVERIFY(grid->builtCount() < 100);
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        f.harness.settle();
+        QVERIFY(grid->tile(2999) && !grid->tile(0));
+        QVERIFY(grid->builtCount() < 100);
+        // A scan of the product in view adds it; the emptied search shows the whole list from the top.
+        const QString last = grid->tile(2999)->objectName();
+        f.search()->setText(QString("20000%1").arg(last.mid(1).toInt(), 8, 10, QLatin1Char('0')));
+        QTest::keyClick(f.search(), Qt::Key_Return);
+        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        QCOMPARE(f.screen->cart()[0].productId, last);
+        f.harness.settle();
+        QCOMPARE(grid->itemCount(), 3000);
+        QVERIFY(grid->tile(0) && !grid->tile(2999));
+    }
+
+    void reloadsWhileWatchedOnResumeAndOnSyncTick()
+    {
+        Fixture f({ produit("p1", "Lait", 10) });
+        f.open();
+        QSignalSpy products(f.screen.data(), &NewSaleScreen::productsLoaded);
+        QSignalSpy till(f.screen.data(), &NewSaleScreen::tillStateLoaded);
+        f.harness.settle();
+        const auto settled = [&] {
+            for (int i = 0; i < 10; ++i)
+                QTest::qWait(10);
+        };
+        settled();
+        products.clear();
+        till.clear();
+
+        f.t.clock.advance(NewSaleScreen::refreshIntervalMs);
+        QVERIFY(f.waitFor([&] { return products.size() == 1 && till.size() == 1; }));
+
+        // Another screen on top: the 300 s pass without a reload.
+        f.harness.navigator()->push(new QLabel("Paiement"));
+        f.harness.settle();
+        f.t.clock.advance(NewSaleScreen::refreshIntervalMs);
+        settled();
+        QCOMPARE(products.size(), 1);
+        f.harness.navigator()->pop();
+        f.harness.settle();
+
+        // In the background: nothing; back to the front: at once.
+        f.screen->didChangeAppLifecycleState(Qt::ApplicationHidden);
+        f.t.clock.advance(NewSaleScreen::refreshIntervalMs);
+        settled();
+        QCOMPARE(products.size(), 1);
+        f.screen->didChangeAppLifecycleState(Qt::ApplicationActive);
+        QVERIFY(f.waitFor([&] { return products.size() == 2 && till.size() == 2; }));
+
+        // A sync tick reloads the catalogue, not the till.
+        prevenirLesEcrans(f.t.container);
+        QVERIFY(f.waitFor([&] { return products.size() == 3; }));
+        settled();
+        QCOMPARE(till.size(), 2);
+    }
+
+    void categoryChipsFilterAndCutLongNames()
+    {
+        const QString longName = "Produits d'entretien ménager et de nettoyage pour toute la maison";
+        QJsonObject p1 = produit("p1", "Jus de bissap", 10);
+        p1.insert("category", "Boissons");
+        QJsonObject p2 = produit("p2", "Jus de gingembre", 10);
+        p2.insert("category", " Boissons ");
+        QJsonObject p3 = produit("p3", "Javel", 10);
+        p3.insert("category", longName);
+        Fixture f({ p1, p2, p3 });
+        f.open();
+        auto* grid = f.harness.find<CounterProductGrid>("product-list");
+        QVERIFY(f.harness.find("rayon-tous")->isVisible());
+        auto* cut = f.harness.find<QPushButton>("rayon-" + longName);
+        QVERIFY(cut->text().endsWith(QChar(0x2026)));
+        QCOMPARE(cut->toolTip(), longName);
+        QVERIFY(f.harness.click("rayon-Boissons"));
+        f.harness.settle();
+        QCOMPARE(grid->itemCount(), 2);
+        // A search hides the chips; the chosen category still filters.
+        f.typeAt("gin", 200);
+        f.harness.settle();
+        QVERIFY(!f.harness.find("rayon-tous")->isVisible());
+        QCOMPARE(grid->itemCount(), 1);
+        QCOMPARE(grid->tile(0)->objectName(), "p2");
     }
 };
 
