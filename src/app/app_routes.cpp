@@ -7,6 +7,7 @@
 #include "features/auth/presentation/login_screen.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/catalog_registration.h"
+#include "features/catalog/presentation/price_tools_registration.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/dashboard/presentation/cash_forecast_registration.h"
 #include "features/expense/presentation/conges_et_commissions.h"
@@ -56,6 +57,7 @@ void installApplication(ProviderContainer& container)
     enregistrerPresenceEtAvances(container);
     enregistrerLeCatalogue(container);
     enregistrerEcransDuCatalogue(container);
+    enregistrerCreationEtPrix(container);
     enregistrerCaisse(container);
     enregistrerVentes(container);
     enregistrerEpargnesClients(container);
