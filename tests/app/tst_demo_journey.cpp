@@ -305,8 +305,9 @@ private slots:
             (QStringList { "Catalogue", "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations",
                 "Avances sur salaire", "Présence", "Paie", "Congés", "Commissions", "Caisse du jour",
                 "Pointage Mobile Money", "Épargnes clients", "Mon argent dans 30 jours", "Imprimante de ticket",
-                "Ticket de caisse", "Paiement mobile", "Délais d'annulation et de retour", "Changer mon mot de passe",
-                "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
+                "Ticket de caisse", "Paiement mobile", "Prix au poids", "Délais d'annulation et de retour",
+                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
+                "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
