@@ -7,6 +7,7 @@
 #include "features/auth/presentation/login_screen.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/catalog_registration.h"
+#include "features/catalog/presentation/price_tools_registration.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/dashboard/presentation/cash_forecast_registration.h"
 #include "features/dashboard/presentation/monthly_statement_registration.h"
@@ -58,6 +59,7 @@ void installApplication(ProviderContainer& container)
     enregistrerPresenceEtAvances(container);
     enregistrerLeCatalogue(container);
     enregistrerEcransDuCatalogue(container);
+    enregistrerCreationEtPrix(container);
     enregistrerCaisse(container);
     enregistrerVentes(container);
     enregistrerEpargnesClients(container);

@@ -320,7 +320,7 @@ private slots:
             (QStringList { "Catalogue", "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations",
                 "Avances sur salaire", "Présence", "Paie", "Congés", "Commissions", "Caisse du jour",
                 "Pointage Mobile Money", "Relances", "Argent dehors", "Épargnes clients", "Mon argent dans 30 jours",
-                "Bilans du mois", "Imprimante de ticket", "Ticket de caisse", "Paiement mobile",
+                "Bilans du mois", "Imprimante de ticket", "Ticket de caisse", "Paiement mobile", "Prix au poids",
                 "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
                 "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
@@ -600,6 +600,44 @@ private slots:
             open("declinaisons-produit", tshirt, "resume-declinaisons", "declinaisons");
             open("morceaux-produit", cigarettes, "complets", "morceaux");
             open("lots-produit", yaourt, "resume-lots", "lots");
+        }
+        // Product creation, a series under way, the metal rates and the preview of a bulk price change.
+        {
+            j.app->navigator()->popUntil("accueil-boutique");
+            Shop shop;
+            for (const Shop& s : await(j.t.container.read(shopRepositoryProvider).localShops()))
+                if (s.id == "shop-demo-1")
+                    shop = s;
+            const RegistreDuMenu& registre = j.t.container.read(registreDuMenuProvider);
+            const QVariantMap argument { { "shop", QVariant::fromValue(shop) } };
+            const auto typeIn
+                = [&](const QString& key, const QString& text) { j.find(key)->findChild<QLineEdit*>()->setText(text); };
+            j.app->navigator()->push(registre.ecranLie("ajout-produit")(j.t.container, argument));
+            QTRY_VERIFY(j.find("nomProduit"));
+            typeIn("nomProduit", "Huile moteur 5 L");
+            typeIn("prixVente", "1234");
+            typeIn("prixAchat", "1000");
+            QTest::qWait(200);
+            j.snapshot("ajout-produit");
+            QTest::mouseClick(qobject_cast<QPushButton*>(j.find("ajouterEtUnAutre")), Qt::LeftButton);
+            QTRY_VERIFY(j.shows("Terminer (1 ajouté)"));
+            typeIn("nomProduit", "Liquide de frein");
+            j.snapshot("ajout-produit-serie");
+            j.app->navigator()->popUntil("accueil-boutique");
+            j.app->navigator()->push(registre.ecranLie("tarifs-au-poids")(j.t.container, argument));
+            QTRY_VERIFY(j.find("tarif-rate-or"));
+            j.app->navigator()->hideCurrentSnackBar();
+            j.snapshot("tarifs-au-poids");
+            j.app->navigator()->pop();
+            j.app->navigator()->push(registre.ecranLie("changer-les-prix")(j.t.container, argument));
+            QTRY_VERIFY(j.find("valeur-prix"));
+            typeIn("valeur-prix", "10");
+            QTest::mouseClick(qobject_cast<QPushButton*>(j.find("boutonPrix")), Qt::LeftButton);
+            QTRY_VERIFY(j.find("entete-apercu"));
+            QTest::qWait(200);
+            j.app->navigator()->hideCurrentSnackBar();
+            j.snapshot("apercu-nouveaux-prix");
+            j.app->navigator()->popUntil("accueil-boutique");
         }
         // Selling: the payment of a small cart, its receipt and the banner of the sales not sent yet.
         j.app->navigator()->popUntil("accueil-boutique");

@@ -421,7 +421,12 @@ void acceptCatalogueWrites(FakeApiServer& server, DemoApi* api, QSharedPointer<C
 void acceptPricing(FakeApiServer& server, DemoApi* api, QSharedPointer<Catalogue> c, const QString& shopId)
 {
     const QString weight = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/weight-pricing");
-    auto rates = QSharedPointer<QJsonArray>::create();
+    // Two metals, so that the weight screens show content.
+    auto rates = QSharedPointer<QJsonArray>::create(
+        QJsonArray { QJsonObject { { "id", "rate-or" }, { "name", "Or jaune 18 carats" }, { "pricePerGram", 35000 },
+                         { "makingFeeType", "PERCENT" }, { "makingFeeValue", 12 }, { "roundingStep", 500 } },
+            QJsonObject { { "id", "rate-argent" }, { "name", "Argent 925" }, { "pricePerGram", 650 },
+                { "makingFeeType", "FIXED" }, { "makingFeeValue", 2000 }, { "roundingStep", 100 } } });
     auto items = QSharedPointer<QJsonArray>::create();
     server.on("GET", weight + "/rates", [api, rates](const RecordedRequest& r) {
         return api->authorised(r) ? FakeResponse::json(*rates)

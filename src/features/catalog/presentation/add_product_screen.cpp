@@ -1,0 +1,879 @@
+#include "features/catalog/presentation/add_product_screen.h"
+
+#include "core/errors/app_errors.h"
+#include "core/formatting/money_format.h"
+#include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
+#include "core/validation/nombre_saisi.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/domain/custom_unit_registry.h"
+#include "features/catalog/domain/packaging_rules.h"
+#include "features/catalog/domain/product_category.h"
+#include "features/catalog/domain/rayons.h"
+#include "features/catalog/domain/units_of_measure.h"
+#include "features/inventory/presentation/serial_number_collector.h"
+#include "features/shop/data/shop_providers.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_error_text.h"
+#include "shared/widgets/choix_d_heure.h"
+#include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/form.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+const QString addCustomUnitValue = QStringLiteral("__add_custom_unit__");
+const QString autres = QStringLiteral("Autres");
+
+QLabel* aide(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::onSurfaceVariant.name()));
+    return label;
+}
+
+TextFormField* saisie(const QString& label, const QString& key, const QString& text = {})
+{
+    auto* field = new TextFormField(label);
+    field->setObjectName(key);
+    field->setText(text);
+    return field;
+}
+
+QCheckBox* case_(const QString& text, const QString& key)
+{
+    auto* box = new QCheckBox(text);
+    box->setObjectName(key);
+    return box;
+}
+
+std::optional<QString> texteOuRien(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
+}
+
+QString prixInvalide(const QString& text, bool optional)
+{
+    if (optional && text.trimmed().isEmpty())
+        return {};
+    const std::optional<double> value = lireNombreSaisi(text);
+    return !value || *value < 0 ? QStringLiteral("Entrez un prix valide.") : QString();
+}
+
+// The stock inputs: a number not below 0, whole unless the unit takes decimals (as typed).
+QString stockInvalide(const QString& text, bool decimals, const QString& message)
+{
+    const std::optional<double> value = lireNombreSaisi(text);
+    if (!value || *value < 0)
+        return message;
+    if (hasFractionalPart(*value) && !decimals)
+        return QStringLiteral("Cette unité ne permet pas de quantité décimale.");
+    return {};
+}
+
+void remplacer(QWidget* holder, QWidget* field)
+{
+    delete holder->layout();
+    qDeleteAll(holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    auto* l = new QVBoxLayout(holder);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (field)
+        l->addWidget(field);
+    holder->setVisible(field != nullptr);
+}
+
+} // namespace
+
+AddProductScreen::AddProductScreen(
+    ProviderContainer& container, Shop shop, std::optional<QString> initialBarcode, QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_shop(std::move(shop)),
+      m_initialBarcode(std::move(initialBarcode)),
+      m_salePriceMode(kModePackage),
+      m_purchasePriceMode(kModePackage),
+      m_stockMode(kModePackage),
+      m_wholesaleMode(kModePackage),
+      m_unitOfMeasure(QStringLiteral("PIECE")),
+      m_categoryValue(autres),
+      m_categoryOptions(defaultCategories())
+{
+    setObjectName(QStringLiteral("add-product-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new AppBar(QStringLiteral("Ajouter un produit"));
+    bar->setBackAction([this] { goBack(); });
+    layout->addWidget(bar);
+
+    const QString devise = deviseEcrite(m_shop.currency);
+    m_form = new Form;
+    auto* f = new QVBoxLayout(m_form);
+    f->setContentsMargins(16, 16, 16, 16);
+    f->setSpacing(12);
+    m_tip = aide(QStringLiteral(
+        "Pour démarrer vite : le nom, le prix de vente et le stock suffisent. Tout le reste est facultatif — vous le "
+        "compléterez plus tard. Après chaque produit, touchez « Ajouter et en saisir un autre » pour enchaîner."));
+    m_tip->setObjectName(QStringLiteral("astuce-demarrage"));
+    f->addWidget(m_tip);
+
+    m_name = saisie(QStringLiteral("Nom du produit"), QStringLiteral("nomProduit"));
+    m_name->setValidator(
+        [](const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("Le nom est obligatoire.") : QString(); });
+    f->addWidget(m_name);
+    m_rayonChip = new QPushButton;
+    m_rayonChip->setObjectName(QStringLiteral("rayon-propose"));
+    m_rayonChip->setCursor(Qt::PointingHandCursor);
+    m_rayonChip->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 10px; border-radius: 12px;"));
+    connect(m_rayonChip, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QString> rayon = suggererRayon(m_name->text())) {
+            m_categoryValue = *rayon;
+            m_category->setValue(m_categoryValue);
+            refresh();
+        }
+    });
+    f->addWidget(m_rayonChip, 0, Qt::AlignLeft);
+
+    m_salePrice = saisie(QStringLiteral("Prix de vente (") + devise + QLatin1Char(')'), QStringLiteral("prixVente"));
+    m_salePrice->setValidator([](const QString& t) { return prixInvalide(t, false); });
+    f->addWidget(m_salePrice);
+    m_saleModeHolder = new QWidget;
+    f->addWidget(m_saleModeHolder);
+    m_purchasePrice = saisie(QStringLiteral("Prix d'achat"), QStringLiteral("prixAchat"));
+    m_purchasePrice->setValidator([](const QString& t) { return prixInvalide(t, true); });
+    f->addWidget(m_purchasePrice);
+    m_purchaseModeHolder = new QWidget;
+    f->addWidget(m_purchaseModeHolder);
+    m_margin = new QLabel;
+    m_margin->setObjectName(QStringLiteral("indice-marge"));
+    m_margin->setWordWrap(true);
+    f->addWidget(m_margin);
+
+    m_batches = case_(QStringLiteral("Suivre les lots et péremptions"), QStringLiteral("suiviLots"));
+    m_batchesHint = aide(QStringLiteral("Pour les denrées reçues en plusieurs arrivages. Vous réceptionnerez votre "
+                                        "premier lot juste après la création."));
+    m_variants = case_(QStringLiteral("Ce produit existe en plusieurs déclinaisons"), QStringLiteral("declinaisons"));
+    m_variantsHint = aide(
+        QStringLiteral("Tailles, couleurs… Vous saisirez le stock de chaque déclinaison juste après la création."));
+    m_axis1 = saisie(QStringLiteral("Première caractéristique"), QStringLiteral("axe1"), QStringLiteral("Taille"));
+    m_axis1->edit()->setPlaceholderText(QStringLiteral("Ex. Taille, Couleur, Parfum"));
+    m_axis1->setValidator([this](const QString& t) {
+        return m_variants->isChecked() && t.trimmed().isEmpty() ? QStringLiteral("Obligatoire pour un produit décliné.")
+                                                                : QString();
+    });
+    m_axis2 = saisie(
+        QStringLiteral("Seconde caractéristique — optionnelle"), QStringLiteral("axe2"), QStringLiteral("Couleur"));
+    m_axis2->edit()->setPlaceholderText(QStringLiteral("Laisser vide si un seul critère"));
+    m_service = case_(QStringLiteral("Ce produit est un service, sans stock"), QStringLiteral("estUnService"));
+    m_serviceHint = aide(QStringLiteral("Ex. photocopie, prestation... Rien à décompter ni à réapprovisionner : ce "
+                                        "produit reste toujours vendable."));
+    m_freePrice = case_(QStringLiteral("Prix saisi à la vente (forfait)"), QStringLiteral("prixLibre"));
+    m_freePriceHint = aide(
+        QStringLiteral("La caisse demandera le montant à chaque vente. Le prix ci-dessus restera proposé par défaut."));
+    m_parts = case_(QStringLiteral("Ce produit se vend aussi en morceaux"), QStringLiteral("enMorceaux"));
+    m_partsHint = aide(QStringLiteral("Ex. un chargeur dont vous vendez parfois le cordon seul. Vous nommerez ses "
+                                      "morceaux juste après."));
+    for (QWidget* w : std::initializer_list<QWidget*> { m_batches, m_batchesHint, m_variants, m_variantsHint, m_axis1,
+             m_axis2, m_service, m_serviceHint, m_freePrice, m_freePriceHint, m_parts, m_partsHint })
+        f->addWidget(w);
+
+    m_stockNote = aide(QString());
+    m_stockNote->setObjectName(QStringLiteral("note-stock"));
+    f->addWidget(m_stockNote);
+    m_collector = new SerialNumberCollector({}, [this](const QStringList& numbers) {
+        m_serialNumbers = numbers;
+        m_collector->setSerialNumbers(numbers);
+    });
+    f->addWidget(m_collector);
+    m_initialStock = saisie(QStringLiteral("Stock de départ"), QStringLiteral("stockDepart"), QStringLiteral("0"));
+    m_initialStock->setValidator([this](const QString& t) {
+        if (!m_initialStock->isVisible() && !m_initialStock->isVisibleTo(m_form))
+            return QString();
+        return stockInvalide(t, decimalsAllowed(), QStringLiteral("Entrez un stock valide."));
+    });
+    f->addWidget(m_initialStock);
+    m_minStock
+        = saisie(QStringLiteral("Stock minimum (alerte de réapprovisionnement)"), QStringLiteral("stockMinimum"), "0");
+    m_minStock->setValidator([this](const QString& t) {
+        if (m_service->isChecked())
+            return QString();
+        return stockInvalide(t, decimalsAllowed(), QStringLiteral("Entrez un stock minimum valide."));
+    });
+    f->addWidget(m_minStock);
+    m_stockModeHolder = new QWidget;
+    f->addWidget(m_stockModeHolder);
+    m_serial = case_(QStringLiteral("Suivre chaque exemplaire (IMEI / n° de série)"), QStringLiteral("suiviSerie"));
+    m_serialHint = aide(QStringLiteral("Pour les téléphones, ordinateurs… Vous scannerez le numéro de chaque "
+                                       "appareil à la réception et à la vente. Ce choix est définitif."));
+    f->addWidget(m_serial);
+    f->addWidget(m_serialHint);
+
+    auto* wholesaleTitle = new QLabel(QStringLiteral("Tarif de gros (optionnel)"));
+    QFont bold = wholesaleTitle->font();
+    bold.setBold(true);
+    wholesaleTitle->setFont(bold);
+    f->addWidget(wholesaleTitle);
+    m_wholesaleModeHolder = new QWidget;
+    f->addWidget(m_wholesaleModeHolder);
+    m_wholesalePrice = saisie(QStringLiteral("Prix de gros"), QStringLiteral("prixDeGros"));
+    m_wholesalePrice->setValidator([this](const QString& t) {
+        std::optional<double> retail = lireNombreSaisi(m_salePrice->text());
+        if (retail)
+            retail = resolveRetailPrice(m_salePriceMode, packagingSizeValue(), m_unitOfMeasure, *retail);
+        return validateWholesalePriceField(
+            m_wholesaleMin->text(), m_wholesaleMode, packagingSizeValue(), t, retail, m_unitOfMeasure)
+            .value_or(QString());
+    });
+    f->addWidget(m_wholesalePrice);
+    m_wholesaleMin = saisie(QStringLiteral("À partir de"), QStringLiteral("gros-a-partir-de"));
+    m_wholesaleMin->setValidator([this](const QString& t) {
+        return validateWholesaleMinQuantityField(
+            t, m_wholesaleMode, packagingSizeValue(), m_wholesalePrice->text(), m_unitOfMeasure)
+            .value_or(QString());
+    });
+    f->addWidget(m_wholesaleMin);
+
+    m_category = new DropdownFormField(QStringLiteral("Catégorie / rayon"));
+    m_category->setObjectName(QStringLiteral("categorie"));
+    f->addWidget(m_category);
+    connect(m_category, &DropdownFormField::chosen, this, [this](const QString& value) {
+        m_categoryValue = value;
+        refresh();
+    });
+    m_customCategory = saisie(QStringLiteral("Catégorie personnalisée — optionnel"), QStringLiteral("categoriePerso"));
+    f->addWidget(m_customCategory);
+    auto* customHelp = aide(QStringLiteral(
+        "Un intitulé précis (ex. \"Cosmétiques\", \"Jouets\") aide à retrouver ce produit lors de l'inventaire — "
+        "laissé vide, il rejoint \"Sans catégorie\" avec tous les autres."));
+    customHelp->setObjectName(QStringLiteral("aide-categorie"));
+    f->addWidget(customHelp);
+    m_barcode = saisie(
+        QStringLiteral("Code-barres — optionnel"), QStringLiteral("codeBarres"), m_initialBarcode.value_or(QString()));
+    f->addWidget(m_barcode);
+
+    m_expiryRow = new QWidget;
+    auto* expiry = new QHBoxLayout(m_expiryRow);
+    expiry->setContentsMargins(0, 0, 0, 0);
+    m_expiryText = new QLabel;
+    expiry->addWidget(m_expiryText, 1);
+    auto* calendar = new QToolButton;
+    calendar->setObjectName(QStringLiteral("choisirPeremption"));
+    calendar->setIcon(appIcon(AppIcon::calendar, AppColors::onSurfaceVariant));
+    connect(calendar, &QToolButton::clicked, this, [this] { pickExpiryDate(); });
+    expiry->addWidget(calendar);
+    auto* clear = new QToolButton;
+    clear->setIcon(appIcon(AppIcon::close, AppColors::onSurfaceVariant));
+    connect(clear, &QToolButton::clicked, this, [this] {
+        m_expiryDate.reset();
+        refresh();
+    });
+    m_expiryClear = clear;
+    expiry->addWidget(clear);
+    f->addWidget(m_expiryRow);
+
+    m_unit = new DropdownFormField(QStringLiteral("Unité de mesure"));
+    m_unit->setObjectName(QStringLiteral("uniteDeMesure"));
+    f->addWidget(m_unit);
+    connect(m_unit, &DropdownFormField::chosen, this, [this](const QString& value) {
+        if (value == addCustomUnitValue) {
+            setUnitItems();
+            addCustomUnit();
+            return;
+        }
+        m_unitOfMeasure = value;
+        refresh();
+    });
+    m_packagingSize = saisie(QStringLiteral("Taille du conditionnement"), QStringLiteral("tailleConditionnement"));
+    // A size of 0 is refused here, so that it never reaches a conversion.
+    m_packagingSize->setValidator([this](const QString& t) {
+        if (!unitRequiresPackagingSize(m_unitOfMeasure))
+            return QString();
+        return validatePackagingSize(t).value_or(QString());
+    });
+    f->addWidget(m_packagingSize);
+    m_description = saisie(QStringLiteral("Description — optionnelle"), QStringLiteral("description"));
+    f->addWidget(m_description);
+    m_photo = new ProductPhotoField(
+        [this](std::optional<ProductPhoto> photo) { m_photoPicked = std::move(photo); }, std::nullopt);
+    f->addWidget(m_photo);
+    f->addStretch(1);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(new ColonneDeFormulaire(m_form));
+    layout->addWidget(m_scroll, 1);
+
+    auto* bottom = new QWidget;
+    auto* b = new QVBoxLayout(bottom);
+    b->setContentsMargins(16, 8, 16, 16);
+    m_errorLine = new AppErrorText;
+    m_errorLine->setObjectName(QStringLiteral("erreurAjout"));
+    m_errorLine->setWordWrap(true);
+    b->addWidget(m_errorLine);
+    m_add = new LoadingFilledButton(QStringLiteral("Ajouter"), [this] { submit(false); });
+    m_add->setObjectName(QStringLiteral("ajouter"));
+    b->addWidget(m_add);
+    m_addAnother = new QPushButton(QStringLiteral("Ajouter et en saisir un autre"));
+    m_addAnother->setObjectName(QStringLiteral("ajouterEtUnAutre"));
+    connect(m_addAnother, &QPushButton::clicked, this, [this] { submit(true); });
+    b->addWidget(m_addAnother);
+    m_finish = new QPushButton;
+    m_finish->setObjectName(QStringLiteral("terminerSerie"));
+    connect(m_finish, &QPushButton::clicked, this, [this] { goBack(); });
+    b->addWidget(m_finish);
+    layout->addWidget(new ColonneDeFormulaire(bottom));
+
+    // Every tick hides the ones it excludes, so at most one kind is on.
+    for (QCheckBox* box : { m_batches, m_variants, m_service, m_parts, m_serial, m_freePrice })
+        connect(box, &QCheckBox::toggled, this, [this] { refresh(); });
+    for (TextFormField* field : { m_name, m_salePrice, m_purchasePrice, m_barcode, m_packagingSize, m_customCategory })
+        connect(field->edit(), &QLineEdit::textChanged, this, [this] { refresh(); });
+
+    setUnitItems();
+    setCategoryChoices();
+    refresh();
+    QTimer::singleShot(0, this, [this] {
+        loadCustomUnits();
+        loadExistingProducts();
+        loadShopCategories();
+    });
+}
+
+std::optional<double> AddProductScreen::packagingSizeValue() const
+{
+    return lireNombreSaisi(m_packagingSize->text());
+}
+
+bool AddProductScreen::choiceApplies() const
+{
+    return packagingUnitChoiceApplies(packagingSizeValue(), m_unitOfMeasure);
+}
+
+bool AddProductScreen::decimalsAllowed() const
+{
+    return effectiveQuantityAllowsDecimal(packagingSizeValue(), m_unitOfMeasure);
+}
+
+QString AddProductScreen::marginHint() const
+{
+    return m_margin->isVisibleTo(m_form) ? m_margin->text() : QString();
+}
+
+void AddProductScreen::setCategoryChoices()
+{
+    QList<DropdownFormField::Choice> choices;
+    for (const QString& option : m_categoryOptions)
+        choices.append({ option, option });
+    const QSignalBlocker quiet(m_category);
+    m_category->setChoices(choices);
+    m_category->setValue(m_categoryValue);
+}
+
+void AddProductScreen::setUnitItems()
+{
+    QList<DropdownFormField::Choice> items;
+    for (const BuiltInUnit& unit : builtInUnits())
+        items.append({ unit.code, unit.label });
+    for (const CustomUnit& unit : m_customUnits)
+        items.append({ unit.id, unit.name });
+    items.append({ addCustomUnitValue, QStringLiteral("+ Ajouter une unité...") });
+    const QSignalBlocker quiet(m_unit);
+    m_unit->setChoices(items);
+    m_unit->setValue(m_unitOfMeasure);
+}
+
+void AddProductScreen::rebuildModes()
+{
+    const std::optional<double> size = packagingSizeValue();
+    const bool service = m_service->isChecked();
+    remplacer(m_saleModeHolder,
+        packagingPriceModeField(
+            QStringLiteral("Le prix de VENTE saisi ci-dessus est le prix de"), m_salePriceMode,
+            [this](QString mode) { m_salePriceMode = mode; }, size, m_unitOfMeasure));
+    remplacer(m_purchaseModeHolder,
+        service ? nullptr
+                : packagingPriceModeField(
+                    QStringLiteral("Le prix d'ACHAT saisi ci-dessus est le prix de"), m_purchasePriceMode,
+                    [this](QString mode) { m_purchasePriceMode = mode; }, size, m_unitOfMeasure));
+    remplacer(m_stockModeHolder,
+        service ? nullptr
+                : packagingUnitModeField(
+                    m_stockMode, [this](QString mode) { m_stockMode = mode; }, size, m_unitOfMeasure,
+                    QStringLiteral("Les quantités de stock ci-dessus sont exprimées en")));
+    remplacer(m_wholesaleModeHolder,
+        packagingPriceModeField(
+            QStringLiteral("Tarif de gros exprimé pour"), m_wholesaleMode,
+            [this](QString mode) {
+                m_wholesaleMode = mode;
+                refresh();
+            },
+            size, m_unitOfMeasure));
+}
+
+void AddProductScreen::refresh()
+{
+    const bool applies = choiceApplies();
+    const bool batches = m_batches->isChecked();
+    const bool variants = m_variants->isChecked();
+    const bool service = m_service->isChecked();
+    const bool parts = m_parts->isChecked();
+    const bool serial = m_serial->isChecked() && !applies;
+    const QString devise = deviseEcrite(m_shop.currency);
+
+    m_tip->setVisible(m_existingLoaded && m_existingProducts.size() < 3 && m_series.isEmpty());
+
+    const std::optional<QString> rayon = suggererRayon(m_name->text());
+    const bool chip = m_categoryValue == autres && m_customCategory->text().trimmed().isEmpty() && rayon
+        && m_categoryOptions.contains(*rayon);
+    m_rayonChip->setText(
+        chip ? QStringLiteral("Rayon proposé : ") + *rayon + QStringLiteral(" — appliquer") : QString());
+    m_rayonChip->setVisible(chip);
+
+    m_purchasePrice->labelWidget()->setText(service
+            ? QStringLiteral("Coût du service (") + devise + QStringLiteral(") — optionnel")
+            : QStringLiteral("Prix d'achat (") + devise + QStringLiteral(") — optionnel"));
+    m_purchasePrice->edit()->setPlaceholderText(
+        service ? QStringLiteral("Ce que cette prestation vous coûte (encre, pièces...).") : QString());
+
+    // The hint reads the prices as typed: a markup on the purchase price.
+    const std::optional<double> sale = lireNombreSaisi(m_salePrice->text());
+    const std::optional<double> purchase = lireNombreSaisi(m_purchasePrice->text());
+    QString hint;
+    QColor colour { 0xED6C02 };
+    if (!applies && sale && purchase && *sale > 0 && *purchase > 0) {
+        const double d = *sale - *purchase;
+        if (d < 0) {
+            hint = QStringLiteral("Attention : vous vendez moins cher que vous n'achetez — vous perdez ")
+                + formatMoneyForDocument(-d, m_shop.currency) + QStringLiteral(" sur chaque.");
+        } else if (d > 0) {
+            hint = QStringLiteral("Vous gagnez ") + formatMoneyForDocument(d, m_shop.currency)
+                + QStringLiteral(" sur chaque (") + QString::number(std::llround(d / *purchase * 100))
+                + QStringLiteral(" % de marge sur l'achat).");
+            colour = AppColors::primary;
+        } else {
+            hint = QStringLiteral("Vous ne gagnez rien sur ce produit (prix de vente = prix d'achat).");
+        }
+    }
+    m_margin->setText(hint);
+    m_margin->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    m_margin->setVisible(!hint.isEmpty());
+
+    const bool noSerial = !m_serial->isChecked();
+    m_batches->setVisible(!variants && !service && !parts && noSerial);
+    m_batchesHint->setVisible(m_batches->isVisibleTo(m_form));
+    m_variants->setVisible(noSerial && !batches && !service && !parts);
+    m_variantsHint->setVisible(m_variants->isVisibleTo(m_form));
+    m_axis1->setVisible(variants);
+    m_axis2->setVisible(variants);
+    m_service->setVisible(!variants && !batches && !parts && noSerial);
+    m_serviceHint->setVisible(m_service->isVisibleTo(m_form));
+    m_freePrice->setVisible(service);
+    m_freePriceHint->setVisible(service);
+    m_parts->setVisible(!variants && !batches && !service && noSerial);
+    m_partsHint->setVisible(m_parts->isVisibleTo(m_form));
+
+    QString note;
+    if (service)
+        note = QStringLiteral("Pas de stock à suivre pour un service — ce produit reste toujours vendable.");
+    else if (serial)
+        note = QString();
+    else if (variants)
+        note = QStringLiteral("Le stock se saisit par déclinaison, à l'écran suivant.");
+    else if (parts)
+        note = QStringLiteral("Le stock se compte en produits complets, à l'écran suivant.");
+    else if (batches)
+        note = QStringLiteral("Le stock se réceptionne par lot, à l'écran suivant.");
+    m_stockNote->setText(note);
+    m_stockNote->setVisible(!note.isEmpty());
+    m_collector->setVisible(!service && serial);
+    m_initialStock->setVisible(!service && !serial && !variants && !parts && !batches);
+    m_initialStock->edit()->setPlaceholderText(
+        decimalsAllowed() ? QStringLiteral("Quantité décimale acceptée, ex. 2,5") : QString());
+    m_minStock->setVisible(!service);
+    m_serial->setVisible(!applies && !variants && !batches && !service && !parts);
+    m_serialHint->setVisible(m_serial->isVisibleTo(m_form));
+
+    const std::optional<QString> retail = retailUnitLabelFor(m_unitOfMeasure);
+    const QString minUnit
+        = retail && (!applies || m_wholesaleMode == kModeRetail) ? *retail : unitLabelFor(m_unitOfMeasure).toLower();
+    m_wholesaleMin->labelWidget()->setText(QStringLiteral("À partir de (en ") + minUnit + QLatin1Char(')'));
+
+    const bool custom = m_categoryValue == autres;
+    m_customCategory->setVisible(custom);
+    if (auto* help = m_form->findChild<QLabel*>(QStringLiteral("aide-categorie")))
+        help->setVisible(custom);
+
+    // A warning in the place of an error: a taken code never stops the creation.
+    QList<Product> known = m_existingProducts;
+    const std::optional<Product> holder = m_codeDetector.quiPorte(known, m_barcode->text());
+    m_barcode->setErrorText(
+        holder ? QStringLiteral("Déjà utilisé par « ") + holder->name + QStringLiteral(" »") : QString());
+
+    m_expiryRow->setVisible(!batches && !service);
+    m_expiryText->setText(m_expiryDate
+            ? QStringLiteral("Date de péremption : ") + m_expiryDate->toString(QStringLiteral("dd/MM/yyyy"))
+            : QStringLiteral("Date de péremption — optionnelle"));
+    m_expiryClear->setVisible(m_expiryDate.has_value());
+
+    m_packagingSize->setVisible(unitRequiresPackagingSize(m_unitOfMeasure));
+    m_packagingSize->labelWidget()->setText(
+        packagingSizeLabelFor(m_unitOfMeasure).value_or(QStringLiteral("Taille du conditionnement"))
+        + QStringLiteral(" — optionnel"));
+
+    m_errorLine->setText(m_error.value_or(QString()));
+    m_errorLine->setVisible(m_error.has_value());
+    m_add->setLoading(m_saving);
+    m_add->setDisabledFlag(m_saving);
+    m_addAnother->setVisible(!variants && !batches && !parts && !m_initialBarcode);
+    m_addAnother->setEnabled(!m_saving);
+    const qsizetype n = m_series.size();
+    m_finish->setText(QStringLiteral("Terminer (") + QString::number(n) + QStringLiteral(" ajouté")
+        + (n >= 2 ? QStringLiteral("s") : QString()) + QLatin1Char(')'));
+    m_finish->setVisible(n >= 1);
+    m_finish->setEnabled(!m_saving);
+    rebuildModes();
+}
+
+void AddProductScreen::loadEnded()
+{
+    m_loadsLeft -= 1;
+    if (m_loadsLeft == 0)
+        emit chargementsTermines();
+}
+
+QCoro::Task<> AddProductScreen::loadCustomUnits()
+{
+    QPointer<AddProductScreen> self(this);
+    std::optional<QList<CustomUnit>> units;
+    try {
+        auto reading = m_container.read(customUnitRepositoryProvider).listCustomUnits(m_shop.organizationId);
+        units = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (units) {
+        m_customUnits = *units;
+        registerCustomUnits(m_customUnits);
+        setUnitItems();
+        refresh();
+    }
+    loadEnded();
+}
+
+QCoro::Task<> AddProductScreen::loadExistingProducts()
+{
+    QPointer<AddProductScreen> self(this);
+    std::optional<QList<Product>> products;
+    try {
+        auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id);
+        products = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (products) {
+        m_existingProducts = *products + m_series;
+        m_existingLoaded = true;
+        refresh();
+    }
+    loadEnded();
+}
+
+QCoro::Task<> AddProductScreen::loadShopCategories()
+{
+    QPointer<AddProductScreen> self(this);
+    std::optional<QList<ShopCategory>> categories;
+    try {
+        auto reading = m_container.read(shopRepositoryProvider).listCategories(m_shop.id);
+        categories = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (categories) {
+        QStringList names;
+        for (const ShopCategory& c : *categories)
+            names.append(c.name);
+        m_categoryOptions = mergeCategoryOptions(names);
+        setCategoryChoices();
+        refresh();
+    }
+    loadEnded();
+}
+
+QCoro::Task<> AddProductScreen::addCustomUnit()
+{
+    QPointer<AddProductScreen> self(this);
+    auto asking = showAddCustomUnitDialog(this, m_container, m_shop.organizationId);
+    const std::optional<CustomUnit> unit = co_await std::move(asking);
+    if (!self || !unit)
+        co_return;
+    m_customUnits.append(*unit);
+    registerCustomUnits(m_customUnits);
+    m_unitOfMeasure = unit->id;
+    setUnitItems();
+    refresh();
+}
+
+QCoro::Task<> AddProductScreen::pickExpiryDate()
+{
+    QPointer<AddProductScreen> self(this);
+    const QDate today = clockOf(m_container).now().toLocalTime().date();
+    const QDate initial = m_expiryDate ? m_expiryDate->date() : today;
+    auto picking = ChoixDuJour::choisir(this, initial, today, QDate(2100, 1, 1));
+    const std::optional<QDate> day = co_await std::move(picking);
+    if (!self || !day)
+        co_return;
+    m_expiryDate = QDateTime(*day, QTime(0, 0));
+    refresh();
+}
+
+void AddProductScreen::showMessage(const QString& text, int durationMs)
+{
+    if (Navigator* navigator = Navigator::of(this)) {
+        navigator->hideCurrentSnackBar();
+        SnackBar bar;
+        bar.message = text;
+        bar.durationMs = durationMs;
+        navigator->showSnackBar(bar);
+    }
+}
+
+QCoro::Task<> AddProductScreen::submit(bool continuer)
+{
+    if (m_saving || m_closing || !validerEtMontrer(m_form))
+        co_return;
+    QPointer<AddProductScreen> self(this);
+    m_saving = true;
+    m_error.reset();
+    refresh();
+
+    const bool batches = m_batches->isChecked();
+    const bool variants = m_variants->isChecked();
+    const bool service = m_service->isChecked();
+    const bool parts = m_parts->isChecked();
+    const bool serial = m_serial->isChecked() && m_serial->isVisibleTo(m_form);
+    const std::optional<double> size = packagingSizeValue();
+    FicheProduit fiche;
+    fiche.name = m_name->text().trimmed();
+    fiche.unitOfMeasure = m_unitOfMeasure;
+    fiche.salePrice
+        = resolveRetailPrice(m_salePriceMode, size, m_unitOfMeasure, lireNombreSaisi(m_salePrice->text()).value_or(0));
+    if (const std::optional<double> purchase = lireNombreSaisi(m_purchasePrice->text()))
+        // A service's cost is what the service costs, never per packaging.
+        fiche.purchasePrice
+            = service ? *purchase : resolveRetailPrice(m_purchasePriceMode, size, m_unitOfMeasure, *purchase);
+    double initialStock = 0;
+    if (serial)
+        initialStock = m_serialNumbers.size();
+    else if (!variants && !batches && !service && !parts)
+        initialStock = resolveRetailQuantity(
+            m_stockMode, size, m_unitOfMeasure, lireNombreSaisi(m_initialStock->text()).value_or(0));
+    fiche.minStock = service
+        ? 0
+        : resolveRetailQuantity(m_stockMode, size, m_unitOfMeasure, lireNombreSaisi(m_minStock->text()).value_or(0));
+    fiche.category = m_categoryValue == autres ? texteOuRien(m_customCategory->text()) : std::optional(m_categoryValue);
+    fiche.barcode = texteOuRien(m_barcode->text());
+    fiche.description = texteOuRien(m_description->text());
+    fiche.expiryDate = batches || service ? std::nullopt : m_expiryDate;
+    fiche.packagingSize = size;
+    const WholesaleInput wholesale = resolveWholesaleInput(
+        m_wholesaleMin->text(), m_wholesaleMode, size, m_wholesalePrice->text(), m_unitOfMeasure);
+    fiche.wholesalePrice = wholesale.price;
+    fiche.wholesaleMinQuantity = wholesale.minQuantity;
+    fiche.isService = service;
+    fiche.freePrice = service && m_freePrice->isChecked();
+    fiche.tracksSerialNumbers = serial;
+    const QStringList serialNumbers = serial ? m_serialNumbers : QStringList();
+    const QString axis1 = m_axis1->text().trimmed();
+    const std::optional<QString> axis2 = texteOuRien(m_axis2->text());
+    const std::optional<ProductPhoto> photo = m_photoPicked;
+
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    std::optional<Product> created;
+    try {
+        auto adding = catalog.addProduct(m_shop.id, fiche, initialStock, serialNumbers);
+        created = co_await std::move(adding);
+        if (!self)
+            co_return;
+        if (photo) {
+            try {
+                auto uploading = catalog.uploadProductPhoto(photo->bytes, photo->contentType,
+                    QStringLiteral("produit.") + photo->contentType.section(QLatin1Char('/'), -1), created->id,
+                    m_shop.id);
+                co_await std::move(uploading);
+            } catch (...) {
+                if (self)
+                    showMessage(QStringLiteral("Produit enregistré, mais la photo n'a pas pu être envoyée. ")
+                            + serverMessageOr(std::current_exception(),
+                                QStringLiteral("Vous êtes hors ligne : ajoutez-la plus tard.")),
+                        4000);
+            }
+            if (!self)
+                co_return;
+        }
+        if (variants) {
+            std::exception_ptr failure;
+            try {
+                auto enabling = catalog.enableVariants(created->id, m_shop.id, axis1, axis2, {});
+                co_await std::move(enabling);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self)
+                co_return;
+            if (failure) {
+                produitCreeSansLaSuite(*created, QStringLiteral("les déclinaisons n'ont pas pu être activées"), failure,
+                    QStringLiteral("Une fois le produit arrivé sur le serveur, ouvrez-le dans le catalogue, touchez « "
+                                   "Modifier » puis « Déclinaisons »."));
+            } else {
+                Product product = *created;
+                product.variantAxis1Label = axis1;
+                product.variantAxis2Label = axis2;
+                finish({ product, ProductFollowUp::variants });
+            }
+        } else if (batches) {
+            std::exception_ptr failure;
+            std::optional<Product> tracked;
+            try {
+                auto enabling = catalog.enableBatchTracking(created->id, m_shop.id);
+                tracked = co_await std::move(enabling);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self)
+                co_return;
+            if (failure)
+                produitCreeSansLaSuite(*created, QStringLiteral("le suivi par lots n'a pas pu être activé"), failure);
+            else
+                finish({ *tracked, ProductFollowUp::batches });
+        } else if (parts) {
+            finish({ *created, ProductFollowUp::parts });
+        } else if (continuer) {
+            preparerLeSuivant(*created);
+        } else {
+            finish({ *created, std::nullopt });
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        if (created)
+            produitCreeSansLaSuite(
+                *created, QStringLiteral("la suite de la saisie n'a pas pu être faite"), std::current_exception());
+        else
+            m_error = serverMessageOr(
+                std::current_exception(), QStringLiteral("Impossible d'ajouter le produit. Réessayez."));
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    refresh();
+    emit creationTerminee();
+}
+
+void AddProductScreen::produitCreeSansLaSuite(
+    const Product& product, const QString& words, std::exception_ptr error, const QString& conseil)
+{
+    QString reason;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CreationNonArrivee&) {
+        reason = QStringLiteral(
+            "Le produit n'est pas encore arrivé sur le serveur (connexion lente ou coupée) : il partira seul.");
+    } catch (const StateError& e) {
+        reason = QString::fromUtf8(e.what());
+    } catch (...) {
+        reason = serverMessageOr(error, QStringLiteral("Réessayez depuis la fiche du produit."));
+    }
+    QString text = QStringLiteral("Produit enregistré, mais ") + words + QStringLiteral(". ") + reason;
+    if (!conseil.isEmpty())
+        text += QLatin1Char(' ') + conseil;
+    showMessage(text, 10000);
+    finish({ product, std::nullopt });
+}
+
+void AddProductScreen::preparerLeSuivant(const Product& product)
+{
+    m_series.append(product);
+    for (FormField* field : m_form->fields())
+        field->setErrorText(QString());
+    for (TextFormField* field : { m_name, m_salePrice, m_purchasePrice, m_barcode, m_description, m_packagingSize,
+             m_wholesalePrice, m_wholesaleMin })
+        field->setText(QString());
+    m_initialStock->setText(QStringLiteral("0"));
+    m_minStock->setText(QStringLiteral("0"));
+    m_expiryDate.reset();
+    m_photoPicked.reset();
+    m_photo->setCurrentPhoto(std::nullopt);
+    for (QCheckBox* box : { m_serial, m_service, m_freePrice }) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(false);
+    }
+    m_serialNumbers.clear();
+    m_collector->setSerialNumbers({});
+    m_error.reset();
+    // A new list, so that the code index is built again with this product's barcode taken.
+    m_existingProducts = QList<Product>(m_existingProducts) << product;
+    showMessage(QStringLiteral("« ") + product.name + QStringLiteral(" » ajouté (") + QString::number(m_series.size())
+            + QStringLiteral(" dans cette série). Au suivant !"),
+        3000);
+    refresh();
+    m_scroll->verticalScrollBar()->setValue(0);
+    m_name->edit()->setFocus();
+}
+
+void AddProductScreen::goBack()
+{
+    if (m_saving || m_closing)
+        return;
+    if (!m_series.isEmpty()) {
+        finish({ m_series.last(), std::nullopt });
+        return;
+    }
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->close(this);
+}
+
+QCoro::Task<> AddProductScreen::finish(ProductCreationResult result)
+{
+    m_closing = true;
+    m_result = result;
+    QPointer<AddProductScreen> self(this);
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    // The follow-up opens over the form, which closes with true once it is done.
+    if (result.followUp) {
+        if (QWidget* next = ecranDeLaSuite(m_container, m_shop, result.product, *result.followUp)) {
+            auto opening = navigator->push(next);
+            co_await std::move(opening);
+            if (!self)
+                co_return;
+        }
+    }
+    if (Navigator* still = Navigator::of(this))
+        still->close(this, true);
+}

@@ -1,0 +1,296 @@
+#include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/presentation/add_product_screen.h"
+#include "features/catalog/presentation/changer_les_prix_screen.h"
+#include "features/catalog/presentation/poids_et_tarif.h"
+#include "features/catalog/presentation/weight_rates_screen.h"
+#include "queued_sales.h"
+#include "screen_test.h"
+#include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+Shop boutiqueOutils()
+{
+    Shop shop;
+    shop.id = "shop-1";
+    shop.organizationId = "org-1";
+    shop.name = "Boutique";
+    shop.currency = "XAF";
+    return shop;
+}
+
+struct OutilsFixture
+{
+    explicit OutilsFixture(bool online = true) : harness(QSize(1280, 720), t.clock)
+    {
+        static int day = 0;
+        t.clock.setNow(QDateTime(QDate(2031, 3, 1), QTime(9, 0)).addDays(++day));
+        t.signIn(QStringLiteral("OWNER"));
+        connaitreLesBoutiques(database.open(), { "shop-1" });
+        t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(QJsonArray {}));
+        t.connectivity.setOnline(online);
+        harness.show(new QLabel("Accueil"));
+    }
+    template <typename Screen, typename Signal> QPointer<Screen> push(Screen* screen, Signal loadedSignal)
+    {
+        QSignalSpy loaded(screen, loadedSignal);
+        harness.pushKeepingResult(screen, result, &closed);
+        if (loaded.isEmpty())
+            loaded.wait(10000);
+        harness.settle();
+        return screen;
+    }
+    void type(const QString& key, const QString& text)
+    {
+        auto* field = harness.find<TextFormField>(key);
+        QVERIFY2(field, qPrintable(key));
+        field->edit()->setText(text);
+    }
+    template <typename Screen, typename Signal> void clickAndWait(const QString& key, Screen* screen, Signal signal)
+    {
+        QVERIFY2(harness.clickAndWait(key, screen, signal), qPrintable(key));
+    }
+
+    TemporaryDatabase database;
+    TestContainer t;
+    ScreenHarness harness;
+    std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
+    bool closed = false;
+};
+
+} // namespace
+
+class TestProductCreationForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cartonPricesAndStockAreQueuedPerPiece()
+    {
+        OutilsFixture f(false);
+        auto screen
+            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        f.type("nomProduit", "Eau minérale");
+        emit f.harness.find<DropdownFormField>("uniteDeMesure")->chosen("CARTON");
+        f.type("tailleConditionnement", "12");
+        f.type("prixVente", "6000");
+        f.type("prixAchat", "4800");
+        f.type("stockDepart", "2,5");
+        f.type("stockMinimum", "1");
+        f.type("prixDeGros", "5400");
+        f.type("gros-a-partir-de", "1");
+        f.harness.click("ajouter");
+        f.harness.settle();
+        QCOMPARE(f.harness.find<TextFormField>("stockDepart")->errorText(),
+            QStringLiteral("Cette unité ne permet pas de quantité décimale."));
+        QVERIFY(screen->series().isEmpty() && !screen->result());
+
+        f.type("stockDepart", "2");
+        f.clickAndWait("ajouter", screen.data(), &AddProductScreen::creationTerminee);
+        const QList<PendingOperation> ops = await(f.t.container.read(syncQueueServiceProvider).pendingOperations());
+        QCOMPARE(ops.size(), 1);
+        QCOMPARE(ops.first().operationType, QStringLiteral("PRODUCT_CREATED"));
+        const QJsonObject p = ops.first().payload;
+        QCOMPARE(p.value("salePrice").toDouble(), 500.0);
+        QCOMPARE(p.value("purchasePrice").toDouble(), 400.0);
+        QCOMPARE(p.value("initialStock").toDouble(), 24.0);
+        QCOMPARE(p.value("minStock").toDouble(), 12.0);
+        QCOMPARE(p.value("wholesalePrice").toDouble(), 450.0);
+        QCOMPARE(p.value("wholesaleMinQuantity").toDouble(), 12.0);
+        QVERIFY(f.closed);
+        QCOMPARE(*f.result, QVariant(true));
+    }
+
+    void packagingSizeZeroIsRefused()
+    {
+        OutilsFixture f(false);
+        auto screen
+            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        f.type("nomProduit", "Eau");
+        emit f.harness.find<DropdownFormField>("uniteDeMesure")->chosen("CARTON");
+        f.type("tailleConditionnement", "0");
+        f.type("prixVente", "6000");
+        f.harness.click("ajouter");
+        f.harness.settle();
+        QCOMPARE(f.harness.find<TextFormField>("tailleConditionnement")->errorText(),
+            QStringLiteral("Entrez une valeur valide."));
+        QVERIFY(!screen->result());
+    }
+
+    void marginHintIsAMarkupOnThePurchasePrice_data()
+    {
+        QTest::addColumn<QString>("sale");
+        QTest::addColumn<QString>("purchase");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("gain") << "1234"
+                              << "1000"
+                              << "Vous gagnez 234 FCFA sur chaque (23 % de marge sur l'achat).";
+        QTest::newRow("zero") << "1000"
+                              << "1000"
+                              << "Vous ne gagnez rien sur ce produit (prix de vente = prix d'achat).";
+        QTest::newRow("no sale price") << "0"
+                                       << "1000"
+                                       << "";
+    }
+    void marginHintIsAMarkupOnThePurchasePrice()
+    {
+        QFETCH(QString, sale);
+        QFETCH(QString, purchase);
+        QFETCH(QString, hint);
+        OutilsFixture f(false);
+        auto screen
+            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        f.type("prixVente", sale);
+        f.type("prixAchat", purchase);
+        QCOMPARE(screen->marginHint().replace(QChar(0x202F), ' ').replace(QChar(0xA0), ' '), hint);
+    }
+
+    void aSeriesEndsWithItsLastProduct()
+    {
+        OutilsFixture f(false);
+        auto screen
+            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        for (const QString name : { "Savon", "Bougie" }) {
+            f.type("nomProduit", name);
+            f.type("prixVente", "100");
+            f.clickAndWait("ajouterEtUnAutre", screen.data(), &AddProductScreen::creationTerminee);
+        }
+        QVERIFY(f.harness.shows("Terminer (2 ajoutés)"));
+        QVERIFY(!f.closed);
+        screen->goBack();
+        QTRY_VERIFY(f.closed);
+        QCOMPARE(*f.result, QVariant(true));
+        QCOMPARE(screen ? screen->result()->product.name : QStringLiteral("Bougie"), QStringLiteral("Bougie"));
+    }
+
+    void variantsTickedOfflineOpenTheVariantsScreen()
+    {
+        OutilsFixture f(false);
+        auto screen
+            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        f.type("nomProduit", "Robe");
+        f.type("prixVente", "5000");
+        f.harness.find<QCheckBox>("declinaisons")->setChecked(true);
+        f.harness.settle();
+        QVERIFY(!f.harness.find("ajouterEtUnAutre")->isVisible());
+        f.clickAndWait("ajouter", screen.data(), &AddProductScreen::creationTerminee);
+        QTRY_VERIFY(f.harness.find("product-variants-screen") || f.harness.shows("Déclinaisons"));
+        QCOMPARE(screen->result()->followUp, std::optional(ProductFollowUp::variants));
+        QCOMPARE(screen->result()->product.variantAxis1Label, std::optional<QString>("Taille"));
+    }
+};
+
+class TestWeightAndPriceTools : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rateFormExample_data()
+    {
+        QTest::addColumn<QString>("perGram");
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<QString>("example");
+        QTest::newRow("fixed fee") << "20"
+                                   << "80"
+                                   << "Exemple : une pièce de 3,5 g coûte 200 FCFA.";
+        QTest::newRow("rounds to nothing") << "10"
+                                           << ""
+                                           << "";
+    }
+    void rateFormExample()
+    {
+        QFETCH(QString, perGram);
+        QFETCH(QString, fee);
+        QFETCH(QString, example);
+        OutilsFixture f;
+        auto* form = new FormulaireTarif(std::nullopt, "XAF");
+        f.harness.navigator()->showDialog(form);
+        f.harness.settle();
+        if (!fee.isEmpty())
+            f.harness.click("facon-FIXED");
+        f.type("tarif-cours", perGram);
+        f.type("tarif-facon", fee);
+        QCOMPARE(form->example().replace(QChar(0x202F), ' ').replace(QChar(0xA0), ' '), example);
+    }
+
+    void weightDialogRefusesAPriceOfNothing()
+    {
+        OutilsFixture f;
+        f.t.server.on("GET", "/api/shops/shop-1/weight-pricing/rates",
+            FakeResponse::json(QJsonArray { QJsonObject { { "id", "or" }, { "name", "Or" }, { "pricePerGram", 10 },
+                { "makingFeeType", "NONE" }, { "makingFeeValue", 0 }, { "roundingStep", 100 } } }));
+        f.t.server.on("GET", "/api/shops/shop-1/weight-pricing/items", FakeResponse::json(QJsonArray {}));
+        auto* dialog = new PoidsEtTarifDialog(f.t.container, boutiqueOutils(), "bague", "Bague", 0);
+        QSignalSpy loaded(dialog, &PoidsEtTarifDialog::chargementTermine);
+        f.harness.navigator()->showDialog(dialog);
+        QVERIFY(loaded.wait(5000));
+        f.type("poids-grammes", "3,5");
+        f.clickAndWait("enregistrer-poids", dialog, &PoidsEtTarifDialog::actionTerminee);
+        QCOMPARE(dialog->errorText(), QStringLiteral("Le prix calculé est nul : vérifiez le poids et le tarif."));
+        QCOMPARE(f.t.server.count("PUT", "/api/shops/shop-1/weight-pricing/items"), 0);
+    }
+
+    void aDryRunWithNoPieceNeverAsks()
+    {
+        OutilsFixture f;
+        f.t.server.on("GET", "/api/shops/shop-1/weight-pricing/rates",
+            FakeResponse::json(QJsonArray { QJsonObject { { "id", "or" }, { "name", "Or" }, { "pricePerGram", 10 },
+                { "makingFeeType", "NONE" }, { "makingFeeValue", 0 }, { "roundingStep", 100 } } }));
+        f.t.server.on("POST", "/api/shops/shop-1/weight-pricing/rates/or/reprice",
+            FakeResponse::json(QJsonObject { { "considered", 0 }, { "changed", 0 }, { "failed", 0 } }));
+        auto screen
+            = f.push(new WeightRatesScreen(f.t.container, boutiqueOutils()), &WeightRatesScreen::chargementTermine);
+        f.clickAndWait("recalculer-or", screen.data(), &WeightRatesScreen::actionTerminee);
+        QVERIFY(!f.harness.find("confirmation-recalcul"));
+        QVERIFY(f.harness.shows("Aucune pièce n’a encore ce tarif"));
+    }
+
+    void aCutPostsANegativeValueAndOfflineRefuses()
+    {
+        OutilsFixture f;
+        const QString path = "/api/shops/shop-1/price-adjustments";
+        f.t.server.on("POST", path,
+            FakeResponse::json(
+                QJsonObject { { "currency", "XAF" }, { "changes", QJsonArray {} }, { "skipped", QJsonArray {} } }));
+        auto screen
+            = f.push(new ChangerLesPrixScreen(f.t.container, boutiqueOutils()), &ChangerLesPrixScreen::produitsLus);
+        f.harness.click("sens-1");
+        f.harness.settle();
+        f.type("valeur-prix", "10");
+        f.clickAndWait("boutonPrix", screen.data(), &ChangerLesPrixScreen::actionTerminee);
+        QCOMPARE(f.t.server.count("POST", path), 1);
+        QJsonObject body = f.t.server.requestsTo("POST", path).first().json().toObject();
+        QCOMPARE(body,
+            (QJsonObject { { "mode", "PERCENT" }, { "value", -10 }, { "target", "SALE" }, { "roundingStep", 25 },
+                { "dryRun", true } }));
+        QVERIFY(f.harness.shows("Aucun produit ne change avec cette demande."));
+    }
+
+    void offlinePreviewShowsTheRefusal()
+    {
+        OutilsFixture f(false);
+        auto screen
+            = f.push(new ChangerLesPrixScreen(f.t.container, boutiqueOutils()), &ChangerLesPrixScreen::produitsLus);
+        f.type("valeur-prix", "10");
+        f.clickAndWait("boutonPrix", screen.data(), &ChangerLesPrixScreen::actionTerminee);
+        QCOMPARE(screen->errorText(), QStringLiteral("Hors ligne : impossible de voir l’aperçu des nouveaux prix."));
+    }
+};
+
+QUARNET_TEST(TestProductCreationForm)
+QUARNET_TEST(TestWeightAndPriceTools)
+#include "tst_price_tools.moc"
