@@ -43,6 +43,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -422,8 +424,16 @@ private slots:
 
     void screenshots()
     {
-        if (qEnvironmentVariableIsEmpty("QUARNET_SCREENSHOT_DIR"))
-            QSKIP("Screenshots are made by scripts/screenshots.sh");
+        // Without a folder (the test suite), the walk through every screen still runs: its pictures go to a
+        // folder thrown away at the end.
+        QTemporaryDir scratch;
+        const bool scratchFolder = qEnvironmentVariableIsEmpty("QUARNET_SCREENSHOT_DIR");
+        if (scratchFolder)
+            qputenv("QUARNET_SCREENSHOT_DIR", scratch.path().toUtf8());
+        const auto forget = qScopeGuard([scratchFolder] {
+            if (scratchFolder)
+                qunsetenv("QUARNET_SCREENSHOT_DIR");
+        });
         Journey j;
         j.start(j.t.container);
         QTRY_VERIFY(j.find("loginScreen"));
@@ -831,10 +841,10 @@ private slots:
             j.app->navigator()->popUntil("accueil-boutique");
             QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
             j.click("nouvelle-vente");
-            QTRY_VERIFY(j.find("shop-demo-1-p3"));
+            QTRY_VERIFY(j.find("recherche-produit"));
             auto* counter = qobject_cast<NewSaleScreen*>(j.top());
             QVERIFY(counter);
-            QTest::mouseClick(j.find("shop-demo-1-p3"), Qt::LeftButton);
+            j.tapCounterProduct("shop-demo-1-p3", "Huile Mayor");
             QTRY_COMPARE(counter->cart().size(), 1);
             counter->holdCart();
             QTRY_VERIFY(j.find("repere-panier"));
