@@ -6,6 +6,7 @@
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/presentation/outils_du_catalogue.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/expense/presentation/conges_et_commissions.h"
 #include "features/expense/presentation/expense_menu_entries.h"
@@ -59,4 +60,5 @@ void installApplication(ProviderContainer& container)
     enregistrerCongesEtCommissions(container);
     enregistrerLaPaie(container);
     enregistrerPaiementMobile(container);
+    enregistrerLesOutilsDuCatalogue(container);
 }

@@ -1,6 +1,7 @@
 #include "demo_api.h"
 
 #include "demo/demo_catalog.h"
+#include "demo/demo_suggestions.h"
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
@@ -162,6 +163,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoLayaway(*this);
     installDemoInventory(*this);
     installDemoMobilePayment(*this);
+    installDemoSuggestions(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

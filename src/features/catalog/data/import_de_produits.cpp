@@ -31,6 +31,11 @@ ImportDeProduits::ImportDeProduits(CatalogRepository& catalog, WeightPricingRepo
     const QStringList& nomsActifs, const QStringList& nomsDesactives)
     : m_catalog(catalog), m_weights(weights), m_shopId(std::move(shopId))
 {
+    connaitre(nomsActifs, nomsDesactives);
+}
+
+void ImportDeProduits::connaitre(const QStringList& nomsActifs, const QStringList& nomsDesactives)
+{
     for (const QString& name : nomsActifs)
         m_existants.insert(importNameKey(name));
     for (const QString& name : nomsDesactives)

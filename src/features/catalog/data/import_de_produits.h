@@ -54,6 +54,9 @@ public:
     int lignesEnRouge(const QList<ImportRow>& lignes) const;
     bool estEnAttente(const QString& nameKey) const;
 
+    // Names of the catalogue learnt after the run was made.
+    void connaitre(const QStringList& nomsActifs, const QStringList& nomsDesactives);
+
     // A new table: imported lines, created count and error are reset; waiting work is kept.
     void nouvelleTable();
 

@@ -199,25 +199,33 @@ std::optional<int> colonneDe(QStringView reference)
     return column - 1;
 }
 
+// Calls `child` on each direct child element of the element the reader stands on, which must read it to
+// its end tag; ends on the element's end tag.
+template <typename Child> void enfantsDirects(QXmlStreamReader& xml, Child child)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement())
+            break;
+        if (xml.isStartElement())
+            child();
+    }
+    verifier(xml);
+}
+
 QString valeurDeCellule(QXmlStreamReader& xml, const QStringList& shared)
 {
     const QString type = xml.attributes().value(QStringLiteral("t")).toString();
     std::optional<QString> v;
     std::optional<QString> inlineText;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement())
-            break;
-        if (!xml.isStartElement())
-            continue;
+    enfantsDirects(xml, [&] {
         if (xml.qualifiedName() == QLatin1String("v") && !v)
             v = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         else if (xml.qualifiedName() == QLatin1String("is") && !inlineText)
             inlineText = texteDe(xml);
         else
             xml.skipCurrentElement();
-    }
-    verifier(xml);
+    });
     if (type == QLatin1String("inlineStr"))
         return inlineText.value_or(QString());
     if (type == QLatin1String("s")) {
@@ -250,24 +258,18 @@ GrilleDeClasseur lireFeuille(const QString& xmlText, const QStringList& shared)
         previous = number;
         QMap<int, QString> byColumn;
         int next = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isEndElement())
-                break;
-            if (!xml.isStartElement())
-                continue;
+        enfantsDirects(xml, [&] {
             if (xml.qualifiedName() != QLatin1String("c")) {
                 xml.skipCurrentElement();
-                continue;
+                return;
             }
-            std::optional<int> column = colonneDe(xml.attributes().value(QStringLiteral("r")));
+            const std::optional<int> column = colonneDe(xml.attributes().value(QStringLiteral("r")));
             const int at = column.value_or(next);
             if (at > kDerniereColonne)
                 throw ClasseurIllisible(kIllisible);
             byColumn.insert(at, valeurDeCellule(xml, shared));
             next = at + 1;
-        }
-        verifier(xml);
+        });
         const bool counts = std::any_of(
             byColumn.cbegin(), byColumn.cend(), [](const QString& text) { return !text.trimmed().isEmpty(); });
         if (!counts)
