@@ -10,6 +10,7 @@
 #include "design/app_theme.h"
 #include "features/auth/presentation/register_screen.h"
 #include "features/auth/presentation/welcome_screen.h"
+#include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/serial_inventory_dialog.h"
 #include "features/mobile_payment/presentation/montrer_paiement_screen.h"
@@ -19,11 +20,10 @@
 #include "features/sales/presentation/payment_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
 #include "features/sales/presentation/unsent_sales_banner.h"
-#include "features/catalog/data/catalog_providers.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/presentation/create_shop_screen.h"
-#include "shared/widgets/menu_principal.h"
 #include "features/supplier/presentation/supplier_ui.h"
+#include "shared/widgets/menu_principal.h"
 #include "shared/widgets/text_form_field.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -37,8 +37,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -582,7 +582,7 @@ private slots:
             j.snapshot("etiquettes-prix");
             j.app->navigator()->pop();
             j.app->navigator()->push(registre.ecranLie("panneaux-rayons")(j.t.container, argument));
-            QTRY_VERIFY(j.find("panneauxImprimer"));
+            QTRY_VERIFY(j.find("imprimerPanneaux"));
             j.snapshot("panneaux-rayons");
             j.app->navigator()->pop();
             j.app->navigator()->push(registre.ecranLie("produits-suggeres")(j.t.container, argument));

@@ -127,9 +127,14 @@ ImporterProduitsScreen::ImporterProduitsScreen(
 
     // A run goes on when the screen is gone; only a screen still shown redraws.
     QPointer<ImporterProduitsScreen> self(this);
+    // Steps of a long run are drawn together, a few times a second, rather than one rebuild per product.
+    m_redessin = new QTimer(this);
+    m_redessin->setSingleShot(true);
+    m_redessin->setInterval(150);
+    connect(m_redessin, &QTimer::timeout, this, [this] { redessiner(); });
     m_run->changed = [self] {
-        if (self)
-            self->redessinerVerification();
+        if (self && !self->m_redessin->isActive())
+            self->m_redessin->start();
     };
     redessiner();
     offrirLePrixAuPoids(m_prixAuPoids);
@@ -759,6 +764,7 @@ void ImporterProduitsScreen::lancerLImport()
         const std::optional<ResultatImport> resultat = co_await std::move(import);
         if (!ecran)
             co_return;
+        ecran->redessiner();
         emit ecran->importTermine();
         if (!resultat)
             co_return;

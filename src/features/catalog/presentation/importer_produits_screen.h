@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class QVBoxLayout;
 class LoadingFilledButton;
 
@@ -98,4 +99,5 @@ private:
     QWidget* m_verification = nullptr;
     QVBoxLayout* m_cartes = nullptr;
     QScrollArea* m_defilement = nullptr;
+    QTimer* m_redessin = nullptr;
 };

@@ -207,7 +207,7 @@ void PanneauxRayonScreen::redessiner()
                                                               .arg(pages >= 2 ? QStringLiteral("s") : QString())
                                                         : QStringLiteral("Choisissez au moins un rayon"),
             [this] { this->creer(); });
-        imprimer->setObjectName(QStringLiteral("panneauxImprimer"));
+        imprimer->setObjectName(QStringLiteral("imprimerPanneaux"));
         imprimer->setLoading(m_creation);
         imprimer->setDisabledFlag(n == 0);
         basLayout->addWidget(imprimer);
