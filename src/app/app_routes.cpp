@@ -8,6 +8,7 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/catalog_registration.h"
 #include "features/catalog/presentation/price_tools_registration.h"
+#include "features/catalog/presentation/outils_du_catalogue.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/dashboard/presentation/cash_forecast_registration.h"
 #include "features/dashboard/presentation/monthly_statement_registration.h"
@@ -70,4 +71,5 @@ void installApplication(ProviderContainer& container)
     enregistrerArgentDans30Jours(container);
     enregistrerLesBilansDuMois(container);
     enregistrerLeRapportDuBilan(container);
+    enregistrerLesOutilsDuCatalogue(container);
 }

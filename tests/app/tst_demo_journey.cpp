@@ -25,6 +25,7 @@
 #include "features/sales/presentation/sales_history_screen.h"
 #include "features/sales/presentation/unsent_sales_banner.h"
 #include "features/shop/data/shop_providers.h"
+#include "features/shop/presentation/create_shop_screen.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/text_form_field.h"
@@ -40,6 +41,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -737,6 +739,40 @@ private slots:
         j.app->navigator()->pop();
         QTRY_VERIFY(j.find("paie-sans-employe"));
         j.app->navigator()->pop();
+        // Catalogue tools: a pasted list checked before its import, price labels, shelf signs, suggested products.
+        {
+            Shop shop;
+            for (const Shop& s : await(j.t.container.read(shopRepositoryProvider).localShops()))
+                if (s.id == QLatin1String("shop-demo-1"))
+                    shop = s;
+            shop.businessSector = QStringLiteral("ALIMENTATION"); // the device does not keep it
+            // Labels and signs read the catalogue the device holds.
+            await(j.t.container.read(catalogRepositoryProvider).refreshFromBackend(shop.id, true));
+            const RegistreDuMenu& registre = j.t.container.read(registreDuMenuProvider);
+            const QVariantMap argument { { "shop", QVariant::fromValue(shop) } };
+            j.app->navigator()->push(registre.ecranLie("import-produits")(j.t.container, argument));
+            QTRY_VERIFY(j.find("texteImport"));
+            qobject_cast<QPlainTextEdit*>(j.find("texteImport"))
+                ->setPlainText("Nom du produit\tPrix de vente\tStock\nSavon Dovra\t500\t40\nHuile 1L\t1 500\t24\n"
+                               "Riz 25kg\t\t10");
+            j.snapshot("import-produits");
+            j.click("lireImport");
+            QTRY_VERIFY(j.find("importerProduits"));
+            j.snapshot("import-verification");
+            j.app->navigator()->pop();
+            j.app->navigator()->push(registre.ecranLie("etiquettes-prix")(j.t.container, argument));
+            QTRY_VERIFY(j.find("etiquettesCreer"));
+            j.snapshot("etiquettes-prix");
+            j.app->navigator()->pop();
+            j.app->navigator()->push(registre.ecranLie("panneaux-rayons")(j.t.container, argument));
+            QTRY_VERIFY(j.find("imprimerPanneaux"));
+            j.snapshot("panneaux-rayons");
+            j.app->navigator()->pop();
+            j.app->navigator()->push(registre.ecranLie("produits-suggeres")(j.t.container, argument));
+            QTRY_VERIFY(j.find("creerSuggestions"));
+            j.snapshot("produits-suggeres");
+            j.app->navigator()->pop();
+        }
         // Stock: the serial inventory of the gas bottles, one registered bottle found and one not expected.
         {
             const QString gaz = QStringLiteral("shop-demo-1-p48");

@@ -2,6 +2,7 @@
 
 #include "demo/demo_cash_forecast.h"
 #include "demo/demo_catalog.h"
+#include "demo/demo_suggestions.h"
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_expense.h"
@@ -168,6 +169,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoCashForecast(*this);
     installDemoInvoice(*this);
     installDemoMonthlyStatements(*this);
+    installDemoSuggestions(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/errors/app_errors.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The role of one column of a product list; the order is the order of the column menu's values.
+enum class ImportColumn {
+    ignore,
+    name,
+    salePrice,
+    purchasePrice,
+    stock,
+    minStock,
+    barcode,
+    category,
+    unit,
+    variant1,
+    variant2,
+    weight,
+    rate,
+    description,
+    wholesalePrice,
+    wholesaleMinQuantity,
+    expiryDate,
+};
+
+// The French title of a role, shown in the column menu and written in the template's header row.
+QString titreDeColonne(ImportColumn column);
+// The value's own name ("salePrice"), used in control names.
+QString nomDeColonne(ImportColumn column);
+
+// A product list read into rows, the header row set apart.
+struct ImportTable
+{
+    QList<QStringList> rows; // at most maxImportRows
+    QList<int> lineNumbers;
+    bool hasHeader = false;
+    QList<ImportColumn> columns; // as many as the widest row of the grid
+    bool truncated = false;
+    QStringList headers; // trimmed, markers removed; empty without header
+};
+
+inline constexpr int maxImportRows = 5000;
+inline constexpr qsizetype maxImportFileBytes = 5'242'880;
+
+// Put by the workbook reader in front of the value of a numeric cell: the parsers read such a text as a
+// machine number, and it is removed from every text shown.
+inline constexpr QChar numericCellMarker = QChar(0x2060);
+
+// An unreadable workbook or product file; the message is shown as it is.
+class ClasseurIllisible : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// The cell's text without numeric-cell markers.
+QString texteDeCellule(const QString& text);
+
+// Lower case, accents dropped, anything but letters and digits made spaces, runs of spaces made one.
+QString _fold(const QString& text);
+std::optional<ImportColumn> _columnForTitle(const QString& title);
+ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& lineNumbers);
+
+std::optional<double> parseImportNumber(const QString& text);
+std::optional<QDate> parseImportDate(const QString& text);
+std::optional<double> parseImportWeight(const QString& text);
+std::optional<QString> uniteDepuisTexte(const QString& text);
+
+// Pasted text or a text file: separator found from the lines, else free text (name, price, stock).
+ImportTable parseImportText(const QString& text);
+// A chosen file: a workbook when it looks like one, else text. Throws ClasseurIllisible.
+ImportTable lireFichierDeProduits(const QString& fileName, const QByteArray& bytes);

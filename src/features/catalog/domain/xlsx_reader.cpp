@@ -1,0 +1,345 @@
+#include "features/catalog/domain/xlsx_reader.h"
+
+#include "features/catalog/domain/product_import.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <stdexcept>
+
+namespace {
+
+const QString kIllisible
+    = QStringLiteral("Ce fichier n’est pas un classeur Excel lisible. Choisissez un fichier .xlsx ou .csv.");
+const QString kTropVolumineux = QStringLiteral(
+    "Ce classeur est trop volumineux une fois décompressé. Enregistrez-le en CSV, puis choisissez ce fichier.");
+
+constexpr int kDerniereColonne = 16383; // XFD
+
+// The archive, read entry by entry; every inflated byte counts against one budget, whatever the
+// sizes the archive declares.
+class Archive
+{
+public:
+    explicit Archive(const QByteArray& bytes) : m_bytes(bytes), m_buffer(&m_bytes), m_zip(&m_buffer)
+    {
+        if (!m_zip.open(QuaZip::mdUnzip))
+            throw ClasseurIllisible(kIllisible);
+        m_names = m_zip.getFileNameList();
+    }
+
+    const QStringList& names() const { return m_names; }
+    bool has(const QString& name) const { return m_names.contains(name); }
+
+    QString read(const QString& name)
+    {
+        if (!m_zip.setCurrentFile(name, QuaZip::csSensitive))
+            throw std::runtime_error("entry not found");
+        QuaZipFile file(&m_zip);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("entry cannot be opened");
+        QByteArray content;
+        char chunk[64 * 1024];
+        for (;;) {
+            const qint64 n = file.read(chunk, sizeof chunk);
+            if (n < 0)
+                throw std::runtime_error("entry cannot be inflated");
+            if (n == 0)
+                break;
+            m_inflated += n;
+            if (m_inflated > maxInflatedWorkbookBytes)
+                throw ClasseurIllisible(kTropVolumineux);
+            content.append(chunk, n);
+        }
+        file.close();
+        if (file.getZipError() != UNZ_OK)
+            throw std::runtime_error("entry damaged");
+        return QStringDecoder(QStringDecoder::Utf8).decode(content);
+    }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QuaZip m_zip;
+    QStringList m_names;
+    qint64 m_inflated = 0;
+};
+
+QStringView nomLocal(QStringView qualified)
+{
+    const qsizetype colon = qualified.indexOf(QLatin1Char(':'));
+    return colon > 0 ? qualified.mid(colon + 1) : qualified;
+}
+
+void verifier(const QXmlStreamReader& xml)
+{
+    if (xml.hasError())
+        throw std::runtime_error(xml.errorString().toStdString());
+}
+
+// The text of a shared or inline string; the reader stands on its start tag and ends on its end tag.
+QString texteDe(QXmlStreamReader& xml)
+{
+    QString text;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QStringView local = nomLocal(xml.qualifiedName());
+            if (local == QLatin1String("rPh") || local == QLatin1String("phoneticPr")) {
+                xml.skipCurrentElement();
+            } else if (local == QLatin1String("t")) {
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else {
+                ++depth;
+            }
+        } else if (xml.isEndElement()) {
+            if (depth-- == 0)
+                break;
+        }
+    }
+    verifier(xml);
+    return text;
+}
+
+QStringList lireChainesPartagees(const QString& xmlText)
+{
+    QStringList strings;
+    QXmlStreamReader xml(xmlText);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.qualifiedName() == QLatin1String("si"))
+            strings.append(texteDe(xml));
+    }
+    verifier(xml);
+    return strings;
+}
+
+QStringList cheminsParDefaut(const Archive& archive)
+{
+    static const QRegularExpression forme(QStringLiteral("^xl/worksheets/sheet(\\d+)\\.xml$"));
+    QList<std::pair<qulonglong, QString>> found;
+    for (const QString& name : archive.names())
+        if (const auto match = forme.match(name); match.hasMatch())
+            found.append({ match.captured(1).toULongLong(), name });
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList paths;
+    for (const auto& [number, name] : found)
+        paths.append(name);
+    return paths;
+}
+
+QStringList cheminsDesFeuilles(Archive& archive)
+{
+    const QString workbook = QStringLiteral("xl/workbook.xml");
+    const QString rels = QStringLiteral("xl/_rels/workbook.xml.rels");
+    if (archive.has(workbook) && archive.has(rels)) {
+        try {
+            QHash<QString, QString> targets;
+            QXmlStreamReader relsXml(archive.read(rels));
+            while (!relsXml.atEnd()) {
+                relsXml.readNext();
+                if (relsXml.isStartElement() && relsXml.qualifiedName() == QLatin1String("Relationship")) {
+                    const auto attributes = relsXml.attributes();
+                    if (attributes.hasAttribute(QStringLiteral("Id"))
+                        && attributes.hasAttribute(QStringLiteral("Target")))
+                        targets.insert(attributes.value(QStringLiteral("Id")).toString(),
+                            attributes.value(QStringLiteral("Target")).toString());
+                }
+            }
+            verifier(relsXml);
+            QStringList paths;
+            QXmlStreamReader bookXml(archive.read(workbook));
+            while (!bookXml.atEnd()) {
+                bookXml.readNext();
+                if (!bookXml.isStartElement() || bookXml.qualifiedName() != QLatin1String("sheet"))
+                    continue;
+                for (const QXmlStreamAttribute& attribute : bookXml.attributes()) {
+                    if (nomLocal(attribute.qualifiedName()) != QLatin1String("id"))
+                        continue;
+                    if (const auto it = targets.constFind(attribute.value().toString()); it != targets.cend())
+                        paths.append(it->startsWith(QLatin1Char('/')) ? it->mid(1) : QStringLiteral("xl/") + *it);
+                    break;
+                }
+            }
+            verifier(bookXml);
+            if (!paths.isEmpty())
+                return paths;
+        } catch (const ClasseurIllisible&) {
+            throw;
+        } catch (...) {
+            // The tab order is lost: the worksheets are taken by their numbers.
+        }
+    }
+    return cheminsParDefaut(archive);
+}
+
+// The 0-based column of a cell reference, none when it begins with no letter.
+std::optional<int> colonneDe(QStringView reference)
+{
+    int column = 0;
+    qsizetype letters = 0;
+    for (const QChar c : reference) {
+        const char16_t u = c.toUpper().unicode();
+        if (u < u'A' || u > u'Z')
+            break;
+        column = column * 26 + (u - u'A' + 1);
+        if (column - 1 > kDerniereColonne)
+            throw ClasseurIllisible(kIllisible);
+        ++letters;
+    }
+    if (letters == 0)
+        return std::nullopt;
+    return column - 1;
+}
+
+// Calls `child` on each direct child element of the element the reader stands on, which must read it to
+// its end tag; ends on the element's end tag.
+template <typename Child> void enfantsDirects(QXmlStreamReader& xml, Child child)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement())
+            break;
+        if (xml.isStartElement())
+            child();
+    }
+    verifier(xml);
+}
+
+QString valeurDeCellule(QXmlStreamReader& xml, const QStringList& shared)
+{
+    const QString type = xml.attributes().value(QStringLiteral("t")).toString();
+    std::optional<QString> v;
+    std::optional<QString> inlineText;
+    enfantsDirects(xml, [&] {
+        if (xml.qualifiedName() == QLatin1String("v") && !v)
+            v = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (xml.qualifiedName() == QLatin1String("is") && !inlineText)
+            inlineText = texteDe(xml);
+        else
+            xml.skipCurrentElement();
+    });
+    if (type == QLatin1String("inlineStr"))
+        return inlineText.value_or(QString());
+    if (type == QLatin1String("s")) {
+        bool ok = false;
+        const qlonglong index = v.value_or(QString()).trimmed().toLongLong(&ok);
+        return ok && index >= 0 && index < shared.size() ? shared.at(index) : QString();
+    }
+    if (type == QLatin1String("str"))
+        return v.value_or(QString());
+    if (type == QLatin1String("b"))
+        return v.value_or(QString()).trimmed() == QLatin1String("1") ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
+    if (type == QLatin1String("e"))
+        return QString();
+    return _nombreExact(v.value_or(QString()));
+}
+
+GrilleDeClasseur lireFeuille(const QString& xmlText, const QStringList& shared)
+{
+    GrilleDeClasseur grid;
+    qint64 cells = 0;
+    int previous = 0;
+    QXmlStreamReader xml(xmlText);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.qualifiedName() != QLatin1String("row"))
+            continue;
+        bool ok = false;
+        const int r = xml.attributes().value(QStringLiteral("r")).toInt(&ok);
+        const int number = ok ? r : previous + 1;
+        previous = number;
+        QMap<int, QString> byColumn;
+        int next = 0;
+        enfantsDirects(xml, [&] {
+            if (xml.qualifiedName() != QLatin1String("c")) {
+                xml.skipCurrentElement();
+                return;
+            }
+            const std::optional<int> column = colonneDe(xml.attributes().value(QStringLiteral("r")));
+            const int at = column.value_or(next);
+            if (at > kDerniereColonne)
+                throw ClasseurIllisible(kIllisible);
+            byColumn.insert(at, valeurDeCellule(xml, shared));
+            next = at + 1;
+        });
+        const bool counts = std::any_of(
+            byColumn.cbegin(), byColumn.cend(), [](const QString& text) { return !text.trimmed().isEmpty(); });
+        if (!counts)
+            continue;
+        const int width = byColumn.lastKey() + 1;
+        cells += width;
+        if (cells > maxWorkbookCells)
+            throw ClasseurIllisible(kTropVolumineux);
+        QStringList row(width);
+        for (auto it = byColumn.cbegin(); it != byColumn.cend(); ++it)
+            row[it.key()] = it.value();
+        grid.rows.append(row);
+        grid.lineNumbers.append(number);
+    }
+    verifier(xml);
+    return grid;
+}
+
+} // namespace
+
+QString _nombreExact(const QString& value)
+{
+    const QString t = value.trimmed();
+    if (t.isEmpty())
+        return t;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return t;
+    const double magnitude = std::fabs(d);
+    QString text;
+    if (std::trunc(d) == d && magnitude < 1e15) {
+        text = QString::number(static_cast<qlonglong>(d));
+    } else if (magnitude >= 1e21 || magnitude < 1e-6) {
+        // Shortest digits in exponent form, written as 1.5e-7 / 1e+21.
+        const QString e = QString::number(d, 'e', QLocale::FloatingPointShortest);
+        const qsizetype at = e.indexOf(QLatin1Char('e'));
+        const int exponent = e.mid(at + 1).toInt();
+        text = e.left(at) + QLatin1Char('e') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+            + QString::number(std::abs(exponent));
+    } else {
+        text = QString::number(d, 'f', QLocale::FloatingPointShortest);
+        if (!text.contains(QLatin1Char('.')))
+            text += QLatin1String(".0");
+    }
+    return numericCellMarker + text;
+}
+
+GrilleDeClasseur lireClasseurXlsx(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xD0\xCF\x11\xE0"))
+        throw ClasseurIllisible(QStringLiteral(
+            "Ce fichier est un ancien classeur Excel (.xls). Ouvrez-le dans Excel, puis « Enregistrer sous » "
+            "et choisissez « Classeur Excel (.xlsx) » ou « CSV »."));
+    Archive archive(bytes);
+    if (!std::any_of(archive.names().cbegin(), archive.names().cend(),
+            [](const QString& name) { return name.startsWith(QLatin1String("xl/")); }))
+        throw ClasseurIllisible(kIllisible);
+
+    const QString sharedPath = QStringLiteral("xl/sharedStrings.xml");
+    const QStringList shared = archive.has(sharedPath) ? lireChainesPartagees(archive.read(sharedPath)) : QStringList();
+    const QStringList paths = cheminsDesFeuilles(archive);
+    if (paths.isEmpty())
+        throw ClasseurIllisible(QStringLiteral("Ce classeur ne contient aucune feuille lisible."));
+    for (const QString& path : paths) {
+        if (!archive.has(path))
+            continue;
+        GrilleDeClasseur grid = lireFeuille(archive.read(path), shared);
+        if (!grid.rows.isEmpty())
+            return grid;
+    }
+    return {};
+}

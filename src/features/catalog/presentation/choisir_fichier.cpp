@@ -1,0 +1,37 @@
+#include "features/catalog/presentation/choisir_fichier.h"
+
+#include "features/catalog/domain/product_import.h"
+
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <stdexcept>
+
+QCoro::Task<std::optional<FichierChoisi>> choisirUnFichierDeProduits(QWidget* parent)
+{
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Choisir un fichier Excel ou CSV"));
+    QPointer<QFileDialog> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("Excel ou CSV (*.xlsx *.xls *.csv *.tsv *.txt)"));
+    dialog->open();
+    const int answer = co_await qCoro(dialog, &QDialog::finished);
+    if (answer != QDialog::Accepted || !guard || dialog->selectedFiles().isEmpty())
+        co_return std::nullopt;
+    const QString path = dialog->selectedFiles().constFirst();
+    QFuture<std::optional<QByteArray>> lecture = QtConcurrent::run([path]() -> std::optional<QByteArray> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        // One byte more than accepted is enough to refuse the file as too large.
+        return file.read(maxImportFileBytes + 1);
+    });
+    const std::optional<QByteArray> bytes = co_await lecture;
+    if (!bytes)
+        throw std::runtime_error("unreadable file");
+    co_return FichierChoisi { QFileInfo(path).fileName(), *bytes };
+}

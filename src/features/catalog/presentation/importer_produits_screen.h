@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/catalog/data/import_de_produits.h"
+#include "features/catalog/presentation/choisir_fichier.h"
+#include "features/catalog/presentation/outils_du_catalogue.h"
+#include "features/catalog/presentation/proposer_document.h"
+#include "features/shop/domain/shop.h"
+
+#include <QCoroTask>
+#include <QSet>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class AppBar;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTimer;
+class QVBoxLayout;
+class LoadingFilledButton;
+
+// What the import screen is opened with, besides the shop.
+struct OuvertureImport
+{
+    std::optional<bool> prixAuPoids; // none: read when the screen opens
+    std::optional<NomsDuCatalogue> noms; // none: read from the local catalogue when the screen opens
+    ChoixDeFichier choisirFichier; // none: the system's file-open dialog
+    std::optional<RoutinesDocument> routines;
+};
+
+// Turns a workbook, a CSV file or a pasted list into catalogue products: paste step, then verify step with
+// a card per line and the import. It closes with {"ignores", "importes"} once an import has finished.
+class ImporterProduitsScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ImporterProduitsScreen(
+        ProviderContainer& container, Shop shop, OuvertureImport ouverture, QWidget* parent = nullptr);
+
+    // Shows a table as if read from a file or the pasted text.
+    void montrer(const ImportTable& table);
+    QList<ImportRow> lignes() const;
+    const std::shared_ptr<ImportDeProduits>& run() const { return m_run; }
+
+signals:
+    void fichierLu();
+    void importTermine();
+    void modeleEnregistre();
+
+private:
+    QWidget* etapeColler();
+    QCoro::Task<> choisirUnFichier();
+    QCoro::Task<> telechargerLeModele();
+    QCoro::Task<> chargerLesTarifs();
+    QCoro::Task<> chargerLesRayons();
+    QCoro::Task<> lireCeQuiManque();
+    void offrirLePrixAuPoids(bool offert);
+    void collerDepuisLePressePapiers();
+    void redessiner();
+    void redessinerVerification();
+    void ajouterDesCartes();
+    QWidget* carte(const ImportRow& row) const;
+    QString resume(const ImportRow& row) const;
+    QWidget* barreDuBas(const QList<ImportRow>& lignes);
+    void lancerLImport();
+    ContexteDesLignes contexte() const;
+    void dire(const QString& message);
+
+    ProviderContainer& m_container;
+    Shop m_shop;
+    OuvertureImport m_ouverture;
+    RoutinesDocument m_routines;
+    std::shared_ptr<ImportDeProduits> m_run;
+
+    QSet<ImportColumn> m_colonnesDuModele;
+    std::optional<ImportTable> m_table;
+    QList<ImportColumn> m_roles;
+    std::optional<QList<WeightRate>> m_tarifs;
+    QStringList m_rayonsConnus;
+    std::optional<QString> m_erreurFichier;
+    bool m_lecture = false;
+    int m_cartesMontrees = 0;
+    QList<ImportRow> m_lignesMontrees;
+    bool m_prixAuPoids = false;
+    QList<QWidget*> m_choixDuPoids;
+
+    AppBar* m_barre = nullptr;
+    QStackedWidget* m_etapes = nullptr;
+    QPlainTextEdit* m_texte = nullptr;
+    QPushButton* m_choisir = nullptr;
+    QLabel* m_erreur = nullptr;
+    QPushButton* m_poserTitres = nullptr;
+    QPushButton* m_lire = nullptr;
+    QWidget* m_verification = nullptr;
+    QVBoxLayout* m_cartes = nullptr;
+    QScrollArea* m_defilement = nullptr;
+    QTimer* m_redessin = nullptr;
+};

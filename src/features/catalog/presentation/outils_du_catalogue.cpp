@@ -1,0 +1,57 @@
+#include "features/catalog/presentation/outils_du_catalogue.h"
+
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/presentation/etiquettes_screen.h"
+#include "features/catalog/presentation/importer_produits_screen.h"
+#include "features/catalog/presentation/panneaux_rayon_screen.h"
+#include "features/catalog/presentation/produits_suggeres_screen.h"
+#include "features/shop/presentation/create_shop_screen.h"
+#include "shared/widgets/menu_principal.h"
+
+QCoro::Task<NomsDuCatalogue> lireLesNomsDuCatalogue(ProviderContainer& container, QString shopId)
+{
+    NomsDuCatalogue noms;
+    try {
+        auto lecture = container.read(catalogRepositoryProvider).localProducts(shopId, true);
+        const QList<Product> products = co_await std::move(lecture);
+        for (const Product& product : products)
+            (product.active ? noms.actifs : noms.desactives).append(product.name);
+    } catch (...) {
+    }
+    co_return noms;
+}
+
+QCoro::Task<bool> prixAuPoidsOffert(ProviderContainer& container, QString shopId)
+{
+    try {
+        auto role = container.read(sessionStoreProvider).role();
+        const std::optional<QString> lu = co_await std::move(role);
+        if (roleConnu(lu) == QLatin1String("EMPLOYEE"))
+            co_return false;
+        auto reglage = container.read(prixAuPoidsReglageProvider).actif(shopId);
+        co_return co_await std::move(reglage);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+void enregistrerLesOutilsDuCatalogue(ProviderContainer& container)
+{
+    RegistreDuMenu& registre = container.read(registreDuMenuProvider);
+    const auto boutique
+        = [](const QVariantMap& argument) { return argument.value(QStringLiteral("shop")).value<Shop>(); };
+    registre.enregistrerEcranLie(
+        QStringLiteral("import-produits"), [boutique](ProviderContainer& c, const QVariantMap& a) {
+            return new ImporterProduitsScreen(c, boutique(a), {});
+        });
+    registre.enregistrerEcranLie(QStringLiteral("etiquettes-prix"),
+        [boutique](ProviderContainer& c, const QVariantMap& a) { return new EtiquettesScreen(c, boutique(a)); });
+    registre.enregistrerEcranLie(QStringLiteral("panneaux-rayons"),
+        [boutique](ProviderContainer& c, const QVariantMap& a) { return new PanneauxRayonScreen(c, boutique(a)); });
+    registre.enregistrerEcranLie(
+        QStringLiteral("produits-suggeres"), [boutique](ProviderContainer& c, const QVariantMap& a) {
+            return new ProduitsSuggeresScreen(c, boutique(a), std::nullopt);
+        });
+}

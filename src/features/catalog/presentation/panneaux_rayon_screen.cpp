@@ -1,0 +1,273 @@
+#include "features/catalog/presentation/panneaux_rayon_screen.h"
+
+#include "design/app_theme.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
+#include "features/shop/presentation/create_shop_screen.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/carte.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/menu_principal.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace {
+
+const QColor kGris(0x75, 0x75, 0x75);
+
+QString produits(int n)
+{
+    return QString::number(n) + (n >= 2 ? QStringLiteral(" produits") : QStringLiteral(" produit"));
+}
+
+} // namespace
+
+PanneauxRayonScreen::PanneauxRayonScreen(
+    ProviderContainer& container, Shop shop, std::optional<RoutinesDocument> routines, QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_shop(std::move(shop)),
+      m_routines(routines ? *routines : routinesDuCatalogue(container, this))
+{
+    setObjectName(QStringLiteral("panneaux-rayon-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new AppBar(QStringLiteral("Panneaux de rayon")));
+    auto* corps = new QWidget;
+    m_corps = new QVBoxLayout(corps);
+    m_corps->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(corps, 1);
+    redessiner();
+    QTimer::singleShot(0, this, [this] { charger(); });
+}
+
+QCoro::Task<> PanneauxRayonScreen::charger()
+{
+    QPointer<PanneauxRayonScreen> self(this);
+    try {
+        auto lecture = lireLeCatalogueLocal(m_container, m_shop.id);
+        const CatalogueLocal local = co_await std::move(lecture);
+        if (!self)
+            co_return;
+        m_produits = local.products;
+        m_variantes = local.variants;
+        m_rayons = resumerLesRayons(local.products);
+        for (const ResumeDeRayon& rayon : m_rayons)
+            m_coches.insert(rayon.rayon);
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_echec = true;
+    }
+    redessiner();
+    emit charge();
+}
+
+QList<PanneauDeRayon> PanneauxRayonScreen::aImprimer() const
+{
+    QList<PanneauDeRayon> signs;
+    for (const ResumeDeRayon& rayon : m_rayons)
+        if (m_coches.contains(rayon.rayon))
+            signs.append({ rayon.rayon, rayon.produits });
+    return signs;
+}
+
+void PanneauxRayonScreen::redessiner()
+{
+    if (m_contenu)
+        m_contenu->deleteLater();
+    if (m_echec) {
+        m_contenu = texteCentre(QStringLiteral("Impossible de lire le catalogue. Revenez en arrière puis réessayez."));
+    } else if (!m_produits) {
+        m_contenu = texteCentre(QStringLiteral("Chargement…"));
+    } else if (m_rayons.isEmpty()) {
+        m_contenu = texteCentre(QStringLiteral(
+            "Aucun rayon pour le moment : ajoutez des produits à votre catalogue, avec leur catégorie."));
+    } else {
+        m_contenu = new QWidget;
+        auto* column = new QVBoxLayout(m_contenu);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* liste = new QWidget;
+        auto* lignes = new QVBoxLayout(liste);
+        lignes->setContentsMargins(16, 12, 16, 12);
+        QLabel* aide = styledLabel(QStringLiteral("Imprimez un panneau par rayon et accrochez-le à l’étagère. Au "
+                                                  "comptage, scannez le panneau puis les produits du rayon : l’écran "
+                                                  "vous dit combien il en reste à compter."),
+            TextRole::bodyMedium);
+        aide->setWordWrap(true);
+        aide->setStyleSheet(QStringLiteral("background: #E4EEE7; border-radius: 8px; padding: 10px;"));
+        lignes->addWidget(aide);
+
+        auto* chips = new QHBoxLayout;
+        for (const FormatPanneau format : { FormatPanneau::grand, FormatPanneau::petit }) {
+            auto* chip = new QPushButton(titreDuFormat(format));
+            chip->setObjectName(
+                format == FormatPanneau::grand ? QStringLiteral("format-grand") : QStringLiteral("format-petit"));
+            chip->setCheckable(true);
+            chip->setChecked(m_format == format);
+            connect(chip, &QPushButton::clicked, this, [this, format] {
+                m_format = format;
+                redessiner();
+            });
+            chips->addWidget(chip);
+        }
+        chips->addStretch();
+        lignes->addLayout(chips);
+
+        auto* boutons = new QHBoxLayout;
+        auto* tout = new QPushButton(QStringLiteral("Tout cocher"));
+        tout->setObjectName(QStringLiteral("panneauxToutCocher"));
+        tout->setFlat(true);
+        tout->setEnabled(m_coches.size() < m_rayons.size());
+        connect(tout, &QPushButton::clicked, this, [this] {
+            for (const ResumeDeRayon& rayon : m_rayons)
+                m_coches.insert(rayon.rayon);
+            redessiner();
+        });
+        auto* rien = new QPushButton(QStringLiteral("Tout décocher"));
+        rien->setObjectName(QStringLiteral("panneauxToutDecocher"));
+        rien->setFlat(true);
+        rien->setEnabled(!m_coches.isEmpty());
+        connect(rien, &QPushButton::clicked, this, [this] {
+            m_coches.clear();
+            redessiner();
+        });
+        boutons->addWidget(tout);
+        boutons->addWidget(rien);
+        boutons->addStretch();
+        lignes->addLayout(boutons);
+
+        const bool comptage
+            = bool(m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("comptage-par-scan")));
+        for (const ResumeDeRayon& rayon : m_rayons) {
+            const QString nom = rayon.rayon;
+            const auto basculer = [this, nom] {
+                if (m_coches.contains(nom))
+                    m_coches.remove(nom);
+                else
+                    m_coches.insert(nom);
+                redessiner();
+            };
+            auto* carte = new CarteATaper(basculer);
+            carte->setObjectName(QStringLiteral("rayon-") + nom);
+            auto* row = new QHBoxLayout;
+            auto* coche = new QCheckBox;
+            coche->setObjectName(QStringLiteral("coche-") + nom);
+            coche->setChecked(m_coches.contains(nom));
+            connect(coche, &QCheckBox::clicked, this, basculer);
+            row->addWidget(coche);
+            auto* barre = new QWidget;
+            barre->setFixedSize(5, 32);
+            barre->setStyleSheet(
+                QStringLiteral("background: %1; border-radius: 2px;").arg(QColor::fromRgb(couleurDuRayon(nom)).name()));
+            row->addWidget(barre);
+            auto* textes = new QVBoxLayout;
+            QLabel* titre = styledLabel(nom, TextRole::titleSmall);
+            QFont gras = titre->font();
+            gras.setBold(true);
+            titre->setFont(gras);
+            textes->addWidget(titre);
+            textes->addWidget(styledLabel(produits(rayon.produits), TextRole::bodySmall, kGris));
+            row->addLayout(textes, 1);
+            if (comptage) {
+                auto* compter = new QPushButton(QStringLiteral("Compter"));
+                compter->setObjectName(QStringLiteral("compter-") + nom);
+                compter->setFlat(true);
+                connect(compter, &QPushButton::clicked, this, [this, nom] { this->compter(nom); });
+                row->addWidget(compter);
+            }
+            carte->body()->addLayout(row);
+            lignes->addWidget(carte);
+        }
+        lignes->addStretch();
+        scroll->setWidget(liste);
+        column->addWidget(scroll, 1);
+
+        auto* bas = new QWidget;
+        auto* basLayout = new QVBoxLayout(bas);
+        basLayout->setContentsMargins(16, 8, 16, 12);
+        const int n = int(m_coches.size());
+        const int pages = (n + panneauxParPage(m_format) - 1) / panneauxParPage(m_format);
+        auto* imprimer = new LoadingFilledButton(n >= 1 ? QStringLiteral("Imprimer %1 panneau%2 · %3 page%4")
+                                                              .arg(n)
+                                                              .arg(n >= 2 ? QStringLiteral("x") : QString())
+                                                              .arg(pages)
+                                                              .arg(pages >= 2 ? QStringLiteral("s") : QString())
+                                                        : QStringLiteral("Choisissez au moins un rayon"),
+            [this] { this->creer(); });
+        imprimer->setObjectName(QStringLiteral("imprimerPanneaux"));
+        imprimer->setLoading(m_creation);
+        imprimer->setDisabledFlag(n == 0);
+        basLayout->addWidget(imprimer);
+        column->addWidget(bas);
+    }
+    m_corps->addWidget(m_contenu);
+}
+
+QCoro::Task<> PanneauxRayonScreen::compter(QString rayon)
+{
+    QPointer<PanneauxRayonScreen> self(this);
+    if (!m_produits)
+        co_return;
+    auto droit = verifierLeDroitDeCorriger(this, m_container);
+    const bool permis = co_await std::move(droit);
+    if (!self || !permis)
+        co_return;
+    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("comptage-par-scan"));
+    Navigator* navigator = Navigator::of(this);
+    if (!fabrique || !navigator)
+        co_return;
+    QWidget* ecran = fabrique(
+        m_container, { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("rayon"), rayon } });
+    if (!ecran)
+        co_return;
+    auto ouverture = navigator->push(ecran);
+    const QVariant compte = co_await std::move(ouverture);
+    if (!self || !compte.isValid() || compte.isNull())
+        co_return;
+    const int n = compte.toInt();
+    if (Navigator* nav = Navigator::of(this))
+        nav->showSnackBar(
+            { n == 1 ? QStringLiteral("1 produit compté.") : QString::number(n) + QStringLiteral(" produits comptés."),
+                {}, {}, 4000, false });
+}
+
+QCoro::Task<> PanneauxRayonScreen::creer()
+{
+    const QList<PanneauDeRayon> signs = aImprimer();
+    if (signs.isEmpty() || m_creation)
+        co_return;
+    m_creation = true;
+    redessiner();
+    QByteArray pdf;
+    try {
+        pdf = construirePanneauxDeRayonPdf(m_shop.id, m_format, m_shop.name, signs, m_routines.polices());
+    } catch (...) {
+        m_creation = false;
+        redessiner();
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->showSnackBar({ QStringLiteral("Impossible de préparer les panneaux pour le moment. Réessayez."),
+                {}, {}, 4000, true });
+        co_return;
+    }
+    m_creation = false;
+    redessiner();
+    emit pdfPropose();
+    auto offre = proposerLePdf(this, m_routines,
+        { QStringLiteral("panneaux"), QStringLiteral("Panneaux de rayon"), QStringLiteral("panneaux-de-rayon-zelvora"),
+            QStringLiteral("Panneaux de rayon"), QStringLiteral("Par exemple à un imprimeur, par WhatsApp") },
+        pdf);
+    co_await std::move(offre);
+}

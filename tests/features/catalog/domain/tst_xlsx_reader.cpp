@@ -1,0 +1,184 @@
+#include "features/catalog/domain/modele_import.h"
+#include "features/catalog/domain/product_import.h"
+#include "features/catalog/domain/xlsx_reader.h"
+#include "test_registry.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QTest>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace {
+
+const QString M = QString(numericCellMarker);
+
+QByteArray zip(const QList<std::pair<QString, QByteArray>>& entries)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip archive(&buffer);
+    archive.open(QuaZip::mdCreate);
+    for (const auto& [name, content] : entries) {
+        QuaZipFile file(&archive);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
+        file.write(content);
+        file.close();
+    }
+    archive.close();
+    return bytes;
+}
+
+QByteArray sheet(const QByteArray& rows)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        + rows + "</sheetData></worksheet>";
+}
+
+QByteArray row(int r, const QByteArray& cells)
+{
+    return "<row r=\"" + QByteArray::number(r) + "\">" + cells + "</row>";
+}
+
+QByteArray inl(const char* ref, const char* text)
+{
+    return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+const QByteArray kWorkbook = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+                             "<sheet name=\"Vide\" sheetId=\"1\" r:id=\"rId7\"/><sheet name=\"Liste\" sheetId=\"2\" "
+                             "r:id=\"rId3\"/></sheets></workbook>";
+const QByteArray kRels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                         "<Relationship Id=\"rId3\" Target=\"worksheets/sheet1.xml\"/>"
+                         "<Relationship Id=\"rId7\" Target=\"/xl/worksheets/sheet2.xml\"/></Relationships>";
+
+QString refus(const QByteArray& bytes)
+{
+    try {
+        lireClasseurXlsx(bytes);
+    } catch (const ClasseurIllisible& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestXlsxReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tabOrderAndRowNumbers()
+    {
+        // The first tab (sheet2.xml by its relationship) is empty; the second holds rows 1, 3 and 4.
+        const QByteArray bytes
+            = zip({ { u"xl/workbook.xml"_qs, kWorkbook }, { u"xl/_rels/workbook.xml.rels"_qs, kRels },
+                { u"xl/worksheets/sheet2.xml"_qs, sheet(row(1, inl("A1", "  "))) },
+                { u"xl/worksheets/sheet1.xml"_qs,
+                    sheet(row(1, inl("A1", "Nom") + inl("B1", "Prix")) + row(2, "")
+                        + row(3, inl("A3", "Riz") + "<c r=\"B3\"><v>1500</v></c>")
+                        + row(4, inl("A4", "Sel") + "<c r=\"B4\"><v>12.5</v></c>")) } });
+        const GrilleDeClasseur grid = lireClasseurXlsx(bytes);
+        QCOMPARE(grid.lineNumbers, (QList<int> { 1, 3, 4 }));
+        QCOMPARE(grid.rows.at(1), (QStringList { u"Riz"_qs, M + u"1500"_qs }));
+        QCOMPARE(grid.rows.at(2).at(1), M + u"12.5"_qs);
+        const ImportTable table = lireFichierDeProduits(u"liste.csv"_qs, bytes);
+        QVERIFY(table.hasHeader);
+        QCOMPARE(table.lineNumbers, (QList<int> { 3, 4 }));
+    }
+
+    void fallbackOrderWithoutWorkbook()
+    {
+        const GrilleDeClasseur grid
+            = lireClasseurXlsx(zip({ { u"xl/worksheets/sheet10.xml"_qs, sheet(row(1, inl("A1", "dix"))) },
+                { u"xl/worksheets/sheet2.xml"_qs, sheet(row(1, inl("A1", "deux"))) },
+                { u"xl/worksheets/sheet1.xml"_qs, sheet("") } }));
+        QCOMPARE(grid.rows, (QList<QStringList> { { u"deux"_qs } }));
+    }
+
+    void cellKinds()
+    {
+        const QByteArray shared
+            = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><r><t>Riz "
+              "</t></r><r><rPr><b/></rPr>"
+              "<t>parfumé</t></r><r><t xml:space=\"preserve\"> 5kg</t></r><rPh sb=\"0\" eb=\"1\"><t>ruby</t></rPh></si>"
+              "<si><t>Sel</t></si></sst>";
+        const QByteArray cells = "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"b\"><v>1</v></c>"
+                                 "<c r=\"D1\" t=\"e\"><v>#DIV/0!</v></c><c r=\"E1\" t=\"str\"><f>A1</f><v>calc</v></c>"
+                                 "<c r=\"F1\" t=\"s\"><v>9</v></c><c r=\"G1\"><v>46752</v></c>";
+        const GrilleDeClasseur grid = lireClasseurXlsx(zip({ { u"xl/sharedStrings.xml"_qs, shared },
+            { u"xl/worksheets/sheet1.xml"_qs,
+                sheet(row(1, cells) + "<row><c><v>1</v></c><c t=\"b\"><v>0</v></c></row>") } }));
+        QCOMPARE(grid.rows.at(0),
+            (QStringList {
+                u"Riz parfumé 5kg"_qs, QString(), u"VRAI"_qs, QString(), u"calc"_qs, QString(), M + u"46752"_qs }));
+        QCOMPARE(grid.rows.at(1), (QStringList { M + u"1"_qs, u"FAUX"_qs }));
+        QCOMPARE(grid.lineNumbers, (QList<int> { 1, 2 }));
+        QCOMPARE(parseImportDate(grid.rows.at(0).at(6)), QDate(2027, 12, 31));
+    }
+
+    void exactNumbers()
+    {
+        QCOMPARE(_nombreExact(u" 18000 "_qs), M + u"18000"_qs);
+        QCOMPARE(_nombreExact(u"-0"_qs), M + u"0"_qs);
+        QCOMPARE(_nombreExact(u"0.1"_qs), M + u"0.1"_qs);
+        QCOMPARE(_nombreExact(u"1E15"_qs), M + u"1000000000000000.0"_qs);
+        QCOMPARE(_nombreExact(u"1e21"_qs), M + u"1e+21"_qs);
+        QCOMPARE(_nombreExact(u"1.5E-7"_qs), M + u"1.5e-7"_qs);
+        QCOMPARE(_nombreExact(u"abc"_qs), u"abc"_qs);
+    }
+
+    void refusals()
+    {
+        QVERIFY(refus("PKnot a zip").startsWith(u"Ce fichier n’est pas un classeur Excel lisible"_qs));
+        QVERIFY(refus(zip({ { u"docProps/app.xml"_qs, "<x/>" } })).startsWith(u"Ce fichier n’est pas un classeur"_qs));
+        QCOMPARE(
+            refus(zip({ { u"xl/styles.xml"_qs, "<x/>" } })), u"Ce classeur ne contient aucune feuille lisible."_qs);
+        QVERIFY(refus(zip({ { u"xl/worksheets/sheet1.xml"_qs, sheet(row(1, inl("XFE1", "trop loin"))) } }))
+                    .startsWith(u"Ce fichier n’est pas un classeur Excel lisible"_qs));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error, lireClasseurXlsx(zip({ { u"xl/worksheets/sheet1.xml"_qs, "<worksheet><row><c>" } })));
+    }
+
+    void inflationIsBounded()
+    {
+        // A few hundred kilobytes that inflate past the bound: refused, and quickly.
+        const QByteArray bomb
+            = zip({ { u"xl/worksheets/sheet1.xml"_qs, QByteArray(maxInflatedWorkbookBytes + 1024, ' ') } });
+        QVERIFY(bomb.size() < 1'000'000);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(refus(bomb),
+            u"Ce classeur est trop volumineux une fois décompressé. Enregistrez-le en CSV, puis choisissez ce fichier."_qs);
+        QVERIFY(timer.elapsed() < 1000);
+
+        // A grid past two million cells, each row reaching column XFD.
+        QByteArray rows;
+        for (int r = 1; r <= 123; ++r)
+            rows += row(r, "<c r=\"XFD" + QByteArray::number(r) + "\" t=\"inlineStr\"><is><t>x</t></is></c>");
+        QVERIFY(refus(zip({ { u"xl/worksheets/sheet1.xml"_qs, sheet(rows) } }))
+                    .startsWith(u"Ce classeur est trop volumineux"_qs));
+    }
+
+    void templateReadsBackWithItsRoles()
+    {
+        using C = ImportColumn;
+        const QList<QList<C>> choices
+            = { colonnesChoisies({ C::stock, C::category, C::unit }), colonnesDuModele(), colonnesChoisies({}) };
+        for (const QList<C>& columns : choices) {
+            const ImportTable table = lireFichierDeProduits(u"modele-produits-zelvora.xlsx"_qs,
+                construireModeleXlsx(true, columns, QStringList { u"Hygiène & Santé"_qs }));
+            QVERIFY(table.hasHeader);
+            QVERIFY(table.rows.isEmpty());
+            QCOMPARE(table.columns, columns);
+        }
+        QCOMPARE(ligneDeTitres(colonnesChoisies({ C::stock })), u"Nom du produit\tPrix de vente\tStock"_qs);
+    }
+};
+
+QUARNET_GUILESS_TEST(TestXlsxReader)
+#include "tst_xlsx_reader.moc"

@@ -1,0 +1,193 @@
+#include "core/local_db/database_helper.h"
+#include "fake_file_dialogs.h"
+#include "features/catalog/domain/modele_import.h"
+#include "features/catalog/presentation/importer_produits_screen.h"
+#include "features/catalog/presentation/produits_suggeres_screen.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/snack_bar_host.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+Shop boutique()
+{
+    Shop shop;
+    shop.id = u"s1"_qs;
+    shop.name = u"Boutique Akwa"_qs;
+    shop.currency = u"XAF"_qs;
+    shop.businessSector = u"ALIMENTATION"_qs;
+    return shop;
+}
+
+struct Fixture
+{
+    Fixture() : harness(QSize(1280, 900), t.clock)
+    {
+        db.open();
+        t.signIn();
+        t.connectivity.setOnline(false); // creations are recorded on the device
+        harness.show(new QLabel(u"Catalogue"_qs));
+    }
+    ~Fixture() { harness.settle(); }
+
+    template <typename Screen, typename Signal> void push(Screen* screen, Signal loaded)
+    {
+        QSignalSpy spy(screen, loaded);
+        harness.pushKeepingResult(screen, result, &closed);
+        if (loaded && spy.isEmpty())
+            spy.wait(5000);
+        harness.settle();
+    }
+    void push(QWidget* screen)
+    {
+        harness.pushKeepingResult(screen, result, &closed);
+        harness.settle();
+    }
+    void type(const QString& field, const QString& text)
+    {
+        auto* edit = harness.find<QLineEdit>(field);
+        QVERIFY2(edit, qPrintable(field));
+        QTest::keyClicks(edit, text);
+        harness.settle();
+    }
+    QString text(const QString& name) const
+    {
+        auto* button = harness.find<QPushButton>(name);
+        return button ? button->text() : QString();
+    }
+    QStringList productNames()
+    {
+        LocalDatabase* local = await(db.helper().database());
+        QStringList names;
+        for (const SqlRow& row : await(local->rawQuery(u"SELECT name FROM products ORDER BY name"_qs)))
+            names.append(row.value("name").toString());
+        return names;
+    }
+
+    TemporaryDatabase db;
+    TestContainer t;
+    ScreenHarness harness;
+    std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
+    bool closed = false;
+};
+
+} // namespace
+
+class TestOutilsDuCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pastedListIsCheckedThenImported()
+    {
+        Fixture f;
+        auto* screen = new ImporterProduitsScreen(
+            f.t.container, boutique(), { false, NomsDuCatalogue { { u"Sel"_qs }, {} }, {}, std::nullopt });
+        f.push(screen);
+        QVERIFY(!f.harness.find<QPushButton>(u"lireImport"_qs)->isEnabled());
+        QVERIFY(f.harness.click(u"poserTitres"_qs));
+        QCOMPARE(f.harness.find<QPlainTextEdit>(u"texteImport"_qs)->toPlainText(),
+            u"Nom du produit\tPrix de vente\tStock\tRayon\tUnité\n"_qs);
+        f.harness.find<QPlainTextEdit>(u"texteImport"_qs)->setPlainText(u"Savon 500 F 20\nSel 100 3\nRiz 25 kg"_qs);
+        f.harness.settle();
+        QVERIFY(f.harness.click(u"lireImport"_qs));
+        QVERIFY(f.harness.shows(u"Aucun titre reconnu : les colonnes sont devinées"_qs));
+        QVERIFY(f.harness.shows(u"Déjà dans votre catalogue."_qs));
+        QVERIFY(f.harness.shows(u"Prix de vente manquant."_qs));
+        QVERIFY(f.harness.shows(u"2 lignes en rouge ne seront pas importées."_qs));
+        QCOMPARE(f.text(u"importerProduits"_qs), u"Importer 1 produit"_qs);
+
+        QVERIFY(f.harness.clickAndWait(u"importerProduits"_qs, screen, &ImporterProduitsScreen::importTermine));
+        f.harness.settle();
+        QVERIFY(f.closed);
+        const QVariantMap result = f.result->toMap();
+        QCOMPARE(result.value("importes").toInt(), 1);
+        QCOMPARE(result.value("ignores").toInt(), 2);
+        QCOMPARE(f.productNames(), QStringList { u"Savon"_qs });
+    }
+
+    void workbookChosenAndTemplateSaved()
+    {
+        Fixture f;
+        FakeFileDialogs dialogs;
+        const QString saved = f.db.folder() + u"/modele.xlsx"_qs;
+        dialogs.answerSaveWith(saved);
+        QByteArray chosen = construireModeleXlsx(false, colonnesChoisies({}));
+        const ChoixDeFichier chooser = [&chosen]() -> QCoro::Task<std::optional<FichierChoisi>> {
+            co_return FichierChoisi { u"liste.xlsx"_qs, chosen };
+        };
+        auto* screen = new ImporterProduitsScreen(
+            f.t.container, boutique(), { false, NomsDuCatalogue {}, chooser, std::nullopt });
+        f.push(screen);
+
+        // A workbook with its titles only stays on the paste step, with its reason.
+        QVERIFY(f.harness.clickAndWait(u"choisirFichier"_qs, screen, &ImporterProduitsScreen::fichierLu));
+        f.harness.settle();
+        QVERIFY(f.harness.find<QLabel>(u"erreurFichier"_qs)
+                    ->text()
+                    .startsWith(u"Ce fichier ne contient que les titres"_qs));
+
+        chosen = "PK\x03\x04 not really a workbook";
+        QVERIFY(f.harness.clickAndWait(u"choisirFichier"_qs, screen, &ImporterProduitsScreen::fichierLu));
+        f.harness.settle();
+        QCOMPARE(f.harness.find<QLabel>(u"erreurFichier"_qs)->text(),
+            u"Ce fichier n’est pas un classeur Excel lisible. Choisissez un fichier .xlsx ou .csv."_qs);
+
+        QVERIFY(f.harness.clickAndWait(u"telechargerModele"_qs, screen, &ImporterProduitsScreen::modeleEnregistre));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ImportTable table = lireFichierDeProduits(saved, file.readAll());
+        QCOMPARE(table.columns,
+            (QList<ImportColumn> { ImportColumn::name, ImportColumn::salePrice, ImportColumn::stock,
+                ImportColumn::category, ImportColumn::unit }));
+    }
+
+    void suggestionsStopAtTheFirstFailure()
+    {
+        Fixture f;
+        QJsonArray proposals;
+        for (const char* name : { "Riz", "Sucre", "Huile", "Lait", "Sel" })
+            proposals.append(QJsonObject { { "name", name }, { "category", "Alimentation" }, { "unitCode", "PIECE" } });
+        f.t.server.on(
+            "GET", "/api/organizations/business-sectors/ALIMENTATION/products", FakeResponse::json(proposals));
+        // The device refuses to store the third product.
+        LocalDatabase* local = await(f.db.helper().database());
+        await(local->execute(u"CREATE TRIGGER refus BEFORE INSERT ON products WHEN NEW.name = 'Huile' "
+                             "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"_qs));
+        auto* screen = new ProduitsSuggeresScreen(f.t.container, boutique(), NomsDuCatalogue {});
+        f.push(screen, &ProduitsSuggeresScreen::charge);
+        for (const char* name : { "Riz", "Sucre", "Huile", "Lait", "Sel" }) {
+            f.harness.find<QCheckBox>(u"coche-"_qs + QString::fromLatin1(name))->setChecked(true);
+            f.harness.settle();
+        }
+        QCOMPARE(*screen->_blocage(), u"Il manque le prix de 5 produits cochés."_qs);
+        for (const char* name : { "Riz", "Sucre", "Huile", "Lait", "Sel" })
+            f.type(u"prix-"_qs + QString::fromLatin1(name), u"500"_qs);
+        QVERIFY(!screen->_blocage());
+        QCOMPARE(f.text(u"creerSuggestions"_qs), u"Créer 5 produits"_qs);
+
+        QVERIFY(f.harness.clickAndWait(u"creerSuggestions"_qs, screen, &ProduitsSuggeresScreen::creationTerminee));
+        f.harness.settle();
+        QVERIFY(f.harness.shows(u"2 produits créés, puis une erreur est survenue. Les suivants restent à créer."_qs));
+        QCOMPARE(f.text(u"creerSuggestions"_qs), u"Créer 3 produits"_qs);
+        QCOMPARE(f.productNames(), (QStringList { u"Riz"_qs, u"Sucre"_qs }));
+        QVERIFY(!f.harness.find<QCheckBox>(u"coche-Riz"_qs)->isEnabled());
+        QVERIFY(!f.closed);
+    }
+};
+
+QUARNET_TEST(TestOutilsDuCatalogue)
+#include "tst_outils_du_catalogue.moc"
