@@ -3,8 +3,10 @@
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sharing/link_launching.h"
+#include "core/sync/travail_en_cours.h"
 #include "test_tasks.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace {
@@ -47,8 +49,15 @@ void TestContainer::signIn(const QString& role)
 
 TestContainer::~TestContainer()
 {
-    for (int round = 0; round < 50; ++round) {
+    // Work the test started (a background refresh, a sending pass) ends before the objects it uses go:
+    // until nothing has been in flight for a while, at most a second and a half (a request the test leaves unanswered
+    // counts too).
+    QElapsedTimer waited;
+    waited.start();
+    int quietRounds = 0;
+    while (quietRounds < 50 && waited.elapsed() < 1500) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThread::usleep(200);
+        quietRounds = TravailEnCours::nombre() == 0 ? quietRounds + 1 : 0;
     }
 }

@@ -1,5 +1,7 @@
 #include "core/local_db/sql_worker.h"
 
+#include "core/sync/travail_en_cours.h"
+
 #include "core/errors/app_errors.h"
 
 #include <QCoroFuture>
@@ -19,6 +21,7 @@ SqlWorker::~SqlWorker()
 
 QCoro::Task<> SqlWorker::perform(Job job)
 {
+    const TravailEnCours enCours;
     auto failure = std::make_shared<std::exception_ptr>();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();

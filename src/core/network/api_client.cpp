@@ -1,5 +1,7 @@
 #include "core/network/api_client.h"
 
+#include "core/sync/travail_en_cours.h"
+
 #include "app_config.h"
 #include "core/errors/app_errors.h"
 #include "core/network/one_shot_body.h"
@@ -267,6 +269,7 @@ std::optional<int> ApiClient::sendTimeoutFor(const ApiRequest& request, const Ti
 
 QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRequest request, bool intercepted)
 {
+    const TravailEnCours enCours;
     QUrl url = m_baseUrl;
     url.setPath(m_baseUrl.path() + request.path);
     if (!request.query.isEmpty())
