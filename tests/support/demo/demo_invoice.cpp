@@ -111,8 +111,8 @@ void installDemoInvoice(DemoApi& demo)
         // The signature and the stamp: downloaded, uploaded as the multipart field "image", removed.
         for (const QString& chemin : { QStringLiteral("signature"), QStringLiteral("stamp") }) {
             const QString key = shopId + QLatin1Char(':') + chemin;
-            const QString flag = chemin == QLatin1String("signature") ? QStringLiteral("hasSignature")
-                                                                      : QStringLiteral("hasStamp");
+            const QString flag
+                = chemin == QLatin1String("signature") ? QStringLiteral("hasSignature") : QStringLiteral("hasStamp");
             const auto changer = [state, shopId, key, flag](std::optional<QByteArray> image) {
                 if (image)
                     state->images.insert(key, *image);

@@ -5,8 +5,7 @@
 
 void enregistrerLaFacture(ProviderContainer& container)
 {
-    container.read(registreDuMenuProvider)
-        .enregistrerEcran(QStringLiteral("Facture"), [](const ContexteDuMenu& c) {
-            return new InvoiceSettingsScreen(*c.container, c.shop.value<Shop>());
-        });
+    container.read(registreDuMenuProvider).enregistrerEcran(QStringLiteral("Facture"), [](const ContexteDuMenu& c) {
+        return new InvoiceSettingsScreen(*c.container, c.shop.value<Shop>());
+    });
 }

@@ -81,15 +81,16 @@ InvoiceSettingsScreen::InvoiceSettingsScreen(ProviderContainer& container, Shop 
     colonne->addWidget(aide(QStringLiteral("Ce que la facture d’une vente imprime de votre boutique. Tout est "
                                            "facultatif : la facture n’affiche que ce que vous saisissez ici.")));
     colonne->addWidget(styledLabel(QStringLiteral("Mentions légales"), TextRole::titleMedium));
-    m_rccm = champ(QStringLiteral("N° RCCM — optionnel"), QStringLiteral("rccm"), 64,
-        QStringLiteral("RC/DLA/2024/B/1234"));
+    m_rccm = champ(
+        QStringLiteral("N° RCCM — optionnel"), QStringLiteral("rccm"), 64, QStringLiteral("RC/DLA/2024/B/1234"));
     colonne->addWidget(m_rccm);
     m_regime = champ(QStringLiteral("Régime fiscal — optionnel"), QStringLiteral("regime-fiscal"), 120,
         QStringLiteral("Impôt libératoire"));
     colonne->addWidget(m_regime);
     colonne->addWidget(aide(QStringLiteral("Écrit tel quel en bas de la facture.")));
     if (m_shop.taxId && !m_shop.taxId->trimmed().isEmpty()) {
-        QLabel* niu = aide(QStringLiteral("NIU : ") + *m_shop.taxId + QStringLiteral(" — repris des réglages du ticket."));
+        QLabel* niu
+            = aide(QStringLiteral("NIU : ") + *m_shop.taxId + QStringLiteral(" — repris des réglages du ticket."));
         niu->setObjectName(QStringLiteral("niu"));
         colonne->addWidget(niu);
     }
@@ -172,7 +173,8 @@ QWidget* InvoiceSettingsScreen::blocImage(ImageFacture image, const QString& tit
     droite->addWidget(parties.statut);
     auto* boutons = new QHBoxLayout;
     if (image == ImageFacture::signature) {
-        parties.signer = new QPushButton(appIcon(AppIcon::edit, AppColors::primary), QStringLiteral("Signer à l’écran"));
+        parties.signer
+            = new QPushButton(appIcon(AppIcon::edit, AppColors::primary), QStringLiteral("Signer à l’écran"));
         parties.signer->setObjectName(QStringLiteral("signer-a-l-ecran-bouton"));
         connect(parties.signer, &QPushButton::clicked, this, [this] { signer(); });
         boutons->addWidget(parties.signer);
@@ -194,9 +196,8 @@ QWidget* InvoiceSettingsScreen::blocImage(ImageFacture image, const QString& tit
 
 QString InvoiceSettingsScreen::errorText() const
 {
-    return m_barre->errorText()->isVisible() || !m_barre->errorText()->text().isEmpty()
-        ? m_barre->errorText()->text()
-        : QString();
+    return m_barre->errorText()->isVisible() || !m_barre->errorText()->text().isEmpty() ? m_barre->errorText()->text()
+                                                                                        : QString();
 }
 
 bool InvoiceSettingsScreen::presente(ImageFacture image) const
@@ -358,7 +359,8 @@ QCoro::Task<> InvoiceSettingsScreen::signer()
     const QVariant octets = co_await std::move(signature);
     if (!self || octets.typeId() != QMetaType::QByteArray || octets.toByteArray().isEmpty())
         co_return;
-    mettreEnAttente(ImageFacture::signature, ImageEnAttente { false, octets.toByteArray(), QStringLiteral("image/png") });
+    mettreEnAttente(
+        ImageFacture::signature, ImageEnAttente { false, octets.toByteArray(), QStringLiteral("image/png") });
 }
 
 QCoro::Task<> InvoiceSettingsScreen::choisir(ImageFacture image)

@@ -44,23 +44,33 @@ int pixels(double unites)
     return std::max(1, int(std::ceil(unites - 1e-9)));
 }
 
+// Every stroke with its path and the pen. A one-point stroke is drawn as a point: QPainterPath drops a
+// line from a point to itself, and the round cap then shows the dot.
+void dessinerLesTraits(QPainter& peintre, const QList<TraitDeSignature>& traits)
+{
+    peintre.setPen(pinceauDeSignature());
+    peintre.setBrush(Qt::NoBrush);
+    for (const TraitDeSignature& trait : traits) {
+        if (trait.size() == 1)
+            peintre.drawPoint(trait.first());
+        else if (!trait.isEmpty())
+            peintre.drawPath(cheminDuTrait(trait));
+    }
+}
+
 // The picture of the strokes, run on a worker (QImage and QPainter are safe off the UI thread); the image is
 // released before the bytes are handed back.
 QByteArray dessinerLaSignature(const QList<TraitDeSignature>& traits, QRectF boite, double echelle)
 {
-    QImage image(pixels(boite.width() * echelle), pixels(boite.height() * echelle),
-        QImage::Format_ARGB32_Premultiplied);
+    QImage image(
+        pixels(boite.width() * echelle), pixels(boite.height() * echelle), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter peintre(&image);
         peintre.setRenderHint(QPainter::Antialiasing);
         peintre.scale(echelle, echelle);
         peintre.translate(-boite.topLeft());
-        peintre.setPen(pinceauDeSignature());
-        peintre.setBrush(Qt::NoBrush);
-        for (const TraitDeSignature& trait : traits)
-            if (!trait.isEmpty())
-                peintre.drawPath(cheminDuTrait(trait));
+        dessinerLesTraits(peintre, traits);
     }
     QByteArray octets;
     QBuffer tampon(&octets);
@@ -127,7 +137,6 @@ CadreDeSignature::CadreDeSignature(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("cadre-signature"));
     setAttribute(Qt::WA_AcceptTouchEvents);
     setMouseTracking(true);
-    setMinimumSize(120, 60);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -163,8 +172,7 @@ void CadreDeSignature::adapterA(QSizeF nouvelle)
     m_taille = nouvelle;
     if (precedente == nouvelle || precedente.width() <= 0 || precedente.height() <= 0 || m_traits.isEmpty())
         return;
-    const double facteur
-        = std::min(nouvelle.width() / precedente.width(), nouvelle.height() / precedente.height());
+    const double facteur = std::min(nouvelle.width() / precedente.width(), nouvelle.height() / precedente.height());
     for (TraitDeSignature& trait : m_traits)
         for (QPointF& point : trait)
             point = dansLeCadre(point * facteur);
@@ -303,15 +311,11 @@ void CadreDeSignature::paintEvent(QPaintEvent*)
         const QString invite = QStringLiteral("Signez ici");
         const QSizeF texte = peintre.fontMetrics().size(Qt::TextSingleLine, invite);
         // Aligned at 0.55 between the top (-1) and the bottom (1), just under the guide line.
-        const QRectF place((largeur - texte.width()) / 2, (hauteur - texte.height()) * (1 + 0.55) / 2,
-            texte.width(), texte.height());
+        const QRectF place(
+            (largeur - texte.width()) / 2, (hauteur - texte.height()) * (1 + 0.55) / 2, texte.width(), texte.height());
         peintre.drawText(place, Qt::AlignCenter, invite);
     }
-    peintre.setPen(pinceauDeSignature());
-    peintre.setBrush(Qt::NoBrush);
-    for (const TraitDeSignature& trait : m_traits)
-        if (!trait.isEmpty())
-            peintre.drawPath(cheminDuTrait(trait));
+    dessinerLesTraits(peintre, m_traits);
     peintre.restore();
     peintre.setPen(QPen(gris(0.5), 1));
     peintre.drawPath(forme);
