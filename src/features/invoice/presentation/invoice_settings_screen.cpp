@@ -106,7 +106,9 @@ InvoiceSettingsScreen::InvoiceSettingsScreen(ProviderContainer& container, Shop 
     tauxLigne->addWidget(m_taux, 1);
     QLabel* pourcent = styledLabel(QStringLiteral("%"), TextRole::bodyLarge);
     pourcent->setObjectName(QStringLiteral("taux-tva-suffixe"));
-    tauxLigne->addWidget(pourcent);
+    // Level with the text of the field, above the room its error line takes.
+    pourcent->setContentsMargins(0, 0, 0, 14);
+    tauxLigne->addWidget(pourcent, 0, Qt::AlignBottom);
     auto* tauxBloc = new QWidget;
     tauxBloc->setObjectName(QStringLiteral("bloc-taux-tva"));
     tauxLigne->setContentsMargins(0, 0, 0, 0);
@@ -156,8 +158,9 @@ QWidget* InvoiceSettingsScreen::blocImage(ImageFacture image, const QString& tit
     const QString chemin = cheminDeLImage(image);
     auto* bloc = new QWidget;
     bloc->setObjectName(QStringLiteral("bloc-") + chemin);
-    auto* ligne = new QHBoxLayout(bloc);
-    ligne->setContentsMargins(0, 4, 0, 4);
+    auto* colonne = new QVBoxLayout(bloc);
+    colonne->setContentsMargins(0, 4, 0, 4);
+    auto* ligne = new QHBoxLayout;
     BlocImage parties;
     parties.apercu = new QLabel;
     parties.apercu->setObjectName(QStringLiteral("apercu-") + chemin);
@@ -165,31 +168,36 @@ QWidget* InvoiceSettingsScreen::blocImage(ImageFacture image, const QString& tit
     parties.apercu->setAlignment(Qt::AlignCenter);
     parties.apercu->setStyleSheet(
         QStringLiteral("QLabel { background: white; border: 1px solid #DDDDDD; border-radius: 8px; }"));
-    ligne->addWidget(parties.apercu, 0, Qt::AlignTop);
-    auto* droite = new QVBoxLayout;
-    droite->addWidget(styledLabel(titre, TextRole::titleSmall));
+    ligne->addWidget(parties.apercu);
+    auto* textes = new QVBoxLayout;
+    textes->addWidget(styledLabel(titre, TextRole::titleSmall));
     parties.statut = styledLabel(QString(), TextRole::bodySmall, AppColors::onSurfaceVariant);
     parties.statut->setObjectName(QStringLiteral("statut-") + chemin);
-    droite->addWidget(parties.statut);
+    textes->addWidget(parties.statut);
+    textes->addStretch(1);
+    ligne->addLayout(textes, 1);
+    colonne->addLayout(ligne);
     auto* boutons = new QHBoxLayout;
     if (image == ImageFacture::signature) {
         parties.signer
             = new QPushButton(appIcon(AppIcon::edit, AppColors::primary), QStringLiteral("Signer à l’écran"));
         parties.signer->setObjectName(QStringLiteral("signer-a-l-ecran-bouton"));
+        parties.signer->setProperty("variant", QStringLiteral("outlined"));
         connect(parties.signer, &QPushButton::clicked, this, [this] { signer(); });
         boutons->addWidget(parties.signer);
     }
     parties.choisir = new QPushButton(appIcon(AppIcon::photo, AppColors::primary), QString());
     parties.choisir->setObjectName(QStringLiteral("choisir-") + chemin);
+    parties.choisir->setProperty("variant", QStringLiteral("outlined"));
     connect(parties.choisir, &QPushButton::clicked, this, [this, image] { choisir(image); });
     boutons->addWidget(parties.choisir);
     parties.retirer = new QPushButton(QStringLiteral("Retirer"));
     parties.retirer->setObjectName(QStringLiteral("retirer-") + chemin);
+    parties.retirer->setProperty("variant", QStringLiteral("text"));
     connect(parties.retirer, &QPushButton::clicked, this, [this, image] { retirer(image); });
     boutons->addWidget(parties.retirer);
     boutons->addStretch(1);
-    droite->addLayout(boutons);
-    ligne->addLayout(droite, 1);
+    colonne->addLayout(boutons);
     m_blocs.insert(int(image), parties);
     return bloc;
 }
