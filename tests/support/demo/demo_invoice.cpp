@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -46,7 +47,7 @@ QByteArray signatureDeDemo()
     return png(image);
 }
 
-// A round shop stamp in blue ink.
+// A round shop stamp in blue ink, a star at its centre.
 QByteArray cachetDeDemo()
 {
     QImage image(320, 320, QImage::Format_ARGB32_Premultiplied);
@@ -58,15 +59,15 @@ QByteArray cachetDeDemo()
     painter.drawEllipse(QRectF(12, 12, 296, 296));
     painter.setPen(QPen(ink, 3));
     painter.drawEllipse(QRectF(48, 48, 224, 224));
-    QFont font;
-    font.setBold(true);
-    font.setPixelSize(30);
-    painter.setFont(font);
-    painter.drawText(QRectF(0, 105, 320, 40), Qt::AlignCenter, QStringLiteral("BOUTIQUE"));
-    painter.drawText(QRectF(0, 145, 320, 40), Qt::AlignCenter, QStringLiteral("AKWA"));
-    font.setPixelSize(18);
-    painter.setFont(font);
-    painter.drawText(QRectF(0, 190, 320, 30), Qt::AlignCenter, QStringLiteral("DOUALA"));
+    // No lettering: the demo runs in programs without a GUI application, where fonts cannot load.
+    QPolygonF etoile;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const double rayon = i % 2 ? 38 : 90;
+        etoile << QPointF(160 + rayon * std::cos(angle), 160 + rayon * std::sin(angle));
+    }
+    painter.setBrush(ink);
+    painter.drawPolygon(etoile);
     return png(image);
 }
 
