@@ -18,6 +18,7 @@
 #include "features/expense/presentation/paie_menu_entries.h"
 #include "features/expense/presentation/staff_menu_entries.h"
 #include "features/inventory/presentation/inventory_registration.h"
+#include "features/invoice/presentation/invoice_registration.h"
 #include "features/legal/presentation/legal_menu_entries.h"
 #include "features/mobile_payment/presentation/mobile_payment_registration.h"
 #include "features/printing/presentation/printing_menu_entry.h"
@@ -72,4 +73,5 @@ void installApplication(ProviderContainer& container)
     enregistrerLesBilansDuMois(container);
     enregistrerLeRapportDuBilan(container);
     enregistrerLesOutilsDuCatalogue(container);
+    enregistrerLaFacture(container);
 }

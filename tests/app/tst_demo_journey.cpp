@@ -14,6 +14,7 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/serial_inventory_dialog.h"
+#include "features/invoice/presentation/signature_pad_screen.h"
 #include "features/mobile_payment/presentation/montrer_paiement_screen.h"
 #include "features/printing/data/printing_providers.h"
 #include "features/sales/data/cash_session_providers.h"
@@ -43,12 +44,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -325,8 +327,8 @@ private slots:
                 "Avances sur salaire", "Présence", "Paie", "Congés", "Commissions", "Caisse du jour",
                 "Pointage Mobile Money", "Relances", "Argent dehors", "Épargnes clients", "Mon argent dans 30 jours",
                 "Bilans du mois", "Imprimante de ticket", "Ticket de caisse", "Paiement mobile", "Prix au poids",
-                "Délais d'annulation et de retour", "Changer mon mot de passe", "Déconnecter tous les appareils",
-                "Confidentialité", "Conditions d'utilisation", "Administration" }));
+                "Facture", "Délais d'annulation et de retour", "Changer mon mot de passe",
+                "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -669,6 +671,34 @@ private slots:
         j.tap("Pointage Mobile Money");
         QTRY_VERIFY(j.find("pointage-mm-102-RECEIVED"));
         j.snapshot("pointage-mobile-money");
+        // Invoice settings: the demo shop's mentions, signature and stamp, then the signature pad with a drawing.
+        j.app->navigator()->popUntil("accueil-boutique");
+        j.openSheet();
+        j.tap("Facture");
+        QTRY_VERIFY(j.shows("En place"));
+        j.snapshot("reglages-facture");
+        {
+            QWidget* cachet = j.find("bloc-stamp");
+            auto* defilement = qobject_cast<QScrollArea*>(j.find("reglages-facture")->findChild<QScrollArea*>());
+            defilement->ensureWidgetVisible(cachet, 0, 120);
+            j.snapshot("reglages-facture-signature-et-cachet");
+        }
+        j.click("signer-a-l-ecran-bouton");
+        QTRY_VERIFY(j.find("cadre-signature"));
+        {
+            auto* cadre = qobject_cast<CadreDeSignature*>(j.find("cadre-signature"));
+            const QPoint origine = cadre->pave().topLeft().toPoint() + QPoint(120, 60);
+            QTest::mousePress(cadre, Qt::LeftButton, {}, origine);
+            for (int i = 1; i <= 24; ++i)
+                QTest::mouseMove(cadre, origine + QPoint(30 * i, int(70 * std::sin(i * 0.9)) + 4 * i));
+            QTest::mouseRelease(cadre, Qt::LeftButton, {}, origine + QPoint(720, 90));
+        }
+        j.snapshot("signature-a-l-ecran");
+        // The pad holds the back action while something is drawn.
+        QVERIFY(j.app->navigator()->maybePop());
+        QTRY_VERIFY(j.shows("Abandonner la signature ?"));
+        j.click("abandonner-signature");
+        QTRY_VERIFY(!j.find("cadre-signature"));
         // The 30-day cash forecast on the demo's own day: the question, then the forecast once a balance is typed.
         {
             const QDateTime before = j.t.clock.now();

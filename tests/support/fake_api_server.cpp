@@ -69,6 +69,28 @@ FakeResponse FakeResponse::delayed(int ms) const
     return copy;
 }
 
+QHash<QString, QByteArray> RecordedRequest::multipartFields() const
+{
+    QHash<QString, QByteArray> out;
+    const QByteArray type = header("content-type");
+    const QByteArray boundary = "--" + type.mid(type.indexOf("boundary=") + 9).replace("\"", "");
+    qsizetype at = body.indexOf(boundary);
+    while (at >= 0) {
+        const qsizetype start = at + boundary.size() + 2;
+        const qsizetype next = body.indexOf(boundary, start);
+        if (next < 0)
+            break;
+        const QByteArray chunk = body.mid(start, next - start - 2);
+        const qsizetype split = chunk.indexOf("\r\n\r\n");
+        const QByteArray headers = chunk.left(split);
+        const qsizetype name = headers.indexOf("name=\"");
+        const QByteArray key = headers.mid(name + 6, headers.indexOf('"', name + 6) - name - 6);
+        out.insert(QString::fromUtf8(key), chunk.mid(split + 4));
+        at = next;
+    }
+    return out;
+}
+
 QJsonValue RecordedRequest::json() const
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);

@@ -48,6 +48,8 @@ struct RecordedRequest
     bool hasHeader(const QByteArray& name) const { return headers.contains(name.toLower()); }
     QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
     QJsonValue json() const;
+    // The parts of a multipart body by field name, read loosely (the part's content, headers dropped).
+    QHash<QString, QByteArray> multipartFields() const;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 with a free port: answers chosen per method and path,

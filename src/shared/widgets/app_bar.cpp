@@ -84,5 +84,5 @@ void AppBar::goBack()
         return;
     }
     if (Navigator* navigator = Navigator::of(this))
-        navigator->close(this) || navigator->maybePop();
+        navigator->retourDepuis(this);
 }

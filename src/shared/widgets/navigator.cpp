@@ -312,8 +312,23 @@ bool Navigator::maybePop()
         return false;
     if (!canPop())
         return false;
+    if (auto* retenue = dynamic_cast<RetientLeRetour*>(top.content.data()); top.kind == Kind::route && retenue)
+        if (retenue->retenirLeRetour())
+            return true;
     pop();
     return true;
+}
+
+bool Navigator::retourDepuis(const QWidget* widget)
+{
+    const int index = indexHolding(widget);
+    if (index < 0)
+        return maybePop();
+    const Entry& entry = m_entries.at(index);
+    if (auto* retenue = dynamic_cast<RetientLeRetour*>(entry.content.data()); entry.kind == Kind::route && retenue)
+        if (retenue->retenirLeRetour())
+            return true;
+    return close(widget) || maybePop();
 }
 
 bool Navigator::canPop() const

@@ -22,6 +22,15 @@ struct SnackBar
     bool error = false; // painted red, for a failure
 };
 
+// A route that may hold the back action (Escape, the bar's back arrow), for instance to ask first.
+class RetientLeRetour
+{
+public:
+    virtual ~RetientLeRetour() = default;
+    // True when the route takes this back action over: it then closes itself, or stays.
+    virtual bool retenirLeRetour() = 0;
+};
+
 // The stack of screens, with dialogs and bottom sheets drawn inside it above the routes and snack bars
 // above everything. Every pushed entry completes, when it goes away, with the result it was closed with
 // (an invalid QVariant when none).
@@ -52,8 +61,12 @@ public:
     bool close(const QWidget* widget, const QVariant& result = {});
     // Closes entries from the top until the top one is the route named `name` or the first route.
     void popUntil(const QString& name);
-    // The back action: closes the top overlay when dismissible, else the top route when not the first.
+    // The back action: closes the top overlay when dismissible, else the top route when not the first and
+    // when it does not hold the action (RetientLeRetour).
     bool maybePop();
+    // The back action of the route holding `widget` (its bar's back arrow): that route closes unless it
+    // holds the action; without one, maybePop.
+    bool retourDepuis(const QWidget* widget);
     bool canPop() const;
 
     int depth() const { return static_cast<int>(m_entries.size()); }

@@ -102,29 +102,6 @@ void seed(DemoExpenses& data)
         });
 }
 
-// Multipart fields of an upload, read loosely: enough for the demo to list what was sent.
-QHash<QString, QByteArray> fields(const RecordedRequest& request)
-{
-    QHash<QString, QByteArray> out;
-    const QByteArray type = request.header("content-type");
-    const QByteArray boundary = "--" + type.mid(type.indexOf("boundary=") + 9).replace("\"", "");
-    qsizetype at = request.body.indexOf(boundary);
-    while (at >= 0) {
-        const qsizetype start = at + boundary.size() + 2;
-        const qsizetype next = request.body.indexOf(boundary, start);
-        if (next < 0)
-            break;
-        const QByteArray chunk = request.body.mid(start, next - start - 2);
-        const qsizetype split = chunk.indexOf("\r\n\r\n");
-        const QByteArray headers = chunk.left(split);
-        const qsizetype name = headers.indexOf("name=\"");
-        const QByteArray key = headers.mid(name + 6, headers.indexOf('"', name + 6) - name - 6);
-        out.insert(QString::fromUtf8(key), chunk.mid(split + 4));
-        at = next;
-    }
-    return out;
-}
-
 } // namespace
 
 void installDemoExpense(DemoApi& demo)
@@ -163,7 +140,7 @@ void installDemoExpense(DemoApi& demo)
         QJsonArray& history = data->history[shopId];
         QJsonArray& rules = data->rules[shopId];
         if (area == "expenses" && r.method == "POST" && id.isEmpty()) {
-            const auto f = fields(r);
+            const auto f = r.multipartFields();
             QJsonObject e = line("EXPENSE", QUuid::createUuid().toString(QUuid::WithoutBraces),
                 { { "category", QString::fromUtf8(f.value("category")) }, { "amount", f.value("amount").toDouble() },
                     { "paymentMethod", QString::fromUtf8(f.value("paymentMethod")) },

@@ -2,35 +2,148 @@
 
 #include "demo_api.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
 #include <memory>
+
+namespace {
+
+struct DemoInvoice
+{
+    QHash<QString, QJsonObject> settings; // by shop
+    QHash<QString, QByteArray> images; // by shop + ":" + "signature" or "stamp"
+};
+
+QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A hand-written looking signature in the invoices' dark blue, on a transparent background.
+QByteArray signatureDeDemo()
+{
+    QImage image(600, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(0x1B, 0x2A, 0x6B), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    QPainterPath path(QPointF(30, 140));
+    path.cubicTo(QPointF(80, 20), QPointF(120, 30), QPointF(140, 120));
+    path.cubicTo(QPointF(160, 190), QPointF(220, 40), QPointF(260, 110));
+    path.cubicTo(QPointF(300, 170), QPointF(340, 60), QPointF(390, 100));
+    path.cubicTo(QPointF(440, 140), QPointF(500, 80), QPointF(570, 90));
+    painter.drawPath(path);
+    painter.drawLine(QPointF(60, 165), QPointF(520, 150));
+    return png(image);
+}
+
+// A round shop stamp in blue ink, a star at its centre.
+QByteArray cachetDeDemo()
+{
+    QImage image(320, 320, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x1F, 0x4E, 0xA8, 210);
+    painter.setPen(QPen(ink, 8));
+    painter.drawEllipse(QRectF(12, 12, 296, 296));
+    painter.setPen(QPen(ink, 3));
+    painter.drawEllipse(QRectF(48, 48, 224, 224));
+    // No lettering: the demo runs in programs without a GUI application, where fonts cannot load.
+    QPolygonF etoile;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const double rayon = i % 2 ? 38 : 90;
+        etoile << QPointF(160 + rayon * std::cos(angle), 160 + rayon * std::sin(angle));
+    }
+    painter.setBrush(ink);
+    painter.drawPolygon(etoile);
+    return png(image);
+}
+
+QString maintenant()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+} // namespace
 
 void installDemoInvoice(DemoApi& demo)
 {
-    auto settings = std::make_shared<QHash<QString, QJsonObject>>();
+    auto state = std::make_shared<DemoInvoice>();
     DemoApi* api = &demo;
     for (const QString& shopId : { QStringLiteral("shop-demo-1"), QStringLiteral("shop-demo-2") }) {
-        settings->insert(shopId,
+        const bool pictures = shopId == QLatin1String("shop-demo-1");
+        state->settings.insert(shopId,
             QJsonObject { { "rccm", "RC/DLA/2021/B/0457" }, { "fiscalRegime", "Impôt libératoire" },
                 { "vatRate", 19.25 }, { "city", "Douala" }, { "signatory", "Awa Ndiaye, gérante" },
-                { "hasSignature", false }, { "hasStamp", false }, { "updatedAt", "2026-01-10T08:00:00Z" } });
+                { "hasSignature", pictures }, { "hasStamp", pictures }, { "updatedAt", "2026-01-10T08:00:00Z" } });
+        if (pictures) {
+            state->images.insert(shopId + ":signature", signatureDeDemo());
+            state->images.insert(shopId + ":stamp", cachetDeDemo());
+        }
         const QString path = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/invoice-settings");
-        demo.server().on("GET", path, [api, settings, shopId](const RecordedRequest& r) {
+        demo.server().on("GET", path, [api, state, shopId](const RecordedRequest& r) {
             if (!api->authorised(r))
                 return DemoApi::message(401, QStringLiteral("Session expirée."));
-            return FakeResponse::json(settings->value(shopId));
+            return FakeResponse::json(state->settings.value(shopId));
         });
-        demo.server().on("PUT", path, [api, settings, shopId](const RecordedRequest& r) {
+        demo.server().on("PUT", path, [api, state, shopId](const RecordedRequest& r) {
             if (!api->authorised(r))
                 return DemoApi::message(401, QStringLiteral("Session expirée."));
-            QJsonObject next = settings->value(shopId);
+            QJsonObject next = state->settings.value(shopId);
             const QJsonObject body = r.json().toObject();
             for (auto it = body.begin(); it != body.end(); ++it)
                 next.insert(it.key(), it.value());
-            next.insert("updatedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-            settings->insert(shopId, next);
+            next.insert("updatedAt", maintenant());
+            state->settings.insert(shopId, next);
             return FakeResponse::json(next);
         });
+        // The signature and the stamp: downloaded, uploaded as the multipart field "image", removed.
+        for (const QString& chemin : { QStringLiteral("signature"), QStringLiteral("stamp") }) {
+            const QString key = shopId + QLatin1Char(':') + chemin;
+            const QString flag
+                = chemin == QLatin1String("signature") ? QStringLiteral("hasSignature") : QStringLiteral("hasStamp");
+            const auto changer = [state, shopId, key, flag](std::optional<QByteArray> image) {
+                if (image)
+                    state->images.insert(key, *image);
+                else
+                    state->images.remove(key);
+                QJsonObject next = state->settings.value(shopId);
+                next.insert(flag, image.has_value());
+                next.insert("updatedAt", maintenant());
+                state->settings.insert(shopId, next);
+                return FakeResponse::json(next);
+            };
+            demo.server().on("GET", path + QLatin1Char('/') + chemin, [api, state, key](const RecordedRequest& r) {
+                if (!api->authorised(r))
+                    return DemoApi::message(401, QStringLiteral("Session expirée."));
+                return state->images.contains(key) ? FakeResponse::bytes(state->images.value(key), "image/png")
+                                                   : DemoApi::message(404, QStringLiteral("Aucune image."));
+            });
+            demo.server().on("POST", path + QLatin1Char('/') + chemin, [api, changer](const RecordedRequest& r) {
+                if (!api->authorised(r))
+                    return DemoApi::message(401, QStringLiteral("Session expirée."));
+                const QByteArray image = r.multipartFields().value(QStringLiteral("image"));
+                if (image.isEmpty())
+                    return DemoApi::message(400, QStringLiteral("Aucune image reçue."));
+                return changer(image);
+            });
+            demo.server().on("DELETE", path + QLatin1Char('/') + chemin, [api, changer](const RecordedRequest& r) {
+                if (!api->authorised(r))
+                    return DemoApi::message(401, QStringLiteral("Session expirée."));
+                return changer(std::nullopt);
+            });
+        }
     }
 }

@@ -5,7 +5,6 @@
 #include "features/administration/domain/champs_json.h"
 
 #include <QJsonArray>
-#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -61,15 +60,6 @@ double MoisDeCommissions::totalDesCommissions() const
     for (const LigneCommission& ligne : employees)
         total += ligne.commission;
     return total;
-}
-
-QString texteDuTaux(double taux, QChar separateur)
-{
-    if (taux == std::trunc(taux))
-        return QString::number(qint64(taux));
-    QString texte = QString::number(taux, 'g', QLocale::FloatingPointShortest);
-    texte.replace(QLatin1Char('.'), separateur);
-    return texte;
 }
 
 QString phraseDeCalcul(const LigneCommission& ligne, const QString& currency, bool mine)

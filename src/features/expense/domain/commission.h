@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/formatting/taux_format.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -33,9 +35,6 @@ struct MoisDeCommissions
     // Every row counts, whatever a screen's filter shows.
     double totalDesCommissions() const;
 };
-
-// A rate as written on the cards ("2,5", "5") or, with `separateur` '.', in the rate dialog.
-QString texteDuTaux(double taux, QChar separateur = QLatin1Char(','));
 
 // How a row's commission was worked out, in the personal view's words or the shop's.
 QString phraseDeCalcul(const LigneCommission& ligne, const QString& currency, bool mine);
