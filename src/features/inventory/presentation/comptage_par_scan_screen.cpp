@@ -44,8 +44,10 @@ QLabel* nomSurDeuxLignes(const QString& name)
 void viderLaColonne(QVBoxLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
 }
@@ -147,7 +149,6 @@ ComptageParScanScreen::ComptageParScanScreen(ProviderContainer& container, Shop 
     m_resume->setObjectName(QStringLiteral("resume-du-comptage"));
     m_resume->setWordWrap(true);
     upperLayout->addWidget(m_resume);
-    upperLayout->addStretch(1);
     auto* upperScroll = new QScrollArea;
     upperScroll->setObjectName(QStringLiteral("zone-de-scan"));
     upperScroll->setWidgetResizable(true);
@@ -192,8 +193,21 @@ void ComptageParScanScreen::lireCode(const QString& code)
 void ComptageParScanScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (auto* upper = findChild<QScrollArea*>(QStringLiteral("zone-de-scan")))
-        upper->setMaximumHeight(int(height() * 0.55));
+    ajusterLaZoneDeScan();
+}
+
+void ComptageParScanScreen::ajusterLaZoneDeScan()
+{
+    // As tall as its content, at most 55 % of the screen; the scanned list takes the rest.
+    auto* upper = findChild<QScrollArea*>(QStringLiteral("zone-de-scan"));
+    if (!upper || !upper->widget())
+        return;
+    QWidget* content = upper->widget();
+    content->layout()->activate();
+    const int width = upper->viewport()->width();
+    const int wanted
+        = (content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height()) + 2;
+    upper->setFixedHeight(qMin(wanted, int(height() * 0.55)));
 }
 
 void ComptageParScanScreen::render()
@@ -219,6 +233,9 @@ void ComptageParScanScreen::render()
     }
     m_liste->addStretch(1);
 
+    ajusterLaZoneDeScan();
+    // Once the new cards are laid out, their wrapped lines known.
+    QTimer::singleShot(0, this, [this] { ajusterLaZoneDeScan(); });
     m_terminer->setLoading(m_applying);
     m_terminer->setDisabledFlag(m_applying || (scannes.isEmpty() && m_comptage.rayonsOuverts().isEmpty()));
 }

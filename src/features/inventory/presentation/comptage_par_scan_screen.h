@@ -49,6 +49,7 @@ signals:
 
 private:
     void resizeEvent(QResizeEvent* event) override;
+    void ajusterLaZoneDeScan();
     QCoro::Task<> appliquer();
     QCoro::Task<> quitter();
     void render();

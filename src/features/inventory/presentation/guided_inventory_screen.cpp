@@ -43,8 +43,10 @@ const QString kRefusDeComptage = QStringLiteral("Le comptage n’a pas pu être 
 void vider(QVBoxLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
 }
