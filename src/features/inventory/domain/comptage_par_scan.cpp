@@ -21,8 +21,12 @@ ComptageParScan::ComptageParScan(
     : m_shopId(std::move(shopId)), m_produits(std::move(produits)), m_variantes(std::move(variantes))
 {
     m_positions.reserve(m_produits.size());
-    for (qsizetype i = 0; i < m_produits.size(); ++i)
-        m_positions.insert(m_produits.at(i).id, i);
+    for (qsizetype i = 0; i < m_produits.size(); ++i) {
+        const Product& p = m_produits.at(i);
+        m_positions.insert(p.id, i);
+        if (seCompteParScan(p))
+            m_parRayon[rayonDInventaire(p)].append(i);
+    }
     if (rayon && !produitsDuRayon(*rayon).isEmpty()) {
         m_rayons.append(*rayon);
         m_retour = phraseDuRayon(*rayon);
@@ -54,10 +58,8 @@ const Product* ComptageParScan::produit(const QString& productId) const
 QList<Product> ComptageParScan::produitsDuRayon(const QString& rayon) const
 {
     QList<Product> out;
-    for (const Product& p : m_produits) {
-        if (seCompteParScan(p) && rayonDInventaire(p) == rayon)
-            out.append(p);
-    }
+    for (const qsizetype i : m_parRayon.value(rayon))
+        out.append(m_produits.at(i));
     return out;
 }
 

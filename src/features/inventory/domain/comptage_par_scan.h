@@ -58,6 +58,8 @@ private:
     QList<Product> m_produits;
     QList<ProductVariant> m_variantes;
     QHash<QString, qsizetype> m_positions;
+    // The products counted one scan at a time, by rayon, in input order.
+    QHash<QString, QList<qsizetype>> m_parRayon;
     std::unique_ptr<IndexDesCodes> m_index;
     QHash<QString, double> m_comptes;
     QStringList m_scannes;

@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -164,6 +165,7 @@ ComptageParScanScreen::ComptageParScanScreen(ProviderContainer& container, Shop 
     m_liste = new QVBoxLayout(list);
     m_liste->setContentsMargins(16, 8, 16, 8);
     m_liste->setSpacing(4);
+    m_liste->addStretch(1);
     auto* listScroll = new QScrollArea;
     listScroll->setObjectName(QStringLiteral("liste-scannee"));
     listScroll->setWidgetResizable(true);
@@ -216,9 +218,23 @@ void ComptageParScanScreen::render()
     m_feedback->setText(retour.value_or(QString()));
     m_feedback->setVisible(retour.has_value());
 
-    viderLaColonne(m_cartes);
-    for (const QString& rayon : m_comptage.rayonsOuverts())
-        m_cartes->addWidget(carteDeRayon(rayon));
+    if (m_ordreDesCartes != m_comptage.rayonsOuverts()) {
+        viderLaColonne(m_cartes);
+        m_cartesDeRayon.clear();
+        m_ordreDesCartes = m_comptage.rayonsOuverts();
+        for (const QString& rayon : m_ordreDesCartes) {
+            m_cartesDeRayon.insert(rayon, carteDeRayon(rayon));
+            m_cartes->addWidget(m_cartesDeRayon.value(rayon).frame);
+        }
+    }
+    for (auto it = m_cartesDeRayon.cbegin(); it != m_cartesDeRayon.cend(); ++it) {
+        const int total = int(m_comptage.produitsDuRayon(it.key()).size());
+        const int comptes = total - int(m_comptage.restantsDuRayon(it.key()).size());
+        it->progression->setText(progressionDuRayon(comptes, total));
+        it->bar->setRange(0, qMax(total, 1));
+        it->bar->setValue(total == 0 ? 0 : qBound(0, comptes, total));
+        it->restants->setText(total >= 1 && comptes >= total ? QStringLiteral("Voir") : QStringLiteral("Restants"));
+    }
 
     const QStringList& scannes = m_comptage.scannes();
     m_resume->setText(scannes.isEmpty()
@@ -226,12 +242,7 @@ void ComptageParScanScreen::render()
             : QString::number(scannes.size()) + QStringLiteral(" produit(s) · ")
                 + formatQuantity(m_comptage.totalCompte()) + QStringLiteral(" article(s) comptés"));
 
-    viderLaColonne(m_liste);
-    for (const QString& id : scannes) {
-        if (const Product* product = m_comptage.produit(id))
-            m_liste->addWidget(ligneScannee(*product));
-    }
-    m_liste->addStretch(1);
+    rangerLesLignes();
 
     ajusterLaZoneDeScan();
     // Once the new cards are laid out, their wrapped lines known.
@@ -240,36 +251,33 @@ void ComptageParScanScreen::render()
     m_terminer->setDisabledFlag(m_applying || (scannes.isEmpty() && m_comptage.rayonsOuverts().isEmpty()));
 }
 
-QWidget* ComptageParScanScreen::carteDeRayon(const QString& rayon)
+ComptageParScanScreen::CarteDeRayon ComptageParScanScreen::carteDeRayon(const QString& rayon)
 {
-    const int total = int(m_comptage.produitsDuRayon(rayon).size());
-    const int comptes = total - int(m_comptage.restantsDuRayon(rayon).size());
     const QColor couleur = QColor::fromRgb(couleurDuRayon(rayon));
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("carte-rayon-") + rayon);
+    CarteDeRayon carte;
+    carte.frame = new QFrame;
+    carte.frame->setObjectName(QStringLiteral("carte-rayon-") + rayon);
     QColor fond = couleur;
     fond.setAlpha(28);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-left: 5px solid %3; border-radius: 8px; }")
-                            .arg(card->objectName(), fond.name(QColor::HexArgb), couleur.name()));
-    auto* layout = new QHBoxLayout(card);
+    carte.frame->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border-left: 5px solid %3; border-radius: 8px; }")
+            .arg(carte.frame->objectName(), fond.name(QColor::HexArgb), couleur.name()));
+    auto* layout = new QHBoxLayout(carte.frame);
     layout->setContentsMargins(12, 8, 8, 8);
     auto* column = new QVBoxLayout;
-    QLabel* name = styledLabel(rayon, TextRole::titleSmall);
-    column->addWidget(name);
-    column->addWidget(styledLabel(progressionDuRayon(comptes, total), TextRole::bodySmall));
-    auto* bar = new QProgressBar;
-    bar->setTextVisible(false);
-    bar->setMaximumHeight(6);
-    bar->setRange(0, qMax(total, 1));
-    bar->setValue(total == 0 ? 0 : qBound(0, comptes, total));
-    column->addWidget(bar);
+    column->addWidget(styledLabel(rayon, TextRole::titleSmall));
+    carte.progression = styledLabel(QString(), TextRole::bodySmall);
+    column->addWidget(carte.progression);
+    carte.bar = new QProgressBar;
+    carte.bar->setTextVisible(false);
+    carte.bar->setMaximumHeight(6);
+    column->addWidget(carte.bar);
     layout->addLayout(column, 1);
-    auto* restants
-        = new QPushButton(total >= 1 && comptes >= total ? QStringLiteral("Voir") : QStringLiteral("Restants"));
-    restants->setObjectName(QStringLiteral("restants-") + rayon);
-    restants->setProperty("variant", QStringLiteral("text"));
-    connect(restants, &QPushButton::clicked, this, [this, rayon] { montrerLesRestants(rayon); });
-    layout->addWidget(restants);
+    carte.restants = new QPushButton;
+    carte.restants->setObjectName(QStringLiteral("restants-") + rayon);
+    carte.restants->setProperty("variant", QStringLiteral("text"));
+    connect(carte.restants, &QPushButton::clicked, this, [this, rayon] { montrerLesRestants(rayon); });
+    layout->addWidget(carte.restants);
     auto* fermer = new QToolButton;
     fermer->setObjectName(QStringLiteral("fermer-rayon-") + rayon);
     fermer->setIcon(appIcon(AppIcon::close, AppColors::onSurfaceVariant));
@@ -279,10 +287,44 @@ QWidget* ComptageParScanScreen::carteDeRayon(const QString& rayon)
         render();
     });
     layout->addWidget(fermer);
-    return card;
+    return carte;
 }
 
-QWidget* ComptageParScanScreen::ligneScannee(const Product& product)
+void ComptageParScanScreen::rangerLesLignes()
+{
+    // Rows are kept across scans: a scan only moves its row to the top and changes its count.
+    const QStringList& scannes = m_comptage.scannes();
+    const QSet<QString> wanted(scannes.cbegin(), scannes.cend());
+    for (auto it = m_lignes.begin(); it != m_lignes.end();) {
+        if (!wanted.contains(it.key())) {
+            m_liste->removeWidget(it->row);
+            it->row->hide();
+            it->row->deleteLater();
+            it = m_lignes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    int position = 0;
+    for (const QString& id : scannes) {
+        auto found = m_lignes.find(id);
+        if (found == m_lignes.end()) {
+            const Product* product = m_comptage.produit(id);
+            if (!product)
+                continue;
+            found = m_lignes.insert(id, ligneScannee(*product));
+        }
+        found->count->setText(formatQuantity(m_comptage.compte(id)));
+        QLayoutItem* item = m_liste->itemAt(position);
+        if (!item || item->widget() != found->row) {
+            m_liste->removeWidget(found->row);
+            m_liste->insertWidget(position, found->row);
+        }
+        ++position;
+    }
+}
+
+ComptageParScanScreen::LigneScannee ComptageParScanScreen::ligneScannee(const Product& product)
 {
     auto* row = new Carte;
     row->setObjectName(QStringLiteral("scanne-") + product.id);
@@ -318,7 +360,7 @@ QWidget* ComptageParScanScreen::ligneScannee(const Product& product)
         render();
     });
     layout->addWidget(plus);
-    return row;
+    return { row, count };
 }
 
 QCoro::Task<> ComptageParScanScreen::saisirLeCompte(QString productId)

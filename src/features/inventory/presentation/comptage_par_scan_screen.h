@@ -7,12 +7,15 @@
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QWidget>
 #include <optional>
 
 class ChampDeCodeInventaire;
 class LoadingFilledButton;
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QVBoxLayout;
 
 // The quantity typed for one scanned product instead of scanning every unit: a number, or none when
@@ -53,8 +56,22 @@ private:
     QCoro::Task<> appliquer();
     QCoro::Task<> quitter();
     void render();
-    QWidget* carteDeRayon(const QString& rayon);
-    QWidget* ligneScannee(const Product& product);
+    // An open rayon's card: its progress is rewritten at each scan, the card kept.
+    struct CarteDeRayon
+    {
+        QWidget* frame = nullptr;
+        QLabel* progression = nullptr;
+        QProgressBar* bar = nullptr;
+        QPushButton* restants = nullptr;
+    };
+    CarteDeRayon carteDeRayon(const QString& rayon);
+    struct LigneScannee
+    {
+        QWidget* row = nullptr;
+        QPushButton* count = nullptr;
+    };
+    LigneScannee ligneScannee(const Product& product);
+    void rangerLesLignes();
 
     ProviderContainer& m_container;
     Shop m_shop;
@@ -66,4 +83,7 @@ private:
     QLabel* m_resume;
     QVBoxLayout* m_liste;
     LoadingFilledButton* m_terminer;
+    QHash<QString, LigneScannee> m_lignes;
+    QStringList m_ordreDesCartes;
+    QHash<QString, CarteDeRayon> m_cartesDeRayon;
 };

@@ -95,6 +95,7 @@ struct Inventaire
         QSignalSpy loaded(screen, &GuidedInventoryScreen::chargementTermine);
         harness->show(screen);
         QVERIFY(loaded.wait(5000));
+        harness->settle();
         QSignalSpy opened(screen, &GuidedInventoryScreen::actionTerminee);
         QVERIFY(harness->click(QStringLiteral("rayon-") + kRayon));
         QVERIFY(!opened.isEmpty() || opened.wait(5000));
