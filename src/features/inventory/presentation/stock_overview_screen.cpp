@@ -208,10 +208,11 @@ QCoro::Task<> StockOverviewScreen::load()
     QPointer<StockOverviewScreen> self(this);
     m_loading = true;
     render();
-    chargerNonEnvoyes();
-    rafraichirCatalogue();
+    // The estimate from the device's copy first: the database answers in order, and it gives the first rows.
     auto chargement = std::make_shared<Chargement>();
     auto estimation = estimer(chargement);
+    chargerNonEnvoyes();
+    rafraichirCatalogue();
 
     bool failed = false;
     QList<Product> serverList;
