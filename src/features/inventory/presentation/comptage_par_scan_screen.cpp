@@ -42,17 +42,6 @@ QLabel* nomSurDeuxLignes(const QString& name)
     return label;
 }
 
-void viderLaColonne(QVBoxLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 // One discrepancy of the finishing dialog: name, stock → count and the difference.
 QWidget* ligneDEcart(const Product& product, double count)
 {
@@ -75,6 +64,26 @@ QWidget* ligneDEcart(const Product& product, double count)
 }
 
 } // namespace
+
+void viderLaColonneDeComptage(QVBoxLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+QScrollArea* zoneDefilanteDeComptage(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    return scroll;
+}
 
 std::optional<double> DialogueQuantite::lire(const QString& texte)
 {
@@ -150,11 +159,8 @@ ComptageParScanScreen::ComptageParScanScreen(ProviderContainer& container, Shop 
     m_resume->setObjectName(QStringLiteral("resume-du-comptage"));
     m_resume->setWordWrap(true);
     upperLayout->addWidget(m_resume);
-    auto* upperScroll = new QScrollArea;
+    QScrollArea* upperScroll = zoneDefilanteDeComptage(upper);
     upperScroll->setObjectName(QStringLiteral("zone-de-scan"));
-    upperScroll->setWidgetResizable(true);
-    upperScroll->setFrameShape(QFrame::NoFrame);
-    upperScroll->setWidget(upper);
     layout->addWidget(upperScroll);
 
     auto* divider = new QFrame;
@@ -166,11 +172,8 @@ ComptageParScanScreen::ComptageParScanScreen(ProviderContainer& container, Shop 
     m_liste->setContentsMargins(16, 8, 16, 8);
     m_liste->setSpacing(4);
     m_liste->addStretch(1);
-    auto* listScroll = new QScrollArea;
+    QScrollArea* listScroll = zoneDefilanteDeComptage(list);
     listScroll->setObjectName(QStringLiteral("liste-scannee"));
-    listScroll->setWidgetResizable(true);
-    listScroll->setFrameShape(QFrame::NoFrame);
-    listScroll->setWidget(list);
     layout->addWidget(listScroll, 1);
 
     m_terminer = new LoadingFilledButton(
@@ -219,7 +222,7 @@ void ComptageParScanScreen::render()
     m_feedback->setVisible(retour.has_value());
 
     if (m_ordreDesCartes != m_comptage.rayonsOuverts()) {
-        viderLaColonne(m_cartes);
+        viderLaColonneDeComptage(m_cartes);
         m_cartesDeRayon.clear();
         m_ordreDesCartes = m_comptage.rayonsOuverts();
         for (const QString& rayon : m_ordreDesCartes) {
@@ -417,11 +420,7 @@ QCoro::Task<> ComptageParScanScreen::montrerLesRestants(QString rayon)
             column->addWidget(entry);
         }
         column->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(list);
-        layout->addWidget(scroll, 1);
+        layout->addWidget(zoneDefilanteDeComptage(list), 1);
     }
     auto showing = navigator->showBottomSheet(sheet);
     const QVariant chosen = co_await std::move(showing);
@@ -453,10 +452,7 @@ QCoro::Task<> ComptageParScanScreen::terminer()
             column->addWidget(ligneDEcart(*p, m_comptage.compte(id)));
     }
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(lines);
+    auto* scroll = zoneDefilanteDeComptage(lines);
     scroll->setMaximumHeight(320);
     dialog->content()->addWidget(scroll);
     QCheckBox* zero = nullptr;

@@ -18,6 +18,13 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
+class QScrollArea;
+
+// Removes and deletes the widgets of a column that is drawn again (hidden at once, deleted later).
+void viderLaColonneDeComptage(QVBoxLayout* layout);
+// `content` in a frameless area that scrolls, resized with it.
+QScrollArea* zoneDefilanteDeComptage(QWidget* content);
+
 // The quantity typed for one scanned product instead of scanning every unit: a number, or none when
 // cancelled or unreadable.
 class DialogueQuantite

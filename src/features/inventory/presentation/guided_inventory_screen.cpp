@@ -40,26 +40,6 @@ namespace {
 
 const QString kRefusDeComptage = QStringLiteral("Le comptage n’a pas pu être enregistré sur ce téléphone. Réessayez.");
 
-void vider(QVBoxLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
-QScrollArea* defilant(QWidget* content)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    return scroll;
-}
-
 QLabel* icone(AppIcon icon, const QColor& color, int size = 24)
 {
     auto* label = new QLabel;
@@ -142,7 +122,7 @@ GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop 
     m_picker = new QVBoxLayout(picker);
     m_picker->setContentsMargins(16, 12, 16, 16);
     m_picker->setSpacing(8);
-    m_pages->addWidget(defilant(picker));
+    m_pages->addWidget(zoneDefilanteDeComptage(picker));
 
     auto* rayon = new QWidget;
     auto* rayonLayout = new QVBoxLayout(rayon);
@@ -165,7 +145,7 @@ GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop 
     m_lignes = new QVBoxLayout(rows);
     m_lignes->setContentsMargins(0, 0, 0, 16);
     m_lignes->setSpacing(6);
-    rayonLayout->addWidget(defilant(rows), 1);
+    rayonLayout->addWidget(zoneDefilanteDeComptage(rows), 1);
     m_pages->addWidget(rayon);
     layout->addLayout(m_pages, 1);
 
@@ -410,16 +390,15 @@ QCoro::Task<> GuidedInventoryScreen::envoyerPuisCompter()
     }
 }
 
-QCoro::Task<bool> GuidedInventoryScreen::enregistrerLeComptage(Product product, double quantite)
+QCoro::Task<bool> GuidedInventoryScreen::mettreEnFile(QCoro::Task<> mouvement, Product product, double quantite)
 {
     QPointer<GuidedInventoryScreen> self(this);
-    InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
     QString failure;
     try {
-        auto recording = stock.recordAdjustment(m_shop.id, product.id, quantite, noteDuRayon());
-        co_await std::move(recording);
-        auto saving = stock.recordCountProgress(
-            m_shop.id, rayonDInventaire(product), product.id, quantite, product.stockOnHand());
+        co_await std::move(mouvement);
+        auto saving = m_container.read(inventoryRepositoryProvider)
+                          .recordCountProgress(
+                              m_shop.id, rayonDInventaire(product), product.id, quantite, product.stockOnHand());
         co_await std::move(saving);
     } catch (const CorrectionDeStockRefusee&) {
         failure = CorrectionDeStockRefusee::texte();
@@ -432,7 +411,16 @@ QCoro::Task<bool> GuidedInventoryScreen::enregistrerLeComptage(Product product, 
         co_return false;
     }
     envoyerPuisCompter();
-    if (!self)
+    co_return bool(self);
+}
+
+QCoro::Task<bool> GuidedInventoryScreen::enregistrerLeComptage(Product product, double quantite)
+{
+    QPointer<GuidedInventoryScreen> self(this);
+    auto recording = m_container.read(inventoryRepositoryProvider)
+                         .recordAdjustment(m_shop.id, product.id, quantite, noteDuRayon());
+    auto queueing = mettreEnFile(std::move(recording), product, quantite);
+    if (!co_await std::move(queueing) || !self)
         co_return false;
     m_comptes.insert(product.id);
     afficherLeComptage(product.id, quantite);
@@ -489,9 +477,7 @@ QCoro::Task<> GuidedInventoryScreen::showQuickCountDialog(QString productId)
         co_return;
     const Product product = *found;
     if (product.variantAxis1Label) {
-        QVariantMap argument { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
-            { QStringLiteral("productId"), product.id } };
-        auto opening = ouvrirEcranLie(QStringLiteral("declinaisons-produit"), argument);
+        auto opening = ouvrirEcranLie(QStringLiteral("declinaisons-produit"), argumentProduit(product.id));
         const bool opened = co_await std::move(opening);
         if (self && opened) {
             m_comptes.insert(product.id);
@@ -544,6 +530,22 @@ QCoro::Task<> GuidedInventoryScreen::informer(QString titre, QString texte)
     co_await std::move(showing);
 }
 
+QVariantMap GuidedInventoryScreen::argumentProduit(const QString& productId) const
+{
+    return { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("productId"), productId } };
+}
+
+QCoro::Task<> GuidedInventoryScreen::ouvrirPuisRecharger(QString nom, QString productId)
+{
+    QPointer<GuidedInventoryScreen> self(this);
+    auto opening = ouvrirEcranLie(nom, argumentProduit(productId));
+    co_await std::move(opening);
+    if (self) {
+        auto loading = load();
+        co_await std::move(loading);
+    }
+}
+
 QCoro::Task<bool> GuidedInventoryScreen::ouvrirEcranLie(QString nom, QVariantMap argument)
 {
     const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(nom);
@@ -566,9 +568,7 @@ QCoro::Task<> GuidedInventoryScreen::compterDesEnsemblesComplets(Product product
     if (!self || !result)
         co_return;
     if (result->choix == ComptageEnsembles::versLesMorceaux) {
-        QVariantMap argument { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
-            { QStringLiteral("productId"), product.id } };
-        auto opening = ouvrirEcranLie(QStringLiteral("morceaux-produit"), argument);
+        auto opening = ouvrirEcranLie(QStringLiteral("morceaux-produit"), argumentProduit(product.id));
         co_await std::move(opening);
         if (!self)
             co_return;
@@ -581,26 +581,10 @@ QCoro::Task<> GuidedInventoryScreen::compterDesEnsemblesComplets(Product product
         co_return;
     }
     const double counted = result->ensembles.value_or(0);
-    InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
-    QString failure;
-    try {
-        auto recording = stock.recordComposedAdjustment(m_shop.id, product.id, counted, noteDuRayon());
-        co_await std::move(recording);
-        auto saving = stock.recordCountProgress(
-            m_shop.id, rayonDInventaire(product), product.id, counted, product.stockOnHand());
-        co_await std::move(saving);
-    } catch (const CorrectionDeStockRefusee&) {
-        failure = CorrectionDeStockRefusee::texte();
-    } catch (...) {
-        failure = kRefusDeComptage;
-    }
-    if (!failure.isEmpty()) {
-        if (self)
-            snack(failure, 6000);
-        co_return;
-    }
-    envoyerPuisCompter();
-    if (!self)
+    auto recording = m_container.read(inventoryRepositoryProvider)
+                         .recordComposedAdjustment(m_shop.id, product.id, counted, noteDuRayon());
+    auto queueing = mettreEnFile(std::move(recording), product, counted);
+    if (!co_await std::move(queueing) || !self)
         co_return;
     m_comptes.insert(product.id);
     if (const Product* current = trouver(product.id))
@@ -813,61 +797,43 @@ QCoro::Task<> GuidedInventoryScreen::showScannedProductChoice(Product product)
         co_await std::move(counting);
         co_return;
     }
-    QVariantMap argument { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
-        { QStringLiteral("productId"), product.id } };
-    auto opening = ouvrirEcranLie(QStringLiteral("fiche-produit"), argument);
+    auto opening = ouvrirPuisRecharger(QStringLiteral("fiche-produit"), product.id);
     co_await std::move(opening);
-    if (self) {
-        auto loading = load();
-        co_await std::move(loading);
-    }
 }
 
 QCoro::Task<> GuidedInventoryScreen::showScannedPartChoice(Product product, ProductPart part)
 {
-    QPointer<GuidedInventoryScreen> self(this);
-    auto asking = choixDeDeux(this, product.name + QStringLiteral(" — ") + part.name,
-        QStringLiteral("Compter ce morceau"), QStringLiteral("Voir tous les morceaux"), QStringLiteral("list"));
-    const QString answer = co_await std::move(asking);
-    if (!self || answer.isEmpty())
-        co_return;
-    if (answer == QLatin1String("count")) {
-        auto counting = compterLeMorceau(product, part);
-        co_await std::move(counting);
-        co_return;
-    }
-    QVariantMap argument { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
-        { QStringLiteral("productId"), product.id } };
-    auto opening = ouvrirEcranLie(QStringLiteral("morceaux-produit"), argument);
-    co_await std::move(opening);
-    if (self) {
-        auto loading = load();
-        co_await std::move(loading);
-    }
+    auto choosing
+        = choixDUnElement(product.name + QStringLiteral(" — ") + part.name, QStringLiteral("Compter ce morceau"),
+            QStringLiteral("Voir tous les morceaux"), QStringLiteral("morceaux-produit"), product.id,
+            [this, product, part] { return compterLeMorceau(product, part); });
+    co_await std::move(choosing);
 }
 
 QCoro::Task<> GuidedInventoryScreen::showScannedVariantChoice(Product product, ProductVariant variant)
 {
-    QPointer<GuidedInventoryScreen> self(this);
-    auto asking = choixDeDeux(this, product.name + QStringLiteral(" — ") + variant.label(),
+    auto choosing = choixDUnElement(product.name + QStringLiteral(" — ") + variant.label(),
         QStringLiteral("Compter cette déclinaison"), QStringLiteral("Voir toutes les déclinaisons"),
-        QStringLiteral("list"));
+        QStringLiteral("declinaisons-produit"), product.id,
+        [this, product, variant] { return compterLaDeclinaison(product, variant); });
+    co_await std::move(choosing);
+}
+
+QCoro::Task<> GuidedInventoryScreen::choixDUnElement(QString titre, QString compter, QString voir, QString ecran,
+    QString productId, std::function<QCoro::Task<>()> compterLElement)
+{
+    QPointer<GuidedInventoryScreen> self(this);
+    auto asking = choixDeDeux(this, titre, compter, voir, QStringLiteral("list"));
     const QString answer = co_await std::move(asking);
     if (!self || answer.isEmpty())
         co_return;
     if (answer == QLatin1String("count")) {
-        auto counting = compterLaDeclinaison(product, variant);
+        auto counting = compterLElement();
         co_await std::move(counting);
         co_return;
     }
-    QVariantMap argument { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
-        { QStringLiteral("productId"), product.id } };
-    auto opening = ouvrirEcranLie(QStringLiteral("declinaisons-produit"), argument);
+    auto opening = ouvrirPuisRecharger(ecran, productId);
     co_await std::move(opening);
-    if (self) {
-        auto loading = load();
-        co_await std::move(loading);
-    }
 }
 
 QCoro::Task<> GuidedInventoryScreen::compterLeMorceau(Product product, ProductPart part)
@@ -877,27 +843,12 @@ QCoro::Task<> GuidedInventoryScreen::compterLeMorceau(Product product, ProductPa
     const std::optional<double> counted = co_await std::move(asking);
     if (!self || !counted)
         co_return;
-    QString failure;
-    try {
-        auto adjusting
-            = m_container.read(catalogRepositoryProvider)
-                  .adjustPartStock(part.id, product.id, m_shop.id, *counted, QStringLiteral("Inventaire guidé"));
-        co_await std::move(adjusting);
-    } catch (const StateError& error) {
-        failure = error.message();
-    } catch (...) {
-        failure = QStringLiteral("Impossible de corriger ce stock. Réessayez.");
-    }
-    if (!self)
-        co_return;
-    if (!failure.isEmpty()) {
-        snack(failure);
-        co_return;
-    }
-    snack(product.name + QStringLiteral(" — ") + part.name + QStringLiteral(" : ") + formatQuantity(*counted)
-        + QStringLiteral(" en stock."));
-    auto loading = load();
-    co_await std::move(loading);
+    auto adjusting = m_container.read(catalogRepositoryProvider)
+                         .adjustPartStock(part.id, product.id, m_shop.id, *counted, QStringLiteral("Inventaire guidé"));
+    auto correcting = corrigerEnLigne(std::move(adjusting),
+        product.name + QStringLiteral(" — ") + part.name + QStringLiteral(" : ") + formatQuantity(*counted)
+            + QStringLiteral(" en stock."));
+    co_await std::move(correcting);
 }
 
 QCoro::Task<> GuidedInventoryScreen::compterLaDeclinaison(Product product, ProductVariant variant)
@@ -907,12 +858,21 @@ QCoro::Task<> GuidedInventoryScreen::compterLaDeclinaison(Product product, Produ
     const std::optional<double> counted = co_await std::move(asking);
     if (!self || !counted)
         co_return;
+    auto adjusting
+        = m_container.read(catalogRepositoryProvider)
+              .adjustVariantStock(QStringLiteral("Inventaire guidé"), product.id, m_shop.id, variant.id, *counted);
+    auto correcting = corrigerEnLigne(std::move(adjusting),
+        product.name + QStringLiteral(" — ") + variant.label() + QStringLiteral(" : ") + formatQuantity(*counted)
+            + QStringLiteral(" en stock."));
+    co_await std::move(correcting);
+}
+
+QCoro::Task<> GuidedInventoryScreen::corrigerEnLigne(QCoro::Task<> correction, QString confirmation)
+{
+    QPointer<GuidedInventoryScreen> self(this);
     QString failure;
     try {
-        auto adjusting
-            = m_container.read(catalogRepositoryProvider)
-                  .adjustVariantStock(QStringLiteral("Inventaire guidé"), product.id, m_shop.id, variant.id, *counted);
-        co_await std::move(adjusting);
+        co_await std::move(correction);
     } catch (const StateError& error) {
         failure = error.message();
     } catch (...) {
@@ -924,8 +884,7 @@ QCoro::Task<> GuidedInventoryScreen::compterLaDeclinaison(Product product, Produ
         snack(failure);
         co_return;
     }
-    snack(product.name + QStringLiteral(" — ") + variant.label() + QStringLiteral(" : ") + formatQuantity(*counted)
-        + QStringLiteral(" en stock."));
+    snack(confirmation);
     auto loading = load();
     co_await std::move(loading);
 }
@@ -1072,7 +1031,7 @@ QCoro::Task<> GuidedInventoryScreen::showFailedMovementsDetail()
             divider->setFrameShape(QFrame::HLine);
             column->addWidget(divider);
         }
-        dialog->content()->addWidget(defilant(list));
+        dialog->content()->addWidget(zoneDefilanteDeComptage(list));
     }
     QPushButton* close = dialog->addButton(QStringLiteral("Fermer"), true);
     connect(close, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
@@ -1162,7 +1121,7 @@ void GuidedInventoryScreen::renderBanner(QVBoxLayout* into)
 
 void GuidedInventoryScreen::renderPicker()
 {
-    vider(m_picker);
+    viderLaColonneDeComptage(m_picker);
     renderBanner(m_picker);
     const QStringList rayons = categories();
     if (m_loading && m_produits.isEmpty()) {
@@ -1222,9 +1181,9 @@ void GuidedInventoryScreen::renderPicker()
 
 void GuidedInventoryScreen::renderRayon()
 {
-    vider(m_bannerRayon);
+    viderLaColonneDeComptage(m_bannerRayon);
     renderBanner(m_bannerRayon);
-    vider(m_lignes);
+    viderLaColonneDeComptage(m_lignes);
     int shown = 0;
     for (const Product& p : produitsDuRayon()) {
         if (m_nonComptesSeulement && m_comptes.contains(p.id))

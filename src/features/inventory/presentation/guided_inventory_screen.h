@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -66,14 +67,22 @@ private:
     QCoro::Task<QList<ProductVariant>> lireVariantes();
     QCoro::Task<> relireDuCache(QString productId);
     QCoro::Task<> envoyerPuisCompter();
+    // Waits for a queued count, saves it as the rayon's progress and starts sending; false when refused
+    // (said in a snack bar) or the screen went.
+    QCoro::Task<bool> mettreEnFile(QCoro::Task<> mouvement, Product product, double quantite);
     QCoro::Task<bool> enregistrerLeComptage(Product product, double quantite);
     QCoro::Task<> ouvrirLeResultat(CodeTrouve hit);
     QCoro::Task<std::optional<CodeTrouve>> resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits);
     QCoro::Task<> showScannedProductChoice(Product product);
     QCoro::Task<> showScannedPartChoice(Product product, ProductPart part);
     QCoro::Task<> showScannedVariantChoice(Product product, ProductVariant variant);
+    // "Compter …" runs `compterLElement`; "Voir …" opens the screen `ecran` of the product, then reloads.
+    QCoro::Task<> choixDUnElement(QString titre, QString compter, QString voir, QString ecran, QString productId,
+        std::function<QCoro::Task<>()> compterLElement);
     QCoro::Task<> compterLeMorceau(Product product, ProductPart part);
     QCoro::Task<> compterLaDeclinaison(Product product, ProductVariant variant);
+    // An online stock correction: its confirmation and a reload, or the reason it failed.
+    QCoro::Task<> corrigerEnLigne(QCoro::Task<> correction, QString confirmation);
     QCoro::Task<> compterDesEnsemblesComplets(Product product);
     QCoro::Task<> submitSerialInventory(Product product);
     QCoro::Task<std::optional<Product>> produitDesactiveDeCode(QString code);
@@ -82,6 +91,8 @@ private:
     QCoro::Task<> dismissFailedMovements();
     // Opens a screen another feature registered by name, then reloads; false when none is registered.
     QCoro::Task<bool> ouvrirEcranLie(QString nom, QVariantMap argument);
+    QCoro::Task<> ouvrirPuisRecharger(QString nom, QString productId);
+    QVariantMap argumentProduit(const QString& productId) const;
     QCoro::Task<> informer(QString titre, QString texte);
     void afficherLeComptage(const QString& productId, double quantite);
     void remplacer(const Product& product);
