@@ -238,6 +238,37 @@ private slots:
         QCOMPARE(f.screen->comptesDuRayon(), 0);
     }
 
+    void aScannedVariantIsCorrectedOnlineAndNotCounted()
+    {
+        QJsonArray products = catalogue();
+        QJsonObject pagne = produitJson("pagne", "Pagne", 0, "6000000000073");
+        pagne.insert("variantAxis1Label", "Motif");
+        products.append(pagne);
+        Inventaire f(products);
+        f.t.server.on("GET", "/api/shops/shop-1/product-variants",
+            FakeResponse::json(QJsonArray { QJsonObject { { "id", "v1" }, { "productId", "pagne" },
+                { "axis1Value", "Fleurs" }, { "salePrice", 9000 }, { "currency", "XAF" },
+                { "barcode", "6200000000017" }, { "currentStock", 5 }, { "active", true } } }));
+        f.t.server.on("POST", "/api/shops/shop-1/products/pagne/variants/v1/stock/adjustments",
+            FakeResponse::json(QJsonObject {}));
+        f.open();
+        emit f.screen->champDeCode()->codeLu(QStringLiteral("6200000000017"));
+        QTRY_VERIFY(f.harness->find("choix-scanne"));
+        QVERIFY(f.harness->shows("Pagne — Fleurs"));
+        QVERIFY(f.harness->click("choix-compter"));
+        QTRY_VERIFY(f.harness->find("quantite-constatee"));
+        f.harness->find<TextFormField>("quantite-constatee")->setText("3");
+        QVERIFY(f.harness->click("correction-valider"));
+        QTRY_COMPARE(f.snack(), QString("Pagne — Fleurs : 3 en stock."));
+        const QList<RecordedRequest> posted
+            = f.t.server.requestsTo("POST", "/api/shops/shop-1/products/pagne/variants/v1/stock/adjustments");
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(posted.first().json().toObject().value("note").toString(), QString("Inventaire guidé"));
+        QCOMPARE(posted.first().json().toObject().value("countedQuantity").toDouble(), 3.0);
+        QVERIFY(!f.screen->estCompte("pagne"));
+        QVERIFY(queued(f.t).isEmpty());
+    }
+
     void aComposedProductIsCountedInCompleteUnits()
     {
         QJsonArray products = catalogue();
