@@ -12,7 +12,10 @@
 #include "features/auth/presentation/register_screen.h"
 #include "features/auth/presentation/welcome_screen.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/domain/rayons.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/presentation/comptage_par_scan_screen.h"
+#include "features/inventory/presentation/guided_inventory_screen.h"
 #include "features/inventory/presentation/serial_inventory_dialog.h"
 #include "features/invoice/presentation/signature_pad_screen.h"
 #include "features/mobile_payment/presentation/montrer_paiement_screen.h"
@@ -849,6 +852,49 @@ private slots:
         j.click("tuile-transfert");
         QTRY_VERIFY(j.find("transferer"));
         j.snapshot("transfert-stock");
+        // Stock: the guided inventory's rayons, a rayon being counted and its summary, then counting by scan.
+        {
+            j.app->navigator()->pop();
+            QTRY_VERIFY(j.find("tuile-inventaire-guide"));
+            j.click("tuile-inventaire-guide");
+            QTRY_VERIFY(j.find("rayon-Boissons"));
+            j.snapshot("inventaire-guide-rayons");
+            j.click("rayon-Boissons");
+            QTRY_VERIFY(j.find("compte-saisi-shop-demo-1-p24"));
+            for (const auto& [id, counted] :
+                { std::pair { "shop-demo-1-p24", "118" }, { "shop-demo-1-p25", "96" }, { "shop-demo-1-p26", "70" } }) {
+                auto* field = qobject_cast<QLineEdit*>(j.find(QStringLiteral("compte-saisi-") + id));
+                QVERIFY(field);
+                field->selectAll();
+                QTest::keyClicks(field, counted);
+                QTest::keyClick(field, Qt::Key_Return);
+                QTRY_VERIFY(j.find(QStringLiteral("compte-") + id));
+            }
+            j.snapshot("inventaire-guide-rayon");
+            j.click("bilan-du-rayon");
+            QTRY_VERIFY(j.find("terminer-ce-rayon"));
+            j.snapshot("inventaire-guide-bilan");
+            j.click("bilan-fermer");
+            QTRY_VERIFY(!j.find("terminer-ce-rayon"));
+            auto* guided = qobject_cast<GuidedInventoryScreen*>(j.top());
+            QVERIFY(guided);
+            guided->leaveRayon();
+            QTRY_VERIFY(j.find("quitter-le-rayon"));
+            j.click("quitter-le-rayon");
+            QTRY_VERIFY(j.find("compter-en-scannant"));
+            j.click("compter-en-scannant");
+            QTRY_VERIFY(j.find("comptage-par-scan-screen"));
+            auto* scan = qobject_cast<ComptageParScanScreen*>(j.top());
+            QVERIFY(scan);
+            scan->lireCode(encoderCodeDeRayon("shop-demo-1", "Boissons"));
+            for (const QString id : { "shop-demo-1-p27", "shop-demo-1-p24", "shop-demo-1-p26", "shop-demo-1-p24" })
+                scan->lireCode(*scan->comptage().produit(id)->barcode);
+            j.snapshot("comptage-par-scan");
+            j.click("terminer-le-comptage");
+            QTRY_VERIFY(j.find("appliquer-au-stock"));
+            j.snapshot("comptage-par-scan-ecarts");
+            j.click("continuer-a-compter");
+        }
         j.app->navigator()->popUntil("accueil-boutique");
         QTRY_VERIFY(j.find("deconnexion"));
         j.click("deconnexion");

@@ -125,6 +125,8 @@ struct Catalogue
     QJsonArray batches;
 };
 
+qsizetype indexOf(const QJsonArray& list, const QString& id);
+
 Catalogue catalogueOf(const QString& shopId, int shopNumber)
 {
     Catalogue c;
@@ -236,6 +238,17 @@ Catalogue catalogueOf(const QString& shopId, int shopNumber)
         { "Savon Palmida 200 g", "Hygiène & Santé", 250, 180, "PIECE", 0, 3, 0 }, ++index);
     ancien.insert("active", false);
     c.products.append(ancien);
+    // Counting: the gas bottle is followed by serial number, and two drinks were given the same code.
+    for (int i = 0; i < c.products.size(); ++i) {
+        QJsonObject p = c.products.at(i).toObject();
+        const QString id = p.value("id").toString();
+        if (id == prefix + QStringLiteral("48"))
+            p.insert("tracksSerialNumbers", true);
+        else if (id == prefix + QStringLiteral("28"))
+            p.insert("barcode",
+                c.products.at(indexOf(c.products, prefix + QStringLiteral("27"))).toObject().value("barcode"));
+        c.products[i] = p;
+    }
     return c;
 }
 

@@ -126,36 +126,6 @@ QCoro::Task<std::optional<ChangementDeMorceau>> DialogueModification::show(
     co_return *change;
 }
 
-QCoro::Task<std::optional<double>> DialogueComptageMorceau::show(QWidget* context, ProductPart part)
-{
-    Navigator* navigator = Navigator::of(context);
-    if (!navigator)
-        co_return std::nullopt;
-    auto* dialog = new AppDialog(part.name);
-    dialog->setObjectName(QStringLiteral("dialogue-comptage-morceau"));
-    dialog->content()->addWidget(
-        new QLabel(QStringLiteral("Le système en annonce ") + formatQuantity(part.currentStock) + QLatin1Char('.')));
-    auto* counted = new TextFormField(QStringLiteral("Combien en avez-vous ?"));
-    counted->setObjectName(QStringLiteral("comptage-quantite"));
-    counted->setText(formatQuantity(part.currentStock));
-    dialog->content()->addWidget(counted);
-    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
-    QPushButton* ok = dialog->addButton(QStringLiteral("Corriger"), true);
-    ok->setObjectName(QStringLiteral("comptage-corriger"));
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
-    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, counted] {
-        const std::optional<double> value = lireNombreSaisi(counted->text());
-        if (value && *value >= 0)
-            Navigator::of(dialog)->close(dialog, *value);
-    });
-    auto result = navigator->showDialog(dialog);
-    counted->edit()->setFocus();
-    const QVariant answer = co_await std::move(result);
-    if (!answer.isValid())
-        co_return std::nullopt;
-    co_return answer.toDouble();
-}
-
 ProductPartsScreen::ProductPartsScreen(ProviderContainer& container, Shop shop, Product product, QWidget* parent)
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_product(std::move(product))
 {

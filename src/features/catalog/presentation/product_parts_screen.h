@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/product_part.h"
+#include "features/inventory/presentation/dialogues_de_comptage.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
@@ -31,13 +32,6 @@ class DialogueModification
 public:
     static QCoro::Task<std::optional<ChangementDeMorceau>> show(
         QWidget* context, ProductPart part, QString currency, QString productName);
-};
-
-// Asks how many units of one part are on the shelf (0 or more); none when cancelled.
-class DialogueComptageMorceau
-{
-public:
-    static QCoro::Task<std::optional<double>> show(QWidget* context, ProductPart part);
 };
 
 // A product sold whole and piece by piece: the declaration of its parts, or the parts with their stock and

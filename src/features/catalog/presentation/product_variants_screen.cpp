@@ -117,45 +117,6 @@ QCoro::Task<std::optional<QJsonObject>> VariantFormDialog::show(
     co_return QJsonObject::fromVariantMap(answer.toMap());
 }
 
-QCoro::Task<std::optional<double>> StockCorrectionDialog::show(QWidget* context, ProductVariant variant)
-{
-    Navigator* navigator = Navigator::of(context);
-    if (!navigator)
-        co_return std::nullopt;
-    auto* dialog = new AppDialog(QStringLiteral("Stock — ") + variant.label());
-    dialog->setObjectName(QStringLiteral("dialogue-correction-stock"));
-    dialog->content()->addWidget(new QLabel(QStringLiteral("Enregistré : ") + formatQuantity(variant.currentStock)
-        + QStringLiteral(". Saisissez la quantité réellement en rayon.")));
-    auto* form = new Form;
-    auto* l = new QVBoxLayout(form);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto* counted = new TextFormField(QStringLiteral("Quantité constatée"));
-    counted->setObjectName(QStringLiteral("quantite-constatee"));
-    counted->setText(formatQuantity(variant.currentStock));
-    counted->setValidator([](const QString& t) {
-        const std::optional<double> value = lireNombreSaisi(t);
-        if (!value)
-            return QStringLiteral("Entrez une quantité.");
-        return *value < 0 ? QStringLiteral("La quantité ne peut pas être négative.") : QString();
-    });
-    l->addWidget(counted);
-    dialog->content()->addWidget(form);
-    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
-    QPushButton* ok = dialog->addButton(QStringLiteral("Corriger"), true);
-    ok->setObjectName(QStringLiteral("correction-valider"));
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
-    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, form, counted] {
-        if (validerEtMontrer(form))
-            Navigator::of(dialog)->close(dialog, *lireNombreSaisi(counted->text()));
-    });
-    auto result = navigator->showDialog(dialog);
-    counted->edit()->setFocus();
-    const QVariant answer = co_await std::move(result);
-    if (!answer.isValid())
-        co_return std::nullopt;
-    co_return answer.toDouble();
-}
-
 ProductVariantsScreen::ProductVariantsScreen(ProviderContainer& container, Shop shop, Product product, QWidget* parent)
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_product(std::move(product))
 {

@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/product_variant.h"
+#include "features/inventory/presentation/dialogues_de_comptage.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
@@ -21,13 +22,6 @@ class VariantFormDialog
 public:
     static QCoro::Task<std::optional<QJsonObject>> show(
         QWidget* context, Product product, std::optional<ProductVariant> variant = std::nullopt);
-};
-
-// Asks how many units of one variant are really on the shelf (0 or more); none when cancelled.
-class StockCorrectionDialog
-{
-public:
-    static QCoro::Task<std::optional<double>> show(QWidget* context, ProductVariant variant);
 };
 
 // The variants of one product: their stock and price; adding, changing, withdrawing and correcting them.

@@ -2,6 +2,9 @@
 
 #include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/presentation/champ_de_code_inventaire.h"
+#include "features/inventory/presentation/comptage_par_scan_screen.h"
+#include "features/inventory/presentation/guided_inventory_screen.h"
 #include "features/inventory/presentation/product_stock_screen.h"
 #include "features/inventory/presentation/stock_history_screen.h"
 #include "features/inventory/presentation/stock_overview_screen.h"
@@ -55,6 +58,45 @@ private:
     QVBoxLayout* m_layout;
 };
 
+// The counting by scan opened by name (the shelf signs): the device's products and variants of the shop are
+// read before the screen shows; it closes with what the counting closed with.
+class EcranComptageParScan : public QWidget
+{
+public:
+    EcranComptageParScan(ProviderContainer& container, Shop shop, std::optional<QString> rayon) : m_container(container)
+    {
+        setObjectName(QStringLiteral("comptage-par-scan-chargement"));
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        charger(std::move(shop), std::move(rayon));
+    }
+
+private:
+    QCoro::Task<> charger(Shop shop, std::optional<QString> rayon)
+    {
+        QPointer<EcranComptageParScan> self(this);
+        QList<Product> products;
+        QList<ProductVariant> variants;
+        CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+        try {
+            auto reading = catalog.localProducts(shop.id);
+            products = co_await std::move(reading);
+            auto variantsReading = catalog.localVariantsOfShop(shop.id);
+            variants = co_await std::move(variantsReading);
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+        auto* screen = new ComptageParScanScreen(m_container, shop, products, variants, rayon);
+        m_layout->addWidget(screen);
+        screen->show();
+        screen->champDeCode()->reprendreLeFocus();
+    }
+
+    ProviderContainer& m_container;
+    QVBoxLayout* m_layout;
+};
+
 std::optional<QString> texteOptionnel(const QVariant& value)
 {
     const QString text = value.toString();
@@ -77,6 +119,14 @@ void enregistrerLeStock(ProviderContainer& container)
         return new StockHistoryScreen(c, argument.value(QStringLiteral("shop")).value<Shop>(),
             texteOptionnel(argument.value(QStringLiteral("productId"))));
     });
+    menu.enregistrerEcranLie(QStringLiteral("inventaire-guide"), [](ProviderContainer& c, const QVariantMap& argument) {
+        return new GuidedInventoryScreen(c, argument.value(QStringLiteral("shop")).value<Shop>());
+    });
+    menu.enregistrerEcranLie(
+        QStringLiteral("comptage-par-scan"), [](ProviderContainer& c, const QVariantMap& argument) {
+            return new EcranComptageParScan(c, argument.value(QStringLiteral("shop")).value<Shop>(),
+                texteOptionnel(argument.value(QStringLiteral("rayon"))));
+        });
     menu.enregistrerEcranLie(QStringLiteral("stock-produit"), [](ProviderContainer& c, const QVariantMap& argument) {
         return new EcranStockProduit(c, argument.value(QStringLiteral("shop")).value<Shop>(),
             argument.value(QStringLiteral("productId")).toString());

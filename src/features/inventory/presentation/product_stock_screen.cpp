@@ -1,5 +1,8 @@
 #include "features/inventory/presentation/product_stock_screen.h"
 
+#include "features/inventory/domain/correction_de_stock_refusee.h"
+#include "features/inventory/presentation/comptages_speciaux.h"
+
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
@@ -8,6 +11,8 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/domain/correction_de_stock_refusee.h"
+#include "features/inventory/presentation/comptages_speciaux.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
@@ -173,6 +178,8 @@ QWidget* ProductStockScreen::buildActions()
             carteInformation(QStringLiteral("Ce produit est un service, sans stock : rien à mouvementer ici.")));
     } else if (p.tracksSerialNumbers) {
         column->addWidget(boutonEntree);
+        column->addWidget(bouton(QStringLiteral("Ajustement (inventaire)"), QStringLiteral("ajustement-de-stock"),
+            [this] { ajustementParNumeros(); }));
         column->addWidget(carteInformation(QStringLiteral(
             "Ce produit est suivi par IMEI : chaque appareil a son numéro. On ne le compte pas en tapant un nombre — "
             "l’ajustement vous fait scanner les appareils présents. Un appareil sorti, cassé ou volé s’y constate : "
@@ -180,6 +187,8 @@ QWidget* ProductStockScreen::buildActions()
     } else if (p.composed) {
         boutonEntree->setText(QStringLiteral("J’ai reçu des ") + p.name);
         column->addWidget(boutonEntree);
+        column->addWidget(bouton(QStringLiteral("Ajustement (inventaire)"), QStringLiteral("ajustement-de-stock"),
+            [this] { ajustementDesEnsembles(); }));
         column->addWidget(carteInformation(QStringLiteral("Une réception ajoute la même quantité à chaque morceau. Une "
                                                           "perte ou une correction sur UN morceau précis passent, "
                                                           "elles, par l’écran des morceaux."),
@@ -338,6 +347,66 @@ QCoro::Task<> ProductStockScreen::ajustement()
     }
     if (self)
         emit actionTerminee();
+}
+
+QCoro::Task<> ProductStockScreen::ajustementParNumeros()
+{
+    QPointer<ProductStockScreen> self(this);
+    auto checking = verifierLeDroitDeCorriger(this, m_container);
+    const bool allowed = co_await std::move(checking);
+    if (self && allowed) {
+        const Product before = m_product;
+        try {
+            auto scanning = inventorierParScan(this, QStringLiteral("Inventaire depuis la fiche produit"), before,
+                m_container.read(inventoryRepositoryProvider), m_shop.id);
+            const std::optional<ResultatInventaireSerie> result = co_await std::move(scanning);
+            if (self && result)
+                afterRecorded(avecStock(before, double(result->scannes.size())));
+        } catch (const CorrectionDeStockRefusee&) {
+            if (self)
+                montrerRefus();
+        } catch (...) {
+        }
+    }
+    if (self)
+        emit actionTerminee();
+}
+
+QCoro::Task<> ProductStockScreen::ajustementDesEnsembles()
+{
+    QPointer<ProductStockScreen> self(this);
+    auto checking = verifierLeDroitDeCorriger(this, m_container);
+    const bool allowed = co_await std::move(checking);
+    if (self && allowed) {
+        const Product before = m_product;
+        auto asking = showCompleteUnitsCountDialog(this, formatQuantity(before.stockOnHand()), before);
+        const std::optional<ResultatEnsembles> result = co_await std::move(asking);
+        if (self && result && result->choix == ComptageEnsembles::versLesMorceaux) {
+            auto opening = ouvrirEcranDuCatalogue(QStringLiteral("morceaux-produit"));
+            co_await std::move(opening);
+        } else if (self && result) {
+            try {
+                auto recording
+                    = m_container.read(inventoryRepositoryProvider)
+                          .recordComposedAdjustment(m_shop.id, before.id, result->ensembles.value_or(0), std::nullopt);
+                co_await std::move(recording);
+                if (self)
+                    afterRecorded(before.copyWithCountedCompleteUnits(result->ensembles.value_or(0)));
+            } catch (const CorrectionDeStockRefusee&) {
+                if (self)
+                    montrerRefus();
+            } catch (...) {
+            }
+        }
+    }
+    if (self)
+        emit actionTerminee();
+}
+
+void ProductStockScreen::montrerRefus()
+{
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->showSnackBar({ CorrectionDeStockRefusee::texte(), {}, {}, 6000 });
 }
 
 QCoro::Task<bool> ProductStockScreen::confirmerSiDejaSaisi(QString kind, double quantity)

@@ -25,6 +25,9 @@ public:
     QCoro::Task<> sortie();
     QCoro::Task<> perte();
     QCoro::Task<> ajustement();
+    QCoro::Task<> ajustementParNumeros();
+    QCoro::Task<> ajustementDesEnsembles();
+    void montrerRefus();
 
 signals:
     // A movement was queued and is shown.

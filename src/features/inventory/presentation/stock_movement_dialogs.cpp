@@ -140,6 +140,13 @@ double DialogueDeMouvement::typedRetailQuantity() const
         m_mode, m_product.packagingSize, m_product.unitOfMeasure, lireNombreSaisi(m_quantity->text()).value_or(0));
 }
 
+void DialogueDeMouvement::ecrireLeStockDansLeMode()
+{
+    const double stock = m_product.stockOnHand();
+    const bool parColis = m_mode == mode::parColis && m_product.packagingSize && *m_product.packagingSize > 0;
+    m_quantity->setText(formatQuantity(parColis ? stock / *m_product.packagingSize : stock));
+}
+
 void DialogueDeMouvement::save()
 {
     if (!validerEtMontrer(m_form))
@@ -266,9 +273,7 @@ AdjustmentDialog::AdjustmentDialog(Product product)
 
 void AdjustmentDialog::onModeChanged()
 {
-    const double stock = m_product.stockOnHand();
-    const bool parColis = m_mode == mode::parColis && m_product.packagingSize && *m_product.packagingSize > 0;
-    m_quantity->setText(formatQuantity(parColis ? stock / *m_product.packagingSize : stock));
+    ecrireLeStockDansLeMode();
 }
 
 std::optional<SaisieDeMouvement> AdjustmentDialog::result()

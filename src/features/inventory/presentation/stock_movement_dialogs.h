@@ -57,6 +57,8 @@ protected:
     TextFormField* addNote();
     std::optional<QString> note(const TextFormField* field) const;
     double typedRetailQuantity() const;
+    // The quantity field set to the stock on hand, in whole packagings in mode "PACKAGE".
+    void ecrireLeStockDansLeMode();
     virtual void onModeChanged() { }
     // The answer, or none to stay open.
     virtual std::optional<SaisieDeMouvement> result() = 0;

@@ -7,10 +7,12 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/domain/product_search.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/presentation/guided_inventory_screen.h"
 #include "features/inventory/presentation/product_stock_screen.h"
 #include "features/inventory/presentation/stock_history_screen.h"
 #include "features/inventory/presentation/stock_overview_parts.h"
 #include "features/inventory/presentation/stock_transfer_screen.h"
+#include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/ligne_bornee.h"
@@ -70,6 +72,10 @@ StockOverviewScreen::StockOverviewScreen(ProviderContainer& container, Shop shop
     auto* tilesRow = new QHBoxLayout(tiles);
     tilesRow->setContentsMargins(0, 0, 0, 0);
     tilesRow->setSpacing(8);
+    auto* guided = new ActionStock(appIcon(AppIcon::inventory, AppColors::primary), QStringLiteral("Inventaire guidé"),
+        [this] { openGuidedInventory(); });
+    guided->setObjectName(QStringLiteral("tuile-inventaire-guide"));
+    tilesRow->addWidget(guided);
     auto* history = new ActionStock(
         appIcon(AppIcon::history, AppColors::primary), QStringLiteral("Historique"), [this] { openHistory(); });
     history->setObjectName(QStringLiteral("tuile-historique"));
@@ -202,10 +208,11 @@ QCoro::Task<> StockOverviewScreen::load()
     QPointer<StockOverviewScreen> self(this);
     m_loading = true;
     render();
-    chargerNonEnvoyes();
-    rafraichirCatalogue();
+    // The estimate from the device's copy first: the database answers in order, and it gives the first rows.
     auto chargement = std::make_shared<Chargement>();
     auto estimation = estimer(chargement);
+    chargerNonEnvoyes();
+    rafraichirCatalogue();
 
     bool failed = false;
     QList<Product> serverList;
@@ -381,6 +388,15 @@ QCoro::Task<> StockOverviewScreen::ouvrir(QWidget* screen)
 void StockOverviewScreen::openProductStock(const Product& product)
 {
     ouvrir(new ProductStockScreen(m_container, m_shop, product));
+}
+
+QCoro::Task<> StockOverviewScreen::openGuidedInventory()
+{
+    QPointer<StockOverviewScreen> self(this);
+    auto checking = verifierLeDroitDeCorriger(this, m_container);
+    const bool allowed = co_await std::move(checking);
+    if (self && allowed)
+        ouvrir(new GuidedInventoryScreen(m_container, m_shop));
 }
 
 void StockOverviewScreen::openHistory()

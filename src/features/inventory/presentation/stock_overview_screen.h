@@ -64,6 +64,7 @@ private:
 
     QCoro::Task<> ouvrir(QWidget* screen);
     void openProductStock(const Product& product);
+    QCoro::Task<> openGuidedInventory();
     void openHistory();
     void openStockTransfer();
 

@@ -160,6 +160,41 @@ private slots:
         QVERIFY(harness.shows(shown));
         QCOMPARE(harness.find("sortie-de-stock") != nullptr, exitOffered);
         QCOMPARE(harness.find("entree-de-stock") != nullptr, kind >= 3);
+        QCOMPARE(harness.find("ajustement-de-stock") != nullptr, kind >= 3);
+    }
+
+    void aComposedProductIsAdjustedInCompleteUnits()
+    {
+        TemporaryDatabase database;
+        database.open();
+        TestContainer t(false);
+        t.signIn();
+        seedShop(t);
+        Product p = carton();
+        p.composed = true;
+        ProductPart part;
+        part.id = QStringLiteral("piece");
+        part.productId = p.id;
+        part.name = QStringLiteral("Bouteille");
+        part.quantityPerUnit = 12;
+        part.currentStock = 60;
+        part.active = true;
+        p.parts = { part };
+        ScreenHarness harness(QSize(1280, 720), t.clock);
+        auto* screen = new ProductStockScreen(t.container, boutique(), p);
+        harness.show(screen);
+        QSignalSpy ended(screen, &ProductStockScreen::actionTerminee);
+        QVERIFY(harness.click("ajustement-de-stock"));
+        QTRY_VERIFY(harness.find("ensembles-comptes"));
+        QCOMPARE(harness.find<TextFormField>("ensembles-comptes")->text(), QString("5"));
+        harness.find<TextFormField>("ensembles-comptes")->setText("3");
+        QVERIFY(harness.click("ensembles-valider"));
+        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        const QList<QJsonObject> payloads = queued(t);
+        QCOMPARE(payloads.size(), 1);
+        QCOMPARE(payloads.first().value("kind").toString(), QString("COMPOSED_ADJUSTMENT"));
+        QCOMPARE(payloads.first().value("countedCompleteUnits").toDouble(), 3.0);
+        QVERIFY(harness.shows("3 Huile Mayor 1 L complets"));
     }
 };
 

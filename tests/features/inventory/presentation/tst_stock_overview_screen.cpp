@@ -11,6 +11,7 @@
 #include "test_tasks.h"
 
 #include <QJsonArray>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -111,6 +112,33 @@ private slots:
         QCOMPARE(screen->lowStock().first().currentStock, 3.0);
         QTRY_VERIFY(harness.find("mouvements-non-envoyes"));
         QVERIFY(harness.shows("2 corrections de stock de ce téléphone ne sont pas encore arrivées au serveur"));
+    }
+
+    void theWholeCatalogueIsCountedOnceTheServerSentIt_data()
+    {
+        QTest::addColumn<bool>("warmingUp");
+        QTest::newRow("first read") << false;
+        QTest::newRow("during the warm-up") << true;
+    }
+    void theWholeCatalogueIsCountedOnceTheServerSentIt()
+    {
+        QFETCH(bool, warmingUp);
+        TemporaryDatabase database;
+        database.open();
+        TestContainer t;
+        t.signIn();
+        seedShop(t);
+        t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(catalogue()).delayed(200));
+        t.server.on("GET", "/api/shops/shop-1/products/low-stock",
+            FakeResponse::json(QJsonArray { produitJson("a", "Arachides", 2, 5) }));
+        if (warmingUp)
+            t.container.read(catalogRepositoryProvider).refreshFromBackend(kShop);
+        ScreenHarness harness(QSize(1280, 720), t.clock);
+        auto* screen = new StockOverviewScreen(t.container, boutique());
+        harness.show(screen);
+        QTRY_VERIFY(screen->catalogue() && screen->catalogue()->size() == 3);
+        harness.settle();
+        QCOMPARE(harness.find<QPushButton>("filtre-tous")->text(), QString("Tous (3)"));
     }
 
     void theCatalogueIsRefreshedAtMostEveryTwoMinutes()

@@ -1,0 +1,122 @@
+#include "features/inventory/presentation/dialogues_de_comptage.h"
+
+#include "core/formatting/money_format.h"
+#include "core/validation/nombre_saisi.h"
+#include "features/inventory/presentation/stock_movement_dialogs.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/form.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QCoro::Task<std::optional<double>> StockCorrectionDialog::show(QWidget* context, ProductVariant variant)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    auto* dialog = new AppDialog(QStringLiteral("Stock — ") + variant.label());
+    dialog->setObjectName(QStringLiteral("dialogue-correction-stock"));
+    dialog->content()->addWidget(new QLabel(QStringLiteral("Enregistré : ") + formatQuantity(variant.currentStock)
+        + QStringLiteral(". Saisissez la quantité réellement en rayon.")));
+    auto* form = new Form;
+    auto* l = new QVBoxLayout(form);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* counted = new TextFormField(QStringLiteral("Quantité constatée"));
+    counted->setObjectName(QStringLiteral("quantite-constatee"));
+    counted->setText(formatQuantity(variant.currentStock));
+    counted->setValidator([](const QString& t) {
+        const std::optional<double> value = lireNombreSaisi(t);
+        if (!value)
+            return QStringLiteral("Entrez une quantité.");
+        return *value < 0 ? QStringLiteral("La quantité ne peut pas être négative.") : QString();
+    });
+    l->addWidget(counted);
+    dialog->content()->addWidget(form);
+    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
+    QPushButton* ok = dialog->addButton(QStringLiteral("Corriger"), true);
+    ok->setObjectName(QStringLiteral("correction-valider"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, form, counted] {
+        if (validerEtMontrer(form))
+            Navigator::of(dialog)->close(dialog, *lireNombreSaisi(counted->text()));
+    });
+    auto result = navigator->showDialog(dialog);
+    counted->edit()->setFocus();
+    const QVariant answer = co_await std::move(result);
+    if (!answer.isValid())
+        co_return std::nullopt;
+    co_return answer.toDouble();
+}
+
+QCoro::Task<std::optional<double>> DialogueComptageMorceau::show(QWidget* context, ProductPart part)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    auto* dialog = new AppDialog(part.name);
+    dialog->setObjectName(QStringLiteral("dialogue-comptage-morceau"));
+    dialog->content()->addWidget(
+        new QLabel(QStringLiteral("Le système en annonce ") + formatQuantity(part.currentStock) + QLatin1Char('.')));
+    auto* counted = new TextFormField(QStringLiteral("Combien en avez-vous ?"));
+    counted->setObjectName(QStringLiteral("comptage-quantite"));
+    counted->setText(formatQuantity(part.currentStock));
+    dialog->content()->addWidget(counted);
+    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
+    QPushButton* ok = dialog->addButton(QStringLiteral("Corriger"), true);
+    ok->setObjectName(QStringLiteral("comptage-corriger"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, counted] {
+        const std::optional<double> value = lireNombreSaisi(counted->text());
+        if (value && *value >= 0)
+            Navigator::of(dialog)->close(dialog, *value);
+    });
+    auto result = navigator->showDialog(dialog);
+    counted->edit()->setFocus();
+    const QVariant answer = co_await std::move(result);
+    if (!answer.isValid())
+        co_return std::nullopt;
+    co_return answer.toDouble();
+}
+
+namespace {
+
+class QuickCountDialog : public DialogueDeMouvement
+{
+public:
+    explicit QuickCountDialog(Product product) : DialogueDeMouvement(product.name, std::move(product))
+    {
+        setObjectName(QStringLiteral("dialogue-comptage-rapide"));
+        addQuantity(QStringLiteral("Quantité comptée"), true, std::nullopt);
+        ecrireLeStockDansLeMode();
+        connect(m_quantity->edit(), &QLineEdit::textEdited, this, [this] { m_edite = true; });
+        if (auto* save = findChild<QPushButton*>(QStringLiteral("enregistrer-mouvement")))
+            save->setText(QStringLiteral("Valider"));
+    }
+
+protected:
+    void onModeChanged() override { ecrireLeStockDansLeMode(); }
+    std::optional<SaisieDeMouvement> result() override
+    {
+        SaisieDeMouvement answer;
+        answer.quantity = m_edite ? typedRetailQuantity() : m_product.stockOnHand();
+        return answer;
+    }
+
+private:
+    bool m_edite = false;
+};
+
+} // namespace
+
+QCoro::Task<std::optional<double>> DialogueDeComptageRapide::show(QWidget* context, Product product)
+{
+    auto asking = montrerDialogueDeMouvement(context, new QuickCountDialog(std::move(product)));
+    const std::optional<SaisieDeMouvement> answer = co_await std::move(asking);
+    if (!answer)
+        co_return std::nullopt;
+    co_return answer->quantity;
+}

@@ -1,0 +1,167 @@
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/presentation/comptage_par_scan_screen.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/snack_bar_host.h"
+#include "stock_screens_fixture.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using stock_screens::boutique;
+using stock_screens::seedShop;
+
+const QString kShop = QStringLiteral("shop-1");
+
+QString code(int i)
+{
+    return QStringLiteral("20000000000%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// "Boissons": ten products with 5 in stock each, but the tenth with none.
+QList<Product> boissons()
+{
+    QList<Product> out;
+    for (int i = 1; i <= 10; ++i) {
+        Product p;
+        p.id = QStringLiteral("b%1").arg(i);
+        p.shopId = kShop;
+        p.name = QStringLiteral("Boisson %1").arg(i);
+        p.currency = QStringLiteral("XAF");
+        p.category = QStringLiteral("Boissons");
+        p.currentStock = i == 10 ? 0 : 5;
+        p.barcode = code(i);
+        out.append(p);
+    }
+    return out;
+}
+
+QList<QJsonObject> queued(TestContainer& t)
+{
+    QList<QJsonObject> payloads;
+    for (const PendingOperation& op : await(t.container.read(syncQueueServiceProvider).pendingOperations()))
+        payloads.append(op.payload);
+    return payloads;
+}
+
+struct Comptage
+{
+    TemporaryDatabase database;
+    TestContainer t { false };
+    ScreenHarness harness { QSize(1280, 720), t.clock };
+    ComptageParScanScreen* screen = nullptr;
+    std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
+    bool closed = false;
+
+    explicit Comptage(const QString& role = QStringLiteral("OWNER"))
+    {
+        database.open();
+        t.signIn(role);
+        seedShop(t);
+        harness.show(new QWidget);
+        screen = new ComptageParScanScreen(t.container, boutique(), boissons(), {}, QStringLiteral("Boissons"));
+        harness.pushKeepingResult(screen, result, &closed);
+        harness.settle();
+    }
+};
+
+} // namespace
+
+class TestComptageParScanScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void applyingQueuesEveryCountAndTheZerosChosen()
+    {
+        Comptage f;
+        QVERIFY(f.harness.shows("Rayon « Boissons » : 10 produits à compter. Scannez-les un par un."));
+        for (int i = 1; i <= 7; ++i)
+            f.screen->lireCode(code(i));
+        f.screen->lireCode(code(1));
+        f.screen->lireCode(code(1));
+        f.harness.settle();
+        QVERIFY(f.harness.shows("Boisson 1 : 3 compté(s)."));
+        QVERIFY(f.harness.shows("7 produit(s) · 9 article(s) comptés"));
+        QVERIFY(f.harness.shows("7 / 10 comptés"));
+
+        QVERIFY(f.harness.click("terminer-le-comptage"));
+        QTRY_VERIFY(f.harness.find("ecarts-constates"));
+        auto* zero = f.harness.find<QCheckBox>("compter-a-zero");
+        QVERIFY(zero);
+        QCOMPARE(zero->text(), QString("Compter à zéro les 2 produit(s) non scannés de ce rayon"));
+        QVERIFY(
+            f.harness.shows("3 autre(s) produit(s) du catalogue n’ont pas été scannés : leur stock ne change pas."));
+        QCOMPARE(f.harness.find<QLabel>("ecart-b1")->text(), QString("-2"));
+        QCOMPARE(f.harness.find<QLabel>("ecart-b2")->text(), QString("-4"));
+        zero->setChecked(true);
+        QVERIFY(f.harness.click("appliquer-au-stock"));
+        QTRY_VERIFY(f.closed);
+        QCOMPARE(f.result->toInt(), 9);
+
+        const QList<QJsonObject> payloads = queued(f.t);
+        QCOMPARE(payloads.size(), 9);
+        int zeros = 0;
+        for (const QJsonObject& p : payloads) {
+            QCOMPARE(p.value("kind").toString(), QString("ADJUSTMENT"));
+            QCOMPARE(p.value("note").toString(), QString("Inventaire par scan — Boissons"));
+            zeros += p.value("countedQuantity").toDouble() == 0 ? 1 : 0;
+        }
+        QCOMPARE(zeros, 2);
+        const QList<CountProgressEntry> saved
+            = await(f.t.container.read(inventoryRepositoryProvider).countProgressForCategory(kShop, "Boissons"));
+        QCOMPARE(saved.size(), 9);
+    }
+
+    void aTypedCountReplacesTheScans()
+    {
+        Comptage f;
+        f.screen->lireCode(code(2));
+        f.harness.settle();
+        QVERIFY(f.harness.click("compte-b2"));
+        QTRY_VERIFY(f.harness.find("quantiteComptee"));
+        auto* field = f.harness.find("quantiteComptee")->findChild<QLineEdit*>();
+        field->setText(QStringLiteral(" 2,5 "));
+        QVERIFY(f.harness.click("validerQuantiteComptee"));
+        QTRY_COMPARE(f.screen->comptage().compte("b2"), 2.5);
+        QVERIFY(f.harness.click("compte-b2"));
+        QTRY_VERIFY(f.harness.find("quantiteComptee"));
+        f.harness.find("quantiteComptee")->findChild<QLineEdit*>()->setText(QStringLiteral("abc"));
+        QVERIFY(f.harness.click("validerQuantiteComptee"));
+        f.harness.settle();
+        QCOMPARE(f.screen->comptage().compte("b2"), 2.5);
+        QCOMPARE(DialogueQuantite::lire("0"), std::optional<double>(0));
+        QCOMPARE(DialogueQuantite::lire(""), std::nullopt);
+    }
+
+    void aRefusedRightKeepsTheCountsAndSaysWhy()
+    {
+        Comptage f(QStringLiteral("EMPLOYEE"));
+        await(f.t.container.read(sessionStoreProvider)
+                  .updateIdentity("awa@example.com", "Awa", "Diallo", false, "690000000", std::nullopt));
+        f.screen->lireCode(code(1));
+        f.harness.settle();
+        QSignalSpy failed(f.screen, &ComptageParScanScreen::applicationEchouee);
+        QVERIFY(f.harness.click("terminer-le-comptage"));
+        QTRY_VERIFY(f.harness.find("appliquer-au-stock"));
+        QVERIFY(f.harness.click("appliquer-au-stock"));
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
+            QString("Vous n'êtes pas autorisé à corriger le stock. Demandez au propriétaire de vous y autoriser."));
+        QVERIFY(!f.closed);
+        QCOMPARE(f.screen->comptage().compte("b1"), 1.0);
+        QVERIFY(queued(f.t).isEmpty());
+    }
+};
+
+QUARNET_TEST(TestComptageParScanScreen)
+#include "tst_comptage_par_scan_screen.moc"
