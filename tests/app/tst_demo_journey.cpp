@@ -574,6 +574,13 @@ private slots:
             QVERIFY(tapCard([](QWidget* card) { return card->objectName().startsWith("commande-"); }));
             QTRY_VERIFY(j.shows("Rapprochement"));
             j.snapshot("commande-fournisseur");
+            // Its document buttons: the text goes through the share sheet.
+            QTRY_VERIFY(j.find("document-pdf"));
+            j.click("document-partager");
+            QTRY_VERIFY(j.find("partage-sheet"));
+            j.snapshot("commande-fournisseur-partage");
+            j.app->navigator()->pop();
+            QTRY_VERIFY(!j.find("partage-sheet"));
             j.app->navigator()->pop();
             QTRY_VERIFY(j.shows("Solde dû au fournisseur"));
             QVERIFY(tapCard([](QWidget* card) { return card->parentWidget()->objectName().startsWith("facture-"); }));

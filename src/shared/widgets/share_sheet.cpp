@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -69,4 +70,14 @@ QCoro::Task<bool> partagerTexte(QWidget* context, LinkLauncher& links, QString t
     const QVariant done = co_await std::move(showing);
     // Dismissing the sheet is no failure.
     co_return !done.isValid() || done.toBool();
+}
+
+QCoro::Task<> partagerTexteOuSignaler(QWidget* context, LinkLauncher& links, QString text, QString subject)
+{
+    QPointer<QWidget> self(context);
+    auto sharing = partagerTexte(context, links, std::move(text), std::move(subject));
+    const bool shared = co_await std::move(sharing);
+    Navigator* navigator = self ? Navigator::of(context) : nullptr;
+    if (!shared && navigator)
+        navigator->showSnackBar({ QStringLiteral("Impossible d'ouvrir le partage pour le moment."), {}, {}, 4000 });
 }

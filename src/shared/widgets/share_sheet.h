@@ -17,3 +17,7 @@ QUrl lienDePartage(CanalDePartage canal, const QString& text, const QString& sub
 // their links through `links`. False when it cannot be opened (no navigator holds `context`) or when the
 // chosen link could not be opened.
 QCoro::Task<bool> partagerTexte(QWidget* context, LinkLauncher& links, QString text, QString subject);
+
+// The share sheet for a text; when it fails, the snack bar "Impossible d'ouvrir le partage pour le moment."
+// while `context` is shown.
+QCoro::Task<> partagerTexteOuSignaler(QWidget* context, LinkLauncher& links, QString text, QString subject);

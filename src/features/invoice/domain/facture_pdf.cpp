@@ -6,24 +6,25 @@
 #include "core/formatting/phone_formatter.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
+#include "features/invoice/domain/blocs_de_document.h"
 
 #include <QSet>
 #include <cmath>
 
 namespace {
 
-const QColor ink(0x16, 0x20, 0x1A);
-const QColor grey(0x5C, 0x66, 0x60);
-const QColor darkGreen(0x2B, 0x56, 0x42);
+const QColor& ink = teintes_document::encre;
+const QColor& grey = teintes_document::gris;
+const QColor& darkGreen = teintes_document::vertFonce;
 const QColor amber(0xF2, 0xA9, 0x3C);
 const QColor paleGreen(0xD5, 0xE8, 0xDB);
-const QColor paper(0xF7, 0xF6, 0xF2);
-const QColor ruleGrey(0xE3, 0xE4, 0xDC);
-const QColor green(0x3D, 0x7A, 0x5C);
+const QColor& paper = teintes_document::papier;
+const QColor& ruleGrey = teintes_document::filet;
+const QColor& green = teintes_document::vert;
 const QColor brown(0x8A, 0x5D, 0x12);
-const QColor red(0xB3, 0x26, 0x1E);
+const QColor& red = teintes_document::rouge;
 const QColor cream(0xFD, 0xF3, 0xE2);
-const QColor mint(0xED, 0xF3, 0xEE);
+const QColor& mint = teintes_document::menthe;
 
 using namespace pdf;
 
@@ -213,13 +214,7 @@ public:
                                : QString(QStringLiteral("Reste dû ") + money(v.amountDue));
             colour = brown;
         }
-        QList<BlockPtr> lines { text(first, { f.bold, 17, colour, 2.5 }, { Align::Center }) };
-        if (second)
-            lines << text(*second, { f.semibold, 7.5, colour }, { Align::Center });
-        BoxStyle style;
-        style.border(2, colour).corners(5);
-        style.padding = QMarginsF(12, 5, 12, 5);
-        return row({ rotated(box(column(lines, { 0, Cross::Center }), style), 0.12) });
+        return row({ tamponDeDocument(f, first, colour, second) });
     }
 
     BlockPtr totaux() const
@@ -306,28 +301,8 @@ public:
 
     BlockPtr signatures() const
     {
-        BoxStyle customer;
-        customer.border(0.8, ruleGrey);
-        customer.padding = QMarginsF(10, 10, 10, 10);
-        customer.height = 104;
-        const QString date = formatDateEnLettres(v.createdAt.toLocalTime().date());
-        QList<Placed> marks;
-        if (id.signature)
-            marks.append({ QPointF(0, 6), image(*id.signature, 120, 58) });
-        if (id.stamp)
-            marks.append({ QPointF(id.stampIsPng ? 86 : 130, 0), rotated(image(*id.stamp, 72, 72), -0.2) });
-        const QString dated = nonVide(id.city)
-            ? QString(QStringLiteral("Fait à ") + *id.city + QStringLiteral(", le ") + date)
-            : QString(QStringLiteral("Fait le ") + date);
-        QList<BlockPtr> shopSide { text(dated, s.body), gap(2), text(QStringLiteral("Pour ") + shop.name, s.muted),
-            stack(marks, 72, true) };
-        if (nonVide(id.signatory))
-            shopSide << text(*id.signatory, s.bodyStrong);
-        return row({ flex(box(column({ text(QStringLiteral("LE CLIENT"), s.label), gap(2),
-                                  text(QStringLiteral("Signature précédée de « Lu et approuvé »"), s.small) }),
-                         customer)),
-                       hgap(18), flex(column(shopSide)) },
-            { 0, Cross::Start });
+        return signaturesDeDocument(f, id, shop, QStringLiteral("LE CLIENT"),
+            QStringLiteral("Signature précédée de « Lu et approuvé »"), v.createdAt);
     }
 
     BlockPtr corps() const
@@ -349,16 +324,10 @@ public:
 
     BlockPtr pied(int page, int pageCount) const
     {
-        QStringList mentions;
-        if (nonVide(id.rccm))
-            mentions << QStringLiteral("RCCM : ") + *id.rccm;
-        if (nonVide(shop.taxId))
-            mentions << QStringLiteral("NIU : ") + *shop.taxId;
-        if (nonVide(id.fiscalRegime))
-            mentions << *id.fiscalRegime;
+        const QString mentions = mentionsLegales(id, shop);
         QList<BlockPtr> left;
         if (!mentions.isEmpty())
-            left << text(mentions.join(QStringLiteral("   ·   ")), s.small);
+            left << text(mentions, s.small);
         if (nonVide(shop.receiptFooterMessage))
             left << text(*shop.receiptFooterMessage, { f.regular, 7.5, green });
         return column({ rule(0.6, ruleGrey), gap(4),

@@ -5,46 +5,12 @@
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
 #include "core/printing/escpos_text.h"
+#include "features/printing/domain/ticket_writer.h"
 
 namespace {
 
 using Align = EscPosGenerator::Align;
-
-// Every text goes through the sanitizer first, with the document's accents flag.
-class Writer
-{
-public:
-    Writer(PaperSize paper, bool accents) : m_generator(ticketGenerator(paper, accents)), m_accents(accents)
-    {
-        m_bytes = ticketPreamble(m_generator, accents);
-    }
-
-    void row(const QString& text, Align align = Align::left, bool bold = false)
-    {
-        m_bytes.append(m_generator.text(sanitizeForEscPos(text, m_accents), align, bold));
-    }
-    void centred(const QString& text, bool bold = false) { row(text, Align::center, bold); }
-    void rule() { m_bytes.append(m_generator.rule()); }
-    void feed() { m_bytes.append(m_generator.feed(1)); }
-    void barcode(const QString& data)
-    {
-        try {
-            m_bytes.append(m_generator.barcode128(data.toLatin1()));
-        } catch (const ArgumentError&) {
-            // The number is printed as text right after; a receipt is never refused for its barcode.
-        }
-    }
-    QByteArray finish()
-    {
-        m_bytes.append(m_generator.cut());
-        return m_bytes;
-    }
-
-private:
-    EscPosGenerator m_generator;
-    bool m_accents;
-    QByteArray m_bytes;
-};
+using Writer = TicketWriter;
 
 } // namespace
 

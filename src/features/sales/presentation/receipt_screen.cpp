@@ -11,7 +11,7 @@
 #include "features/printing/domain/receipt_escpos.h"
 #include "features/printing/domain/receipt_text.h"
 #include "features/printing/domain/ticket_pdf.h"
-#include "features/printing/presentation/printer_settings_screen.h"
+#include "features/printing/presentation/impression_de_ticket.h"
 #include "features/sales/domain/payment_method_labels.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
@@ -329,36 +329,9 @@ QCoro::Task<> ReceiptScreen::ouvrirTiroirSiEspeces()
 QCoro::Task<> ReceiptScreen::printReceipt()
 {
     QPointer<ReceiptScreen> self(this);
-    PrinterRepository& printers = m_container.read(printerRepositoryProvider);
-    try {
-        auto finding = printers.rememberedPrinter();
-        const std::optional<PrinterDevice> printer = co_await std::move(finding);
-        if (!self)
-            co_return;
-        if (!printer) {
-            if (Navigator* navigator = Navigator::of(this)) {
-                auto opening = navigator->push(new PrinterSettingsScreen(m_container));
-                co_await std::move(opening);
-            }
-            if (self)
-                emit printFinished();
-            co_return;
-        }
-        auto reading = printers.ticketSettings();
-        const TicketSettings settings = co_await std::move(reading);
-        if (!self)
-            co_return;
-        const QByteArray bytes = formatReceiptEscPos(m_receipt, settings.accents, paperSizeFor(settings.paperMm));
-        auto printing = printers.printBytes(bytes);
-        const bool printed = co_await std::move(printing);
-        if (!self)
-            co_return;
-        if (!printed)
-            showMessage(QStringLiteral("Impossible d'imprimer pour le moment."));
-    } catch (const std::exception&) {
-        if (self)
-            showMessage(QStringLiteral("Impossible d'imprimer pour le moment."));
-    }
+    auto printing = imprimerTicket(this, m_container,
+        [receipt = m_receipt](bool accents, PaperSize paper) { return formatReceiptEscPos(receipt, accents, paper); });
+    co_await std::move(printing);
     if (self)
         emit printFinished();
 }
@@ -366,14 +339,11 @@ QCoro::Task<> ReceiptScreen::printReceipt()
 QCoro::Task<> ReceiptScreen::shareReceipt()
 {
     QPointer<ReceiptScreen> self(this);
-    auto sharing = partagerTexte(this, m_container.read(linkLauncherProvider), formatReceiptText(m_receipt),
+    auto sharing = partagerTexteOuSignaler(this, m_container.read(linkLauncherProvider), formatReceiptText(m_receipt),
         QStringLiteral("Ticket — ") + m_shop.name);
-    const bool shared = co_await std::move(sharing);
-    if (!self)
-        co_return;
-    if (!shared)
-        showMessage(QStringLiteral("Impossible d'ouvrir le partage pour le moment."));
-    emit shareFinished();
+    co_await std::move(sharing);
+    if (self)
+        emit shareFinished();
 }
 
 QCoro::Task<> ReceiptScreen::sharePdfTicket()

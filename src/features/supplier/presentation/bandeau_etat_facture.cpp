@@ -37,9 +37,9 @@ BandeauEtatFacture::BandeauEtatFacture(const SupplierInvoice& invoice, const QDa
 {
     setObjectName(QStringLiteral("facture-fournisseur-etat"));
     const EtatFacture etat = etatFactureFournisseur(invoice, now);
-    const QColor color = etat.libelle == QLatin1String("Soldée") ? AppColors::primary
-        : etat.alerte                                            ? AppColors::error
-                                                                 : AppColors::warning;
+    const QColor color = etat.libelle == QStringLiteral("Soldée") ? AppColors::primary
+        : etat.alerte                                             ? AppColors::error
+                                                                  : AppColors::warning;
     setStyleSheet(QStringLiteral("#facture-fournisseur-etat { background: %1; border-radius: 12px; }")
                       .arg(supplier_ui::teinte(color, 0.08).name(QColor::HexArgb)));
     const double part = partReglee(invoice);

@@ -10,9 +10,12 @@
 #include "design/app_theme.h"
 #include "features/shop/presentation/shop_document_header.h"
 #include "features/supplier/data/supplier_providers.h"
+#include "features/supplier/domain/supplier_document_pdf.h"
+#include "features/supplier/domain/supplier_document_text.h"
 #include "features/supplier/domain/supplier_labels.h"
 #include "features/supplier/presentation/bandeau_etat_facture.h"
 #include "features/supplier/presentation/bouton_supprimer_annule.h"
+#include "features/supplier/presentation/boutons_de_document.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
@@ -139,6 +142,21 @@ void SupplierInvoiceDetailScreen::render()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
     page->addWidget(scroll, 1);
+
+    const Shop shop = m_shop;
+    const Supplier supplier = m_supplier;
+    const SupplierInvoice invoice = m_invoice;
+    Clock* clock = &clockOf(m_container);
+    page->addWidget(new BoutonsDeDocument(m_container, m_shop, m_supplier.name,
+        { QStringLiteral("facture-"), QStringLiteral("Facture — "),
+            QStringLiteral("Partage PDF de la facture impossible : "), m_invoice.createdAt,
+            [=](const IdentiteFacturation& identite, const PolicesDocument& fonts) {
+                return formatFactureFournisseurPdf(identite, invoice, fonts, shop, supplier, clock->now());
+            },
+            [=] { return formatSupplierInvoiceText(invoice, shop, supplier); },
+            [=](bool accents, PaperSize paper) {
+                return formatSupplierInvoiceEscPos(accents, invoice, paper, shop, supplier);
+            } }));
 }
 
 QCoro::Task<> SupplierInvoiceDetailScreen::cancelInvoice()

@@ -5,9 +5,12 @@
 #include "design/app_theme.h"
 #include "features/shop/presentation/shop_document_header.h"
 #include "features/supplier/data/supplier_providers.h"
+#include "features/supplier/domain/supplier_document_pdf.h"
+#include "features/supplier/domain/supplier_document_text.h"
 #include "features/supplier/domain/supplier_labels.h"
 #include "features/supplier/presentation/bandeau_etat_commande.h"
 #include "features/supplier/presentation/bouton_supprimer_annule.h"
+#include "features/supplier/presentation/boutons_de_document.h"
 #include "features/supplier/presentation/new_supplier_order_screen.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
@@ -89,6 +92,20 @@ SupplierOrderDetailScreen::SupplierOrderDetailScreen(
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
     layout->addWidget(scroll, 1);
+
+    const Shop boutique = m_shop;
+    const Supplier fournisseur = m_supplier;
+    const SupplierOrder commande = m_order;
+    layout->addWidget(new BoutonsDeDocument(m_container, m_shop, m_supplier.name,
+        { QStringLiteral("commande-"), QStringLiteral("Commande — "),
+            QStringLiteral("Partage PDF de la commande impossible : "), m_order.createdAt,
+            [=](const IdentiteFacturation& identite, const PolicesDocument& fonts) {
+                return formatBonDeCommandePdf(identite, commande, fonts, boutique, fournisseur);
+            },
+            [=] { return formatSupplierOrderText(commande, boutique, fournisseur); },
+            [=](bool accents, PaperSize paper) {
+                return formatSupplierOrderEscPos(accents, commande, paper, boutique, fournisseur);
+            } }));
 }
 
 QWidget* SupplierOrderDetailScreen::reconciliationRow(

@@ -1,4 +1,5 @@
 #include "../data/supplier_fixture.h"
+#include "design/app_theme.h"
 #include "features/supplier/presentation/bandeau_etat_facture.h"
 #include "features/supplier/presentation/bouton_supprimer_annule.h"
 #include "features/supplier/presentation/new_supplier_invoice_screen.h"
@@ -93,21 +94,22 @@ private slots:
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("part");
+        QTest::addColumn<QColor>("colour");
         QTest::newRow("yesterday") << -1 << 0.0 << "Échue depuis 1 jour"
                                    << "En retard"
-                                   << "0 % réglé";
+                                   << "0 % réglé" << AppColors::error;
         QTest::newRow("two days ago") << -2 << 25000.0 << "Échue depuis 2 jours"
                                       << "En retard"
-                                      << "25 % réglé";
+                                      << "25 % réglé" << AppColors::error;
         QTest::newRow("today") << 0 << 25000.0 << "À régler aujourd’hui"
                                << "Partiellement payée"
-                               << "25 % réglé";
+                               << "25 % réglé" << AppColors::warning;
         QTest::newRow("in three days") << 3 << 0.0 << "À régler dans 3 jours"
                                        << "À payer"
-                                       << "0 % réglé";
+                                       << "0 % réglé" << AppColors::warning;
         QTest::newRow("settled") << -5 << 100000.0 << "Rien à régler"
                                  << "Soldée"
-                                 << "100 % réglé";
+                                 << "100 % réglé" << AppColors::primary;
     }
     void theBannerSaysWhenItFallsDueAndHowMuchIsPaid()
     {
@@ -116,6 +118,7 @@ private slots:
         QFETCH(QString, sentence);
         QFETCH(QString, state);
         QFETCH(QString, part);
+        QFETCH(QColor, colour);
         const QDateTime now(QDate(2026, 3, 10), QTime(15, 0));
         SupplierInvoice invoice = SupplierInvoice::fromJson(invoiceJson("i1", "i1", 100000, paid));
         invoice.dueDate = QDateTime(now.date().addDays(days), QTime(0, 0));
@@ -123,6 +126,8 @@ private slots:
         QCOMPARE(banner.findChild<QLabel*>("facture-fournisseur-echeance")->text(), sentence);
         QCOMPARE(banner.findChild<QLabel*>("facture-fournisseur-libelle")->text(), state);
         QCOMPARE(banner.findChild<QLabel*>("facture-fournisseur-part")->text(), part);
+        // Green once settled, red when late, orange otherwise.
+        QVERIFY(banner.findChild<QLabel*>("facture-fournisseur-echeance")->styleSheet().contains(colour.name()));
     }
 
     void aCancelledInvoiceOffersItsDeletionToOwnersOnly_data()

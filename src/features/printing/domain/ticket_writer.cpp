@@ -1,0 +1,40 @@
+#include "features/printing/domain/ticket_writer.h"
+
+#include "core/errors/app_errors.h"
+#include "core/printing/escpos_text.h"
+
+TicketWriter::TicketWriter(PaperSize paper, bool accents)
+    : m_generator(ticketGenerator(paper, accents)), m_accents(accents)
+{
+    m_bytes = ticketPreamble(m_generator, accents);
+}
+
+void TicketWriter::row(const QString& text, Align align, bool bold)
+{
+    m_bytes.append(m_generator.text(sanitizeForEscPos(text, m_accents), align, bold));
+}
+
+void TicketWriter::rule()
+{
+    m_bytes.append(m_generator.rule());
+}
+
+void TicketWriter::feed()
+{
+    m_bytes.append(m_generator.feed(1));
+}
+
+void TicketWriter::barcode(const QString& data)
+{
+    try {
+        m_bytes.append(m_generator.barcode128(data.toLatin1()));
+    } catch (const ArgumentError&) {
+        // The number is printed as text right after.
+    }
+}
+
+QByteArray TicketWriter::finish()
+{
+    m_bytes.append(m_generator.cut());
+    return m_bytes;
+}

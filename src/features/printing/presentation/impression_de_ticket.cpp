@@ -1,0 +1,40 @@
+#include "features/printing/presentation/impression_de_ticket.h"
+
+#include "features/printing/data/printing_providers.h"
+#include "features/printing/presentation/printer_settings_screen.h"
+#include "shared/widgets/navigator.h"
+
+#include <QPointer>
+#include <QWidget>
+
+QCoro::Task<> imprimerTicket(
+    QWidget* context, ProviderContainer& container, std::function<QByteArray(bool accents, PaperSize paper)> ticket)
+{
+    QPointer<QWidget> self(context);
+    bool printed = false;
+    PrinterRepository& printers = container.read(printerRepositoryProvider);
+    try {
+        auto finding = printers.rememberedPrinter();
+        const std::optional<PrinterDevice> printer = co_await std::move(finding);
+        if (!self)
+            co_return;
+        if (!printer) {
+            if (Navigator* navigator = Navigator::of(context)) {
+                auto opening = navigator->push(new PrinterSettingsScreen(container));
+                co_await std::move(opening);
+            }
+            co_return;
+        }
+        auto reading = printers.ticketSettings();
+        const TicketSettings settings = co_await std::move(reading);
+        if (!self)
+            co_return;
+        auto printing = printers.printBytes(ticket(settings.accents, paperSizeFor(settings.paperMm)));
+        printed = co_await std::move(printing);
+    } catch (const std::exception&) {
+        // Told below, like a refusal.
+    }
+    Navigator* navigator = self ? Navigator::of(context) : nullptr;
+    if (!printed && navigator)
+        navigator->showSnackBar({ QStringLiteral("Impossible d'imprimer pour le moment."), {}, {}, 4000 });
+}
