@@ -122,7 +122,7 @@ CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions,
     if (!t.puces.isEmpty()) {
         auto* puces = new QHBoxLayout;
         for (const QString& puce : t.puces)
-            puces->addWidget(new StatusChip(puce, puce == QLatin1String("Annulée") ? gris : orange));
+            puces->addWidget(new StatusChip(puce, puce == QStringLiteral("Annulée") ? gris : orange));
         puces->addStretch();
         centre->addLayout(puces);
     }

@@ -697,7 +697,7 @@ QCoro::Task<> GuidedInventoryScreen::codeIntrouvable(QString code)
     if (!self || !create)
         co_return;
     QVariantMap argument { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
-        { QStringLiteral("barcode"), code } };
+        { QStringLiteral("initialBarcode"), code } };
     auto opening = ouvrirEcranLie(QStringLiteral("ajout-produit"), argument);
     const bool opened = co_await std::move(opening);
     if (!self)
