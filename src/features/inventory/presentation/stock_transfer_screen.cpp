@@ -13,7 +13,7 @@
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/stock_movement_dialogs.h"
-#include "features/sales/presentation/product_picker.h"
+#include "features/catalog/presentation/product_picker.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/colonne_de_formulaire.h"

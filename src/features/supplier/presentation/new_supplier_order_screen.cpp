@@ -4,15 +4,17 @@
 #include "core/network/offline_guard.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/data/catalog_repository.h"
+#include "features/catalog/domain/quantite_en_colis.h"
 #include "features/catalog/domain/units_of_measure.h"
+#include "features/catalog/presentation/nouveau_produit_rapide_sheet.h"
 #include "features/supplier/data/catalogue_des_commandes.h"
 #include "features/supplier/data/supplier_providers.h"
-#include "features/catalog/domain/quantite_en_colis.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/colonne_de_formulaire.h"
-#include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -33,26 +35,16 @@ namespace mode = quantite_en_colis;
 
 namespace {
 
-// The product of a line, checked by the line itself (chosen, and not on another line).
-class ChoixDeProduit : public DropdownFormField
+// What the picker's creation entry answers once the order screen is gone.
+QCoro::Task<std::optional<Product>> aucunProduitCree()
 {
-public:
-    ChoixDeProduit(std::function<QString()> check)
-        : DropdownFormField(QStringLiteral("Produit")), m_check(std::move(check))
-    {
-    }
-
-protected:
-    QString validationError() const override { return m_check(); }
-
-private:
-    std::function<QString()> m_check;
-};
+    co_return std::nullopt;
+}
 
 } // namespace
 
 LigneDeCommande::LigneDeCommande(const Shop& shop, std::function<QList<Product>()> products,
-    std::function<bool(const LigneDeCommande*)> repeated, QWidget* parent)
+    std::function<bool(const LigneDeCommande*)> repeated, CreerProduit creer, QWidget* parent)
     : QFrame(parent), m_shop(shop), m_products(std::move(products)), m_mode(mode::auDetail)
 {
     setObjectName(QStringLiteral("ligne-commande"));
@@ -61,15 +53,24 @@ LigneDeCommande::LigneDeCommande(const Shop& shop, std::function<QList<Product>(
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(12, 8, 12, 8);
     auto* top = new QHBoxLayout;
-    m_picker = new ChoixDeProduit([this, repeated]() -> QString {
+    ProductPickerField::Options options;
+    options.onCreer = std::move(creer);
+    options.validator = [this, repeated](const std::optional<Product>&) -> QString {
         if (!m_product)
             return QStringLiteral("Choisissez un produit.");
         if (repeated(this))
             return QStringLiteral("Ce produit est déjà sur une autre ligne.");
         return {};
-    });
-    m_picker->setObjectName(QStringLiteral("produit-ligne"));
-    m_picker->setHint(QStringLiteral("Choisir un produit"));
+    };
+    m_picker = new ProductPickerField(
+        shop.currency, QStringLiteral("produit-ligne"),
+        [this](const Product& picked) {
+            m_product = picked;
+            m_picker->setShown(picked);
+            m_mode = mode::auDetail;
+            refreshMode();
+        },
+        {}, std::nullopt, std::move(options));
     top->addWidget(m_picker, 1);
     auto* remove = new QToolButton;
     remove->setObjectName(QStringLiteral("retirer-ligne"));
@@ -117,15 +118,6 @@ LigneDeCommande::LigneDeCommande(const Shop& shop, std::function<QList<Product>(
     amounts->addLayout(costColumn, 1);
     lines->addLayout(amounts);
 
-    connect(m_picker, &DropdownFormField::chosen, this, [this](const QString& id) {
-        for (const Product& p : m_products())
-            if (p.id == id) {
-                m_product = p;
-                m_mode = mode::auDetail;
-                refreshMode();
-                return;
-            }
-    });
     connect(m_modeChoice, &QComboBox::activated, this, [this] {
         m_mode = m_modeChoice->currentData().toString();
         refreshMode();
@@ -137,7 +129,7 @@ LigneDeCommande::LigneDeCommande(const Shop& shop, std::function<QList<Product>(
 void LigneDeCommande::setProduct(const std::optional<Product>& product)
 {
     m_product = product;
-    m_picker->setValue(product ? std::optional<QString>(product->id) : std::nullopt);
+    m_picker->setShown(product);
     refreshMode();
 }
 
@@ -154,11 +146,8 @@ void LigneDeCommande::setRemovable(bool removable)
 
 void LigneDeCommande::refreshChoices()
 {
-    QList<DropdownFormField::Choice> choices;
-    for (const Product& p : m_products())
-        choices << DropdownFormField::Choice { p.id, p.name };
-    m_picker->setChoices(choices);
-    m_picker->setValue(m_product ? std::optional<QString>(m_product->id) : std::nullopt);
+    m_picker->setProducts(m_products());
+    m_picker->setShown(m_product);
 }
 
 void LigneDeCommande::refreshMode()
@@ -275,6 +264,10 @@ void NewSupplierOrderScreen::addRow()
                     return true;
             }
             return false;
+        },
+        [self = QPointer<NewSupplierOrderScreen>(this)](QString typed) {
+            // The picker's sheet may outlive the screen.
+            return self ? self->creerProduit(std::move(typed)) : aucunProduitCree();
         });
     connect(row, &LigneDeCommande::removeRequested, this, [this, row] { removeRow(row); });
     m_rows << row;
@@ -338,6 +331,40 @@ QCoro::Task<> NewSupplierOrderScreen::loadProducts()
     m_loading = false;
     render();
     emit produitsLus();
+}
+
+QCoro::Task<std::optional<Product>> NewSupplierOrderScreen::creerProduit(QString typed)
+{
+    QPointer<NewSupplierOrderScreen> self(this);
+    auto asking = NouveauProduitRapideSheet::show(this, typed);
+    const std::optional<NouveauProduitRapide> saisi = co_await std::move(asking);
+    if (!self || !saisi)
+        co_return std::nullopt;
+    FicheProduit fiche;
+    fiche.name = saisi->name;
+    fiche.unitOfMeasure = saisi->unit;
+    fiche.salePrice = saisi->salePrice;
+    std::optional<Product> created;
+    std::exception_ptr failure;
+    try {
+        auto adding = m_container.read(catalogRepositoryProvider).addProduct(m_shop.id, fiche, 0);
+        created = co_await std::move(adding);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return created;
+    if (failure) {
+        supplier_ui::annoncer(
+            this, serverMessageOr(failure, QStringLiteral("Impossible de créer ce produit pour le moment.")));
+        co_return std::nullopt;
+    }
+    m_products << *created;
+    std::stable_sort(m_products.begin(), m_products.end(),
+        [](const Product& a, const Product& b) { return a.name.toLower() < b.name.toLower(); });
+    for (LigneDeCommande* row : m_rows)
+        row->refreshChoices();
+    co_return created;
 }
 
 QCoro::Task<> NewSupplierOrderScreen::submit()

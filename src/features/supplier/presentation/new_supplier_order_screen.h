@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
+#include "features/catalog/presentation/product_picker.h"
 #include "features/shop/domain/shop.h"
 #include "features/supplier/domain/supplier.h"
 #include "features/supplier/domain/supplier_order.h"
@@ -13,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-class DropdownFormField;
 class Form;
 class QComboBox;
 class QLabel;
@@ -46,6 +46,8 @@ signals:
 
 private:
     QCoro::Task<> loadProducts();
+    // The picker's creation entry: the quick sheet, then the product made in the catalogue (offline too).
+    QCoro::Task<std::optional<Product>> creerProduit(QString typed);
     QCoro::Task<> submit();
     void removeRow(LigneDeCommande* row);
     void renumber();
@@ -75,7 +77,7 @@ class LigneDeCommande : public QFrame
     Q_OBJECT
 public:
     LigneDeCommande(const Shop& shop, std::function<QList<Product>()> products,
-        std::function<bool(const LigneDeCommande*)> repeated, QWidget* parent = nullptr);
+        std::function<bool(const LigneDeCommande*)> repeated, CreerProduit creer = {}, QWidget* parent = nullptr);
 
     std::optional<Product> product() const { return m_product; }
     void setProduct(const std::optional<Product>& product);
@@ -99,7 +101,7 @@ private:
     std::function<QList<Product>()> m_products;
     std::optional<Product> m_product;
     QString m_mode;
-    DropdownFormField* m_picker;
+    ProductPickerField* m_picker;
     QComboBox* m_modeChoice;
     QWidget* m_modeRow;
     TextFormField* m_quantity;

@@ -1,9 +1,13 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
+#include "fake_file_dialogs.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/add_product_screen.h"
+#include "features/catalog/presentation/catalog_screen.h"
 #include "features/catalog/presentation/changer_les_prix_screen.h"
 #include "features/catalog/presentation/poids_et_tarif.h"
+#include "features/catalog/presentation/price_tools_registration.h"
+#include "features/catalog/presentation/product_form_fields.h"
 #include "features/catalog/presentation/weight_rates_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
@@ -16,12 +20,15 @@
 #include "test_tasks.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -37,11 +44,12 @@ Shop boutiqueOutils()
 
 struct OutilsFixture
 {
-    explicit OutilsFixture(bool online = true) : harness(QSize(1280, 720), t.clock)
+    explicit OutilsFixture(bool online = true, const QString& role = QStringLiteral("OWNER"))
+        : harness(QSize(1280, 720), t.clock)
     {
         static int day = 0;
         t.clock.setNow(QDateTime(QDate(2031, 3, 1), QTime(9, 0)).addDays(++day));
-        t.signIn(QStringLiteral("OWNER"));
+        t.signIn(role);
         connaitreLesBoutiques(database.open(), { "shop-1" });
         t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(QJsonArray {}));
         t.connectivity.setOnline(online);
@@ -114,6 +122,35 @@ private slots:
         QCOMPARE(p.value("wholesaleMinQuantity").toDouble(), 12.0);
         QVERIFY(f.closed);
         QCOMPARE(*f.result, QVariant(true));
+    }
+
+    void aPhotoOfflineIsLeftForLaterAndTheFormCloses()
+    {
+        QTemporaryDir folder;
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(folder.filePath("savon.png")));
+        FakeFileDialogs dialogs;
+        dialogs.answerImageWith(folder.filePath("savon.png"));
+        OutilsFixture f(false);
+        auto screen
+            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        f.type("nomProduit", "Savon");
+        f.type("prixVente", "500");
+        f.type("stockDepart", "3");
+        QVERIFY(f.harness.click("ajouterPhoto"));
+        QTRY_VERIFY(f.harness.find<ProductPhotoField>("photo-produit")->shownPhoto().has_value());
+        f.clickAndWait("ajouter", screen.data(), &AddProductScreen::creationTerminee);
+        QTRY_VERIFY(f.closed);
+        QCOMPARE(*f.result, QVariant(true));
+        QVERIFY(f.harness.shows("Produit enregistré, mais la photo n'a pas pu être envoyée. Vous êtes hors ligne : "
+                                "ajoutez-la plus tard."));
+        const QList<PendingOperation> ops = await(f.t.container.read(syncQueueServiceProvider).pendingOperations());
+        QCOMPARE(ops.size(), 1);
+        QCOMPARE(ops.first().operationType, QStringLiteral("PRODUCT_CREATED"));
+        // Nothing was sent: neither the product nor its photo.
+        for (const RecordedRequest& r : f.t.server.requests())
+            QCOMPARE(r.method, QString("GET"));
     }
 
     void packagingSizeZeroIsRefused()
@@ -278,6 +315,77 @@ private slots:
             (QJsonObject { { "mode", "PERCENT" }, { "value", -10 }, { "target", "SALE" }, { "roundingStep", 25 },
                 { "dryRun", true } }));
         QVERIFY(f.harness.shows("Aucun produit ne change avec cette demande."));
+    }
+
+    void anApplyWhoseRefreshFailsStillClosesWithTrue()
+    {
+        OutilsFixture f;
+        const QString path = "/api/shops/shop-1/price-adjustments";
+        f.t.server.on("POST", path, [](const RecordedRequest&) {
+            return FakeResponse::json(QJsonObject { { "currency", "XAF" },
+                { "changes",
+                    QJsonArray { QJsonObject { { "productId", "riz" }, { "name", "Riz" }, { "oldSalePrice", 1000 },
+                        { "newSalePrice", 1100 } } } },
+                { "skipped", QJsonArray {} } });
+        });
+        auto screen
+            = f.push(new ChangerLesPrixScreen(f.t.container, boutiqueOutils()), &ChangerLesPrixScreen::produitsLus);
+        f.type("valeur-prix", "10");
+        f.clickAndWait("boutonPrix", screen.data(), &ChangerLesPrixScreen::actionTerminee);
+        QVERIFY(f.harness.shows("Riz"));
+        f.t.server.on("GET", "/api/shops/shop-1/products",
+            FakeResponse::json(QJsonObject { { "message", "Service indisponible" } }, 503));
+        const int readsBefore = f.t.server.count("GET", "/api/shops/shop-1/products");
+        QVERIFY(f.harness.click("boutonPrix"));
+        QTRY_VERIFY(f.harness.find("confirmation-confirmer"));
+        QVERIFY(f.harness.click("confirmation-confirmer"));
+        QTRY_VERIFY(f.closed);
+        QCOMPARE(*f.result, QVariant(true));
+        QCOMPARE(f.t.server.count("POST", path), 2);
+        QCOMPARE(f.t.server.requestsTo("POST", path).last().json().toObject().value("dryRun"), QJsonValue(false));
+        QVERIFY(f.t.server.count("GET", "/api/shops/shop-1/products") > readsBefore);
+        QVERIFY(f.harness.shows("1 prix modifié. Pensez à réimprimer les étiquettes concernées."));
+    }
+
+    void priceAndWeightActionsFollowTheRoleAndTheSwitch_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("weightSwitch");
+        QTest::addColumn<bool>("prices");
+        QTest::addColumn<bool>("weight");
+        QTest::newRow("employee, switch on") << "EMPLOYEE" << true << false << false;
+        QTest::newRow("owner, switch off") << "OWNER" << false << true << false;
+        QTest::newRow("owner, switch on") << "OWNER" << true << true << true;
+    }
+
+    void priceAndWeightActionsFollowTheRoleAndTheSwitch()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, weightSwitch);
+        QFETCH(bool, prices);
+        QFETCH(bool, weight);
+        OutilsFixture f(true, role);
+        f.t.server.on("GET", "/api/shops/shop-1/products",
+            FakeResponse::json(QJsonArray {
+                QJsonObject { { "id", "bague" }, { "shopId", "shop-1" }, { "name", "Bague" }, { "salePrice", 50000 },
+                    { "currency", "XAF" }, { "currentStock", 1 }, { "minStock", 0 }, { "active", true } } }));
+        f.t.server.on("GET", "/api/shops/shop-1/product-variants", FakeResponse::json(QJsonArray {}));
+        f.t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(QJsonArray {}));
+        enregistrerCreationEtPrix(f.t.container);
+        await(f.t.container.read(prixAuPoidsReglageProvider).definir("shop-1", weightSwitch));
+        auto* screen = new CatalogScreen(f.t.container, boutiqueOutils());
+        QSignalSpy roleRead(screen, &CatalogScreen::roleLu);
+        f.push(screen, &CatalogScreen::chargementTermine);
+        QVERIFY(!roleRead.isEmpty() || roleRead.wait(5000));
+        QTRY_VERIFY(f.harness.find("produit-bague"));
+        f.harness.settle();
+        auto visible = [&](const QString& key) {
+            QWidget* w = f.harness.find(key);
+            return w && w->isVisibleTo(screen);
+        };
+        QCOMPARE(visible("changerLesPrix"), prices);
+        QCOMPARE(visible("tarifsAuPoids"), weight);
+        QCOMPARE(visible("poids-bague"), weight);
     }
 
     void offlinePreviewShowsTheRefusal()

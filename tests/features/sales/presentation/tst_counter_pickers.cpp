@@ -1,6 +1,6 @@
 #include "features/sales/presentation/counter_pickers.h"
 #include "features/sales/presentation/new_sale_screen.h"
-#include "features/sales/presentation/product_picker.h"
+#include "features/catalog/presentation/product_picker.h"
 #include "test_registry.h"
 
 #include <QLabel>

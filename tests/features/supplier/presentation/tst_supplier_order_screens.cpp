@@ -1,8 +1,10 @@
 #include "../data/supplier_fixture.h"
+#include "features/catalog/presentation/nouveau_produit_rapide_sheet.h"
 #include "features/supplier/presentation/new_supplier_order_screen.h"
 #include "features/supplier/presentation/receive_order_screen.h"
 #include "screen_test.h"
 #include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/form_field.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
 #include "test_registry.h"
@@ -10,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 using namespace supplier_fixture;
 
@@ -39,7 +43,7 @@ Product produit(const QString& id, const QString& name, const QString& unit = "P
 
 struct OrderFixture : Fixture
 {
-    OrderFixture() : Fixture(false), harness(QSize(1280, 720), t.clock)
+    explicit OrderFixture(bool online = false) : Fixture(online), harness(QSize(1280, 720), t.clock)
     {
         for (const Product& p : { produit("p1", "Lait", "CARTON", 12), produit("p2", "Riz"), [] {
                                      Product service = produit("p3", "Livraison");
@@ -54,6 +58,16 @@ struct OrderFixture : Fixture
         harness.pushKeepingResult(s, result, &closed);
         harness.settle();
     }
+    // A new order to CAMI, once the catalogue is read.
+    NewSupplierOrderScreen* nouvelleCommande()
+    {
+        auto* screen = new NewSupplierOrderScreen(
+            t.container, boutique(), Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
+        push(screen);
+        if (!QTest::qWaitFor([screen] { return !screen->isLoading(); }))
+            qWarning("Le catalogue n'a pas été lu.");
+        return screen;
+    }
     QList<TextFormField*> fields(const QString& name) const
     {
         return harness.navigator()->top()->findChildren<TextFormField*>(name);
@@ -64,13 +78,32 @@ struct OrderFixture : Fixture
     bool closed = false;
 };
 
-void choisir(LigneDeCommande* row, const QString& productId)
+// Opens the line's product picker and waits for its sheet.
+void ouvrirLeChoix(ScreenHarness& harness, LigneDeCommande* row)
 {
-    auto* picker = row->findChild<DropdownFormField*>("produit-ligne");
-    const int index = picker->comboBox()->findData(productId);
-    QVERIFY(index >= 0);
-    picker->comboBox()->setCurrentIndex(index);
-    emit picker->chosen(productId);
+    auto* frame = row->findChild<QPushButton*>("produit-ligne-cadre");
+    QVERIFY(frame);
+    frame->click();
+    QTRY_VERIFY(harness.find("product-picker") != nullptr);
+}
+
+void choisir(ScreenHarness& harness, LigneDeCommande* row, const QString& productId)
+{
+    ouvrirLeChoix(harness, row);
+    QVERIFY(harness.click("produit-" + productId));
+    QTRY_VERIFY(row->product() && row->product()->id == productId);
+    harness.settle();
+}
+
+// From the open picker: the creation entry with `typed` searched, then the quick sheet filled and confirmed.
+void creerDepuisLeChoix(ScreenHarness& harness, const QString& typed, const QString& price)
+{
+    harness.find<QLineEdit>("recherche-produit-choix")->setText(typed);
+    QVERIFY(harness.click("creer-produit"));
+    QTRY_VERIFY(harness.find("nouveau-produit-rapide") != nullptr);
+    QCOMPARE(harness.find<TextFormField>("nom-produit-rapide")->text(), typed.trimmed());
+    harness.find<TextFormField>("prix-produit-rapide")->setText(price);
+    QVERIFY(harness.click("valider-produit-rapide"));
 }
 
 } // namespace
@@ -82,16 +115,13 @@ private slots:
     void cartonsAreRecordedByThePieceAndOnlyOrderableProductsAreOffered()
     {
         OrderFixture f;
-        auto* screen = new NewSupplierOrderScreen(
-            f.t.container, boutique(), Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
-        // The catalogue may be read before the screen is even shown.
-        f.push(screen);
-        QTRY_VERIFY(!screen->isLoading());
+        NewSupplierOrderScreen* screen = f.nouvelleCommande();
+        QVERIFY(!screen->isLoading());
         QCOMPARE(screen->products().size(), 2);
         QCOMPARE(screen->rows().size(), 1);
         QVERIFY(!screen->rows().first()->removeButton()->isVisibleTo(screen));
         LigneDeCommande* row = screen->rows().first();
-        choisir(row, "p1");
+        choisir(f.harness, row, "p1");
         row->setMode("PACKAGE");
         row->quantityField()->setText("2");
         row->costField()->setText("6000");
@@ -106,13 +136,10 @@ private slots:
     void aFractionOfACartonAndARepeatedProductAreRefused()
     {
         OrderFixture f;
-        auto* screen = new NewSupplierOrderScreen(
-            f.t.container, boutique(), Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
-        // The catalogue may be read before the screen is even shown.
-        f.push(screen);
-        QTRY_VERIFY(!screen->isLoading());
+        NewSupplierOrderScreen* screen = f.nouvelleCommande();
+        QVERIFY(!screen->isLoading());
         LigneDeCommande* first = screen->rows().first();
-        choisir(first, "p1");
+        choisir(f.harness, first, "p1");
         first->setMode("PACKAGE");
         first->quantityField()->setText("1,1");
         QVERIFY(f.harness.click("enregistrer-commande"));
@@ -124,12 +151,12 @@ private slots:
         f.harness.settle();
         LigneDeCommande* second = screen->rows().last();
         QVERIFY(second->removeButton()->isVisibleTo(screen));
-        choisir(second, "p1");
+        choisir(f.harness, second, "p1");
         second->quantityField()->setText("3");
         QVERIFY(f.harness.click("enregistrer-commande"));
         f.harness.settle();
         QVERIFY(first->quantityField()->errorText().isEmpty());
-        QCOMPARE(second->findChild<DropdownFormField*>("produit-ligne")->errorText(),
+        QCOMPARE(second->findChild<FormField*>("produit-ligne")->errorText(),
             QString("Ce produit est déjà sur une autre ligne."));
         QVERIFY(!f.closed);
         QVERIFY(f.unsent().isEmpty());
@@ -153,6 +180,111 @@ private slots:
         QCOMPARE(screen->rows().first()->quantityField()->text(), QString("3"));
         QCOMPARE(screen->rows().first()->costField()->text(), QString("1250.50"));
         QCOMPARE(screen->rows().first()->product()->id, QString("p2"));
+    }
+
+    void aProductCreatedFromThePickerGoesOnTheLine_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << true;
+        QTest::newRow("offline") << false;
+    }
+
+    void aProductCreatedFromThePickerGoesOnTheLine()
+    {
+        QFETCH(bool, online);
+        OrderFixture f(online);
+        f.t.server.on("POST", "/api/shops/s1/products", [](const RecordedRequest& r) {
+            QJsonObject p = r.json().toObject();
+            p.insert("shopId", "s1");
+            p.insert("currency", "XAF");
+            p.insert("currentStock", 0);
+            return FakeResponse::json(p, 201);
+        });
+        NewSupplierOrderScreen* screen = f.nouvelleCommande();
+        QVERIFY(!screen->isLoading());
+        LigneDeCommande* row = screen->rows().first();
+        ouvrirLeChoix(f.harness, row);
+        creerDepuisLeChoix(f.harness, "  beurre de karité ", "");
+        QTRY_VERIFY(row->product().has_value());
+        f.harness.settle();
+        QVERIFY(!f.harness.find("product-picker"));
+        QVERIFY(!f.harness.find("nouveau-produit-rapide"));
+        const Product created = *row->product();
+        QCOMPARE(created.name, QString("beurre de karité"));
+        QVERIFY(f.harness.shows("beurre de karité"));
+
+        // Kept on the device with nothing but a name, a unit and a price of 0, its creation queued or sent.
+        const SqlRows stored = f.rows("SELECT name, sale_price, current_stock, unit_of_measure, purchase_price, "
+                                      "barcode FROM products WHERE id = ?",
+            { created.id });
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().value("sale_price").toDouble(), 0.0);
+        QCOMPARE(stored.first().value("current_stock").toDouble(), 0.0);
+        QCOMPARE(stored.first().value("unit_of_measure").toString(), QString("PIECE"));
+        QVERIFY(stored.first().value("purchase_price").isNull() && stored.first().value("barcode").isNull());
+        if (online) {
+            QTRY_COMPARE(f.t.server.count("POST", "/api/shops/s1/products"), 1);
+            const QJsonObject body = f.t.server.requestsTo("POST", "/api/shops/s1/products").first().json().toObject();
+            QCOMPARE(body.value("name").toString(), QString("beurre de karité"));
+            QCOMPARE(body.value("initialStock").toDouble(-1), 0.0);
+        } else {
+            QCOMPARE(f.t.server.requestCount(), 0);
+            QCOMPARE(f.unsent().size(), 1);
+            QCOMPARE(f.unsent().first().operationType, QString("PRODUCT_CREATED"));
+        }
+
+        // Offered at once in every line, sorted by name in lower case.
+        QStringList names;
+        for (const Product& p : screen->products())
+            names << p.name;
+        QCOMPARE(names, (QStringList { "beurre de karité", "Lait", "Riz" }));
+        screen->addRow();
+        f.harness.settle();
+        LigneDeCommande* second = screen->rows().last();
+        ouvrirLeChoix(f.harness, second);
+        QVERIFY(f.harness.find("produit-" + created.id));
+        f.harness.navigator()->pop();
+        f.harness.settle();
+        QVERIFY(second->removeButton()->isVisibleTo(screen));
+        second->findChild<QToolButton*>("retirer-ligne")->click();
+        f.harness.settle();
+
+        if (online)
+            return;
+        row->quantityField()->setText("10");
+        QVERIFY(f.harness.clickAndWait("enregistrer-commande", screen, &NewSupplierOrderScreen::enregistrementTermine));
+        QTRY_VERIFY(f.closed);
+        const SupplierOrder order = f.result->value<SupplierOrder>();
+        QCOMPARE(order.lines.size(), 1);
+        QCOMPARE(order.lines.first().productId, created.id);
+        QCOMPARE(order.lines.first().productName, QString("beurre de karité"));
+    }
+
+    void aCreationThatFailsLeavesThePickerOpen()
+    {
+        OrderFixture f;
+        // The device cannot write the product.
+        await(f.local().execute(
+            "CREATE TRIGGER refus BEFORE INSERT ON products BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
+        NewSupplierOrderScreen* screen = f.nouvelleCommande();
+        QVERIFY(!screen->isLoading());
+        LigneDeCommande* row = screen->rows().first();
+        ouvrirLeChoix(f.harness, row);
+        creerDepuisLeChoix(f.harness, "Savon", "750");
+        QTRY_VERIFY(f.harness.shows("Impossible de créer ce produit pour le moment."));
+        QVERIFY(f.harness.find("product-picker"));
+        QVERIFY(!f.harness.find("nouveau-produit-rapide"));
+        QVERIFY(!row->product());
+        QCOMPARE(screen->products().size(), 2);
+        QVERIFY(f.unsent().isEmpty());
+
+        // Dismissing the quick sheet creates nothing either.
+        QVERIFY(f.harness.click("creer-produit"));
+        QTRY_VERIFY(f.harness.find("nouveau-produit-rapide") != nullptr);
+        f.harness.navigator()->pop();
+        f.harness.settle();
+        QVERIFY(f.harness.find("product-picker"));
+        QVERIFY(!row->product());
     }
 
     void aReceptionAddsWhatArrivedLessTheDamagedToWhatWasReceived()

@@ -1,4 +1,4 @@
-#include "features/sales/presentation/product_picker.h"
+#include "features/catalog/presentation/product_picker.h"
 #include "screen_test.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/navigator.h"

@@ -1,4 +1,4 @@
-#include "features/sales/presentation/product_picker.h"
+#include "features/catalog/presentation/product_picker.h"
 
 #include "core/formatting/money_format.h"
 #include "design/app_icons.h"
