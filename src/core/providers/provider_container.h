@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -54,9 +55,14 @@ public:
     ProviderContainer() = default;
     ProviderContainer(const ProviderContainer&) = delete;
     ProviderContainer& operator=(const ProviderContainer&) = delete;
+    // Lets the work still running in the background end first (a few seconds at most): it uses the services.
     ~ProviderContainer();
 
     template <typename T> T& read(const Provider<T>& provider);
+
+    // Runs `work` without waiting for it (a refresh after a reminder or a return); its failure is its own
+    // business. The services it uses stay until it ends.
+    void enArrierePlan(QCoro::Task<> work);
 
     // Tests (and only tests) replace how a provider is made, before its first read.
     template <typename T> void overrideWith(const Provider<T>& provider, typename Provider<T>::Factory factory);
@@ -86,6 +92,7 @@ private:
     std::vector<const ProviderBase*> m_creationOrder;
     std::unordered_map<const ProviderBase*, std::shared_ptr<void>> m_overrides;
     std::unordered_map<const ProviderBase*, std::shared_ptr<void>> m_states;
+    std::shared_ptr<int> m_enCours = std::make_shared<int>(0);
 };
 
 template <typename T> T& ProviderContainer::read(const Provider<T>& provider)

@@ -113,7 +113,7 @@ QCoro::Task<QString> ReminderActions::messageAvecOuPayer()
         MobilePaymentRepository& accounts = m_container.read(mobilePaymentRepositoryProvider);
         auto reading = accounts.comptesEnCache(m_target.shopId);
         const QList<MobilePaymentAccount> kept = co_await std::move(reading);
-        rafraichirLesComptes(accounts, m_target.shopId);
+        m_container.enArrierePlan(rafraichirLesComptes(accounts, m_target.shopId));
         co_return m_target.message + lignePaiementPourRelance(kept);
     } catch (...) {
         co_return m_target.message;

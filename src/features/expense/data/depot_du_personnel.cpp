@@ -18,3 +18,8 @@ QCoro::Task<> DepotDuPersonnel::flushPending()
 {
     return m_passe.flushPending();
 }
+
+void DepotDuPersonnel::confierLesEnvoisA(std::function<void(QCoro::Task<>)> gardien)
+{
+    m_passe.confierLesEnvoisA(std::move(gardien));
+}

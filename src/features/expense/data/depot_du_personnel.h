@@ -20,6 +20,8 @@ public:
 
     // The sending pass, shared by every caller; the connectivity coordinator calls it too.
     QCoro::Task<> flushPending();
+    // See PasseDEnvoi::confierLesEnvoisA.
+    void confierLesEnvoisA(std::function<void(QCoro::Task<>)> gardien);
 
 protected:
     DepotDuPersonnel(ApiClient& api, SessionStore& session, std::function<void()> prevenirLesEcrans,

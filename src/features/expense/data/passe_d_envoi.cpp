@@ -42,13 +42,20 @@ QCoro::Task<> PasseDEnvoi::rejouerJusquAuBout(std::shared_ptr<PasseEnCours> pass
 
 void PasseDEnvoi::envoyerSansAttendre()
 {
-    [](PasseDEnvoi* self) -> QCoro::Task<> {
+    auto envoi = [](PasseDEnvoi* self) -> QCoro::Task<> {
         try {
-            auto envoi = self->envoyerMaintenant();
-            co_await std::move(envoi);
+            auto maintenant = self->envoyerMaintenant();
+            co_await std::move(maintenant);
         } catch (...) {
         }
     }(this);
+    if (m_gardien)
+        m_gardien(std::move(envoi));
+}
+
+void PasseDEnvoi::confierLesEnvoisA(std::function<void(QCoro::Task<>)> gardien)
+{
+    m_gardien = std::move(gardien);
 }
 
 QCoro::Task<> PasseDEnvoi::envoyerMaintenant()

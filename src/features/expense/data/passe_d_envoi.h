@@ -35,6 +35,9 @@ public:
     // Waits for a running pass, at most 8 seconds; its failure and the time-out are ignored.
     QCoro::Task<> attendreLEnvoiEnCours();
     bool enCours() const { return m_envoiEnCours != nullptr; }
+    // Who keeps a pass started without waiting: by default none; the application hands it to the container,
+    // which lets it end before the repository it sends for goes.
+    void confierLesEnvoisA(std::function<void(QCoro::Task<>)> gardien);
 
     static constexpr int attenteMaximaleMs = 8000;
 
@@ -47,4 +50,5 @@ private:
     Clock& m_clock;
     std::shared_ptr<PasseEnCours> m_envoiEnCours;
     bool m_aRenvoyer = false;
+    std::function<void(QCoro::Task<>)> m_gardien;
 };

@@ -11,21 +11,26 @@
 #include "features/expense/data/payroll_repository.h"
 #include "features/expense/data/salary_advance_repository.h"
 
-const Provider<AttendanceRepository> attendanceRepositoryProvider(
-    "attendanceRepositoryProvider", [](ProviderContainer& c) {
-        ProviderContainer* container = &c;
-        return std::make_unique<AttendanceRepository>(
-            c.read(apiClientProvider), c.read(sessionStoreProvider), [container] { prevenirLesEcrans(*container); },
-            &c.read(syncQueueServiceProvider), clockOf(c));
-    });
+namespace {
 
-const Provider<SalaryAdvanceRepository> salaryAdvanceRepositoryProvider(
-    "salaryAdvanceRepositoryProvider", [](ProviderContainer& c) {
-        ProviderContainer* container = &c;
-        return std::make_unique<SalaryAdvanceRepository>(
-            c.read(apiClientProvider), c.read(sessionStoreProvider), [container] { prevenirLesEcrans(*container); },
-            &c.read(syncQueueServiceProvider), clockOf(c));
-    });
+// A repository of the staff that sends its own operations at once, its passes kept by the container.
+template <typename Depot> std::unique_ptr<Depot> depotDuPersonnel(ProviderContainer& c)
+{
+    ProviderContainer* container = &c;
+    auto depot = std::make_unique<Depot>(
+        c.read(apiClientProvider), c.read(sessionStoreProvider), [container] { prevenirLesEcrans(*container); },
+        &c.read(syncQueueServiceProvider), clockOf(c));
+    depot->confierLesEnvoisA([container](QCoro::Task<> envoi) { container->enArrierePlan(std::move(envoi)); });
+    return depot;
+}
+
+} // namespace
+
+const Provider<AttendanceRepository> attendanceRepositoryProvider(
+    "attendanceRepositoryProvider", [](ProviderContainer& c) { return depotDuPersonnel<AttendanceRepository>(c); });
+
+const Provider<SalaryAdvanceRepository> salaryAdvanceRepositoryProvider("salaryAdvanceRepositoryProvider",
+    [](ProviderContainer& c) { return depotDuPersonnel<SalaryAdvanceRepository>(c); });
 
 const Provider<CommissionRepository> commissionRepositoryProvider(
     "commissionRepositoryProvider", [](ProviderContainer& c) {

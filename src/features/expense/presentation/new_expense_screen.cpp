@@ -166,7 +166,8 @@ QCoro::Task<> NewExpenseScreen::enregistrer()
     QPointer<NewExpenseScreen> self(this);
     m_saving = true;
     m_save->setLoading(true);
-    ExpenseRepository& expenses = m_container.read(expenseRepositoryProvider);
+    ProviderContainer& container = m_container; // the screen may be gone when the recording ends
+    ExpenseRepository& expenses = container.read(expenseRepositoryProvider);
     std::exception_ptr failure;
     try {
         auto recording = expenses.recordExpense(m_shop.id, m_champs->categorieChoisie(), m_champs->montantLu(),
@@ -176,7 +177,7 @@ QCoro::Task<> NewExpenseScreen::enregistrer()
         failure = std::current_exception();
     }
     if (!failure)
-        expenses.flushPending(); // not awaited: the history counts what is still waiting
+        container.enArrierePlan(expenses.flushPending()); // not awaited: the history counts what is still waiting
     if (!self)
         co_return;
     m_saving = false;

@@ -437,7 +437,7 @@ QCoro::Task<bool> ProductStockScreen::confirmerSiDejaSaisi(QString kind, double 
 void ProductStockScreen::afterRecorded(const Product& updated)
 {
     // Sent in the background: the movement is already safe in the queue.
-    m_container.read(inventoryRepositoryProvider).flushPending();
+    m_container.enArrierePlan(m_container.read(inventoryRepositoryProvider).flushPending());
     m_product = updated;
     render();
     if (Navigator* navigator = Navigator::of(this))

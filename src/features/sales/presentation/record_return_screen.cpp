@@ -179,13 +179,11 @@ QCoro::Task<> RecordReturnScreen::enregistrer()
                              .recordReturn(items, m_outcome, m_returnId, m_sale.id, m_shop.id);
         co_await std::move(recording);
         // The stock the return put back shows at the counter; a failed refresh waits for the next one.
-        [](CatalogRepository& catalog, QString shopId) -> QCoro::Task<> {
-            try {
-                auto refreshing = catalog.refreshFromBackend(shopId, true);
-                co_await std::move(refreshing);
-            } catch (const std::exception&) {
-            }
+        auto refreshing = [](CatalogRepository& catalog, QString shopId) -> QCoro::Task<> {
+            auto reading = catalog.refreshFromBackend(shopId, true);
+            co_await std::move(reading);
         }(m_container.read(catalogRepositoryProvider), m_shop.id);
+        m_container.enArrierePlan(std::move(refreshing));
         if (!self)
             co_return;
         Navigator* navigator = Navigator::of(this);

@@ -149,8 +149,12 @@ private slots:
         QVERIFY(!f.harness.find("ajouter-client-o4"));
 
         QSignalSpy copied(f.screen.data(), &CustomerListScreen::copieTerminee);
-        QVERIFY(f.harness.click("ajouter-client-o1"));
-        QVERIFY(f.harness.click("ajouter-client-o1"));
+        // A double tap: both land before any event runs, as the copy may end (and the row go) right after.
+        QPointer<QWidget> add = f.harness.find("ajouter-client-o1");
+        QVERIFY(add);
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        if (add)
+            QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
         QVERIFY(!copied.isEmpty() || copied.wait(5000));
         f.harness.settle();
         const auto rows = await(f.database.open().rawQuery("SELECT name FROM customers WHERE name = ?", { "Roger" }));
@@ -192,8 +196,11 @@ private slots:
         QTest::mouseClick(f.harness.find("client-c1"), Qt::LeftButton);
         QTRY_VERIFY(f.harness.navigator()->top()->objectName() == "customer-detail-screen");
         QTRY_VERIFY(f.harness.shows("Solde à crédit"));
+        // The reload ends once the server's list is kept: a test ending at its request left it on freed repositories.
+        QSignalSpy reloaded(f.screen.data(), &CustomerListScreen::chargementTermine);
         f.harness.navigator()->pop();
-        QTRY_VERIFY(f.t.server.requestsTo("GET", base).size() > reads);
+        QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
+        QVERIFY(f.t.server.requestsTo("GET", base).size() > reads);
     }
 
     void deactivatedViewListsRecentDeactivations()

@@ -84,7 +84,8 @@ private slots:
 
         QSignalSpy recorded(screen, &ProductStockScreen::mouvementEnregistre);
         saisirUneEntree(harness, true, "2", "6000");
-        QVERIFY(recorded.wait(5000));
+        // The click settles the window: the movement may be recorded before the wait starts.
+        QVERIFY(!recorded.isEmpty() || recorded.wait(5000));
         QList<QJsonObject> payloads = queued(t);
         QCOMPARE(payloads.size(), 1);
         QCOMPARE(payloads[0].value("kind").toString(), QString("ENTRY"));
@@ -121,7 +122,7 @@ private slots:
         harness.show(screen);
         QSignalSpy ended(screen, &ProductStockScreen::actionTerminee);
         QVERIFY(harness.click("sortie-de-stock"));
-        QVERIFY(ended.wait(5000));
+        QVERIFY(!ended.isEmpty() || ended.wait(5000));
         harness.settle();
         QVERIFY(!harness.find("quantite-mouvement"));
         QCOMPARE(harness.navigator()->snackBars()->currentMessage(),

@@ -61,8 +61,12 @@ struct Transfert
         harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t.clock);
         Shop akwa = Shop::fromJson(shops.first().toObject());
         screen = new StockTransferScreen(t.container, akwa);
+        QSignalSpy loaded(screen, &StockTransferScreen::chargementTermine);
         harness->show(screen);
-        QTRY_VERIFY(!screen->isLoading());
+        // The kept copy shows first; the load ends once the shops and the catalogue are read again, and a
+        // test ending before would leave that reading to run on freed repositories.
+        QVERIFY(!loaded.isEmpty() || loaded.wait(10000));
+        QVERIFY(!screen->isLoading());
     }
 
     // Fills the form: water from Akwa to Bonapriso, the quantity in the given mode.

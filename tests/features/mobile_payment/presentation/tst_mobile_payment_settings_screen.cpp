@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -36,7 +37,12 @@ private slots:
         t.server.on("GET", comptes, FakeResponse::json(QJsonArray {}));
         ScreenHarness harness(QSize(1280, 720), t.clock);
         harness.show(new QLabel("Accueil"));
-        harness.navigator()->push(new MobilePaymentSettingsScreen(t.container, boutique()));
+        auto* screen = new MobilePaymentSettingsScreen(t.container, boutique());
+        QSignalSpy loaded(screen, &MobilePaymentSettingsScreen::loaded);
+        harness.navigator()->push(screen);
+        // The device's copy shows first; the load ends once the server's accounts are kept, and a test ending
+        // before would leave that keeping to run on freed repositories.
+        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
         QTRY_VERIFY(harness.find("operateur-MOBILE_MONEY"));
         QTRY_COMPARE(harness.visibleTexts().count("Aucun numéro — touchez pour en ajouter un."), 2);
         QVERIFY(!harness.shows("Hors ligne"));
