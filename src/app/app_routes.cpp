@@ -9,6 +9,7 @@
 #include "features/catalog/presentation/catalog_registration.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/dashboard/presentation/cash_forecast_registration.h"
+#include "features/dashboard/presentation/dashboard_registration.h"
 #include "features/dashboard/presentation/monthly_statement_registration.h"
 #include "features/dashboard/presentation/monthly_statement_report_bar.h"
 #include "features/expense/presentation/conges_et_commissions.h"
@@ -68,4 +69,5 @@ void installApplication(ProviderContainer& container)
     enregistrerArgentDans30Jours(container);
     enregistrerLesBilansDuMois(container);
     enregistrerLeRapportDuBilan(container);
+    enregistrerLAccueil(container);
 }

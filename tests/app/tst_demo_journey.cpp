@@ -11,6 +11,7 @@
 #include "features/auth/presentation/register_screen.h"
 #include "features/auth/presentation/welcome_screen.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/serial_inventory_dialog.h"
 #include "features/mobile_payment/presentation/montrer_paiement_screen.h"
@@ -782,6 +783,37 @@ private slots:
             QTest::mouseClick(j.find("debiteur-cust-demo-1"), Qt::LeftButton);
             QTRY_VERIFY(j.find("epargne-lay-demo-1"));
             j.snapshot("fiche-client");
+        }
+        // The home: the owner's page, a new shop's first steps, every shop, then the employee's home.
+        {
+            j.app->navigator()->popUntil("accueil-boutique");
+            QTRY_VERIFY(j.find("carte-sante"));
+            j.snapshot("accueil-proprietaire");
+            Shop nouvelle;
+            nouvelle.id = QStringLiteral("shop-demo-nouvelle");
+            nouvelle.organizationId = QString::fromLatin1(DemoApi::organizationId);
+            nouvelle.name = QStringLiteral("Quincaillerie Deido");
+            nouvelle.currency = QStringLiteral("XAF");
+            j.app->navigator()->push(new DashboardScreen(j.t.container, nouvelle), QStringLiteral("accueil-boutique"));
+            QTRY_VERIFY(j.find("carte-premiers-pas"));
+            j.snapshot("premiers-pas");
+            j.app->navigator()->pop();
+            j.app->navigator()->popUntil("accueil-boutique");
+            j.app->navigator()->pop();
+            QTRY_VERIFY(j.find("carte-consolidee"));
+            j.click("carte-consolidee");
+            QTRY_VERIFY(j.find("boutique-resumee-shop-demo-2"));
+            j.snapshot("toutes-mes-boutiques");
+            j.app->navigator()->pop();
+            // The same shop seen by an employee (the identity check left unanswered keeps the role).
+            j.t.server.on("GET", "/api/me", FakeResponse::json(QJsonObject(), 503));
+            await(j.t.container.read(sessionStoreProvider)
+                      .updateIdentity(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                          QStringLiteral("EMPLOYEE")));
+            j.openShop();
+            QTRY_VERIFY(j.find("accueil-employe"));
+            QTRY_VERIFY(!j.shows("Vérification auprès du serveur…"));
+            j.snapshot("accueil-employe");
         }
     }
 };

@@ -9,6 +9,7 @@
 #include "demo/demo_invoice.h"
 #include "demo/demo_layaway.h"
 #include "demo/demo_mobile_payment.h"
+#include "demo/demo_dashboard.h"
 #include "demo/demo_monthly_statements.h"
 #include "demo/demo_payroll.h"
 #include "demo/demo_sales.h"
@@ -168,6 +169,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoCashForecast(*this);
     installDemoInvoice(*this);
     installDemoMonthlyStatements(*this);
+    installDemoDashboard(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)
