@@ -2,6 +2,7 @@
 #include "app/quarnet_app.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
+#include "core/sync/cache_warmer.h"
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/ui/pending_operations_screen.h"
@@ -57,6 +58,14 @@ struct Journey
     std::unique_ptr<QuarnetApp> app;
 
     Journey() { database.open(); }
+    // The home starts the shop's warm-up, which runs on after the screens: it ends while the demo API answers.
+    ~Journey()
+    {
+        app.reset();
+        for (ProviderContainer* c : { &t.container, restarted.get() })
+            if (c)
+                QTRY_VERIFY_WITH_TIMEOUT(!c->read(cacheWarmerProvider).occupe(), 20000);
+    }
 
     void start(ProviderContainer& container)
     {
@@ -351,6 +360,8 @@ private slots:
         QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
 
         j.click("deconnexion");
+        QTRY_VERIFY(j.find("confirmer-deconnexion"));
+        j.click("confirmer-deconnexion");
         QTRY_VERIFY(j.find("loginScreen"));
         QCOMPARE(j.app->navigator()->depth(), 1);
         QVERIFY(!await(j.t.container.read(sessionStoreProvider).isLoggedIn()));
@@ -683,6 +694,8 @@ private slots:
         j.app->navigator()->popUntil("accueil-boutique");
         QTRY_VERIFY(j.find("deconnexion"));
         j.click("deconnexion");
+        QTRY_VERIFY(j.find("confirmer-deconnexion"));
+        j.click("confirmer-deconnexion");
         QTRY_VERIFY(j.find("loginScreen"));
         j.type("loginIdentifierField", "brice@zelvora.test");
         j.type("loginPasswordField", "Brice2026!");
@@ -787,6 +800,12 @@ private slots:
         // The home: the owner's page, a new shop's first steps, every shop, then the employee's home.
         {
             j.app->navigator()->popUntil("accueil-boutique");
+            QTRY_VERIFY(j.find("deconnexion"));
+            j.click("deconnexion");
+            QTRY_VERIFY(j.find("confirmer-deconnexion"));
+            j.click("confirmer-deconnexion");
+            j.signIn(); // the owner again
+            j.openShop();
             QTRY_VERIFY(j.find("carte-sante"));
             j.snapshot("accueil-proprietaire");
             Shop nouvelle;

@@ -4,12 +4,12 @@
 #include "demo/demo_catalog.h"
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
+#include "demo/demo_dashboard.h"
 #include "demo/demo_expense.h"
 #include "demo/demo_inventory.h"
 #include "demo/demo_invoice.h"
 #include "demo/demo_layaway.h"
 #include "demo/demo_mobile_payment.h"
-#include "demo/demo_dashboard.h"
 #include "demo/demo_monthly_statements.h"
 #include "demo/demo_payroll.h"
 #include "demo/demo_sales.h"
@@ -98,7 +98,11 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
         return FakeResponse::json(sessionFor(m_owner), 201);
     });
     server.on("GET", "/api/me", [this](const RecordedRequest& r) {
-        return authorised(r) ? FakeResponse::json(m_owner) : message(401, QStringLiteral("Session expirée."));
+        if (!authorised(r))
+            return message(401, QStringLiteral("Session expirée."));
+        // The signed-in user: the home reads it again and must not turn a manager into the owner.
+        const QJsonObject user = userOf(r);
+        return FakeResponse::json(user.isEmpty() ? m_owner : user);
     });
     for (const char* path : { "/api/me/device-token", "/api/me/device-token/remove", "/api/me/logout-all-devices" })
         server.on("POST", QString::fromLatin1(path), [this](const RecordedRequest& r) {

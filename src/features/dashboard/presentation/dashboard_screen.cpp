@@ -16,6 +16,7 @@
 #include "design/app_theme.h"
 #include "features/auth/data/auth_providers.h"
 #include "features/auth/data/auth_repository.h"
+#include "features/catalog/presentation/product_thumbnail.h"
 #include "features/dashboard/data/dashboard_providers.h"
 #include "features/dashboard/domain/premiers_pas.h"
 #include "features/dashboard/presentation/carte_premiers_pas.h"
@@ -47,6 +48,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -879,6 +881,15 @@ QCoro::Task<> DashboardScreen::confirmerDeconnexion()
 
 // --- Drawing -------------------------------------------------------------------------------------------------
 
+void DashboardScreen::resizeEvent(QResizeEvent* event)
+{
+    ShopHomeScreen::resizeEvent(event);
+    // The key figures and the stock block are laid out by width: drawn again when a threshold is crossed.
+    const auto palier = [](int w) { return w >= 700 ? 2 : w >= 360 ? 1 : 0; };
+    if (palier(event->oldSize().width()) != palier(event->size().width()) && m_dashboard)
+        render();
+}
+
 void DashboardScreen::render()
 {
     QWidget* body;
@@ -1074,11 +1085,7 @@ QWidget* DashboardScreen::buildTopProductsSection(const ShopDashboard& d)
         ligne->setObjectName(QStringLiteral("produit-phare"));
         auto* r = new QHBoxLayout(ligne);
         r->setContentsMargins(0, 2, 0, 2);
-        auto* vignette = new QLabel;
-        vignette->setFixedSize(40, 40);
-        vignette->setAlignment(Qt::AlignCenter);
-        vignette->setStyleSheet(QStringLiteral("background: #EDF3EE; border-radius: 8px;"));
-        vignette->setPixmap(appIcon(AppIcon::inventory, kVertSante, 22).pixmap(22, 22));
+        auto* vignette = new ProductThumbnail(m_container, m_screenShop->id, p.productId, p.hasPhoto, 40);
         r->addWidget(vignette);
         auto* textes = new QVBoxLayout;
         textes->setSpacing(0);

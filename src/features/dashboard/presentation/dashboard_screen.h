@@ -60,6 +60,7 @@ protected:
     void ouvrirNouvelleVente() override;
     void signOut() override;
     void setShop(const Shop& shop) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QCoro::Task<> initialize();

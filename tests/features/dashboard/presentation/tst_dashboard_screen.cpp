@@ -1,20 +1,26 @@
 #include "core/local_db/entity_snapshot_cache.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
 #include "core/sync/pending_operation.h"
+#include "fake_file_dialogs.h"
 #include "features/dashboard/data/dashboard_providers.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/shop/domain/shop.h"
 #include "queued_sales.h"
 #include "screen_test.h"
+#include "shared/widgets/navigator.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -209,6 +215,69 @@ private slots:
         QTRY_COMPARE(f.cardOrder(), QStringList({ "b", "c", "a" }));
         QVERIFY(f.harness.shows("Classées de celle qui a le plus besoin de vous à la plus en forme."));
         QVERIFY(f.harness.shows("35 %"));
+    }
+
+    // A GIF is refused by its name, before the reduction would re-encode it; a PNG named in capitals goes
+    // as "image/png"; only the owner can change the logo.
+    void onlyTheOwnerChangesTheLogo_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("uploads");
+        QTest::newRow("owner, PNG") << "OWNER"
+                                    << "LOGO.PNG" << 1;
+        QTest::newRow("owner, GIF") << "OWNER"
+                                    << "logo.gif" << 0;
+        QTest::newRow("manager") << "SHOP_MANAGER"
+                                 << "logo.png" << 0;
+    }
+    void onlyTheOwnerChangesTheLogo()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, file);
+        QFETCH(int, uploads);
+        Fixture f(role);
+        f.t.server.on("GET", path, FakeResponse::json(answer(3, 12)));
+        const QString logoPath = "/api/organizations/org-1/shops/shop-1/logo";
+        QJsonObject updated { { "id", "shop-1" }, { "organizationId", "org-1" }, { "name", "Awa Centre" },
+            { "currency", "XAF" }, { "hasLogo", true } };
+        f.t.server.on("POST", logoPath, FakeResponse::json(updated));
+        QTemporaryDir dir;
+        // Transparent, so that the reduction keeps it a PNG; the ".gif" file holds a decodable picture too,
+        // which the reduction would otherwise re-encode and let through.
+        QImage picture(64, 64, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        const QString picked = dir.filePath(file);
+        QVERIFY(picture.save(picked, "PNG"));
+        FakeFileDialogs dialogs;
+        dialogs.answerImageWith(picked);
+        f.open();
+        QTRY_VERIFY(f.screen->role().has_value());
+        await(f.screen->pickAndUploadLogo());
+        f.harness.settle();
+        QCOMPARE(f.t.server.count("POST", logoPath), uploads);
+        if (uploads)
+            QVERIFY(f.t.server.requestsTo("POST", logoPath).at(0).body.contains("image/png"));
+        QCOMPARE(DashboardScreen::contentTypeForPath(file),
+            file.endsWith("gif") ? std::nullopt : std::optional<QString>("image/png"));
+        if (file.endsWith("gif"))
+            QTRY_VERIFY(f.harness.shows("Format d'image non pris en charge — utilisez JPEG, PNG ou WEBP."));
+        if (role != "OWNER")
+            QCOMPARE(dialogs.openedCount(), 0);
+    }
+
+    void cancellingTheSignOutKeepsTheSession()
+    {
+        Fixture f;
+        f.t.server.on("GET", path, FakeResponse::json(answer(3, 12)));
+        f.open();
+        QVERIFY(f.harness.click("deconnexion"));
+        QTRY_VERIFY(f.harness.shows("Se déconnecter ?"));
+        QVERIFY(f.harness.shows("Vous devrez ressaisir votre mot de passe pour vous reconnecter."));
+        QVERIFY(f.harness.click("confirmation-annuler"));
+        f.harness.settle();
+        QVERIFY(await(f.t.container.read(sessionStoreProvider).isLoggedIn()));
+        QCOMPARE(f.harness.navigator()->top(), static_cast<QWidget*>(f.screen.data()));
     }
 };
 
