@@ -25,7 +25,7 @@ QLabel* nomme(QLabel* l, const QString& name)
     return l;
 }
 
-QWidget* aPrioriser(const LigneSante& ligne, const std::function<void(CritereSante)>& agir)
+QWidget* aPrioriser(const LigneSante& ligne, const std::function<void(CritereSante)>& agir, bool bouton)
 {
     const QColor couleur = couleurDe(bandeDe(ligne.score));
     auto* bloc = new QFrame;
@@ -46,11 +46,13 @@ QWidget* aPrioriser(const LigneSante& ligne, const std::function<void(CritereSan
     l->addWidget(titre);
     l->addWidget(
         nomme(styledLabel(texteACorriger(ligne), TextRole::bodySmall), QStringLiteral("sante-a-corriger-texte")));
-    auto* bouton = new QPushButton(QStringLiteral("→ ") + ligne.action);
-    bouton->setObjectName(QStringLiteral("sante-action"));
+    if (!bouton)
+        return bloc;
+    auto* action = new QPushButton(QStringLiteral("→ ") + ligne.action);
+    action->setObjectName(QStringLiteral("sante-action"));
     const CritereSante critere = ligne.critere;
-    QObject::connect(bouton, &QPushButton::clicked, bouton, [agir, critere] { agir(critere); });
-    l->addWidget(bouton, 0, Qt::AlignLeft);
+    QObject::connect(action, &QPushButton::clicked, action, [agir, critere] { agir(critere); });
+    l->addWidget(action, 0, Qt::AlignLeft);
     return bloc;
 }
 
@@ -124,7 +126,8 @@ void AnneauDeSante::paintEvent(QPaintEvent*)
 }
 
 CarteSante::CarteSante(const ShopHealthScore& score, const QString& currency, const StockSummary& stock,
-    const CustomerDebtSummary& debt, std::function<void(CritereSante)> agir, QWidget* parent)
+    const CustomerDebtSummary& debt, std::function<void(CritereSante)> agir, std::function<bool(CritereSante)> peutAgir,
+    QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("carte-sante"));
@@ -145,7 +148,7 @@ CarteSante::CarteSante(const ShopHealthScore& score, const QString& currency, co
     l->addLayout(tete);
     const QList<LigneSante> lignes = lignesDeSante(score, debt, currency, stock);
     if (const std::optional<LigneSante> premiere = aCorrigerEnPremier(lignes))
-        l->addWidget(aPrioriser(*premiere, agir));
+        l->addWidget(aPrioriser(*premiere, agir, !peutAgir || peutAgir(premiere->critere)));
     l->addWidget(styledLabel(
         QStringLiteral("Le détail, du plus pénalisant au moins pénalisant"), TextRole::labelMedium, QColor(0x757575)));
     for (const LigneSante& ligne : lignes)

@@ -11,8 +11,10 @@ class CarteSante : public QFrame
 {
     Q_OBJECT
 public:
+    // The fix-first button shows only when `peutAgir`, when given, says the screen acting on it is there.
     CarteSante(const ShopHealthScore& score, const QString& currency, const StockSummary& stock,
-        const CustomerDebtSummary& debt, std::function<void(CritereSante)> agir, QWidget* parent = nullptr);
+        const CustomerDebtSummary& debt, std::function<void(CritereSante)> agir,
+        std::function<bool(CritereSante)> peutAgir = {}, QWidget* parent = nullptr);
 };
 
 // The ring filled to score / 100 in the band's colour, the rounded score in its middle.

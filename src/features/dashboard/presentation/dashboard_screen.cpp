@@ -864,6 +864,25 @@ QCoro::Task<> DashboardScreen::agirSurLaSante(CritereSante critere)
     }
 }
 
+bool DashboardScreen::peutAgirSurLaSante(CritereSante critere) const
+{
+    const RegistreDuMenu& registre = m_container.read(registreDuMenuProvider);
+    switch (critere) {
+    case CritereSante::stock:
+    case CritereSante::ruptures:
+        return bool(registre.ecranLie(QStringLiteral("catalogue")));
+    case CritereSante::ventes:
+        return bool(registre.ecran(QStringLiteral("Nouvelle vente")));
+    case CritereSante::dettes:
+        return bool(registre.ecran(QStringLiteral("Argent dehors")));
+    case CritereSante::depenses:
+        return bool(registre.ecran(QStringLiteral("Sorties d'argent")));
+    case CritereSante::inventaire:
+        break;
+    }
+    return bool(registre.ecranLie(QStringLiteral("inventaire-guide")));
+}
+
 void DashboardScreen::signOut()
 {
     confirmerDeconnexion();
@@ -989,7 +1008,8 @@ QWidget* DashboardScreen::buildShopDashboard()
     l->addWidget(buildStockBlock(d));
     l->addWidget(buildTopProductsSection(d));
     l->addWidget(new CarteSante(
-        d.healthScore, d.currency, d.stockSummary, d.customerDebt, [this](CritereSante c) { agirSurLaSante(c); }));
+        d.healthScore, d.currency, d.stockSummary, d.customerDebt, [this](CritereSante c) { agirSurLaSante(c); },
+        [this](CritereSante c) { return peutAgirSurLaSante(c); }));
     l->addWidget(buildLowStockCard(d));
     l->addWidget(customerDebtCard(d.customerDebt, d.currency, [this] { openReceivables(); }));
     l->addStretch();

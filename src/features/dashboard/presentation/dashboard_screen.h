@@ -33,6 +33,8 @@ public:
 
     QCoro::Task<> setTopProducts(int count);
     QCoro::Task<> agirSurLaSante(CritereSante critere);
+    // Whether the screen acting on the criterion is part of the application (its button shows only then).
+    bool peutAgirSurLaSante(CritereSante critere) const;
     QCoro::Task<> ouvrirEtapePremiersPas(QString id);
     QCoro::Task<> masquerPremiersPas();
     QCoro::Task<> reprendrePremiersPas();

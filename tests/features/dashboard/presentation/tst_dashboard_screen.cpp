@@ -1,3 +1,4 @@
+#include "core/local_db/device_preferences.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
@@ -8,6 +9,7 @@
 #include "features/shop/domain/shop.h"
 #include "queued_sales.h"
 #include "screen_test.h"
+#include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "temporary_database.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -264,6 +267,53 @@ private slots:
             QTRY_VERIFY(f.harness.shows("Format d'image non pris en charge — utilisez JPEG, PNG ou WEBP."));
         if (role != "OWNER")
             QCOMPARE(dialogs.openedCount(), 0);
+    }
+
+    void theTopProductsCountIsKeptOnTheDevice()
+    {
+        Fixture f;
+        QJsonObject json = answer(3, 12);
+        QJsonArray top;
+        for (int i = 0; i < 10; ++i)
+            top.append(QJsonObject { { "productId", QString("p%1").arg(i) },
+                { "productName", QString("Produit %1").arg(i) }, { "quantitySold", 10 - i }, { "revenue", 1000 } });
+        json.insert("topProducts", top);
+        f.t.server.on("GET", path, FakeResponse::json(json));
+        f.open();
+        QTRY_COMPARE(f.screen->findChildren<QWidget*>("produit-phare").size(), 5);
+        await(f.screen->setTopProducts(3));
+        QTRY_COMPARE(f.screen->findChildren<QWidget*>("produit-phare").size(), 3);
+        QCOMPARE(await(f.t.container.read(devicePreferencesProvider).readInt("dashboard.top_products", 5)), 3);
+        f.open(); // the next opening lists 3 as well
+        QTRY_COMPARE(f.screen->findChildren<QWidget*>("produit-phare").size(), 3);
+    }
+
+    // "Voir les dépenses" shows only once the expenses' screen is part of the application, and opens it.
+    void theHealthButtonOpensWhatActsOnIt()
+    {
+        Fixture f;
+        QJsonObject json = answer(3, 12);
+        QJsonObject scores = health(80);
+        scores.insert("expenseControlScore", 55);
+        json.insert("healthScore", scores);
+        f.t.server.on("GET", path, FakeResponse::json(json));
+        f.open();
+        QTRY_VERIFY(f.harness.find("sante-a-corriger") && f.harness.find("sante-a-corriger")->isVisible());
+        QVERIFY(f.harness.shows("Il vous fait perdre 5 points sur 100."));
+        QVERIFY(!f.harness.find("sante-action") || !f.harness.find("sante-action")->isVisible());
+
+        f.t.container.read(registreDuMenuProvider).enregistrerEcran("Sorties d'argent", [](const ContexteDuMenu&) {
+            auto* screen = new QLabel("Sorties");
+            screen->setObjectName("ecran-des-depenses");
+            return screen;
+        });
+        f.open();
+        QTRY_VERIFY(f.harness.find("sante-action") && f.harness.find("sante-action")->isVisible());
+        QVERIFY(f.harness.click("sante-action"));
+        QTRY_COMPARE(f.harness.navigator()->top()->objectName(), "ecran-des-depenses");
+        QSignalSpy reloaded(f.screen.data(), &DashboardScreen::chargementTermine);
+        f.harness.navigator()->pop();
+        QTRY_VERIFY(!reloaded.isEmpty()); // the dashboard is read again on return
     }
 
     void cancellingTheSignOutKeepsTheSession()
