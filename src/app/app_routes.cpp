@@ -11,6 +11,7 @@
 #include "features/catalog/presentation/outils_du_catalogue.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/dashboard/presentation/cash_forecast_registration.h"
+#include "features/dashboard/presentation/dashboard_registration.h"
 #include "features/dashboard/presentation/monthly_statement_registration.h"
 #include "features/dashboard/presentation/monthly_statement_report_bar.h"
 #include "features/expense/presentation/conges_et_commissions.h"
@@ -74,4 +75,5 @@ void installApplication(ProviderContainer& container)
     enregistrerLeRapportDuBilan(container);
     enregistrerLesOutilsDuCatalogue(container);
     enregistrerLaFacture(container);
+    enregistrerLAccueil(container);
 }

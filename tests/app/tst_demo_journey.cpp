@@ -2,6 +2,7 @@
 #include "app/quarnet_app.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
+#include "core/sync/cache_warmer.h"
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/ui/pending_operations_screen.h"
@@ -13,6 +14,7 @@
 #include "features/auth/presentation/welcome_screen.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/domain/rayons.h"
+#include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/comptage_par_scan_screen.h"
 #include "features/inventory/presentation/guided_inventory_screen.h"
@@ -67,6 +69,14 @@ struct Journey
     std::unique_ptr<QuarnetApp> app;
 
     Journey() { database.open(); }
+    // The home starts the shop's warm-up, which runs on after the screens: it ends while the demo API answers.
+    ~Journey()
+    {
+        app.reset();
+        for (ProviderContainer* c : { &t.container, restarted.get() })
+            if (c)
+                QTRY_VERIFY_WITH_TIMEOUT(!c->read(cacheWarmerProvider).occupe(), 20000);
+    }
 
     void start(ProviderContainer& container)
     {
@@ -372,6 +382,8 @@ private slots:
         QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
 
         j.click("deconnexion");
+        QTRY_VERIFY(j.find("confirmer-deconnexion"));
+        j.click("confirmer-deconnexion");
         QTRY_VERIFY(j.find("loginScreen"));
         QCOMPARE(j.app->navigator()->depth(), 1);
         QVERIFY(!await(j.t.container.read(sessionStoreProvider).isLoggedIn()));
@@ -905,6 +917,8 @@ private slots:
         j.app->navigator()->popUntil("accueil-boutique");
         QTRY_VERIFY(j.find("deconnexion"));
         j.click("deconnexion");
+        QTRY_VERIFY(j.find("confirmer-deconnexion"));
+        j.click("confirmer-deconnexion");
         QTRY_VERIFY(j.find("loginScreen"));
         j.type("loginIdentifierField", "brice@zelvora.test");
         j.type("loginPasswordField", "Brice2026!");
@@ -1006,6 +1020,43 @@ private slots:
             QTest::mouseClick(j.find("debiteur-cust-demo-1"), Qt::LeftButton);
             QTRY_VERIFY(j.find("epargne-lay-demo-1"));
             j.snapshot("fiche-client");
+        }
+        // The home: the owner's page, a new shop's first steps, every shop, then the employee's home.
+        {
+            j.app->navigator()->popUntil("accueil-boutique");
+            QTRY_VERIFY(j.find("deconnexion"));
+            j.click("deconnexion");
+            QTRY_VERIFY(j.find("confirmer-deconnexion"));
+            j.click("confirmer-deconnexion");
+            j.signIn(); // the owner again
+            j.openShop();
+            QTRY_VERIFY(j.find("carte-sante"));
+            j.snapshot("accueil-proprietaire");
+            Shop nouvelle;
+            nouvelle.id = QStringLiteral("shop-demo-nouvelle");
+            nouvelle.organizationId = QString::fromLatin1(DemoApi::organizationId);
+            nouvelle.name = QStringLiteral("Quincaillerie Deido");
+            nouvelle.currency = QStringLiteral("XAF");
+            j.app->navigator()->push(new DashboardScreen(j.t.container, nouvelle), QStringLiteral("accueil-boutique"));
+            QTRY_VERIFY(j.find("carte-premiers-pas"));
+            j.snapshot("premiers-pas");
+            j.app->navigator()->pop();
+            j.app->navigator()->popUntil("accueil-boutique");
+            j.app->navigator()->pop();
+            QTRY_VERIFY(j.find("carte-consolidee"));
+            j.click("carte-consolidee");
+            QTRY_VERIFY(j.find("boutique-resumee-shop-demo-2"));
+            j.snapshot("toutes-mes-boutiques");
+            j.app->navigator()->pop();
+            // The same shop seen by an employee (the identity check left unanswered keeps the role).
+            j.t.server.on("GET", "/api/me", FakeResponse::json(QJsonObject(), 503));
+            await(j.t.container.read(sessionStoreProvider)
+                      .updateIdentity(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                          QStringLiteral("EMPLOYEE")));
+            j.openShop();
+            QTRY_VERIFY(j.find("accueil-employe"));
+            QTRY_VERIFY(!j.shows("Vérification auprès du serveur…"));
+            j.snapshot("accueil-employe");
         }
     }
 };

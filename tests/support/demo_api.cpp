@@ -5,6 +5,7 @@
 #include "demo/demo_suggestions.h"
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
+#include "demo/demo_dashboard.h"
 #include "demo/demo_expense.h"
 #include "demo/demo_inventory.h"
 #include "demo/demo_invoice.h"
@@ -98,7 +99,11 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
         return FakeResponse::json(sessionFor(m_owner), 201);
     });
     server.on("GET", "/api/me", [this](const RecordedRequest& r) {
-        return authorised(r) ? FakeResponse::json(m_owner) : message(401, QStringLiteral("Session expirée."));
+        if (!authorised(r))
+            return message(401, QStringLiteral("Session expirée."));
+        // The signed-in user: the home reads it again and must not turn a manager into the owner.
+        const QJsonObject user = userOf(r);
+        return FakeResponse::json(user.isEmpty() ? m_owner : user);
     });
     for (const char* path : { "/api/me/device-token", "/api/me/device-token/remove", "/api/me/logout-all-devices" })
         server.on("POST", QString::fromLatin1(path), [this](const RecordedRequest& r) {
@@ -170,6 +175,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoInvoice(*this);
     installDemoMonthlyStatements(*this);
     installDemoSuggestions(*this);
+    installDemoDashboard(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

@@ -50,6 +50,8 @@ public:
     // Never fails; a request for a shop whose pass runs gets that pass.
     QCoro::Task<> prechauffer(QString shopId, QString role);
     static QString cle(const QString& shopId);
+    // True while a shop's pass runs.
+    bool occupe() const { return !m_running.isEmpty(); }
 
 private:
     QCoro::Task<> passe(QString shopId, QString role);

@@ -28,6 +28,9 @@ void enregistrerClients(ProviderContainer& container)
         [](const ContexteDuMenu& c) { return new DueRemindersScreen(*c.container, c.shop.value<Shop>()); });
     menu.enregistrerEcran(QStringLiteral("Argent dehors"),
         [](const ContexteDuMenu& c) { return new ReceivablesScreen(*c.container, c.shop.value<Shop>()); });
+    menu.enregistrerEcranLie(QStringLiteral("argent-dehors"), [](ProviderContainer& c, const QVariantMap& argument) {
+        return static_cast<QWidget*>(new ReceivablesScreen(c, argument.value(QStringLiteral("shop")).value<Shop>()));
+    });
     // The cash forecast and the advice screens open a customer's file by this name.
     menu.enregistrerEcranLie(
         QStringLiteral("fiche-client"), [](ProviderContainer& c, const QVariantMap& argument) -> QWidget* {

@@ -1,5 +1,7 @@
 #include "features/dashboard/presentation/carte_a_faire.h"
 
+#include "features/dashboard/presentation/ligne_a_taper.h"
+
 #include "design/app_icons.h"
 #include "design/app_typography.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
@@ -9,29 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-// A line that runs its action when tapped.
-class LigneATaper : public QWidget
-{
-public:
-    explicit LigneATaper(std::function<void()> tap) : m_tap(std::move(tap)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_tap();
-    }
-
-private:
-    std::function<void()> m_tap;
-};
-
-} // namespace
 
 std::optional<QString> destinationDeLAction(const QString& code)
 {

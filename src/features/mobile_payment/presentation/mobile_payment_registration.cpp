@@ -14,4 +14,9 @@ void enregistrerPaiementMobile(ProviderContainer& container)
         [](const ContexteDuMenu& c) { return new MobilePaymentSettingsScreen(*c.container, c.shop.value<Shop>()); });
     menu.enregistrerEcran(QStringLiteral("Pointage Mobile Money"),
         [](const ContexteDuMenu& c) { return new MobileMoneyCheckScreen(*c.container, c.shop.value<Shop>()); });
+    menu.enregistrerEcranLie(
+        QStringLiteral("pointage-mobile-money"), [](ProviderContainer& c, const QVariantMap& argument) {
+            return static_cast<QWidget*>(
+                new MobileMoneyCheckScreen(c, argument.value(QStringLiteral("shop")).value<Shop>()));
+        });
 }

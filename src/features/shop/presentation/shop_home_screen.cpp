@@ -26,25 +26,21 @@ ShopHomeScreen::ShopHomeScreen(ProviderContainer& container, std::optional<Shop>
     layout->setSpacing(0);
     m_bar = new AppBar(m_shop ? m_shop->name : QStringLiteral("Toutes mes boutiques"));
     layout->addWidget(m_bar);
-    if (!m_shop) {
-        layout->addStretch();
+    m_corps = new QWidget;
+    layout->addWidget(m_corps, 1);
+    if (!m_shop)
         return;
-    }
     m_bar->setLeading(new LogoDeBoutique(container, *m_shop));
     QToolButton* signOut
         = m_bar->addAction(appIcon(AppIcon::logout, AppColors::onSurface), QStringLiteral("Déconnexion"));
     signOut->setObjectName(QStringLiteral("deconnexion"));
     connect(signOut, &QToolButton::clicked, this, &ShopHomeScreen::signOut);
 
-    layout->addStretch();
     const RegistreDuMenu& registre = container.read(registreDuMenuProvider);
-    if (const FabriqueDEcran counter = registre.ecran(nouvelleVente)) {
+    if (registre.ecran(nouvelleVente)) {
         auto* sale = new QPushButton(nouvelleVente);
         sale->setObjectName(QStringLiteral("nouvelle-vente"));
-        connect(sale, &QPushButton::clicked, this, [this, counter] {
-            if (Navigator* navigator = Navigator::of(this))
-                navigator->push(counter({ &m_container, QVariant::fromValue(*m_shop), {} }));
-        });
+        connect(sale, &QPushButton::clicked, this, [this] { ouvrirNouvelleVente(); });
         auto* row = new QHBoxLayout;
         row->setContentsMargins(16, 8, 16, 16);
         row->addStretch();
@@ -59,6 +55,21 @@ ShopHomeScreen::ShopHomeScreen(ProviderContainer& container, std::optional<Shop>
             setShop(changed.value<Shop>());
     });
     layout->addWidget(m_menu);
+}
+
+void ShopHomeScreen::placerCorps(QWidget* body)
+{
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    delete layout->replaceWidget(m_corps, body);
+    m_corps->deleteLater();
+    m_corps = body;
+}
+
+void ShopHomeScreen::ouvrirNouvelleVente()
+{
+    const FabriqueDEcran counter = m_container.read(registreDuMenuProvider).ecran(nouvelleVente);
+    if (Navigator* navigator = Navigator::of(this); navigator && counter && m_shop)
+        navigator->push(counter({ &m_container, QVariant::fromValue(*m_shop), {} }));
 }
 
 void ShopHomeScreen::setShop(const Shop& shop)

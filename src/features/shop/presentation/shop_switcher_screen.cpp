@@ -15,6 +15,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/grille_de_cartes.h"
 #include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/rename_dialog.h"
 #include "shared/widgets/styled_label.h"
@@ -178,9 +179,19 @@ QCoro::Task<> ShopSwitcherScreen::checkStalePendingOperations()
 
 void ShopSwitcherScreen::openShop(std::optional<Shop> shop)
 {
-    if (Navigator* navigator = Navigator::of(this))
-        navigator->push(
-            new ShopHomeScreen(m_container, std::move(shop)), QString::fromLatin1(ShopHomeScreen::routeName));
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    const QString route = QString::fromLatin1(ShopHomeScreen::routeName);
+    // The dashboard fills the home when the application has it.
+    if (const auto dashboard = m_container.read(registreDuMenuProvider).ecranLie(route)) {
+        QVariantMap argument;
+        if (shop)
+            argument.insert(QStringLiteral("shop"), QVariant::fromValue(*shop));
+        navigator->push(dashboard(m_container, argument), route);
+        return;
+    }
+    navigator->push(new ShopHomeScreen(m_container, std::move(shop)), route);
 }
 
 QCoro::Task<> ShopSwitcherScreen::openCreateShop()

@@ -31,6 +31,11 @@ void installerLesFournisseurs(ProviderContainer& container)
     container.read(registreDuMenuProvider)
         .enregistrerEcran(QStringLiteral("Fournisseurs"),
             [](const ContexteDuMenu& c) { return new SupplierListScreen(*c.container, c.shop.value<Shop>()); });
+    container.read(registreDuMenuProvider)
+        .enregistrerEcranLie(QStringLiteral("fournisseurs"), [](ProviderContainer& c, const QVariantMap& argument) {
+            return static_cast<QWidget*>(
+                new SupplierListScreen(c, argument.value(QStringLiteral("shop")).value<Shop>()));
+        });
 
     // The labels and warnings stay the core's; only the detail line is added.
     DescriptionsDOperations& descriptions = container.read(descriptionsDOperationsProvider);

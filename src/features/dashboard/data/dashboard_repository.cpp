@@ -1,0 +1,126 @@
+#include "features/dashboard/data/dashboard_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/api_client.h"
+#include "core/network/reponse_serveur.h"
+
+#include <exception>
+
+DashboardRepository::DashboardRepository(ApiClient& api, Clock& clock)
+    : m_api(api), m_clock(clock), m_snapshots(DatabaseHelper::instance(), clock)
+{
+}
+
+QString DashboardRepository::dashboardKey(const QString& shopId)
+{
+    return QStringLiteral("dashboard:") + shopId;
+}
+
+QString DashboardRepository::salesTrendKey(const QString& shopId, tendance::TrendPeriod period)
+{
+    return QStringLiteral("sales_trend:") + shopId + u':' + tendance::codeDe(period);
+}
+
+QString DashboardRepository::consolidatedKey(const QString& organizationId)
+{
+    return QStringLiteral("dashboard_consolidated:") + organizationId;
+}
+
+template <typename T>
+QCoro::Task<CachedResult<T>> DashboardRepository::lire(QString key, QString path, QUrlQuery query, bool reuse,
+    std::function<T(const QJsonObject&)> decode, QString offlineMessage)
+{
+    auto asking = m_connectivity.hasConnection();
+    const bool online = co_await std::move(asking);
+    if (online && reuse) {
+        auto reading = m_snapshots.read(key);
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (snapshot && snapshot->syncedAt.msecsTo(m_clock.now()) < reuseWindowMs)
+            co_return CachedResult<T> { decode(snapshot->payload), snapshot->syncedAt, false };
+    }
+    if (online) {
+        bool served = false;
+        CachedResult<T> fresh;
+        try {
+            auto getting = m_api.get(path, query);
+            const ApiResponse response = co_await std::move(getting);
+            const QJsonObject body = objetDe(response.data);
+            // Decoded before it is kept: an answer that does not read never replaces the last good copy.
+            T value = decode(body);
+            const QDateTime now = m_clock.now();
+            auto saving = m_snapshots.save(key, body);
+            co_await std::move(saving);
+            fresh = CachedResult<T> { std::move(value), now, false };
+            served = true;
+        } catch (...) {
+            served = false; // served from the copy below, as when offline
+        }
+        if (served)
+            co_return fresh;
+    }
+    auto reading = m_snapshots.read(key);
+    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+    if (!snapshot)
+        throw StateError(offlineMessage);
+    co_return CachedResult<T> { decode(snapshot->payload), snapshot->syncedAt, true };
+}
+
+template <typename T>
+QCoro::Task<std::optional<T>> DashboardRepository::copie(QString key, std::function<T(const QJsonObject&)> decode)
+{
+    std::optional<T> value;
+    try {
+        auto reading = m_snapshots.read(key);
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (snapshot)
+            value = decode(snapshot->payload);
+    } catch (...) {
+        value.reset();
+    }
+    co_return value;
+}
+
+QCoro::Task<CachedResult<ShopDashboard>> DashboardRepository::fetchDashboard(QString shopId, bool force)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("topProducts"), QString::number(topProductsAsked));
+    auto reading = lire<ShopDashboard>(dashboardKey(shopId),
+        QStringLiteral("/api/shops/") + shopId + QStringLiteral("/dashboard"), query, !force, ShopDashboard::fromJson,
+        QStringLiteral("Hors ligne : aucune donnée de tableau de bord en cache pour cette boutique."));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<std::optional<ShopDashboard>> DashboardRepository::cachedDashboard(QString shopId)
+{
+    auto reading = copie<ShopDashboard>(dashboardKey(shopId), ShopDashboard::fromJson);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<CachedResult<tendance::SalesTrend>> DashboardRepository::fetchSalesTrend(
+    QString shopId, tendance::TrendPeriod period)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("period"), tendance::codeDe(period));
+    auto reading = lire<tendance::SalesTrend>(salesTrendKey(shopId, period),
+        QStringLiteral("/api/shops/") + shopId + QStringLiteral("/dashboard/sales-trend"), query, false,
+        tendance::SalesTrend::fromJson,
+        QStringLiteral("Hors ligne : aucune tendance des ventes en cache pour cette période."));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<CachedResult<ConsolidatedDashboard>> DashboardRepository::fetchConsolidatedDashboard(
+    QString organizationId, bool force)
+{
+    auto reading = lire<ConsolidatedDashboard>(consolidatedKey(organizationId),
+        QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/dashboard/consolidated"), {}, !force,
+        ConsolidatedDashboard::fromJson,
+        QStringLiteral("Hors ligne : aucune donnée de tableau de bord consolidé en cache."));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<std::optional<ConsolidatedDashboard>> DashboardRepository::cachedConsolidatedDashboard(
+    QString organizationId)
+{
+    auto reading = copie<ConsolidatedDashboard>(consolidatedKey(organizationId), ConsolidatedDashboard::fromJson);
+    co_return co_await std::move(reading);
+}

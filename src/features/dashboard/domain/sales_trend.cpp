@@ -1,0 +1,155 @@
+#include "features/dashboard/domain/sales_trend.h"
+
+#include "core/errors/app_errors.h"
+#include "core/network/reponse_serveur.h"
+#include "core/validation/record_fields.h"
+
+#include <QJsonArray>
+
+namespace tendance {
+
+namespace {
+
+struct Fiche
+{
+    TrendPeriod period;
+    const char* code;
+    int jours;
+    const char* libelle;
+    const char* etendue;
+    const char* etendueAvant;
+    const char* unite;
+};
+
+const Fiche& ficheDe(TrendPeriod period)
+{
+    static const Fiche fiches[] = {
+        { TrendPeriod::week, "WEEK", 7, "7 j", "les 7 derniers jours", "les 7 jours d’avant", "jour" },
+        { TrendPeriod::month, "MONTH", 30, "30 j", "les 30 derniers jours", "les 30 jours d’avant", "jour" },
+        { TrendPeriod::quarter, "QUARTER", 91, "3 mois", "les 3 derniers mois", "les 3 mois d’avant", "semaine" },
+        { TrendPeriod::year, "YEAR", 365, "12 mois", "les 12 derniers mois", "les 12 mois d’avant", "mois" },
+    };
+    return fiches[int(period)];
+}
+
+} // namespace
+
+QString codeDe(TrendPeriod period)
+{
+    return QString::fromLatin1(ficheDe(period).code);
+}
+
+TrendPeriod periodeDuCode(const QString& code)
+{
+    for (TrendPeriod p : { TrendPeriod::month, TrendPeriod::quarter, TrendPeriod::year })
+        if (code == codeDe(p))
+            return p;
+    return TrendPeriod::week;
+}
+
+int joursDe(TrendPeriod period)
+{
+    return ficheDe(period).jours;
+}
+
+QString libelleDe(TrendPeriod period)
+{
+    return QString::fromUtf8(ficheDe(period).libelle);
+}
+
+QString etendueDe(TrendPeriod period)
+{
+    return QString::fromUtf8(ficheDe(period).etendue);
+}
+
+QString etendueAvantDe(TrendPeriod period)
+{
+    return QString::fromUtf8(ficheDe(period).etendueAvant);
+}
+
+QString uniteDe(TrendPeriod period)
+{
+    return QString::fromUtf8(ficheDe(period).unite);
+}
+
+TrendPoint TrendPoint::fromJson(const QJsonObject& json)
+{
+    const QString debut = champs::texte(json, QStringLiteral("periodStart"));
+    // The calendar parts are used as written: no zone conversion.
+    QDateTime start = QDateTime::fromString(debut.left(19), Qt::ISODate);
+    if (!start.isValid())
+        start = QDate::fromString(debut.left(10), Qt::ISODate).startOfDay();
+    if (!start.isValid())
+        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « periodStart » n'est pas une date."));
+    return { start, champs::entier(json, QStringLiteral("salesCount")),
+        champs::nombre(json, QStringLiteral("revenue")) };
+}
+
+QJsonObject TrendPoint::toJson() const
+{
+    return { { QStringLiteral("periodStart"), periodStart.toString(Qt::ISODate) },
+        { QStringLiteral("salesCount"), salesCount }, { QStringLiteral("revenue"), revenue } };
+}
+
+SalesTrend SalesTrend::fromJson(const QJsonObject& json)
+{
+    using namespace champs;
+    SalesTrend t;
+    t.currency = texte(json, QStringLiteral("currency"));
+    t.period = periodeDuCode(texte(json, QStringLiteral("period")));
+    if (!json.value(QStringLiteral("points")).isArray())
+        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « points » manque."));
+    t.points = listeDe<TrendPoint>(json.value(QStringLiteral("points")), TrendPoint::fromJson);
+    t.totalRevenue = nombre(json, QStringLiteral("totalRevenue"));
+    t.totalSalesCount = entier(json, QStringLiteral("totalSalesCount"));
+    t.previousTotalRevenue = nombre(json, QStringLiteral("previousTotalRevenue"));
+    t.previousTotalSalesCount = entier(json, QStringLiteral("previousTotalSalesCount"));
+    const QJsonValue parMoyen = json.value(QStringLiteral("revenueByPaymentMethod"));
+    if (!parMoyen.isUndefined() && !parMoyen.isNull()) {
+        const QJsonObject moyens = objetDe(parMoyen);
+        // Qt keeps an object's keys sorted, so the methods come in that order.
+        for (auto it = moyens.begin(); it != moyens.end(); ++it) {
+            if (!it.value().isDouble())
+                throw ArgumentError(QStringLiteral("Réponse du serveur invalide : montant par moyen de paiement."));
+            t.revenueByPaymentMethod.append({ it.key(), it.value().toDouble() });
+        }
+    }
+    return t;
+}
+
+QJsonObject SalesTrend::toJson() const
+{
+    QJsonArray pts;
+    for (const TrendPoint& p : points)
+        pts.append(p.toJson());
+    QJsonObject moyens;
+    for (const auto& [code, montant] : revenueByPaymentMethod)
+        moyens.insert(code, montant);
+    return { { QStringLiteral("currency"), currency }, { QStringLiteral("period"), codeDe(period) },
+        { QStringLiteral("points"), pts }, { QStringLiteral("totalRevenue"), totalRevenue },
+        { QStringLiteral("totalSalesCount"), totalSalesCount },
+        { QStringLiteral("previousTotalRevenue"), previousTotalRevenue },
+        { QStringLiteral("previousTotalSalesCount"), previousTotalSalesCount },
+        { QStringLiteral("revenueByPaymentMethod"), moyens } };
+}
+
+double SalesTrend::averagePerDay() const
+{
+    return totalRevenue / joursDe(period);
+}
+
+int SalesTrend::emptyPoints() const
+{
+    return int(std::count_if(points.cbegin(), points.cend(), [](const TrendPoint& p) { return p.salesCount == 0; }));
+}
+
+std::optional<TrendPoint> SalesTrend::bestPoint() const
+{
+    std::optional<TrendPoint> best;
+    for (const TrendPoint& p : points)
+        if (p.revenue > 0 && (!best || p.revenue >= best->revenue))
+            best = p;
+    return best;
+}
+
+} // namespace tendance

@@ -1,0 +1,169 @@
+#include "features/dashboard/domain/sante_de_la_boutique.h"
+
+#include "core/formatting/money_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+BandeDeSante bandeDe(double score)
+{
+    if (score >= 70)
+        return BandeDeSante::bonne;
+    return score >= 40 ? BandeDeSante::aSurveiller : BandeDeSante::critique;
+}
+
+QColor couleurDe(BandeDeSante bande)
+{
+    switch (bande) {
+    case BandeDeSante::bonne:
+        return QColor(0x3D7A5C);
+    case BandeDeSante::aSurveiller:
+        return QColor(0xED6C02);
+    case BandeDeSante::critique:
+        break;
+    }
+    return QColor(0xD32F2F);
+}
+
+QString verdictDe(BandeDeSante bande)
+{
+    switch (bande) {
+    case BandeDeSante::bonne:
+        return QStringLiteral("Bonne santé");
+    case BandeDeSante::aSurveiller:
+        return QStringLiteral("À surveiller");
+    case BandeDeSante::critique:
+        break;
+    }
+    return QStringLiteral("Situation critique");
+}
+
+QString phraseDe(BandeDeSante bande)
+{
+    switch (bande) {
+    case BandeDeSante::bonne:
+        return QStringLiteral("Votre boutique est bien tenue. Continuez ainsi.");
+    case BandeDeSante::aSurveiller:
+        return QStringLiteral("Quelques points demandent votre attention.");
+    case BandeDeSante::critique:
+        break;
+    }
+    return QStringLiteral("Plusieurs points sont à corriger en priorité.");
+}
+
+QString scoreEcrit(double score)
+{
+    return QString::number(qint64(std::round(score))) + QStringLiteral(" %");
+}
+
+QString nomDuCritere(CritereSante critere)
+{
+    static const char* noms[] = { "stock", "dettes", "ventes", "ruptures", "depenses", "inventaire" };
+    return QString::fromLatin1(noms[int(critere)]);
+}
+
+double LigneSante::pointsPerdus() const
+{
+    return poids * (100 - std::clamp(score, 0.0, 100.0)) / 100;
+}
+
+namespace {
+
+QString pluriel(int n)
+{
+    return n >= 2 ? QStringLiteral("s") : QString();
+}
+
+std::optional<QString> detailDuStock(const StockSummary& stock)
+{
+    const int total = stock.totalProducts;
+    const int bas = stock.lowStockCount;
+    if (total == 0)
+        return std::nullopt;
+    if (bas == 0)
+        return QStringLiteral("Aucun produit sous son seuil d’alerte");
+    return QString::number(bas) + QStringLiteral(" produit") + pluriel(bas) + QStringLiteral(" sous ")
+        + (bas < 2 ? QStringLiteral("son") : QStringLiteral("leur")) + QStringLiteral(" seuil d’alerte sur ")
+        + QString::number(total);
+}
+
+std::optional<QString> detailDesRuptures(const StockSummary& stock)
+{
+    const int total = stock.totalProducts;
+    const int zero = stock.outOfStockCount;
+    if (total == 0)
+        return std::nullopt;
+    if (zero == 0)
+        return QStringLiteral("Aucun produit en rupture");
+    return QString::number(zero) + QStringLiteral(" produit") + pluriel(zero) + QStringLiteral(" en rupture sur ")
+        + QString::number(total);
+}
+
+} // namespace
+
+QList<LigneSante> lignesDeSante(
+    const ShopHealthScore& score, const CustomerDebtSummary& dettes, const QString& currency, const StockSummary& stock)
+{
+    const int enRetard = dettes.overdueCustomersCount;
+    const QString titreDettes = enRetard == 0 ? QStringLiteral("Aucune dette en retard")
+                                              : QString::number(enRetard) + QStringLiteral(" dette(s) en retard");
+    std::optional<QString> detailDettes;
+    if (enRetard != 0)
+        detailDettes
+            = formatMoneyWhole(dettes.overdueAmount, currency) + QStringLiteral(" à récupérer chez ces clients");
+    QList<LigneSante> lignes {
+        { CritereSante::stock, QStringLiteral("Stock maîtrisé"),
+            QStringLiteral("Produits actifs au-dessus de leur seuil d'alerte"), detailDuStock(stock),
+            score.stockControlScore, 25,
+            QStringLiteral(
+                "Réapprovisionnez les produits qui passent sous leur seuil : ce sont les prochaines ruptures."),
+            QStringLiteral("Voir mes produits") },
+        { CritereSante::dettes, titreDettes, QStringLiteral("Part de la dette clients qui n'est pas en retard"),
+            detailDettes, score.debtControlScore, 20,
+            QStringLiteral("Relancez vos clients en retard : une dette ancienne a de moins en moins de chances d’être "
+                           "payée."),
+            QStringLiteral("Voir l’argent dehors") },
+        { CritereSante::ventes, QStringLiteral("Ventes régulières"),
+            QStringLiteral("Jours avec au moins une vente, sur les 30 derniers jours"), std::nullopt,
+            score.salesRegularityScore, 20,
+            QStringLiteral("Une boutique qui vend un peu chaque jour est plus saine qu’une qui vend beaucoup un seul "
+                           "jour."),
+            QStringLiteral("Faire une vente") },
+        { CritereSante::ruptures, QStringLiteral("Produits disponibles"),
+            QStringLiteral("Produits actifs qui ne sont pas en rupture de stock"), detailDesRuptures(stock),
+            score.stockoutScore, 15,
+            QStringLiteral(
+                "Un produit à zéro est une vente manquée. Recomptez, ou réapprovisionnez les plus demandés."),
+            QStringLiteral("Voir mes produits") },
+        { CritereSante::depenses, QStringLiteral("Dépenses maîtrisées"),
+            QStringLiteral("Dépenses du mois rapportées au chiffre d'affaires"), std::nullopt,
+            score.expenseControlScore, 10,
+            QStringLiteral("Vos dépenses du mois pèsent lourd par rapport à vos ventes : regardez lesquelles se "
+                           "répètent."),
+            QStringLiteral("Voir les dépenses") },
+        { CritereSante::inventaire, QStringLiteral("Inventaires récents"),
+            QStringLiteral("Dernier ajustement de stock effectué il y a moins de 30 jours"), std::nullopt,
+            score.recentInventoryScore, 10,
+            QStringLiteral("Comptez vos rayons : tant que le stock affiché n’est pas vérifié, toutes les alertes "
+                           "reposent sur du vide."),
+            QStringLiteral("Faire l’inventaire") },
+    };
+    std::stable_sort(lignes.begin(), lignes.end(),
+        [](const LigneSante& a, const LigneSante& b) { return a.pointsPerdus() > b.pointsPerdus(); });
+    return lignes;
+}
+
+std::optional<LigneSante> aCorrigerEnPremier(const QList<LigneSante>& lignes)
+{
+    for (const LigneSante& ligne : lignes)
+        if (ligne.score < 70)
+            return ligne;
+    return std::nullopt;
+}
+
+QString texteACorriger(const LigneSante& ligne)
+{
+    const qint64 points = qint64(std::round(ligne.pointsPerdus()));
+    return QStringLiteral("Il vous fait perdre ") + QString::number(points) + QStringLiteral(" point")
+        + (points >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" sur 100. ") + ligne.conseil;
+}

@@ -1,0 +1,1216 @@
+#include "features/dashboard/presentation/dashboard_screen.h"
+
+#include "core/formatting/money_format.h"
+#include "core/formatting/user_display_name.h"
+#include "core/local_db/device_preferences.h"
+#include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
+#include "core/sharing/file_io.h"
+#include "core/sharing/image_reduction.h"
+#include "core/sharing/picked_image.h"
+#include "core/sharing/ui/file_dialogs.h"
+#include "core/sharing/ui/pick_image.h"
+#include "core/sync/cache_warmer.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/auth/data/auth_providers.h"
+#include "features/auth/data/auth_repository.h"
+#include "features/catalog/presentation/product_thumbnail.h"
+#include "features/dashboard/data/dashboard_providers.h"
+#include "features/dashboard/domain/premiers_pas.h"
+#include "features/dashboard/presentation/carte_premiers_pas.h"
+#include "features/dashboard/presentation/carte_sante.h"
+#include "features/dashboard/presentation/consolidated_view.h"
+#include "features/dashboard/presentation/dashboard_cards.h"
+#include "features/dashboard/presentation/employee_home.h"
+#include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
+#include "features/sales/data/cash_session_providers.h"
+#include "features/sales/data/cash_session_repository.h"
+#include "features/sales/data/sales_providers.h"
+#include "features/sales/presentation/unsent_sales_banner.h"
+#include "features/shop/data/shop_providers.h"
+#include "features/shop/data/shop_repository.h"
+#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/presentation/logo_de_boutique.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/carte.h"
+#include "shared/widgets/cartes_alignees.h"
+#include "shared/widgets/grille_de_cartes.h"
+#include "shared/widgets/menu_principal.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/relecture_automatique.h"
+#include "shared/widgets/stale_data_banner.h"
+#include "shared/widgets/styled_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString owner = QStringLiteral("OWNER");
+const QString employee = QStringLiteral("EMPLOYEE");
+
+QLabel* nomme(QLabel* l, const QString& name)
+{
+    l->setObjectName(name);
+    return l;
+}
+
+// The logo in the title bar; the owner taps it to change it.
+class ZoneDeLogo : public QLabel
+{
+public:
+    explicit ZoneDeLogo(std::function<void()> tap) : m_tap(std::move(tap))
+    {
+        setObjectName(QStringLiteral("logo-boutique"));
+        setFixedSize(32, 32);
+        setAlignment(Qt::AlignCenter);
+    }
+    bool tappable = false;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_tap();
+    }
+
+private:
+    std::function<void()> m_tap;
+};
+
+QString pendingSalesText(int count, double amount, const std::optional<Shop>& shop)
+{
+    QString text = QString::number(count) + QStringLiteral(" vente(s) en attente de synchronisation");
+    if (amount > 0 && shop && !shop->currency.isEmpty())
+        text += QStringLiteral(" : ") + formatMoneyWhole(amount, shop->currency);
+    return text + u'.';
+}
+
+} // namespace
+
+DashboardScreen::DashboardScreen(ProviderContainer& container, std::optional<Shop> shop, QWidget* parent)
+    : ShopHomeScreen(container, shop, parent), m_container(container), m_screenShop(std::move(shop))
+{
+    auto* scroll = new QWidget;
+    m_page = new QVBoxLayout(scroll);
+    m_page->setContentsMargins(0, 0, 0, 0);
+    placerCorps(scroll);
+    if (m_screenShop) {
+        if (auto* ancien = barre()->findChild<LogoDeBoutique*>())
+            ancien->hide();
+        barre()->setLeading(buildShopLogoZone());
+    }
+    connect(this, &ShopHomeScreen::actualisationDemandee, this, &DashboardScreen::refresh);
+    connect(this, &ShopHomeScreen::retourSurAccueil, this, [this] {
+        loadDashboard();
+        refreshIdentity();
+    });
+    container.listen<int>(syncTickProvider, this, [this](const int& before, const int& after) {
+        if (before == after)
+            return;
+        if (m_screenShop)
+            loadDashboard(true);
+        else
+            loadConsolidatedDashboard(true);
+    });
+    m_relecture = new RelectureAutomatique([this] { rafraichirSiRegarde(); },
+        [this] { return m_role.has_value() && Navigator::estRegarde(this); }, clockOf(container), 120000, this);
+    m_relecture->demarrer();
+    render();
+    QTimer::singleShot(0, this, [this] {
+        loadTopProductsPreference();
+        chargerPremiersPas();
+        initialize();
+    });
+}
+
+// --- Loading -------------------------------------------------------------------------------------------------
+
+QCoro::Task<> DashboardScreen::initialize()
+{
+    QPointer<DashboardScreen> self(this);
+    SessionStore& session = m_container.read(sessionStoreProvider);
+    std::optional<QString> role, email, phone, firstName, lastName;
+    try {
+        role = co_await session.role();
+        email = co_await session.email();
+        phone = co_await session.phone();
+        firstName = co_await session.firstName();
+        lastName = co_await session.lastName();
+    } catch (...) {
+        role.reset(); // an unreadable session gets the employee's view
+    }
+    if (!self)
+        co_return;
+    m_role = roleConnu(role);
+    m_email = email;
+    m_phone = phone;
+    m_firstName = firstName;
+    m_lastName = lastName;
+    render();
+    refreshIdentity();
+    chargerCaisseDejaOuverte();
+    if (!m_screenShop) {
+        co_await loadConsolidatedDashboard();
+    } else {
+        loadShopLogo();
+        co_await loadDashboard();
+    }
+}
+
+QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
+{
+    QPointer<DashboardScreen> self(this);
+    if (!m_screenShop)
+        co_return;
+    const QString shopId = m_screenShop->id;
+    if (m_role == employee) {
+        chargerCaisseDeLEmploye(forceRefresh || !m_caisseLueDuServeur);
+        chargerVentesNonEnvoyees();
+        m_loading = false;
+        render();
+        emit chargementTermine();
+        co_return;
+    }
+    DashboardRepository& repo = m_container.read(dashboardRepositoryProvider);
+    SalesRepository& sales = m_container.read(salesRepositoryProvider);
+    m_loading = true;
+    if (!m_dashboard) {
+        auto reading = repo.cachedDashboard(shopId);
+        std::optional<ShopDashboard> copy = co_await std::move(reading);
+        if (!self)
+            co_return;
+        if (copy && !m_dashboard) {
+            m_dashboard = std::move(copy);
+            m_loading = false;
+            render();
+        }
+    }
+    try {
+        auto sending = sales.flushPending();
+        co_await std::move(sending);
+    } catch (...) {
+        // the load goes on: the queued sales are counted below
+    }
+    if (!self)
+        co_return;
+    chargerVentesNonEnvoyees();
+
+    bool failed = false;
+    try {
+        auto fetching = repo.fetchDashboard(shopId, forceRefresh);
+        const CachedResult<ShopDashboard> result = co_await std::move(fetching);
+        auto counting = sales.pendingSalesCount(shopId);
+        const int count = co_await std::move(counting);
+        auto summing = sales.pendingSalesAmount(shopId);
+        const double amount = co_await std::move(summing);
+        if (self) {
+            m_dashboard = result.data;
+            m_fromCache = result.fromCache;
+            m_syncedAt = result.syncedAt;
+            m_pendingSalesCount = count;
+            m_pendingSalesAmount = amount;
+            noterPremiersPas(result.data);
+            if (!result.fromCache && m_role)
+                m_container.read(cacheWarmerProvider).prechauffer(shopId, *m_role);
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (failed && self) {
+        try {
+            auto counting = sales.pendingSalesCount(shopId);
+            const int count = co_await std::move(counting);
+            auto summing = sales.pendingSalesAmount(shopId);
+            const double amount = co_await std::move(summing);
+            if (self) {
+                m_dashboard.reset();
+                m_fromCache = false;
+                m_syncedAt.reset();
+                m_pendingSalesCount = count;
+                m_pendingSalesAmount = amount;
+            }
+        } catch (...) {
+            if (self)
+                m_dashboard.reset();
+        }
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    render();
+    emit chargementTermine();
+}
+
+QCoro::Task<> DashboardScreen::loadConsolidatedDashboard(bool forceRefresh)
+{
+    QPointer<DashboardScreen> self(this);
+    if (m_role == employee) {
+        m_loading = false;
+        render();
+        emit chargementTermine();
+        co_return;
+    }
+    m_loading = true;
+    std::optional<QString> organization;
+    try {
+        organization = co_await m_container.read(sessionStoreProvider).organizationId();
+    } catch (...) {
+        organization.reset();
+    }
+    if (!self)
+        co_return;
+    if (!organization) {
+        m_loading = false;
+        render();
+        emit chargementTermine();
+        co_return;
+    }
+    ShopRepository& shops = m_container.read(shopRepositoryProvider);
+    DashboardRepository& repo = m_container.read(dashboardRepositoryProvider);
+    auto parIdentifiant = [](const QList<Shop>& list) {
+        QHash<QString, Shop> map;
+        for (const Shop& s : list)
+            map.insert(s.id, s);
+        return map;
+    };
+    if (!m_consolidated) {
+        auto reading = repo.cachedConsolidatedDashboard(*organization);
+        std::optional<ConsolidatedDashboard> copy = co_await std::move(reading);
+        if (!self)
+            co_return;
+        if (copy) {
+            QList<Shop> local;
+            try {
+                auto listing = shops.localShops();
+                local = co_await std::move(listing);
+            } catch (...) {
+                local.clear();
+            }
+            if (!self)
+                co_return;
+            m_consolidated = std::move(copy);
+            m_shopsById = parIdentifiant(local);
+            m_loading = false;
+            render();
+        }
+    }
+    // The shop list is refreshed while the figures are read.
+    auto refreshing = [](ShopRepository& repository) -> QCoro::Task<QList<Shop>> {
+        QList<Shop> list;
+        bool failed = false;
+        try {
+            auto downloading = repository.refreshFromBackend();
+            list = co_await std::move(downloading);
+        } catch (...) {
+            failed = true;
+        }
+        if (failed) {
+            try {
+                auto listing = repository.localShops();
+                list = co_await std::move(listing);
+            } catch (...) {
+                list.clear();
+            }
+        }
+        co_return list;
+    }(shops);
+    bool failed = false;
+    try {
+        auto fetching = repo.fetchConsolidatedDashboard(*organization, forceRefresh);
+        const CachedResult<ConsolidatedDashboard> result = co_await std::move(fetching);
+        const QList<Shop> list = co_await std::move(refreshing);
+        if (self) {
+            m_consolidated = result.data;
+            m_consolidatedFromCache = result.fromCache;
+            m_consolidatedSyncedAt = result.syncedAt;
+            m_consolidatedFailed = false;
+            m_shopsById = parIdentifiant(list);
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        m_consolidated.reset();
+        m_consolidatedFromCache = false;
+        m_consolidatedSyncedAt.reset();
+        m_consolidatedFailed = true;
+    }
+    m_loading = false;
+    render();
+    emit chargementTermine();
+}
+
+void DashboardScreen::refresh()
+{
+    if (m_screenShop)
+        loadDashboard(true);
+    else
+        loadConsolidatedDashboard(true);
+}
+
+void DashboardScreen::rafraichirSiRegarde()
+{
+    if (!m_role || !Navigator::estRegarde(this))
+        return;
+    if (!m_screenShop) {
+        loadConsolidatedDashboard();
+    } else if (m_role == employee) {
+        chargerCaisseDeLEmploye(true);
+        chargerVentesNonEnvoyees();
+    } else {
+        loadDashboard();
+    }
+}
+
+QCoro::Task<> DashboardScreen::chargerVentesNonEnvoyees(bool apresEnvoi)
+{
+    QPointer<DashboardScreen> self(this);
+    if (!m_screenShop)
+        co_return;
+    SalesRepository& sales = m_container.read(salesRepositoryProvider);
+    if (apresEnvoi) {
+        try {
+            auto sending = sales.flushPending();
+            co_await std::move(sending);
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+    }
+    try {
+        auto reading = sales.unsentSales(m_screenShop->id);
+        const VentesNonEnvoyees unsent = co_await std::move(reading);
+        if (self) {
+            m_ventesNonEnvoyees = unsent;
+            render();
+        }
+    } catch (...) {
+        // the summary stays as it was
+    }
+}
+
+QCoro::Task<> DashboardScreen::refreshIdentity()
+{
+    QPointer<DashboardScreen> self(this);
+    bool changed = false;
+    try {
+        auto asking = m_container.read(authRepositoryProvider).refreshIdentity();
+        changed = co_await std::move(asking);
+    } catch (...) {
+        changed = false;
+    }
+    if (!self || !changed)
+        co_return;
+    SessionStore& session = m_container.read(sessionStoreProvider);
+    try {
+        const std::optional<QString> role = co_await session.role();
+        const std::optional<QString> email = co_await session.email();
+        const std::optional<QString> phone = co_await session.phone();
+        const std::optional<QString> firstName = co_await session.firstName();
+        const std::optional<QString> lastName = co_await session.lastName();
+        if (!self)
+            co_return;
+        m_role = roleConnu(role);
+        m_email = email;
+        m_phone = phone;
+        m_firstName = firstName;
+        m_lastName = lastName;
+        render();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> DashboardScreen::loadTopProductsPreference()
+{
+    QPointer<DashboardScreen> self(this);
+    try {
+        auto reading = m_container.read(devicePreferencesProvider).readInt(QStringLiteral("dashboard.top_products"), 5);
+        const int n = co_await std::move(reading);
+        if (self) {
+            m_topProductsCount = std::clamp(n, 1, 10);
+            render();
+        }
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> DashboardScreen::setTopProducts(int count)
+{
+    m_topProductsCount = std::clamp(count, 1, 10);
+    render();
+    try {
+        auto writing = m_container.read(devicePreferencesProvider)
+                           .writeInt(QStringLiteral("dashboard.top_products"), m_topProductsCount);
+        co_await std::move(writing);
+    } catch (...) {
+    }
+}
+
+// --- First steps ---------------------------------------------------------------------------------------------
+
+QCoro::Task<> DashboardScreen::chargerPremiersPas()
+{
+    QPointer<DashboardScreen> self(this);
+    if (!m_screenShop)
+        co_return;
+    const QString id = m_screenShop->id;
+    DevicePreferences& prefs = m_container.read(devicePreferencesProvider);
+    try {
+        const int masques = co_await prefs.readInt(DevicePreferences::premiersPasMasquesKey(id), 0);
+        const int vendu = co_await prefs.readInt(DevicePreferences::aDejaVenduKey(id), 0);
+        const int termines = co_await prefs.readInt(DevicePreferences::premiersPasTerminesKey(id), 0);
+        if (!self)
+            co_return;
+        m_premiersPasMasques = masques == 1;
+        m_aDejaVendu = vendu == 1;
+        m_premiersPasTermines = termines == 1;
+        render();
+    } catch (...) {
+        // the card stays hidden while this screen lives
+    }
+}
+
+QCoro::Task<> DashboardScreen::noterPremiersPas(ShopDashboard dashboard)
+{
+    QPointer<DashboardScreen> self(this);
+    if (!m_screenShop || m_premiersPasTermines)
+        co_return;
+    const QString id = m_screenShop->id;
+    try {
+        bool vendu = m_aDejaVendu || boutiqueAVendu(dashboard);
+        if (!vendu) {
+            auto reading = m_container.read(salesRepositoryProvider).ventesEnCache(id);
+            const std::optional<QList<Sale>> cached = co_await std::move(reading);
+            vendu = cached && !cached->isEmpty();
+            if (!self)
+                co_return;
+        }
+        DevicePreferences& prefs = m_container.read(devicePreferencesProvider);
+        if (vendu && !m_aDejaVendu) {
+            co_await prefs.writeInt(DevicePreferences::aDejaVenduKey(id), 1);
+            if (!self)
+                co_return;
+            m_aDejaVendu = true;
+            render();
+        }
+        if (!premiersPasAAfficher(etapesDePremiersPas(dashboard, vendu, m_caisseDejaOuverte))) {
+            co_await prefs.writeInt(DevicePreferences::premiersPasTerminesKey(id), 1);
+            if (!self)
+                co_return;
+            m_premiersPasTermines = true;
+            render();
+        }
+    } catch (...) {
+        // recorded again at a later load
+    }
+}
+
+QCoro::Task<> DashboardScreen::chargerCaisseDejaOuverte()
+{
+    QPointer<DashboardScreen> self(this);
+    if (!m_screenShop || m_role != owner)
+        co_return;
+    try {
+        auto reading = m_container.read(cashSessionRepositoryProvider).localSessions(m_screenShop->id);
+        const QList<CashSession> sessions = co_await std::move(reading);
+        if (self && !sessions.isEmpty() != m_caisseDejaOuverte) {
+            m_caisseDejaOuverte = !sessions.isEmpty();
+            render();
+        }
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> DashboardScreen::ouvrirEtapePremiersPas(QString id)
+{
+    QPointer<DashboardScreen> self(this);
+    if (!m_screenShop)
+        co_return;
+    if (id == QStringLiteral("produits")) {
+        co_await openCatalog();
+    } else if (id == QStringLiteral("quantites")) {
+        const bool permis = co_await verifierLeDroitDeCorriger(this, m_container);
+        if (!permis || !self)
+            co_return;
+        co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));
+        if (self)
+            loadDashboard();
+    } else if (id == QStringLiteral("caisse")) {
+        co_await empiler(ecranParLibelle(QStringLiteral("Caisse du jour")));
+        if (self)
+            loadDashboard();
+    } else if (id == QStringLiteral("vente")) {
+        co_await openNewSale();
+    }
+    if (self)
+        co_await chargerCaisseDejaOuverte();
+}
+
+QCoro::Task<> DashboardScreen::masquerPremiersPas()
+{
+    co_await mettreDeCotePremiersPas(true);
+}
+
+QCoro::Task<> DashboardScreen::reprendrePremiersPas()
+{
+    co_await mettreDeCotePremiersPas(false);
+}
+
+QCoro::Task<> DashboardScreen::mettreDeCotePremiersPas(bool deCote)
+{
+    if (!m_screenShop)
+        co_return;
+    m_premiersPasMasques = deCote;
+    render();
+    try {
+        co_await m_container.read(devicePreferencesProvider)
+            .writeInt(DevicePreferences::premiersPasMasquesKey(m_screenShop->id), deCote ? 1 : 0);
+    } catch (...) {
+        // shown as chosen for now; the choice is not kept
+    }
+}
+
+// --- Employee's till -----------------------------------------------------------------------------------------
+
+QCoro::Task<> DashboardScreen::chargerCaisseDeLEmploye(bool serveur)
+{
+    QPointer<DashboardScreen> self(this);
+    if (!m_screenShop)
+        co_return;
+    const QString shopId = m_screenShop->id;
+    CashSessionRepository& tills = m_container.read(cashSessionRepositoryProvider);
+    auto selonLeCache = [&tills, shopId]() -> QCoro::Task<EtatCaisse> {
+        EtatCaisse etat = EtatCaisse::fermee();
+        try {
+            auto reading = tills.localOpenSession(shopId);
+            const std::optional<CashSession> open = co_await std::move(reading);
+            if (open)
+                etat = EtatCaisse::ouverteDepuis(open->openedAt);
+        } catch (...) {
+            etat = EtatCaisse::fermee(); // an unreadable device counts as a closed till
+        }
+        co_return etat;
+    };
+    auto first = selonLeCache();
+    const EtatCaisse premiere = co_await std::move(first);
+    if (!self)
+        co_return;
+    const bool pasEncoreFixe = !m_etatCaisse || m_etatCaisse->enVerification;
+    m_etatCaisse = serveur && pasEncoreFixe && !premiere.ouverte ? EtatCaisse::verification() : premiere;
+    render();
+    if (!serveur)
+        co_return;
+    bool lu = false;
+    try {
+        auto fetching = tills.fetchCurrent(shopId, false);
+        co_await std::move(fetching);
+        lu = true;
+    } catch (...) {
+        lu = false; // silent: the device's answer stands
+    }
+    if (!self)
+        co_return;
+    if (lu)
+        m_caisseLueDuServeur = true;
+    auto second = selonLeCache();
+    const EtatCaisse seconde = co_await std::move(second);
+    if (!self)
+        co_return;
+    m_etatCaisse = seconde;
+    render();
+}
+
+// --- Logo ----------------------------------------------------------------------------------------------------
+
+std::optional<QString> DashboardScreen::contentTypeForPath(const QString& path)
+{
+    return imageContentTypeForPath(path);
+}
+
+QCoro::Task<> DashboardScreen::loadShopLogo()
+{
+    QPointer<DashboardScreen> self(this);
+    const std::optional<Shop> current = shop();
+    if (!current || !current->hasLogo)
+        co_return;
+    m_logoLoading = true;
+    auto reading = chargerLogo(m_container, *current);
+    const std::optional<QByteArray> bytes = co_await std::move(reading);
+    if (!self)
+        co_return;
+    if (bytes)
+        m_logoBytes = bytes;
+    m_logoLoading = false;
+    refreshLogoZone();
+}
+
+QCoro::Task<> DashboardScreen::pickAndUploadLogo()
+{
+    QPointer<DashboardScreen> self(this);
+    const std::optional<Shop> current = shop();
+    if (m_role != owner || !current)
+        co_return;
+    if (!demanderLaSourceDeLImage(this))
+        co_return;
+    auto asking = FileDialogs::shared().askImagePath(this);
+    const QString path = co_await std::move(asking);
+    if (!self || path.isEmpty())
+        co_return;
+    auto refuser = [this] {
+        if (Navigator* n = Navigator::of(this))
+            n->showSnackBar({ QStringLiteral("Format d'image non pris en charge — utilisez JPEG, PNG ou WEBP."), {}, {},
+                4000, true });
+    };
+    // Refused by its name first: the reduction would re-encode a GIF as a JPEG and let it through.
+    const std::optional<QString> typeDuNom = contentTypeForPath(path);
+    if (!isUploadableImageType(typeDuNom)) {
+        refuser();
+        co_return;
+    }
+    auto loading = readWholeFile(path);
+    const QByteArray bytes = co_await std::move(loading);
+    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, typeDuNom, 1024, 80);
+    const PickedImage picked = co_await std::move(reducing);
+    if (!self)
+        co_return;
+    if (!isUploadableImageType(picked.contentType)) {
+        refuser();
+        co_return;
+    }
+    std::exception_ptr failure;
+    std::optional<Shop> updated;
+    try {
+        auto sending = m_container.read(shopRepositoryProvider)
+                           .uploadShopLogo(current->organizationId, current->id, picked.bytes, *picked.contentType);
+        updated = co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (updated) {
+        ShopHomeScreen::setShop(*updated);
+        m_logoBytes = picked.bytes;
+        refreshLogoZone();
+        co_return;
+    }
+    if (Navigator* n = Navigator::of(this))
+        n->showSnackBar(
+            { serverMessageOr(failure, QStringLiteral("Impossible d'envoyer le logo — réessayez plus tard.")), {}, {},
+                4000, true });
+}
+
+QWidget* DashboardScreen::buildShopLogoZone()
+{
+    m_logoZone = new ZoneDeLogo([this] { pickAndUploadLogo(); });
+    refreshLogoZone();
+    return m_logoZone;
+}
+
+void DashboardScreen::refreshLogoZone()
+{
+    auto* zone = static_cast<ZoneDeLogo*>(m_logoZone);
+    if (!zone)
+        return;
+    zone->tappable = m_role == owner;
+    zone->setCursor(zone->tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const std::optional<Shop> current = shop();
+    if (current && current->hasLogo && m_logoBytes) {
+        zone->setPixmap(logoArrondi(*m_logoBytes, 32, 6, zone->devicePixelRatioF()));
+        zone->setProperty("montreLeLogo", true);
+    } else {
+        zone->setPixmap(appIcon(AppIcon::storefront, AppColors::onSurface, 22).pixmap(22, 22));
+        zone->setProperty("montreLeLogo", false);
+    }
+}
+
+void DashboardScreen::setShop(const Shop& changed)
+{
+    ShopHomeScreen::setShop(changed);
+    refreshLogoZone();
+}
+
+// --- Openers -------------------------------------------------------------------------------------------------
+
+QCoro::Task<QVariant> DashboardScreen::empiler(QWidget* screen)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!screen || !navigator) {
+        delete screen;
+        co_return QVariant();
+    }
+    auto pushing = navigator->push(screen);
+    co_return co_await std::move(pushing);
+}
+
+QWidget* DashboardScreen::ecranParLibelle(const QString& libelle) const
+{
+    const FabriqueDEcran fabrique = m_container.read(registreDuMenuProvider).ecran(libelle);
+    if (!fabrique || !m_screenShop)
+        return nullptr;
+    return fabrique({ &m_container, QVariant::fromValue(*m_screenShop), {} });
+}
+
+QWidget* DashboardScreen::ecranLie(const QString& nom) const
+{
+    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(nom);
+    if (!fabrique || !m_screenShop)
+        return nullptr;
+    return fabrique(m_container, { { QStringLiteral("shop"), QVariant::fromValue(*m_screenShop) } });
+}
+
+QCoro::Task<bool> DashboardScreen::openNewSale()
+{
+    QPointer<DashboardScreen> self(this);
+    const std::optional<Shop> current = shop();
+    const FabriqueDEcran counter = m_container.read(registreDuMenuProvider).ecran(QStringLiteral("Nouvelle vente"));
+    if (!counter || !current)
+        co_return false;
+    auto pushing = empiler(counter({ &m_container, QVariant::fromValue(*current), {} }));
+    const QVariant answer = co_await std::move(pushing);
+    if (!self)
+        co_return false;
+    const bool sold = answer.toBool();
+    if (m_role == employee) {
+        chargerCaisseDeLEmploye(false);
+        chargerVentesNonEnvoyees(true);
+    } else if (sold) {
+        loadDashboard(true);
+    }
+    co_return sold;
+}
+
+void DashboardScreen::ouvrirNouvelleVente()
+{
+    openNewSale();
+}
+
+QCoro::Task<> DashboardScreen::openCatalog()
+{
+    QPointer<DashboardScreen> self(this);
+    co_await empiler(ecranLie(QStringLiteral("catalogue")));
+    if (self)
+        loadDashboard();
+}
+
+QCoro::Task<> DashboardScreen::openCustomers()
+{
+    QPointer<DashboardScreen> self(this);
+    const FabriqueDEcran clients = m_container.read(registreDuMenuProvider).section(SectionMenu::clients);
+    if (clients && m_screenShop)
+        co_await empiler(clients({ &m_container, QVariant::fromValue(*m_screenShop), {} }));
+    if (self)
+        loadDashboard();
+}
+
+QCoro::Task<> DashboardScreen::openCashSession()
+{
+    QPointer<DashboardScreen> self(this);
+    co_await empiler(ecranParLibelle(QStringLiteral("Caisse du jour")));
+    if (self && m_role == employee)
+        chargerCaisseDeLEmploye(false);
+}
+
+QCoro::Task<> DashboardScreen::openReceivables()
+{
+    QPointer<DashboardScreen> self(this);
+    co_await empiler(ecranParLibelle(QStringLiteral("Argent dehors")));
+    if (self)
+        loadDashboard();
+}
+
+QCoro::Task<> DashboardScreen::agirSurLaSante(CritereSante critere)
+{
+    QPointer<DashboardScreen> self(this);
+    if (!m_screenShop)
+        co_return;
+    switch (critere) {
+    case CritereSante::stock:
+    case CritereSante::ruptures:
+        co_await openCatalog();
+        break;
+    case CritereSante::ventes:
+        co_await openNewSale();
+        break;
+    case CritereSante::dettes:
+        co_await openReceivables();
+        break;
+    case CritereSante::depenses:
+        co_await empiler(ecranParLibelle(QStringLiteral("Sorties d'argent")));
+        if (self)
+            loadDashboard();
+        break;
+    case CritereSante::inventaire: {
+        const bool permis = co_await verifierLeDroitDeCorriger(this, m_container);
+        if (!permis || !self)
+            co_return;
+        co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));
+        if (self)
+            loadDashboard();
+        break;
+    }
+    }
+}
+
+bool DashboardScreen::peutAgirSurLaSante(CritereSante critere) const
+{
+    const RegistreDuMenu& registre = m_container.read(registreDuMenuProvider);
+    switch (critere) {
+    case CritereSante::stock:
+    case CritereSante::ruptures:
+        return bool(registre.ecranLie(QStringLiteral("catalogue")));
+    case CritereSante::ventes:
+        return bool(registre.ecran(QStringLiteral("Nouvelle vente")));
+    case CritereSante::dettes:
+        return bool(registre.ecran(QStringLiteral("Argent dehors")));
+    case CritereSante::depenses:
+        return bool(registre.ecran(QStringLiteral("Sorties d'argent")));
+    case CritereSante::inventaire:
+        break;
+    }
+    return bool(registre.ecranLie(QStringLiteral("inventaire-guide")));
+}
+
+void DashboardScreen::signOut()
+{
+    confirmerDeconnexion();
+}
+
+QCoro::Task<> DashboardScreen::confirmerDeconnexion()
+{
+    QPointer<DashboardScreen> self(this);
+    const bool oui = co_await confirmerDansDialogue(this, QStringLiteral("Se déconnecter ?"),
+        QStringLiteral("Vous devrez ressaisir votre mot de passe pour vous reconnecter."), QStringLiteral("Annuler"),
+        QStringLiteral("Déconnexion"), QStringLiteral("confirmer-deconnexion"));
+    if (oui && self)
+        ShopHomeScreen::signOut();
+}
+
+// --- Drawing -------------------------------------------------------------------------------------------------
+
+void DashboardScreen::resizeEvent(QResizeEvent* event)
+{
+    ShopHomeScreen::resizeEvent(event);
+    // The key figures and the stock block are laid out by width: drawn again when a threshold is crossed.
+    const auto palier = [](int w) { return w >= 700 ? 2 : w >= 360 ? 1 : 0; };
+    if (palier(event->oldSize().width()) != palier(event->size().width()) && m_dashboard)
+        render();
+}
+
+void DashboardScreen::render()
+{
+    QWidget* body;
+    if (!m_screenShop) {
+        body = buildConsolidatedDashboard();
+    } else {
+        body = buildShopDashboard();
+    }
+    if (m_body) {
+        m_page->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = body;
+    m_page->addWidget(m_body, 1);
+    if (auto* scroll = qobject_cast<QScrollArea*>(m_body))
+        m_position.suivre(scroll);
+    refreshLogoZone();
+    emit redessine();
+}
+
+namespace {
+
+QScrollArea* defilement(QWidget* contenu)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("accueil-defilement"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(contenu);
+    return scroll;
+}
+
+QWidget* centre(QWidget* w)
+{
+    auto* box = new QWidget;
+    auto* l = new QVBoxLayout(box);
+    l->addStretch();
+    l->addWidget(w, 0, Qt::AlignHCenter);
+    l->addStretch();
+    return box;
+}
+
+QWidget* texteCentre(const QString& texte, const QString& name)
+{
+    QLabel* l = nomme(styledLabel(texte, TextRole::bodyLarge), name);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMaximumWidth(520);
+    return centre(l);
+}
+
+QWidget* indicateur()
+{
+    return texteCentre(QStringLiteral("Chargement…"), QStringLiteral("accueil-chargement"));
+}
+
+} // namespace
+
+QWidget* DashboardScreen::buildShopDashboard()
+{
+    if (m_loading && !m_dashboard)
+        return indicateur();
+    auto* contenu = new QWidget;
+    auto* l = new QVBoxLayout(contenu);
+    l->setContentsMargins(16, 16, 16, 88);
+    l->setSpacing(16);
+    if (m_role == employee) {
+        l->addWidget(buildEmployeeMenuCard());
+        l->addStretch();
+        return defilement(contenu);
+    }
+    if (!m_dashboard) {
+        l->addWidget(buildOfflineCard());
+        l->addStretch();
+        return defilement(contenu);
+    }
+    const ShopDashboard& d = *m_dashboard;
+    if (m_fromCache && m_syncedAt) {
+        l->addWidget(new StaleDataBanner(*m_syncedAt));
+        if (m_pendingSalesCount.value_or(0) > 0)
+            l->addWidget(buildPendingSalesLine());
+    }
+    if (m_ventesNonEnvoyees.nombre > 0 && (!m_fromCache || m_ventesNonEnvoyees.dernierRefus))
+        l->addWidget(new UnsentSalesBanner(m_ventesNonEnvoyees, m_screenShop->currency));
+    l->addWidget(buildWelcomeLine());
+    if (m_role == owner && !m_premiersPasTermines && m_premiersPasMasques.has_value()) {
+        const QList<EtapePremiersPas> etapes = etapesDePremiersPas(d, m_aDejaVendu, m_caisseDejaOuverte);
+        if (premiersPasAAfficher(etapes)) {
+            if (!*m_premiersPasMasques)
+                l->addWidget(new CartePremiersPas(
+                    etapes, [this](QString id) { ouvrirEtapePremiersPas(id); }, [this] { masquerPremiersPas(); }));
+            else
+                l->addWidget(
+                    new BoutonReprendrePremiersPas(etapes, [this] { reprendrePremiersPas(); }), 0, Qt::AlignLeft);
+        }
+    }
+    l->addWidget(buildKpiCards(d));
+    l->addWidget(buildStockBlock(d));
+    l->addWidget(buildTopProductsSection(d));
+    l->addWidget(new CarteSante(
+        d.healthScore, d.currency, d.stockSummary, d.customerDebt, [this](CritereSante c) { agirSurLaSante(c); },
+        [this](CritereSante c) { return peutAgirSurLaSante(c); }));
+    l->addWidget(buildLowStockCard(d));
+    l->addWidget(customerDebtCard(d.customerDebt, d.currency, [this] { openReceivables(); }));
+    l->addStretch();
+    return defilement(contenu);
+}
+
+QWidget* DashboardScreen::buildWelcomeLine()
+{
+    const std::optional<QString> name = greetingName(m_email, m_firstName, m_lastName, m_phone);
+    const QString shopName = m_screenShop ? m_screenShop->name : QString();
+    const QString texte = name ? QStringLiteral("Bienvenue, ") + *name + QStringLiteral("  |  ") + shopName : shopName;
+    QLabel* l = nomme(styledLabel(texte, TextRole::bodySmall, kGrisSecondaire), QStringLiteral("accueil-bienvenue"));
+    l->setMaximumHeight(l->fontMetrics().lineSpacing() * 2 + 4);
+    return l;
+}
+
+QWidget* DashboardScreen::buildPendingSalesLine()
+{
+    return nomme(styledLabel(pendingSalesText(m_pendingSalesCount.value_or(0), m_pendingSalesAmount, m_screenShop),
+                     TextRole::titleMedium),
+        QStringLiteral("ventes-en-attente-montant"));
+}
+
+QWidget* DashboardScreen::buildOfflineCard()
+{
+    auto* card = new Carte;
+    card->setObjectName(QStringLiteral("accueil-hors-ligne"));
+    card->body()->addWidget(
+        styledLabel(QStringLiteral("Hors ligne — impossible de charger le tableau de bord depuis le serveur."),
+            TextRole::bodyLarge));
+    if (m_pendingSalesCount.value_or(0) > 0)
+        card->body()->addWidget(buildPendingSalesLine());
+    return card;
+}
+
+QWidget* DashboardScreen::buildKpiCards(const ShopDashboard& d)
+{
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    QList<QWidget*> cartes;
+    const bool aCote = width() >= 360 || width() == 0;
+    for (const ChiffreCle& c : chiffresCles(d))
+        cartes.append(new DashboardKpiCard(c, aCote));
+    l->addWidget(new DashboardKpiRow(cartes));
+    if (!ProfitBreakdownNotice::estVide(d.profitBreakdownMonth)) {
+        auto* detail = new ProfitBreakdownNotice(d.profitBreakdownMonth, QStringLiteral("du mois"), d.currency);
+        if (m_beneficeOuvert)
+            detail->basculer();
+        detail->setOnBascule([this](bool ouvert) { m_beneficeOuvert = ouvert; });
+        l->addWidget(detail);
+    }
+    if (QWidget* retours = returnsNotice(d.returnsToday, QStringLiteral("du jour"), d.currency))
+        l->addWidget(retours);
+    if (d.estimatedProfitIsPartial)
+        l->addWidget(partialProfitNotice(d.productsWithoutPurchasePrice));
+    return w;
+}
+
+QWidget* DashboardScreen::buildStockBlock(const ShopDashboard& d)
+{
+    QWidget* valeur = stockValueCard(formatMoneyForDocument(d.stockValue, d.currency), d.productsWithoutPurchasePrice);
+    if (width() >= 700 || width() == 0)
+        return stockStatusSection(d.stockSummary, valeur);
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(12);
+    l->addWidget(stockStatusSection(d.stockSummary, nullptr));
+    l->addWidget(valeur);
+    return w;
+}
+
+QWidget* DashboardScreen::buildTopProductsSection(const ShopDashboard& d)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("produits-phares"));
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* tete = new QHBoxLayout;
+    tete->addWidget(dashboardSectionTitle(QStringLiteral("Produits Phares")), 1);
+    tete->addWidget(topProductsSelector(m_topProductsCount, [this](int n) { setTopProducts(n); }));
+    l->addLayout(tete);
+    auto* card = new Carte;
+    if (d.topProducts.isEmpty()) {
+        card->body()->addWidget(styledLabel(QStringLiteral("Aucune vente ce mois-ci."), TextRole::bodyMedium));
+    }
+    const int n = std::min<int>(m_topProductsCount, int(d.topProducts.size()));
+    for (int i = 0; i < n; ++i) {
+        const TopProduct& p = d.topProducts.at(i);
+        auto* ligne = new QWidget;
+        ligne->setObjectName(QStringLiteral("produit-phare"));
+        auto* r = new QHBoxLayout(ligne);
+        r->setContentsMargins(0, 2, 0, 2);
+        auto* vignette = new ProductThumbnail(m_container, m_screenShop->id, p.productId, p.hasPhoto, 40);
+        r->addWidget(vignette);
+        auto* textes = new QVBoxLayout;
+        textes->setSpacing(0);
+        auto* nom = new QLabel(p.productName);
+        nom->setTextFormat(Qt::PlainText);
+        textes->addWidget(nom);
+        textes->addWidget(styledLabel(
+            QStringLiteral("Vendu : ") + formatQuantity(p.quantitySold), TextRole::bodySmall, kGrisSecondaire));
+        r->addLayout(textes, 1);
+        auto* montant = new QLabel(formatAmountExact(p.revenue) + u' ' + deviseEcrite(d.currency));
+        QFont f = montant->font();
+        f.setWeight(QFont::DemiBold);
+        montant->setFont(f);
+        r->addWidget(montant);
+        card->body()->addWidget(ligne);
+    }
+    l->addWidget(card);
+    return w;
+}
+
+QWidget* DashboardScreen::buildLowStockCard(const ShopDashboard& d)
+{
+    auto* card = new Carte;
+    card->setObjectName(QStringLiteral("alertes-stock-bas"));
+    card->body()->addWidget(styledLabel(QStringLiteral("Alertes de stock bas"), TextRole::titleSmall));
+    if (d.lowStockProducts.isEmpty())
+        card->body()->addWidget(
+            styledLabel(QStringLiteral("Aucune alerte — tous les stocks sont au-dessus de leur seuil minimum."),
+                TextRole::bodyMedium));
+    for (const LowStockProduct& p : d.lowStockProducts) {
+        auto* r = new QHBoxLayout;
+        auto* nom = new QLabel(p.name);
+        nom->setTextFormat(Qt::PlainText);
+        r->addWidget(nom, 1);
+        r->addWidget(new QLabel(formatQuantity(p.currentStock) + QStringLiteral(" / ") + formatQuantity(p.minStock)));
+        card->body()->addLayout(r);
+    }
+    return card;
+}
+
+QWidget* DashboardScreen::buildEmployeeMenuCard()
+{
+    const std::optional<Shop> current = shop() ? shop() : m_screenShop;
+    ContenuAccueilEmploye c;
+    if (m_ventesNonEnvoyees.nombre > 0)
+        c.banniere = new UnsentSalesBanner(m_ventesNonEnvoyees, m_screenShop->currency);
+    c.nom = greetingName(m_email, m_firstName, m_lastName, m_phone);
+    c.boutique = current ? current->name : QString();
+    c.moment = clockOf(m_container).now();
+    c.caisse = m_etatCaisse;
+    c.nouvelleVente = [this] { openNewSale(); };
+    c.caisseDuJour = [this] { openCashSession(); };
+    c.catalogue = [this] { openCatalog(); };
+    c.clients = [this] { openCustomers(); };
+    return new EmployeeHome(std::move(c));
+}
+
+QWidget* DashboardScreen::buildConsolidatedDashboard()
+{
+    if (m_loading && !m_consolidated)
+        return indicateur();
+    if (m_role == employee)
+        return texteCentre(
+            QStringLiteral(
+                "Le tableau de bord consolidé est réservé au propriétaire et au gérant de boutique. Choisissez "
+                "une boutique dans l'écran précédent pour vendre."),
+            QStringLiteral("consolide-reserve"));
+    if (!m_consolidated)
+        return texteCentre(m_consolidatedFailed
+                ? QStringLiteral("Hors ligne — impossible de charger le tableau de bord consolidé.")
+                : QStringLiteral("Aucune boutique accessible pour le moment."),
+            QStringLiteral("consolide-vide"));
+    auto* contenu = new QWidget;
+    contenu->setObjectName(QStringLiteral("tableau-consolide"));
+    auto* l = new QVBoxLayout(contenu);
+    l->setContentsMargins(16, 16, 16, 16);
+    l->setSpacing(16);
+    if (m_consolidatedFromCache && m_consolidatedSyncedAt)
+        l->addWidget(new StaleDataBanner(*m_consolidatedSyncedAt));
+    for (const CurrencyTotal& t : m_consolidated->totals)
+        l->addWidget(currencyTotalCard(t));
+    l->addWidget(dashboardSectionTitle(QStringLiteral("Comparaison entre boutiques")));
+    const QList<ShopPerformanceSummary> shops = classeesParSante(m_consolidated->shops);
+    if (shops.size() >= 2)
+        l->addWidget(
+            nomme(styledLabel(QStringLiteral("Classées de celle qui a le plus besoin de vous à la plus en forme."),
+                      TextRole::bodySmall, kGrisSecondaire),
+                QStringLiteral("consolide-classement")));
+    if (shops.isEmpty()) {
+        l->addWidget(styledLabel(QStringLiteral("Aucune boutique accessible pour le moment."), TextRole::bodyMedium));
+    } else {
+        QList<QWidget*> cartes;
+        for (const ShopPerformanceSummary& s : shops) {
+            std::function<void()> ouvrir;
+            if (m_shopsById.contains(s.shopId)) {
+                const Shop cible = m_shopsById.value(s.shopId);
+                ouvrir = [this, cible] {
+                    if (Navigator* n = Navigator::of(this))
+                        n->push(new DashboardScreen(m_container, cible), QString::fromLatin1(routeName));
+                };
+            }
+            cartes.append(shopSummaryCard(s, ouvrir));
+        }
+        l->addWidget(new GrilleDeCartes(cartes, 16, 360));
+    }
+    l->addStretch();
+    return defilement(new CartesAlignees(contenu));
+}
