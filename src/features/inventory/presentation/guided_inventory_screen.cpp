@@ -306,7 +306,8 @@ QCoro::Task<> GuidedInventoryScreen::refreshSyncCounts()
         const int enAttente = co_await std::move(pending);
         auto failed = stock.failedMovementsCount(m_shop.id);
         const int refuses = co_await std::move(failed);
-        if (!self)
+        // Ticks come often (every send, every warm-up step): the page is rebuilt only when a count moved.
+        if (!self || (enAttente == m_enAttente && refuses == m_refuses))
             co_return;
         m_enAttente = enAttente;
         m_refuses = refuses;
