@@ -876,6 +876,9 @@ private slots:
             j.app->navigator()->pop();
             QTRY_VERIFY(j.find("tuile-inventaire-guide"));
             j.click("tuile-inventaire-guide");
+            // The whole load, not only the device's copy: the page is drawn again once the catalogue is read.
+            QTRY_VERIFY(qobject_cast<GuidedInventoryScreen*>(j.top())
+                && !qobject_cast<GuidedInventoryScreen*>(j.top())->isLoading());
             QTRY_VERIFY(j.find("rayon-Boissons"));
             j.snapshot("inventaire-guide-rayons");
             j.click("rayon-Boissons");

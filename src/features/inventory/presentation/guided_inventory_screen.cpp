@@ -252,6 +252,8 @@ QCoro::Task<> GuidedInventoryScreen::load()
     try {
         auto reading = catalog.localProducts(m_shop.id);
         QList<Product> products = co_await std::move(reading);
+        if (!self)
+            co_return;
         auto variantsReading = lireVariantes();
         QList<ProductVariant> variants = co_await std::move(variantsReading);
         if (self && !products.isEmpty()) {
@@ -279,6 +281,8 @@ QCoro::Task<> GuidedInventoryScreen::load()
     try {
         auto refreshing = catalog.refreshFromBackend(m_shop.id);
         co_await std::move(refreshing);
+        if (!self)
+            co_return;
         auto variantsReading = lireVariantes();
         QList<ProductVariant> variants = co_await std::move(variantsReading);
         auto reading = catalog.localProducts(m_shop.id);
