@@ -881,6 +881,7 @@ private slots:
                 && !qobject_cast<GuidedInventoryScreen*>(j.top())->isLoading());
             QTRY_VERIFY(j.find("rayon-Boissons"));
             j.snapshot("inventaire-guide-rayons");
+            QTRY_VERIFY(j.find("rayon-Boissons"));
             j.click("rayon-Boissons");
             QTRY_VERIFY(j.find("compte-saisi-shop-demo-1-p24"));
             for (const auto& [id, counted] :

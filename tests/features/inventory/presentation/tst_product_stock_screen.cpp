@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(payloads.size(), 1);
         QCOMPARE(payloads.first().value("kind").toString(), QString("COMPOSED_ADJUSTMENT"));
         QCOMPARE(payloads.first().value("countedCompleteUnits").toDouble(), 3.0);
-        QVERIFY(harness.shows("3 Huile Mayor 1 L complets"));
+        QTRY_VERIFY(harness.shows("3 Huile Mayor 1 L complets"));
     }
 };
 
