@@ -2,6 +2,7 @@
 
 #include "core/push/push_notification_service.h"
 #include "features/administration/presentation/administration_menu_entry.h"
+#include "features/advice/presentation/advice_screen.h"
 #include "features/auth/presentation/account_menu_entries.h"
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
@@ -70,4 +71,5 @@ void installApplication(ProviderContainer& container)
     enregistrerLesBilansDuMois(container);
     enregistrerLeRapportDuBilan(container);
     enregistrerLAccueil(container);
+    enregistrerEcransDeConseils(container);
 }

@@ -1,5 +1,6 @@
 #include "demo_api.h"
 
+#include "demo/demo_advice.h"
 #include "demo/demo_cash_forecast.h"
 #include "demo/demo_catalog.h"
 #include "demo/demo_conges.h"
@@ -174,6 +175,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoInvoice(*this);
     installDemoMonthlyStatements(*this);
     installDemoDashboard(*this);
+    installDemoAdvice(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

@@ -23,6 +23,7 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -432,8 +433,10 @@ QWidget* AdviceScreen::buildContent(const Advice& a)
 
 void AdviceScreen::showSnack(const QString& text)
 {
-    if (Navigator* navigator = Navigator::of(this))
+    if (Navigator* navigator = Navigator::of(this)) {
+        navigator->snackBars()->hideCurrent();
         navigator->showSnackBar({ text, {}, {}, 4000 });
+    }
 }
 
 QCoro::Task<> AdviceScreen::openProduct(QString productId)

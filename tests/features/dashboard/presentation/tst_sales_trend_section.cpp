@@ -1,7 +1,7 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/dashboard/presentation/sales_trend_section.h"
-#include "features/shop/domain/shop.h"
 #include "screen_test.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -31,16 +31,6 @@ QJsonObject trendJson(const QString& period, int points, double total, double pr
 SalesTrend trend(const QString& period, int points, double total, double previous)
 {
     return SalesTrend::fromJson(trendJson(period, points, total, previous));
-}
-
-Shop shop1()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.organizationId = "org-1";
-    shop.name = "Awa Centre";
-    shop.currency = "XAF";
-    return shop;
 }
 
 QString texte(QWidget* racine, const QString& nom)
@@ -146,7 +136,7 @@ private slots:
             const FakeResponse answer = FakeResponse::json(trendJson(period, period == "WEEK" ? 7 : 13, 1000, 800));
             return period == "WEEK" ? answer.delayed(800) : answer;
         });
-        QPointer<DashboardScreen> screen = new DashboardScreen(t.container, shop1());
+        QPointer<DashboardScreen> screen = new DashboardScreen(t.container, boutiqueDeTest());
         harness.show(screen, "accueil-boutique");
         QTRY_VERIFY(t.server.count("GET", "/api/shops/shop-1/dashboard/sales-trend") >= 1);
         screen->tendance().changerPeriode(TrendPeriod::quarter, "shop-1");
@@ -167,7 +157,7 @@ private slots:
         t.signIn("OWNER");
         t.server.on(
             "GET", "/api/shops/shop-1/dashboard/sales-trend", FakeResponse::json(QJsonObject { { "x", 1 } }, 500));
-        QPointer<DashboardScreen> screen = new DashboardScreen(t.container, shop1());
+        QPointer<DashboardScreen> screen = new DashboardScreen(t.container, boutiqueDeTest());
         harness.show(screen, "accueil-boutique");
         QTRY_VERIFY(screen->tendance().erreur().has_value());
         QCOMPARE(*screen->tendance().erreur(),
