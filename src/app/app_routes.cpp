@@ -11,6 +11,7 @@
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/dashboard/presentation/cash_forecast_registration.h"
 #include "features/dashboard/presentation/dashboard_registration.h"
+#include "features/dashboard/presentation/evening_summary_screen.h"
 #include "features/dashboard/presentation/monthly_statement_registration.h"
 #include "features/dashboard/presentation/monthly_statement_report_bar.h"
 #include "features/expense/presentation/conges_et_commissions.h"
@@ -36,6 +37,7 @@ RootRoutes applicationRoutes()
     routes.loginScreen = [](ProviderContainer& c) { return new LoginScreen(c); };
     routes.shopSwitcher = [](ProviderContainer& c) { return new ShopSwitcherScreen(c); };
     routes.openStockMovements = ouvrirMouvementsDeStock;
+    routes.openEveningSummary = ouvrirBilanDuSoir;
     return routes;
 }
 
@@ -72,4 +74,5 @@ void installApplication(ProviderContainer& container)
     enregistrerLeRapportDuBilan(container);
     enregistrerLAccueil(container);
     enregistrerEcransDeConseils(container);
+    enregistrerLeBilanDuSoir(container);
 }

@@ -6,6 +6,7 @@
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_dashboard.h"
+#include "demo/demo_evening_summary.h"
 #include "demo/demo_expense.h"
 #include "demo/demo_inventory.h"
 #include "demo/demo_invoice.h"
@@ -176,6 +177,7 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoMonthlyStatements(*this);
     installDemoDashboard(*this);
     installDemoAdvice(*this);
+    installDemoEveningSummary(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

@@ -452,16 +452,19 @@ QCoro::Task<> AdviceScreen::openProduct(QString productId)
     std::optional<Product> trouve;
     try {
         auto reading = catalog.localProducts(m_shop.id, true);
-        trouve = chercher(co_await std::move(reading));
+        const QList<Product> locaux = co_await std::move(reading);
+        trouve = chercher(locaux);
         if (!trouve) {
             try {
                 auto refreshing = catalog.refreshFromBackend(m_shop.id, true);
-                trouve = chercher((co_await std::move(refreshing)).products);
+                const CatalogRefresh lus = co_await std::move(refreshing);
+                trouve = chercher(lus.products);
             } catch (...) {
             }
             if (!trouve) {
                 auto again = catalog.localProducts(m_shop.id, true);
-                trouve = chercher(co_await std::move(again));
+                const QList<Product> relus = co_await std::move(again);
+                trouve = chercher(relus);
             }
         }
     } catch (...) {
@@ -510,13 +513,15 @@ QCoro::Task<Supplier> AdviceScreen::fournisseurDeLaFacture(SupplierInvoice invoi
         return std::nullopt;
     };
     auto reading = repo.localSuppliers(m_shop.id, true);
-    std::optional<Supplier> trouve = chercher(co_await std::move(reading));
+    const QList<Supplier> locaux = co_await std::move(reading);
+    std::optional<Supplier> trouve = chercher(locaux);
     if (!trouve) {
         try {
             auto refreshing = repo.refreshFromBackend(m_shop.id);
             co_await std::move(refreshing);
             auto again = repo.localSuppliers(m_shop.id, true);
-            trouve = chercher(co_await std::move(again));
+            const QList<Supplier> relus = co_await std::move(again);
+            trouve = chercher(relus);
         } catch (...) {
         }
     }

@@ -633,7 +633,8 @@ QCoro::Task<> TendanceDeLAccueil::charger(QString shopId)
     std::optional<SalesTrend> lue;
     try {
         auto lecture = m_container.read(dashboardRepositoryProvider).fetchSalesTrend(shopId, periode);
-        lue = (co_await std::move(lecture)).data;
+        const CachedResult<SalesTrend> resultat = co_await std::move(lecture);
+        lue = resultat.data;
     } catch (...) {
     }
     // A late answer (an earlier request, or a period no longer chosen) is dropped.
