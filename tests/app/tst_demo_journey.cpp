@@ -600,14 +600,23 @@ private slots:
         {
             j.app->navigator()->popUntil("accueil-boutique");
             QTRY_VERIFY(j.find("tendance-graphique"));
-            auto* home = j.top()->findChild<QScrollArea*>();
-            home->ensureWidgetVisible(j.find("tendance-ventes"), 0, 0);
-            home->verticalScrollBar()->setValue(j.find("tendance-ventes")->mapTo(home->widget(), QPoint()).y() - 8);
+            QTest::qWait(300);
+            QWidget* carte = j.find("tendance-ventes");
+            QScrollArea* home = nullptr;
+            for (QWidget* w = carte; w && !home; w = w->parentWidget())
+                home = qobject_cast<QScrollArea*>(w);
+            QVERIFY(home);
+            home->verticalScrollBar()->setValue(carte->mapTo(home->widget(), QPoint()).y() - 8);
             j.snapshot("tendance-des-ventes");
             j.openSheet();
             j.tap("Conseils");
             QTRY_VERIFY(j.find("conseils-rupture"));
             j.snapshot("conseils");
+            j.app->navigator()->popUntil("accueil-boutique");
+            j.openSheet();
+            j.tap("Bilan du soir");
+            QTRY_VERIFY(j.find("bilan-shop-demo-1"));
+            j.snapshot("bilan-du-soir");
             j.app->navigator()->popUntil("accueil-boutique");
         }
         // Monthly statements: the list of months, then February's statement, at its top and at its sellers.

@@ -370,7 +370,7 @@ SalesTrendChart::SalesTrendChart(SalesTrend trend, std::optional<int> selection,
     : QChartView(parent), m_trend(std::move(trend))
 {
     setObjectName(QStringLiteral("tendance-graphique"));
-    setMinimumHeight(160 + 22);
+    setFixedHeight(160 + 22);
     setMouseTracking(true);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
