@@ -2,6 +2,7 @@
 
 #include "core/push/push_notification_service.h"
 #include "features/administration/presentation/administration_menu_entry.h"
+#include "features/advice/presentation/advice_screen.h"
 #include "features/auth/presentation/account_menu_entries.h"
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/login_screen.h"
@@ -12,6 +13,7 @@
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "features/dashboard/presentation/cash_forecast_registration.h"
 #include "features/dashboard/presentation/dashboard_registration.h"
+#include "features/dashboard/presentation/evening_summary_screen.h"
 #include "features/dashboard/presentation/monthly_statement_registration.h"
 #include "features/dashboard/presentation/monthly_statement_report_bar.h"
 #include "features/expense/presentation/conges_et_commissions.h"
@@ -38,6 +40,7 @@ RootRoutes applicationRoutes()
     routes.loginScreen = [](ProviderContainer& c) { return new LoginScreen(c); };
     routes.shopSwitcher = [](ProviderContainer& c) { return new ShopSwitcherScreen(c); };
     routes.openStockMovements = ouvrirMouvementsDeStock;
+    routes.openEveningSummary = ouvrirBilanDuSoir;
     return routes;
 }
 
@@ -76,4 +79,6 @@ void installApplication(ProviderContainer& container)
     enregistrerLesOutilsDuCatalogue(container);
     enregistrerLaFacture(container);
     enregistrerLAccueil(container);
+    enregistrerEcransDeConseils(container);
+    enregistrerLeBilanDuSoir(container);
 }

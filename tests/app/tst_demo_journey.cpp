@@ -338,10 +338,11 @@ private slots:
         QCOMPARE(entries,
             (QStringList { "Catalogue", "Mes rayons", "Sorties d'argent", "Fournisseurs", "Mes cotisations",
                 "Avances sur salaire", "Présence", "Paie", "Congés", "Commissions", "Caisse du jour",
-                "Pointage Mobile Money", "Relances", "Argent dehors", "Épargnes clients", "Mon argent dans 30 jours",
-                "Bilans du mois", "Imprimante de ticket", "Ticket de caisse", "Paiement mobile", "Prix au poids",
-                "Facture", "Délais d'annulation et de retour", "Changer mon mot de passe",
-                "Déconnecter tous les appareils", "Confidentialité", "Conditions d'utilisation", "Administration" }));
+                "Pointage Mobile Money", "Relances", "Argent dehors", "Épargnes clients", "Conseils", "Bilan du soir",
+                "Mon argent dans 30 jours", "Bilans du mois", "Imprimante de ticket", "Ticket de caisse",
+                "Paiement mobile", "Prix au poids", "Facture", "Délais d'annulation et de retour",
+                "Changer mon mot de passe", "Déconnecter tous les appareils", "Confidentialité",
+                "Conditions d'utilisation", "Administration" }));
         j.app->navigator()->pop();
         for (const QString& entry : entries) {
             if (entry == "Déconnecter tous les appareils")
@@ -741,6 +742,29 @@ private slots:
             j.snapshot("argent-dans-30-jours-que-faire");
             j.app->navigator()->popUntil("accueil-boutique");
             j.t.clock.setNow(before);
+        }
+        // The sales trend on the home, then the shop's advice.
+        {
+            j.app->navigator()->popUntil("accueil-boutique");
+            QTRY_VERIFY(j.find("tendance-graphique"));
+            QTest::qWait(300);
+            QWidget* carte = j.find("tendance-ventes");
+            QScrollArea* home = nullptr;
+            for (QWidget* w = carte; w && !home; w = w->parentWidget())
+                home = qobject_cast<QScrollArea*>(w);
+            QVERIFY(home);
+            home->verticalScrollBar()->setValue(carte->mapTo(home->widget(), QPoint()).y() - 8);
+            j.snapshot("tendance-des-ventes");
+            j.openSheet();
+            j.tap("Conseils");
+            QTRY_VERIFY(j.find("conseils-rupture"));
+            j.snapshot("conseils");
+            j.app->navigator()->popUntil("accueil-boutique");
+            j.openSheet();
+            j.tap("Bilan du soir");
+            QTRY_VERIFY(j.find("bilan-shop-demo-1"));
+            j.snapshot("bilan-du-soir");
+            j.app->navigator()->popUntil("accueil-boutique");
         }
         // Monthly statements: the list of months, then February's statement, at its top and at its sellers.
         j.app->navigator()->popUntil("accueil-boutique");

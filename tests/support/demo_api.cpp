@@ -1,11 +1,13 @@
 #include "demo_api.h"
 
+#include "demo/demo_advice.h"
 #include "demo/demo_cash_forecast.h"
 #include "demo/demo_catalog.h"
 #include "demo/demo_suggestions.h"
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_dashboard.h"
+#include "demo/demo_evening_summary.h"
 #include "demo/demo_expense.h"
 #include "demo/demo_inventory.h"
 #include "demo/demo_invoice.h"
@@ -176,6 +178,8 @@ DemoApi::DemoApi(FakeApiServer& server) : m_server(server)
     installDemoMonthlyStatements(*this);
     installDemoSuggestions(*this);
     installDemoDashboard(*this);
+    installDemoAdvice(*this);
+    installDemoEveningSummary(*this);
 }
 
 FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)

@@ -24,6 +24,7 @@
 #include "features/dashboard/presentation/consolidated_view.h"
 #include "features/dashboard/presentation/dashboard_cards.h"
 #include "features/dashboard/presentation/employee_home.h"
+#include "features/dashboard/presentation/sales_trend_section.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/cash_session_repository.h"
@@ -109,6 +110,8 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::optional<Sho
             ancien->hide();
         barre()->setLeading(buildShopLogoZone());
     }
+    m_tendance = new TendanceDeLAccueil(container, this);
+    connect(m_tendance, &TendanceDeLAccueil::change, this, &DashboardScreen::render);
     connect(this, &ShopHomeScreen::actualisationDemandee, this, &DashboardScreen::refresh);
     connect(this, &ShopHomeScreen::retourSurAccueil, this, [this] {
         loadDashboard();
@@ -184,6 +187,8 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
     DashboardRepository& repo = m_container.read(dashboardRepositoryProvider);
     SalesRepository& sales = m_container.read(salesRepositoryProvider);
     m_loading = true;
+    if (!m_tendance->trend() || forceRefresh)
+        m_tendance->charger(shopId);
     if (!m_dashboard) {
         auto reading = repo.cachedDashboard(shopId);
         std::optional<ShopDashboard> copy = co_await std::move(reading);
@@ -1006,6 +1011,7 @@ QWidget* DashboardScreen::buildShopDashboard()
     }
     l->addWidget(buildKpiCards(d));
     l->addWidget(buildStockBlock(d));
+    l->addWidget(m_tendance->carte(m_screenShop->id));
     l->addWidget(buildTopProductsSection(d));
     l->addWidget(new CarteSante(
         d.healthScore, d.currency, d.stockSummary, d.customerDebt, [this](CritereSante c) { agirSurLaSante(c); },

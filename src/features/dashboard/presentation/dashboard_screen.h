@@ -48,6 +48,7 @@ public:
     bool fromCache() const { return m_fromCache; }
     const std::optional<QString>& role() const { return m_role; }
     const std::optional<EtatCaisse>& etatCaisse() const { return m_etatCaisse; }
+    class TendanceDeLAccueil& tendance() const { return *m_tendance; }
     int topProductsCount() const { return m_topProductsCount; }
 
     static std::optional<QString> contentTypeForPath(const QString& path);
@@ -128,6 +129,7 @@ private:
     bool m_logoLoading = false;
     bool m_beneficeOuvert = false;
 
+    class TendanceDeLAccueil* m_tendance;
     RelectureAutomatique* m_relecture;
     QVBoxLayout* m_page;
     QWidget* m_body = nullptr;

@@ -1,0 +1,116 @@
+#include "features/advice/data/advice_repository.h"
+
+#include "core/errors/app_errors.h"
+#include "core/local_db/database_helper.h"
+#include "core/local_db/local_database.h"
+#include "core/network/api_client.h"
+#include "core/network/reponse_serveur.h"
+#include "core/time/clock.h"
+#include "features/catalog/domain/product.h"
+
+#include <algorithm>
+
+using conseils::Advice;
+
+AdviceRepository::AdviceRepository(ApiClient& api, Clock& clock)
+    : m_api(api), m_clock(clock), m_snapshots(DatabaseHelper::instance(), clock)
+{
+}
+
+QString AdviceRepository::cacheKey(const QString& shopId)
+{
+    return QStringLiteral("advice:") + shopId;
+}
+
+QCoro::Task<CachedResult<Advice>> AdviceRepository::fetchAdvice(QString shopId)
+{
+    const QString key = cacheKey(shopId);
+    auto asking = m_connectivity.hasConnection();
+    const bool online = co_await std::move(asking);
+    if (online) {
+        std::optional<CachedResult<Advice>> fresh;
+        try {
+            auto getting = m_api.get(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/advice"));
+            const ApiResponse response = co_await std::move(getting);
+            const QJsonObject body = objetDe(response.data);
+            // Read before it is kept: an answer that does not read leaves the last good copy in place.
+            Advice advice = Advice::fromJson(body);
+            const QDateTime now = m_clock.now();
+            auto saving = m_snapshots.save(key, body);
+            co_await std::move(saving);
+            fresh = CachedResult<Advice> { std::move(advice), now, false };
+        } catch (...) {
+            fresh.reset(); // served from the device below, as when offline
+        }
+        if (fresh)
+            co_return *fresh;
+    }
+    auto reading = m_snapshots.read(key);
+    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+    if (snapshot)
+        co_return CachedResult<Advice> { Advice::fromJson(snapshot->payload), snapshot->syncedAt, true };
+    auto building = conseilsDepuisLesProduits(shopId);
+    std::optional<Advice> local = co_await std::move(building);
+    if (!local)
+        throw StateError(QStringLiteral("Hors ligne : aucun conseil en cache pour cette boutique."));
+    co_return CachedResult<Advice> { std::move(*local), m_clock.now(), true };
+}
+
+QCoro::Task<std::optional<Advice>> AdviceRepository::cachedAdvice(QString shopId)
+{
+    std::optional<Advice> advice;
+    try {
+        auto reading = m_snapshots.read(cacheKey(shopId));
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (snapshot)
+            advice = Advice::fromJson(snapshot->payload);
+    } catch (...) {
+        advice.reset();
+    }
+    co_return advice;
+}
+
+QCoro::Task<std::optional<Advice>> AdviceRepository::conseilsDepuisLesProduits(QString shopId)
+{
+    std::optional<Advice> advice;
+    try {
+        auto opening = DatabaseHelper::instance().database();
+        LocalDatabase* db = co_await std::move(opening);
+        QueryOptions lignes;
+        lignes.where = QStringLiteral("shop_id = ?");
+        lignes.whereArgs = { shopId };
+        auto querying = db->query(QStringLiteral("products"), lignes);
+        const SqlRows rows = co_await std::move(querying);
+        if (rows.isEmpty())
+            co_return std::nullopt;
+        QueryOptions boutique;
+        boutique.columns = { QStringLiteral("currency") };
+        boutique.where = QStringLiteral("id = ?");
+        boutique.whereArgs = { shopId };
+        boutique.limit = 1;
+        auto readingShop = db->query(QStringLiteral("shops"), boutique);
+        const SqlRows shops = co_await std::move(readingShop);
+
+        Advice a;
+        a.fromLocalProducts = true;
+        a.currency = shops.isEmpty() || shops.first().value("currency").toString().isEmpty()
+            ? QStringLiteral("XAF")
+            : shops.first().value("currency").toString();
+        const QDateTime limite = m_clock.now().addSecs(7 * 24 * 3600);
+        for (const SqlRow& row : rows) {
+            const Product p = Product::fromRow(row);
+            if (!p.active)
+                continue;
+            if (p.isLowStock())
+                a.lowStockAlerts.append({ p.id, p.name, p.stockOnHand(), p.minStock });
+            if (p.expiryDate && !p.tracksBatches && *p.expiryDate <= limite)
+                a.expiringSoonAlerts.append({ p.id, p.name, *p.expiryDate });
+        }
+        std::stable_sort(a.expiringSoonAlerts.begin(), a.expiringSoonAlerts.end(),
+            [](const auto& x, const auto& y) { return x.expiryDate < y.expiryDate; });
+        advice = std::move(a);
+    } catch (...) {
+        advice.reset();
+    }
+    co_return advice;
+}

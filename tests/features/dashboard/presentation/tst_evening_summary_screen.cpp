@@ -1,0 +1,174 @@
+#include "core/formatting/money_format.h"
+#include "core/local_db/local_database.h"
+#include "features/dashboard/presentation/evening_summary_screen.h"
+#include "screen_test.h"
+#include "shared/widgets/navigator.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+Shop boutique(const QString& id, const QString& name, bool closed = false)
+{
+    Shop shop;
+    shop.id = id;
+    shop.organizationId = "org-1";
+    shop.name = name;
+    shop.currency = "XAF";
+    shop.closed = closed;
+    shop.timeZone = "Africa/Douala";
+    return shop;
+}
+
+QJsonObject summary(const QString& shopId, const QString& date)
+{
+    return { { "shopId", shopId }, { "date", date }, { "generatedAt", QString(date + "T21:05:00") },
+        { "currency", "XAF" }, { "salesCount", 4 }, { "revenue", 12000 }, { "title", "Bilan" }, { "body", "4 ventes" },
+        { "hasCashAlert", true }, { "cashAlertThreshold", 1000 },
+        { "cashClosings",
+            QJsonArray { QJsonObject { { "closedByName", "Brice" }, { "discrepancy", -1500 }, { "alert", true } } } } };
+}
+
+struct Fixture
+{
+    TemporaryDatabase db;
+    LocalDatabase& local;
+    TestContainer t;
+    ScreenHarness harness;
+
+    explicit Fixture(const QString& role = "OWNER") : local(db.open()), harness(QSize(1280, 720), t.clock)
+    {
+        t.signIn(role);
+    }
+    EveningSummaryScreen* open(QList<Shop> shops, std::optional<QString> date = std::nullopt)
+    {
+        auto* screen = new EveningSummaryScreen(t.container, std::move(shops), date);
+        QSignalSpy loaded(screen, &EveningSummaryScreen::chargementTermine);
+        harness.show(screen, "bilan-du-soir");
+        [&] { QVERIFY(loaded.wait(5000)); }();
+        harness.settle();
+        return screen;
+    }
+    bool visible(const QString& name) const
+    {
+        QWidget* w = harness.find(name);
+        return w && w->isVisible();
+    }
+};
+
+} // namespace
+
+class TestEveningSummaryScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void noSummaryYetGivesTheNightMessage()
+    {
+        Fixture f;
+        f.t.server.on("GET", "/api/shops/shop-1/evening-summaries/latest", FakeResponse::empty(204));
+        f.open({ boutique("shop-1", "Awa Centre") });
+        QVERIFY(
+            f.harness.shows("Pas encore de bilan pour cette boutique. Il est établi chaque soir, à 22 h par défaut."));
+        QVERIFY(!f.visible("bilan-partager"));
+        QVERIFY(f.visible("bilan-reglages"));
+    }
+
+    void aShortTillIsRedWithItsAlert()
+    {
+        Fixture f;
+        f.t.server.on(
+            "GET", "/api/shops/shop-1/evening-summaries/latest", FakeResponse::json(summary("shop-1", "2025-03-04")));
+        EveningSummaryScreen* screen = f.open({ boutique("shop-1", "Awa Centre") });
+        QCOMPARE(f.harness.find<QLabel>("bilan-jour")->text(), QString("Mardi 4 mars"));
+        QVERIFY(f.harness.find<QLabel>("bilan-recu")->text().endsWith("21 h 05"));
+        QVERIFY(f.visible("bilan-alerte-caisse"));
+        auto* ligne = f.harness.find("bilan-caisse");
+        auto* valeur = ligne->findChild<QLabel*>("bilan-valeur");
+        QCOMPARE(valeur->text(), "Il manque " + formatMoneyWhole(1500, "XAF"));
+        QCOMPARE(
+            formatMoneyWhole(1500, "XAF").remove(QChar(0x202F)).remove(QChar(0xA0)).remove(' '), QString("1500FCFA"));
+        QVERIFY(valeur->styleSheet().contains("#d32f2f"));
+        QVERIFY(f.visible("bilan-partager"));
+        QCOMPARE(screen->bilans().first().texteAPartager(), QString("Bilan\n4 ventes"));
+        QCOMPARE(EveningSummaryScreen::phraseStockBas({ "Riz", "Sucre" }, 5), QString("Riz, Sucre et 3 autres"));
+        QCOMPARE(EveningSummaryScreen::phraseStockBas({}, 1), QString("1 autre"));
+        QCOMPARE(EveningSummaryScreen::libelleDuJour("hier"), QString("hier"));
+    }
+
+    void aPushOpensEveryOpenShopForAnOwner()
+    {
+        Fixture f;
+        for (const Shop& s : { boutique("shop-1", "Awa Centre"), boutique("shop-2", "Awa Marché"),
+                 boutique("shop-3", "Ancienne", true) })
+            await(f.local.insert("shops", s.toRow(f.t.clock.now())));
+        f.t.server.on("GET", "/api/shops/shop-1/evening-summaries/2025-03-04",
+            FakeResponse::json(summary("shop-1", "2025-03-04")));
+        f.t.server.on("GET", "/api/shops/shop-2/evening-summaries/2025-03-04",
+            FakeResponse::json(QJsonObject { { "message", "Introuvable" } }, 404));
+        f.harness.show(new QWidget, "accueil");
+        const auto demande
+            = DemandeOuvertureBilan::depuisDonnees({ { "type", "EVENING_SUMMARY" }, { "date", "2025-03-04" } });
+        QVERIFY(demande);
+        ouvrirBilanDuSoir(f.t.container, f.harness.navigator(), QVariant::fromValue(*demande));
+        QTRY_VERIFY(f.visible("bilan-absent-shop-2"));
+        QVERIFY(f.harness.shows("Aucun bilan pour le mardi 4 mars."));
+        QVERIFY(f.visible("bilan-shop-1"));
+        QVERIFY(f.visible("bilan-boutique-shop-1"));
+        QVERIFY(!f.harness.find("bilan-boutique-shop-3"));
+        QVERIFY(!f.visible("bilan-reglages"));
+    }
+
+    void aShopManagerIsNotLedToTheSummary()
+    {
+        Fixture f("SHOP_MANAGER");
+        await(f.local.insert("shops", boutique("shop-1", "Awa Centre").toRow(f.t.clock.now())));
+        DemandeOuvertureBilan demande { "2025-03-04", std::nullopt };
+        QVERIFY(await(boutiquesDuBilan(f.t.container, demande)).isEmpty());
+        QCOMPARE(f.t.server.requestCount(), 0);
+    }
+
+    void settingsGreyTheHourAndCashButNotTheStock()
+    {
+        Fixture f;
+        f.t.server.on("GET", "/api/shops/shop-1/evening-summary-settings",
+            FakeResponse::json(QJsonObject { { "sendHour", 6 }, { "cashAlertThreshold", 1500.6 } }));
+        f.t.server.on("PUT", "/api/shops/shop-1/evening-summary-settings", FakeResponse::json(QJsonObject {}));
+        auto* screen = new EveningSummarySettingsScreen(f.t.container, boutique("shop-1", "Awa Centre"));
+        QSignalSpy loaded(screen, &EveningSummarySettingsScreen::chargementTermine);
+        f.harness.show(new QWidget, "bilan-du-soir");
+        f.harness.navigator()->push(screen, "reglages-bilan");
+        QVERIFY(loaded.wait(5000));
+        f.harness.settle();
+        auto* heure = f.harness.find<QComboBox>("bilan-heure");
+        QCOMPARE(heure->count(), 8);
+        QCOMPARE(heure->currentText(), QString("6 h"));
+        QCOMPARE(f.harness.find<QLineEdit>("bilan-seuil")->text(), QString("1501"));
+        f.harness.find<QCheckBox>("bilan-actif")->click();
+        QVERIFY(!heure->isEnabled());
+        QVERIFY(!f.harness.find<QLineEdit>("bilan-seuil")->isEnabled());
+        QVERIFY(f.harness.find<QLineEdit>("bilan-seuil-stock")->isEnabled());
+        QSignalSpy saved(screen, &EveningSummarySettingsScreen::enregistrementTermine);
+        QVERIFY(f.harness.click("bilan-enregistrer"));
+        QVERIFY(saved.wait(5000));
+        const QJsonObject sent
+            = f.t.server.requestsTo("PUT", "/api/shops/shop-1/evening-summary-settings").first().json().toObject();
+        QCOMPARE(sent,
+            (QJsonObject { { "enabled", false }, { "sendHour", 6 }, { "cashAlertThreshold", 1501 },
+                { "stockAlertThreshold", 1000 } }));
+    }
+};
+
+QUARNET_TEST(TestEveningSummaryScreen)
+#include "tst_evening_summary_screen.moc"

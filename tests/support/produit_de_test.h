@@ -1,0 +1,22 @@
+#pragma once
+
+#include "features/catalog/domain/product.h"
+
+#include <optional>
+
+// A product of "shop-1" named after its id, as the device's catalogue keeps it.
+inline Product produitDeTest(const QString& id, double stock, double minimum,
+    std::optional<QDateTime> expiry = std::nullopt, bool active = true, bool batches = false)
+{
+    Product p;
+    p.id = id;
+    p.shopId = QStringLiteral("shop-1");
+    p.name = QStringLiteral("Produit ") + id;
+    p.currency = QStringLiteral("XAF");
+    p.currentStock = stock;
+    p.minStock = minimum;
+    p.expiryDate = expiry;
+    p.active = active;
+    p.tracksBatches = batches;
+    return p;
+}
