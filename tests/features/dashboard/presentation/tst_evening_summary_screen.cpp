@@ -122,9 +122,10 @@ private slots:
             = DemandeOuvertureBilan::depuisDonnees({ { "type", "EVENING_SUMMARY" }, { "date", "2025-03-04" } });
         QVERIFY(demande);
         ouvrirBilanDuSoir(f.t.container, f.harness.navigator(), QVariant::fromValue(*demande));
+        // Each shop is drawn as its answer comes, in no set order.
         QTRY_VERIFY(f.visible("bilan-absent-shop-2"));
         QVERIFY(f.harness.shows("Aucun bilan pour le mardi 4 mars."));
-        QVERIFY(f.visible("bilan-shop-1"));
+        QTRY_VERIFY(f.visible("bilan-shop-1"));
         QVERIFY(f.visible("bilan-boutique-shop-1"));
         QVERIFY(!f.harness.find("bilan-boutique-shop-3"));
         QVERIFY(!f.visible("bilan-reglages"));
