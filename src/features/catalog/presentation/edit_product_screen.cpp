@@ -842,68 +842,59 @@ QCoro::Task<> EditProductScreen::submit()
 
 QCoro::Task<> EditProductScreen::deactivate()
 {
-    QPointer<EditProductScreen> self(this);
-    auto asking = confirmerDansDialogue(this, QStringLiteral("Désactiver ce produit ?"),
+    auto running = actionConfirmee(QStringLiteral("Désactiver ce produit ?"),
         m_product.name
             + QStringLiteral(" n'apparaîtra plus dans le catalogue de vente. Vous pourrez toujours le consulter en "
                              "affichant les produits désactivés."),
-        QStringLiteral("Annuler"), QStringLiteral("Désactiver"), QStringLiteral("confirmerDesactivation"));
-    if (!co_await std::move(asking) || !self)
-        co_return;
-    m_deactivating = true;
-    m_error.reset();
-    refresh();
-    std::exception_ptr failure;
-    try {
-        auto task = m_container.read(catalogRepositoryProvider).deactivateProduct(m_product.id, m_shop.id);
-        co_await std::move(task);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_deactivating = false;
-    emit actionTerminee();
-    if (!failure) {
-        closeWithTrue();
-        co_return;
-    }
-    m_error = messageActionProduit(
-        failure, QStringLiteral("Impossible de désactiver le produit. Vérifiez votre connexion et réessayez."));
-    refresh();
+        QStringLiteral("Désactiver"), QStringLiteral("confirmerDesactivation"), m_deactivating, false,
+        QStringLiteral("Impossible de désactiver le produit. Vérifiez votre connexion et réessayez."));
+    co_await std::move(running);
 }
 
 QCoro::Task<> EditProductScreen::deleteProduct()
 {
-    QPointer<EditProductScreen> self(this);
-    auto asking = confirmerDansDialogue(this, QStringLiteral("Supprimer ce produit ?"),
+    auto running = actionConfirmee(QStringLiteral("Supprimer ce produit ?"),
         QStringLiteral("« ") + m_product.name
             + QStringLiteral(
                 " » sera supprimé définitivement, avec son stock. Ce n’est possible que s’il n’a jamais été "
                 "vendu. S’il l’a déjà été, désactivez-le plutôt : son historique reste."),
-        QStringLiteral("Annuler"), QStringLiteral("Supprimer"), QStringLiteral("confirmerSuppression"));
+        QStringLiteral("Supprimer"), QStringLiteral("confirmerSuppression"), m_deleting, true,
+        QStringLiteral("Impossible de supprimer le produit. Vérifiez votre connexion et réessayez."));
+    co_await std::move(running);
+}
+
+QCoro::Task<> EditProductScreen::actionConfirmee(
+    QString titre, QString texte, QString bouton, QString nom, bool& enCours, bool supprimer, QString repli)
+{
+    QPointer<EditProductScreen> self(this);
+    auto asking = confirmerDansDialogue(this, titre, texte, QStringLiteral("Annuler"), bouton, nom);
     if (!co_await std::move(asking) || !self)
         co_return;
-    m_deleting = true;
+    enCours = true;
     m_error.reset();
     refresh();
     std::exception_ptr failure;
     try {
-        auto task = m_container.read(catalogRepositoryProvider).deleteProduct(m_product.id, m_shop.id);
-        co_await std::move(task);
+        CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+        if (supprimer) {
+            auto task = catalog.deleteProduct(m_product.id, m_shop.id);
+            co_await std::move(task);
+        } else {
+            auto task = catalog.deactivateProduct(m_product.id, m_shop.id);
+            co_await std::move(task);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
-    m_deleting = false;
+    enCours = false;
     emit actionTerminee();
     if (!failure) {
         closeWithTrue();
         co_return;
     }
-    m_error = messageActionProduit(
-        failure, QStringLiteral("Impossible de supprimer le produit. Vérifiez votre connexion et réessayez."));
+    m_error = messageActionProduit(failure, repli);
     refresh();
 }
 

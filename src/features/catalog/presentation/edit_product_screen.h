@@ -51,6 +51,9 @@ private:
     QCoro::Task<> submit();
     QCoro::Task<> deactivate();
     QCoro::Task<> deleteProduct();
+    // Asks, then deletes or deactivates the product; `enCours` is the flag its button shows.
+    QCoro::Task<> actionConfirmee(
+        QString titre, QString texte, QString bouton, QString nom, bool& enCours, bool supprimer, QString repli);
     QCoro::Task<> declareVariants();
     QCoro::Task<> enableBatchTracking();
     QCoro::Task<> addCustomUnit();

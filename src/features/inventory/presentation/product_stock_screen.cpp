@@ -4,6 +4,7 @@
 #include "features/inventory/presentation/comptages_speciaux.h"
 
 #include "core/formatting/money_format.h"
+#include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -235,15 +236,11 @@ QCoro::Task<> ProductStockScreen::entree()
         co_return;
     if (goOn) {
         const Product before = m_product;
-        try {
-            auto recording = stock.recordManualEntry(
-                m_shop.id, before.id, saisie->quantity, saisie->note, saisie->unitCost, saisie->serialNumbers);
-            co_await std::move(recording);
-            if (self)
-                afterRecorded(before.composed ? before.copyWithPartsDelta(saisie->quantity)
-                                              : avecStock(before, before.currentStock + saisie->quantity));
-        } catch (...) {
-        }
+        auto recording = enregistrer(stock.recordManualEntry(m_shop.id, before.id, saisie->quantity, saisie->note,
+                                         saisie->unitCost, saisie->serialNumbers),
+            before.composed ? before.copyWithPartsDelta(saisie->quantity)
+                            : avecStock(before, before.currentStock + saisie->quantity));
+        co_await std::move(recording);
     }
     if (self)
         emit actionTerminee();
@@ -272,14 +269,10 @@ QCoro::Task<> ProductStockScreen::sortie()
         }
         if (goOn) {
             const Product before = m_product;
-            try {
-                auto recording = m_container.read(inventoryRepositoryProvider)
-                                     .recordManualExit(m_shop.id, before.id, saisie->quantity, saisie->note);
-                co_await std::move(recording);
-                if (self)
-                    afterRecorded(avecStock(before, before.currentStock - saisie->quantity));
-            } catch (...) {
-            }
+            auto recording = enregistrer(m_container.read(inventoryRepositoryProvider)
+                                             .recordManualExit(m_shop.id, before.id, saisie->quantity, saisie->note),
+                avecStock(before, before.currentStock - saisie->quantity));
+            co_await std::move(recording);
         }
     }
     if (self)
@@ -307,14 +300,10 @@ QCoro::Task<> ProductStockScreen::perte()
         }
         if (goOn) {
             const Product before = m_product;
-            try {
-                auto recording = m_container.read(inventoryRepositoryProvider)
-                                     .recordLoss(m_shop.id, before.id, saisie->quantity, saisie->reason);
-                co_await std::move(recording);
-                if (self)
-                    afterRecorded(avecStock(before, before.currentStock - saisie->quantity));
-            } catch (...) {
-            }
+            auto recording = enregistrer(m_container.read(inventoryRepositoryProvider)
+                                             .recordLoss(m_shop.id, before.id, saisie->quantity, saisie->reason),
+                avecStock(before, before.currentStock - saisie->quantity));
+            co_await std::move(recording);
         }
     }
     if (self)
@@ -335,14 +324,10 @@ QCoro::Task<> ProductStockScreen::ajustement()
             co_return;
         if (saisie) {
             const Product before = m_product;
-            try {
-                auto recording = m_container.read(inventoryRepositoryProvider)
-                                     .recordAdjustment(m_shop.id, before.id, saisie->quantity, saisie->note);
-                co_await std::move(recording);
-                if (self)
-                    afterRecorded(avecStock(before, saisie->quantity));
-            } catch (...) {
-            }
+            auto recording = enregistrer(m_container.read(inventoryRepositoryProvider)
+                                             .recordAdjustment(m_shop.id, before.id, saisie->quantity, saisie->note),
+                avecStock(before, saisie->quantity));
+            co_await std::move(recording);
         }
     }
     if (self)
@@ -366,6 +351,8 @@ QCoro::Task<> ProductStockScreen::ajustementParNumeros()
             if (self)
                 montrerRefus();
         } catch (...) {
+            if (self)
+                montrerEchec(std::current_exception());
         }
     }
     if (self)
@@ -385,18 +372,11 @@ QCoro::Task<> ProductStockScreen::ajustementDesEnsembles()
             auto opening = ouvrirEcranDuCatalogue(QStringLiteral("morceaux-produit"));
             co_await std::move(opening);
         } else if (self && result) {
-            try {
-                auto recording
-                    = m_container.read(inventoryRepositoryProvider)
-                          .recordComposedAdjustment(m_shop.id, before.id, result->ensembles.value_or(0), std::nullopt);
-                co_await std::move(recording);
-                if (self)
-                    afterRecorded(before.copyWithCountedCompleteUnits(result->ensembles.value_or(0)));
-            } catch (const CorrectionDeStockRefusee&) {
-                if (self)
-                    montrerRefus();
-            } catch (...) {
-            }
+            auto recording = enregistrer(
+                m_container.read(inventoryRepositoryProvider)
+                    .recordComposedAdjustment(m_shop.id, before.id, result->ensembles.value_or(0), std::nullopt),
+                before.copyWithCountedCompleteUnits(result->ensembles.value_or(0)));
+            co_await std::move(recording);
         }
     }
     if (self)
@@ -432,6 +412,37 @@ QCoro::Task<bool> ProductStockScreen::confirmerSiDejaSaisi(QString kind, double 
         QStringLiteral("confirmer-deja-saisi"));
     const bool confirmed = co_await std::move(asking);
     co_return confirmed&& self;
+}
+
+QCoro::Task<> ProductStockScreen::enregistrer(QCoro::Task<> recording, Product updated)
+{
+    QPointer<ProductStockScreen> self(this);
+    std::exception_ptr failure;
+    bool refused = false;
+    try {
+        co_await std::move(recording);
+    } catch (const CorrectionDeStockRefusee&) {
+        refused = true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (refused)
+        montrerRefus();
+    else if (failure)
+        montrerEchec(failure);
+    else
+        afterRecorded(updated);
+}
+
+void ProductStockScreen::montrerEchec(const std::exception_ptr& failure)
+{
+    // Nothing was written: say so rather than let the user believe the stock moved.
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->showSnackBar(
+            { messageOuRepli(failure, QStringLiteral("Le mouvement n’a pas pu être enregistré. Réessayez.")), {}, {},
+                6000 });
 }
 
 void ProductStockScreen::afterRecorded(const Product& updated)

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QWidget>
+#include <exception>
 
 class AppBar;
 class QVBoxLayout;
@@ -38,6 +39,8 @@ signals:
 private:
     // Whether to go on when the same movement seems to be entered twice.
     QCoro::Task<bool> confirmerSiDejaSaisi(QString kind, double quantity);
+    QCoro::Task<> enregistrer(QCoro::Task<> recording, Product updated);
+    void montrerEchec(const std::exception_ptr& failure);
     void afterRecorded(const Product& updated);
     QCoro::Task<> ouvrirEcranDuCatalogue(QString nom);
     void render();

@@ -70,6 +70,30 @@ class TestProductStockScreen : public QObject
 {
     Q_OBJECT
 private slots:
+    void aMovementTheDeviceCannotWriteIsToldAndChangesNothing()
+    {
+        TemporaryDatabase database;
+        LocalDatabase& local = database.open();
+        TestContainer t(false);
+        t.signIn();
+        seedShop(t);
+        await(local.execute("CREATE TRIGGER refus BEFORE INSERT ON pending_operations BEGIN SELECT "
+                            "RAISE(ABORT, 'disque plein'); END"));
+        ScreenHarness harness(QSize(1280, 720), t.clock);
+        auto* screen = new ProductStockScreen(t.container, boutique(), carton());
+        harness.show(screen);
+        const double before = screen->product().currentStock;
+        QSignalSpy recorded(screen, &ProductStockScreen::mouvementEnregistre);
+        QSignalSpy ended(screen, &ProductStockScreen::actionTerminee);
+        saisirUneEntree(harness, false, "3", "");
+        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QVERIFY(recorded.isEmpty());
+        QCOMPARE(screen->product().currentStock, before);
+        QVERIFY(queued(t).isEmpty());
+        QCOMPARE(harness.navigator()->snackBars()->currentMessage(),
+            QString("Une opération sur la base de données de l'appareil a échoué."));
+    }
+
     void anEntryByCartonIsQueuedInBottlesAndWarnsWhenRepeated()
     {
         TemporaryDatabase database;
