@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libqt6sql6-sqlite qt6-translations-l10n qt6-image-formats-plugins
   libqt6opengl6-dev qt6-charts-dev qt6-connectivity-dev qt6-speech-dev qt6-httpserver-dev
-  qt6-declarative-dev qt6-websockets-dev libqt6svg6-dev
+  qt6-declarative-dev qt6-websockets-dev qt6-svg-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
   libzint-dev libzbar-dev libpoppler-qt6-dev libquazip1-qt6-dev libcups2-dev
   libbenchmark-dev libgl-dev libxkbcommon-dev
@@ -18,11 +18,14 @@ PACKAGES=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )
 
+# One dpkg-query for the whole list: a machine that has everything makes no apt call at all.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "installed" ] && installed[${name%%:*}]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if ((${#missing[@]} == 0)); then
