@@ -156,7 +156,7 @@ private slots:
         QVERIFY(f.harness.click("terminer-le-comptage"));
         QTRY_VERIFY(f.harness.find("appliquer-au-stock"));
         QVERIFY(f.harness.click("appliquer-au-stock"));
-        QVERIFY(failed.wait(5000));
+        QVERIFY(!failed.isEmpty() || failed.wait(quarnetWaitCeilingMs));
         QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
             QString("Vous n'êtes pas autorisé à corriger le stock. Demandez au propriétaire de vous y autoriser."));
         QVERIFY(!f.closed);
