@@ -10,6 +10,6 @@ BUILD_DIR=${BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
 mkdir -p "$OUT"
 export QT_QPA_PLATFORM=offscreen QUARNET_SCREENSHOT_DIR="$OUT"
-"$BUILD_DIR/tests/tests_app" TestDemoJourney screenshots
+"$BUILD_DIR/tests/tests_app" TestDemoScreenshots
 "$BUILD_DIR/tests/tests_shared" TestGallery screenshots
 ls "$OUT"

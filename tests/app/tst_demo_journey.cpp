@@ -51,12 +51,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
@@ -282,13 +281,17 @@ struct Journey
         QCOMPARE(history.first().payments.size(), 2);
         QVERIFY(!history.first().documentNumber->isEmpty());
     }
-    // Pictures the window once what the page started has ended and its animations are over.
+    // Draws the window once what the page started has ended and its animations are over, and saves the picture
+    // in the folder asked for, if any.
     void snapshot(const QString& name) const
     {
-        const QString folder = qEnvironmentVariable("QUARNET_SCREENSHOT_DIR");
         QVERIFY2(waitUntilQuiet(), qPrintable(name));
         QTRY_VERIFY2(!animating(), qPrintable(name));
-        QVERIFY(app->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        const QPixmap picture = app->grab();
+        QVERIFY(!picture.isNull());
+        const QString folder = qEnvironmentVariable("QUARNET_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            QVERIFY(picture.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     }
     // An animation of a page (a scroll, a bar) or of a chart's items (a line drawn) is running.
     bool animating() const
@@ -463,19 +466,20 @@ private slots:
         SalesRepository& sales = c.read(salesRepositoryProvider);
         QTRY_COMPARE(await(sales.unsentSales(QString("shop-demo-1"))).nombre, 0);
     }
+};
+
+QUARNET_TEST(TestDemoJourney)
+
+// The walk through every screen, a test of its own: the pictures go to QUARNET_SCREENSHOT_DIR when it is set
+// (scripts/screenshots.sh); without it (the test suite), every page is still drawn.
+class TestDemoScreenshots : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppTheme::install(*qApp); }
 
     void screenshots()
     {
-        // Without a folder (the test suite), the walk through every screen still runs: its pictures go to a
-        // folder thrown away at the end.
-        QTemporaryDir scratch;
-        const bool scratchFolder = qEnvironmentVariableIsEmpty("QUARNET_SCREENSHOT_DIR");
-        if (scratchFolder)
-            qputenv("QUARNET_SCREENSHOT_DIR", scratch.path().toUtf8());
-        const auto forget = qScopeGuard([scratchFolder] {
-            if (scratchFolder)
-                qunsetenv("QUARNET_SCREENSHOT_DIR");
-        });
         Journey j;
         j.start(j.t.container);
         QTRY_VERIFY(j.find("loginScreen"));
@@ -1101,7 +1105,7 @@ private slots:
     }
 };
 
-QUARNET_TEST(TestDemoJourney)
+QUARNET_TEST(TestDemoScreenshots)
 
 } // namespace tst_demo_journey
 
