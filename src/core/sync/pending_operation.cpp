@@ -80,6 +80,8 @@ PendingOperation PendingOperation::fromRow(const SqlRow& row)
     operation.lastAttemptAt = optionalInstant(row, QStringLiteral("last_attempt_at"));
     const std::optional<QString> failureClass = optionalTextOf(row, QStringLiteral("failure_class"));
     operation.failureClass = failureClass ? sorteDepuisNom(*failureClass) : std::nullopt;
+    operation.recordedBy = optionalTextOf(row, QStringLiteral("recorded_by"));
+    operation.recordedByRole = optionalTextOf(row, QStringLiteral("recorded_by_role"));
     return operation;
 }
 
@@ -90,6 +92,8 @@ PendingOperation PendingOperation::unreadableFromRow(const SqlRow& row)
     operation.shopId = row.value(QStringLiteral("shop_id")).toString();
     operation.operationType = row.value(QStringLiteral("operation_type")).toString();
     operation.createdAt = parseIsoInstant(row.value(QStringLiteral("created_at")).toString()).value_or(QDateTime());
+    operation.recordedBy = optionalTextOf(row, QStringLiteral("recorded_by"));
+    operation.recordedByRole = optionalTextOf(row, QStringLiteral("recorded_by_role"));
     operation.unreadable = true;
     return operation;
 }
@@ -108,6 +112,8 @@ SqlRow PendingOperation::toRow() const
     row.insert(QStringLiteral("last_error"), nullable(lastError));
     row.insert(QStringLiteral("last_attempt_at"), nullable(lastAttemptAt));
     row.insert(QStringLiteral("failure_class"), failureClass ? QVariant(nomDeSorte(*failureClass)) : QVariant());
+    row.insert(QStringLiteral("recorded_by"), nullable(recordedBy));
+    row.insert(QStringLiteral("recorded_by_role"), nullable(recordedByRole));
     return row;
 }
 

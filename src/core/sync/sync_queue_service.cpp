@@ -3,6 +3,7 @@
 #include "core/local_db/local_time_text.h"
 #include "core/session/session_store.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/regles_des_operations.h"
 
 #include <QDebug>
 #include <QSet>
@@ -14,7 +15,8 @@
 namespace {
 
 const QString queueTable = QStringLiteral("pending_operations");
-const QString stillRetried = QStringLiteral("(failure_class IS NULL OR failure_class <> ? OR attempt_count < ?)");
+const QString stillRetriedCondition
+    = QStringLiteral("(failure_class IS NULL OR failure_class <> ? OR attempt_count < ?)");
 
 std::optional<QDateTime> g_dernierEnvoiReussi;
 QSet<QString> g_reportedUnreadable; // logged once per process
@@ -40,6 +42,19 @@ QVariantList retriedArguments()
     return { nomDeSorte(SortDeLOperation::chargeUtileInvalide), SyncQueueService::invalidPayloadAttempts };
 }
 
+// Tried by a pass now: never failed, or its wait (at least the minimum, the back-off once counted) is over.
+bool operationIsDue(const PendingOperation& operation, const QDateTime& now)
+{
+    if (!operation.lastAttemptAt)
+        return true;
+    if (*operation.lastAttemptAt > now.addSecs(-SyncQueueService::minimumWaitSeconds))
+        return false;
+    return operation.attemptCount == 0
+        || now >= operation.lastAttemptAt->addSecs(delaiAvantNouvelEssai(operation.attemptCount));
+}
+
+const QString queueOwnerRole = QStringLiteral("OWNER");
+
 } // namespace
 
 SyncQueueService::SyncQueueService(DatabaseHelper& database, Clock& clock, SessionStore* session)
@@ -57,6 +72,19 @@ QCoro::Task<bool> SyncQueueService::scope(QString* where, QVariantList* argument
         co_return false;
     *where += QStringLiteral(" AND shop_id IN (SELECT id FROM shops WHERE organization_id = ?)");
     arguments->append(*organizationId);
+    const QStringList staffTypes = ReglesDesOperations::instance().typesDuPersonnel();
+    if (staffTypes.isEmpty())
+        co_return true;
+    // Staff work waits for its author; what was queued before the device kept authors goes to the owner.
+    QString theirs = QStringLiteral("NOT (") + inCondition(QStringLiteral("operation_type"), staffTypes, *arguments)
+        + QLatin1Char(')');
+    if (const std::optional<SessionStore::Signataire> signedIn = m_session->cachedSignataire()) {
+        theirs += QStringLiteral(" OR recorded_by = ?");
+        arguments->append(signedIn->userId);
+        if (signedIn->role == queueOwnerRole)
+            theirs += QStringLiteral(" OR recorded_by IS NULL");
+    }
+    *where += QStringLiteral(" AND (") + theirs + QLatin1Char(')');
     co_return true;
 }
 
@@ -73,11 +101,25 @@ PendingOperation SyncQueueService::newOperation(QString operationType, QJsonObje
     operation.operationType = std::move(operationType);
     operation.payload = std::move(payload);
     operation.createdAt = m_clock->now();
+    // Read from the memory copy: this may run inside a caller's transaction, on the database's worker.
+    if (const std::optional<SessionStore::Signataire> author
+        = m_session ? m_session->cachedSignataire() : std::nullopt) {
+        operation.recordedBy = author->userId;
+        operation.recordedByRole = author->role;
+    }
     return operation;
 }
 
 QCoro::Task<PendingOperation> SyncQueueService::enqueue(QString operationType, QJsonObject payload, QString shopId)
 {
+    if (m_session) {
+        try {
+            auto loading = m_session->userId(); // the memory copy that newOperation reads
+            co_await std::move(loading);
+        } catch (...) {
+            // An unreadable session records the operation without its author: it must not be lost.
+        }
+    }
     const PendingOperation operation = newOperation(std::move(operationType), std::move(payload), std::move(shopId));
     LocalDatabase* db = co_await m_database->database();
     const SqlRow row = operation.toRow();
@@ -144,7 +186,8 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::activePendingOperations(Q
 {
     QVariantList arguments = retriedArguments();
     arguments.append(shopId);
-    const QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetried + QStringLiteral(" AND shop_id = ?");
+    const QString where
+        = QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition + QStringLiteral(" AND shop_id = ?");
     co_return co_await select(where, arguments);
 }
 
@@ -155,18 +198,23 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::operationsDueForRetry(std
     const QDateTime now = m_clock->now();
     QVariantList arguments = retriedArguments();
     arguments.append(localIsoText(now.addSecs(-minimumWaitSeconds)));
-    QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetried
+    QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition
         + QStringLiteral(" AND (last_attempt_at IS NULL OR last_attempt_at <= ?)");
     if (operationTypes)
         where += typeCondition(*operationTypes, arguments);
     const QList<PendingOperation> candidates = co_await select(where, arguments);
     QList<PendingOperation> due;
     for (const PendingOperation& operation : candidates) {
-        if (!operation.lastAttemptAt || operation.attemptCount == 0
-            || now >= operation.lastAttemptAt->addSecs(delaiAvantNouvelEssai(operation.attemptCount)))
+        if (operationIsDue(operation, now))
             due.append(operation);
     }
     co_return due;
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::stillRetried()
+{
+    const QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition;
+    co_return co_await select(where, retriedArguments());
 }
 
 QCoro::Task<> SyncQueueService::store(PendingOperation operation)
@@ -179,11 +227,22 @@ QCoro::Task<> SyncQueueService::store(PendingOperation operation)
 
 QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender sender)
 {
-    const QList<PendingOperation> due = co_await operationsDueForRetry(operationTypes);
+    if (operationTypes.isEmpty())
+        co_return;
+    // Every unsent operation, not only those of this pass: an earlier one of another type may hold a record.
+    const QList<PendingOperation> unsent = co_await stillRetried();
+    const QDateTime due = m_clock->now();
     const std::optional<QString> organizationId = m_session ? m_session->cachedOrganizationId() : std::nullopt;
-    for (PendingOperation operation : due) {
-        // A sign-out or a sign-in elsewhere during the pass: the rest waits for its own organisation.
-        if (m_session && m_session->cachedOrganizationId() != organizationId)
+    const std::optional<QString> userId = signedInUser();
+    OrdreParEnregistrement order;
+    for (PendingOperation operation : unsent) {
+        if (!operationTypes.contains(operation.operationType) || !operationIsDue(operation, due)
+            || order.retenue(operation)) {
+            order.retenir(operation);
+            continue;
+        }
+        // A sign-out or another sign-in during the pass: the rest waits for its own organisation and user.
+        if (m_session && (m_session->cachedOrganizationId() != organizationId || signedInUser() != userId))
             co_return;
         std::exception_ptr failure;
         try {
@@ -205,9 +264,37 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
             operation.lastError = describeSyncFailure(failure);
             operation.lastAttemptAt = now;
             operation.failureClass = sorte;
+            order.retenir(operation);
         }
         co_await store(operation);
     }
+}
+
+QCoro::Task<QSet<QString>> SyncQueueService::operationsRetenues()
+{
+    const QList<PendingOperation> unsent = co_await stillRetried();
+    OrdreParEnregistrement order;
+    QSet<QString> held;
+    for (const PendingOperation& operation : unsent) {
+        if (order.retenue(operation))
+            held.insert(operation.id);
+        order.retenir(operation);
+    }
+    co_return held;
+}
+
+QCoro::Task<bool> SyncQueueService::attendrait(QString operationType, QJsonObject payload)
+{
+    PendingOperation candidate;
+    candidate.operationType = std::move(operationType);
+    candidate.payload = std::move(payload);
+    if (ReglesDesOperations::instance().enregistrements(candidate).isEmpty())
+        co_return false;
+    const QList<PendingOperation> unsent = co_await stillRetried();
+    OrdreParEnregistrement order;
+    for (const PendingOperation& operation : unsent)
+        order.retenir(operation);
+    co_return order.retenue(candidate);
 }
 
 QCoro::Task<QList<PendingOperation>> SyncQueueService::stalePendingOperations()
@@ -215,7 +302,7 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::stalePendingOperations()
     QVariantList arguments = retriedArguments();
     arguments.append(localIsoText(m_clock->now().addSecs(-staleAfterSeconds)));
     const QString where
-        = QStringLiteral("synced_at IS NULL AND ") + stillRetried + QStringLiteral(" AND created_at < ?");
+        = QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition + QStringLiteral(" AND created_at < ?");
     co_return co_await select(where, arguments);
 }
 
@@ -257,4 +344,54 @@ QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
         co_return;
     LocalDatabase* db = co_await m_database->database();
     co_await db->remove(queueTable, where, arguments);
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::aLaPortee(QList<PendingOperation> operations)
+{
+    if (!m_session)
+        co_return operations;
+    auto readingUser = m_session->userId();
+    const std::optional<QString> userId = co_await std::move(readingUser);
+    auto readingRole = m_session->role();
+    const std::optional<QString> role = co_await std::move(readingRole);
+    QList<PendingOperation> theirs;
+    for (const PendingOperation& operation : operations) {
+        if (peutAgirSurLOperation(operation, userId, role))
+            theirs.append(operation);
+    }
+    co_return theirs;
+}
+
+QCoro::Task<> SyncQueueService::abandonnerParLUtilisateur(QStringList ids)
+{
+    if (ids.isEmpty())
+        co_return;
+    QVariantList arguments;
+    const QString where = inCondition(QStringLiteral("id"), ids, arguments);
+    auto reading = select(where, arguments, true);
+    const QList<PendingOperation> listed = co_await std::move(reading);
+    auto filtering = aLaPortee(listed);
+    const QList<PendingOperation> theirs = co_await std::move(filtering);
+    QStringList allowed;
+    for (const PendingOperation& operation : theirs)
+        allowed.append(operation.id);
+    co_await abandonner(allowed);
+}
+
+std::optional<QString> SyncQueueService::signedInUser() const
+{
+    const std::optional<SessionStore::Signataire> signedIn = m_session ? m_session->cachedSignataire() : std::nullopt;
+    return signedIn ? std::optional<QString>(signedIn->userId) : std::nullopt;
+}
+
+bool peutAgirSurLOperation(
+    const PendingOperation& operation, const std::optional<QString>& userId, const std::optional<QString>& role)
+{
+    if (role == queueOwnerRole)
+        return true;
+    if (!userId || !operation.recordedBy)
+        return false;
+    if (*operation.recordedBy == *userId)
+        return true;
+    return role == QLatin1String("SHOP_MANAGER") && operation.recordedByRole == QLatin1String("EMPLOYEE");
 }

@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/session/session_store.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "fake_api_server.h"
 #include "fake_clock.h"
@@ -11,6 +12,7 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -20,6 +22,9 @@ namespace {
 
 const QString sale = "SALE_CREATED";
 const QString expense = "EXPENSE_RECORDED";
+// Test types that act on a product's stock (a count, a sale of its "items"), declared for this process.
+const QString count = "TEST_COUNT";
+const QString sold = "TEST_SALE";
 
 // A queue over a fresh file, a fake clock and the fake server, with a sender that posts the payload
 // and "queuedSeconds" to the shop's sales path.
@@ -55,6 +60,10 @@ struct QueueRig
         const SqlRows rows = await(db.open().rawQuery("SELECT * FROM pending_operations WHERE id = ?", { id }));
         return PendingOperation::fromRow(rows.value(0));
     }
+    PendingOperation enqueueCount(const QString& productId, double counted)
+    {
+        return await(queue.enqueue(count, { { "productId", productId }, { "counted", counted } }, "s1"));
+    }
     QStringList dueIds()
     {
         QStringList ids;
@@ -78,6 +87,16 @@ class TestSyncQueueService : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        ReglesDesOperations::instance().declarer(count, { [](const PendingOperation& operation) {
+            return clesDesChamps(operation.payload, Enregistrement::produit, { "productId" });
+        } });
+        ReglesDesOperations::instance().declarer(sold, { [](const PendingOperation& operation) {
+            return clesDesLignes(operation.payload, "items", "productId", Enregistrement::produit);
+        } });
+    }
+
     void enqueueStoresANewOperation()
     {
         QueueRig rig;
@@ -445,6 +464,134 @@ private slots:
 
         await(rig.session.clear());
         QVERIFY(await(scoped.operationsDueForRetry()).isEmpty()); // signed out: nothing is sent
+    }
+
+    void operationsOnOneRecordKeepTheirOrderAcrossFailures()
+    {
+        QueueRig rig;
+        int unavailable = 1;
+        rig.server.on("POST", "/api/shops/s1/sales", [&unavailable](const RecordedRequest&) {
+            return FakeResponse::json(QJsonObject {}, unavailable-- > 0 ? 503 : 201);
+        });
+        const PendingOperation ten = rig.enqueueCount("p1", 10);
+        rig.flush({ count });
+        rig.clock.advance(1000);
+        const PendingOperation eight = rig.enqueueCount("p1", 8);
+        const PendingOperation other = rig.enqueueCount("p2", 5);
+        rig.flush({ count });
+        // The recount waits, never tried; the other product's count passes.
+        QVERIFY(!rig.stored(eight.id).syncedAt && !rig.stored(eight.id).lastAttemptAt);
+        QVERIFY(rig.stored(other.id).syncedAt);
+        QCOMPARE(await(rig.queue.operationsRetenues()), QSet<QString> { eight.id });
+        QVERIFY(await(rig.queue.attendrait(count, { { "productId", "p1" } })));
+        QVERIFY(!await(rig.queue.attendrait(count, { { "productId", "p2" } })));
+
+        rig.clock.advance(30'000);
+        rig.flush({ count });
+        QStringList received;
+        for (const RecordedRequest& request : rig.server.requests()) {
+            const QJsonObject body = request.json().toObject();
+            received.append(body.value("productId").toString() + "=" + QString::number(body.value("counted").toInt()));
+        }
+        QCOMPARE(received, (QStringList { "p1=10", "p2=5", "p1=10", "p1=8" }));
+        QVERIFY(rig.stored(ten.id).syncedAt && rig.stored(eight.id).syncedAt);
+        QVERIFY(await(rig.queue.operationsRetenues()).isEmpty());
+    }
+
+    // A sale of the product, sent by another pass, waits behind the count as long as the count is retried.
+    void anEarlierOperationHoldsTheRecordUntilSentGivenUpOrAbandoned_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("abandon");
+        QTest::newRow("refused with 409, then abandoned") << 409 << true;
+        QTest::newRow("given up after five 422") << 422 << false;
+    }
+    void anEarlierOperationHoldsTheRecordUntilSentGivenUpOrAbandoned()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, abandon);
+        QueueRig rig;
+        rig.server.on("POST", "/api/shops/s1/sales", [status](const RecordedRequest& request) {
+            const bool isCount = request.json().toObject().contains("counted");
+            return FakeResponse::json(QJsonObject {}, isCount ? status : 201);
+        });
+        const PendingOperation counted = rig.enqueueCount("p1", 10);
+        rig.clock.advance(1000);
+        const QJsonArray items { QJsonObject { { "productId", "p1" } } };
+        const PendingOperation sale = await(rig.queue.enqueue(sold, { { "items", items } }, "s1"));
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            rig.flush({ count });
+            rig.flush({ sold });
+            QVERIFY(!rig.stored(sale.id).syncedAt);
+            rig.clock.advance(3'600'000);
+        }
+        QCOMPARE(await(rig.queue.operationsRetenues()), QSet<QString> { sale.id });
+        if (abandon)
+            await(rig.queue.abandonner({ counted.id }));
+        else
+            rig.flush({ count }); // the fifth refusal
+        rig.flush({ sold });
+        QVERIFY(rig.stored(sale.id).syncedAt);
+    }
+
+    void peutAgirSurLOperation_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("recordedBy");
+        QTest::addColumn<QString>("recordedByRole");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("owner, an employee's") << "OWNER"
+                                              << "e2"
+                                              << "EMPLOYEE" << true;
+        QTest::newRow("owner, of unknown author") << "OWNER"
+                                                  << ""
+                                                  << "" << true;
+        QTest::newRow("manager, an employee's") << "SHOP_MANAGER"
+                                                << "e2"
+                                                << "EMPLOYEE" << true;
+        QTest::newRow("manager, own") << "SHOP_MANAGER"
+                                      << "me"
+                                      << "SHOP_MANAGER" << true;
+        QTest::newRow("manager, the owner's") << "SHOP_MANAGER"
+                                              << "o"
+                                              << "OWNER" << false;
+        QTest::newRow("manager, another manager's") << "SHOP_MANAGER"
+                                                    << "m2"
+                                                    << "SHOP_MANAGER" << false;
+        QTest::newRow("manager, of unknown author") << "SHOP_MANAGER"
+                                                    << ""
+                                                    << "" << false;
+        QTest::newRow("employee, own") << "EMPLOYEE"
+                                       << "me"
+                                       << "EMPLOYEE" << true;
+        QTest::newRow("employee, another employee's") << "EMPLOYEE"
+                                                      << "e2"
+                                                      << "EMPLOYEE" << false;
+        QTest::newRow("employee, the owner's") << "EMPLOYEE"
+                                               << "o"
+                                               << "OWNER" << false;
+        QTest::newRow("employee, the manager's") << "EMPLOYEE"
+                                                 << "m"
+                                                 << "SHOP_MANAGER" << false;
+        QTest::newRow("unreadable role, own") << "owner"
+                                              << "me"
+                                              << "EMPLOYEE" << true;
+        QTest::newRow("unreadable role, an employee's") << "owner"
+                                                        << "e2"
+                                                        << "EMPLOYEE" << false;
+    }
+    void peutAgirSurLOperation()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, recordedBy);
+        QFETCH(QString, recordedByRole);
+        QFETCH(bool, allowed);
+        PendingOperation operation;
+        if (!recordedBy.isEmpty())
+            operation.recordedBy = recordedBy;
+        if (!recordedByRole.isEmpty())
+            operation.recordedByRole = recordedByRole;
+        QCOMPARE(::peutAgirSurLOperation(operation, QString("me"), role), allowed);
     }
 
     void queuedSecondsNeverNegative()

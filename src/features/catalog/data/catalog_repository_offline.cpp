@@ -459,9 +459,13 @@ QCoro::Task<bool> CatalogRepository::_gestesDeStockPartis(QString shopId, QStrin
         auto reading = m_queue->pendingOperations(
             shopId, QStringList { batchTrackingEnabled, batchReceived, variantsDeclared, variantAdded });
         const QList<PendingOperation> gestes = co_await std::move(reading);
-        co_return std::any_of(gestes.cbegin(), gestes.cend(), [&](const PendingOperation& operation) {
-            return operation.payload.value(QStringLiteral("productId")) == QJsonValue(productId);
-        });
+        if (std::any_of(gestes.cbegin(), gestes.cend(), [&](const PendingOperation& operation) {
+                return operation.payload.value(QStringLiteral("productId")) == QJsonValue(productId);
+            }))
+            co_return true;
+        // Nor may it overtake anything else still queued on the product (its stock, a sale of it).
+        auto checking = m_queue->attendrait(batchReceived, QJsonObject { { QStringLiteral("productId"), productId } });
+        co_return co_await std::move(checking);
     };
     if (!co_await enAttente())
         co_return true;

@@ -485,11 +485,26 @@ QCoro::Task<> CustomerRepository::clearPhotoCache()
 
 // ---------------------------------------------------------------- Repayments
 
+QCoro::Task<bool> CustomerRepository::directementPossible(QJsonObject repayment)
+{
+    auto asking = online();
+    if (!co_await std::move(asking))
+        co_return false;
+    // An earlier repayment or credit sale of this customer still queued goes first: this one joins the queue.
+    auto checking = m_queue.attendrait(repaymentType, repayment);
+    co_return !co_await std::move(checking);
+}
+
 QCoro::Task<bool> CustomerRepository::recordSaleCreditRepayment(
     QString shopId, QString saleId, std::optional<QString> customerId, QString method, double amount)
 {
     const QString operationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto asking = online();
+    QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("SALE") }, { QStringLiteral("saleId"), saleId },
+        { QStringLiteral("method"), method }, { QStringLiteral("amount"), amount },
+        { QStringLiteral("clientOperationId"), operationId } };
+    if (customerId)
+        payload.insert(QStringLiteral("customerId"), *customerId);
+    auto asking = directementPossible(payload);
     if (co_await std::move(asking)) {
         std::exception_ptr failure;
         try {
@@ -503,11 +518,6 @@ QCoro::Task<bool> CustomerRepository::recordSaleCreditRepayment(
         if (!isTransientNetworkFailure(failure))
             std::rethrow_exception(failure);
     }
-    QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("SALE") }, { QStringLiteral("saleId"), saleId },
-        { QStringLiteral("method"), method }, { QStringLiteral("amount"), amount },
-        { QStringLiteral("clientOperationId"), operationId } };
-    if (customerId)
-        payload.insert(QStringLiteral("customerId"), *customerId);
     auto queuing = m_queue.enqueue(repaymentType, payload, shopId);
     co_await std::move(queuing);
     co_return true;
@@ -517,7 +527,10 @@ QCoro::Task<GlobalRepaymentResult> CustomerRepository::recordGlobalCreditRepayme
     QString shopId, QString customerId, QString method, double amount, QString currency, double shownBalance)
 {
     const QString operationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto asking = online();
+    const QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("GLOBAL") },
+        { QStringLiteral("customerId"), customerId }, { QStringLiteral("method"), method },
+        { QStringLiteral("amount"), amount }, { QStringLiteral("clientOperationId"), operationId } };
+    auto asking = directementPossible(payload);
     if (co_await std::move(asking)) {
         std::exception_ptr failure;
         try {
@@ -531,9 +544,6 @@ QCoro::Task<GlobalRepaymentResult> CustomerRepository::recordGlobalCreditRepayme
         if (!isTransientNetworkFailure(failure))
             std::rethrow_exception(failure);
     }
-    const QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("GLOBAL") },
-        { QStringLiteral("customerId"), customerId }, { QStringLiteral("method"), method },
-        { QStringLiteral("amount"), amount }, { QStringLiteral("clientOperationId"), operationId } };
     auto queuing = m_queue.enqueue(repaymentType, payload, shopId);
     co_await std::move(queuing);
     GlobalRepaymentResult result;

@@ -341,11 +341,13 @@ QCoro::Task<MouvementsNonEnvoyes> InventoryRepository::mouvementsNonEnvoyes(QStr
 
 QCoro::Task<> InventoryRepository::discardFailedMovements(QString shopId)
 {
-    auto opening = m_database.database();
-    LocalDatabase* db = co_await std::move(opening);
-    auto removing = db->remove(QStringLiteral("pending_operations"),
-        QStringLiteral("shop_id = ? AND operation_type = ? AND attempt_count >= ?"),
-        { shopId, type(), essaisAvantEchec });
+    auto listing = failedMovements(shopId);
+    const QList<PendingOperation> failed = co_await std::move(listing);
+    QStringList ids;
+    for (const PendingOperation& operation : failed)
+        ids.append(operation.id);
+    // Only what this user may abandon: never the owner's or a manager's correction.
+    auto removing = m_queue.abandonnerParLUtilisateur(ids);
     co_await std::move(removing);
 }
 

@@ -78,7 +78,7 @@ public:
     QCoro::Task<QList<PendingOperation>> failedMovements(QString shopId);
     QCoro::Task<int> failedMovementsCount(QString shopId);
     QCoro::Task<MouvementsNonEnvoyes> mouvementsNonEnvoyes(QString shopId);
-    // Deletes the failed movements of the shop, sent or not.
+    // Abandons the unsent failed movements of the shop that the signed-in user may abandon.
     QCoro::Task<> discardFailedMovements(QString shopId);
     // The same kind of movement of the product queued in the last ten minutes, sent or not.
     QCoro::Task<std::optional<SaisieRecente>> saisieRecente(QString kind, QString productId, QString shopId);
