@@ -52,7 +52,7 @@ QList<TableDefinition> buildTables()
         { col("id", textKey), col("shop_id", textNotNull), col("operation_type", textNotNull),
             col("payload_json", textNotNull), col("created_at", textNotNull), col("synced_at", text),
             col("attempt_count", intZero), col("last_error", text), col("last_attempt_at", text),
-            col("failure_class", text), col("recorded_by", text), col("recorded_by_role", text) },
+            col("failure_class", text) },
         QString(),
         { idx("idx_pending_operations_shop", "shop_id"), idx("idx_pending_operations_unsynced", "synced_at") }));
     tables.append(tableDef(QStringLiteral("products"),

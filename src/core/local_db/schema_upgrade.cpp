@@ -3,9 +3,6 @@
 #include "core/local_db/local_schema.h"
 #include "core/local_db/sql_executor.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace {
 
 QString s(const char* text)
@@ -183,22 +180,4 @@ void SchemaUpgrade::upgradeSchema(SqlExecutor& db, int v)
         addColumnsWhenMissing(db, products, { s("free_price") });
     if (v < 40)
         addColumnsWhenMissing(db, customers, { s("tax_id") });
-    if (v < 41 && tableExists(db, s("pending_operations"))) {
-        addColumnsWhenMissing(db, s("pending_operations"), { s("recorded_by"), s("recorded_by_role") });
-        recordersOfQueuedClockIns(db);
-    }
-}
-
-void SchemaUpgrade::recordersOfQueuedClockIns(SqlExecutor& db)
-{
-    // A clock-in always carried its user (never sent): it keeps waiting for that user's own sign-in.
-    const SqlRows rows = db.rawQuery(s("SELECT id, payload_json FROM pending_operations WHERE operation_type = "
-                                       "'ATTENDANCE_STARTED' AND recorded_by IS NULL"));
-    for (const SqlRow& row : rows) {
-        const QJsonValue userId
-            = QJsonDocument::fromJson(row.value(s("payload_json")).toString().toUtf8()).object().value(s("userId"));
-        if (userId.isString() && !userId.toString().isEmpty())
-            db.execute(s("UPDATE pending_operations SET recorded_by = ? WHERE id = ?"),
-                { userId.toString(), row.value(s("id")) });
-    }
 }

@@ -4,7 +4,7 @@
 
 class SqlExecutor;
 
-// Brings a file written by an older schema (versions 1 to 40) to the current one, step by step,
+// Brings a file written by an older schema (versions 1 to 39) to the current one, step by step,
 // inside the opening transaction: any failing statement undoes the whole upgrade.
 class SchemaUpgrade
 {
@@ -15,6 +15,4 @@ public:
     static bool columnExists(SqlExecutor& db, const QString& table, const QString& column);
     // Before version 24 suppliers were keyed by the server's id; the device's own key now leads.
     static void rekeySuppliersTableToClientSupplierId(SqlExecutor& db);
-    // Version 41 records who queued each operation; a queued clock-in already named its user.
-    static void recordersOfQueuedClockIns(SqlExecutor& db);
 };

@@ -32,6 +32,26 @@ QVariant nullable(const std::optional<QDateTime>& instant)
     return instant ? QVariant(localIsoText(*instant)) : QVariant();
 }
 
+// The author travels inside the stored payload, so that the table keeps its columns; the leading underscore
+// keeps these keys apart from every field a feature writes, and reading a row takes them out again, so
+// that no sender (several post the payload whole) ever sees them.
+const QString authorKey = QStringLiteral("_recordedBy");
+const QString authorRoleKey = QStringLiteral("_recordedByRole");
+
+std::optional<QString> takeAuthorText(QJsonObject& payload, const QString& key)
+{
+    const QJsonValue value = payload.take(key);
+    if (!value.isString() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+void takeAuthor(QJsonObject& storedPayload, PendingOperation& operation)
+{
+    operation.recordedBy = takeAuthorText(storedPayload, authorKey);
+    operation.recordedByRole = takeAuthorText(storedPayload, authorRoleKey);
+}
+
 } // namespace
 
 QString nomDeSorte(SortDeLOperation sorte)
@@ -72,6 +92,7 @@ PendingOperation PendingOperation::fromRow(const SqlRow& row)
         throw StateError(QStringLiteral("L'opération en attente ") + operation.id
             + QStringLiteral(" enregistrée sur cet appareil est illisible."));
     operation.payload = payload.object();
+    takeAuthor(operation.payload, operation);
     operation.createdAt = *createdAt;
 
     operation.syncedAt = optionalInstant(row, QStringLiteral("synced_at"));
@@ -80,8 +101,6 @@ PendingOperation PendingOperation::fromRow(const SqlRow& row)
     operation.lastAttemptAt = optionalInstant(row, QStringLiteral("last_attempt_at"));
     const std::optional<QString> failureClass = optionalTextOf(row, QStringLiteral("failure_class"));
     operation.failureClass = failureClass ? sorteDepuisNom(*failureClass) : std::nullopt;
-    operation.recordedBy = optionalTextOf(row, QStringLiteral("recorded_by"));
-    operation.recordedByRole = optionalTextOf(row, QStringLiteral("recorded_by_role"));
     return operation;
 }
 
@@ -92,8 +111,10 @@ PendingOperation PendingOperation::unreadableFromRow(const SqlRow& row)
     operation.shopId = row.value(QStringLiteral("shop_id")).toString();
     operation.operationType = row.value(QStringLiteral("operation_type")).toString();
     operation.createdAt = parseIsoInstant(row.value(QStringLiteral("created_at")).toString()).value_or(QDateTime());
-    operation.recordedBy = optionalTextOf(row, QStringLiteral("recorded_by"));
-    operation.recordedByRole = optionalTextOf(row, QStringLiteral("recorded_by_role"));
+    // Its author, when only the creation time is damaged: the operation stays with whoever may act on it.
+    QJsonObject payload
+        = QJsonDocument::fromJson(row.value(QStringLiteral("payload_json")).toString().toUtf8()).object();
+    takeAuthor(payload, operation);
     operation.unreadable = true;
     return operation;
 }
@@ -104,16 +125,21 @@ SqlRow PendingOperation::toRow() const
     row.insert(QStringLiteral("id"), id);
     row.insert(QStringLiteral("shop_id"), shopId);
     row.insert(QStringLiteral("operation_type"), operationType);
+    QJsonObject stored = payload;
+    stored.remove(authorKey);
+    stored.remove(authorRoleKey);
+    if (recordedBy)
+        stored.insert(authorKey, *recordedBy);
+    if (recordedByRole)
+        stored.insert(authorRoleKey, *recordedByRole);
     row.insert(
-        QStringLiteral("payload_json"), QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
+        QStringLiteral("payload_json"), QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
     row.insert(QStringLiteral("created_at"), localIsoText(createdAt));
     row.insert(QStringLiteral("synced_at"), nullable(syncedAt));
     row.insert(QStringLiteral("attempt_count"), attemptCount);
     row.insert(QStringLiteral("last_error"), nullable(lastError));
     row.insert(QStringLiteral("last_attempt_at"), nullable(lastAttemptAt));
     row.insert(QStringLiteral("failure_class"), failureClass ? QVariant(nomDeSorte(*failureClass)) : QVariant());
-    row.insert(QStringLiteral("recorded_by"), nullable(recordedBy));
-    row.insert(QStringLiteral("recorded_by_role"), nullable(recordedByRole));
     return row;
 }
 

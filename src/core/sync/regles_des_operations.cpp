@@ -38,6 +38,17 @@ QStringList ReglesDesOperations::typesDuPersonnel() const
     return types;
 }
 
+std::optional<QString> ReglesDesOperations::auteur(const PendingOperation& operation) const
+{
+    if (operation.recordedBy)
+        return operation.recordedBy;
+    const QString champ = m_regles.value(operation.operationType).champDeLAuteur;
+    const QJsonValue nomme = champ.isEmpty() ? QJsonValue() : operation.payload.value(champ);
+    if (!nomme.isString() || nomme.toString().isEmpty())
+        return std::nullopt;
+    return nomme.toString();
+}
+
 QStringList clesDesChamps(const QJsonObject& payload, const QString& prefixe, const QStringList& champs)
 {
     QStringList cles;

@@ -18,6 +18,9 @@ struct RegleDOperation
     std::function<QStringList(const PendingOperation&)> enregistrements;
     // Staff work (attendance, advances, expenses…): sent only under the sign-in of the user who recorded it.
     bool travailDuPersonnel = false;
+    // The payload field naming the user the operation was recorded for, read as its author when the device
+    // did not keep one (an operation queued before it kept authors).
+    QString champDeLAuteur;
 };
 
 // The rules of every queued operation type. One set for the process, like the table every queue reads:
@@ -33,6 +36,8 @@ public:
     QStringList enregistrements(const PendingOperation& operation) const;
     bool travailDuPersonnel(const QString& operationType) const;
     QStringList typesDuPersonnel() const;
+    // The kept author, or else the one the payload names (champDeLAuteur).
+    std::optional<QString> auteur(const PendingOperation& operation) const;
 
 private:
     QHash<QString, RegleDOperation> m_regles;

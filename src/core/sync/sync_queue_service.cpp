@@ -55,6 +55,19 @@ bool operationIsDue(const PendingOperation& operation, const QDateTime& now)
 
 const QString queueOwnerRole = QStringLiteral("OWNER");
 
+// Staff work out of this sign-in: recorded by another user, or of unknown author (queued before the device
+// kept authors, the owner's) while someone else is signed in.
+bool waitsForItsAuthor(const PendingOperation& operation, const std::optional<SessionStore::Signataire>& signedIn)
+{
+    if (!ReglesDesOperations::instance().travailDuPersonnel(operation.operationType))
+        return false;
+    if (!signedIn)
+        return true;
+    if (!operation.recordedBy)
+        return signedIn->role != queueOwnerRole;
+    return *operation.recordedBy != signedIn->userId;
+}
+
 } // namespace
 
 SyncQueueService::SyncQueueService(DatabaseHelper& database, Clock& clock, SessionStore* session)
@@ -72,19 +85,6 @@ QCoro::Task<bool> SyncQueueService::scope(QString* where, QVariantList* argument
         co_return false;
     *where += QStringLiteral(" AND shop_id IN (SELECT id FROM shops WHERE organization_id = ?)");
     arguments->append(*organizationId);
-    const QStringList staffTypes = ReglesDesOperations::instance().typesDuPersonnel();
-    if (staffTypes.isEmpty())
-        co_return true;
-    // Staff work waits for its author; what was queued before the device kept authors goes to the owner.
-    QString theirs = QStringLiteral("NOT (") + inCondition(QStringLiteral("operation_type"), staffTypes, *arguments)
-        + QLatin1Char(')');
-    if (const std::optional<SessionStore::Signataire> signedIn = m_session->cachedSignataire()) {
-        theirs += QStringLiteral(" OR recorded_by = ?");
-        arguments->append(signedIn->userId);
-        if (signedIn->role == queueOwnerRole)
-            theirs += QStringLiteral(" OR recorded_by IS NULL");
-    }
-    *where += QStringLiteral(" AND (") + theirs + QLatin1Char(')');
     co_return true;
 }
 
@@ -147,21 +147,31 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::select(
     // Operations made in the same instant keep the order they were queued in.
     options.orderBy = QStringLiteral("created_at ASC, rowid ASC");
     const SqlRows rows = co_await db->query(queueTable, options);
+    const std::optional<SessionStore::Signataire> signedIn = m_session ? m_session->cachedSignataire() : std::nullopt;
     QList<PendingOperation> operations;
     operations.reserve(rows.size());
     for (const SqlRow& row : rows) {
+        PendingOperation operation;
+        std::optional<QString> damage;
         try {
-            operations.append(PendingOperation::fromRow(row));
+            operation = PendingOperation::fromRow(row);
         } catch (const std::exception& error) {
-            const PendingOperation setAside = PendingOperation::unreadableFromRow(row);
-            if (!g_reportedUnreadable.contains(setAside.id)) {
-                g_reportedUnreadable.insert(setAside.id);
-                qWarning().noquote() << QStringLiteral("File d'envoi : opération mise de côté (")
-                        + QString::fromUtf8(error.what()) + QLatin1Char(')');
-            }
-            if (withUnreadable)
-                operations.append(setAside);
+            operation = PendingOperation::unreadableFromRow(row);
+            damage = QString::fromUtf8(error.what());
         }
+        operation.recordedBy = ReglesDesOperations::instance().auteur(operation);
+        if (m_session && waitsForItsAuthor(operation, signedIn))
+            continue;
+        if (damage) {
+            if (!g_reportedUnreadable.contains(operation.id)) {
+                g_reportedUnreadable.insert(operation.id);
+                qWarning().noquote() << QStringLiteral("File d'envoi : opération mise de côté (") + *damage
+                        + QLatin1Char(')');
+            }
+            if (!withUnreadable)
+                continue;
+        }
+        operations.append(operation);
     }
     co_return operations;
 }
@@ -317,14 +327,28 @@ QCoro::Task<std::optional<QDateTime>> SyncQueueService::derniereSynchronisationR
     co_return parseIsoInstant(latest.toString());
 }
 
-QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
+QCoro::Task<QStringList> SyncQueueService::inScope(QStringList ids)
 {
     if (ids.isEmpty())
+        co_return QStringList();
+    QVariantList arguments;
+    const QString where = inCondition(QStringLiteral("id"), ids, arguments);
+    auto reading = select(where, arguments, true);
+    const QList<PendingOperation> found = co_await std::move(reading);
+    QStringList kept;
+    for (const PendingOperation& operation : found)
+        kept.append(operation.id);
+    co_return kept;
+}
+
+QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
+{
+    auto finding = inScope(std::move(ids));
+    const QStringList kept = co_await std::move(finding);
+    if (kept.isEmpty())
         co_return;
     QVariantList arguments;
-    QString where = inCondition(QStringLiteral("id"), ids, arguments);
-    if (!co_await scope(&where, &arguments))
-        co_return;
+    const QString where = inCondition(QStringLiteral("id"), kept, arguments);
     QVariantMap reset;
     reset.insert(QStringLiteral("attempt_count"), 0);
     reset.insert(QStringLiteral("last_attempt_at"), QVariant());
@@ -336,12 +360,12 @@ QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
 
 QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
 {
-    if (ids.isEmpty())
+    auto finding = inScope(std::move(ids));
+    const QStringList kept = co_await std::move(finding);
+    if (kept.isEmpty())
         co_return;
     QVariantList arguments;
-    QString where = inCondition(QStringLiteral("id"), ids, arguments);
-    if (!co_await scope(&where, &arguments))
-        co_return;
+    const QString where = inCondition(QStringLiteral("id"), kept, arguments);
     LocalDatabase* db = co_await m_database->database();
     co_await db->remove(queueTable, where, arguments);
 }

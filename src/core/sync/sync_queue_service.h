@@ -80,9 +80,10 @@ private:
     QCoro::Task<QList<PendingOperation>> select(QString where, QVariantList arguments, bool withUnreadable = false);
     // Every unsent operation in scope that is still retried, oldest first.
     QCoro::Task<QList<PendingOperation>> stillRetried();
-    // Appends the organisation's condition, and for staff work its author's; false when no organisation is
-    // signed in (nothing in scope).
+    // Appends the organisation's condition; false when no organisation is signed in (nothing in scope).
     QCoro::Task<bool> scope(QString* where, QVariantList* arguments);
+    // Those of these operations that are in scope.
+    QCoro::Task<QStringList> inScope(QStringList ids);
     QCoro::Task<> store(PendingOperation operation);
     std::optional<QString> signedInUser() const;
     PendingOperation newOperation(QString operationType, QJsonObject payload, QString shopId) const;

@@ -22,7 +22,7 @@ const QMap<QString, QString> expectedColumns = {
         "closed closure_reason sale_cancellation_window_days sale_return_window_days last_synced_at" },
     { "pending_operations",
         "id shop_id operation_type payload_json created_at synced_at attempt_count last_error "
-        "last_attempt_at failure_class recorded_by recorded_by_role" },
+        "last_attempt_at failure_class" },
     { "products",
         "id pending_sync shop_id name sale_price purchase_price currency current_stock min_stock category "
         "barcode expiry_date expiring_soon active unit_of_measure description packaging_size has_photo "
@@ -121,7 +121,7 @@ private slots:
         db.open();
         QVERIFY(QFile::exists(QDir(db.folder()).filePath("quarnet_local.db")));
         SqliteFile file(db.path());
-        QCOMPARE(file.userVersion(), 41);
+        QCOMPARE(file.userVersion(), 40);
         QCOMPARE(file.tables(), QStringList(expectedColumns.keys()));
         for (auto it = expectedColumns.cbegin(); it != expectedColumns.cend(); ++it)
             QCOMPARE(columnNames(file, it.key()), it.value().split(' '));
@@ -224,12 +224,18 @@ private slots:
             SqliteFile file(db.path());
             file.exec("CREATE TABLE shops (id TEXT PRIMARY KEY, name TEXT)");
             file.exec("INSERT INTO shops VALUES ('s1', 'Boutique')");
-            file.setUserVersion(41);
+            // The queue's table as this version writes it: no step may add to it.
+            file.exec("CREATE TABLE pending_operations (id TEXT PRIMARY KEY, shop_id TEXT NOT NULL, operation_type "
+                      "TEXT NOT NULL, payload_json TEXT NOT NULL, created_at TEXT NOT NULL, synced_at TEXT, "
+                      "attempt_count INTEGER DEFAULT 0, last_error TEXT, last_attempt_at TEXT, failure_class TEXT)");
+            file.setUserVersion(40);
         }
         db.open();
         SqliteFile file(db.path());
-        QCOMPARE(file.tables(), QStringList { "shops" });
-        QCOMPARE(file.userVersion(), 41);
+        QCOMPARE(file.tables(), (QStringList { "pending_operations", "shops" }));
+        QCOMPARE(columnNames(file, "shops"), (QStringList { "id", "name" }));
+        QCOMPARE(columnNames(file, "pending_operations"), expectedColumns.value("pending_operations").split(' '));
+        QCOMPARE(file.userVersion(), 40);
     }
 
     void newerFileIsOpenedUnchanged()

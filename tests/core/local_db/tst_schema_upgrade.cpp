@@ -49,8 +49,7 @@ int columnIntroducedAt(const QString& table, const QString& column)
             { { "register_number", 8 }, { "opening_hours", 8 }, { "receipt_footer_message", 28 }, { "tax_id", 30 },
                 { "closed", 32 }, { "closure_reason", 32 }, { "sale_cancellation_window_days", 35 },
                 { "sale_return_window_days", 35 } } },
-        { "pending_operations",
-            { { "last_attempt_at", 10 }, { "failure_class", 38 }, { "recorded_by", 41 }, { "recorded_by_role", 41 } } },
+        { "pending_operations", { { "last_attempt_at", 10 }, { "failure_class", 38 } } },
         { "customers",
             { { "balance", 14 }, { "overdue_amount", 14 }, { "balance_currency", 14 }, { "nickname", 15 },
                 { "secondary_phone", 15 }, { "address_landmark", 15 }, { "notes", 15 }, { "customer_type", 15 },
@@ -164,7 +163,7 @@ private slots:
     void everyOlderVersionReachesTheCurrentSchema_data()
     {
         QTest::addColumn<int>("version");
-        for (int version = 1; version < 41; ++version)
+        for (int version = 1; version < 40; ++version)
             QTest::addRow("version %d", version) << version;
     }
     void everyOlderVersionReachesTheCurrentSchema()
@@ -176,7 +175,7 @@ private slots:
         compareWithFresh(db.path());
 
         SqliteFile file(db.path());
-        QCOMPARE(file.userVersion(), 41);
+        QCOMPARE(file.userVersion(), 40);
         const SqlRow shop = file.rows("SELECT * FROM shops").value(0);
         QCOMPARE(shop.value("name").toString(), "Boutique Awa");
         QCOMPARE(shop.value("closed").toInt(), 0);
@@ -261,25 +260,16 @@ private slots:
     void latestOlderVersionRunsOnlyTheLastStep()
     {
         TemporaryDatabase db;
-        buildFileAt(db.path(), 40);
+        buildFileAt(db.path(), 39);
         {
             SqliteFile file(db.path());
             file.exec("DROP TABLE product_parts"); // step 34 would bring it back
-            // Queued before the device kept authors: a clock-in named its user, a sale did not.
-            file.exec("INSERT INTO pending_operations (id, shop_id, operation_type, payload_json, created_at) VALUES "
-                      "('in', 's1', 'ATTENDANCE_STARTED', '{\"id\":\"j1\",\"userId\":\"u-7\"}', '2026-03-02'), "
-                      "('sale', 's1', 'SALE_CREATED', '{\"userId\":\"u-7\"}', '2026-03-02'), "
-                      "('odd', 's1', 'ATTENDANCE_STARTED', 'pas du json', '2026-03-02')");
         }
         db.open();
         SqliteFile file(db.path());
         QVERIFY(!file.tables().contains("product_parts"));
         QVERIFY(file.columns("customers").filter(QRegularExpression("^tax_id ")).size() == 1);
-        QStringList recorders;
-        for (const SqlRow& row : file.rows("SELECT id, recorded_by FROM pending_operations ORDER BY id"))
-            recorders.append(row.value("id").toString() + "=" + row.value("recorded_by").toString());
-        QCOMPARE(recorders, (QStringList { "in=u-7", "odd=", "op1=", "sale=" }));
-        QCOMPARE(file.userVersion(), 41);
+        QCOMPARE(file.userVersion(), 40);
     }
 
     void failingStepLeavesTheOldFile()

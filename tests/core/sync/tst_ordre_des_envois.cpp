@@ -14,6 +14,7 @@
 #include "test_tasks.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 // The order and the author of queued operations, end to end: the features' own recording and sending,
@@ -136,8 +137,16 @@ private slots:
         QCOMPARE(SupplierOrder::fromRow(stored.first()).lines.first().receivedQuantity, 8.0);
     }
 
+    // A clock-in queued before the device kept authors has its author in the user it names.
+    void aClockInIsSentOnlyUnderItsAuthorsSignIn_data()
+    {
+        QTest::addColumn<bool>("authorKept");
+        QTest::newRow("recorded with its author") << true;
+        QTest::newRow("queued before authors were kept") << false;
+    }
     void aClockInIsSentOnlyUnderItsAuthorsSignIn()
     {
+        QFETCH(bool, authorKept);
         Rig r;
         enregistrerLesEnvoisDuPersonnel(r.t.container);
         AttendanceRepository& attendance = r.t.container.read(attendanceRepositoryProvider);
@@ -148,11 +157,18 @@ private slots:
         // A clocks in offline, then signs out.
         r.signInAs("user-a", "EMPLOYEE");
         r.t.connectivity.setOnline(false);
-        await(attendance.commencer("s1"));
+        if (authorKept)
+            await(attendance.commencer("s1"));
+        else {
+            PendingOperation legacy = operationEnFile(
+                "in", AttendanceRepository::typeDebut, r.t.clock.now(), { { "id", "j1" }, { "userId", "user-a" } });
+            legacy.shopId = "s1";
+            ecrireEnFile(r.local, legacy);
+        }
         const QList<PendingOperation> queued = await(queue.pendingOperations());
         QCOMPARE(queued.size(), 1);
         QCOMPARE(queued[0].recordedBy, QString("user-a"));
-        QCOMPARE(queued[0].recordedByRole, QString("EMPLOYEE"));
+        QCOMPARE(queued[0].recordedByRole, authorKept ? std::optional<QString>("EMPLOYEE") : std::nullopt);
 
         // B, then the owner, sign in on the same device: A's clock-in stays, unseen and unsent.
         for (const auto& [user, role] : { std::pair { "user-b", "EMPLOYEE" }, std::pair { "owner", "OWNER" } }) {
@@ -196,6 +212,12 @@ private slots:
         QCOMPARE(stored[0].id, made.id);
         QCOMPARE(stored[0].recordedBy, QString("user-m"));
         QCOMPARE(stored[0].recordedByRole, QString("SHOP_MANAGER"));
+        // The author is kept in the stored payload, out of the one the senders read.
+        QCOMPARE(stored[0].payload, (QJsonObject { { "id", "c1" } }));
+        const SqlRows rows = await(r.local.rawQuery("SELECT * FROM pending_operations"));
+        QCOMPARE(rows[0].size(), 10);
+        QCOMPARE(QJsonDocument::fromJson(rows[0].value("payload_json").toString().toUtf8()).object(),
+            (QJsonObject { { "id", "c1" }, { "_recordedBy", "user-m" }, { "_recordedByRole", "SHOP_MANAGER" } }));
     }
 };
 

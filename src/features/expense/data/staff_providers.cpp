@@ -54,9 +54,10 @@ const Provider<PayrollRepository> payrollRepositoryProvider("payrollRepositoryPr
 
 void enregistrerLesEnvoisDuPersonnel(ProviderContainer& container)
 {
-    // Staff work, sent under its author's sign-in; a day ends after it started.
+    // Staff work, sent under its author's sign-in; a day ends after it started. A clock-in has always named
+    // its user.
     ReglesDesOperations& regles = ReglesDesOperations::instance();
-    regles.declarer(AttendanceRepository::typeDebut, { journeeDePresence, true });
+    regles.declarer(AttendanceRepository::typeDebut, { journeeDePresence, true, QStringLiteral("userId") });
     regles.declarer(AttendanceRepository::typeFin, { journeeDePresence, true });
     regles.declarer(SalaryAdvanceRepository::typeVersee, { {}, true });
     SyncSteps& steps = container.read(syncStepsProvider);

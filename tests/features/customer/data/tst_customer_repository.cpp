@@ -154,7 +154,12 @@ private slots:
         });
         await(f.repo().flushCreations());
         QCOMPARE(f.t.server.count("POST", base), 1);
-        QCOMPARE(f.t.server.requestsTo("POST", base).first().json().toObject().value("id").toString(), created.id);
+        // Posted whole: the payload as recorded, without the author the queue keeps beside it.
+        const QJsonObject body = f.t.server.requestsTo("POST", base).first().json().toObject();
+        QCOMPARE(body, queued.first().payload);
+        QVERIFY(!body.keys().join(',').contains("recordedBy"));
+        QCOMPARE(queued.first().recordedBy, QString("user-1"));
+        QCOMPARE(body.value("id").toString(), created.id);
         const auto rows
             = await(f.db->rawQuery("SELECT id, pending_sync FROM customers WHERE name = ?", { "Nouvelle Cliente" }));
         QCOMPARE(rows.size(), 1);
