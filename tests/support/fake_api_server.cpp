@@ -251,3 +251,5 @@ void FakeApiServer::answer(QTcpSocket* socket, const RecordedRequest& request)
     else
         send();
 }
+
+#include "moc_fake_api_server.cpp"

@@ -410,3 +410,5 @@ QString checkedMediaType(const QString& contentType)
         throw ArgumentError(QStringLiteral("Type d'image invalide : « ") + contentType + QStringLiteral(" »."));
     return trimmed;
 }
+
+#include "moc_api_client.cpp"

@@ -31,3 +31,5 @@ qint64 OneShotBody::readData(char* data, qint64 maxSize)
     m_position += count;
     return count;
 }
+
+#include "moc_one_shot_body.cpp"

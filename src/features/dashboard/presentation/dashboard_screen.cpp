@@ -1222,3 +1222,5 @@ QWidget* DashboardScreen::buildConsolidatedDashboard()
     l->addStretch();
     return defilement(new CartesAlignees(contenu));
 }
+
+#include "moc_dashboard_screen.cpp"

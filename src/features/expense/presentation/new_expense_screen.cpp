@@ -193,3 +193,5 @@ QCoro::Task<> NewExpenseScreen::enregistrer()
             { serverMessageOr(failure, QStringLiteral("La dépense n'a pas pu être enregistrée. Réessayez.")), {}, {},
                 4000, true });
 }
+
+#include "moc_new_expense_screen.cpp"

@@ -463,3 +463,5 @@ QCoro::Task<> InvoiceSettingsScreen::enregistrer()
     rafraichir();
     emit enregistrementTermine();
 }
+
+#include "moc_invoice_settings_screen.cpp"

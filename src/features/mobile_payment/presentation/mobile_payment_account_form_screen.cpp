@@ -329,3 +329,5 @@ QCoro::Task<> MobilePaymentAccountFormScreen::removeAccount()
     terminer(
         failure, QStringLiteral("Impossible de retirer : "), QStringLiteral("vérifiez votre connexion et réessayez."));
 }
+
+#include "moc_mobile_payment_account_form_screen.cpp"
