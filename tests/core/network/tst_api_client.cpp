@@ -10,8 +10,9 @@
 #include <QJsonObject>
 #include <QUuid>
 
-Q_DECLARE_METATYPE(FakeResponse)
 #include <QTest>
+
+namespace tst_api_client {
 
 namespace {
 
@@ -499,4 +500,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestApiClient)
+
+} // namespace tst_api_client
+
 #include "tst_api_client.moc"

@@ -14,7 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
+namespace tst_sync_queue_service {
 
 namespace {
 
@@ -501,4 +501,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSyncQueueService)
+
+} // namespace tst_sync_queue_service
+
 #include "tst_sync_queue_service.moc"

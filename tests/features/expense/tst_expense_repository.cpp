@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_expense_repository {
+
 namespace {
 
 struct Part
@@ -270,4 +272,7 @@ private slots:
 };
 
 QUARNET_TEST(TestExpenseRepository)
+
+} // namespace tst_expense_repository
+
 #include "tst_expense_repository.moc"

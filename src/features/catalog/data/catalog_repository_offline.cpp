@@ -28,11 +28,6 @@ const QString CatalogRepository::variantAdded = QStringLiteral("VARIANT_ADDED");
 
 namespace {
 
-const QString kProducts = QStringLiteral("products");
-const QString kVariants = QStringLiteral("product_variants");
-const QString kParts = QStringLiteral("product_parts");
-const QString kBatches = QStringLiteral("stock_batches");
-
 QString nouvelIdentifiant()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -115,7 +110,7 @@ void ecrireLesMorceaux(
 }
 
 // How the log names an operation whose answer could not be kept.
-QString etiquette(const PendingOperation& operation)
+QString nomDansLeJournal(const PendingOperation& operation)
 {
     return QStringLiteral("Catalogue (") + operation.operationType + QLatin1Char(')');
 }
@@ -359,7 +354,7 @@ QCoro::Task<> CatalogRepository::garderLeProduitCree(PendingOperation operation,
             kProducts, { { QStringLiteral("pending_sync"), 0 } }, QStringLiteral("id = ?"), QVariantList { id });
         co_await std::move(marking);
     };
-    auto keeping = garderLaReponse(etiquette(operation), std::move(garder), std::move(repli));
+    auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder), std::move(repli));
     co_await std::move(keeping);
 }
 
@@ -376,7 +371,7 @@ QCoro::Task<> CatalogRepository::sendPartsToBackend(PendingOperation operation)
             parts.append(ProductPart::fromJson(objetDuServeur(part)));
         return _savePartsLocally(shopId, productId, parts);
     };
-    auto keeping = garderLaReponse(etiquette(operation), std::move(garder));
+    auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder));
     co_await std::move(keeping);
 }
 
@@ -401,7 +396,7 @@ QCoro::Task<> CatalogRepository::sendBatchReceivedToBackend(PendingOperation ope
         auto writing = db->insert(kBatches, lot.toRow(shopId), ConflictRule::Replace);
         co_await std::move(writing);
     };
-    auto keeping = garderLaReponse(etiquette(operation), std::move(garder));
+    auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder));
     co_await std::move(keeping);
 }
 
@@ -419,7 +414,7 @@ QCoro::Task<> CatalogRepository::sendVariantsDeclaredToBackend(PendingOperation 
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
         return _enregistrerLesDeclinaisons(shopId, listeDuServeur(data));
     };
-    auto keeping = garderLaReponse(etiquette(operation), std::move(garder));
+    auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder));
     co_await std::move(keeping);
 }
 
@@ -433,7 +428,7 @@ QCoro::Task<> CatalogRepository::sendVariantAddedToBackend(PendingOperation oper
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
         return _enregistrerLesDeclinaisons(shopId, QJsonArray { objetDuServeur(data) });
     };
-    auto keeping = garderLaReponse(etiquette(operation), std::move(garder));
+    auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder));
     co_await std::move(keeping);
 }
 

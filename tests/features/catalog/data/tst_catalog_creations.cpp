@@ -17,7 +17,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
+namespace tst_catalog_creations {
 
 namespace {
 
@@ -619,4 +619,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCatalogCreations)
+
+} // namespace tst_catalog_creations
+
 #include "tst_catalog_creations.moc"

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_new_expense_screen {
+
 namespace {
 
 Shop shop1()
@@ -115,4 +117,7 @@ private slots:
 };
 
 QUARNET_TEST(TestNewExpenseScreen)
+
+} // namespace tst_new_expense_screen
+
 #include "tst_new_expense_screen.moc"

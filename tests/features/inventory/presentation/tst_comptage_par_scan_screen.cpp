@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_comptage_par_scan_screen {
+
 namespace {
 
 using stock_screens::boutique;
@@ -164,4 +166,7 @@ private slots:
 };
 
 QUARNET_TEST(TestComptageParScanScreen)
+
+} // namespace tst_comptage_par_scan_screen
+
 #include "tst_comptage_par_scan_screen.moc"

@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_guided_inventory_screen {
+
 namespace {
 
 using stock_screens::boutique;
@@ -359,4 +361,7 @@ private slots:
 };
 
 QUARNET_TEST(TestGuidedInventoryScreen)
+
+} // namespace tst_guided_inventory_screen
+
 #include "tst_guided_inventory_screen.moc"

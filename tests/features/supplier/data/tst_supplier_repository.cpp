@@ -4,9 +4,9 @@
 #include "supplier_fixture.h"
 #include "test_registry.h"
 
-using namespace supplier_fixture;
+namespace tst_supplier_repository {
 
-Q_DECLARE_METATYPE(FakeResponse)
+using namespace supplier_fixture;
 
 namespace {
 
@@ -344,4 +344,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSupplierRepository)
+
+} // namespace tst_supplier_repository
+
 #include "tst_supplier_repository.moc"
