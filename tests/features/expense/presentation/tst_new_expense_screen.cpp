@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/local_db/local_database.h"
 #include "core/sharing/picked_image.h"
 #include "core/sync/sync_queue_service.h"
@@ -24,16 +25,6 @@
 namespace tst_new_expense_screen {
 
 namespace {
-
-Shop shop1()
-{
-    Shop s;
-    s.id = "shop-1";
-    s.organizationId = "org-1";
-    s.name = "Boutique";
-    s.currency = "XAF";
-    return s;
-}
 
 QByteArray jpeg(int width, int height)
 {
@@ -98,7 +89,7 @@ private slots:
         file.close();
         dialogs.answerImageWith(file.fileName());
         ScreenHarness harness;
-        auto* screen = new NewExpenseScreen(f.t.container, shop1());
+        auto* screen = new NewExpenseScreen(f.t.container, boutiqueDeTest());
         harness.show(screen);
 
         QVERIFY(harness.clickAndWait("depense-ajouter-photo", screen, &NewExpenseScreen::photoChangee));
