@@ -10,7 +10,6 @@ Q_DECLARE_METATYPE(SortDeLOperation)
 
 namespace tst_network_failure {
 
-
 namespace {
 
 std::exception_ptr answered(int status, QJsonValue body = QJsonObject {})
