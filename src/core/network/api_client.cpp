@@ -49,12 +49,10 @@ public:
             else if (m_phase == Phase::Waiting || m_phase == Phase::Connecting || m_phase == Phase::Unobserved)
                 arm(Phase::Connecting, m_timeouts.connectMs);
         });
-#if QT_CONFIG(ssl)
         connect(reply, &QNetworkReply::encrypted, this, [this, emptyBody] {
             if (emptyBody && m_phase == Phase::Connecting)
                 startReceiving();
         });
-#endif
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
             if (sent > 0 && (m_phase == Phase::Waiting || m_phase == Phase::Connecting))
                 startSending();
@@ -77,15 +75,9 @@ public:
         connect(reply, &QNetworkReply::finished, this, [this] { m_timer.stop(); });
     }
 
-    const QString& expiredReason() const
-    {
-        return m_reason;
-    }
+    const QString& expiredReason() const { return m_reason; }
     // The answer outgrew its bound: the rest was not read.
-    bool tooLarge() const
-    {
-        return m_tooLarge;
-    }
+    bool tooLarge() const { return m_tooLarge; }
 
 private:
     enum class Phase { Waiting, Connecting, Sending, Unobserved, Receiving };
@@ -106,10 +98,7 @@ private:
             arm(Phase::Sending, 0);
     }
     // Also re-armed on every piece of the answer: the receive time-out is an idle time-out.
-    void startReceiving()
-    {
-        arm(Phase::Receiving, m_timeouts.receiveMs);
-    }
+    void startReceiving() { arm(Phase::Receiving, m_timeouts.receiveMs); }
     void refuseTooLarge()
     {
         if (m_tooLarge)
