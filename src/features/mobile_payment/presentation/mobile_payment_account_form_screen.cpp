@@ -211,11 +211,16 @@ QCoro::Task<> MobilePaymentAccountFormScreen::pickImage()
     }
     if (!self)
         co_return;
-    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, typeFromName, kQrWidth, kQrQuality);
-    const PickedImage reduced = co_await std::move(reducing);
+    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, kQrWidth, kQrQuality);
+    const std::optional<PickedImage> reduced = co_await std::move(reducing);
     if (!self)
         co_return;
-    choisirImage(reduced.bytes, reduced.contentType.value_or(typeFromName));
+    if (!reduced) {
+        m_error->setText(refusDeLImage());
+        m_error->show();
+        co_return;
+    }
+    choisirImage(reduced->bytes, reduced->contentType.value_or(typeFromName));
 }
 
 void MobilePaymentAccountFormScreen::removeQr()
