@@ -189,6 +189,8 @@ private:
     QCoro::Task<> sendVariantsDeclaredToBackend(PendingOperation operation);
     QCoro::Task<> sendVariantAddedToBackend(PendingOperation operation);
     QCoro::Task<> ecrireLeProduitDuServeur(Product product);
+    // After a 2xx: the server's product kept, or the device's one marked accepted when the answer is unreadable.
+    QCoro::Task<> garderLeProduitCree(PendingOperation operation, QJsonValue produit);
     QCoro::Task<> _enregistrerLesDeclinaisons(QString shopId, QJsonArray variants);
     QCoro::Task<> _savePartsLocally(QString shopId, QString productId, QList<ProductPart> parts);
     QCoro::Task<bool> _gestesDeStockPartis(QString shopId, QString productId);

@@ -1259,3 +1259,5 @@ QWidget* GuidedInventoryScreen::ligneDeProduit(const Product& p)
     row->body()->addLayout(layout);
     return row;
 }
+
+#include "moc_guided_inventory_screen.cpp"

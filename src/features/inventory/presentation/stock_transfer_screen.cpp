@@ -11,9 +11,9 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/domain/quantite_en_colis.h"
 #include "features/catalog/domain/units_of_measure.h"
+#include "features/catalog/presentation/product_picker.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/stock_movement_dialogs.h"
-#include "features/catalog/presentation/product_picker.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/colonne_de_formulaire.h"
@@ -378,3 +378,5 @@ void StockTransferScreen::render()
     m_body = scroll;
     m_bodyLayout->addWidget(m_body);
 }
+
+#include "moc_stock_transfer_screen.cpp"

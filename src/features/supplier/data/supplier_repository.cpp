@@ -6,6 +6,7 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/reponse_acceptee.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -453,25 +454,29 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
 
     auto sending = m_api.send(request);
     const ApiResponse response = co_await std::move(sending);
-    const QJsonObject answer = objetDe(response.data);
-    SqlRow row;
-    QString table;
-    switch (sorte) {
-    case Sorte::fournisseur:
-        table = suppliersTable;
-        row = Supplier::fromJson(answer).toRow();
-        break;
-    case Sorte::commande:
-        table = ordersTable;
-        row = SupplierOrder::fromJson(answer).toRow();
-        break;
-    case Sorte::facture:
-        table = invoicesTable;
-        row = SupplierInvoice::fromJson(answer).toRow();
-        break;
-    }
-    auto storing = stocker(table, row);
-    co_await std::move(storing);
+    std::function<QCoro::Task<>()> garder = [this, sorte, data = response.data]() -> QCoro::Task<> {
+        const QJsonObject answer = objetDe(data);
+        SqlRow row;
+        QString table;
+        switch (sorte) {
+        case Sorte::fournisseur:
+            table = suppliersTable;
+            row = Supplier::fromJson(answer).toRow();
+            break;
+        case Sorte::commande:
+            table = ordersTable;
+            row = SupplierOrder::fromJson(answer).toRow();
+            break;
+        case Sorte::facture:
+            table = invoicesTable;
+            row = SupplierInvoice::fromJson(answer).toRow();
+            break;
+        }
+        auto storing = stocker(table, row);
+        co_await std::move(storing);
+    };
+    auto keeping = garderLaReponse(QStringLiteral("Fournisseurs (") + type + QLatin1Char(')'), garder);
+    co_await std::move(keeping);
 }
 
 // ----- Unsent summaries and retries
