@@ -132,8 +132,7 @@ SqlRow PendingOperation::toRow() const
         stored.insert(authorKey, *recordedBy);
     if (recordedByRole)
         stored.insert(authorRoleKey, *recordedByRole);
-    row.insert(
-        QStringLiteral("payload_json"), QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+    row.insert(QStringLiteral("payload_json"), QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
     row.insert(QStringLiteral("created_at"), localIsoText(createdAt));
     row.insert(QStringLiteral("synced_at"), nullable(syncedAt));
     row.insert(QStringLiteral("attempt_count"), attemptCount);

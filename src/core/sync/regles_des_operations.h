@@ -20,7 +20,7 @@ struct RegleDOperation
     bool travailDuPersonnel = false;
     // The payload field naming the user the operation was recorded for, read as its author when the device
     // did not keep one (an operation queued before it kept authors).
-    QString champDeLAuteur;
+    QString champDeLAuteur {}; // initialised: the rules that leave it out are declared without a warning
 };
 
 // The rules of every queued operation type. One set for the process, like the table every queue reads:
