@@ -1,0 +1,98 @@
+#include "core/network/ecriture_serveur.h"
+
+#include "core/errors/app_errors.h"
+
+#include <QCborValue>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+void ecrireTexte(const QString& texte, QString& sortie)
+{
+    static const QString echappes = QStringLiteral("\"\\\b\f\n\r\t");
+    static const char lettres[] = "\"\\bfnrt";
+    sortie += QLatin1Char('"');
+    for (const QChar c : texte) {
+        const qsizetype k = echappes.indexOf(c);
+        if (k >= 0) {
+            sortie += QLatin1Char('\\');
+            sortie += QLatin1Char(lettres[k]);
+        } else if (c.unicode() < 0x20) {
+            sortie += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            sortie += c;
+        }
+    }
+    sortie += QLatin1Char('"');
+}
+
+void ecrire(const QJsonValue& valeur, QString& sortie)
+{
+    switch (valeur.type()) {
+    case QJsonValue::Bool:
+        sortie += valeur.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    case QJsonValue::Double: {
+        // Qt keeps apart a number read or given as an integer and one given as a real.
+        const QCborValue nombre = QCborValue::fromJsonValue(valeur);
+        sortie += nombre.isInteger() ? QString::number(nombre.toInteger()) : texteDecimal(valeur.toDouble());
+        break;
+    }
+    case QJsonValue::String:
+        ecrireTexte(valeur.toString(), sortie);
+        break;
+    case QJsonValue::Array: {
+        sortie += QLatin1Char('[');
+        bool premier = true;
+        for (const QJsonValue& element : valeur.toArray()) {
+            if (!premier)
+                sortie += QLatin1Char(',');
+            premier = false;
+            ecrire(element, sortie);
+        }
+        sortie += QLatin1Char(']');
+        break;
+    }
+    case QJsonValue::Object: {
+        sortie += QLatin1Char('{');
+        const QJsonObject objet = valeur.toObject();
+        bool premier = true;
+        for (auto it = objet.constBegin(); it != objet.constEnd(); ++it) {
+            if (!premier)
+                sortie += QLatin1Char(',');
+            premier = false;
+            ecrireTexte(it.key(), sortie);
+            sortie += QLatin1Char(':');
+            ecrire(it.value(), sortie);
+        }
+        sortie += QLatin1Char('}');
+        break;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        sortie += QStringLiteral("null");
+        break;
+    }
+}
+
+} // namespace
+
+QString texteDecimal(double valeur)
+{
+    if (!std::isfinite(valeur))
+        throw ArgumentError(QStringLiteral("Un nombre illisible ne peut pas être envoyé au serveur."));
+    QString texte = QString::number(valeur, 'f', QLocale::FloatingPointShortest);
+    if (!texte.contains(QLatin1Char('.')))
+        texte += QStringLiteral(".0");
+    return texte;
+}
+
+QByteArray jsonCompact(const QJsonValue& valeur)
+{
+    QString sortie;
+    ecrire(valeur, sortie);
+    return sortie.toUtf8();
+}
