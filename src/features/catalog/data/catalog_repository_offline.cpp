@@ -5,6 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
+#include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository_detail.h"
@@ -316,7 +317,7 @@ QCoro::Task<> CatalogRepository::_appliquerLeResultatGroupe(PendingOperation ope
     const int code = entier ? static_cast<int>(status.toDouble()) : 500;
     const QJsonValue produit = resultat.value(QStringLiteral("product"));
     if (entier && code >= 200 && code <= 299 && produit.isObject()) {
-        auto writing = ecrireLeProduitDuServeur(Product::fromJson(produit.toObject()));
+        auto writing = ecrireLeProduitDuServeur(Product::fromJson(produit.toObject()), operation);
         co_await std::move(writing);
         co_return;
     }
@@ -324,12 +325,17 @@ QCoro::Task<> CatalogRepository::_appliquerLeResultatGroupe(PendingOperation ope
         QJsonObject { { QStringLiteral("message"), resultat.value(QStringLiteral("message")) } });
 }
 
-QCoro::Task<> CatalogRepository::ecrireLeProduitDuServeur(Product product)
+QCoro::Task<> CatalogRepository::ecrireLeProduitDuServeur(Product product, std::optional<PendingOperation> creation)
 {
     QVariantMap row = product.toRow();
     row.insert(QStringLiteral("pending_sync"), 0);
     LocalDatabase* db = co_await m_database.database();
-    auto writing = db->insert(kProducts, row, ConflictRule::Replace);
+    auto writing = db->transaction([row, creation, serverId = product.id](SqlExecutor& sql) {
+        if (creation)
+            remplacerLIdentifiant(sql, SorteDEnregistrement::produit,
+                creation->payload.value(QStringLiteral("id")).toString(), serverId, creation->id);
+        sql.insert(kProducts, row, ConflictRule::Replace);
+    });
     co_await std::move(writing);
 }
 
@@ -337,7 +343,7 @@ QCoro::Task<> CatalogRepository::sendCreationToBackend(PendingOperation operatio
 {
     auto posting = m_api.post(shopPath(operation.shopId, QStringLiteral("/products")), QJsonValue(operation.payload));
     const ApiResponse reponse = co_await std::move(posting);
-    auto writing = ecrireLeProduitDuServeur(Product::fromJson(objetDuServeur(reponse.data)));
+    auto writing = ecrireLeProduitDuServeur(Product::fromJson(objetDuServeur(reponse.data)), operation);
     co_await std::move(writing);
 }
 

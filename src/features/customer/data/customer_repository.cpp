@@ -6,6 +6,7 @@
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
+#include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
 #include "features/customer/domain/pending_repayments.h"
 
@@ -288,12 +289,12 @@ QCoro::Task<> CustomerRepository::sendCreationToBackend(PendingOperation operati
     const QVariantMap row = serverRow(created);
     auto opening = db();
     LocalDatabase* database = co_await std::move(opening);
-    // A server that gave its own id replaces the device row: the customer must not be listed twice.
-    auto writing = database->transaction([row, deviceId, createdId = created.id](SqlExecutor& sql) {
-        if (!deviceId.isEmpty() && deviceId != createdId)
-            sql.remove(customersTable, QStringLiteral("id = ? AND pending_sync = 1"), { deviceId });
-        sql.insert(customersTable, row, ConflictRule::Replace);
-    });
+    // A server that gave its own id: what was queued or kept for the device's id follows the customer.
+    auto writing
+        = database->transaction([row, deviceId, createdId = created.id, operationId = operation.id](SqlExecutor& sql) {
+              remplacerLIdentifiant(sql, SorteDEnregistrement::client, deviceId, createdId, operationId);
+              sql.insert(customersTable, row, ConflictRule::Replace);
+          });
     co_await std::move(writing);
 }
 
