@@ -4,6 +4,7 @@
 #include "features/catalog/domain/import_rows.h"
 #include "features/catalog/domain/panneaux_rayon_pdf.h"
 #include "features/catalog/domain/product_import.h"
+#include "features/catalog/domain/xlsx_reader.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -76,6 +77,28 @@ void BM_RowsCheckedAlone(benchmark::State& state)
         = benchmark::Counter(5000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RowsCheckedAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A few hundred kilobytes that inflate past the reader's bound: the time until the refusal.
+void BM_InflationBombRefused(benchmark::State& state)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    QuaZipFile file(&zip);
+    file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet1.xml")));
+    file.write(QByteArray(maxInflatedWorkbookBytes + 1024, ' '));
+    file.close();
+    zip.close();
+    for (auto _ : state) {
+        try {
+            lireClasseurXlsx(bytes);
+        } catch (const std::exception&) {
+        }
+    }
+    state.counters["archive_bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_InflationBombRefused)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ThreeThousandLabels(benchmark::State& state)
 {

@@ -2,7 +2,7 @@
 add_library(quarnet_common INTERFACE)
 target_compile_features(quarnet_common INTERFACE cxx_std_20)
 target_compile_options(quarnet_common INTERFACE
-  -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-fcoroutines>)
+  -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-fcoroutines -Wno-subobject-linkage>)
 target_compile_definitions(quarnet_common INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_USE_QSTRINGBUILDER

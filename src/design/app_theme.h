@@ -52,6 +52,7 @@ inline const QColor offlineBackground { 0xFFF3E0 };
 inline const QColor lightGreen { 0xEDF3EE };
 inline const QColor filterBlue { 0x1565C0 };
 inline const QColor filterBlueBackground { 0xE3F2FD };
+inline const QColor success { 0x2E7D32 };
 } // namespace AppColors
 
 // The application's one light theme: palette, style sheet and font.

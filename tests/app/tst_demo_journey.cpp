@@ -57,6 +57,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+namespace tst_demo_journey {
+
 namespace {
 
 // The application as it starts, against the demo API, on a database and keychain that outlive a restart.
@@ -1090,4 +1092,7 @@ private slots:
 };
 
 QUARNET_TEST(TestDemoJourney)
+
+} // namespace tst_demo_journey
+
 #include "tst_demo_journey.moc"

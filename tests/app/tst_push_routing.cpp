@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_push_routing {
+
 class TestPushRouting : public QObject
 {
     Q_OBJECT
@@ -65,4 +67,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestPushRouting)
+
+} // namespace tst_push_routing
+
 #include "tst_push_routing.moc"

@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_quarnet_app {
+
 namespace {
 
 struct Fixture
@@ -151,4 +153,7 @@ private slots:
 };
 
 QUARNET_TEST(TestQuarnetApp)
+
+} // namespace tst_quarnet_app
+
 #include "tst_quarnet_app.moc"

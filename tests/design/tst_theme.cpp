@@ -8,6 +8,8 @@
 #include <QFontInfo>
 #include <QTest>
 
+namespace tst_theme {
+
 class TestTheme : public QObject
 {
     Q_OBJECT
@@ -58,4 +60,7 @@ private slots:
 };
 
 QUARNET_TEST(TestTheme)
+
+} // namespace tst_theme
+
 #include "tst_theme.moc"

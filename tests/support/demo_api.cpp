@@ -3,7 +3,6 @@
 #include "demo/demo_advice.h"
 #include "demo/demo_cash_forecast.h"
 #include "demo/demo_catalog.h"
-#include "demo/demo_suggestions.h"
 #include "demo/demo_conges.h"
 #include "demo/demo_customer.h"
 #include "demo/demo_dashboard.h"
@@ -18,6 +17,7 @@
 #include "demo/demo_sales.h"
 #include "demo/demo_savings.h"
 #include "demo/demo_staff.h"
+#include "demo/demo_suggestions.h"
 #include "demo/demo_supplier.h"
 #include "demo/demo_till.h"
 
@@ -47,7 +47,7 @@ QJsonObject shop(const QString& id, const QString& name, bool closed = false)
     };
 }
 
-QString segment(const QString& path, int index)
+QString segmentApi(const QString& path, int index)
 {
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).value(index);
 }
@@ -187,8 +187,8 @@ FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)
     if (!authorised(request))
         return message(401, QStringLiteral("Session expirée."));
     // /api/shops/{shop}/categories[/{category}]
-    const QString shopId = segment(request.path, 2);
-    if (segment(request.path, 3) != QLatin1String("categories"))
+    const QString shopId = segmentApi(request.path, 2);
+    if (segmentApi(request.path, 3) != QLatin1String("categories"))
         return message(404, QStringLiteral("Introuvable"));
     if (!m_categories.contains(shopId)) {
         QJsonArray categories;
@@ -200,7 +200,7 @@ FakeResponse DemoApi::categoriesRoute(const RecordedRequest& request)
         m_categories.insert(shopId, categories);
     }
     QJsonArray& categories = m_categories[shopId];
-    const QString categoryId = segment(request.path, 4);
+    const QString categoryId = segmentApi(request.path, 4);
     const QJsonObject body = request.json().toObject();
     if (request.method == QLatin1String("GET"))
         return FakeResponse::json(categories);
@@ -269,8 +269,8 @@ FakeResponse DemoApi::userRoute(const RecordedRequest& request)
     if (!authorised(request))
         return message(401, QStringLiteral("Session expirée."));
     // /api/organizations/{org}/users/{user}[/role|/deactivate|/reactivate|/shops[/{shop}]|/reset-password|...]
-    const QString userId = segment(request.path, 4);
-    const QString tail = segment(request.path, 5);
+    const QString userId = segmentApi(request.path, 4);
+    const QString tail = segmentApi(request.path, 5);
     const QJsonObject body = request.json().toObject();
     for (int i = 0; i < m_users.size(); ++i) {
         QJsonObject user = m_users[i].toObject();
@@ -292,8 +292,8 @@ FakeResponse DemoApi::userRoute(const RecordedRequest& request)
                                                          : QStringLiteral("USER_DEACTIVATED");
         } else if (tail == QLatin1String("shops")) {
             QJsonArray shops = user.value("shopIds").toArray();
-            const QString shopId
-                = request.method == QLatin1String("POST") ? body.value("shopId").toString() : segment(request.path, 6);
+            const QString shopId = request.method == QLatin1String("POST") ? body.value("shopId").toString()
+                                                                           : segmentApi(request.path, 6);
             if (request.method == QLatin1String("POST")) {
                 if (!shops.contains(shopId))
                     shops.append(shopId);
@@ -438,8 +438,8 @@ FakeResponse DemoApi::shopRoute(const RecordedRequest& request)
     if (!authorised(request))
         return message(401, QStringLiteral("Session expirée."));
     // /api/organizations/{org}/shops/{shop}[/closure|/receipt-settings|/sale-windows]
-    const QString shopId = segment(request.path, 4);
-    const QString tail = segment(request.path, 5);
+    const QString shopId = segmentApi(request.path, 4);
+    const QString tail = segmentApi(request.path, 5);
     for (int i = 0; i < m_shops.size(); ++i) {
         QJsonObject current = m_shops[i].toObject();
         if (current.value("id").toString() != shopId)

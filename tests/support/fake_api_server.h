@@ -35,6 +35,7 @@ struct FakeResponse
     // (or, with `stall`, stays open and silent).
     FakeResponse cut(int sentBytes, bool stall = false) const;
 };
+Q_DECLARE_METATYPE(FakeResponse)
 
 // A request as the fake server received it.
 struct RecordedRequest

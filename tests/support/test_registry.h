@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTest>
+#include "test_waits.h"
 
 // The test classes of one area are compiled into one program; each class registers itself here and
 // the program runs the one it is asked for, so that every class keeps its own process and report.
@@ -22,11 +22,11 @@ QList<const Entry*> all();
 } // namespace test_registry
 
 #define QUARNET_REGISTER_TEST(Class, widgets)                                                                          \
-    [[maybe_unused]] static const bool registered##Class = test_registry::add(                                        \
-        { #Class, widgets, [](int argc, char** argv) {                                                                 \
-             Class test;                                                                                               \
-             return QTest::qExec(&test, argc, argv);                                                                   \
-         } });
+    [[maybe_unused]] static const bool registered##Class                                                               \
+        = test_registry::add({ #Class, widgets, [](int argc, char** argv) {                                            \
+                                  Class test;                                                                          \
+                                  return QTest::qExec(&test, argc, argv);                                              \
+                              } });
 
 // A test class run inside a QApplication, as QTEST_MAIN would.
 #define QUARNET_TEST(Class) QUARNET_REGISTER_TEST(Class, true)

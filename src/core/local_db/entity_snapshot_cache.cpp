@@ -7,7 +7,7 @@
 #include <QJsonParseError>
 
 namespace {
-const QString table = QStringLiteral("entity_snapshot_cache");
+const QString tableEntitySnapshotCache = QStringLiteral("entity_snapshot_cache");
 }
 
 EntitySnapshotCache::EntitySnapshotCache(DatabaseHelper& database, Clock& clock)
@@ -28,7 +28,7 @@ QCoro::Task<> EntitySnapshotCache::save(QString key, QJsonObject payload)
     row.insert(QStringLiteral("cache_key"), key);
     row.insert(QStringLiteral("payload_json"), text);
     row.insert(QStringLiteral("synced_at"), localIsoText(m_clock->now()));
-    co_await db->insert(table, row, ConflictRule::Replace);
+    co_await db->insert(tableEntitySnapshotCache, row, ConflictRule::Replace);
 }
 
 QCoro::Task<std::optional<CachedSnapshot>> EntitySnapshotCache::read(QString key)
@@ -38,7 +38,7 @@ QCoro::Task<std::optional<CachedSnapshot>> EntitySnapshotCache::read(QString key
     options.where = QStringLiteral("cache_key = ?");
     options.whereArgs = { key };
     options.limit = 1;
-    const SqlRows rows = co_await db->query(table, options);
+    const SqlRows rows = co_await db->query(tableEntitySnapshotCache, options);
     if (rows.isEmpty())
         co_return std::nullopt;
     const SqlRow& row = rows.first();
@@ -56,7 +56,7 @@ QCoro::Task<> EntitySnapshotCache::remove(QString key)
 {
     LocalDatabase* db = co_await m_database->database();
     const QVariantList arguments { key };
-    co_await db->remove(table, QStringLiteral("cache_key = ?"), arguments);
+    co_await db->remove(tableEntitySnapshotCache, QStringLiteral("cache_key = ?"), arguments);
 }
 
 QCoro::Task<> EntitySnapshotCache::oublier(QString key)
@@ -73,5 +73,5 @@ QCoro::Task<> EntitySnapshotCache::removeByPrefix(QString prefix)
 {
     LocalDatabase* db = co_await m_database->database();
     const QVariantList arguments { prefix.size(), prefix };
-    co_await db->remove(table, QStringLiteral("substr(cache_key, 1, ?) = ?"), arguments);
+    co_await db->remove(tableEntitySnapshotCache, QStringLiteral("substr(cache_key, 1, ?) = ?"), arguments);
 }

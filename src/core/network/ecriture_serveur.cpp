@@ -10,7 +10,7 @@
 
 namespace {
 
-void ecrireTexte(const QString& texte, QString& sortie)
+void ecrireTexteJson(const QString& texte, QString& sortie)
 {
     static const QString echappes = QStringLiteral("\"\\\b\f\n\r\t");
     static const char lettres[] = "\"\\bfnrt";
@@ -29,7 +29,7 @@ void ecrireTexte(const QString& texte, QString& sortie)
     sortie += QLatin1Char('"');
 }
 
-void ecrire(const QJsonValue& valeur, QString& sortie)
+void ecrireValeurJson(const QJsonValue& valeur, QString& sortie)
 {
     switch (valeur.type()) {
     case QJsonValue::Bool:
@@ -42,7 +42,7 @@ void ecrire(const QJsonValue& valeur, QString& sortie)
         break;
     }
     case QJsonValue::String:
-        ecrireTexte(valeur.toString(), sortie);
+        ecrireTexteJson(valeur.toString(), sortie);
         break;
     case QJsonValue::Array: {
         sortie += QLatin1Char('[');
@@ -51,7 +51,7 @@ void ecrire(const QJsonValue& valeur, QString& sortie)
             if (!premier)
                 sortie += QLatin1Char(',');
             premier = false;
-            ecrire(element, sortie);
+            ecrireValeurJson(element, sortie);
         }
         sortie += QLatin1Char(']');
         break;
@@ -64,9 +64,9 @@ void ecrire(const QJsonValue& valeur, QString& sortie)
             if (!premier)
                 sortie += QLatin1Char(',');
             premier = false;
-            ecrireTexte(it.key(), sortie);
+            ecrireTexteJson(it.key(), sortie);
             sortie += QLatin1Char(':');
-            ecrire(it.value(), sortie);
+            ecrireValeurJson(it.value(), sortie);
         }
         sortie += QLatin1Char('}');
         break;
@@ -93,6 +93,6 @@ QString texteDecimal(double valeur)
 QByteArray jsonCompact(const QJsonValue& valeur)
 {
     QString sortie;
-    ecrire(valeur, sortie);
+    ecrireValeurJson(valeur, sortie);
     return sortie.toUtf8();
 }

@@ -80,7 +80,7 @@ std::optional<Police> lireLaPolice(const QByteArray& octets)
     return police;
 }
 
-Table* table(Police& police, const char* etiquette)
+Table* tableDePolices(Police& police, const char* etiquette)
 {
     for (Table& t : police.tables)
         if (t.etiquette == etiquette)
@@ -98,7 +98,7 @@ QByteArray ecrireLaPolice(Police police)
         puissance *= 2;
         ++selecteur;
     }
-    if (Table* head = table(police, "head"); head && head->octets.size() >= 12)
+    if (Table* head = tableDePolices(police, "head"); head && head->octets.size() >= 12)
         head->octets.replace(8, 4, QByteArray(4, '\0'));
 
     QByteArray resultat;
@@ -150,7 +150,7 @@ QByteArray encoder(const Entree& entree, const QString& texte)
 QByteArray renommerLaFamille(const QByteArray& octets, const QString& famille)
 {
     std::optional<Police> police = lireLaPolice(octets);
-    Table* name = police ? table(*police, "name") : nullptr;
+    Table* name = police ? tableDePolices(*police, "name") : nullptr;
     if (!name)
         return {};
     const QByteArray& donnees = name->octets;

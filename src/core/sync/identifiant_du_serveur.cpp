@@ -10,7 +10,7 @@
 namespace {
 
 // A local column that names a record of one kind: its identifier alone, or inside a JSON text.
-struct Reference
+struct ColonneDeReference
 {
     QString table;
     QString colonne;
@@ -19,7 +19,7 @@ struct Reference
 
 // The record's own key comes first: re-pointed like any reference, it keeps its local columns until
 // the server's row replaces it.
-QList<Reference> referencesDe(SorteDEnregistrement sorte)
+QList<ColonneDeReference> referencesDe(SorteDEnregistrement sorte)
 {
     switch (sorte) {
     case SorteDEnregistrement::client:
@@ -114,7 +114,7 @@ void remplacerLIdentifiant(SqlExecutor& sql, SorteDEnregistrement sorte, const Q
     sql.transaction([&] {
         repointerLeJson(sql, QStringLiteral("pending_operations"), QStringLiteral("payload_json"),
             QStringLiteral(" AND synced_at IS NULL AND id <> ?"), { saufOperation }, ancien, nouveau);
-        for (const Reference& reference : referencesDe(sorte)) {
+        for (const ColonneDeReference& reference : referencesDe(sorte)) {
             if (reference.json) {
                 repointerLeJson(sql, reference.table, reference.colonne, QString(), {}, ancien, nouveau);
                 continue;

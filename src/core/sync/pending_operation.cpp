@@ -9,7 +9,7 @@
 
 namespace {
 
-std::optional<QString> optionalText(const SqlRow& row, const QString& column)
+std::optional<QString> optionalTextOf(const SqlRow& row, const QString& column)
 {
     const QVariant value = row.value(column);
     if (value.isNull())
@@ -19,7 +19,7 @@ std::optional<QString> optionalText(const SqlRow& row, const QString& column)
 
 std::optional<QDateTime> optionalInstant(const SqlRow& row, const QString& column)
 {
-    const std::optional<QString> text = optionalText(row, column);
+    const std::optional<QString> text = optionalTextOf(row, column);
     return text ? parseIsoInstant(*text) : std::nullopt;
 }
 
@@ -77,9 +77,9 @@ PendingOperation PendingOperation::fromRow(const SqlRow& row)
 
     operation.syncedAt = optionalInstant(row, QStringLiteral("synced_at"));
     operation.attemptCount = row.value(QStringLiteral("attempt_count")).toInt();
-    operation.lastError = optionalText(row, QStringLiteral("last_error"));
+    operation.lastError = optionalTextOf(row, QStringLiteral("last_error"));
     operation.lastAttemptAt = optionalInstant(row, QStringLiteral("last_attempt_at"));
-    const std::optional<QString> failureClass = optionalText(row, QStringLiteral("failure_class"));
+    const std::optional<QString> failureClass = optionalTextOf(row, QStringLiteral("failure_class"));
     operation.failureClass = failureClass ? sorteDepuisNom(*failureClass) : std::nullopt;
     return operation;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString table = QStringLiteral("pending_operations");
+const QString queueTable = QStringLiteral("pending_operations");
 const QString stillRetried = QStringLiteral("(failure_class IS NULL OR failure_class <> ? OR attempt_count < ?)");
 
 std::optional<QDateTime> g_dernierEnvoiReussi;
@@ -81,7 +81,7 @@ QCoro::Task<PendingOperation> SyncQueueService::enqueue(QString operationType, Q
     const PendingOperation operation = newOperation(std::move(operationType), std::move(payload), std::move(shopId));
     LocalDatabase* db = co_await m_database->database();
     const SqlRow row = operation.toRow();
-    co_await db->insert(table, row);
+    co_await db->insert(queueTable, row);
     co_return operation;
 }
 
@@ -89,7 +89,7 @@ PendingOperation SyncQueueService::enqueue(
     SqlExecutor& transaction, QString operationType, QJsonObject payload, QString shopId)
 {
     const PendingOperation operation = newOperation(std::move(operationType), std::move(payload), std::move(shopId));
-    transaction.insert(table, operation.toRow());
+    transaction.insert(queueTable, operation.toRow());
     return operation;
 }
 
@@ -104,7 +104,7 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::select(
     options.whereArgs = arguments;
     // Operations made in the same instant keep the order they were queued in.
     options.orderBy = QStringLiteral("created_at ASC, rowid ASC");
-    const SqlRows rows = co_await db->query(table, options);
+    const SqlRows rows = co_await db->query(queueTable, options);
     QList<PendingOperation> operations;
     operations.reserve(rows.size());
     for (const SqlRow& row : rows) {
@@ -177,7 +177,7 @@ QCoro::Task<> SyncQueueService::store(PendingOperation operation)
     SqlRow row = operation.toRow();
     for (const char* unchanged : { "shop_id", "operation_type", "payload_json", "created_at" })
         row.remove(QLatin1String(unchanged));
-    co_await db->update(table, row, QStringLiteral("id = ?"), arguments);
+    co_await db->update(queueTable, row, QStringLiteral("id = ?"), arguments);
 }
 
 QCoro::Task<std::optional<PendingOperation>> SyncQueueService::stillUnsent(QString id)
@@ -186,7 +186,7 @@ QCoro::Task<std::optional<PendingOperation>> SyncQueueService::stillUnsent(QStri
     QueryOptions options;
     options.where = QStringLiteral("id = ? AND synced_at IS NULL");
     options.whereArgs = { id };
-    const SqlRows rows = co_await db->query(table, options);
+    const SqlRows rows = co_await db->query(queueTable, options);
     std::optional<PendingOperation> current;
     try {
         if (!rows.isEmpty())
@@ -271,7 +271,7 @@ QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
     reset.insert(QStringLiteral("last_error"), QVariant());
     reset.insert(QStringLiteral("failure_class"), QVariant());
     LocalDatabase* db = co_await m_database->database();
-    co_await db->update(table, reset, where, arguments);
+    co_await db->update(queueTable, reset, where, arguments);
 }
 
 QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
@@ -283,5 +283,5 @@ QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
     if (!co_await scope(&where, &arguments))
         co_return;
     LocalDatabase* db = co_await m_database->database();
-    co_await db->remove(table, where, arguments);
+    co_await db->remove(queueTable, where, arguments);
 }

@@ -22,7 +22,7 @@ int versionCodeOf(const QJsonObject& json, const QString& key)
     return int(std::trunc(value.toDouble()));
 }
 
-QString textOf(const QJsonObject& json, const QString& key, const QString& fallback)
+QString updateTextOf(const QJsonObject& json, const QString& key, const QString& fallback)
 {
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
@@ -38,9 +38,10 @@ AppUpdate AppUpdate::fromJson(const QJsonObject& json)
 {
     AppUpdate update;
     update.latestVersionCode = versionCodeOf(json, QStringLiteral("latestVersionCode"));
-    update.latestVersionName = textOf(json, QStringLiteral("latestVersionName"), QString());
+    update.latestVersionName = updateTextOf(json, QStringLiteral("latestVersionName"), QString());
     update.minimumVersionCode = versionCodeOf(json, QStringLiteral("minimumVersionCode"));
-    update.downloadUrl = textOf(json, QStringLiteral("downloadUrl"), QString::fromLatin1(AppConfig::downloadPageUrl));
+    update.downloadUrl
+        = updateTextOf(json, QStringLiteral("downloadUrl"), QString::fromLatin1(AppConfig::downloadPageUrl));
     return update;
 }
 

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString jour(QDate date)
+QString jourDateRangePicker(QDate date)
 {
     return formatDate(date);
 }
@@ -88,9 +88,10 @@ void DateRangePicker::redessiner()
             m_calendar->setDateTextFormat(d, (d == m_debut || d == last) ? bound : inside);
     }
     if (m_debut.isValid() && m_fin.isValid())
-        m_resume->setText(QStringLiteral("Du ") + jour(m_debut) + QStringLiteral(" au ") + jour(m_fin));
+        m_resume->setText(
+            QStringLiteral("Du ") + jourDateRangePicker(m_debut) + QStringLiteral(" au ") + jourDateRangePicker(m_fin));
     else if (m_debut.isValid())
-        m_resume->setText(QStringLiteral("Du ") + jour(m_debut) + QStringLiteral(" au …"));
+        m_resume->setText(QStringLiteral("Du ") + jourDateRangePicker(m_debut) + QStringLiteral(" au …"));
     else
         m_resume->setText(QStringLiteral("Choisissez le premier jour"));
     m_valider->setEnabled(plage().has_value());

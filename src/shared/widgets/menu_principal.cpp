@@ -45,7 +45,6 @@ namespace {
 const QString owner = QStringLiteral("OWNER");
 const QString shopManager = QStringLiteral("SHOP_MANAGER");
 const QString employee = QStringLiteral("EMPLOYEE");
-const QColor brandGreen { 0x3D7A5C };
 
 enum class Qui { tous, pasEmploye, proprietaire, proprietaireOuGerant, autreQueProprietaire };
 enum class Maniere { section, empilee, reglageBoutique, administration, flux };
@@ -302,7 +301,7 @@ MenuPrincipal::MenuPrincipal(ProviderContainer& container, QVariant shop, Sectio
         if (!toujours && !registre.section(d.section))
             continue;
         const bool choisie = d.section == section && d.section != SectionMenu::plus;
-        const QColor couleur = d.section == section ? brandGreen : AppColors::onSurfaceVariant;
+        const QColor couleur = d.section == section ? AppColors::primary : AppColors::onSurfaceVariant;
         auto* button = new QToolButton;
         button->setObjectName(QString::fromLatin1(d.nom));
         button->setText(QString::fromUtf8(d.libelle));

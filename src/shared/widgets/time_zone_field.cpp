@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString autre = QStringLiteral("OTHER");
+const QString autreFuseau = QStringLiteral("OTHER");
 
 QString erreurIdentifiant(const QString& text)
 {
@@ -88,17 +88,17 @@ TimeZoneField::TimeZoneField(const QString& initialIanaId, QWidget* parent)
     QList<DropdownFormField::Choice> choices;
     for (const Option& option : options())
         choices.append({ option.key, option.label });
-    choices.append({ autre, QStringLiteral("Autre…") });
+    choices.append({ autreFuseau, QStringLiteral("Autre…") });
     m_dropdown->setChoices(choices);
 
     m_identifier->setObjectName(QStringLiteral("time-zone-identifier-field"));
     m_identifier->setValidator(
-        [this](const QString& text) { return selection() == autre ? erreurIdentifiant(text) : QString(); });
+        [this](const QString& text) { return selection() == autreFuseau ? erreurIdentifiant(text) : QString(); });
     m_help->setObjectName(QStringLiteral("time-zone-help"));
     // Two lines at most.
     m_help->setMaximumHeight(m_help->fontMetrics().lineSpacing() * 2 + 2);
 
-    QString initial = autre;
+    QString initial = autreFuseau;
     for (const Option& option : options()) {
         if (option.ianaId == initialIanaId) {
             initial = option.key;
@@ -106,11 +106,11 @@ TimeZoneField::TimeZoneField(const QString& initialIanaId, QWidget* parent)
         }
     }
     m_dropdown->setValue(initial);
-    if (initial == autre)
+    if (initial == autreFuseau)
         m_identifier->setText(initialIanaId);
     connect(m_dropdown, &DropdownFormField::changed, this, &TimeZoneField::refresh);
     connect(m_dropdown, &DropdownFormField::chosen, this, [this](const QString& key) {
-        if (key == autre)
+        if (key == autreFuseau)
             m_identifier->edit()->setFocus(Qt::OtherFocusReason);
     });
     refresh();
@@ -124,7 +124,7 @@ QString TimeZoneField::selection() const
 QString TimeZoneField::value() const
 {
     const QString chosen = selection();
-    if (chosen == autre)
+    if (chosen == autreFuseau)
         return m_identifier->text().trimmed();
     for (const Option& option : options()) {
         if (option.key == chosen)
@@ -135,7 +135,7 @@ QString TimeZoneField::value() const
 
 void TimeZoneField::refresh()
 {
-    const bool other = selection() == autre;
+    const bool other = selection() == autreFuseau;
     m_identifier->setVisible(other);
     m_help->setVisible(other);
     if (!other)

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_date_format {
+
 class TestDateFormat : public QObject
 {
     Q_OBJECT
@@ -53,4 +55,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestDateFormat)
+
+} // namespace tst_date_format
+
 #include "tst_date_format.moc"

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <limits>
 
+namespace tst_money_format {
+
 class TestMoneyFormat : public QObject
 {
     Q_OBJECT
@@ -130,4 +132,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestMoneyFormat)
+
+} // namespace tst_money_format
+
 #include "tst_money_format.moc"

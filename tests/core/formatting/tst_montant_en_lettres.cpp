@@ -4,6 +4,8 @@
 #include <QTest>
 #include <limits>
 
+namespace tst_montant_en_lettres {
+
 class TestMontantEnLettres : public QObject
 {
     Q_OBJECT
@@ -113,4 +115,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestMontantEnLettres)
+
+} // namespace tst_montant_en_lettres
+
 #include "tst_montant_en_lettres.moc"

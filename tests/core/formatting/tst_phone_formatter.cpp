@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_phone_formatter {
+
 class TestPhoneFormatter : public QObject
 {
     Q_OBJECT
@@ -79,4 +81,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestPhoneFormatter)
+
+} // namespace tst_phone_formatter
+
 #include "tst_phone_formatter.moc"

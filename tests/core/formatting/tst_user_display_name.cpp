@@ -3,8 +3,12 @@
 
 #include <QTest>
 
+namespace tst_user_display_name {
+
 using OptText = std::optional<QString>;
-Q_DECLARE_METATYPE(OptText)
+} // namespace tst_user_display_name
+Q_DECLARE_METATYPE(tst_user_display_name::OptText)
+namespace tst_user_display_name {
 
 class TestUserDisplayName : public QObject
 {
@@ -64,4 +68,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestUserDisplayName)
+
+} // namespace tst_user_display_name
+
 #include "tst_user_display_name.moc"

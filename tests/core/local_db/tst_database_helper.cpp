@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_database_helper {
+
 namespace {
 
 // The persisted format: every table's columns, as a new file must hold them.
@@ -343,4 +345,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestDatabaseHelper)
+
+} // namespace tst_database_helper
+
 #include "tst_database_helper.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_local_database {
+
 namespace {
 
 const QString insertShop = "INSERT INTO shops (id, organization_id, name, currency, time_zone) VALUES (?, 'o', ?, "
@@ -149,4 +151,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestLocalDatabase)
+
+} // namespace tst_local_database
+
 #include "tst_local_database.moc"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_schema_upgrade {
+
 namespace {
 
 // The history of the file, independent of the ladder: the version at which each table appeared…
@@ -296,4 +298,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSchemaUpgrade)
+
+} // namespace tst_schema_upgrade
+
 #include "tst_schema_upgrade.moc"

@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_snapshot_cache {
+
 namespace {
 
 const QString offline = "Hors ligne : la liste des utilisateurs n’a pas encore été chargée sur ce téléphone. Ouvrez "
@@ -224,4 +226,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSnapshotCache)
+
+} // namespace tst_snapshot_cache
+
 #include "tst_snapshot_cache.moc"

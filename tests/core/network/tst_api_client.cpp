@@ -7,8 +7,9 @@
 
 #include <QJsonObject>
 
-Q_DECLARE_METATYPE(FakeResponse)
 #include <QTest>
+
+namespace tst_api_client {
 
 namespace {
 
@@ -358,4 +359,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestApiClient)
+
+} // namespace tst_api_client
+
 #include "tst_api_client.moc"

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_ecriture_serveur {
+
 namespace {
 
 const QString shop = QStringLiteral("shop-1");
@@ -126,5 +128,8 @@ private slots:
     }
 };
 
-QUARNET_TEST(TestEcritureServeur)
+QUARNET_GUILESS_TEST(TestEcritureServeur)
+
+} // namespace tst_ecriture_serveur
+
 #include "tst_ecriture_serveur.moc"

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_offline_guard {
+
 class TestOfflineGuard : public QObject
 {
     Q_OBJECT
@@ -104,4 +106,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestOfflineGuard)
+
+} // namespace tst_offline_guard
+
 #include "tst_offline_guard.moc"

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+namespace tst_pdf_charts {
+
 using namespace pdf;
 
 namespace {
@@ -200,4 +202,7 @@ private slots:
 };
 
 QUARNET_TEST(TestPdfCharts)
+
+} // namespace tst_pdf_charts
+
 #include "tst_pdf_charts.moc"

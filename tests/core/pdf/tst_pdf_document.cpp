@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QtTest>
 
+namespace tst_pdf_document {
+
 using namespace pdf;
 
 namespace {
@@ -583,4 +585,7 @@ private slots:
 };
 
 QUARNET_TEST(TestPdfDocument)
+
+} // namespace tst_pdf_document
+
 #include "tst_pdf_document.moc"

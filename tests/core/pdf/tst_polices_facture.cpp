@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace tst_polices_facture {
+
 namespace {
 
 // Any TrueType font of the system that is not Inter, to pose as another "Inter".
@@ -161,4 +163,7 @@ private slots:
 };
 
 QUARNET_TEST(TestPolicesFacture)
+
+} // namespace tst_polices_facture
+
 #include "tst_polices_facture.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_escpos_text {
+
 class TestEscPosText : public QObject
 {
     Q_OBJECT
@@ -85,4 +87,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestEscPosText)
+
+} // namespace tst_escpos_text
+
 #include "tst_escpos_text.moc"

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace tst_provider_container {
+
 namespace {
 
 struct Counted
@@ -131,4 +133,7 @@ private:
 };
 
 QUARNET_GUILESS_TEST(TestProviderContainer)
+
+} // namespace tst_provider_container
+
 #include "tst_provider_container.moc"

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_push_notification_service {
+
 namespace {
 
 struct Fixture
@@ -123,4 +125,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestPushNotificationService)
+
+} // namespace tst_push_notification_service
+
 #include "tst_push_notification_service.moc"

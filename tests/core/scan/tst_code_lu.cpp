@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_code_lu {
+
 class TestCodeLu : public QObject
 {
     Q_OBJECT
@@ -76,4 +78,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCodeLu)
+
+} // namespace tst_code_lu
+
 #include "tst_code_lu.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_detecteur_de_douchette {
+
 class TestDetecteurDeDouchette : public QObject
 {
     Q_OBJECT
@@ -105,4 +107,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestDetecteurDeDouchette)
+
+} // namespace tst_detecteur_de_douchette
+
 #include "tst_detecteur_de_douchette.moc"

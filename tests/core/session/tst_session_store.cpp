@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace tst_session_store {
+
 namespace {
 
 QJsonObject storedRecord(const InMemorySecureStore& store)
@@ -174,4 +176,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSessionStore)
+
+} // namespace tst_session_store
+
 #include "tst_session_store.moc"

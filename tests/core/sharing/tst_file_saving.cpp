@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace tst_file_saving {
+
 namespace {
 
 QByteArray contentOf(const QString& path)
@@ -105,4 +107,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestFileSaving)
+
+} // namespace tst_file_saving
+
 #include "tst_file_saving.moc"

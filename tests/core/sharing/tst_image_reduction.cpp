@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QtTest>
 
+namespace tst_image_reduction {
+
 namespace {
 
 // A photo-like picture: a gradient with a few shapes, so that JPEG quality shows in the size.
@@ -206,4 +208,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestImageReduction)
+
+} // namespace tst_image_reduction
+
 #include "tst_image_reduction.moc"

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+namespace tst_safe_file_name {
+
 class TestSafeFileName : public QObject
 {
     Q_OBJECT
@@ -63,4 +65,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSafeFileName)
+
+} // namespace tst_safe_file_name
+
 #include "tst_safe_file_name.moc"

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_cache_warmer {
+
 namespace {
 
 struct Fixture
@@ -124,4 +126,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCacheWarmer)
+
+} // namespace tst_cache_warmer
+
 #include "tst_cache_warmer.moc"

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_connectivity_sync_coordinator {
+
 namespace {
 
 struct Fixture
@@ -171,4 +173,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestConnectivitySyncCoordinator)
+
+} // namespace tst_connectivity_sync_coordinator
+
 #include "tst_connectivity_sync_coordinator.moc"

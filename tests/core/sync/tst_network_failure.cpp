@@ -8,6 +8,9 @@
 
 Q_DECLARE_METATYPE(SortDeLOperation)
 
+namespace tst_network_failure {
+
+
 namespace {
 
 std::exception_ptr answered(int status, QJsonValue body = QJsonObject {})
@@ -103,4 +106,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestNetworkFailure)
+
+} // namespace tst_network_failure
+
 #include "tst_network_failure.moc"

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <stdexcept>
 
+namespace tst_passe_unique {
+
 class TestPasseUnique : public QObject
 {
     Q_OBJECT
@@ -54,4 +56,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestPasseUnique)
+
+} // namespace tst_passe_unique
+
 #include "tst_passe_unique.moc"

@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_sync_queue_service {
+
 namespace {
 
 const QString sale = "SALE_CREATED";
@@ -509,4 +511,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSyncQueueService)
+
+} // namespace tst_sync_queue_service
+
 #include "tst_sync_queue_service.moc"

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_update_gate {
+
 namespace {
 
 struct Fixture
@@ -183,4 +185,7 @@ private slots:
 };
 
 QUARNET_TEST(TestUpdateGate)
+
+} // namespace tst_update_gate
+
 #include "tst_update_gate.moc"

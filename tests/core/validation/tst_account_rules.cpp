@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_account_rules {
+
 class TestAccountRules : public QObject
 {
     Q_OBJECT
@@ -64,4 +66,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestAccountRules)
+
+} // namespace tst_account_rules
+
 #include "tst_account_rules.moc"

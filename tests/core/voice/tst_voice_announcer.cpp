@@ -8,6 +8,8 @@
 #include <QTest>
 #include <stdexcept>
 
+namespace tst_voice_announcer {
+
 namespace {
 
 // A backend whose availability checks may throw, with a fixed list of languages.
@@ -145,4 +147,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestVoiceAnnouncer)
+
+} // namespace tst_voice_announcer
+
 #include "tst_voice_announcer.moc"

@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
+namespace tst_auth_repository {
 
 namespace {
 
@@ -437,4 +437,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestAuthRepository)
+
+} // namespace tst_auth_repository
+
 #include "tst_auth_repository.moc"

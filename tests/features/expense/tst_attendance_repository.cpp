@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_attendance_repository {
+
 namespace {
 
 QString utc(const QDateTime& local)
@@ -243,4 +245,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestAttendanceRepository)
+
+} // namespace tst_attendance_repository
+
 #include "tst_attendance_repository.moc"

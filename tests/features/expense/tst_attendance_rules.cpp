@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_attendance_rules {
+
 namespace {
 
 QJsonObject jour(const QString& id, const QString& employe, const QString& nom, const QString& debut,
@@ -203,4 +205,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestAttendanceRules)
+
+} // namespace tst_attendance_rules
+
 #include "tst_attendance_rules.moc"

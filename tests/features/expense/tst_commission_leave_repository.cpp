@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_commission_leave_repository {
+
 namespace {
 
 QJsonObject moisServeur(const QString& mois, double commission)
@@ -163,4 +165,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCommissionLeaveRepository)
+
+} // namespace tst_commission_leave_repository
+
 #include "tst_commission_leave_repository.moc"

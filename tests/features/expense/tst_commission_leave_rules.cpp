@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_commission_leave_rules {
+
 namespace {
 
 LigneCommission ligne(double rate, std::optional<double> margin, double net, double commission)
@@ -188,4 +190,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCommissionLeaveRules)
+
+} // namespace tst_commission_leave_rules
+
 #include "tst_commission_leave_rules.moc"

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_expense_repository {
+
 namespace {
 
 struct Part
@@ -235,4 +237,7 @@ private slots:
 };
 
 QUARNET_TEST(TestExpenseRepository)
+
+} // namespace tst_expense_repository
+
 #include "tst_expense_repository.moc"

@@ -16,6 +16,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace tst_payroll {
+
 namespace {
 
 QJsonObject fiche(const QString& id, const QString& status, QJsonObject content = {})
@@ -280,4 +282,7 @@ private slots:
 };
 
 QUARNET_TEST(TestPayroll)
+
+} // namespace tst_payroll
+
 #include "tst_payroll.moc"

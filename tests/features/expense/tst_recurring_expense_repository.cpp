@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_recurring_expense_repository {
+
 namespace {
 
 QJsonObject rule(const QString& id)
@@ -67,4 +69,7 @@ private slots:
 };
 
 QUARNET_TEST(TestRecurringExpenseRepository)
+
+} // namespace tst_recurring_expense_repository
+
 #include "tst_recurring_expense_repository.moc"

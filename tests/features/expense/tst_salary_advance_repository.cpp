@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_salary_advance_repository {
+
 namespace {
 
 QJsonObject avanceServeur(const QString& id, const QString& recordedAt, const QJsonValue& clientId = {})
@@ -167,4 +169,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSalaryAdvanceRepository)
+
+} // namespace tst_salary_advance_repository
+
 #include "tst_salary_advance_repository.moc"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_facture_pdf {
+
 namespace {
 
 QString compact(QString text)
@@ -139,4 +141,7 @@ private slots:
 };
 
 QUARNET_TEST(TestFacturePdf)
+
+} // namespace tst_facture_pdf
+
 #include "tst_facture_pdf.moc"

@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace tst_invoice_settings_repository {
+
 namespace {
 
 const QString settingsPath = QStringLiteral("/api/shops/shop-1/invoice-settings");
@@ -158,4 +160,7 @@ private slots:
 };
 
 QUARNET_TEST(TestInvoiceSettingsRepository)
+
+} // namespace tst_invoice_settings_repository
+
 #include "tst_invoice_settings_repository.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_taux_de_tva {
+
 class TestTauxDeTva : public QObject
 {
     Q_OBJECT
@@ -58,4 +60,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestTauxDeTva)
+
+} // namespace tst_taux_de_tva
+
 #include "tst_taux_de_tva.moc"

@@ -9,6 +9,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+Q_DECLARE_METATYPE(LegalContacts)
+
+namespace tst_legal_documents {
+
 namespace {
 
 QStringList headings(const LegalDocument& document)
@@ -40,7 +44,6 @@ const LegalContacts fullContacts { "BP 1234 Douala, Cameroun", "contact@exemple.
 
 } // namespace
 
-Q_DECLARE_METATYPE(LegalContacts)
 
 class TestLegalDocuments : public QObject
 {
@@ -178,4 +181,7 @@ private slots:
 };
 
 QUARNET_TEST(TestLegalDocuments)
+
+} // namespace tst_legal_documents
+
 #include "tst_legal_documents.moc"

@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_mobile_money_check {
+
 namespace {
 
 const QString jour = QStringLiteral("2026-03-02");
@@ -226,4 +228,7 @@ private slots:
 };
 
 QUARNET_TEST(TestMobileMoneyCheck)
+
+} // namespace tst_mobile_money_check
+
 #include "tst_mobile_money_check.moc"

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_mobile_payment_repository {
+
 namespace {
 
 const QString comptes = QStringLiteral("/api/shops/s1/mobile-payment-accounts");
@@ -173,4 +175,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestMobilePaymentRepository)
+
+} // namespace tst_mobile_payment_repository
+
 #include "tst_mobile_payment_repository.moc"

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace tst_printer_repository {
+
 namespace {
 
 struct Fixture
@@ -160,4 +162,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestPrinterRepository)
+
+} // namespace tst_printer_repository
+
 #include "tst_printer_repository.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_receipt_escpos {
+
 namespace {
 
 using Expected = EscPosAttendu;
@@ -160,4 +162,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestReceiptEscPos)
+
+} // namespace tst_receipt_escpos
+
 #include "tst_receipt_escpos.moc"

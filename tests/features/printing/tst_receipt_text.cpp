@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_receipt_text {
+
 namespace {
 
 ReceiptData sale()
@@ -87,4 +89,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestReceiptText)
+
+} // namespace tst_receipt_text
+
 #include "tst_receipt_text.moc"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_ticket_pdf {
+
 class TestTicketPdf : public QObject
 {
     Q_OBJECT
@@ -59,4 +61,7 @@ private slots:
 };
 
 QUARNET_TEST(TestTicketPdf)
+
+} // namespace tst_ticket_pdf
+
 #include "tst_ticket_pdf.moc"

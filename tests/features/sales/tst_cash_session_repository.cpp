@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_cash_session_repository {
+
 namespace {
 
 const QString base = "/api/shops/shop-1/cash-sessions";
@@ -175,4 +177,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCashSessionRepository)
+
+} // namespace tst_cash_session_repository
+
 #include "tst_cash_session_repository.moc"

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace tst_corriger_nom_organisation {
+
 namespace {
 
 struct Fixture
@@ -119,4 +121,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCorrigerNomOrganisation)
+
+} // namespace tst_corriger_nom_organisation
+
 #include "tst_corriger_nom_organisation.moc"

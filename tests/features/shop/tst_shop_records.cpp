@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_shop_records {
+
 namespace {
 
 QJsonObject fullShopJson()
@@ -209,4 +211,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestShopRecords)
+
+} // namespace tst_shop_records
+
 #include "tst_shop_records.moc"

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_shop_repository {
+
 namespace {
 
 QJsonObject shopJson(const QString& id, const QString& name, const QString& organizationId = "org-1")
@@ -394,4 +396,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestShopRepository)
+
+} // namespace tst_shop_repository
+
 #include "tst_shop_repository.moc"

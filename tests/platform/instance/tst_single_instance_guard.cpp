@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QtConcurrent>
 
+namespace tst_single_instance_guard {
+
 namespace {
 
 const char* holdEnv = "ZELVORA_TEST_HOLD_PROFILE";
@@ -98,4 +100,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSingleInstanceGuard)
+
+} // namespace tst_single_instance_guard
+
 #include "tst_single_instance_guard.moc"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_keychain_secure_store {
+
 // Run by its .sh wrapper, which starts the secret service first.
 class TestKeychainSecureStore : public QObject
 {
@@ -47,4 +49,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestKeychainSecureStore)
+
+} // namespace tst_keychain_secure_store
+
 #include "tst_keychain_secure_store.moc"

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <limits>
 
+namespace tst_adaptive_layout {
+
 class TestAdaptiveLayout : public QObject
 {
     Q_OBJECT
@@ -161,4 +163,7 @@ private slots:
 };
 
 QUARNET_TEST(TestAdaptiveLayout)
+
+} // namespace tst_adaptive_layout
+
 #include "tst_adaptive_layout.moc"

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tst_document_barcode {
+
 class TestDocumentBarcode : public QObject
 {
     Q_OBJECT
@@ -62,4 +64,7 @@ private slots:
 };
 
 QUARNET_TEST(TestDocumentBarcode)
+
+} // namespace tst_document_barcode
+
 #include "tst_document_barcode.moc"

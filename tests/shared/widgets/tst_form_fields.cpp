@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+namespace tst_form_fields {
+
 namespace {
 
 using Sectors = QList<BusinessSectorField::Sector>;
@@ -265,4 +267,7 @@ private slots:
 };
 
 QUARNET_TEST(TestFormFields)
+
+} // namespace tst_form_fields
+
 #include "tst_form_fields.moc"

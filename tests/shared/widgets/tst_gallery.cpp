@@ -27,6 +27,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+namespace tst_gallery {
+
 namespace {
 
 // Every shared component on one page, as a screen would use them.
@@ -152,4 +154,7 @@ private slots:
 };
 
 QUARNET_TEST(TestGallery)
+
+} // namespace tst_gallery
+
 #include "tst_gallery.moc"

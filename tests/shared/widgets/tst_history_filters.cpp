@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tst_history_filters {
+
 namespace {
 const QList<OptionFiltre> statuts { { QStringLiteral("PAYE"), QStringLiteral("Payé") },
     { QStringLiteral("EN_ATTENTE"), QStringLiteral("En attente") } };
@@ -186,4 +188,7 @@ private slots:
 };
 
 QUARNET_TEST(TestHistoryFilters)
+
+} // namespace tst_history_filters
+
 #include "tst_history_filters.moc"

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tst_menu_principal {
+
 namespace {
 
 using Groups = QList<QPair<QString, QStringList>>;
@@ -294,4 +296,7 @@ private slots:
 };
 
 QUARNET_TEST(TestMenuPrincipal)
+
+} // namespace tst_menu_principal
+
 #include "tst_menu_principal.moc"

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tst_navigator {
+
 namespace {
 
 QWidget* screenNamed(const QString& name)
@@ -263,4 +265,7 @@ private slots:
 };
 
 QUARNET_TEST(TestNavigator)
+
+} // namespace tst_navigator
+
 #include "tst_navigator.moc"

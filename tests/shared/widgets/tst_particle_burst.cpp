@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QtMath>
 
+namespace tst_particle_burst {
+
 namespace {
 
 ParticleEmitter emitter(double frequency)
@@ -139,4 +141,7 @@ private slots:
 };
 
 QUARNET_TEST(TestParticleBurst)
+
+} // namespace tst_particle_burst
+
 #include "tst_particle_burst.moc"

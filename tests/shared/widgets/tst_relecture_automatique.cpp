@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QTest>
 
+namespace tst_relecture_automatique {
+
 class TestRelectureAutomatique : public QObject
 {
     Q_OBJECT
@@ -75,4 +77,7 @@ private slots:
 };
 
 QUARNET_TEST(TestRelectureAutomatique)
+
+} // namespace tst_relecture_automatique
+
 #include "tst_relecture_automatique.moc"

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace tst_rename_dialog {
+
 class TestRenameDialog : public QObject
 {
     Q_OBJECT
@@ -58,4 +60,7 @@ private slots:
 };
 
 QUARNET_TEST(TestRenameDialog)
+
+} // namespace tst_rename_dialog
+
 #include "tst_rename_dialog.moc"

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tst_shared_components {
+
 namespace {
 
 // A long form in a scroll view whose fields 3 and 5 (from 1) are required and empty.
@@ -204,4 +206,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSharedComponents)
+
+} // namespace tst_shared_components
+
 #include "tst_shared_components.moc"

@@ -8,14 +8,14 @@
 
 namespace {
 
-QString day(const QDate& date)
+QString dayCashForecast(const QDate& date)
 {
     return date.toString(Qt::ISODate);
 }
 
 QJsonObject obligation(const QDate& date, const QString& kind, const QString& label, double amount, bool overdue)
 {
-    return { { "date", day(date) }, { "kind", kind }, { "label", label }, { "amount", amount },
+    return { { "date", dayCashForecast(date) }, { "kind", kind }, { "label", label }, { "amount", amount },
         { "overdue", overdue } };
 }
 
@@ -42,14 +42,14 @@ QJsonObject forecast(const QDate& today, double baseSales, double collections, d
             if ((o.value("overdue").toBool() && i == 1) || (!o.value("overdue").toBool() && on == date))
                 due += o.value("amount").toDouble();
         }
-        days.append(QJsonObject { { "date", day(date) }, { "sales", sales }, { "collections", collections },
+        days.append(QJsonObject { { "date", dayCashForecast(date) }, { "sales", sales }, { "collections", collections },
             { "obligations", due }, { "variableExpenses", variable }, { "prudentSales", sales * 0.8 },
             { "prudentCollections", collections / 2 } });
     }
-    return { { "currency", "XAF" }, { "today", day(today) }, { "horizonDays", 30 }, { "historyDays", historyDays },
-        { "trendPercent", trend }, { "recoverable", 61500 }, { "collectionsInHorizon", collections * 30 },
-        { "dailyVariableExpenses", variable }, { "days", days }, { "obligations", obligations },
-        { "toCollect", customers } };
+    return { { "currency", "XAF" }, { "today", dayCashForecast(today) }, { "horizonDays", 30 },
+        { "historyDays", historyDays }, { "trendPercent", trend }, { "recoverable", 61500 },
+        { "collectionsInHorizon", collections * 30 }, { "dailyVariableExpenses", variable }, { "days", days },
+        { "obligations", obligations }, { "toCollect", customers } };
 }
 
 } // namespace

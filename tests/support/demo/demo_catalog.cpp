@@ -125,7 +125,7 @@ struct Catalogue
     QJsonArray batches;
 };
 
-qsizetype indexOf(const QJsonArray& list, const QString& id);
+qsizetype indexOfCatalog(const QJsonArray& list, const QString& id);
 
 Catalogue catalogueOf(const QString& shopId, int shopNumber)
 {
@@ -246,14 +246,14 @@ Catalogue catalogueOf(const QString& shopId, int shopNumber)
             p.insert("tracksSerialNumbers", true);
         else if (id == prefix + QStringLiteral("28"))
             p.insert("barcode",
-                c.products.at(indexOf(c.products, prefix + QStringLiteral("27"))).toObject().value("barcode"));
+                c.products.at(indexOfCatalog(c.products, prefix + QStringLiteral("27"))).toObject().value("barcode"));
         c.products[i] = p;
     }
     return c;
 }
 
 // The index of the object whose "id" is `id`, or -1.
-qsizetype indexOf(const QJsonArray& list, const QString& id)
+qsizetype indexOfCatalog(const QJsonArray& list, const QString& id)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (list.at(i).toObject().value("id").toString() == id)
@@ -293,7 +293,7 @@ void acceptCatalogueWrites(FakeApiServer& server, DemoApi* api, QSharedPointer<C
 {
     const QString base = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/products");
     const auto store = [c](const QJsonObject& product) {
-        const qsizetype i = indexOf(c->products, product.value("id").toString());
+        const qsizetype i = indexOfCatalog(c->products, product.value("id").toString());
         if (i < 0)
             c->products.append(product);
         else
@@ -319,7 +319,7 @@ void acceptCatalogueWrites(FakeApiServer& server, DemoApi* api, QSharedPointer<C
         if (!api->authorised(r))
             return DemoApi::message(401, QStringLiteral("Session expirée."));
         const QStringList parts = r.path.mid(base.size() + 1).split('/');
-        const qsizetype i = indexOf(c->products, parts.value(0));
+        const qsizetype i = indexOfCatalog(c->products, parts.value(0));
         if (i < 0)
             return DemoApi::message(404, QStringLiteral("Produit introuvable."));
         QJsonObject product = c->products.at(i).toObject();
@@ -357,7 +357,7 @@ void acceptCatalogueWrites(FakeApiServer& server, DemoApi* api, QSharedPointer<C
             batch.insert("currency", "XAF");
             batch.insert("receivedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
             c->batches.append(batch);
-            const qsizetype v = indexOf(c->variants, body.value("variantId").toString());
+            const qsizetype v = indexOfCatalog(c->variants, body.value("variantId").toString());
             if (v >= 0) {
                 QJsonObject variant = c->variants.at(v).toObject();
                 variant.insert(
@@ -408,7 +408,7 @@ void acceptCatalogueWrites(FakeApiServer& server, DemoApi* api, QSharedPointer<C
         QJsonObject record;
         qsizetype at = -1;
         if (list) {
-            at = indexOf(*list, parts.value(2));
+            at = indexOfCatalog(*list, parts.value(2));
             record = at < 0 ? QJsonObject() : list->at(at).toObject();
         } else if (kind == "parts") {
             for (const QJsonValue& part : product.value("parts").toArray()) {
@@ -465,7 +465,7 @@ void acceptPricing(FakeApiServer& server, DemoApi* api, QSharedPointer<Catalogue
     });
     for (const char* method : { "PUT", "DELETE" }) {
         server.on(QString::fromLatin1(method), weight + "/*", [rates](const RecordedRequest& r) {
-            const qsizetype i = indexOf(*rates, r.path.section('/', -1));
+            const qsizetype i = indexOfCatalog(*rates, r.path.section('/', -1));
             if (r.method == "DELETE" || i < 0)
                 return FakeResponse::empty();
             QJsonObject rate = r.json().toObject();

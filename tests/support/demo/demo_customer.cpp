@@ -120,7 +120,7 @@ Etat* donneesDeDemo()
     return etat;
 }
 
-Client* trouver(Etat& etat, const QString& shopId, const QString& customerId)
+Client* trouverCustomer(Etat& etat, const QString& shopId, const QString& customerId)
 {
     for (Client& c : etat.clients[shopId]) {
         if (c.json.value("id").toString() == customerId)
@@ -314,7 +314,7 @@ FakeResponse route(DemoApi& demo, Etat& etat, const RecordedRequest& r)
             return DemoApi::message(400, QStringLiteral("Le nom est obligatoire."));
         const QString id = body.value("id").toString().isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces)
                                                                  : body.value("id").toString();
-        if (Client* known = trouver(etat, shopId, id))
+        if (Client* known = trouverCustomer(etat, shopId, id))
             return FakeResponse::json(known->json, 201);
         QJsonObject json = client(id, shopId, body.value("name").toString(), body.value("phone").toString(), body);
         json.insert("createdAt", iso(QDateTime::currentDateTimeUtc()));
@@ -356,7 +356,7 @@ FakeResponse route(DemoApi& demo, Etat& etat, const RecordedRequest& r)
         return FakeResponse::json(found);
     }
 
-    Client* c = trouver(etat, shopId, second);
+    Client* c = trouverCustomer(etat, shopId, second);
     if (!c)
         return DemoApi::message(404, QStringLiteral("Client introuvable."));
     if (third.isEmpty() && r.method == "GET")

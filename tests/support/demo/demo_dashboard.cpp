@@ -91,7 +91,7 @@ QJsonObject strugglingShop()
     return d;
 }
 
-QJsonObject newShop()
+QJsonObject newShopDashboard()
 {
     QJsonObject d = base(0, 0, 0, 0, 0, 0, 0);
     d.insert("customerDebt",
@@ -174,7 +174,7 @@ void installDemoDashboard(DemoApi& demo)
         const QString shop = parts.at(2);
         return FakeResponse::json(shop == QLatin1String("shop-demo-1") ? healthyShop()
                 : shop == QLatin1String("shop-demo-2")                 ? strugglingShop()
-                                                                       : newShop());
+                                                                       : newShopDashboard());
     });
     demo.server().on("GET",
         QStringLiteral("/api/organizations/%1/dashboard/consolidated").arg(QLatin1String(DemoApi::organizationId)),

@@ -9,7 +9,7 @@
 
 namespace {
 
-QJsonObject summary(const QString& date)
+QJsonObject summaryEveningSummary(const QString& date)
 {
     const QDateTime at(QDate::fromString(date, Qt::ISODate), QTime(22, 4));
     return { { "shopId", "shop-demo-1" }, { "shopName", "Boutique Akwa" }, { "date", date },
@@ -49,9 +49,9 @@ void installDemoEveningSummary(DemoApi& demo)
             return DemoApi::message(401, QStringLiteral("Session expirée."));
         const QString day = r.path.section(u'/', -1);
         if (day == QLatin1String("latest"))
-            return FakeResponse::json(summary(QDate::currentDate().addDays(-1).toString(Qt::ISODate)));
+            return FakeResponse::json(summaryEveningSummary(QDate::currentDate().addDays(-1).toString(Qt::ISODate)));
         if (QDate::fromString(day, Qt::ISODate).isValid())
-            return FakeResponse::json(summary(day));
+            return FakeResponse::json(summaryEveningSummary(day));
         return DemoApi::message(404, QStringLiteral("Introuvable"));
     });
     demo.server().on("GET", "/api/shops/shop-demo-2/evening-summaries/*", [api](const RecordedRequest& r) {

@@ -20,7 +20,7 @@ struct DemoExpenses
     QByteArray photo;
 };
 
-QString segment(const QString& path, int index)
+QString segmentExpense(const QString& path, int index)
 {
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).value(index);
 }
@@ -43,7 +43,7 @@ QByteArray demoPhoto()
     return bytes;
 }
 
-QJsonObject line(const QString& type, const QString& id, const QJsonObject& fields, const QString& at)
+QJsonObject lineExpense(const QString& type, const QString& id, const QJsonObject& fields, const QString& at)
 {
     QJsonObject o { { "type", type }, { "id", id }, { "currency", "XAF" }, { "hasReceiptPhoto", false },
         { "recordedAt", at } };
@@ -76,20 +76,21 @@ void seed(DemoExpenses& data)
     data.photo = demoPhoto();
     data.history.insert("shop-demo-1",
         QJsonArray {
-            line("EXPENSE", "exp-1",
+            lineExpense("EXPENSE", "exp-1",
                 { { "category", "LOYER" }, { "amount", 75000 }, { "paymentMethod", "BANK_TRANSFER" },
                     { "note", "Loyer de mars" }, { "hasReceiptPhoto", true }, { "editable", true },
                     { "cancellable", true } },
                 "2026-03-01T08:30:00Z"),
-            line("SUPPLIER_PAYMENT", "pay-1",
+            lineExpense("SUPPLIER_PAYMENT", "pay-1",
                 { { "supplierName", "Brasseries du Cameroun" }, { "amount", 120000 }, { "paymentMethod", "CASH" } },
                 "2026-02-27T15:10:00Z"),
-            line("LOSS", "loss-1", { { "lossReason", "CASSE" }, { "note", "Carton tombé" } }, "2026-02-26T11:00:00Z"),
-            line("EXPENSE", "exp-2",
+            lineExpense(
+                "LOSS", "loss-1", { { "lossReason", "CASSE" }, { "note", "Carton tombé" } }, "2026-02-26T11:00:00Z"),
+            lineExpense("EXPENSE", "exp-2",
                 { { "category", "TRANSPORT" }, { "amount", 3500 }, { "paymentMethod", "CASH" }, { "editable", true },
                     { "cancellable", true } },
                 "2026-02-25T09:45:00Z"),
-            line("EXPENSE", "exp-3",
+            lineExpense("EXPENSE", "exp-3",
                 { { "category", "ELECTRICITE" }, { "amount", 18250.5 }, { "paymentMethod", "MOBILE_MONEY" },
                     { "cancelled", true } },
                 "2026-02-20T17:20:00Z"),
@@ -114,15 +115,15 @@ void installDemoExpense(DemoApi& demo)
     const auto reads = [api, data](const RecordedRequest& r) -> FakeResponse {
         if (!api->authorised(r))
             return DemoApi::message(401, "Session expirée.");
-        const QString shopId = segment(r.path, 2);
-        const QString area = segment(r.path, 3);
+        const QString shopId = segmentExpense(r.path, 2);
+        const QString area = segmentExpense(r.path, 3);
         if (area == "recurring-expenses")
             return FakeResponse::json(data->rules.value(shopId));
         if (area != "expenses")
             return DemoApi::message(404, "Introuvable");
-        if (segment(r.path, 4) == "combined-history")
+        if (segmentExpense(r.path, 4) == "combined-history")
             return FakeResponse::json(data->history.value(shopId));
-        if (segment(r.path, 5) == "receipt-photo")
+        if (segmentExpense(r.path, 5) == "receipt-photo")
             return FakeResponse::bytes(data->photo, "image/jpeg");
         QJsonArray expenses;
         for (const QJsonValue& v : data->history.value(shopId))
@@ -134,14 +135,14 @@ void installDemoExpense(DemoApi& demo)
     const auto writes = [api, data](const RecordedRequest& r) -> FakeResponse {
         if (!api->authorised(r))
             return DemoApi::message(401, "Session expirée.");
-        const QString shopId = segment(r.path, 2);
-        const QString area = segment(r.path, 3);
-        const QString id = segment(r.path, 4);
+        const QString shopId = segmentExpense(r.path, 2);
+        const QString area = segmentExpense(r.path, 3);
+        const QString id = segmentExpense(r.path, 4);
         QJsonArray& history = data->history[shopId];
         QJsonArray& rules = data->rules[shopId];
         if (area == "expenses" && r.method == "POST" && id.isEmpty()) {
             const auto f = r.multipartFields();
-            QJsonObject e = line("EXPENSE", QUuid::createUuid().toString(QUuid::WithoutBraces),
+            QJsonObject e = lineExpense("EXPENSE", QUuid::createUuid().toString(QUuid::WithoutBraces),
                 { { "category", QString::fromUtf8(f.value("category")) }, { "amount", f.value("amount").toDouble() },
                     { "paymentMethod", QString::fromUtf8(f.value("paymentMethod")) },
                     { "hasReceiptPhoto", r.body.contains("name=\"receiptPhoto\"") }, { "editable", true },
@@ -157,7 +158,7 @@ void installDemoExpense(DemoApi& demo)
                 QJsonObject e = history.at(i).toObject();
                 if (e.value("id").toString() != id)
                     continue;
-                if (segment(r.path, 5) == "cancel") {
+                if (segmentExpense(r.path, 5) == "cancel") {
                     e.insert("cancelled", true);
                     e.insert("cancellable", false);
                     e.insert("editable", false);
@@ -190,7 +191,7 @@ void installDemoExpense(DemoApi& demo)
                 rules.removeAt(i);
                 return FakeResponse::empty();
             }
-            const QString action = segment(r.path, 5);
+            const QString action = segmentExpense(r.path, 5);
             if (action == "pause" || action == "resume")
                 rule.insert("active", action == "resume");
             else {

@@ -29,7 +29,7 @@ QString utc(const QDateTime& at)
     return at.toUTC().toString(Qt::ISODate);
 }
 
-QString nouvelId(Stock& s, const char* prefix)
+QString nouvelIdInventory(Stock& s, const char* prefix)
 {
     return QString::fromLatin1(prefix) + QString::number(++s.issued);
 }
@@ -42,7 +42,7 @@ QJsonObject noter(Stock& s, const QString& shopId, const QString& productId, con
     const double balance = s.balances.value(key) + change;
     s.balances.insert(key, balance);
     QJsonObject m {
-        { "id", nouvelId(s, "mvt-demo-") },
+        { "id", nouvelIdInventory(s, "mvt-demo-") },
         { "shopId", shopId },
         { "productId", productId },
         { "type", type },
@@ -61,7 +61,7 @@ QJsonObject noter(Stock& s, const QString& shopId, const QString& productId, con
     return m;
 }
 
-void seed(Stock& s, const QString& shopId)
+void seedInventory(Stock& s, const QString& shopId)
 {
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-20);
     const auto p = [&](int n) -> QString { return shopId + QStringLiteral("-p") + QString::number(n); };
@@ -197,7 +197,7 @@ void installDemoInventory(DemoApi& demo)
 {
     auto state = std::make_shared<Stock>();
     for (const QString& shopId : kShops)
-        seed(*state, shopId);
+        seedInventory(*state, shopId);
     DemoApi* api = &demo;
     const auto refuse = [] { return DemoApi::message(401, QStringLiteral("Session expirée.")); };
 
@@ -267,7 +267,7 @@ void installDemoInventory(DemoApi& demo)
                 return DemoApi::message(400, QStringLiteral("Choisissez une autre boutique de l'organisation."));
             if (quantity <= 0)
                 return DemoApi::message(400, QStringLiteral("La quantité doit être positive."));
-            const QString transferId = nouvelId(*state, "transfer-demo-");
+            const QString transferId = nouvelIdInventory(*state, "transfer-demo-");
             const QDateTime now = QDateTime::currentDateTimeUtc();
             QJsonObject extra { { "transferId", transferId } };
             if (body.contains("note"))

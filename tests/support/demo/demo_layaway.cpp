@@ -16,7 +16,7 @@ struct Layaways
     int issued = 0;
 };
 
-QJsonObject payment(const QString& id, const QString& method, double amount, const QString& at)
+QJsonObject paymentLayaway(const QString& id, const QString& method, double amount, const QString& at)
 {
     return { { "id", id }, { "method", method }, { "amount", amount }, { "recordedAt", at },
         { "recordedByLabel", "Awa Diallo" } };
@@ -48,15 +48,16 @@ void installDemoLayaway(DemoApi& demo)
     state->byShop.insert(QStringLiteral("shop-demo-1"),
         QJsonArray {
             layaway("lay-demo-1", "cust-demo-1", "Rose Ngo Bessala", "shop-demo-1-p2", 1, 21000,
-                { payment("lpay-1", "CASH", 5000, "2026-02-10T09:30:00Z"),
-                    payment("lpay-2", "ORANGE_MONEY", 4000, "2026-02-20T16:10:00Z") },
+                { paymentLayaway("lpay-1", "CASH", 5000, "2026-02-10T09:30:00Z"),
+                    paymentLayaway("lpay-2", "ORANGE_MONEY", 4000, "2026-02-20T16:10:00Z") },
                 "ACTIVE", "2026-02-10T09:25:00Z"),
             layaway("lay-demo-2", "cust-demo-4", "Awa Fadimatou", "shop-demo-1-p4", 2, 6800,
-                { payment("lpay-3", "CASH", 10000, "2026-02-12T10:00:00Z"),
-                    payment("lpay-4", "MOBILE_MONEY", 3600, "2026-02-26T12:00:00Z") },
+                { paymentLayaway("lpay-3", "CASH", 10000, "2026-02-12T10:00:00Z"),
+                    paymentLayaway("lpay-4", "MOBILE_MONEY", 3600, "2026-02-26T12:00:00Z") },
                 "ACTIVE", "2026-02-12T09:55:00Z"),
             layaway("lay-demo-3", "cust-demo-2", "Paul Etoa", "shop-demo-1-p1", 1, 4500,
-                { payment("lpay-5", "CASH", 4500, "2026-02-01T08:00:00Z") }, "HANDED_OVER", "2026-01-28T15:00:00Z"),
+                { paymentLayaway("lpay-5", "CASH", 4500, "2026-02-01T08:00:00Z") }, "HANDED_OVER",
+                "2026-01-28T15:00:00Z"),
         });
     state->byShop.insert(QStringLiteral("shop-demo-2"), QJsonArray {});
 
@@ -106,7 +107,7 @@ void installDemoLayaway(DemoApi& demo)
                         known = known || p.toObject().value("id").toString() == id;
                     if (!known)
                         payments.append(
-                            payment(id, body.value("method").toString(), body.value("amount").toDouble(), now));
+                            paymentLayaway(id, body.value("method").toString(), body.value("amount").toDouble(), now));
                     l.insert("payments", payments);
                 } else if (rest[1] == QLatin1String("hand-over")) {
                     l.insert("status", "HANDED_OVER");

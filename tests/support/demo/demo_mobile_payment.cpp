@@ -42,7 +42,7 @@ QByteArray imageDeQr()
     return bytes;
 }
 
-QString maintenant()
+QString maintenantMobilePayment()
 {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
@@ -50,10 +50,10 @@ QString maintenant()
 QJsonObject compte(const QString& op, const QString& phone, const QString& holder, const QJsonValue& code, bool qr)
 {
     return QJsonObject { { "operator", op }, { "phone", phone }, { "holderName", holder }, { "merchantCode", code },
-        { "hasQr", qr }, { "updatedAt", maintenant() } };
+        { "hasQr", qr }, { "updatedAt", maintenantMobilePayment() } };
 }
 
-QString segment(const QString& path, int index)
+QString segmentMobilePayment(const QString& path, int index)
 {
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).value(index);
 }
@@ -119,7 +119,7 @@ void installerLePointage(DemoApi& demo)
                 if (sale.value("status").toString() == QLatin1String("RECEIVED"))
                     return DemoApi::message(409, QStringLiteral("Cette vente est déjà pointée reçue."));
                 const QJsonObject answer { { "status", request.json().toObject().value("status") },
-                    { "note", QJsonValue() }, { "checkedAt", maintenant() },
+                    { "note", QJsonValue() }, { "checkedAt", maintenantMobilePayment() },
                     { "checkedBy", demo.userOf(request).value("firstName").toString() } };
                 for (auto it = answer.begin(); it != answer.end(); ++it)
                     sale.insert(it.key(), it.value());
@@ -143,9 +143,9 @@ void installDemoMobilePayment(DemoApi& demo)
     const auto route = [&demo, state](const RecordedRequest& request) -> FakeResponse {
         if (!demo.authorised(request))
             return DemoApi::message(401, QStringLiteral("Session expirée."));
-        const QString shopId = segment(request.path, 2);
-        const QString op = segment(request.path, 4);
-        const bool qr = segment(request.path, 5) == QLatin1String("qr");
+        const QString shopId = segmentMobilePayment(request.path, 2);
+        const QString op = segmentMobilePayment(request.path, 4);
+        const bool qr = segmentMobilePayment(request.path, 5) == QLatin1String("qr");
         QJsonArray& accounts = state->byShop[shopId];
         if (op.isEmpty())
             return FakeResponse::json(accounts);
@@ -185,7 +185,7 @@ void installDemoMobilePayment(DemoApi& demo)
             state->qr.remove(key);
             account.insert("hasQr", false);
         }
-        account.insert("updatedAt", maintenant());
+        account.insert("updatedAt", maintenantMobilePayment());
         accounts[index] = account;
         return FakeResponse::json(account);
     };

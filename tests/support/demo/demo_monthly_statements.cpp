@@ -13,7 +13,7 @@ QJsonObject montant(const char* key, double amount)
     return { { "key", key }, { "amount", amount } };
 }
 
-QJsonObject produit(const char* name, double quantity, const char* unit, double amount)
+QJsonObject produitMonthlyStatements(const char* name, double quantity, const char* unit, double amount)
 {
     return { { "productName", name }, { "quantity", quantity }, { "unitLabel", unit }, { "amount", amount } };
 }
@@ -106,12 +106,13 @@ QJsonObject bilanMensuelDeDemo()
         { "cancellationsTotal", 12'500 },
         { "discountsGiven", 21'750 },
         { "topByRevenue",
-            QJsonArray { produit("Riz parfumé 25 kg", 38, "SAC", 646'000),
-                produit("Huile Diamaor 5 L", 52, "BIDON", 338'000),
-                produit("Sucre en morceaux", 120, "BOITE", 96'000) } },
+            QJsonArray { produitMonthlyStatements("Riz parfumé 25 kg", 38, "SAC", 646'000),
+                produitMonthlyStatements("Huile Diamaor 5 L", 52, "BIDON", 338'000),
+                produitMonthlyStatements("Sucre en morceaux", 120, "BOITE", 96'000) } },
         { "topByMargin",
-            QJsonArray { produit("Huile Diamaor 5 L", 52, "BIDON", 62'400), produit("Savon Azur", 140, "PIECE", 35'000),
-                produit("Riz parfumé 25 kg", 38, "SAC", 30'400) } },
+            QJsonArray { produitMonthlyStatements("Huile Diamaor 5 L", 52, "BIDON", 62'400),
+                produitMonthlyStatements("Savon Azur", 140, "PIECE", 35'000),
+                produitMonthlyStatements("Riz parfumé 25 kg", 38, "SAC", 30'400) } },
         { "dormantProductCount", 9 },
         { "dormantProductNames", QJsonArray { "Bougies parfumées", "Cirage noir", "Piles AAA" } },
         { "quantitiesByUnit",

@@ -23,13 +23,13 @@ struct Personne
     double avances;
 };
 
-const Personne brice { "user-demo-manager", "Brice", "Ngono", "SHOP_MANAGER", 120000, 2.5, 6250, 20000 };
-const Personne jean { "user-demo-employee", "Jean", "Kamga", "EMPLOYEE", 80000, 0, 0, 15000 };
+const Personne bricePayroll { "user-demo-manager", "Brice", "Ngono", "SHOP_MANAGER", 120000, 2.5, 6250, 20000 };
+const Personne jeanPayroll { "user-demo-employee", "Jean", "Kamga", "EMPLOYEE", 80000, 0, 0, 15000 };
 const Personne awa { "user-demo-seller", "Awa", "Diallo", "EMPLOYEE", 65000, 5, 4200, 0 };
 
 const int minutesDuMois = 22 * 8 * 60 + 35;
 
-QString nomDe(const Personne& p)
+QString nomDePayroll(const Personne& p)
 {
     return QString::fromUtf8(p.prenom) + QLatin1Char(' ') + QString::fromUtf8(p.nom);
 }
@@ -45,7 +45,7 @@ QString instant(const QString& mois, int jour, int heure)
         + QStringLiteral("-%1T%2:00:00Z").arg(jour, 2, 10, QLatin1Char('0')).arg(heure, 2, 10, QLatin1Char('0'));
 }
 
-QJsonObject fiche(const Personne& p, const QString& mois, bool payee, double net)
+QJsonObject fichePayroll(const Personne& p, const QString& mois, bool payee, double net)
 {
     QJsonArray avances;
     if (p.avances > 0)
@@ -53,9 +53,9 @@ QJsonObject fiche(const Personne& p, const QString& mois, bool payee, double net
             { "paymentMethod", "CASH" }, { "note", "Frais de scolarité" } });
     QJsonObject f {
         { "id", QString(QStringLiteral("ps-") + QLatin1String(p.id) + QLatin1Char('-') + mois) },
-        { "employeeId", QLatin1String(p.id) }, { "employeeName", nomDe(p) }, { "month", mois }, { "currency", "XAF" },
-        { "netToPay", net }, { "status", payee ? "PAID" : "ESTABLISHED" }, { "establishedAt", instant(mois, 27, 16) },
-        { "establishedBy", "Amina Mbarga" },
+        { "employeeId", QLatin1String(p.id) }, { "employeeName", nomDePayroll(p) }, { "month", mois },
+        { "currency", "XAF" }, { "netToPay", net }, { "status", payee ? "PAID" : "ESTABLISHED" },
+        { "establishedAt", instant(mois, 27, 16) }, { "establishedBy", "Amina Mbarga" },
         { "content",
             QJsonObject { { "firstName", QString::fromUtf8(p.prenom) }, { "lastName", QString::fromUtf8(p.nom) },
                 { "role", QLatin1String(p.role) }, { "baseSalary", p.base },
@@ -78,12 +78,12 @@ QJsonObject fiche(const Personne& p, const QString& mois, bool payee, double net
 // What was established or paid on the demo server, by payslip id.
 using Fiches = QHash<QString, QJsonObject>;
 
-QJsonObject ligne(const Personne& p, const QString& mois, const Fiches& fiches)
+QJsonObject lignePayroll(const Personne& p, const QString& mois, const Fiches& fiches)
 {
-    QJsonObject l { { "employeeId", QLatin1String(p.id) }, { "employeeName", nomDe(p) }, { "baseSalary", p.base },
-        { "commissionRate", p.taux }, { "commission", p.commission }, { "advancesTotal", p.avances },
-        { "netToPay", netDe(p) }, { "advancesExcess", 0 }, { "days", 22 }, { "minutes", minutesDuMois },
-        { "unfinished", 1 } };
+    QJsonObject l { { "employeeId", QLatin1String(p.id) }, { "employeeName", nomDePayroll(p) },
+        { "baseSalary", p.base }, { "commissionRate", p.taux }, { "commission", p.commission },
+        { "advancesTotal", p.avances }, { "netToPay", netDe(p) }, { "advancesExcess", 0 }, { "days", 22 },
+        { "minutes", minutesDuMois }, { "unfinished", 1 } };
     const QString id = QStringLiteral("ps-") + QLatin1String(p.id) + QLatin1Char('-') + mois;
     if (fiches.contains(id)) {
         const QJsonObject f = fiches.value(id);
@@ -96,17 +96,17 @@ QJsonObject ligne(const Personne& p, const QString& mois, const Fiches& fiches)
 // Brice paid, Jean established before an advance changed his net, Awa still to establish.
 void preparer(Fiches& fiches, const QString& mois)
 {
-    const QString cle = QStringLiteral("ps-") + QLatin1String(brice.id) + QLatin1Char('-') + mois;
+    const QString cle = QStringLiteral("ps-") + QLatin1String(bricePayroll.id) + QLatin1Char('-') + mois;
     if (fiches.contains(cle))
         return;
-    fiches.insert(cle, fiche(brice, mois, true, netDe(brice)));
-    const QString cleJean = QStringLiteral("ps-") + QLatin1String(jean.id) + QLatin1Char('-') + mois;
-    fiches.insert(cleJean, fiche(jean, mois, false, netDe(jean) + jean.avances));
+    fiches.insert(cle, fichePayroll(bricePayroll, mois, true, netDe(bricePayroll)));
+    const QString cleJean = QStringLiteral("ps-") + QLatin1String(jeanPayroll.id) + QLatin1Char('-') + mois;
+    fiches.insert(cleJean, fichePayroll(jeanPayroll, mois, false, netDe(jeanPayroll) + jeanPayroll.avances));
 }
 
 const Personne* personne(const QString& id)
 {
-    for (const Personne* p : { &brice, &jean, &awa })
+    for (const Personne* p : { &bricePayroll, &jeanPayroll, &awa })
         if (QLatin1String(p->id) == id)
             return p;
     return nullptr;
@@ -126,7 +126,8 @@ void installDemoPayroll(DemoApi& demo)
         preparer(*fiches, mois);
         return FakeResponse::json(QJsonObject { { "month", mois }, { "currency", "XAF" },
             { "employees",
-                QJsonArray { ligne(brice, mois, *fiches), ligne(jean, mois, *fiches), ligne(awa, mois, *fiches) } },
+                QJsonArray { lignePayroll(bricePayroll, mois, *fiches), lignePayroll(jeanPayroll, mois, *fiches),
+                    lignePayroll(awa, mois, *fiches) } },
             { "unlinkedSalaryExpenses",
                 QJsonObject { { "items",
                     QJsonArray { QJsonObject { { "expenseId", "exp-salaire-1" }, { "amount", 25000 },
@@ -141,7 +142,7 @@ void installDemoPayroll(DemoApi& demo)
         if (!p)
             return DemoApi::message(404, QStringLiteral("Employé introuvable."));
         const QString mois = corps.value("month").toString();
-        const QJsonObject f = fiche(*p, mois, false, netDe(*p));
+        const QJsonObject f = fichePayroll(*p, mois, false, netDe(*p));
         fiches->insert(f.value("id").toString(), f);
         return FakeResponse::json(f, 201);
     });
@@ -152,7 +153,8 @@ void installDemoPayroll(DemoApi& demo)
             const QDate jour = QDate::currentDate();
             QJsonArray liste;
             for (int i = 1; i <= 14; ++i)
-                liste.append(fiche(brice, jour.addMonths(-i).toString(QStringLiteral("yyyy-MM")), true, netDe(brice)));
+                liste.append(fichePayroll(
+                    bricePayroll, jour.addMonths(-i).toString(QStringLiteral("yyyy-MM")), true, netDe(bricePayroll)));
             return FakeResponse::json(liste);
         }
         const QString id = r.path.section(QLatin1Char('/'), 5, 5);
@@ -160,7 +162,7 @@ void installDemoPayroll(DemoApi& demo)
             // A payslip of the manager's own list.
             if (!id.startsWith(QStringLiteral("ps-user-demo-manager-")))
                 return DemoApi::message(404, QStringLiteral("Fiche introuvable."));
-            fiches->insert(id, fiche(brice, id.right(7), true, netDe(brice)));
+            fiches->insert(id, fichePayroll(bricePayroll, id.right(7), true, netDe(bricePayroll)));
         }
         QJsonObject f = fiches->value(id);
         if (r.method == QStringLiteral("POST") && r.path.endsWith(QStringLiteral("/pay"))) {

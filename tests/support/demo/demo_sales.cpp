@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Article
+struct ArticleSales
 {
     const char* suffix;
     const char* name;
@@ -19,7 +19,7 @@ struct Article
 };
 
 // A few lines of the demo catalogue, to name and price what the history shows.
-const Article kArticles[] = {
+const ArticleSales kArticlesSales[] = {
     { "-p1", "Riz parfumé Uncle Sam 5 kg", "Alimentation", 4500 },
     { "-p3", "Huile Mayor 1 L", "Alimentation", 1500 },
     { "-p5", "Sucre en morceaux Sosucam 1 kg", "Alimentation", 900 },
@@ -36,9 +36,9 @@ struct Sales
     int nextNumber = 1;
 };
 
-const Article* articleOf(const QString& shopId, const QString& productId)
+const ArticleSales* articleOf(const QString& shopId, const QString& productId)
 {
-    for (const Article& a : kArticles)
+    for (const ArticleSales& a : kArticlesSales)
         if (shopId + QLatin1String(a.suffix) == productId)
             return &a;
     return nullptr;
@@ -47,7 +47,7 @@ const Article* articleOf(const QString& shopId, const QString& productId)
 QJsonObject pricedItem(const QString& shopId, const QJsonObject& item)
 {
     QJsonObject priced = item;
-    const Article* article = articleOf(shopId, item.value("productId").toString());
+    const ArticleSales* article = articleOf(shopId, item.value("productId").toString());
     if (!priced.contains("unitPrice"))
         priced.insert("unitPrice", article ? article->price : 1000);
     if (article) {
@@ -97,8 +97,8 @@ QJsonArray history(Sales& sales, const QString& shopId)
     QJsonArray list;
     const QStringList methods { "CASH", "MOBILE_MONEY", "CASH", "ORANGE_MONEY", "CASH", "CARD" };
     for (int i = 0; i < 12; ++i) {
-        const Article& a = kArticles[i % std::size(kArticles)];
-        const Article& b = kArticles[(i + 3) % std::size(kArticles)];
+        const ArticleSales& a = kArticlesSales[i % std::size(kArticlesSales)];
+        const ArticleSales& b = kArticlesSales[(i + 3) % std::size(kArticlesSales)];
         const double quantity = 1 + i % 3;
         const double total = a.price * quantity + b.price;
         const QJsonObject body { { "clientSaleId", QUuid::createUuid().toString(QUuid::WithoutBraces) },

@@ -16,15 +16,15 @@ struct Employe
     const char* id;
     const char* nom;
 };
-const Employe brice { "user-demo-manager", "Brice Ngono" };
-const Employe jean { "user-demo-employee", "Jean Kamga" };
+const Employe briceStaff { "user-demo-manager", "Brice Ngono" };
+const Employe jeanStaff { "user-demo-employee", "Jean Kamga" };
 
-QString nomDe(const QJsonObject& user)
+QString nomDeStaff(const QJsonObject& user)
 {
     return QString(user.value("firstName").toString() + QLatin1Char(' ') + user.value("lastName").toString()).trimmed();
 }
 
-QString utc(const QDateTime& instant)
+QString utcStaff(const QDateTime& instant)
 {
     return instant.toUTC().toString(Qt::ISODate);
 }
@@ -33,10 +33,10 @@ QJsonObject journee(
     const QString& id, const Employe& qui, const QDateTime& debut, std::optional<QDateTime> fin, const QString& etat)
 {
     QJsonObject jour { { "id", id }, { "employeeId", QLatin1String(qui.id) },
-        { "employeeName", QString::fromUtf8(qui.nom) }, { "startedAt", utc(debut) }, { "state", etat },
+        { "employeeName", QString::fromUtf8(qui.nom) }, { "startedAt", utcStaff(debut) }, { "state", etat },
         { "source", "CLOCK" } };
     if (fin) {
-        jour.insert("endedAt", utc(*fin));
+        jour.insert("endedAt", utcStaff(*fin));
         jour.insert("minutes", int(debut.secsTo(*fin) / 60));
     }
     return jour;
@@ -62,13 +62,13 @@ struct Registre
             for (int d = 4; d >= 0 && debut.isValid(); --d) {
                 const QDate jour = debut.addDays(d);
                 const QString base = shopId + QLatin1Char('-') + jour.toString(Qt::ISODate);
-                liste.append(journee(base + QStringLiteral("-b"), brice, QDateTime(jour, QTime(7, 50)),
+                liste.append(journee(base + QStringLiteral("-b"), briceStaff, QDateTime(jour, QTime(7, 50)),
                     QDateTime(jour, QTime(17, 5)), "CLOSED"));
                 if (d == 2)
-                    liste.append(journee(
-                        base + QStringLiteral("-j"), jean, QDateTime(jour, QTime(8, 30)), std::nullopt, "UNFINISHED"));
+                    liste.append(journee(base + QStringLiteral("-j"), jeanStaff, QDateTime(jour, QTime(8, 30)),
+                        std::nullopt, "UNFINISHED"));
                 else
-                    liste.append(journee(base + QStringLiteral("-j"), jean, QDateTime(jour, QTime(8, 30)),
+                    liste.append(journee(base + QStringLiteral("-j"), jeanStaff, QDateTime(jour, QTime(8, 30)),
                         QDateTime(jour, QTime(16, 45)), "CLOSED"));
             }
             jours.insert(cle, liste);
@@ -86,18 +86,19 @@ struct Registre
                 return QJsonObject { { "id", QString(shopId + QLatin1Char('-') + mois + QLatin1String(suffixe)) },
                     { "employeeId", QLatin1String(qui.id) }, { "employeeName", QString::fromUtf8(qui.nom) },
                     { "amount", montant }, { "currency", "XAF" }, { "paymentMethod", QLatin1String(source) },
-                    { "recordedAt", utc(QDateTime(debut.addDays(jour), QTime(12, 0))) }, { "note", QJsonValue() },
+                    { "recordedAt", utcStaff(QDateTime(debut.addDays(jour), QTime(12, 0))) }, { "note", QJsonValue() },
                     { "cancelled", annulee }, { "recordedBy", "Awa Mbarga" } };
             };
             avances.insert(cle,
-                QJsonArray { avance("-a3", jean, 5000, "ORANGE_MONEY", 3, true),
-                    avance("-a2", brice, 20000, "CASH", 2, false), avance("-a1", jean, 15000, "CASH", 1, false) });
+                QJsonArray { avance("-a3", jeanStaff, 5000, "ORANGE_MONEY", 3, true),
+                    avance("-a2", briceStaff, 20000, "CASH", 2, false),
+                    avance("-a1", jeanStaff, 15000, "CASH", 1, false) });
         }
         return avances[cle];
     }
 };
 
-QString segment(const QString& path, int index)
+QString segmentStaff(const QString& path, int index)
 {
     return path.section(QLatin1Char('/'), index + 1, index + 1);
 }
@@ -107,8 +108,8 @@ FakeResponse presence(DemoApi& demo, Registre& registre, const RecordedRequest& 
     if (!demo.authorised(r))
         return DemoApi::message(401, QStringLiteral("Session expirée."));
     // /api/shops/{shop}/attendance[/start | /{id}/end | /{id}]
-    const QString shopId = segment(r.path, 2);
-    const QString troisieme = segment(r.path, 4);
+    const QString shopId = segmentStaff(r.path, 2);
+    const QString troisieme = segmentStaff(r.path, 4);
     const QJsonObject user = demo.userOf(r);
     const QJsonObject body = r.json().toObject();
     if (r.method == QLatin1String("GET")) {
@@ -138,15 +139,15 @@ FakeResponse presence(DemoApi& demo, Registre& registre, const RecordedRequest& 
     if (troisieme == QLatin1String("start")) {
         const QDateTime maintenant = QDateTime::currentDateTime().addSecs(-body.value("queuedSeconds").toInteger());
         return enregistrer(QJsonObject { { "id", body.value("id") }, { "employeeId", user.value("id") },
-            { "employeeName", nomDe(user) }, { "startedAt", utc(maintenant) }, { "state", "IN_PROGRESS" } });
+            { "employeeName", nomDeStaff(user) }, { "startedAt", utcStaff(maintenant) }, { "state", "IN_PROGRESS" } });
     }
-    if (segment(r.path, 5) == QLatin1String("end")) {
+    if (segmentStaff(r.path, 5) == QLatin1String("end")) {
         QJsonObject jour = trouver(troisieme);
         if (jour.isEmpty())
             return DemoApi::message(404, QStringLiteral("Journée introuvable."));
         const QDateTime fin = QDateTime::currentDateTime().addSecs(-body.value("queuedSeconds").toInteger());
         const QDateTime debut = QDateTime::fromString(jour.value("startedAt").toString(), Qt::ISODate);
-        jour.insert("endedAt", utc(fin));
+        jour.insert("endedAt", utcStaff(fin));
         jour.insert("minutes", int(std::max<qint64>(0, debut.secsTo(fin) / 60)));
         jour.insert("state", "CLOSED");
         return enregistrer(jour);
@@ -159,16 +160,16 @@ FakeResponse presence(DemoApi& demo, Registre& registre, const RecordedRequest& 
             jour.insert(QLatin1String(cle), body.value(QLatin1String(cle)));
         jour.insert("state", body.value("endedAt").isString() ? "CLOSED" : "IN_PROGRESS");
         jour.insert("source", "CORRECTION");
-        jour.insert("correctedBy", nomDe(user));
+        jour.insert("correctedBy", nomDeStaff(user));
         return enregistrer(jour);
     }
     // A day added by a manager.
     const QString employe = body.value("employeeId").toString();
     QJsonObject jour { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) }, { "employeeId", employe },
-        { "employeeName", QString::fromUtf8(employe == QLatin1String(brice.id) ? brice.nom : jean.nom) },
+        { "employeeName", QString::fromUtf8(employe == QLatin1String(briceStaff.id) ? briceStaff.nom : jeanStaff.nom) },
         { "startedAt", body.value("startedAt") }, { "endedAt", body.value("endedAt") }, { "note", body.value("note") },
         { "state", body.value("endedAt").isString() ? "CLOSED" : "IN_PROGRESS" }, { "source", "CORRECTION" },
-        { "correctedBy", nomDe(user) } };
+        { "correctedBy", nomDeStaff(user) } };
     return enregistrer(jour);
 }
 
@@ -177,8 +178,8 @@ FakeResponse avances(DemoApi& demo, Registre& registre, const RecordedRequest& r
     if (!demo.authorised(r))
         return DemoApi::message(401, QStringLiteral("Session expirée."));
     // /api/shops/{shop}/salary-advances[/mine | /{id}/cancel]
-    const QString shopId = segment(r.path, 2);
-    const QString troisieme = segment(r.path, 4);
+    const QString shopId = segmentStaff(r.path, 2);
+    const QString troisieme = segmentStaff(r.path, 4);
     const QJsonObject user = demo.userOf(r);
     if (r.method == QLatin1String("GET")) {
         const QString mois = r.query.queryItemValue("month");
@@ -188,7 +189,7 @@ FakeResponse avances(DemoApi& demo, Registre& registre, const RecordedRequest& r
                 liste.append(avance);
         return FakeResponse::json(QJsonObject { { "month", mois }, { "currency", "XAF" }, { "advances", liste } });
     }
-    if (segment(r.path, 5) == QLatin1String("cancel")) {
+    if (segmentStaff(r.path, 5) == QLatin1String("cancel")) {
         for (QJsonArray& liste : registre.avances)
             for (int i = 0; i < liste.size(); ++i) {
                 QJsonObject avance = liste[i].toObject();
@@ -205,10 +206,10 @@ FakeResponse avances(DemoApi& demo, Registre& registre, const RecordedRequest& r
     const QString employe = body.value("employeeId").toString();
     const QJsonObject avance { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
         { "clientId", body.value("clientId") }, { "employeeId", employe },
-        { "employeeName", QString::fromUtf8(employe == QLatin1String(brice.id) ? brice.nom : jean.nom) },
+        { "employeeName", QString::fromUtf8(employe == QLatin1String(briceStaff.id) ? briceStaff.nom : jeanStaff.nom) },
         { "amount", body.value("amount") }, { "currency", "XAF" }, { "paymentMethod", body.value("paymentMethod") },
-        { "recordedAt", utc(maintenant) }, { "note", body.value("note") }, { "cancelled", false },
-        { "recordedBy", nomDe(user) } };
+        { "recordedAt", utcStaff(maintenant) }, { "note", body.value("note") }, { "cancelled", false },
+        { "recordedBy", nomDeStaff(user) } };
     registre.avancesDe(shopId, maintenant.toString(QStringLiteral("yyyy-MM"))).prepend(avance);
     return FakeResponse::json(avance, 201);
 }
@@ -217,8 +218,8 @@ FakeResponse avances(DemoApi& demo, Registre& registre, const RecordedRequest& r
 
 void installDemoStaff(DemoApi& demo)
 {
-    demo.permettreLaConnexion(QString::fromLatin1(brice.id), QStringLiteral("Brice2026!"));
-    demo.permettreLaConnexion(QString::fromLatin1(jean.id), QStringLiteral("Jean2026!"));
+    demo.permettreLaConnexion(QString::fromLatin1(briceStaff.id), QStringLiteral("Brice2026!"));
+    demo.permettreLaConnexion(QString::fromLatin1(jeanStaff.id), QStringLiteral("Jean2026!"));
     auto registre = std::make_shared<Registre>();
     DemoApi* api = &demo;
     for (const char* shop : { "shop-demo-1", "shop-demo-2" }) {

@@ -12,7 +12,7 @@ namespace {
 
 const QStringList demoShops { QStringLiteral("shop-demo-1"), QStringLiteral("shop-demo-2") };
 
-QString maintenant()
+QString maintenantSupplier()
 {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
@@ -22,7 +22,7 @@ QString ilYA(int days)
     return QDateTime::currentDateTimeUtc().addDays(-days).toString(Qt::ISODateWithMs);
 }
 
-QString segment(const QString& path, int index)
+QString segmentSupplier(const QString& path, int index)
 {
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).value(index);
 }
@@ -117,7 +117,7 @@ struct Fournisseurs
         invoice.insert("amountDue", due);
         const bool settled = due <= 0;
         if (settled && !invoice.value("settled").toBool())
-            invoice.insert("settledAt", maintenant());
+            invoice.insert("settledAt", maintenantSupplier());
         invoice.insert("settled", settled);
     }
 
@@ -198,8 +198,8 @@ FakeResponse answerSupplier(Fournisseurs& data, const QString& shop, const Recor
 {
     // /api/shops/{shop}/suppliers[/{ref}[/deactivate|/reactivate]] or /suppliers/other-shops
     QJsonArray& suppliers = data.suppliers[shop];
-    const QString reference = segment(r.path, 4);
-    const QString action = segment(r.path, 5);
+    const QString reference = segmentSupplier(r.path, 4);
+    const QString action = segmentSupplier(r.path, 5);
     const QJsonObject body = r.json().toObject();
     if (reference.isEmpty() && r.method == "GET") {
         const bool all = r.query.queryItemValue("includeInactive") == "true";
@@ -219,7 +219,7 @@ FakeResponse answerSupplier(Fournisseurs& data, const QString& shop, const Recor
         const QString id = data.nouvelId("sup-");
         QJsonObject created { { "id", id }, { "clientSupplierId", client.isEmpty() ? id : client }, { "shopId", shop },
             { "name", body.value("name") }, { "phone", body.value("phone") }, { "address", body.value("address") },
-            { "notes", body.value("notes") }, { "createdAt", maintenant() }, { "active", true },
+            { "notes", body.value("notes") }, { "createdAt", maintenantSupplier() }, { "active", true },
             { "deactivatedAt", QJsonValue::Null } };
         suppliers.append(created);
         return FakeResponse::json(created, 201);
@@ -270,7 +270,7 @@ FakeResponse answerSupplier(Fournisseurs& data, const QString& shop, const Recor
     } else if (r.method == "POST" && (action == "deactivate" || action == "reactivate")) {
         const bool active = action == "reactivate";
         s.insert("active", active);
-        s.insert("deactivatedAt", active ? QJsonValue(QJsonValue::Null) : QJsonValue(maintenant()));
+        s.insert("deactivatedAt", active ? QJsonValue(QJsonValue::Null) : QJsonValue(maintenantSupplier()));
     } else {
         return DemoApi::message(404, "Introuvable");
     }
@@ -293,8 +293,8 @@ FakeResponse answerOrder(Fournisseurs& data, const QString& shop, const Recorded
 {
     // /api/shops/{shop}/supplier-orders[/{ref}[/send|/receive|/receive-partial|/close|/cancel]]
     QJsonArray& orders = data.orders[shop];
-    const QString reference = segment(r.path, 4);
-    const QString action = segment(r.path, 5);
+    const QString reference = segmentSupplier(r.path, 4);
+    const QString action = segmentSupplier(r.path, 5);
     const QJsonObject body = r.json().toObject();
     if (reference.isEmpty() && r.method == "POST") {
         const QString client = body.value("clientOrderId").toString();
@@ -305,7 +305,7 @@ FakeResponse answerOrder(Fournisseurs& data, const QString& shop, const Recorded
             return DemoApi::message(422, "Une commande doit contenir au moins une ligne.");
         QJsonObject created = data.order(shop, data.supplierIdOf(shop, body.value("supplierId").toString()),
             linesFromBody(data, body.value("lines").toArray()), "DRAFT", 0, body.value("note"));
-        created.insert("createdAt", maintenant());
+        created.insert("createdAt", maintenantSupplier());
         if (!client.isEmpty())
             created.insert("clientOrderId", client);
         orders[orders.size() - 1] = created;
@@ -368,8 +368,8 @@ FakeResponse answerInvoice(Fournisseurs& data, const QString& shop, const Record
 {
     // /api/shops/{shop}/supplier-invoices[/{ref}[/cancel|/payments]]
     QJsonArray& invoices = data.invoices[shop];
-    const QString reference = segment(r.path, 4);
-    const QString action = segment(r.path, 5);
+    const QString reference = segmentSupplier(r.path, 4);
+    const QString action = segmentSupplier(r.path, 5);
     const QJsonObject body = r.json().toObject();
     if (reference.isEmpty() && r.method == "GET")
         return FakeResponse::json(invoices);
@@ -389,7 +389,7 @@ FakeResponse answerInvoice(Fournisseurs& data, const QString& shop, const Record
         QJsonObject created = data.invoice(shop, data.supplierIdOf(shop, body.value("supplierId").toString()),
             orderId.isString() ? orderId : QJsonValue(QJsonValue::Null), body.value("amount").toDouble(), {}, 0,
             body.value("dueDate").isString() ? body.value("dueDate") : QJsonValue(QJsonValue::Null));
-        created.insert("createdAt", maintenant());
+        created.insert("createdAt", maintenantSupplier());
         if (!client.isEmpty())
             created.insert("clientInvoiceId", client);
         invoices[invoices.size() - 1] = created;
@@ -434,7 +434,7 @@ void installDemoSupplier(DemoApi& demo)
                 [api, data, shop](const RecordedRequest& r) {
                     if (!api->authorised(r))
                         return DemoApi::message(401, QStringLiteral("Session expirée."));
-                    const QString collection = segment(r.path, 3);
+                    const QString collection = segmentSupplier(r.path, 3);
                     if (collection == QLatin1String("suppliers"))
                         return answerSupplier(*data, shop, r);
                     if (collection == QLatin1String("supplier-orders"))

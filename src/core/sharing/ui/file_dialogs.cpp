@@ -16,7 +16,7 @@ FileDialogs* g_installed = nullptr;
 
 // Opens the dialog and completes with its result once closed; a dialog destroyed before that (its screen
 // closed) counts as cancelled.
-QCoro::Task<int> resultOf(QDialog* dialog)
+QCoro::Task<int> resultOfFileDialogs(QDialog* dialog)
 {
     auto promise = std::make_shared<QPromise<int>>();
     QFuture<int> future = promise->future();
@@ -36,7 +36,7 @@ QCoro::Task<int> resultOf(QDialog* dialog)
 QCoro::Task<QString> chosenPath(QFileDialog* dialog)
 {
     const QPointer<QFileDialog> guard(dialog);
-    const int result = co_await resultOf(dialog);
+    const int result = co_await resultOfFileDialogs(dialog);
     if (!guard)
         co_return QString();
     const QStringList chosen = guard->selectedFiles();
@@ -100,7 +100,7 @@ QCoro::Task<bool> QtFileDialogs::askPrinter(QWidget* parent, QPrinter* printer, 
     auto* dialog = new QPrintDialog(printer, parent);
     dialog->setMinMax(1, std::max(pageCount, 1));
     const QPointer<QPrintDialog> guard(dialog);
-    const int result = co_await resultOf(dialog);
+    const int result = co_await resultOfFileDialogs(dialog);
     if (guard)
         guard->deleteLater();
     co_return result == QDialog::Accepted;

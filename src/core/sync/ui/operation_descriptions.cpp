@@ -12,7 +12,7 @@ namespace {
 
 const QString tiret = QStringLiteral(" — ");
 
-std::optional<QString> texte(const QJsonValue& value)
+std::optional<QString> texteOperationDescriptions(const QJsonValue& value)
 {
     if (!value.isString())
         return std::nullopt;
@@ -37,7 +37,7 @@ std::optional<double> nombre(const QJsonValue& value)
 
 std::optional<QString> nomDuProduit(const QJsonObject& payload, const NomsDesProduits& noms)
 {
-    const std::optional<QString> id = texte(payload.value(QStringLiteral("productId")));
+    const std::optional<QString> id = texteOperationDescriptions(payload.value(QStringLiteral("productId")));
     if (!id || !noms.contains(*id))
         return std::nullopt;
     return noms.value(*id);
@@ -144,13 +144,14 @@ std::optional<QString> detailLot(const QJsonObject& payload, const NomsDesProdui
 
 std::optional<QString> detailDeclinaison(const QJsonObject& payload, const NomsDesProduits& noms)
 {
-    return nomPuis(
-        payload, noms, texte(payload.value(QStringLiteral("variant")).toObject().value(QStringLiteral("axis1Value"))));
+    return nomPuis(payload, noms,
+        texteOperationDescriptions(
+            payload.value(QStringLiteral("variant")).toObject().value(QStringLiteral("axis1Value"))));
 }
 
 std::optional<QString> detailNom(const QJsonObject& payload, const NomsDesProduits&)
 {
-    return texte(payload.value(QStringLiteral("name")));
+    return texteOperationDescriptions(payload.value(QStringLiteral("name")));
 }
 
 const QString avertissementGeneral = QStringLiteral(

@@ -21,7 +21,6 @@
 
 namespace {
 
-const QColor blue { 0x1565C0 };
 const QColor lightBlue { 0xE3EEFA };
 
 QString formatDate(const QDateTime& occurredAt)
@@ -129,7 +128,9 @@ QWidget* ActivityLogScreen::buildCard(const ActivityLogEntry& entry) const
     card->setObjectName(QStringLiteral("journal-entree"));
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new TuileAvatar(appIcon(AppIcon::history, blue), 40, lightBlue, blue), 0, Qt::AlignTop);
+    row->addWidget(
+        new TuileAvatar(appIcon(AppIcon::history, AppColors::filterBlue), 40, lightBlue, AppColors::filterBlue), 0,
+        Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel* label = styledLabel(activityLogActionLabel(entry.action), TextRole::bodyLarge);

@@ -13,12 +13,6 @@
 
 namespace {
 
-const QColor green { 0x3D7A5C };
-const QColor blue { 0x1565C0 };
-const QColor orange { 0xED6C02 };
-const QColor grey { 0x757575 };
-const QColor red { 0xD32F2F };
-
 QColor transparent(QColor color, double alpha)
 {
     color.setAlphaF(alpha);
@@ -35,12 +29,12 @@ QString shopsText(qsizetype count)
 QColor StaffCard::roleColor(const AppUser& user)
 {
     if (!user.active)
-        return grey;
+        return AppColors::neutralGrey;
     if (user.role == UserRole::owner)
-        return green;
+        return AppColors::primary;
     if (user.role == UserRole::shopManager)
-        return blue;
-    return orange;
+        return AppColors::filterBlue;
+    return AppColors::offline;
 }
 
 StaffCard::StaffCard(const AppUser& user, bool ownAccount, QWidget* parent) : Carte(parent)
@@ -69,12 +63,12 @@ StaffCard::StaffCard(const AppUser& user, bool ownAccount, QWidget* parent) : Ca
     chips->setSpacing(6);
     chips->addWidget(new StatusChip(roleLabel(user.role), colour));
     if (!user.active)
-        chips->addWidget(new StatusChip(QStringLiteral("Désactivé"), grey));
+        chips->addWidget(new StatusChip(QStringLiteral("Désactivé"), AppColors::neutralGrey));
     if (user.role != UserRole::owner) {
         if (user.shopIds.isEmpty())
-            chips->addWidget(new StatusChip(QStringLiteral("Aucune boutique"), orange));
+            chips->addWidget(new StatusChip(QStringLiteral("Aucune boutique"), AppColors::offline));
         else
-            chips->addWidget(new StatusChip(shopsText(user.shopIds.size()), blue));
+            chips->addWidget(new StatusChip(shopsText(user.shopIds.size()), AppColors::filterBlue));
     }
     chips->addStretch();
     column->addLayout(chips);
@@ -109,7 +103,7 @@ StaffCard::StaffCard(const AppUser& user, bool ownAccount, QWidget* parent) : Ca
         add(QStringLiteral("Réactiver"), QStringLiteral("reactivate"));
     if (!ownAccount) {
         QAction* remove = add(QStringLiteral("Supprimer définitivement"), QStringLiteral("delete"));
-        remove->setIcon(appIcon(AppIcon::close, red));
+        remove->setIcon(appIcon(AppIcon::close, AppColors::error));
     }
     button->setMenu(menu);
     row->addWidget(button, 0, Qt::AlignTop);

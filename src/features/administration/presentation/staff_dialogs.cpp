@@ -15,10 +15,7 @@
 
 namespace {
 
-const QColor orange { 0xED6C02 };
-const QColor red { 0xD32F2F };
-
-TextFormField* champ(const QString& label, const QString& name, const std::optional<QString>& value)
+TextFormField* champDeDialogue(const QString& label, const QString& name, const std::optional<QString>& value)
 {
     auto* field = new TextFormField(label);
     field->setObjectName(name);
@@ -59,8 +56,10 @@ QCoro::Task<std::optional<NomSaisi>> demanderNomUtilisateur(QWidget* context, Ap
             + QStringLiteral(" » sur toutes les ventes et tous les mouvements de stock de cette personne, y compris "
                              "ceux déjà enregistrés."),
         TextRole::bodySmall, AppColors::onSurfaceVariant));
-    TextFormField* prenom = champ(QStringLiteral("Prénom"), QStringLiteral("renommer-prenom"), user.firstName);
-    TextFormField* nom = champ(QStringLiteral("Nom (facultatif)"), QStringLiteral("renommer-nom"), user.lastName);
+    TextFormField* prenom
+        = champDeDialogue(QStringLiteral("Prénom"), QStringLiteral("renommer-prenom"), user.firstName);
+    TextFormField* nom
+        = champDeDialogue(QStringLiteral("Nom (facultatif)"), QStringLiteral("renommer-nom"), user.lastName);
     dialog->content()->addWidget(prenom);
     dialog->content()->addWidget(nom);
     QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
@@ -100,18 +99,19 @@ QCoro::Task<std::optional<ContactSaisi>> demanderContact(QWidget* context, AppUs
     if (ownAccount)
         layout->addWidget(styledLabel(QStringLiteral("C’est votre propre compte : vous serez déconnecté et devrez vous "
                                                      "reconnecter avec la nouvelle valeur."),
-            TextRole::bodySmall, orange));
-    TextFormField* email = champ(QStringLiteral("E-mail"), QStringLiteral("contactEmailField"), user.email);
+            TextRole::bodySmall, AppColors::offline));
+    TextFormField* email = champDeDialogue(QStringLiteral("E-mail"), QStringLiteral("contactEmailField"), user.email);
     email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     layout->addWidget(email);
     layout->addWidget(styledLabel(
         QStringLiteral("Laissez vide pour n’avoir qu’un téléphone"), TextRole::bodySmall, AppColors::onSurfaceVariant));
-    TextFormField* phone = champ(QStringLiteral("Téléphone"), QStringLiteral("contactPhoneField"), user.phone);
+    TextFormField* phone
+        = champDeDialogue(QStringLiteral("Téléphone"), QStringLiteral("contactPhoneField"), user.phone);
     phone->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     layout->addWidget(phone);
     layout->addWidget(styledLabel(
         QStringLiteral("Laissez vide pour n’avoir qu’un e-mail"), TextRole::bodySmall, AppColors::onSurfaceVariant));
-    QLabel* error = styledLabel(QString(), TextRole::bodySmall, red);
+    QLabel* error = styledLabel(QString(), TextRole::bodySmall, AppColors::error);
     error->setObjectName(QStringLiteral("contact-erreur"));
     error->hide();
     layout->addWidget(error);

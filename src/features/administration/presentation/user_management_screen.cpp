@@ -37,8 +37,6 @@
 
 namespace {
 
-const QColor red { 0xD32F2F };
-
 QLabel* gras(const QString& text)
 {
     QLabel* label = styledLabel(text, TextRole::bodyMedium);
@@ -79,7 +77,7 @@ QCoro::Task<bool> confirmer(QWidget* context, Confirmation request)
         request.confirmName.isEmpty() ? QStringLiteral("confirmation-confirmer") : request.confirmName);
     if (request.danger) {
         confirm->setProperty("variant", QStringLiteral("text"));
-        confirm->setStyleSheet(QStringLiteral("color: %1;").arg(red.name()));
+        confirm->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
     }
     QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
     QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, true); });

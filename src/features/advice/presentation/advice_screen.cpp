@@ -41,11 +41,6 @@ using namespace conseils;
 
 namespace {
 
-const QColor rouge(0xD32F2F);
-const QColor orange(0xED6C02);
-const QColor gris(0x757575);
-const QColor vert(0x3D7A5C);
-
 QColor teinte(QColor c, double opacite)
 {
     c.setAlphaF(opacite);
@@ -85,7 +80,7 @@ QWidget* tuile(AppIcon icone, const QColor& couleur, const QString& titre, const
     auto* textes = new QVBoxLayout;
     textes->setSpacing(2);
     textes->addWidget(styledLabel(titre, TextRole::titleSmall));
-    QLabel* sous = styledLabel(sousTitre, TextRole::bodySmall, gris);
+    QLabel* sous = styledLabel(sousTitre, TextRole::bodySmall, AppColors::neutralGrey);
     sous->setObjectName(cle + QStringLiteral("-detail"));
     textes->addWidget(sous);
     r->addLayout(textes, 1);
@@ -122,7 +117,7 @@ QWidget* colonneDeTendance(const QString& legende, const TrendPoint& point, cons
     l->addWidget(styledLabel(formatMoneyForDocument(point.currentRevenue, devise), TextRole::titleMedium));
     const bool hausse = point.direction == QLatin1String("UP");
     const bool baisse = point.direction == QLatin1String("DOWN");
-    const QColor couleur = hausse ? vert : baisse ? rouge : gris;
+    const QColor couleur = hausse ? AppColors::primary : baisse ? AppColors::error : AppColors::neutralGrey;
     auto* r = new QHBoxLayout;
     r->setSpacing(4);
     auto* icone = new QLabel(hausse ? QStringLiteral("↗") : baisse ? QStringLiteral("↘") : QStringLiteral("→"));
@@ -225,7 +220,7 @@ void AdviceScreen::render()
         auto* r = new QHBoxLayout(box);
         r->setContentsMargins(12, 12, 12, 12);
         auto* icone = new QLabel;
-        icone->setPixmap(appIcon(AppIcon::cloudOff, orange, 22).pixmap(22, 22));
+        icone->setPixmap(appIcon(AppIcon::cloudOff, AppColors::offline, 22).pixmap(22, 22));
         r->addWidget(icone, 0, Qt::AlignTop);
         r->addWidget(styledLabel(QStringLiteral("Hors ligne : voici les conseils tirés de vos produits (stocks bas, "
                                                 "péremptions proches). Les produits qui ne se vendent plus, les "
@@ -330,7 +325,7 @@ QWidget* AdviceScreen::buildContent(const Advice& a)
             l->addSpacing(16);
     };
     const auto tuileStockBas = [&](const LowStockAlert& s) {
-        return tuile(AppIcon::warning, s.currentStock > 0 ? orange : rouge, s.productName,
+        return tuile(AppIcon::warning, s.currentStock > 0 ? AppColors::offline : AppColors::error, s.productName,
             QStringLiteral("Stock : ") + formatQuantity(s.currentStock) + QStringLiteral(" / seuil : ")
                 + formatQuantity(s.minStock),
             ouvrirProduit(s.productId), QStringLiteral("conseil-stock-bas"));
@@ -339,14 +334,14 @@ QWidget* AdviceScreen::buildContent(const Advice& a)
     for (const LowStockAlert& s : a.lowStockAlerts)
         (s.currentStock <= 0 ? rupture : bientot).append(tuileStockBas(s));
     for (const SoonOutOfStockAlert& s : a.soonOutOfStock)
-        bientot.append(tuile(AppIcon::statistics, orange, s.productName,
+        bientot.append(tuile(AppIcon::statistics, AppColors::offline, s.productName,
             joursDeStock(s.daysOfStockLeft) + QStringLiteral(" — il en reste ") + formatQuantity(s.currentStock)
                 + QStringLiteral(", vous en vendez ") + formatQuantity(s.soldPerDay) + QStringLiteral(" par jour"),
             ouvrirProduit(s.productId), QStringLiteral("conseil-rupture-a-prevoir")));
     for (const ExpiringSoonAlert& e : a.expiringSoonAlerts)
-        perimes.append(
-            tuile(AppIcon::calendar, orange, e.productName, QStringLiteral("Périme le ") + dateLongue(e.expiryDate),
-                ouvrirProduit(e.productId), QStringLiteral("conseil-peremption")));
+        perimes.append(tuile(AppIcon::calendar, AppColors::offline, e.productName,
+            QStringLiteral("Périme le ") + dateLongue(e.expiryDate), ouvrirProduit(e.productId),
+            QStringLiteral("conseil-peremption")));
     for (const DormantProduct& d : a.dormantProducts) {
         QString detail
             = inactivite(d) + QStringLiteral(" — ") + formatQuantity(d.currentStock) + QStringLiteral(" en stock");
@@ -354,7 +349,7 @@ QWidget* AdviceScreen::buildContent(const Advice& a)
             detail += QStringLiteral(", ") + formatMoneyForDocument(*d.immobilizedValue, devise)
                 + QStringLiteral(" immobilisés");
         (d.daysIdle > 30 ? dormantsMois : dormants20)
-            .append(tuile(AppIcon::night, gris, d.productName, detail, ouvrirProduit(d.productId),
+            .append(tuile(AppIcon::night, AppColors::neutralGrey, d.productName, detail, ouvrirProduit(d.productId),
                 QStringLiteral("conseil-dormant")));
     }
     const QDate aujourdhui = clockOf(m_container).now().date();
@@ -362,7 +357,7 @@ QWidget* AdviceScreen::buildContent(const Advice& a)
         ReminderTarget cible { m_shop.id, d.customerId, d.customerName, d.customerPhone,
             buildReminderMessage(d.customerName, d.amountDue, devise, d.dueDate.date()), d.saleId, true };
         dettes.append(tuile(
-            AppIcon::person, rouge, d.customerName,
+            AppIcon::person, AppColors::error, d.customerName,
             formatPhoneForDisplay(d.customerPhone) + QStringLiteral(" · ") + formatMoneyForDocument(d.amountDue, devise)
                 + QStringLiteral(" · ") + libelleEcheance(d.dueDate, aujourdhui),
             [self, d] {
@@ -373,7 +368,7 @@ QWidget* AdviceScreen::buildContent(const Advice& a)
     }
     for (const OverdueSupplierInvoice& f : a.overdueSupplierInvoices)
         factures.append(tuile(
-            AppIcon::truck, rouge, f.supplierName.value_or(QStringLiteral("Fournisseur inconnu")),
+            AppIcon::truck, AppColors::error, f.supplierName.value_or(QStringLiteral("Fournisseur inconnu")),
             (f.supplierPhone ? formatPhoneForDisplay(*f.supplierPhone) : QStringLiteral("—")) + QStringLiteral(" · ")
                 + formatMoneyForDocument(f.amountDue, devise) + QStringLiteral(" · ")
                 + libelleEcheance(f.dueDate, aujourdhui),
@@ -383,9 +378,10 @@ QWidget* AdviceScreen::buildContent(const Advice& a)
             },
             QStringLiteral("conseil-facture")));
 
-    section(QStringLiteral("Produits en rupture"), rouge, rupture, QStringLiteral("conseils-rupture"));
-    section(QStringLiteral("Bientôt en rupture"), orange, bientot, QStringLiteral("conseils-bientot-rupture"));
-    section(QStringLiteral("Bientôt périmés"), orange, perimes, QStringLiteral("conseils-peremption"));
+    section(QStringLiteral("Produits en rupture"), AppColors::error, rupture, QStringLiteral("conseils-rupture"));
+    section(
+        QStringLiteral("Bientôt en rupture"), AppColors::offline, bientot, QStringLiteral("conseils-bientot-rupture"));
+    section(QStringLiteral("Bientôt périmés"), AppColors::offline, perimes, QStringLiteral("conseils-peremption"));
     if (!a.dormantProducts.isEmpty() && a.dormantValue.value_or(0) > 0) {
         auto* box = new QFrame;
         box->setObjectName(QStringLiteral("conseil-stock-qui-dort"));
@@ -396,7 +392,7 @@ QWidget* AdviceScreen::buildContent(const Advice& a)
         const qsizetype n = a.dormantProducts.size();
         auto* r = new QHBoxLayout;
         auto* icone = new QLabel;
-        icone->setPixmap(appIcon(AppIcon::piggyBank, orange, 22).pixmap(22, 22));
+        icone->setPixmap(appIcon(AppIcon::piggyBank, AppColors::offline, 22).pixmap(22, 22));
         r->addWidget(icone);
         r->addWidget(
             styledLabel((a.dormantValueIsPartial ? QStringLiteral("Au moins ") : QString())
@@ -416,17 +412,17 @@ QWidget* AdviceScreen::buildContent(const Advice& a)
             b->addWidget(styledLabel(QString::number(m) + QStringLiteral(" produit")
                     + (m == 1 ? QStringLiteral(" n’a") : QStringLiteral("s n’ont"))
                     + QStringLiteral(" pas de prix d’achat : ce total ne les compte pas."),
-                TextRole::bodySmall, gris));
+                TextRole::bodySmall, AppColors::neutralGrey));
         l->addWidget(box);
         l->addSpacing(16);
     }
-    section(QStringLiteral("Ne se vendent plus depuis plus d’un mois"), gris, dormantsMois,
+    section(QStringLiteral("Ne se vendent plus depuis plus d’un mois"), AppColors::neutralGrey, dormantsMois,
         QStringLiteral("conseils-dormants-mois"));
-    section(QStringLiteral("Ne se vendent plus depuis plus de 20 jours"), gris, dormants20,
+    section(QStringLiteral("Ne se vendent plus depuis plus de 20 jours"), AppColors::neutralGrey, dormants20,
         QStringLiteral("conseils-dormants-20-jours"));
-    section(QStringLiteral("Dettes à relancer"), rouge, dettes, QStringLiteral("conseils-dettes"));
-    section(
-        QStringLiteral("Factures fournisseur en retard"), rouge, factures, QStringLiteral("conseils-factures"), false);
+    section(QStringLiteral("Dettes à relancer"), AppColors::error, dettes, QStringLiteral("conseils-dettes"));
+    section(QStringLiteral("Factures fournisseur en retard"), AppColors::error, factures,
+        QStringLiteral("conseils-factures"), false);
     l->addStretch();
     return contenu;
 }

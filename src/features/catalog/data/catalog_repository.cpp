@@ -23,10 +23,6 @@ using namespace catalog_detail;
 
 namespace {
 
-const QString kProducts = QStringLiteral("products");
-const QString kVariants = QStringLiteral("product_variants");
-const QString kParts = QStringLiteral("product_parts");
-const QString kBatches = QStringLiteral("stock_batches");
 const QString kPhotos = QStringLiteral("product_photos");
 
 const QString kBatchTrackingEnabled = QStringLiteral("BATCH_TRACKING_ENABLED");

@@ -10,6 +10,12 @@
 // What the catalogue repository's source files share.
 namespace catalog_detail {
 
+// Tables of the device's copy of the catalogue.
+inline const QString kProducts = QStringLiteral("products");
+inline const QString kVariants = QStringLiteral("product_variants");
+inline const QString kParts = QStringLiteral("product_parts");
+inline const QString kBatches = QStringLiteral("stock_batches");
+
 QString shopPath(const QString& shopId, const QString& suite);
 // The answer as an object or a list; anything else is a server answer of the wrong shape.
 QJsonObject objetDuServeur(const QJsonValue& answer);

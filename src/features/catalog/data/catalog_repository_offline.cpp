@@ -28,11 +28,6 @@ const QString CatalogRepository::variantAdded = QStringLiteral("VARIANT_ADDED");
 
 namespace {
 
-const QString kProducts = QStringLiteral("products");
-const QString kVariants = QStringLiteral("product_variants");
-const QString kParts = QStringLiteral("product_parts");
-const QString kBatches = QStringLiteral("stock_batches");
-
 QString nouvelIdentifiant()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -103,7 +103,7 @@ QString ligne(int r, const QString& cells)
     return QStringLiteral("<row r=\"%1\">").arg(r) + cells + QStringLiteral("</row>");
 }
 
-QString nombre(const QString& reference, int value)
+QString nombreModeleImport(const QString& reference, int value)
 {
     return QStringLiteral("<c r=\"%1\"><v>%2</v></c>").arg(reference).arg(value);
 }
@@ -174,8 +174,9 @@ QString feuilleModeDEmploi(bool prixAuPoids)
         ++r;
         const QString n = QString::number(r);
         rows += ligne(r,
-            _texte(QLatin1Char('A') + n, QString::fromUtf8(p.name)) + nombre(QLatin1Char('B') + n, p.price)
-                + nombre(QLatin1Char('C') + n, p.stock) + _texte(QLatin1Char('D') + n, QString::fromUtf8(p.rayon))
+            _texte(QLatin1Char('A') + n, QString::fromUtf8(p.name)) + nombreModeleImport(QLatin1Char('B') + n, p.price)
+                + nombreModeleImport(QLatin1Char('C') + n, p.stock)
+                + _texte(QLatin1Char('D') + n, QString::fromUtf8(p.rayon))
                 + _texte(QLatin1Char('E') + n, QString::fromUtf8(p.unit)));
     }
     return kEntete + QStringLiteral("<worksheet xmlns=\"") + kMain

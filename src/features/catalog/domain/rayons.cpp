@@ -151,7 +151,7 @@ const QList<MotsDuRayon>& motsDesRayons()
 }
 
 // Accents folded, every run of other characters than a-z and 0-9 one space, trimmed.
-QString normaliser(const QString& nom)
+QString normaliserRayon(const QString& nom)
 {
     const QString plie = sansAccent(nom);
     QString out;
@@ -258,7 +258,7 @@ QList<ResumeDeRayon> resumerLesRayons(const QList<Product>& products)
 
 std::optional<QString> suggererRayon(const QString& productName)
 {
-    const QString nom = normaliser(productName);
+    const QString nom = normaliserRayon(productName);
     if (nom.isEmpty())
         return std::nullopt;
     const QStringList mots = nom.split(QLatin1Char(' '));

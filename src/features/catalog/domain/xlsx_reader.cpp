@@ -84,7 +84,7 @@ void verifier(const QXmlStreamReader& xml)
 }
 
 // The text of a shared or inline string; the reader stands on its start tag and ends on its end tag.
-QString texteDe(QXmlStreamReader& xml)
+QString texteXml(QXmlStreamReader& xml)
 {
     QString text;
     int depth = 0;
@@ -115,7 +115,7 @@ QStringList lireChainesPartagees(const QString& xmlText)
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.qualifiedName() == QLatin1String("si"))
-            strings.append(texteDe(xml));
+            strings.append(texteXml(xml));
     }
     verifier(xml);
     return strings;
@@ -222,7 +222,7 @@ QString valeurDeCellule(QXmlStreamReader& xml, const QStringList& shared)
         if (xml.qualifiedName() == QLatin1String("v") && !v)
             v = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         else if (xml.qualifiedName() == QLatin1String("is") && !inlineText)
-            inlineText = texteDe(xml);
+            inlineText = texteXml(xml);
         else
             xml.skipCurrentElement();
     });

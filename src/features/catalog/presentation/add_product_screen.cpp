@@ -52,7 +52,7 @@ QLabel* aide(const QString& text)
     return label;
 }
 
-TextFormField* saisie(const QString& label, const QString& key, const QString& text = {})
+TextFormField* saisieAddProduct(const QString& label, const QString& key, const QString& text = {})
 {
     auto* field = new TextFormField(label);
     field->setObjectName(key);
@@ -138,7 +138,7 @@ AddProductScreen::AddProductScreen(
     m_tip->setObjectName(QStringLiteral("astuce-demarrage"));
     f->addWidget(m_tip);
 
-    m_name = saisie(QStringLiteral("Nom du produit"), QStringLiteral("nomProduit"));
+    m_name = saisieAddProduct(QStringLiteral("Nom du produit"), QStringLiteral("nomProduit"));
     m_name->setValidator(
         [](const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("Le nom est obligatoire.") : QString(); });
     f->addWidget(m_name);
@@ -155,12 +155,13 @@ AddProductScreen::AddProductScreen(
     });
     f->addWidget(m_rayonChip, 0, Qt::AlignLeft);
 
-    m_salePrice = saisie(QStringLiteral("Prix de vente (") + devise + QLatin1Char(')'), QStringLiteral("prixVente"));
+    m_salePrice
+        = saisieAddProduct(QStringLiteral("Prix de vente (") + devise + QLatin1Char(')'), QStringLiteral("prixVente"));
     m_salePrice->setValidator([](const QString& t) { return prixInvalide(t, false); });
     f->addWidget(m_salePrice);
     m_saleModeHolder = new QWidget;
     f->addWidget(m_saleModeHolder);
-    m_purchasePrice = saisie(QStringLiteral("Prix d'achat"), QStringLiteral("prixAchat"));
+    m_purchasePrice = saisieAddProduct(QStringLiteral("Prix d'achat"), QStringLiteral("prixAchat"));
     m_purchasePrice->setValidator([](const QString& t) { return prixInvalide(t, true); });
     f->addWidget(m_purchasePrice);
     m_purchaseModeHolder = new QWidget;
@@ -176,13 +177,14 @@ AddProductScreen::AddProductScreen(
     m_variants = case_(QStringLiteral("Ce produit existe en plusieurs déclinaisons"), QStringLiteral("declinaisons"));
     m_variantsHint = aide(
         QStringLiteral("Tailles, couleurs… Vous saisirez le stock de chaque déclinaison juste après la création."));
-    m_axis1 = saisie(QStringLiteral("Première caractéristique"), QStringLiteral("axe1"), QStringLiteral("Taille"));
+    m_axis1 = saisieAddProduct(
+        QStringLiteral("Première caractéristique"), QStringLiteral("axe1"), QStringLiteral("Taille"));
     m_axis1->edit()->setPlaceholderText(QStringLiteral("Ex. Taille, Couleur, Parfum"));
     m_axis1->setValidator([this](const QString& t) {
         return m_variants->isChecked() && t.trimmed().isEmpty() ? QStringLiteral("Obligatoire pour un produit décliné.")
                                                                 : QString();
     });
-    m_axis2 = saisie(
+    m_axis2 = saisieAddProduct(
         QStringLiteral("Seconde caractéristique — optionnelle"), QStringLiteral("axe2"), QStringLiteral("Couleur"));
     m_axis2->edit()->setPlaceholderText(QStringLiteral("Laisser vide si un seul critère"));
     m_service = case_(QStringLiteral("Ce produit est un service, sans stock"), QStringLiteral("estUnService"));
@@ -206,15 +208,16 @@ AddProductScreen::AddProductScreen(
         m_collector->setSerialNumbers(numbers);
     });
     f->addWidget(m_collector);
-    m_initialStock = saisie(QStringLiteral("Stock de départ"), QStringLiteral("stockDepart"), QStringLiteral("0"));
+    m_initialStock
+        = saisieAddProduct(QStringLiteral("Stock de départ"), QStringLiteral("stockDepart"), QStringLiteral("0"));
     m_initialStock->setValidator([this](const QString& t) {
         if (!m_initialStock->isVisible() && !m_initialStock->isVisibleTo(m_form))
             return QString();
         return stockInvalide(t, decimalsAllowed(), QStringLiteral("Entrez un stock valide."));
     });
     f->addWidget(m_initialStock);
-    m_minStock
-        = saisie(QStringLiteral("Stock minimum (alerte de réapprovisionnement)"), QStringLiteral("stockMinimum"), "0");
+    m_minStock = saisieAddProduct(
+        QStringLiteral("Stock minimum (alerte de réapprovisionnement)"), QStringLiteral("stockMinimum"), "0");
     m_minStock->setValidator([this](const QString& t) {
         if (m_service->isChecked())
             return QString();
@@ -236,7 +239,7 @@ AddProductScreen::AddProductScreen(
     f->addWidget(wholesaleTitle);
     m_wholesaleModeHolder = new QWidget;
     f->addWidget(m_wholesaleModeHolder);
-    m_wholesalePrice = saisie(QStringLiteral("Prix de gros"), QStringLiteral("prixDeGros"));
+    m_wholesalePrice = saisieAddProduct(QStringLiteral("Prix de gros"), QStringLiteral("prixDeGros"));
     m_wholesalePrice->setValidator([this](const QString& t) {
         std::optional<double> retail = lireNombreSaisi(m_salePrice->text());
         if (retail)
@@ -246,7 +249,7 @@ AddProductScreen::AddProductScreen(
             .value_or(QString());
     });
     f->addWidget(m_wholesalePrice);
-    m_wholesaleMin = saisie(QStringLiteral("À partir de"), QStringLiteral("gros-a-partir-de"));
+    m_wholesaleMin = saisieAddProduct(QStringLiteral("À partir de"), QStringLiteral("gros-a-partir-de"));
     m_wholesaleMin->setValidator([this](const QString& t) {
         return validateWholesaleMinQuantityField(
             t, m_wholesaleMode, packagingSizeValue(), m_wholesalePrice->text(), m_unitOfMeasure)
@@ -261,14 +264,15 @@ AddProductScreen::AddProductScreen(
         m_categoryValue = value;
         refresh();
     });
-    m_customCategory = saisie(QStringLiteral("Catégorie personnalisée — optionnel"), QStringLiteral("categoriePerso"));
+    m_customCategory
+        = saisieAddProduct(QStringLiteral("Catégorie personnalisée — optionnel"), QStringLiteral("categoriePerso"));
     f->addWidget(m_customCategory);
     auto* customHelp = aide(QStringLiteral(
         "Un intitulé précis (ex. \"Cosmétiques\", \"Jouets\") aide à retrouver ce produit lors de l'inventaire — "
         "laissé vide, il rejoint \"Sans catégorie\" avec tous les autres."));
     customHelp->setObjectName(QStringLiteral("aide-categorie"));
     f->addWidget(customHelp);
-    m_barcode = saisie(
+    m_barcode = saisieAddProduct(
         QStringLiteral("Code-barres — optionnel"), QStringLiteral("codeBarres"), m_initialBarcode.value_or(QString()));
     f->addWidget(m_barcode);
 
@@ -304,7 +308,8 @@ AddProductScreen::AddProductScreen(
         m_unitOfMeasure = value;
         refresh();
     });
-    m_packagingSize = saisie(QStringLiteral("Taille du conditionnement"), QStringLiteral("tailleConditionnement"));
+    m_packagingSize
+        = saisieAddProduct(QStringLiteral("Taille du conditionnement"), QStringLiteral("tailleConditionnement"));
     // A size of 0 is refused here, so that it never reaches a conversion.
     m_packagingSize->setValidator([this](const QString& t) {
         if (!unitRequiresPackagingSize(m_unitOfMeasure))
@@ -312,7 +317,7 @@ AddProductScreen::AddProductScreen(
         return validatePackagingSize(t).value_or(QString());
     });
     f->addWidget(m_packagingSize);
-    m_description = saisie(QStringLiteral("Description — optionnelle"), QStringLiteral("description"));
+    m_description = saisieAddProduct(QStringLiteral("Description — optionnelle"), QStringLiteral("description"));
     f->addWidget(m_description);
     m_photo = new ProductPhotoField(
         [this](std::optional<ProductPhoto> photo) { m_photoPicked = std::move(photo); }, std::nullopt);

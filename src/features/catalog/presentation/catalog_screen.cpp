@@ -43,10 +43,6 @@
 
 namespace {
 
-const QColor orange { 0xED6C02 };
-const QColor rouge { 0xD32F2F };
-const QColor gris { 0x757575 };
-
 QString rayonDe(const Product& product)
 {
     const QString category = product.category.value_or(QString()).trimmed();
@@ -702,7 +698,7 @@ QWidget* CatalogScreen::buildTile(const Product& product)
     title->setFont(bold);
     title->setWordWrap(true);
     if (!product.active)
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(gris.name()));
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()));
     texts->addWidget(title);
     QString subtitle = formatMoneyForDocument(product.salePrice, product.currency) + _stockSubtitle(product);
     if (product.category && !product.category->isEmpty())
@@ -715,11 +711,11 @@ QWidget* CatalogScreen::buildTile(const Product& product)
 
     const RegistreDuMenu& registre = m_container.read(registreDuMenuProvider);
     if (product.expiringSoon)
-        row->addWidget(
-            badge(AppIcon::warning, orange, QStringLiteral("Péremption proche"), QStringLiteral("badge-peremption")));
+        row->addWidget(badge(AppIcon::warning, AppColors::offline, QStringLiteral("Péremption proche"),
+            QStringLiteral("badge-peremption")));
     if (!product.isService && product.stockOnHand() <= product.minStock)
-        row->addWidget(
-            badge(AppIcon::inventory, rouge, QStringLiteral("Stock bas"), QStringLiteral("badge-stock-bas")));
+        row->addWidget(badge(
+            AppIcon::inventory, AppColors::error, QStringLiteral("Stock bas"), QStringLiteral("badge-stock-bas")));
     if (product.variantAxis1Label) {
         QToolButton* b
             = bouton(AppIcon::gridView, QStringLiteral("Déclinaisons"), QStringLiteral("declinaisons-") + product.id);
@@ -746,7 +742,8 @@ QWidget* CatalogScreen::buildTile(const Product& product)
         row->addWidget(b);
     }
     if (!product.active) {
-        row->addWidget(badge(AppIcon::cancel, gris, QStringLiteral("Désactivé"), QStringLiteral("badge-desactive")));
+        row->addWidget(badge(
+            AppIcon::cancel, AppColors::neutralGrey, QStringLiteral("Désactivé"), QStringLiteral("badge-desactive")));
         QToolButton* b = bouton(
             AppIcon::refresh, QStringLiteral("Réactiver ce produit"), QStringLiteral("reactiver-") + product.id);
         connect(b, &QToolButton::clicked, this, [this, product] { reactivate(product); });

@@ -42,8 +42,8 @@
 
 namespace {
 
-const QString addCustomUnitValue = QStringLiteral("__add_custom_unit__");
-const QString autres = QStringLiteral("Autres");
+const QString addCustomUnitValueToEdit = QStringLiteral("__add_custom_unit__");
+const QString autresUnites = QStringLiteral("Autres");
 
 QLabel* hint(const QString& text)
 {
@@ -53,7 +53,7 @@ QLabel* hint(const QString& text)
     return label;
 }
 
-TextFormField* champ(const QString& label, const QString& key, const QString& text = {})
+TextFormField* champEditProduct(const QString& label, const QString& key, const QString& text = {})
 {
     auto* field = new TextFormField(label);
     field->setObjectName(key);
@@ -69,7 +69,7 @@ QString priceError(const QString& text, bool optional)
     return !value || *value < 0 ? QStringLiteral("Entrez un prix valide.") : QString();
 }
 
-std::optional<QString> texteOuRien(const QString& text)
+std::optional<QString> texteOuRienEdite(const QString& text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
@@ -162,7 +162,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
         inactive->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
         f->addWidget(inactive);
     }
-    m_name = champ(QStringLiteral("Nom du produit"), QStringLiteral("nomProduit"), m_product.name);
+    m_name = champEditProduct(QStringLiteral("Nom du produit"), QStringLiteral("nomProduit"), m_product.name);
     m_name->setValidator(
         [](const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("Le nom est obligatoire.") : QString(); });
     f->addWidget(m_name);
@@ -186,14 +186,14 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     f->addWidget(m_tiles);
 
     const QString devise = deviseEcrite(m_shop.currency);
-    m_salePrice = champ(QStringLiteral("Prix de vente (") + devise + QLatin1Char(')'), QStringLiteral("prixVente"),
-        formatAmountForInput(m_product.salePrice));
+    m_salePrice = champEditProduct(QStringLiteral("Prix de vente (") + devise + QLatin1Char(')'),
+        QStringLiteral("prixVente"), formatAmountForInput(m_product.salePrice));
     m_salePrice->setValidator([](const QString& t) { return priceError(t, false); });
     f->addWidget(m_salePrice);
     if (m_product.variantAxis1Label)
         f->addWidget(hint(QStringLiteral(
             "Les déclinaisons qui ont leur propre prix le gardent — modifiez-les dans « Déclinaisons ».")));
-    m_purchasePrice = champ(QStringLiteral("Prix d'achat"), QStringLiteral("prixAchat"),
+    m_purchasePrice = champEditProduct(QStringLiteral("Prix d'achat"), QStringLiteral("prixAchat"),
         m_product.purchasePrice ? formatAmountForInput(*m_product.purchasePrice) : QString());
     m_purchasePrice->setValidator([](const QString& t) { return priceError(t, true); });
     f->addWidget(m_purchasePrice);
@@ -202,8 +202,8 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     f->addWidget(m_saleModeHolder);
     f->addWidget(m_purchaseModeHolder);
 
-    m_minStock = champ(QStringLiteral("Stock minimum (alerte de réapprovisionnement)"), QStringLiteral("stockMinimum"),
-        formatQuantity(m_product.minStock));
+    m_minStock = champEditProduct(QStringLiteral("Stock minimum (alerte de réapprovisionnement)"),
+        QStringLiteral("stockMinimum"), formatQuantity(m_product.minStock));
     m_minStock->setValidator([this](const QString& t) {
         if (m_isService)
             return QString();
@@ -237,7 +237,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
                             "si vous vendez au même prix quelle que soit la quantité.")));
     m_wholesaleModeHolder = new QWidget;
     f->addWidget(m_wholesaleModeHolder);
-    m_wholesalePrice = champ(QStringLiteral("Prix de gros"), QStringLiteral("prixDeGros"),
+    m_wholesalePrice = champEditProduct(QStringLiteral("Prix de gros"), QStringLiteral("prixDeGros"),
         m_product.wholesalePrice ? formatAmountForInput(*m_product.wholesalePrice) : QString());
     m_wholesalePrice->setValidator([this](const QString& t) {
         return validateWholesalePriceField(
@@ -245,7 +245,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
             .value_or(QString());
     });
     f->addWidget(m_wholesalePrice);
-    m_wholesaleMin = champ(QStringLiteral("À partir de"), QStringLiteral("gros-a-partir-de"),
+    m_wholesaleMin = champEditProduct(QStringLiteral("À partir de"), QStringLiteral("gros-a-partir-de"),
         m_product.wholesaleMinQuantity ? formatQuantity(*m_product.wholesaleMinQuantity) : QString());
     m_wholesaleMin->setValidator([this](const QString& t) {
         return validateWholesaleMinQuantityField(
@@ -257,7 +257,8 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     m_category = new DropdownFormField(QStringLiteral("Catégorie / rayon"));
     m_category->setObjectName(QStringLiteral("categorie"));
     f->addWidget(m_category);
-    m_customCategory = champ(QStringLiteral("Catégorie personnalisée — optionnel"), QStringLiteral("categoriePerso"));
+    m_customCategory
+        = champEditProduct(QStringLiteral("Catégorie personnalisée — optionnel"), QStringLiteral("categoriePerso"));
     m_customCategory->edit()->setPlaceholderText(
         QStringLiteral("Un intitulé précis (ex. \"Cosmétiques\", \"Jouets\") aide à retrouver ce produit lors de "
                        "l'inventaire — laissé "
@@ -270,7 +271,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
         refresh();
     });
 
-    m_barcode = champ(
+    m_barcode = champEditProduct(
         QStringLiteral("Code-barres — optionnel"), QStringLiteral("codeBarres"), m_product.barcode.value_or(QString()));
     f->addWidget(m_barcode);
     m_barcodeCollision = new QLabel;
@@ -301,7 +302,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     m_unit->setObjectName(QStringLiteral("uniteDeMesure"));
     f->addWidget(m_unit);
     connect(m_unit, &DropdownFormField::chosen, this, [this](const QString& value) {
-        if (value == addCustomUnitValue) {
+        if (value == addCustomUnitValueToEdit) {
             setUnitItems();
             addCustomUnit();
             return;
@@ -309,8 +310,9 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
         m_unitOfMeasure = value;
         refresh();
     });
-    m_packagingSize = champ(QStringLiteral("Taille du conditionnement"), QStringLiteral("tailleConditionnement"),
-        m_product.packagingSize ? formatQuantity(*m_product.packagingSize) : QString());
+    m_packagingSize
+        = champEditProduct(QStringLiteral("Taille du conditionnement"), QStringLiteral("tailleConditionnement"),
+            m_product.packagingSize ? formatQuantity(*m_product.packagingSize) : QString());
     m_packagingSize->setValidator([this](const QString& t) {
         if (!unitRequiresPackagingSize(m_unitOfMeasure))
             return QString();
@@ -324,7 +326,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     m_warning->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
                                  .arg(AppColors::errorContainer.name(), AppColors::onErrorContainer.name()));
     f->addWidget(m_warning);
-    auto* description = champ(QStringLiteral("Description — optionnelle"), QStringLiteral("description"),
+    auto* description = champEditProduct(QStringLiteral("Description — optionnelle"), QStringLiteral("description"),
         m_product.description.value_or(QString()));
     f->addWidget(description);
     m_photo = new ProductPhotoField(
@@ -498,7 +500,8 @@ QString EditProductScreen::stockLine() const
 void EditProductScreen::setCategoryValue()
 {
     m_categoryDropdownValue = resolveCategoryDropdownValue(m_product.category, m_categoryOptions);
-    m_customCategory->setText(m_categoryDropdownValue == autres ? m_product.category.value_or(QString()) : QString());
+    m_customCategory->setText(
+        m_categoryDropdownValue == autresUnites ? m_product.category.value_or(QString()) : QString());
     QList<DropdownFormField::Choice> choices;
     for (const QString& option : m_categoryOptions)
         choices.append({ option, option });
@@ -521,7 +524,7 @@ void EditProductScreen::setUnitItems()
     }
     if (!values.contains(m_unitOfMeasure))
         items.append({ m_unitOfMeasure, unitLabelFor(m_unitOfMeasure) });
-    items.append({ addCustomUnitValue, QStringLiteral("+ Ajouter une unité...") });
+    items.append({ addCustomUnitValueToEdit, QStringLiteral("+ Ajouter une unité...") });
     const QSignalBlocker quiet(m_unit);
     m_unit->setChoices(items);
     m_unit->setValue(m_unitOfMeasure);
@@ -590,7 +593,7 @@ void EditProductScreen::refresh()
     m_wholesaleMin->labelWidget()->setText(QStringLiteral("À partir de (en ") + minUnit + QLatin1Char(')'));
     m_wholesaleMin->edit()->setPlaceholderText(
         applies ? QStringLiteral("Ex. 1 ") + minUnit + QStringLiteral(" entier") : QString());
-    m_customCategory->setVisible(m_categoryDropdownValue == autres);
+    m_customCategory->setVisible(m_categoryDropdownValue == autresUnites);
 
     const std::optional<Product> holder = m_codeDetector.quiPorte(m_existingProducts, m_barcode->text(), m_product.id);
     m_barcodeCollision->setText(
@@ -787,11 +790,11 @@ QCoro::Task<> EditProductScreen::submit()
         m_wholesaleMin->text(), m_wholesaleMode, size, m_wholesalePrice->text(), m_unitOfMeasure);
     fiche.wholesalePrice = wholesale.price;
     fiche.wholesaleMinQuantity = wholesale.minQuantity;
-    fiche.category = m_categoryDropdownValue == autres ? texteOuRien(m_customCategory->text())
-                                                       : std::optional(m_categoryDropdownValue);
-    fiche.barcode = texteOuRien(m_barcode->text());
+    fiche.category = m_categoryDropdownValue == autresUnites ? texteOuRienEdite(m_customCategory->text())
+                                                             : std::optional(m_categoryDropdownValue);
+    fiche.barcode = texteOuRienEdite(m_barcode->text());
     if (auto* description = findChild<TextFormField*>(QStringLiteral("description")))
-        fiche.description = texteOuRien(description->text());
+        fiche.description = texteOuRienEdite(description->text());
     fiche.expiryDate = m_isService || m_product.tracksBatches ? std::nullopt : m_expiryDate;
     fiche.unitOfMeasure = m_unitOfMeasure;
     fiche.packagingSize = size;

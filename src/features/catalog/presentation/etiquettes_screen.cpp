@@ -25,10 +25,7 @@
 
 namespace {
 
-const QColor kOrange(0xED6C02);
-const QColor kGris(0x75, 0x75, 0x75);
-
-QPushButton* texte(const QString& name, const QString& label, bool enabled, std::function<void()> action)
+QPushButton* texteEtiquette(const QString& name, const QString& label, bool enabled, std::function<void()> action)
 {
     auto* button = new QPushButton(label);
     button->setObjectName(name);
@@ -38,7 +35,7 @@ QPushButton* texte(const QString& name, const QString& label, bool enabled, std:
     return button;
 }
 
-QString pluriel(int n, const QString& mot)
+QString plurielEtiquettes(int n, const QString& mot)
 {
     return QString::number(n) + QLatin1Char(' ') + mot + (n >= 2 ? QStringLiteral("s") : QString());
 }
@@ -60,7 +57,7 @@ EtiquettesScreen::EtiquettesScreen(
     m_recherche = new QLineEdit;
     m_recherche->setObjectName(QStringLiteral("etiquettesRecherche"));
     m_recherche->setPlaceholderText(QStringLiteral("Nom, taille ou code-barres"));
-    m_recherche->addAction(appIcon(AppIcon::search, kGris), QLineEdit::LeadingPosition);
+    m_recherche->addAction(appIcon(AppIcon::search, AppColors::neutralGrey), QLineEdit::LeadingPosition);
     m_recherche->hide();
     connect(m_recherche, &QLineEdit::textChanged, this, [this] { redessiner(); });
     auto* marge = new QWidget;
@@ -117,10 +114,10 @@ QList<ArticleEtiquette> EtiquettesScreen::affiches() const
     QList<ArticleEtiquette> out;
     for (const ArticleEtiquette& article : m_articles.value_or(QList<ArticleEtiquette>())) {
         if (!cherche.isEmpty()) {
-            const QString texte = (article.name + QLatin1Char(' ') + article.detail.value_or(QString())
+            const QString texteEtiquette = (article.name + QLatin1Char(' ') + article.detail.value_or(QString())
                 + QLatin1Char(' ') + article.barcode.value_or(QString()))
-                                      .toLower();
-            if (!texte.contains(cherche))
+                                               .toLower();
+            if (!texteEtiquette.contains(cherche))
                 continue;
         }
         if (m_filtre == Filtre::sansCode && article.aUnCode())
@@ -159,19 +156,19 @@ QWidget* EtiquettesScreen::ligne(const ArticleEtiquette& article)
     if (article.aUnCode()) {
         textes->addWidget(styledLabel(
             formatMoneyForDocument(article.price, m_shop.currency) + QStringLiteral(" · ") + *article.barcode,
-            TextRole::bodySmall, kGris));
+            TextRole::bodySmall, AppColors::neutralGrey));
     } else {
         QLabel* manque = styledLabel(article.estUnMorceau
                 ? QStringLiteral("Pas de code-barres : à renseigner dans les morceaux du produit pour l’étiqueter")
                 : QStringLiteral("Pas de code-barres : à renseigner sur la fiche pour l’étiqueter"),
-            TextRole::bodySmall, kOrange);
+            TextRole::bodySmall, AppColors::offline);
         manque->setWordWrap(true);
         textes->addWidget(manque);
     }
     row->addLayout(textes, 1);
     if (!article.aUnCode()) {
         auto* icone = new QLabel;
-        icone->setPixmap(appIcon(AppIcon::receipt, kGris).pixmap(20, 20));
+        icone->setPixmap(appIcon(AppIcon::receipt, AppColors::neutralGrey).pixmap(20, 20));
         row->addWidget(icone);
         return line;
     }
@@ -223,7 +220,7 @@ QWidget* EtiquettesScreen::barreDuBas()
             QTimer::singleShot(0, this, [this] { redessiner(); });
         });
         column->addWidget(papier);
-        QLabel* description = styledLabel(m.description, TextRole::bodySmall, kGris);
+        QLabel* description = styledLabel(m.description, TextRole::bodySmall, AppColors::neutralGrey);
         description->setWordWrap(true);
         column->addWidget(description);
         auto* prix = new QCheckBox(QStringLiteral("Afficher le prix"));
@@ -241,17 +238,18 @@ QWidget* EtiquettesScreen::barreDuBas()
             auto* libelle = new QVBoxLayout;
             libelle->addWidget(
                 styledLabel(QStringLiteral("Cases déjà utilisées sur la première planche"), TextRole::bodyMedium));
-            libelle->addWidget(
-                styledLabel(QStringLiteral("Pour finir une planche entamée"), TextRole::bodySmall, kGris));
+            libelle->addWidget(styledLabel(
+                QStringLiteral("Pour finir une planche entamée"), TextRole::bodySmall, AppColors::neutralGrey));
             cases->addLayout(libelle, 1);
-            auto* moins = texte(QStringLiteral("casesMoins"), QStringLiteral("−"), m_casesUtilisees >= 1, [this] {
-                --m_casesUtilisees;
-                redessiner();
-            });
+            auto* moins
+                = texteEtiquette(QStringLiteral("casesMoins"), QStringLiteral("−"), m_casesUtilisees >= 1, [this] {
+                      --m_casesUtilisees;
+                      redessiner();
+                  });
             cases->addWidget(moins);
             cases->addWidget(styledLabel(QString::number(m_casesUtilisees), TextRole::titleMedium));
-            cases->addWidget(
-                texte(QStringLiteral("casesPlus"), QStringLiteral("+"), m_casesUtilisees < m.cases() - 1, [this] {
+            cases->addWidget(texteEtiquette(
+                QStringLiteral("casesPlus"), QStringLiteral("+"), m_casesUtilisees < m.cases() - 1, [this] {
                     ++m_casesUtilisees;
                     redessiner();
                 }));
@@ -268,13 +266,13 @@ QWidget* EtiquettesScreen::barreDuBas()
     if (t >= 1) {
         const int p = nombreDePages(m_format, t, rouleau ? 0 : m_casesUtilisees);
         auto* compte = new QHBoxLayout;
-        QLabel* resume = styledLabel(pluriel(t, QStringLiteral("étiquette")) + QStringLiteral(" · ")
-                + pluriel(p, rouleau ? QStringLiteral("étiquette") : QStringLiteral("page")),
+        QLabel* resume = styledLabel(plurielEtiquettes(t, QStringLiteral("étiquette")) + QStringLiteral(" · ")
+                + plurielEtiquettes(p, rouleau ? QStringLiteral("étiquette") : QStringLiteral("page")),
             TextRole::bodyMedium);
         resume->setObjectName(QStringLiteral("etiquettesCompte"));
         compte->addWidget(resume, 1);
-        compte->addWidget(
-            texte(QStringLiteral("etiquettesAutantQueStock"), QStringLiteral("Autant que le stock"), true, [this] {
+        compte->addWidget(texteEtiquette(
+            QStringLiteral("etiquettesAutantQueStock"), QStringLiteral("Autant que le stock"), true, [this] {
                 for (const ArticleEtiquette& article : choisis())
                     m_nombres.insert(article.key, std::clamp(int(std::round(article.stock)), 1, 99));
                 m_erreur.reset();
@@ -335,7 +333,7 @@ void EtiquettesScreen::redessiner()
             [this](const ArticleEtiquette& a) { return a.aUnCode() && m_nombres.value(a.key) <= 0; });
         auto* boutons = new QHBoxLayout;
         boutons->setContentsMargins(8, 0, 8, 0);
-        boutons->addWidget(texte(QStringLiteral("etiquettesChoisirVisibles"),
+        boutons->addWidget(texteEtiquette(QStringLiteral("etiquettesChoisirVisibles"),
             QStringLiteral("Choisir ceux qui sont affichés"), aChoisir, [this] {
                 for (const ArticleEtiquette& a : affiches())
                     if (a.aUnCode() && m_nombres.value(a.key) <= 0)
@@ -343,7 +341,7 @@ void EtiquettesScreen::redessiner()
                 m_erreur.reset();
                 redessiner();
             }));
-        boutons->addWidget(texte(
+        boutons->addWidget(texteEtiquette(
             QStringLiteral("etiquettesToutDecocher"), QStringLiteral("Tout décocher"), !m_nombres.isEmpty(), [this] {
                 m_nombres.clear();
                 redessiner();

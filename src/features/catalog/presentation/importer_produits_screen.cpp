@@ -36,14 +36,11 @@
 namespace {
 
 using C = ImportColumn;
-const QColor kGris(0x75, 0x75, 0x75);
-const QColor kOrange(0xED6C02);
-const QColor kVert(0x3D7A5C);
 constexpr int kCartesParLot = 100;
 
 QLabel* gris(const QString& text)
 {
-    QLabel* label = styledLabel(text, TextRole::bodySmall, kGris);
+    QLabel* label = styledLabel(text, TextRole::bodySmall, AppColors::neutralGrey);
     label->setWordWrap(true);
     return label;
 }
@@ -89,7 +86,7 @@ QString jourMoisAnnee(const QDate& date)
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString pluriel(int n)
+QString plurielImporterProduits(int n)
 {
     return n >= 2 ? QStringLiteral("s") : QString();
 }
@@ -327,7 +324,7 @@ struct Lecture
     std::optional<QString> refus;
 };
 
-Lecture lire(const FichierChoisi& fichier)
+Lecture lireImporterProduits(const FichierChoisi& fichier)
 {
     try {
         return { lireFichierDeProduits(fichier.nom, fichier.octets), std::nullopt };
@@ -364,7 +361,7 @@ QCoro::Task<> ImporterProduitsScreen::choisirUnFichier()
             co_return;
         }
         // A workbook of a few megabytes takes a moment to read: never on the interface's thread.
-        QFuture<Lecture> travail = QtConcurrent::run(&lire, *fichier);
+        QFuture<Lecture> travail = QtConcurrent::run(&lireImporterProduits, *fichier);
         lecture = co_await travail;
     } catch (...) {
         // The chooser could not read the file: the general text below.
@@ -535,7 +532,7 @@ void ImporterProduitsScreen::redessinerVerification()
     if (m_table->rows.isEmpty()) {
         QLabel* rien = styledLabel(
             QStringLiteral("Aucun produit trouvé dans ce texte. Il faut au moins un nom et un prix par ligne."),
-            TextRole::bodyMedium, kGris);
+            TextRole::bodyMedium, AppColors::neutralGrey);
         rien->setAlignment(Qt::AlignCenter);
         rien->setWordWrap(true);
         layout->addWidget(rien);
@@ -558,7 +555,7 @@ void ImporterProduitsScreen::redessinerVerification()
     if (m_table->truncated) {
         QLabel* coupe = styledLabel(QStringLiteral("La liste dépasse 5000 produits : seuls les 5000 premiers sont lus. "
                                                    "Importez le reste ensuite."),
-            TextRole::bodySmall, kOrange);
+            TextRole::bodySmall, AppColors::offline);
         coupe->setWordWrap(true);
         m_cartes->addWidget(coupe);
     }
@@ -678,8 +675,8 @@ QWidget* ImporterProduitsScreen::carte(const ImportRow& row) const
     nom->setWordWrap(true);
     textes->addWidget(nom);
     if (importee) {
-        icone->setPixmap(appIcon(AppIcon::history, kGris).pixmap(20, 20));
-        textes->addWidget(styledLabel(QStringLiteral("Importé"), TextRole::bodySmall, kGris));
+        icone->setPixmap(appIcon(AppIcon::history, AppColors::neutralGrey).pixmap(20, 20));
+        textes->addWidget(styledLabel(QStringLiteral("Importé"), TextRole::bodySmall, AppColors::neutralGrey));
     } else if (!row.isValid()) {
         icone->setPixmap(appIcon(AppIcon::errorOutline, AppColors::error).pixmap(20, 20));
         for (const QString& erreur : row.errors) {
@@ -689,10 +686,10 @@ QWidget* ImporterProduitsScreen::carte(const ImportRow& row) const
         }
         textes->addWidget(gris(QStringLiteral("Ligne %1 — non importée").arg(row.lineNumber)));
     } else {
-        icone->setPixmap(appIcon(AppIcon::inventory, kVert).pixmap(20, 20));
+        icone->setPixmap(appIcon(AppIcon::inventory, AppColors::primary).pixmap(20, 20));
         textes->addWidget(gris(resume(row)));
         for (const QString& avertissement : row.warnings) {
-            QLabel* w = styledLabel(avertissement, TextRole::bodySmall, kOrange);
+            QLabel* w = styledLabel(avertissement, TextRole::bodySmall, AppColors::offline);
             w->setWordWrap(true);
             textes->addWidget(w);
         }
@@ -717,11 +714,11 @@ QWidget* ImporterProduitsScreen::barreDuBas(const QList<ImportRow>& lignes)
         column->addWidget(erreur);
     }
     if (const int r = run.lignesEnRouge(lignes); r > 0)
-        column->addWidget(
-            gris(QStringLiteral("%1 ligne%2 en rouge %3 pas importée%2. Corrigez le texte (flèche en haut) "
-                                "pour les ajouter.")
-                     .arg(r)
-                     .arg(pluriel(r), r >= 2 ? QStringLiteral("ne seront") : QStringLiteral("ne sera"))));
+        column->addWidget(gris(
+            QStringLiteral("%1 ligne%2 en rouge %3 pas importée%2. Corrigez le texte (flèche en haut) "
+                           "pour les ajouter.")
+                .arg(r)
+                .arg(plurielImporterProduits(r), r >= 2 ? QStringLiteral("ne seront") : QStringLiteral("ne sera"))));
     const QList<ProduitAImporter> produits = run.produitsAFaire(lignes);
     if (!run.enCours()) {
         const int p = int(std::count_if(produits.cbegin(), produits.cend(), [](const ProduitAImporter& produit) {

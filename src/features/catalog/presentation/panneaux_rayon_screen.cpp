@@ -21,8 +21,6 @@
 
 namespace {
 
-const QColor kGris(0x75, 0x75, 0x75);
-
 QString produits(int n)
 {
     return QString::number(n) + (n >= 2 ? QStringLiteral(" produits") : QStringLiteral(" produit"));
@@ -179,7 +177,7 @@ void PanneauxRayonScreen::redessiner()
             gras.setBold(true);
             titre->setFont(gras);
             textes->addWidget(titre);
-            textes->addWidget(styledLabel(produits(rayon.produits), TextRole::bodySmall, kGris));
+            textes->addWidget(styledLabel(produits(rayon.produits), TextRole::bodySmall, AppColors::neutralGrey));
             row->addLayout(textes, 1);
             if (comptage) {
                 auto* compter = new QPushButton(QStringLiteral("Compter"));

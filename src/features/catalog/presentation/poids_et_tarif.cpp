@@ -26,7 +26,7 @@
 
 namespace {
 
-QLabel* ligne(const QString& key, const QColor& colour = AppColors::onSurface, bool small = false)
+QLabel* lignePoidsEtTarif(const QString& key, const QColor& colour = AppColors::onSurface, bool small = false)
 {
     auto* label = new QLabel;
     label->setObjectName(key);
@@ -49,7 +49,7 @@ PoidsEtTarifDialog::PoidsEtTarifDialog(ProviderContainer& container, Shop shop, 
 {
     setObjectName(QStringLiteral("poids-et-tarif"));
     setMaximumWidth(560);
-    m_status = ligne(QStringLiteral("poids-etat"));
+    m_status = lignePoidsEtTarif(QStringLiteral("poids-etat"));
     content()->addWidget(m_status);
     m_form = new QWidget;
     auto* f = new QVBoxLayout(m_form);
@@ -62,9 +62,9 @@ PoidsEtTarifDialog::PoidsEtTarifDialog(ProviderContainer& container, Shop shop, 
     m_rate = new DropdownFormField(QStringLiteral("Tarif"));
     m_rate->setObjectName(QStringLiteral("poids-tarif"));
     f->addWidget(m_rate);
-    m_price = ligne(QStringLiteral("prix-calcule"));
+    m_price = lignePoidsEtTarif(QStringLiteral("prix-calcule"));
     f->addWidget(m_price);
-    m_current = ligne(QStringLiteral("prix-actuel"), AppColors::onSurfaceVariant, true);
+    m_current = lignePoidsEtTarif(QStringLiteral("prix-actuel"), AppColors::onSurfaceVariant, true);
     f->addWidget(m_current);
     if (m_variant) {
         m_alsoVariant = new QCheckBox(QStringLiteral("Mettre aussi le prix de cette variante"));
@@ -72,12 +72,12 @@ PoidsEtTarifDialog::PoidsEtTarifDialog(ProviderContainer& container, Shop shop, 
         f->addWidget(m_alsoVariant);
     } else {
         m_alsoVariant = nullptr;
-        auto* note = ligne(QStringLiteral("poids-note"), AppColors::onSurfaceVariant, true);
+        auto* note = lignePoidsEtTarif(QStringLiteral("poids-note"), AppColors::onSurfaceVariant, true);
         note->setText(
             QStringLiteral("Le prix de la fiche sera mis à jour au prochain « Recalculer les prix » du tarif."));
         f->addWidget(note);
     }
-    m_error = ligne(QStringLiteral("poids-erreur"), AppColors::error);
+    m_error = lignePoidsEtTarif(QStringLiteral("poids-erreur"), AppColors::error);
     f->addWidget(m_error);
     content()->addWidget(m_form);
     m_remove = addButton(QStringLiteral("Retirer le poids"));
@@ -350,22 +350,22 @@ PrixAuPoidsSettingsScreen::PrixAuPoidsSettingsScreen(ProviderContainer& containe
     m_switch = new QCheckBox(QStringLiteral("Activer le prix au poids"));
     m_switch->setObjectName(QStringLiteral("activer-prix-au-poids"));
     card->body()->addWidget(m_switch);
-    card->body()->addWidget(ligne(QStringLiteral("sous-titre"), AppColors::onSurfaceVariant, true));
+    card->body()->addWidget(lignePoidsEtTarif(QStringLiteral("sous-titre"), AppColors::onSurfaceVariant, true));
     card->findChild<QLabel*>(QStringLiteral("sous-titre"))
         ->setText(QStringLiteral("Pour les bijoux : le prix d’une pièce suit son poids et le cours du métal."));
     b->addWidget(card);
     auto* heading = new QLabel(QStringLiteral("À quoi ça sert"));
     heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
     b->addWidget(heading);
-    auto* text = ligne(QStringLiteral("explication"));
+    auto* text = lignePoidsEtTarif(QStringLiteral("explication"));
     text->setText(QStringLiteral(
         "Vous créez un tarif par métal (« Or jaune », « Argent »…) avec le prix du gramme et la façon. Chaque pièce "
         "a un poids : son prix se calcule tout seul. Quand le cours change, un bouton recalcule tous les prix, "
         "après vous avoir montré combien vont changer."));
     b->addWidget(text);
-    m_state = ligne(QStringLiteral("etat-prix-au-poids"), AppColors::onSurfaceVariant, true);
+    m_state = lignePoidsEtTarif(QStringLiteral("etat-prix-au-poids"), AppColors::onSurfaceVariant, true);
     b->addWidget(m_state);
-    m_errorLine = ligne(QStringLiteral("erreur-prix-au-poids"), AppColors::error);
+    m_errorLine = lignePoidsEtTarif(QStringLiteral("erreur-prix-au-poids"), AppColors::error);
     b->addWidget(m_errorLine);
     b->addStretch(1);
     layout->addWidget(new ColonneDeFormulaire(body), 1);

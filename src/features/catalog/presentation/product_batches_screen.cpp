@@ -32,10 +32,6 @@
 
 namespace {
 
-const QColor orange { 0xED6C02 };
-const QColor rouge { 0xD32F2F };
-const QColor gris { 0x757575 };
-
 struct BatchEntry
 {
     double quantity = 0;
@@ -371,13 +367,13 @@ QWidget* ProductBatchesScreen::buildTile(const StockBatch& batch)
     AppIcon icon = AppIcon::inventory;
     QString title = formatQuantity(batch.quantity) + QStringLiteral(" en stock");
     if (batch.quantity <= 0) {
-        colour = gris;
+        colour = AppColors::neutralGrey;
         title = QStringLiteral("Lot épuisé");
     } else if (batch.expired) {
-        colour = rouge;
+        colour = AppColors::error;
         icon = AppIcon::errorOutline;
     } else if (batch.expiringSoon) {
-        colour = orange;
+        colour = AppColors::offline;
         icon = AppIcon::warning;
     }
     auto* card = new Carte;
@@ -389,7 +385,7 @@ QWidget* ProductBatchesScreen::buildTile(const StockBatch& batch)
     auto* texts = new QVBoxLayout;
     auto* t = new QLabel(title);
     if (batch.quantity <= 0)
-        t->setStyleSheet(QStringLiteral("color: %1;").arg(gris.name()));
+        t->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()));
     texts->addWidget(t);
     auto* sub = new QLabel(expiryLabel(batch, clockOf(m_container)));
     sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(colour.name()));

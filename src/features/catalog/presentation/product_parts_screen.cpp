@@ -38,7 +38,7 @@ QLabel* petit(const QString& text)
     return label;
 }
 
-QLabel* titre(const QString& text)
+QLabel* titreParties(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
@@ -260,7 +260,7 @@ QWidget* ProductPartsScreen::buildDeclaration()
     m_form = new Form;
     auto* f = new QVBoxLayout(m_form);
     f->setContentsMargins(16, 16, 16, 16);
-    f->addWidget(titre(QStringLiteral("De quoi se compose un « ") + m_product.name + QStringLiteral(" » ?")));
+    f->addWidget(titreParties(QStringLiteral("De quoi se compose un « ") + m_product.name + QStringLiteral(" » ?")));
     f->addWidget(
         petit(QStringLiteral("Donnez un nom et un prix à chaque morceau. C’est le prix auquel vous le vendez SEUL.")));
     m_rowsLayout = new QVBoxLayout;
@@ -287,7 +287,8 @@ QWidget* ProductPartsScreen::buildDeclaration()
                                    .arg(AppColors::offlineBackground.name()));
         f->addWidget(warning);
     }
-    f->addWidget(titre(QStringLiteral("Combien de « ") + m_product.name + QStringLiteral(" » COMPLETS avez-vous ?")));
+    f->addWidget(
+        titreParties(QStringLiteral("Combien de « ") + m_product.name + QStringLiteral(" » COMPLETS avez-vous ?")));
     f->addWidget(
         petit(QStringLiteral("Comptez-les comme sur votre étagère. Chaque morceau recevra cette quantité — vous "
                              "pourrez la corriger ensuite. Tout ceci fonctionne sans réseau : l’enregistrement "
@@ -475,7 +476,7 @@ QCoro::Task<> ProductPartsScreen::actions(ProductPart part)
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("actions-morceau"));
     auto* l = new QVBoxLayout(sheet);
-    l->addWidget(titre(part.name));
+    l->addWidget(titreParties(part.name));
     l->addWidget(petit(sousTitre(part)));
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);

@@ -33,8 +33,6 @@
 
 namespace {
 
-const QColor kGris(0x75, 0x75, 0x75);
-
 struct InfoChamp
 {
     ChampSupplementaire champ;
@@ -61,7 +59,7 @@ std::optional<double> nombre(const QString& text)
     return value;
 }
 
-QString pluriel(int n)
+QString plurielProduitsSuggeres(int n)
 {
     return n >= 2 ? QStringLiteral("s") : QString();
 }
@@ -410,7 +408,7 @@ void ProduitsSuggeresScreen::redessiner()
     if (m_contenu)
         m_contenu->deleteLater();
     if (m_chargement) {
-        m_contenu = styledLabel(QStringLiteral("Chargement…"), TextRole::bodyMedium, kGris);
+        m_contenu = styledLabel(QStringLiteral("Chargement…"), TextRole::bodyMedium, AppColors::neutralGrey);
         static_cast<QLabel*>(m_contenu)->setAlignment(Qt::AlignCenter);
     } else if (m_propositions.isEmpty()) {
         QLabel* texte = m_message
@@ -418,7 +416,7 @@ void ProduitsSuggeresScreen::redessiner()
             : styledLabel(
                 QStringLiteral("Aucune proposition pour cette boutique. Ajoutez vos produits vous-même : le bouton "
                                "« Ajouter » du catalogue vous attend."),
-                TextRole::bodyMedium, kGris);
+                TextRole::bodyMedium, AppColors::neutralGrey);
         texte->setAlignment(Qt::AlignCenter);
         texte->setWordWrap(true);
         m_contenu = texte;
@@ -435,7 +433,7 @@ void ProduitsSuggeresScreen::redessiner()
             = styledLabel(QStringLiteral("Le nom, le rayon et l’unité sont déjà remplis. Le nom est modifiable : "
                                          "mettez celui de votre produit (marque, taille). Donnez aussi la quantité "
                                          "en rayon : sinon le stock démarre à zéro."),
-                TextRole::bodySmall, kGris);
+                TextRole::bodySmall, AppColors::neutralGrey);
         aide->setWordWrap(true);
         column->addWidget(aide);
         const bool tousLa = std::all_of(m_propositions.cbegin(), m_propositions.cend(),
@@ -453,7 +451,7 @@ void ProduitsSuggeresScreen::redessiner()
             if (!groupes.contains(p.category))
                 groupes.append(p.category);
         for (const QString& groupe : groupes) {
-            column->addWidget(styledLabel(groupe.toUpper(), TextRole::labelLarge, kGris));
+            column->addWidget(styledLabel(groupe.toUpper(), TextRole::labelLarge, AppColors::neutralGrey));
             for (const SuggestedProduct& p : m_propositions)
                 if (p.category == groupe)
                     column->addWidget(ligne(p));
@@ -497,15 +495,15 @@ void ProduitsSuggeresScreen::redessinerLaBarre()
                                                        : QStringLiteral("%1 produits partent").arg(sansAchat))
                     + QStringLiteral(" sans prix d’achat : votre bénéfice sera annoncé comme surévalué, jusqu’à votre "
                                      "première réception."),
-                TextRole::bodySmall, kGris);
+                TextRole::bodySmall, AppColors::neutralGrey);
             note->setWordWrap(true);
             m_barreLayout->addWidget(note);
         }
     }
     const int n = int(cochees.size());
     auto* bouton = new LoadingFilledButton(m_creation ? QStringLiteral("Création…")
-            : n > 0                                   ? QStringLiteral("Créer %1 produit%2").arg(n).arg(pluriel(n))
-                                                      : QStringLiteral("Cochez au moins un produit"),
+            : n > 0 ? QStringLiteral("Créer %1 produit%2").arg(n).arg(plurielProduitsSuggeres(n))
+                    : QStringLiteral("Cochez au moins un produit"),
         [this] { creer(); });
     bouton->setObjectName(QStringLiteral("creerSuggestions"));
     bouton->setDisabledFlag(n == 0 || blocage.has_value() || m_creation);
@@ -547,7 +545,7 @@ QWidget* ProduitsSuggeresScreen::ligne(const SuggestedProduct& p)
         });
     }
     if (!sous.isEmpty())
-        column->addWidget(styledLabel(sous, TextRole::bodySmall, kGris));
+        column->addWidget(styledLabel(sous, TextRole::bodySmall, AppColors::neutralGrey));
     if (m_coches.contains(p.name) && !dejaPresent(p) && !estDesactive(p))
         column->addWidget(formulaire(p));
     return bloc;
@@ -575,7 +573,7 @@ QWidget* ProduitsSuggeresScreen::formulaire(const SuggestedProduct& p)
               });
               column->addWidget(edit);
               if (!aide.isEmpty())
-                  column->addWidget(styledLabel(aide, TextRole::bodySmall, kGris));
+                  column->addWidget(styledLabel(aide, TextRole::bodySmall, AppColors::neutralGrey));
               return edit;
           };
     const auto erreurDe = [&](std::function<std::optional<QString>()> regle) {
@@ -651,7 +649,7 @@ QWidget* ProduitsSuggeresScreen::formulaire(const SuggestedProduct& p)
         column->addWidget(
             styledLabel(QStringLiteral("Les appareils se reçoivent un par un, avec leur IMEI : utilisez « Entrée "
                                        "de stock » depuis la fiche du produit."),
-                TextRole::bodySmall, kGris));
+                TextRole::bodySmall, AppColors::neutralGrey));
     if (!p.isService)
         champ(QStringLiteral("achat"),
             QStringLiteral("Prix d’achat (") + m_shop.currency + QStringLiteral(") — facultatif"), &Saisie::achat);
@@ -709,7 +707,7 @@ QCoro::Task<> ProduitsSuggeresScreen::choisirLesChamps()
     QLabel* aide
         = styledLabel(QStringLiteral("Cochez ceux dont vous avez besoin : ils apparaissent sous chaque produit "
                                      "coché, et restent facultatifs."),
-            TextRole::bodySmall, kGris);
+            TextRole::bodySmall, AppColors::neutralGrey);
     aide->setWordWrap(true);
     column->addWidget(aide);
     for (const InfoChamp& info : kChamps) {
@@ -806,7 +804,7 @@ QCoro::Task<> ProduitsSuggeresScreen::creer()
     m_message = n > 0
         ? QStringLiteral("%1 produit%2 créé%2, puis une erreur est survenue. Les suivants restent à créer.")
               .arg(n)
-              .arg(pluriel(n))
+              .arg(plurielProduitsSuggeres(n))
         : QStringLiteral("Aucun produit n’a pu être créé. Réessayez.");
     redessiner();
     emit creationTerminee();

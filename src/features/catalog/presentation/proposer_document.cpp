@@ -33,7 +33,7 @@ QPushButton* choix(QWidget* sheet, const QString& name, AppIcon icon, const QStr
     return button;
 }
 
-void dire(QWidget* screen, const QString& message, bool erreur = false, int duree = 4000)
+void direProposerDocument(QWidget* screen, const QString& message, bool erreur = false, int duree = 4000)
 {
     if (Navigator* navigator = Navigator::of(screen))
         navigator->showSnackBar({ message, {}, {}, duree, erreur });
@@ -93,7 +93,7 @@ QCoro::Task<> proposerLePdf(QWidget* screen, RoutinesDocument routines, Document
                 bytes, document.fichier, QStringLiteral("pdf"), QStringLiteral("application/pdf"));
             const std::optional<QString> chemin = co_await std::move(sauvegarde);
             if (self && chemin)
-                dire(self, messageEnregistrement(*chemin));
+                direProposerDocument(self, messageEnregistrement(*chemin));
             break;
         }
         case envoyer: {
@@ -101,7 +101,7 @@ QCoro::Task<> proposerLePdf(QWidget* screen, RoutinesDocument routines, Document
                 bytes, document.fichier + QStringLiteral(".pdf"), document.sujet, QStringLiteral("application/pdf"));
             const QString chemin = co_await std::move(envoi);
             if (self && !chemin.isEmpty())
-                dire(self, messageEnregistrement(chemin));
+                direProposerDocument(self, messageEnregistrement(chemin));
             break;
         }
         default:
@@ -109,7 +109,8 @@ QCoro::Task<> proposerLePdf(QWidget* screen, RoutinesDocument routines, Document
         }
     } catch (...) {
         if (self)
-            dire(self, QStringLiteral("Impossible d’imprimer ou d’envoyer le PDF pour le moment. Réessayez."), true);
+            direProposerDocument(
+                self, QStringLiteral("Impossible d’imprimer ou d’envoyer le PDF pour le moment. Réessayez."), true);
     }
 }
 

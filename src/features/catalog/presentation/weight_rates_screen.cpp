@@ -29,7 +29,7 @@ namespace {
 
 const QList<int> pasDArrondi { 1, 10, 50, 100, 500, 1000 };
 
-QLabel* petit(const QString& text, const QColor& colour = AppColors::onSurfaceVariant)
+QLabel* petitTexte(const QString& text, const QColor& colour = AppColors::onSurfaceVariant)
 {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
@@ -108,10 +108,10 @@ FormulaireTarif::FormulaireTarif(std::optional<WeightRate> rate, QString currenc
     m_arrondi->setChoices(steps);
     m_arrondi->setValue(QString::number(current));
     content()->addWidget(m_arrondi);
-    m_example = petit(QString());
+    m_example = petitTexte(QString());
     m_example->setObjectName(QStringLiteral("tarif-exemple"));
     content()->addWidget(m_example);
-    m_error = petit(QString(), AppColors::error);
+    m_error = petitTexte(QString(), AppColors::error);
     m_error->setObjectName(QStringLiteral("tarif-erreur"));
     content()->addWidget(m_error);
     QPushButton* cancel = addButton(QStringLiteral("Annuler"));
@@ -284,7 +284,7 @@ void WeightRatesScreen::render()
             name->setFont(bold);
             card->body()->addWidget(name);
             card->body()->addWidget(new QLabel(rate.describe([this](double v) { return argent(v); })));
-            card->body()->addWidget(petit(QStringLiteral("Arrondi à ") + QString::number(rate.roundingStep)));
+            card->body()->addWidget(petitTexte(QStringLiteral("Arrondi à ") + QString::number(rate.roundingStep)));
             auto* row = new QHBoxLayout;
             const bool running = m_repricing == rate.id;
             auto* reprice = new QPushButton(QStringLiteral("Recalculer les prix"));

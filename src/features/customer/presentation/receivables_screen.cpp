@@ -53,7 +53,7 @@ QColor couleurDuRisque(DebtRisk risk)
     return AppColors::error;
 }
 
-QColor teinte(const QColor& color, double opacity)
+QColor teinteCreance(const QColor& color, double opacity)
 {
     QColor c = color;
     c.setAlphaF(float(opacity));
@@ -455,7 +455,7 @@ QWidget* ReceivablesScreen::debtorCard(const ReceivableDebtor& debtor)
     auto* head = new QHBoxLayout;
     const QString trimmed = debtor.name.trimmed();
     auto* avatar = new TuileAvatar(
-        trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper(), 40, teinte(risk, 0.15), risk);
+        trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper(), 40, teinteCreance(risk, 0.15), risk);
     head->addWidget(avatar);
     QLabel* name = styledLabel(debtor.name, TextRole::titleSmall);
     name->setWordWrap(true);

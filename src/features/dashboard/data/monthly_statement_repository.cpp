@@ -9,7 +9,7 @@ namespace {
 
 const QString cleDesBilans = QStringLiteral("bilans");
 
-QString chemin(const QString& shopId)
+QString cheminDesBilans(const QString& shopId)
 {
     return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/monthly-statements");
 }
@@ -62,7 +62,7 @@ QCoro::Task<BilansMensuelsLus> MonthlyStatementRepository::liste(QString shopId)
         std::optional<ApiResponse> answer;
         std::exception_ptr failure;
         try {
-            auto reading = m_api.get(chemin(shopId));
+            auto reading = m_api.get(cheminDesBilans(shopId));
             answer = co_await std::move(reading);
         } catch (...) {
             failure = std::current_exception();
@@ -109,7 +109,7 @@ QCoro::Task<BilanMensuelLu> MonthlyStatementRepository::duMois(QString shopId, Q
         std::optional<ApiResponse> answer;
         std::exception_ptr failure;
         try {
-            auto reading = m_api.get(chemin(shopId) + u'/' + month);
+            auto reading = m_api.get(cheminDesBilans(shopId) + u'/' + month);
             answer = co_await std::move(reading);
         } catch (...) {
             failure = std::current_exception();

@@ -161,7 +161,7 @@ Champ<MonthlyStatement> champASurveiller()
     return c;
 }
 
-Champ<MonthlyStatement> champDesActions()
+Champ<MonthlyStatement> champDesActionsDuBilan()
 {
     return { QStringLiteral("actions"),
         [](MonthlyStatement& s, const QJsonValue& v) { s.actions = BilanAction::listFromJson(v); },
@@ -244,7 +244,7 @@ template <> const QList<Champ<MonthlyStatement>>& champsDe()
         omisSiAbsent("lateArrivals", &R::lateArrivals),
         champ("dormantValue", &R::dormantValue),
         champ("dormantValueIsPartial", &R::dormantValueIsPartial),
-        champDesActions(),
+        champDesActionsDuBilan(),
         champ("merchandiseExpenses", &R::merchandiseExpenses),
         champ("merchandisePurchasesPaid", &R::merchandisePurchasesPaid),
         champ("grossMarginRate", &R::grossMarginRate),
@@ -302,7 +302,7 @@ QString phraseArrivee(
         + QStringLiteral(" pas comptée") + (plusieurs ? QStringLiteral("s") : QString()) + u'.';
 }
 
-bool rempli(const std::optional<QString>& texte)
+bool rempliBilan(const std::optional<QString>& texte)
 {
     return texte && !texte->trimmed().isEmpty();
 }
@@ -508,15 +508,15 @@ bool MonthlyStatement::aDesReserves() const
 
 bool MonthlyStatement::aUnProprietaire() const
 {
-    return rempli(ownerName) || rempli(ownerPhone) || rempli(ownerEmail);
+    return rempliBilan(ownerName) || rempliBilan(ownerPhone) || rempliBilan(ownerEmail);
 }
 
 QString MonthlyStatement::coordonneesDuProprietaire() const
 {
     QStringList parts;
-    if (rempli(ownerPhone))
+    if (rempliBilan(ownerPhone))
         parts << formatPhoneForDisplay(*ownerPhone);
-    if (rempli(ownerEmail))
+    if (rempliBilan(ownerEmail))
         parts << ownerEmail->trimmed();
     return parts.join(QStringLiteral(" · "));
 }

@@ -69,7 +69,7 @@ double LigneSante::pointsPerdus() const
 
 namespace {
 
-QString pluriel(int n)
+QString plurielSanteDeLaBoutique(int n)
 {
     return n >= 2 ? QStringLiteral("s") : QString();
 }
@@ -82,7 +82,7 @@ std::optional<QString> detailDuStock(const StockSummary& stock)
         return std::nullopt;
     if (bas == 0)
         return QStringLiteral("Aucun produit sous son seuil d’alerte");
-    return QString::number(bas) + QStringLiteral(" produit") + pluriel(bas) + QStringLiteral(" sous ")
+    return QString::number(bas) + QStringLiteral(" produit") + plurielSanteDeLaBoutique(bas) + QStringLiteral(" sous ")
         + (bas < 2 ? QStringLiteral("son") : QStringLiteral("leur")) + QStringLiteral(" seuil d’alerte sur ")
         + QString::number(total);
 }
@@ -95,8 +95,8 @@ std::optional<QString> detailDesRuptures(const StockSummary& stock)
         return std::nullopt;
     if (zero == 0)
         return QStringLiteral("Aucun produit en rupture");
-    return QString::number(zero) + QStringLiteral(" produit") + pluriel(zero) + QStringLiteral(" en rupture sur ")
-        + QString::number(total);
+    return QString::number(zero) + QStringLiteral(" produit") + plurielSanteDeLaBoutique(zero)
+        + QStringLiteral(" en rupture sur ") + QString::number(total);
 }
 
 } // namespace

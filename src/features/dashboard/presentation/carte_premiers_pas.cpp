@@ -13,16 +13,13 @@
 
 namespace {
 
-const QColor vert(0x3D7A5C);
-const QColor gris(0x757575);
-
 QLabel* pastille(int numero, bool fait, bool courante)
 {
     auto* l = new QLabel;
     l->setFixedSize(26, 26);
     l->setAlignment(Qt::AlignCenter);
     if (fait) {
-        l->setPixmap(appIcon(AppIcon::checkCircle, vert, 24).pixmap(24, 24));
+        l->setPixmap(appIcon(AppIcon::checkCircle, AppColors::primary, 24).pixmap(24, 24));
         return l;
     }
     l->setText(QString::number(numero));
@@ -40,7 +37,7 @@ QWidget* etapeEnCours(int numero, const EtapePremiersPas& etape, const std::func
     tuile->setStyleSheet(QStringLiteral("#etape-premiers-pas-%1 { border: 2px solid #3D7A5C; }").arg(etape.id));
     auto* tete = new QHBoxLayout;
     tete->addWidget(pastille(numero, false, true));
-    tete->addWidget(styledLabel(QStringLiteral("À faire maintenant"), TextRole::labelMedium, vert), 1);
+    tete->addWidget(styledLabel(QStringLiteral("À faire maintenant"), TextRole::labelMedium, AppColors::primary), 1);
     tuile->body()->addLayout(tete);
     tuile->body()->addWidget(styledLabel(etape.titre, TextRole::titleSmall));
     QLabel* texte = styledLabel(etape.texte, TextRole::bodySmall);
@@ -62,7 +59,7 @@ QWidget* etapeEnAttente(int numero, const EtapePremiersPas& etape, const std::fu
     tuile->body()->setContentsMargins(12, 8, 12, 8);
     auto* r = new QHBoxLayout;
     r->addWidget(pastille(numero, etape.fait, false));
-    QLabel* titre = styledLabel(etape.titre, TextRole::bodyMedium, gris);
+    QLabel* titre = styledLabel(etape.titre, TextRole::bodyMedium, AppColors::neutralGrey);
     if (!etape.fait) {
         QFont f = titre->font();
         f.setWeight(QFont::DemiBold);
@@ -70,7 +67,7 @@ QWidget* etapeEnAttente(int numero, const EtapePremiersPas& etape, const std::fu
     }
     r->addWidget(titre, 1);
     QLabel* etat = styledLabel(etape.fait ? QStringLiteral("Fait") : QStringLiteral("Ensuite"), TextRole::labelMedium,
-        etape.fait ? vert : gris);
+        etape.fait ? AppColors::primary : AppColors::neutralGrey);
     etat->setObjectName(QStringLiteral("etat-premiers-pas"));
     r->addWidget(etat);
     tuile->body()->addLayout(r);
@@ -107,10 +104,10 @@ CartePremiersPas::CartePremiersPas(const QList<EtapePremiersPas>& etapes, std::f
     const int faites = etapesFaites(etapes);
     auto* tete = new QHBoxLayout;
     auto* fusee = new QLabel;
-    fusee->setPixmap(appIcon(AppIcon::addBusiness, vert, 22).pixmap(22, 22));
+    fusee->setPixmap(appIcon(AppIcon::addBusiness, AppColors::primary, 22).pixmap(22, 22));
     tete->addWidget(fusee);
     tete->addWidget(styledLabel(QStringLiteral("Bien démarrer"), TextRole::titleMedium), 1);
-    QLabel* compte = styledLabel(avancement(etapes), TextRole::labelLarge, vert);
+    QLabel* compte = styledLabel(avancement(etapes), TextRole::labelLarge, AppColors::primary);
     compte->setObjectName(QStringLiteral("avancement-premiers-pas"));
     tete->addWidget(compte);
     auto* fermer = new QToolButton;
@@ -147,7 +144,7 @@ BoutonReprendrePremiersPas::BoutonReprendrePremiersPas(
     : QPushButton(QStringLiteral("Reprendre l’aide au démarrage (") + avancement(etapes) + u')', parent)
 {
     setObjectName(QStringLiteral("reprendre-premiers-pas"));
-    setIcon(appIcon(AppIcon::addBusiness, vert, 18));
+    setIcon(appIcon(AppIcon::addBusiness, AppColors::primary, 18));
     setFlat(true);
     connect(this, &QPushButton::clicked, this, [reprendre] { reprendre(); });
 }

@@ -37,7 +37,7 @@ namespace {
 
 const QString fiche = QStringLiteral("fiche-client");
 
-QLabel* nomme(QLabel* label, const QString& name)
+QLabel* nommeCashForecast(QLabel* label, const QString& name)
 {
     label->setObjectName(name);
     return label;
@@ -341,18 +341,18 @@ QWidget* CashForecastScreen::balanceCard(const CashForecast& forecast, bool stal
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(styledLabel(QStringLiteral("Votre argent en ce moment"), TextRole::labelLarge, prevision::gris));
-    texts->addWidget(
-        nomme(styledLabel(formatMoneyWhole(*m_startingBalance, forecast.currency), TextRole::headlineMedium),
-            QStringLiteral("prevision-solde-affiche")));
+    texts->addWidget(nommeCashForecast(
+        styledLabel(formatMoneyWhole(*m_startingBalance, forecast.currency), TextRole::headlineMedium),
+        QStringLiteral("prevision-solde-affiche")));
     if (m_balanceDate)
         texts->addWidget(styledLabel(QStringLiteral("vous l’avez indiqué le ") + formatDate(*m_balanceDate),
             TextRole::bodySmall, prevision::gris));
     if (stale)
-        texts->addWidget(
-            nomme(styledLabel(
-                      QStringLiteral("Ce montant n’est plus récent : mettez-le à jour pour que le calcul soit juste."),
-                      TextRole::bodySmall, prevision::orange),
-                QStringLiteral("prevision-solde-ancien")));
+        texts->addWidget(nommeCashForecast(
+            styledLabel(
+                QStringLiteral("Ce montant n’est plus récent : mettez-le à jour pour que le calcul soit juste."),
+                TextRole::bodySmall, prevision::orange),
+            QStringLiteral("prevision-solde-ancien")));
     row->addLayout(texts, 1);
     auto* change = new QPushButton(QStringLiteral("Changer"));
     change->setObjectName(QStringLiteral("prevision-solde-modifier"));

@@ -46,7 +46,7 @@ QLabel* gras(const QString& text, TextRole role, int weight, const QColor& color
     return l;
 }
 
-Carte* carte(const QString& name = {})
+Carte* carteCashForecastSections(const QString& name = {})
 {
     auto* c = new Carte;
     if (!name.isEmpty())
@@ -242,7 +242,7 @@ QWidget* summary(const CashForecastReading& reading, ForecastScenario scenario)
     const QString currency = reading.forecast().currency;
     const ForecastTotals t = reading.totals(scenario);
     const double start = reading.startingBalance().value_or(0);
-    Carte* card = carte(QStringLiteral("prevision-resume"));
+    Carte* card = carteCashForecastSections(QStringLiteral("prevision-resume"));
     QVBoxLayout* body = card->body();
     body->addWidget(gras(QStringLiteral("Comment on arrive à ce chiffre"), TextRole::titleMedium, 700));
     body->addWidget(ligne(QStringLiteral("Aujourd’hui, vous avez"), formatMoneyWhole(start, currency),
@@ -290,7 +290,7 @@ QWidget* semaines(const CashForecastReading& reading, ForecastScenario scenario)
             milestones.append({ QString::fromUtf8(text), points.at(n - 1) });
     milestones.append({ QStringLiteral("Dans 30 jours"), points.last() });
 
-    Carte* card = carte(QStringLiteral("prevision-semaines"));
+    Carte* card = carteCashForecastSections(QStringLiteral("prevision-semaines"));
     QVBoxLayout* body = card->body();
     body->addWidget(gras(QStringLiteral("Votre argent, semaine après semaine"), TextRole::titleMedium, 700));
     for (const auto& [text, point] : milestones) {
@@ -405,7 +405,7 @@ QWidget* chart(const CashForecastReading& reading, ForecastScenario scenario)
     view->setStyleSheet(QStringLiteral("background: transparent;"));
     view->setRubberBand(QChartView::NoRubberBand);
 
-    Carte* card = carte(QStringLiteral("prevision-jours"));
+    Carte* card = carteCashForecastSections(QStringLiteral("prevision-jours"));
     QVBoxLayout* body = card->body();
     body->addWidget(gras(QStringLiteral("Votre argent, jour après jour"), TextRole::titleMedium, 700));
     body->addWidget(view);
@@ -432,7 +432,7 @@ QWidget* whatToDo(const CashForecastReading& reading, std::function<void(Forecas
     const CollectionPlan plan = reading.planToCover(gap);
     const std::optional<ForecastObligation> biggest = reading.biggestObligationBefore(s->date);
 
-    Carte* card = carte(QStringLiteral("prevision-plan"));
+    Carte* card = carteCashForecastSections(QStringLiteral("prevision-plan"));
     QVBoxLayout* body = card->body();
     body->addWidget(gras(QStringLiteral("Que faire ?"), TextRole::titleMedium, 700));
     if (!plan.customers.isEmpty()) {
@@ -498,7 +498,7 @@ QWidget* whatToDo(const CashForecastReading& reading, std::function<void(Forecas
 
 QWidget* obligations(const CashForecast& forecast)
 {
-    Carte* card = carte(QStringLiteral("prevision-a-payer"));
+    Carte* card = carteCashForecastSections(QStringLiteral("prevision-a-payer"));
     QVBoxLayout* body = card->body();
     body->addWidget(gras(QStringLiteral("Ce que vous devez payer bientôt"), TextRole::titleMedium, 700));
     if (forecast.obligations.isEmpty()) {
@@ -560,7 +560,7 @@ QStringList hypotheses(const CashForecast& forecast)
 
 QWidget* howItWorks(const CashForecast& forecast)
 {
-    Carte* card = carte(QStringLiteral("prevision-methode"));
+    Carte* card = carteCashForecastSections(QStringLiteral("prevision-methode"));
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("prevision-hypotheses"));
     auto* layout = new QVBoxLayout(block);

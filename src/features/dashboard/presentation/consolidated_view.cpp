@@ -18,7 +18,7 @@
 
 namespace {
 
-QString css(const QColor& c, int alpha = 255)
+QString cssConsolide(const QColor& c, int alpha = 255)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
 }
@@ -27,7 +27,8 @@ QWidget* pastilleAlerte(AppIcon icone, const QColor& couleur, const QString& tex
 {
     auto* w = new QFrame;
     w->setObjectName(name);
-    w->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }").arg(name, css(couleur, 24)));
+    w->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-radius: 8px; }").arg(name, cssConsolide(couleur, 24)));
     auto* r = new QHBoxLayout(w);
     r->setContentsMargins(10, 6, 10, 6);
     auto* i = new QLabel;
@@ -130,7 +131,7 @@ QWidget* healthScoreBadge(double score)
     l->setAlignment(Qt::AlignCenter);
     l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 11px; "
                                     "padding: 2px 10px; font-weight: 700; }")
-                         .arg(css(c), css(c, 26), css(c, 140)));
+                         .arg(cssConsolide(c), cssConsolide(c, 26), cssConsolide(c, 140)));
     return l;
 }
 
@@ -201,7 +202,7 @@ QWidget* shopSummaryCard(const ShopPerformanceSummary& s, std::function<void()> 
     card->setObjectName(name);
     card->setProperty("bande", int(bande));
     card->setStyleSheet(QStringLiteral("#%1 { border-left: 4px solid %2; %3 }")
-                            .arg(name, css(c),
+                            .arg(name, cssConsolide(c),
                                 bande == BandeDeSante::critique ? QStringLiteral("border-top: 1px solid #D32F2F; "
                                                                                  "border-right: 1px solid #D32F2F; "
                                                                                  "border-bottom: 1px solid #D32F2F;")

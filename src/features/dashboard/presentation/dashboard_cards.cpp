@@ -28,7 +28,7 @@ QString couleurCss(const QColor& c, int alpha = 255)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
 }
 
-QLabel* nomme(QLabel* label, const QString& name)
+QLabel* nommeDashboardCards(QLabel* label, const QString& name)
 {
     label->setObjectName(name);
     return label;
@@ -55,7 +55,7 @@ QWidget* ligneIconee(AppIcon icon, const QColor& color, const QString& text, con
     auto* i = new QLabel;
     i->setPixmap(appIcon(icon, color, 18).pixmap(18, 18));
     r->addWidget(i, 0, Qt::AlignTop);
-    QLabel* t = nomme(styledLabel(text, TextRole::bodySmall, color), name);
+    QLabel* t = nommeDashboardCards(styledLabel(text, TextRole::bodySmall, color), name);
     r->addWidget(t, 1);
     return w;
 }
@@ -528,7 +528,7 @@ QWidget* legendeDette(const QColor& couleur, const QString& texte, bool accent, 
     point->setFixedSize(9, 9);
     point->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(couleurCss(couleur)));
     r->addWidget(point, 0, Qt::AlignVCenter);
-    QLabel* t = nomme(styledLabel(texte, TextRole::bodySmall, accent ? couleur : kGrisSecondaire), name);
+    QLabel* t = nommeDashboardCards(styledLabel(texte, TextRole::bodySmall, accent ? couleur : kGrisSecondaire), name);
     if (accent)
         t->setFont(AppTypography::font(12.5, QFont::DemiBold));
     r->addWidget(t);
@@ -566,8 +566,8 @@ QWidget* customerDebtCard(const CustomerDebtSummary& debt, const QString& curren
     card->body()->addWidget(montant);
     if (total <= 0) {
         card->body()->addWidget(
-            nomme(styledLabel(QStringLiteral("Aucune dette en cours : tous vos clients sont à jour."),
-                      TextRole::bodySmall, kVertSante),
+            nommeDashboardCards(styledLabel(QStringLiteral("Aucune dette en cours : tous vos clients sont à jour."),
+                                    TextRole::bodySmall, kVertSante),
                 QStringLiteral("dettes-aucune")));
         return card;
     }

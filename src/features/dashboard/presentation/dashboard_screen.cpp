@@ -59,7 +59,7 @@ namespace {
 const QString owner = QStringLiteral("OWNER");
 const QString employee = QStringLiteral("EMPLOYEE");
 
-QLabel* nomme(QLabel* l, const QString& name)
+QLabel* nommeDashboard(QLabel* l, const QString& name)
 {
     l->setObjectName(name);
     return l;
@@ -958,7 +958,7 @@ QWidget* centre(QWidget* w)
 
 QWidget* texteCentre(const QString& texte, const QString& name)
 {
-    QLabel* l = nomme(styledLabel(texte, TextRole::bodyLarge), name);
+    QLabel* l = nommeDashboard(styledLabel(texte, TextRole::bodyLarge), name);
     l->setAlignment(Qt::AlignCenter);
     l->setMaximumWidth(520);
     return centre(l);
@@ -1027,15 +1027,17 @@ QWidget* DashboardScreen::buildWelcomeLine()
     const std::optional<QString> name = greetingName(m_email, m_firstName, m_lastName, m_phone);
     const QString shopName = m_screenShop ? m_screenShop->name : QString();
     const QString texte = name ? QStringLiteral("Bienvenue, ") + *name + QStringLiteral("  |  ") + shopName : shopName;
-    QLabel* l = nomme(styledLabel(texte, TextRole::bodySmall, kGrisSecondaire), QStringLiteral("accueil-bienvenue"));
+    QLabel* l
+        = nommeDashboard(styledLabel(texte, TextRole::bodySmall, kGrisSecondaire), QStringLiteral("accueil-bienvenue"));
     l->setMaximumHeight(l->fontMetrics().lineSpacing() * 2 + 4);
     return l;
 }
 
 QWidget* DashboardScreen::buildPendingSalesLine()
 {
-    return nomme(styledLabel(pendingSalesText(m_pendingSalesCount.value_or(0), m_pendingSalesAmount, m_screenShop),
-                     TextRole::titleMedium),
+    return nommeDashboard(
+        styledLabel(pendingSalesText(m_pendingSalesCount.value_or(0), m_pendingSalesAmount, m_screenShop),
+            TextRole::titleMedium),
         QStringLiteral("ventes-en-attente-montant"));
 }
 
@@ -1196,10 +1198,10 @@ QWidget* DashboardScreen::buildConsolidatedDashboard()
     l->addWidget(dashboardSectionTitle(QStringLiteral("Comparaison entre boutiques")));
     const QList<ShopPerformanceSummary> shops = classeesParSante(m_consolidated->shops);
     if (shops.size() >= 2)
-        l->addWidget(
-            nomme(styledLabel(QStringLiteral("Classées de celle qui a le plus besoin de vous à la plus en forme."),
-                      TextRole::bodySmall, kGrisSecondaire),
-                QStringLiteral("consolide-classement")));
+        l->addWidget(nommeDashboard(
+            styledLabel(QStringLiteral("Classées de celle qui a le plus besoin de vous à la plus en forme."),
+                TextRole::bodySmall, kGrisSecondaire),
+            QStringLiteral("consolide-classement")));
     if (shops.isEmpty()) {
         l->addWidget(styledLabel(QStringLiteral("Aucune boutique accessible pour le moment."), TextRole::bodyMedium));
     } else {

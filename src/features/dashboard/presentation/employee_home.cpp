@@ -15,11 +15,7 @@
 
 namespace {
 
-const QColor vert(0x3D7A5C);
-const QColor orange(0xED6C02);
-const QColor gris(0x757575);
-
-QLabel* nomme(QLabel* l, const QString& name)
+QLabel* nommeEmployeeHome(QLabel* l, const QString& name)
 {
     l->setObjectName(name);
     return l;
@@ -34,18 +30,19 @@ QWidget* salutation(const std::optional<QString>& nom, const QString& boutique, 
     r->setContentsMargins(18, 16, 18, 16);
     auto* l = new QVBoxLayout;
     l->setSpacing(4);
-    QLabel* date = nomme(styledLabel(dateDuJour(moment).toUpper(), TextRole::labelMedium, QColor(255, 255, 255, 200)),
+    QLabel* date = nommeEmployeeHome(
+        styledLabel(dateDuJour(moment).toUpper(), TextRole::labelMedium, QColor(255, 255, 255, 200)),
         QStringLiteral("accueil-employe-date"));
     l->addWidget(date);
     const QString bonjour = salutationDuMoment(moment) + (nom ? QStringLiteral(", ") + *nom : QStringLiteral(" !"));
-    QLabel* grand
-        = nomme(styledLabel(bonjour, TextRole::headlineSmall, Qt::white), QStringLiteral("accueil-employe-bonjour"));
+    QLabel* grand = nommeEmployeeHome(
+        styledLabel(bonjour, TextRole::headlineSmall, Qt::white), QStringLiteral("accueil-employe-bonjour"));
     l->addWidget(grand);
     const int heure = moment.time().hour();
     const QString souhait
         = (heure >= 18 || heure < 5 ? QStringLiteral("Bonne soirée à ") : QStringLiteral("Belle journée à ")) + boutique
         + u'.';
-    l->addWidget(nomme(styledLabel(souhait, TextRole::bodyMedium, QColor(255, 255, 255, 220)),
+    l->addWidget(nommeEmployeeHome(styledLabel(souhait, TextRole::bodyMedium, QColor(255, 255, 255, 220)),
         QStringLiteral("accueil-employe-souhait")));
     r->addLayout(l, 1);
     auto* icone = new QLabel;
@@ -62,17 +59,17 @@ QWidget* etatDeLaCaisse(const EtatCaisse& etat, const QDateTime& moment, const s
     if (etat.ouverte) {
         titre = QStringLiteral("Caisse ouverte");
         ligne = etat.ouverteA ? caisseOuverteDepuis(*etat.ouverteA, moment) : QString();
-        couleur = vert;
+        couleur = AppColors::primary;
         icone = AppIcon::lockOpen;
     } else if (etat.enVerification) {
         titre = QStringLiteral("Caisse du jour");
         ligne = QStringLiteral("Vérification auprès du serveur…");
-        couleur = gris;
+        couleur = AppColors::neutralGrey;
         icone = AppIcon::hourglass;
     } else {
         titre = QStringLiteral("Caisse fermée");
         ligne = QStringLiteral("Ouvrez-la avant votre première vente.");
-        couleur = orange;
+        couleur = AppColors::offline;
         icone = AppIcon::pointOfSale;
     }
     auto* carte = new CarteATaper(ouvrir);
@@ -84,13 +81,14 @@ QWidget* etatDeLaCaisse(const EtatCaisse& etat, const QDateTime& moment, const s
     i->setPixmap(appIcon(icone, couleur, 28).pixmap(28, 28));
     r->addWidget(i);
     auto* t = new QVBoxLayout;
+    t->addWidget(nommeEmployeeHome(
+        styledLabel(titre, TextRole::titleMedium, couleur), QStringLiteral("accueil-employe-caisse-titre")));
     t->addWidget(
-        nomme(styledLabel(titre, TextRole::titleMedium, couleur), QStringLiteral("accueil-employe-caisse-titre")));
-    t->addWidget(nomme(styledLabel(ligne, TextRole::bodySmall), QStringLiteral("accueil-employe-caisse-detail")));
+        nommeEmployeeHome(styledLabel(ligne, TextRole::bodySmall), QStringLiteral("accueil-employe-caisse-detail")));
     r->addLayout(t, 1);
     if (etat.ouverte || etat.enVerification) {
         auto* chevron = new QLabel;
-        chevron->setPixmap(appIcon(AppIcon::chevronRight, gris, 20).pixmap(20, 20));
+        chevron->setPixmap(appIcon(AppIcon::chevronRight, AppColors::neutralGrey, 20).pixmap(20, 20));
         r->addWidget(chevron);
     }
     carte->body()->addLayout(r);
@@ -115,7 +113,8 @@ QWidget* conseil(const QString& texte)
     r->addWidget(i, 0, Qt::AlignTop);
     auto* l = new QVBoxLayout;
     l->addWidget(styledLabel(QStringLiteral("CONSEIL DU JOUR"), TextRole::labelSmall, QColor(0xA9741A)));
-    l->addWidget(nomme(styledLabel(texte, TextRole::bodyMedium), QStringLiteral("accueil-employe-conseil-texte")));
+    l->addWidget(
+        nommeEmployeeHome(styledLabel(texte, TextRole::bodyMedium), QStringLiteral("accueil-employe-conseil-texte")));
     r->addLayout(l, 1);
     return panneau;
 }
@@ -129,11 +128,11 @@ QWidget* raccourci(AppIcon icone, const QString& titre, const QString& sousTitre
         tuile->setStyleSheet(QStringLiteral("#%1 { background: #3D7A5C; border: none; }").arg(name));
     const QColor texte = principal ? QColor(Qt::white) : AppColors::onSurface;
     auto* i = new QLabel;
-    i->setPixmap(appIcon(icone, principal ? QColor(Qt::white) : vert, 26).pixmap(26, 26));
+    i->setPixmap(appIcon(icone, principal ? QColor(Qt::white) : AppColors::primary, 26).pixmap(26, 26));
     tuile->body()->addWidget(i);
     tuile->body()->addWidget(styledLabel(titre, TextRole::titleSmall, texte));
     tuile->body()->addWidget(
-        styledLabel(sousTitre, TextRole::bodySmall, principal ? QColor(255, 255, 255, 210) : gris));
+        styledLabel(sousTitre, TextRole::bodySmall, principal ? QColor(255, 255, 255, 210) : AppColors::neutralGrey));
     return tuile;
 }
 
@@ -197,11 +196,11 @@ EmployeeHome::EmployeeHome(ContenuAccueilEmploye c, QWidget* parent) : QWidget(p
     }));
     auto* note = new QHBoxLayout;
     auto* i = new QLabel;
-    i->setPixmap(appIcon(AppIcon::info, gris, 18).pixmap(18, 18));
+    i->setPixmap(appIcon(AppIcon::info, AppColors::neutralGrey, 18).pixmap(18, 18));
     note->addWidget(i);
     note->addWidget(
         styledLabel(QStringLiteral("Les chiffres de la boutique sont réservés au propriétaire et au gérant."),
-            TextRole::bodySmall, gris),
+            TextRole::bodySmall, AppColors::neutralGrey),
         1);
     l->addLayout(note);
 }

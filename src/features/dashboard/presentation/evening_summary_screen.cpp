@@ -44,17 +44,12 @@
 
 namespace {
 
-const QColor rouge(0xD32F2F);
-const QColor orange(0xED6C02);
-const QColor vert(0x3D7A5C);
-const QColor gris(0x757575);
-
-QString compte(qint64 n, const char* singulier, const char* pluriel)
+QString compteEveningSummary(qint64 n, const char* singulier, const char* pluriel)
 {
     return QString::number(n) + u' ' + QString::fromUtf8(n < 2 ? singulier : pluriel);
 }
 
-QWidget* ligne(AppIcon icone, const QString& label, const std::optional<QString>& valeur = std::nullopt,
+QWidget* ligneDuBilanDuSoir(AppIcon icone, const QString& label, const std::optional<QString>& valeur = std::nullopt,
     const std::optional<QColor>& couleur = std::nullopt, const QString& cle = {})
 {
     auto* w = new QWidget;
@@ -64,7 +59,7 @@ QWidget* ligne(AppIcon icone, const QString& label, const std::optional<QString>
     r->setContentsMargins(0, 4, 0, 4);
     r->setSpacing(12);
     auto* i = new QLabel;
-    i->setPixmap(appIcon(icone, couleur.value_or(gris), 20).pixmap(20, 20));
+    i->setPixmap(appIcon(icone, couleur.value_or(AppColors::neutralGrey), 20).pixmap(20, 20));
     r->addWidget(i);
     r->addWidget(styledLabel(label, TextRole::bodyMedium), 1);
     if (valeur) {
@@ -77,7 +72,7 @@ QWidget* ligne(AppIcon icone, const QString& label, const std::optional<QString>
     return w;
 }
 
-QWidget* titre(const QString& texte)
+QWidget* titreEveningSummary(const QString& texte)
 {
     QLabel* l = styledLabel(texte, TextRole::titleSmall);
     l->setContentsMargins(0, 12, 0, 0);
@@ -90,7 +85,7 @@ QWidget* message(AppIcon icone, const QString& texte, const QString& cle)
     c->setObjectName(cle);
     auto* r = new QHBoxLayout;
     auto* i = new QLabel;
-    i->setPixmap(appIcon(icone, gris, 24).pixmap(24, 24));
+    i->setPixmap(appIcon(icone, AppColors::neutralGrey, 24).pixmap(24, 24));
     r->addWidget(i, 0, Qt::AlignTop);
     QLabel* t = styledLabel(texte, TextRole::bodyMedium);
     t->setObjectName(QStringLiteral("bilan-message"));
@@ -108,13 +103,16 @@ QWidget* ligneDeCaisse(const EveningCashClosing& c, const QString& devise)
         parts.append(QStringLiteral("à ") + EveningSummaryScreen::libelleHeure(*c.closedAt));
     const QString label = parts.join(u' ');
     if (!c.discrepancy)
-        return ligne(AppIcon::pointOfSale, label, QStringLiteral("non comptée"), std::nullopt, "bilan-caisse");
+        return ligneDuBilanDuSoir(
+            AppIcon::pointOfSale, label, QStringLiteral("non comptée"), std::nullopt, "bilan-caisse");
     if (*c.discrepancy == 0)
-        return ligne(AppIcon::checkCircle, label, QStringLiteral("Juste"), vert, "bilan-caisse");
+        return ligneDuBilanDuSoir(
+            AppIcon::checkCircle, label, QStringLiteral("Juste"), AppColors::primary, "bilan-caisse");
     const QString montant = formatMoneyWhole(std::abs(*c.discrepancy), devise);
     const QString valeur
         = *c.discrepancy < 0 ? QStringLiteral("Il manque ") + montant : montant + QStringLiteral(" en trop");
-    return ligne(c.alert ? AppIcon::warning : AppIcon::info, label, valeur, c.alert ? rouge : orange, "bilan-caisse");
+    return ligneDuBilanDuSoir(c.alert ? AppIcon::warning : AppIcon::info, label, valeur,
+        c.alert ? AppColors::error : AppColors::offline, "bilan-caisse");
 }
 
 // A list that scrolls, 16 from the edges; its column is given back in `colonne`.
@@ -321,7 +319,7 @@ QWidget* EveningSummaryScreen::carte(const EveningSummary& b, bool depuisLaCopie
     l->addWidget(jour);
     QLabel* recu = styledLabel(QStringLiteral("Chiffres reçus par le serveur à ") + libelleHeure(b.generatedAt)
             + (depuisLaCopie ? QStringLiteral(" · copie gardée sur ce téléphone") : QString()),
-        TextRole::bodySmall, gris);
+        TextRole::bodySmall, AppColors::neutralGrey);
     recu->setObjectName(QStringLiteral("bilan-recu"));
     l->addWidget(recu);
     const QString devise = b.currency;
@@ -332,11 +330,11 @@ QWidget* EveningSummaryScreen::carte(const EveningSummary& b, bool depuisLaCopie
         alerte->setStyleSheet(QStringLiteral("#bilan-alerte-caisse { background: #FDECEA; border-radius: 8px; }"));
         auto* r = new QHBoxLayout(alerte);
         auto* i = new QLabel;
-        i->setPixmap(appIcon(AppIcon::warning, rouge, 20).pixmap(20, 20));
+        i->setPixmap(appIcon(AppIcon::warning, AppColors::error, 20).pixmap(20, 20));
         r->addWidget(i);
         r->addWidget(
             styledLabel(QStringLiteral("Écart de caisse au-delà de ") + formatAmountWhole(b.cashAlertThreshold),
-                TextRole::bodyMedium, rouge),
+                TextRole::bodyMedium, AppColors::error),
             1);
         l->addWidget(alerte);
     }
@@ -348,27 +346,29 @@ QWidget* EveningSummaryScreen::carte(const EveningSummary& b, bool depuisLaCopie
     l->addWidget(trait);
 
     if (b.salesCount != 0) {
-        l->addWidget(ligne(AppIcon::payments, compte(b.salesCount, "vente", "ventes"), argent(b.revenue)));
+        l->addWidget(ligneDuBilanDuSoir(
+            AppIcon::payments, compteEveningSummary(b.salesCount, "vente", "ventes"), argent(b.revenue)));
     } else {
-        l->addWidget(ligne(AppIcon::payments, QStringLiteral("Aucune vente enregistrée")));
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::payments, QStringLiteral("Aucune vente enregistrée")));
     }
     if (b.salesCount > 0)
-        l->addWidget(ligne(AppIcon::statistics, QStringLiteral("Bénéfice estimé"), argent(b.profit)));
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::statistics, QStringLiteral("Bénéfice estimé"), argent(b.profit)));
     if (b.returnsCount > 0)
-        l->addWidget(ligne(AppIcon::history, compte(b.returnsCount, "retour", "retours"), argent(b.returnsTotal)));
-    l->addWidget(titre(QStringLiteral("Caisse")));
+        l->addWidget(ligneDuBilanDuSoir(
+            AppIcon::history, compteEveningSummary(b.returnsCount, "retour", "retours"), argent(b.returnsTotal)));
+    l->addWidget(titreEveningSummary(QStringLiteral("Caisse")));
     if (b.cashClosings.isEmpty() && b.openCashSessions == 0)
-        l->addWidget(ligne(AppIcon::pointOfSale, QStringLiteral("Aucune caisse ce jour-là")));
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::pointOfSale, QStringLiteral("Aucune caisse ce jour-là")));
     for (const EveningCashClosing& closing : b.cashClosings)
         l->addWidget(ligneDeCaisse(closing, devise));
     if (b.openCashSessions > 0)
-        l->addWidget(ligne(AppIcon::lockOpen,
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::lockOpen,
             b.openCashSessions == 1
                 ? QStringLiteral("Caisse pas encore fermée")
                 : QString::number(b.openCashSessions) + QStringLiteral(" caisses pas encore fermées"),
-            std::nullopt, orange, QStringLiteral("bilan-caisses-ouvertes")));
+            std::nullopt, AppColors::offline, QStringLiteral("bilan-caisses-ouvertes")));
     if (!b.cancellations.isEmpty())
-        l->addWidget(titre(QStringLiteral("Ventes annulées")));
+        l->addWidget(titreEveningSummary(QStringLiteral("Ventes annulées")));
     for (const EveningCancellation& a : b.cancellations) {
         QStringList parts;
         if (a.documentNumber)
@@ -377,56 +377,57 @@ QWidget* EveningSummaryScreen::carte(const EveningSummary& b, bool depuisLaCopie
             parts.append(QStringLiteral("par ") + *a.cancelledByName);
         if (a.cancelledAt)
             parts.append(QStringLiteral("à ") + libelleHeure(*a.cancelledAt));
-        l->addWidget(ligne(AppIcon::cancel, parts.join(QStringLiteral(" · ")), argent(a.total)));
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::cancel, parts.join(QStringLiteral(" · ")), argent(a.total)));
     }
     if (b.priceChangedSalesCount > 0 || b.discountsGiven > 0)
-        l->addWidget(titre(QStringLiteral("Prix et remises")));
+        l->addWidget(titreEveningSummary(QStringLiteral("Prix et remises")));
     if (b.priceChangedSalesCount > 0)
-        l->addWidget(
-            ligne(AppIcon::edit, compte(b.priceChangedSalesCount, "vente à prix modifié", "ventes à prix modifié")));
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::edit,
+            compteEveningSummary(b.priceChangedSalesCount, "vente à prix modifié", "ventes à prix modifié")));
     if (b.discountsGiven > 0)
-        l->addWidget(ligne(AppIcon::percent, QStringLiteral("Remises accordées"), argent(b.discountsGiven)));
+        l->addWidget(
+            ligneDuBilanDuSoir(AppIcon::percent, QStringLiteral("Remises accordées"), argent(b.discountsGiven)));
     if (b.lowStockCount > 0) {
-        l->addWidget(titre(QStringLiteral("Stock bas")));
-        l->addWidget(ligne(AppIcon::inventory, phraseStockBas(b.lowStockNames, b.lowStockCount)));
+        l->addWidget(titreEveningSummary(QStringLiteral("Stock bas")));
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::inventory, phraseStockBas(b.lowStockNames, b.lowStockCount)));
     }
     if (b.dormantCount > 0) {
-        l->addWidget(titre(QStringLiteral("Stock qui dort")));
+        l->addWidget(titreEveningSummary(QStringLiteral("Stock qui dort")));
         std::optional<QString> valeur;
         if (b.dormantValue > 0)
             valeur = (b.dormantValueIsPartial ? QStringLiteral("au moins ") : QString()) + argent(b.dormantValue);
-        l->addWidget(
-            ligne(AppIcon::night, compte(b.dormantCount, "produit", "produits") + QStringLiteral(" sans vente récente"),
-                valeur, std::nullopt, QStringLiteral("bilan-stock-qui-dort")));
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::night,
+            compteEveningSummary(b.dormantCount, "produit", "produits") + QStringLiteral(" sans vente récente"), valeur,
+            std::nullopt, QStringLiteral("bilan-stock-qui-dort")));
     }
     const bool epargne = b.savingsContributions > 0 || b.savingsWithdrawals > 0;
     if (epargne)
-        l->addWidget(titre(QStringLiteral("Épargne et cotisations")));
+        l->addWidget(titreEveningSummary(QStringLiteral("Épargne et cotisations")));
     if (b.savingsContributions > 0)
-        l->addWidget(ligne(AppIcon::piggyBank, QStringLiteral("Cotisé aujourd’hui (pas une dépense)"),
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::piggyBank, QStringLiteral("Cotisé aujourd’hui (pas une dépense)"),
             argent(b.savingsContributions), std::nullopt, QStringLiteral("bilan-cotisations")));
     if (b.savingsWithdrawals > 0)
-        l->addWidget(ligne(AppIcon::download, QStringLiteral("Retiré de l’épargne"), argent(b.savingsWithdrawals),
-            std::nullopt, QStringLiteral("bilan-retraits-epargne")));
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::download, QStringLiteral("Retiré de l’épargne"),
+            argent(b.savingsWithdrawals), std::nullopt, QStringLiteral("bilan-retraits-epargne")));
     if (epargne)
-        l->addWidget(ligne(AppIcon::wallet, QStringLiteral("Placé en tout"), argent(b.savingsPlaced), std::nullopt,
-            QStringLiteral("bilan-epargne-placee")));
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::wallet, QStringLiteral("Placé en tout"), argent(b.savingsPlaced),
+            std::nullopt, QStringLiteral("bilan-epargne-placee")));
     if (b.mobileMoneyUncheckedCount > 0) {
-        l->addWidget(titre(QStringLiteral("Mobile Money non pointé")));
-        l->addWidget(ligne(AppIcon::phone,
-            compte(b.mobileMoneyUncheckedCount, "vente", "ventes")
+        l->addWidget(titreEveningSummary(QStringLiteral("Mobile Money non pointé")));
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::phone,
+            compteEveningSummary(b.mobileMoneyUncheckedCount, "vente", "ventes")
                 + QStringLiteral(" pas encore comparées à votre téléphone"),
             argent(b.mobileMoneyUncheckedAmount), std::nullopt, QStringLiteral("bilan-mobile-money-non-pointe")));
     }
     if (b.overdueCustomersCount > 0) {
-        l->addWidget(titre(QStringLiteral("Clients en retard")));
-        l->addWidget(
-            ligne(AppIcon::person, compte(b.overdueCustomersCount, "client", "clients"), argent(b.overdueAmount)));
+        l->addWidget(titreEveningSummary(QStringLiteral("Clients en retard")));
+        l->addWidget(ligneDuBilanDuSoir(AppIcon::person,
+            compteEveningSummary(b.overdueCustomersCount, "client", "clients"), argent(b.overdueAmount)));
     }
     l->addSpacing(8);
     l->addWidget(styledLabel(
         QStringLiteral("Une vente arrivée au serveur après l’envoi n’apparaît pas ici ; l’accueil, lui, la compte."),
-        TextRole::bodySmall, gris));
+        TextRole::bodySmall, AppColors::neutralGrey));
     return c;
 }
 
@@ -577,7 +578,7 @@ void EveningSummarySettingsScreen::render()
     l->addWidget(heure);
     l->addWidget(
         styledLabel(QStringLiteral("À l'heure de la boutique. Le bilan arrive dans le quart d'heure qui suit."),
-            TextRole::bodySmall, gris));
+            TextRole::bodySmall, AppColors::neutralGrey));
     const auto champ = [&](const QString& label, const QString& cle, QString* valeur, bool actifSiCoupe) {
         l->addWidget(styledLabel(label, TextRole::labelLarge));
         auto* r = new QHBoxLayout;
@@ -595,14 +596,14 @@ void EveningSummarySettingsScreen::render()
         QStringLiteral("Alerter à partir d'un écart de caisse de"), QStringLiteral("bilan-seuil"), &m_cash, false);
     l->addWidget(styledLabel(QStringLiteral("Qu'il manque de l'argent ou qu'il y en ait trop. Un écart plus petit est "
                                             "quand même indiqué, sans alerte."),
-        TextRole::bodySmall, gris));
+        TextRole::bodySmall, AppColors::neutralGrey));
     champ(QStringLiteral("Alerter si du stock disparaît pour plus de"), QStringLiteral("bilan-seuil-stock"), &m_stock,
         true);
     l->addWidget(styledLabel(
         QStringLiteral("Quand un inventaire compte moins que le stock enregistré — 15 sacs au lieu de 16. Vous êtes "
                        "prévenu tout de suite, et seulement au-delà de ce montant : sinon un inventaire complet vous "
                        "enverrait une notification par produit."),
-        TextRole::bodySmall, gris));
+        TextRole::bodySmall, AppColors::neutralGrey));
     l->addStretch();
     dehors->addWidget(scroll, 1);
     connect(actif, &QCheckBox::toggled, this, [this, heure, seuil](bool on) {

@@ -98,7 +98,7 @@ QString nombreDe(qint64 n, const QString& mot)
     return QString::number(n) + u' ' + mot + (n >= 2 ? QStringLiteral("s") : QString());
 }
 
-QLabel* texte(const QString& contenu, qreal taille, int graisse, const QColor& couleur = {})
+QLabel* texteMonthlyStatement(const QString& contenu, qreal taille, int graisse, const QColor& couleur = {})
 {
     auto* label = new QLabel(contenu);
     label->setWordWrap(true);
@@ -287,7 +287,7 @@ QWidget* MonthlyStatementScreen::corps()
         auto* boite = new QWidget;
         auto* l = new QVBoxLayout(boite);
         l->setContentsMargins(16, 16, 16, 16);
-        QLabel* label = texte(message, 14, QFont::Normal);
+        QLabel* label = texteMonthlyStatement(message, 14, QFont::Normal);
         label->setObjectName(QStringLiteral("bilan-message"));
         l->addWidget(label);
         l->addStretch(1);
@@ -367,23 +367,25 @@ QWidget* MonthlyStatementScreen::enTete()
     l->setContentsMargins(16, 16, 16, 16);
     l->setSpacing(0);
     const QColor blanc70 = QColor::fromRgbF(1, 1, 1, 0.7);
-    QLabel* mois = texte(b.monthLabel.toUpper(), 12, QFont::Bold, blanc70);
+    QLabel* mois = texteMonthlyStatement(b.monthLabel.toUpper(), 12, QFont::Bold, blanc70);
     QFont police = mois->font();
     police.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     mois->setFont(police);
     l->addWidget(mois);
     l->addSpacing(4);
-    l->addWidget(texte(b.shopName, AppTypography::textTheme(TextRole::titleLarge).size, QFont::Bold, Qt::white));
+    l->addWidget(
+        texteMonthlyStatement(b.shopName, AppTypography::textTheme(TextRole::titleLarge).size, QFont::Bold, Qt::white));
     if (b.aUnProprietaire()) {
         l->addSpacing(8);
         if (b.ownerName && !b.ownerName->isEmpty())
-            l->addWidget(texte(*b.ownerName, 14, QFont::DemiBold, Qt::white));
+            l->addWidget(texteMonthlyStatement(*b.ownerName, 14, QFont::DemiBold, Qt::white));
         const QString coordonnees = b.coordonneesDuProprietaire();
         if (!coordonnees.isEmpty())
-            l->addWidget(texte(coordonnees, 13, QFont::Normal, blanc70));
+            l->addWidget(texteMonthlyStatement(coordonnees, 13, QFont::Normal, blanc70));
     }
     l->addSpacing(4);
-    l->addWidget(texte(QStringLiteral("Arrêté au ") + bilan_mensuel::jour(b.closedOn), 13, QFont::Normal, blanc70));
+    l->addWidget(texteMonthlyStatement(
+        QStringLiteral("Arrêté au ") + bilan_mensuel::jour(b.closedOn), 13, QFont::Normal, blanc70));
     if (b.reference && !b.reference->isEmpty()) {
         l->addSpacing(12);
         auto* boite = new QFrame;
@@ -396,7 +398,7 @@ QWidget* MonthlyStatementScreen::enTete()
     }
     if (m_depuisLaCopie) {
         l->addSpacing(8);
-        QLabel* copie = texte(
+        QLabel* copie = texteMonthlyStatement(
             QStringLiteral("Copie gardée sur cet appareil — un bilan ne change jamais."), 12, QFont::Normal, blanc70);
         copie->setObjectName(QStringLiteral("bilan-copie"));
         l->addWidget(copie);
@@ -628,7 +630,7 @@ QWidget* MonthlyStatementScreen::page()
     if (b.expiringSoon.count > 0) {
         ecart(24);
         const qint64 n = b.expiringSoon.count;
-        l->addWidget(texte(nombreDe(n, QStringLiteral("ligne")) + QStringLiteral(" de stock périme")
+        l->addWidget(texteMonthlyStatement(nombreDe(n, QStringLiteral("ligne")) + QStringLiteral(" de stock périme")
                 + (n >= 2 ? QStringLiteral("nt") : QString())
                 + QStringLiteral(" dans les 30 jours qui suivent l’arrêté."),
             14, QFont::DemiBold));
@@ -759,7 +761,7 @@ QWidget* MonthlyStatementScreen::page()
     // 25: quantities by unit.
     if (!b.quantitiesByUnit.isEmpty()) {
         ecart(24);
-        l->addWidget(texte(QString::number(b.soldLineCount) + QStringLiteral(" article")
+        l->addWidget(texteMonthlyStatement(QString::number(b.soldLineCount) + QStringLiteral(" article")
                 + (b.soldLineCount < 2 ? QStringLiteral(" est passé") : QStringLiteral("s sont passés"))
                 + QStringLiteral(" en caisse ce mois-ci."),
             14, QFont::DemiBold));
@@ -777,7 +779,7 @@ QWidget* MonthlyStatementScreen::page()
     }
     // 26: the closing text.
     ecart(24);
-    l->addWidget(texte(
+    l->addWidget(texteMonthlyStatement(
         QStringLiteral("Document interne de gestion. Ce n’est pas une pièce comptable ni une déclaration fiscale."), 11,
         QFont::Normal, gris));
     l->addStretch(1);

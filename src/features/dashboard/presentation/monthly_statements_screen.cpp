@@ -28,10 +28,6 @@
 
 namespace {
 
-const QColor vert { 0x3D7A5C };
-const QColor rouge { 0xD32F2F };
-const QColor gris { 0x757575 };
-
 // Painted bars of the monthly revenue on a common baseline, with the short month under each.
 class Courbe : public QWidget
 {
@@ -58,12 +54,12 @@ protected:
             const auto& barre = m_barres.at(i);
             const double h = disponible * barre.facteur;
             const QRectF r(i * largeur + 2, disponible - h, largeur - 4, h);
-            QColor couleur = vert;
+            QColor couleur = AppColors::primary;
             couleur.setAlphaF(barre.derniere ? 1.0 : 0.45);
             QPainterPath forme;
             forme.addRoundedRect(r, 2, 2);
             p.fillPath(forme, couleur);
-            p.setPen(gris);
+            p.setPen(AppColors::neutralGrey);
             p.drawText(QRectF(i * largeur, disponible + 4, largeur, hauteurDuTexte), Qt::AlignCenter,
                 bilan_mensuel::moisCourt(barre.month));
         }
@@ -73,7 +69,7 @@ private:
     QList<MonthlyStatementsScreen::BarreDuMois> m_barres;
 };
 
-QLabel* texte(const QString& contenu, qreal taille, int graisse, const QColor& couleur = {})
+QLabel* texteMonthlyStatements(const QString& contenu, qreal taille, int graisse, const QColor& couleur = {})
 {
     auto* label = new QLabel(contenu);
     label->setWordWrap(true);
@@ -99,7 +95,7 @@ MonthlyStatementsScreen::MonthlyStatementsScreen(ProviderContainer& container, S
     actualiser->setObjectName(QStringLiteral("bilans-actualiser"));
     connect(actualiser, &QToolButton::clicked, this, [this] { charger(); });
     layout->addWidget(bar);
-    m_bandeau = texte(
+    m_bandeau = texteMonthlyStatements(
         QStringLiteral("Hors ligne — vos bilans déjà reçus restent lisibles."), 12, QFont::Normal, AppColors::offline);
     m_bandeau->setObjectName(QStringLiteral("bilans-hors-ligne"));
     m_bandeau->setAlignment(Qt::AlignCenter);
@@ -206,7 +202,7 @@ QWidget* MonthlyStatementsScreen::corps()
         if (QWidget* c = courbe())
             liste->addWidget(c);
         if (m_erreur) {
-            QLabel* erreur = texte(*m_erreur, 12, QFont::Normal, rouge);
+            QLabel* erreur = texteMonthlyStatements(*m_erreur, 12, QFont::Normal, AppColors::error);
             erreur->setObjectName(QStringLiteral("bilans-erreur"));
             liste->addWidget(erreur);
         }
@@ -229,13 +225,13 @@ QWidget* MonthlyStatementsScreen::vide()
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     if (m_erreur) {
-        QLabel* erreur = texte(*m_erreur, 14, QFont::Normal, rouge);
+        QLabel* erreur = texteMonthlyStatements(*m_erreur, 14, QFont::Normal, AppColors::error);
         erreur->setObjectName(QStringLiteral("bilans-erreur"));
         l->addWidget(erreur);
         l->addSpacing(16);
     }
     auto* icone = new QLabel;
-    icone->setPixmap(appIcon(AppIcon::document, gris, 48).pixmap(48, 48));
+    icone->setPixmap(appIcon(AppIcon::document, AppColors::neutralGrey, 48).pixmap(48, 48));
     l->addWidget(icone, 0, Qt::AlignLeft);
     l->addSpacing(12);
     l->addWidget(styledLabel(QStringLiteral("Aucun bilan pour l’instant"), TextRole::titleMedium));
@@ -277,17 +273,17 @@ QWidget* MonthlyStatementsScreen::carteDeMois(const MonthlyStatementSummary& res
     chiffre->setFont(police);
     gauche->addWidget(chiffre);
     const bool perte = resume.profit < 0;
-    QLabel* resultat = texte((perte ? QStringLiteral("Perte ") : QStringLiteral("Bénéfice "))
+    QLabel* resultat = texteMonthlyStatements((perte ? QStringLiteral("Perte ") : QStringLiteral("Bénéfice "))
             + formatMoneyForDocument(std::abs(resume.profit), resume.currency) + QStringLiteral(" · ")
             + QString::number(resume.salesCount) + QStringLiteral(" vente")
             + (resume.salesCount >= 2 ? QStringLiteral("s") : QString()),
-        13, QFont::Normal, perte ? rouge : vert);
+        13, QFont::Normal, perte ? AppColors::error : AppColors::primary);
     resultat->setObjectName(QStringLiteral("bilan-mois-resultat"));
-    resultat->setProperty("couleur", perte ? rouge : vert);
+    resultat->setProperty("couleur", perte ? AppColors::error : AppColors::primary);
     gauche->addWidget(resultat);
     rangee->addLayout(gauche, 1);
     auto* chevron = new QLabel;
-    chevron->setPixmap(appIcon(AppIcon::chevronRight, gris, 24).pixmap(24, 24));
+    chevron->setPixmap(appIcon(AppIcon::chevronRight, AppColors::neutralGrey, 24).pixmap(24, 24));
     rangee->addWidget(chevron, 0, Qt::AlignVCenter);
     carte->body()->addLayout(rangee);
     return carte;

@@ -1,4 +1,5 @@
 #include "features/dashboard/presentation/sales_trend_section.h"
+#include "design/app_theme.h"
 
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
@@ -31,9 +32,6 @@ using namespace tendance;
 
 namespace {
 
-const QColor vert(0x3D7A5C);
-const QColor rouge(0xD32F2F);
-const QColor gris(0x757575);
 const QString horsLigne = QStringLiteral("Hors ligne — aucune tendance des ventes en cache pour cette période.");
 
 QString majuscule(const QString& s)
@@ -52,7 +50,7 @@ QLabel* nommee(QLabel* l, const QString& nom)
     return l;
 }
 
-QWidget* pastille(const QString& icone, const QString& texte, const QColor& couleur, const QColor& fond)
+QWidget* pastilleTendance(const QString& icone, const QString& texte, const QColor& couleur, const QColor& fond)
 {
     auto* w = new QFrame;
     w->setObjectName(QStringLiteral("tendance-evolution"));
@@ -82,14 +80,16 @@ QWidget* badgeDeVariation(const SalesTrend& trend)
 {
     const std::optional<double> v = variationEnPourcent(trend);
     if (!v) {
-        QWidget* p = pastille(QStringLiteral("−"), QStringLiteral("Sans comparaison"), gris, transparente(gris, 0.12));
+        QWidget* p = pastilleTendance(QStringLiteral("−"), QStringLiteral("Sans comparaison"), AppColors::neutralGrey,
+            transparente(AppColors::neutralGrey, 0.12));
         p->setToolTip(
             QStringLiteral("Aucune vente sur la période précédente : l'évolution ne peut pas être calculée."));
         return p;
     }
     if (*v >= 0)
-        return pastille(QStringLiteral("↑"), texteDeVariation(*v), vert, transparente(vert, 0.12));
-    return pastille(QStringLiteral("↓"), texteDeVariation(*v), rouge, QColor(0xFDECEA));
+        return pastilleTendance(
+            QStringLiteral("↑"), texteDeVariation(*v), AppColors::primary, transparente(AppColors::primary, 0.12));
+    return pastilleTendance(QStringLiteral("↓"), texteDeVariation(*v), AppColors::error, QColor(0xFDECEA));
 }
 
 QWidget* resume(const SalesTrend& trend)
@@ -105,7 +105,7 @@ QWidget* resume(const SalesTrend& trend)
     const QString ventes = QString::number(trend.totalSalesCount)
         + (trend.totalSalesCount < 2 ? QStringLiteral(" vente") : QStringLiteral(" ventes")) + QStringLiteral(" sur ")
         + etendueDe(trend.period);
-    QLabel* nombre = styledLabel(ventes, TextRole::bodySmall, gris);
+    QLabel* nombre = styledLabel(ventes, TextRole::bodySmall, AppColors::neutralGrey);
     gauche->addWidget(nombre);
     r->addLayout(gauche, 1);
     r->addWidget(badgeDeVariation(trend), 0, Qt::AlignTop);
@@ -127,10 +127,10 @@ QWidget* selecteur(TrendPeriod choisie, const std::function<void(TrendPeriod)>& 
         b->setStyleSheet(p == choisie
                 ? QStringLiteral(
                     "QPushButton { background: %1; color: white; border: 1px solid %1; padding: 4px 12px; }")
-                      .arg(vert.name())
+                      .arg(AppColors::primary.name())
                 : QStringLiteral(
                     "QPushButton { background: white; color: %1; border: 1px solid #C4C7C5; padding: 4px 12px; }")
-                      .arg(vert.name()));
+                      .arg(AppColors::primary.name()));
         QObject::connect(b, &QPushButton::clicked, w, [changer, p, b, choisie] {
             b->setChecked(p == choisie);
             changer(p);
@@ -151,7 +151,7 @@ QWidget* legendeDeSelection(const SalesTrend& trend, int index)
         QStringLiteral("<span style='color:#757575;font-size:12px'>☝ %1 : </span>"
                        "<span style='color:%2;font-weight:bold;font-size:13px'>%3</span>"
                        "<span style='color:#757575;font-size:12px'>  ·  %4 vente(s)</span>")
-            .arg(legendeDuPoint(trend.period, p.periodStart.date()).toHtmlEscaped(), vert.name(),
+            .arg(legendeDuPoint(trend.period, p.periodStart.date()).toHtmlEscaped(), AppColors::primary.name(),
                 formatMoneyForDocument(p.revenue, trend.currency).toHtmlEscaped(), QString::number(p.salesCount)));
     return l;
 }
@@ -196,7 +196,7 @@ QWidget* ventilation(const SalesTrend& trend)
             styledLabel(formatAmountExact(montant) + u' ' + deviseEcrite(trend.currency), TextRole::labelMedium));
         QLabel* part = styledLabel(
             total > 0 ? QString::number(std::round(montant / total * 100)) + QStringLiteral(" %") : QString(),
-            TextRole::bodySmall, gris);
+            TextRole::bodySmall, AppColors::neutralGrey);
         part->setMinimumWidth(36);
         part->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         r->addWidget(part);
@@ -246,14 +246,14 @@ QString libelleDuMoyen(const QString& code)
 QColor couleurDuMoyen(const QString& code)
 {
     if (code == QLatin1String("CASH"))
-        return vert;
+        return AppColors::primary;
     if (code == QLatin1String("MOBILE_MONEY"))
         return QColor(0x1565C0);
     if (code == QLatin1String("ORANGE_MONEY"))
         return QColor(0xED6C02);
     if (code == QLatin1String("CREDIT"))
-        return rouge;
-    return gris;
+        return AppColors::error;
+    return AppColors::neutralGrey;
 }
 
 QList<int> poidsDesMoyens(const QList<QPair<QString, double>>& moyens)
@@ -357,13 +357,15 @@ TrendComparisonLine::Phrase TrendComparisonLine::phrase(const SalesTrend& trend)
 {
     const QString avant = etendueAvantDe(trend.period);
     if (trend.previousTotalRevenue == 0)
-        return { QStringLiteral("Rien à comparer : aucune vente sur ") + avant + u'.', gris };
+        return { QStringLiteral("Rien à comparer : aucune vente sur ") + avant + u'.', AppColors::neutralGrey };
     const double d = trend.totalRevenue - trend.previousTotalRevenue;
     if (d > 0)
-        return { formatMoneyForDocument(d, trend.currency) + QStringLiteral(" de plus que ") + avant, vert };
+        return { formatMoneyForDocument(d, trend.currency) + QStringLiteral(" de plus que ") + avant,
+            AppColors::primary };
     if (d < 0)
-        return { formatMoneyForDocument(-d, trend.currency) + QStringLiteral(" de moins que ") + avant, rouge };
-    return { QStringLiteral("Autant que ") + avant + u'.', gris };
+        return { formatMoneyForDocument(-d, trend.currency) + QStringLiteral(" de moins que ") + avant,
+            AppColors::error };
+    return { QStringLiteral("Autant que ") + avant + u'.', AppColors::neutralGrey };
 }
 
 SalesTrendChart::SalesTrendChart(SalesTrend trend, std::optional<int> selection, QWidget* parent)
@@ -396,28 +398,28 @@ SalesTrendChart::SalesTrendChart(SalesTrend trend, std::optional<int> selection,
     auto* aire = new QAreaSeries(haute);
     QLinearGradient degrade(QPointF(0, 0), QPointF(0, 1));
     degrade.setCoordinateMode(QGradient::ObjectBoundingMode);
-    degrade.setColorAt(0, transparente(vert, 0.28));
-    degrade.setColorAt(1, transparente(vert, 0.02));
+    degrade.setColorAt(0, transparente(AppColors::primary, 0.28));
+    degrade.setColorAt(1, transparente(AppColors::primary, 0.02));
     aire->setBrush(degrade);
-    aire->setPen(QPen(vert, 3));
+    aire->setPen(QPen(AppColors::primary, 3));
     c->addSeries(aire);
 
     m_trait = new QLineSeries;
-    m_trait->setPen(QPen(vert, 2));
+    m_trait->setPen(QPen(AppColors::primary, 2));
     c->addSeries(m_trait);
 
     if (n <= 31) {
         auto* points_ = new QScatterSeries;
         points_->setMarkerSize(6);
-        points_->setColor(vert);
-        points_->setBorderColor(vert);
+        points_->setColor(AppColors::primary);
+        points_->setBorderColor(AppColors::primary);
         points_->append(points);
         c->addSeries(points_);
     }
     m_point = new QScatterSeries;
     m_point->setMarkerSize(13);
     m_point->setColor(Qt::white);
-    m_point->setPen(QPen(vert, 3));
+    m_point->setPen(QPen(AppColors::primary, 3));
     c->addSeries(m_point);
 
     auto* axeX = new QValueAxis;
@@ -441,7 +443,7 @@ SalesTrendChart::SalesTrendChart(SalesTrend trend, std::optional<int> selection,
         m_etiquettes.append({ i, etiquetteDAxe(m_trend.period, m_trend.points.at(i).periodStart.date()) });
 
     m_bulle = new QGraphicsRectItem(c);
-    m_bulle->setBrush(vert);
+    m_bulle->setBrush(AppColors::primary);
     m_bulle->setPen(Qt::NoPen);
     m_bulle->setZValue(20);
     m_valeur = new QGraphicsSimpleTextItem(m_bulle);
@@ -526,7 +528,7 @@ void SalesTrendChart::placerSelection()
         f.setPixelSize(11);
         f.setBold(i == *m_selection);
         e->setFont(f);
-        e->setBrush(i == *m_selection ? vert : gris);
+        e->setBrush(i == *m_selection ? AppColors::primary : AppColors::neutralGrey);
         const double cx = chart()->mapToPosition({ double(i), 0 }).x();
         e->setPos(cx - e->boundingRect().width() / 2, zone.bottom() + 4);
     }
@@ -559,7 +561,8 @@ SalesTrendCard::SalesTrendCard(TrendPeriod period, std::function<void(TrendPerio
     l->addLayout(entete);
     l->addWidget(selecteur(period, onPeriodChanged));
     if (error) {
-        l->addWidget(nommee(styledLabel(*error, TextRole::bodyMedium, gris), QStringLiteral("tendance-erreur")));
+        l->addWidget(nommee(
+            styledLabel(*error, TextRole::bodyMedium, AppColors::neutralGrey), QStringLiteral("tendance-erreur")));
         return;
     }
     if (!trend) {
@@ -577,7 +580,7 @@ SalesTrendCard::SalesTrendCard(TrendPeriod period, std::function<void(TrendPerio
     l->addWidget(resume(*trend));
     if (trend->totalSalesCount == 0) {
         l->addWidget(nommee(styledLabel(QStringLiteral("Aucune vente sur ") + etendueDe(trend->period) + u'.',
-                                TextRole::bodyMedium, gris),
+                                TextRole::bodyMedium, AppColors::neutralGrey),
             QStringLiteral("tendance-aucune-vente")));
         return;
     }
@@ -588,7 +591,8 @@ SalesTrendCard::SalesTrendCard(TrendPeriod period, std::function<void(TrendPerio
         QStringLiteral("color: %1; font-size: 13px; font-weight: 600;").arg(phrase.couleur.name()));
     l->addWidget(comparaison);
     if (trend->points.isEmpty()) {
-        QLabel* vide = styledLabel(QStringLiteral("Aucune donnée de vente à afficher."), TextRole::bodyMedium, gris);
+        QLabel* vide = styledLabel(
+            QStringLiteral("Aucune donnée de vente à afficher."), TextRole::bodyMedium, AppColors::neutralGrey);
         vide->setAlignment(Qt::AlignCenter);
         vide->setMinimumHeight(160);
         l->addWidget(vide);

@@ -27,7 +27,7 @@ namespace pieces_du_bilan {
 
 namespace {
 
-QLabel* texte(const QString& contenu, qreal taille, int graisse, const QColor& couleur = {})
+QLabel* texteStatementPieces(const QString& contenu, qreal taille, int graisse, const QColor& couleur = {})
 {
     auto* label = new QLabel(contenu);
     label->setWordWrap(true);
@@ -202,8 +202,8 @@ QWidget* ecart(double variation)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     const QString fleche = n >= 1 ? QStringLiteral("↑") : n == 0 ? QStringLiteral("–") : QStringLiteral("↓");
-    layout->addWidget(texte(fleche, 12, QFont::Bold, couleur));
-    QLabel* valeur = texte(variationEcrite(variation), 12, QFont::DemiBold, couleur);
+    layout->addWidget(texteStatementPieces(fleche, 12, QFont::Bold, couleur));
+    QLabel* valeur = texteStatementPieces(variationEcrite(variation), 12, QFont::DemiBold, couleur);
     valeur->setWordWrap(false);
     layout->addWidget(valeur);
     w->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -242,18 +242,18 @@ QWidget* bloc(const Bloc& b)
         corps->addSpacing(12);
     }
     if (b.lignes.isEmpty() && b.texteSansLigne)
-        corps->addWidget(texte(*b.texteSansLigne, 14, QFont::Normal, gris));
+        corps->addWidget(texteStatementPieces(*b.texteSansLigne, 14, QFont::Normal, gris));
     for (int i = 0; i < b.lignes.size(); ++i) {
         const LigneDeBloc& ligne = b.lignes.at(i);
         QWidget* gauche = colonne();
-        gauche->layout()->addWidget(texte(ligne.libelle, 14, QFont::Normal));
+        gauche->layout()->addWidget(texteStatementPieces(ligne.libelle, 14, QFont::Normal));
         const std::optional<double> part = i < b.parts.size() ? b.parts.at(i) : std::nullopt;
         if (part) {
             static_cast<QVBoxLayout*>(gauche->layout())->addSpacing(4);
             gauche->layout()->addWidget(barreDePart(*part, b.couleurDesParts));
         }
         QWidget* droite = colonne();
-        QLabel* valeur = texte(ligne.valeur, 14, QFont::DemiBold);
+        QLabel* valeur = texteStatementPieces(ligne.valeur, 14, QFont::DemiBold);
         valeur->setAlignment(Qt::AlignRight | Qt::AlignTop);
         droite->layout()->addWidget(valeur);
         const std::optional<double> variation = b.ecarts.value(ligne.libelle);
@@ -273,9 +273,9 @@ QWidget* bloc(const Bloc& b)
         corps->addSpacing(7);
         corps->addWidget(trait);
         corps->addSpacing(8);
-        QLabel* libelle = texte(b.total->libelle, 14, QFont::DemiBold);
+        QLabel* libelle = texteStatementPieces(b.total->libelle, 14, QFont::DemiBold);
         QWidget* droite = colonne();
-        QLabel* valeur = texte(b.total->valeur, 16, QFont::Bold, b.total->couleur);
+        QLabel* valeur = texteStatementPieces(b.total->valeur, 16, QFont::Bold, b.total->couleur);
         valeur->setAlignment(Qt::AlignRight | Qt::AlignTop);
         valeur->setObjectName(QStringLiteral("bilan-total"));
         valeur->setProperty("couleur", b.total->couleur);
@@ -290,7 +290,7 @@ QWidget* bloc(const Bloc& b)
     }
     if (b.note) {
         corps->addSpacing(8);
-        QLabel* note = texte(*b.note, 11, QFont::Normal, gris);
+        QLabel* note = texteStatementPieces(*b.note, 11, QFont::Normal, gris);
         note->setObjectName(QStringLiteral("bilan-note"));
         corps->addWidget(note);
     }
@@ -395,7 +395,7 @@ QWidget* barreDeRepartition(const std::optional<RepartitionDeLaRecette>& reparti
         auto* paire = new QHBoxLayout;
         paire->setSpacing(4);
         paire->addWidget(pastille, 0, Qt::AlignVCenter);
-        QLabel* label = texte(libelle, 12, QFont::Normal, couleurDuTexte);
+        QLabel* label = texteStatementPieces(libelle, 12, QFont::Normal, couleurDuTexte);
         label->setWordWrap(false);
         label->setObjectName(QStringLiteral("bilan-legende-repartition"));
         paire->addWidget(label);
@@ -450,7 +450,8 @@ QWidget* barresDeLaSemaine(const QList<double>& montants, std::optional<qint64> 
     const QStringList initiales { "L", "M", "M", "J", "V", "S", "D" };
     for (int i = 0; i < 7; ++i) {
         const bool meilleur = meilleurJour && *meilleurJour == i + 1;
-        QLabel* lettre = texte(initiales.at(i), 12, meilleur ? QFont::Bold : QFont::Normal, meilleur ? vert : gris);
+        QLabel* lettre
+            = texteStatementPieces(initiales.at(i), 12, meilleur ? QFont::Bold : QFont::Normal, meilleur ? vert : gris);
         lettre->setAlignment(Qt::AlignCenter);
         rangeeDeLettres->addWidget(lettre, 1);
     }
@@ -483,13 +484,13 @@ QWidget* legende(const QList<PartDeVendeur>& parts)
         auto* carre = new Barre(p.couleur, {}, 10, 2);
         carre->setFixedWidth(10);
         r->addWidget(carre, 0, Qt::AlignVCenter);
-        QLabel* nom = texte(p.nom, 12, QFont::Normal);
+        QLabel* nom = texteStatementPieces(p.nom, 12, QFont::Normal);
         nom->setWordWrap(false);
         nom->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         r->addWidget(nom, 1);
         const QString part = t <= 0 ? QStringLiteral("—")
                                     : QString::number(qint64(arrondiEntier(p.valeur * 100 / t))) + QStringLiteral(" %");
-        r->addWidget(texte(part, 12, QFont::DemiBold));
+        r->addWidget(texteStatementPieces(part, 12, QFont::DemiBold));
         layout->addWidget(rangeeDePart);
     }
     layout->addStretch(1);
@@ -503,9 +504,10 @@ QWidget* vendeurs(const MonthlyStatement& bilan)
     w->setObjectName(QStringLiteral("bilan-vendeurs"));
     auto* layout = static_cast<QVBoxLayout*>(w->layout());
     const qsizetype nombre = bilan.salesBySeller.size();
-    layout->addWidget(texte(nombre == 1 ? QStringLiteral("Une seule personne a vendu ce mois-ci.")
-                                        : QString::number(nombre) + QStringLiteral(" personnes ont vendu ce mois-ci."),
-        14, QFont::DemiBold));
+    layout->addWidget(
+        texteStatementPieces(nombre == 1 ? QStringLiteral("Une seule personne a vendu ce mois-ci.")
+                                         : QString::number(nombre) + QStringLiteral(" personnes ont vendu ce mois-ci."),
+            14, QFont::DemiBold));
     layout->addSpacing(8);
     const QList<PartDeVendeur> parts = partsDesVendeurs(bilan);
     if (parts.size() >= 2) {
@@ -592,7 +594,7 @@ QWidget* reserves(const MonthlyStatement& bilan)
     layout->addLayout(tete);
     layout->addSpacing(8);
     const auto phrase = [&](const QString& t) {
-        QLabel* label = texte(t, 14, QFont::Normal);
+        QLabel* label = texteStatementPieces(t, 14, QFont::Normal);
         label->setObjectName(QStringLiteral("bilan-reserve"));
         layout->addWidget(label);
     };

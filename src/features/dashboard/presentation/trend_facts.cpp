@@ -1,4 +1,5 @@
 #include "features/dashboard/presentation/trend_facts.h"
+#include "design/app_theme.h"
 
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-const QColor gris(0x757575);
-
 QWidget* repere(AppIcon icon, const QString& label, const std::optional<QString>& detail, const QString& value)
 {
     auto* w = new QWidget;
@@ -22,13 +21,13 @@ QWidget* repere(AppIcon icon, const QString& label, const std::optional<QString>
     r->setContentsMargins(0, 4, 0, 4);
     r->setSpacing(8);
     auto* i = new QLabel;
-    i->setPixmap(appIcon(icon, gris, 18).pixmap(18, 18));
+    i->setPixmap(appIcon(icon, AppColors::neutralGrey, 18).pixmap(18, 18));
     r->addWidget(i, 0, Qt::AlignTop);
     auto* textes = new QVBoxLayout;
     textes->setSpacing(0);
     textes->addWidget(styledLabel(label, TextRole::bodyMedium));
     if (detail)
-        textes->addWidget(styledLabel(*detail, TextRole::bodySmall, gris));
+        textes->addWidget(styledLabel(*detail, TextRole::bodySmall, AppColors::neutralGrey));
     r->addLayout(textes, 3);
     QLabel* v = styledLabel(value, TextRole::labelLarge);
     v->setAlignment(Qt::AlignRight | Qt::AlignTop);

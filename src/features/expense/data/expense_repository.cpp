@@ -42,7 +42,7 @@ QString extensionFor(const QString& contentType)
     return QStringLiteral("jpg");
 }
 
-bool present(const QJsonObject& payload, const QString& key)
+bool presentExpenseRepository(const QJsonObject& payload, const QString& key)
 {
     const QJsonValue v = payload.value(key);
     return !v.isUndefined() && !v.isNull();
@@ -140,7 +140,7 @@ QCoro::Task<> ExpenseRepository::sendToBackend(PendingOperation operation)
     const QJsonObject& payload = operation.payload;
     MultipartForm form;
     const auto field = [&](const QString& key) {
-        if (present(payload, key))
+        if (presentExpenseRepository(payload, key))
             form.fields.append({ key, fieldText(payload.value(key)) });
     };
     field(QStringLiteral("clientExpenseId"));
@@ -149,8 +149,8 @@ QCoro::Task<> ExpenseRepository::sendToBackend(PendingOperation operation)
     field(QStringLiteral("paymentMethod"));
     field(QStringLiteral("note"));
     form.fields.append({ QStringLiteral("queuedSeconds"), QString::number(operation.queuedSeconds(m_clock)) });
-    if (present(payload, QStringLiteral("receiptPhotoBase64"))) {
-        const QString contentType = present(payload, QStringLiteral("receiptPhotoContentType"))
+    if (presentExpenseRepository(payload, QStringLiteral("receiptPhotoBase64"))) {
+        const QString contentType = presentExpenseRepository(payload, QStringLiteral("receiptPhotoContentType"))
             ? payload.value(QStringLiteral("receiptPhotoContentType")).toString()
             : QStringLiteral("image/jpeg");
         const auto decoded

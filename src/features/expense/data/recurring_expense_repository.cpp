@@ -15,7 +15,7 @@ QString base(const QString& shopId)
     return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/recurring-expenses");
 }
 
-QJsonObject objet(const QJsonValue& value)
+QJsonObject objetDeReponse(const QJsonValue& value)
 {
     if (!value.isObject())
         throw ArgumentError(QStringLiteral("La réponse n'est pas un objet."));
@@ -28,7 +28,7 @@ QList<RecurringExpense> decodeList(const QJsonValue& raw)
         throw ArgumentError(QStringLiteral("La réponse n'est pas une liste."));
     QList<RecurringExpense> rules;
     for (const QJsonValue& element : raw.toArray())
-        rules << RecurringExpense::fromJson(objet(element));
+        rules << RecurringExpense::fromJson(objetDeReponse(element));
     return rules;
 }
 
@@ -81,7 +81,7 @@ QCoro::Task<RecurringExpense> RecurringExpenseRepository::ecrit(
     request.json = json;
     auto sending = m_api.send(std::move(request));
     const ApiResponse response = co_await std::move(sending);
-    const RecurringExpense rule = RecurringExpense::fromJson(objet(response.data));
+    const RecurringExpense rule = RecurringExpense::fromJson(objetDeReponse(response.data));
     auto forgetting = m_snapshots.oublier(cle(shopId));
     co_await std::move(forgetting);
     co_return rule;

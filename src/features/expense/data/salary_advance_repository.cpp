@@ -15,7 +15,7 @@ const QString SalaryAdvanceRepository::typeVersee = QStringLiteral("SALARY_ADVAN
 
 namespace {
 
-QString chemin(const QString& shopId)
+QString cheminDesAvances(const QString& shopId)
 {
     return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/salary-advances");
 }
@@ -50,7 +50,7 @@ QCoro::Task<MoisDAvances> SalaryAdvanceRepository::mois(QString shopId, QString 
             co_await m_passe.attendreLEnvoiEnCours();
             QUrlQuery query;
             query.addQueryItem(QStringLiteral("month"), cle);
-            const QString path = chemin(shopId) + (mine ? QStringLiteral("/mine") : QString());
+            const QString path = cheminDesAvances(shopId) + (mine ? QStringLiteral("/mine") : QString());
             const ApiResponse answer = co_await m_api.get(path, query);
             if (!answer.data.isObject())
                 throw StateError(moisNonGarde);
@@ -163,7 +163,7 @@ QCoro::Task<> SalaryAdvanceRepository::envoyer(PendingOperation operation)
     if (!note.isNull() && !note.isUndefined())
         corps.insert(QStringLiteral("note"), note);
     corps.insert(QStringLiteral("queuedSeconds"), operation.queuedSeconds(m_clock));
-    const ApiResponse answer = co_await m_api.post(chemin(operation.shopId), corps);
+    const ApiResponse answer = co_await m_api.post(cheminDesAvances(operation.shopId), corps);
     try {
         if (answer.data.isObject())
             co_await memoriserLAvanceAcceptee(operation.shopId, answer.data.toObject());
@@ -199,6 +199,6 @@ QCoro::Task<> SalaryAdvanceRepository::annuler(QString shopId, QString advanceId
 {
     const QString horsLigne = QStringLiteral("Impossible d’annuler une avance sans connexion.");
     co_await exigerLaConnexion(horsLigne);
-    const QString path = chemin(shopId) + QLatin1Char('/') + advanceId + QStringLiteral("/cancel");
+    const QString path = cheminDesAvances(shopId) + QLatin1Char('/') + advanceId + QStringLiteral("/cancel");
     co_await m_api.post(path);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-double nombre(const QJsonObject& json, const QString& cle)
+double nombreRequis(const QJsonObject& json, const QString& cle)
 {
     const QJsonValue valeur = json.value(cle);
     if (!valeur.isDouble())
@@ -25,18 +25,18 @@ LigneCommission LigneCommission::fromJson(const QJsonObject& json)
     LigneCommission ligne;
     ligne.employeeId = texte(json, QStringLiteral("employeeId"));
     ligne.employeeName = texte(json, QStringLiteral("employeeName"));
-    ligne.salesCount = int(std::trunc(nombre(json, QStringLiteral("salesCount"))));
-    nombre(json, QStringLiteral("gross"));
-    ligne.returned = nombre(json, QStringLiteral("returned"));
-    ligne.net = nombre(json, QStringLiteral("net"));
+    ligne.salesCount = int(std::trunc(nombreRequis(json, QStringLiteral("salesCount"))));
+    nombreRequis(json, QStringLiteral("gross"));
+    ligne.returned = nombreRequis(json, QStringLiteral("returned"));
+    ligne.net = nombreRequis(json, QStringLiteral("net"));
     const QJsonValue margin = json.value(QStringLiteral("margin"));
     if (!margin.isNull() && !margin.isUndefined())
-        ligne.margin = nombre(json, QStringLiteral("margin"));
+        ligne.margin = nombreRequis(json, QStringLiteral("margin"));
     const QJsonValue sansCout = json.value(QStringLiteral("uncostedLines"));
     if (!sansCout.isNull() && !sansCout.isUndefined())
-        ligne.uncostedLines = int(std::trunc(nombre(json, QStringLiteral("uncostedLines"))));
-    ligne.rate = nombre(json, QStringLiteral("rate"));
-    ligne.commission = nombre(json, QStringLiteral("commission"));
+        ligne.uncostedLines = int(std::trunc(nombreRequis(json, QStringLiteral("uncostedLines"))));
+    ligne.rate = nombreRequis(json, QStringLiteral("rate"));
+    ligne.commission = nombreRequis(json, QStringLiteral("commission"));
     return ligne;
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 // Day counts: a number, absent or null for 0.
-double nombre(const QJsonObject& json, const QString& cle)
+double nombreDeJours(const QJsonObject& json, const QString& cle)
 {
     const QJsonValue valeur = json.value(cle);
     if (valeur.isNull() || valeur.isUndefined())
@@ -56,7 +56,7 @@ Conge Conge::fromJson(const QJsonObject& json)
     conge.id = texte(json, QStringLiteral("id"));
     conge.startDate = jour(json, QStringLiteral("startDate"));
     conge.endDate = jour(json, QStringLiteral("endDate"));
-    conge.days = nombre(json, QStringLiteral("days"));
+    conge.days = nombreDeJours(json, QStringLiteral("days"));
     conge.cancelled = booleenOu(json, QStringLiteral("cancelled"), false);
     conge.note = texteOptionnel(json, QStringLiteral("note"));
     conge.status = texteOptionnel(json, QStringLiteral("status")).value_or(QStringLiteral("APPROVED"));
@@ -70,9 +70,9 @@ CongesDUnEmploye CongesDUnEmploye::fromJson(const QJsonObject& json)
     CongesDUnEmploye employe;
     employe.employeeId = texte(json, QStringLiteral("employeeId"));
     employe.employeeName = texteOptionnel(json, QStringLiteral("employeeName")).value_or(QString());
-    employe.annualDays = nombre(json, QStringLiteral("annualDays"));
-    employe.takenInYear = nombre(json, QStringLiteral("takenInYear"));
-    employe.remaining = nombre(json, QStringLiteral("remaining"));
+    employe.annualDays = nombreDeJours(json, QStringLiteral("annualDays"));
+    employe.takenInYear = nombreDeJours(json, QStringLiteral("takenInYear"));
+    employe.remaining = nombreDeJours(json, QStringLiteral("remaining"));
     for (const QJsonValue& conge : listeOuVide(json, QStringLiteral("leaves")))
         employe.leaves.append(Conge::fromJson(objet(conge)));
     return employe;
@@ -100,9 +100,10 @@ DemandeDeConge DemandeDeConge::fromJson(const QJsonObject& json)
 
 QString joursEcrits(double jours)
 {
-    QString nombre = jours == std::trunc(jours) ? QString::number(qint64(jours)) : QString::number(jours, 'f', 1);
-    nombre.replace(QLatin1Char('.'), QLatin1Char(','));
-    return nombre + QStringLiteral(" j");
+    QString nombreDeJours
+        = jours == std::trunc(jours) ? QString::number(qint64(jours)) : QString::number(jours, 'f', 1);
+    nombreDeJours.replace(QLatin1Char('.'), QLatin1Char(','));
+    return nombreDeJours + QStringLiteral(" j");
 }
 
 double joursOuvresProposes(const QDate& debut, const QDate& fin)

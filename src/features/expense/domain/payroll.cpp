@@ -18,7 +18,7 @@ bool absent(const QJsonValue& v)
     return v.isUndefined() || v.isNull();
 }
 
-double nombre(const QJsonObject& json, const QString& cle)
+double nombreOuZero(const QJsonObject& json, const QString& cle)
 {
     const QJsonValue v = json.value(cle);
     if (absent(v))
@@ -30,11 +30,11 @@ double nombre(const QJsonObject& json, const QString& cle)
 
 int entier(const QJsonObject& json, const QString& cle)
 {
-    return int(std::trunc(nombre(json, cle)));
+    return int(std::trunc(nombreOuZero(json, cle)));
 }
 
 // Trimmed; blank gives none.
-std::optional<QString> texte(const QJsonObject& json, const QString& cle)
+std::optional<QString> texteFacultatif(const QJsonObject& json, const QString& cle)
 {
     const QJsonValue v = json.value(cle);
     if (absent(v))
@@ -58,7 +58,7 @@ std::optional<QString> textePlein(const QJsonObject& json, const QString& cle)
     return v.toString();
 }
 
-std::optional<QDateTime> instant(const QJsonObject& json, const QString& cle)
+std::optional<QDateTime> instantFacultatif(const QJsonObject& json, const QString& cle)
 {
     if (absent(json.value(cle)))
         return std::nullopt;
@@ -104,9 +104,9 @@ QJsonObject element(const QJsonValue& v, const QString& cle)
 
 } // namespace
 
-StatutFiche statutDepuisApi(const std::optional<QString>& texte)
+StatutFiche statutDepuisApi(const std::optional<QString>& texteFacultatif)
 {
-    return texte == QStringLiteral("PAID") ? StatutFiche::payee : StatutFiche::etablie;
+    return texteFacultatif == QStringLiteral("PAID") ? StatutFiche::payee : StatutFiche::etablie;
 }
 
 ResumeFiche ResumeFiche::fromJson(const QJsonObject& json)
@@ -114,8 +114,8 @@ ResumeFiche ResumeFiche::fromJson(const QJsonObject& json)
     ResumeFiche r;
     r.id = champs_json::texte(json, QStringLiteral("id"));
     r.status = statutDepuisApi(textePlein(json, QStringLiteral("status")));
-    r.netToPay = nombre(json, QStringLiteral("netToPay"));
-    instant(json, QStringLiteral("paidAt"));
+    r.netToPay = nombreOuZero(json, QStringLiteral("netToPay"));
+    instantFacultatif(json, QStringLiteral("paidAt"));
     textePlein(json, QStringLiteral("paidMethod"));
     return r;
 }
@@ -125,12 +125,12 @@ LigneDePaie LigneDePaie::fromJson(const QJsonObject& json)
     LigneDePaie l;
     l.employeeId = champs_json::texte(json, QStringLiteral("employeeId"));
     l.employeeName = champs_json::texte(json, QStringLiteral("employeeName"));
-    l.baseSalary = nombre(json, QStringLiteral("baseSalary"));
-    l.commissionRate = nombre(json, QStringLiteral("commissionRate"));
-    l.commission = nombre(json, QStringLiteral("commission"));
-    l.advancesTotal = nombre(json, QStringLiteral("advancesTotal"));
-    l.netToPay = nombre(json, QStringLiteral("netToPay"));
-    l.advancesExcess = nombre(json, QStringLiteral("advancesExcess"));
+    l.baseSalary = nombreOuZero(json, QStringLiteral("baseSalary"));
+    l.commissionRate = nombreOuZero(json, QStringLiteral("commissionRate"));
+    l.commission = nombreOuZero(json, QStringLiteral("commission"));
+    l.advancesTotal = nombreOuZero(json, QStringLiteral("advancesTotal"));
+    l.netToPay = nombreOuZero(json, QStringLiteral("netToPay"));
+    l.advancesExcess = nombreOuZero(json, QStringLiteral("advancesExcess"));
     l.days = entier(json, QStringLiteral("days"));
     l.minutes = entier(json, QStringLiteral("minutes"));
     l.unfinished = entier(json, QStringLiteral("unfinished"));
@@ -139,7 +139,7 @@ LigneDePaie LigneDePaie::fromJson(const QJsonObject& json)
         l.payslip = ResumeFiche::fromJson(element(fiche, QStringLiteral("payslip")));
     l.leaveChangedSinceEstablished = booleen(json, QStringLiteral("leaveChangedSinceEstablished"));
     booleen(json, QStringLiteral("active"));
-    nombre(json, QStringLiteral("grossPay"));
+    nombreOuZero(json, QStringLiteral("grossPay"));
     return l;
 }
 
@@ -147,8 +147,8 @@ SalaireSansEmploye SalaireSansEmploye::fromJson(const QJsonObject& json)
 {
     SalaireSansEmploye s;
     s.expenseId = champs_json::texte(json, QStringLiteral("expenseId"));
-    s.amount = nombre(json, QStringLiteral("amount"));
-    s.recordedAt = instant(json, QStringLiteral("recordedAt"));
+    s.amount = nombreOuZero(json, QStringLiteral("amount"));
+    s.recordedAt = instantFacultatif(json, QStringLiteral("recordedAt"));
     s.note = textePlein(json, QStringLiteral("note"));
     textePlein(json, QStringLiteral("paymentMethod"));
     return s;
@@ -191,41 +191,42 @@ ContenuFiche ContenuFiche::fromJson(const QJsonObject& json)
     ContenuFiche c;
     const QJsonObject commission = sousObjet(json, QStringLiteral("commission"));
     const QJsonObject attendance = sousObjet(json, QStringLiteral("attendance"));
-    c.firstName = texte(json, QStringLiteral("firstName"));
-    c.lastName = texte(json, QStringLiteral("lastName"));
+    c.firstName = texteFacultatif(json, QStringLiteral("firstName"));
+    c.lastName = texteFacultatif(json, QStringLiteral("lastName"));
     const QJsonValue role = json.value(QStringLiteral("role"));
     if (role.toString() == QStringLiteral("SHOP_MANAGER") && role.isString())
         c.poste = QStringLiteral("Gérant");
     else if (role.toString() == QStringLiteral("EMPLOYEE") && role.isString())
         c.poste = QStringLiteral("Employé");
-    c.margin = nombre(commission, QStringLiteral("margin"));
+    c.margin = nombreOuZero(commission, QStringLiteral("margin"));
     const QJsonValue basis = commission.value(QStringLiteral("basis"));
     c.surLaMarge = basis.isString() && basis.toString() == QStringLiteral("MARGIN");
     const QJsonValue leave = json.value(QStringLiteral("leave"));
     if (leave.isObject()) {
         const QJsonObject l = leave.toObject();
-        c.leave = CongesDeLaFiche { nombre(l, QStringLiteral("takenThisMonth")),
-            nombre(l, QStringLiteral("takenYearToDate")), nombre(l, QStringLiteral("annualDays")),
-            nombre(l, QStringLiteral("remaining")) };
+        c.leave = CongesDeLaFiche { nombreOuZero(l, QStringLiteral("takenThisMonth")),
+            nombreOuZero(l, QStringLiteral("takenYearToDate")), nombreOuZero(l, QStringLiteral("annualDays")),
+            nombreOuZero(l, QStringLiteral("remaining")) };
     }
-    c.baseSalary = nombre(json, QStringLiteral("baseSalary"));
-    c.netSales = nombre(commission, QStringLiteral("netSales"));
-    c.rate = nombre(commission, QStringLiteral("rate"));
-    c.amount = nombre(commission, QStringLiteral("amount"));
+    c.baseSalary = nombreOuZero(json, QStringLiteral("baseSalary"));
+    c.netSales = nombreOuZero(commission, QStringLiteral("netSales"));
+    c.rate = nombreOuZero(commission, QStringLiteral("rate"));
+    c.amount = nombreOuZero(commission, QStringLiteral("amount"));
     for (const QJsonValue& v : sousListe(json, QStringLiteral("advances"))) {
         const QJsonObject a = element(v, QStringLiteral("advances"));
-        c.advances.append(AvanceRetenue { instant(a, QStringLiteral("recordedAt")), nombre(a, QStringLiteral("amount")),
-            textePlein(a, QStringLiteral("paymentMethod")), textePlein(a, QStringLiteral("note")) });
+        c.advances.append(AvanceRetenue { instantFacultatif(a, QStringLiteral("recordedAt")),
+            nombreOuZero(a, QStringLiteral("amount")), textePlein(a, QStringLiteral("paymentMethod")),
+            textePlein(a, QStringLiteral("note")) });
     }
-    c.advancesTotal = nombre(json, QStringLiteral("advancesTotal"));
-    c.grossPay = nombre(json, QStringLiteral("grossPay"));
-    c.advancesExcess = nombre(json, QStringLiteral("advancesExcess"));
+    c.advancesTotal = nombreOuZero(json, QStringLiteral("advancesTotal"));
+    c.grossPay = nombreOuZero(json, QStringLiteral("grossPay"));
+    c.advancesExcess = nombreOuZero(json, QStringLiteral("advancesExcess"));
     c.days = entier(attendance, QStringLiteral("days"));
     c.minutes = entier(attendance, QStringLiteral("minutes"));
     c.unfinished = entier(attendance, QStringLiteral("unfinished"));
     for (const char* cle : { "grossSales", "returned", "salesCount", "uncostedLines" })
-        nombre(commission, QString::fromLatin1(cle));
-    nombre(json, QStringLiteral("netToPay"));
+        nombreOuZero(commission, QString::fromLatin1(cle));
+    nombreOuZero(json, QStringLiteral("netToPay"));
     return c;
 }
 
@@ -245,11 +246,11 @@ FicheDePaie FicheDePaie::fromJson(const QJsonObject& json)
     f.employeeName = champs_json::texte(json, QStringLiteral("employeeName"));
     f.month = champs_json::texte(json, QStringLiteral("month"));
     f.currency = champs_json::texte(json, QStringLiteral("currency"));
-    f.netToPay = nombre(json, QStringLiteral("netToPay"));
+    f.netToPay = nombreOuZero(json, QStringLiteral("netToPay"));
     f.status = statutDepuisApi(textePlein(json, QStringLiteral("status")));
     f.establishedAt = champs_json::instantLocal(json, QStringLiteral("establishedAt"));
     f.establishedBy = textePlein(json, QStringLiteral("establishedBy"));
-    f.paidAt = instant(json, QStringLiteral("paidAt"));
+    f.paidAt = instantFacultatif(json, QStringLiteral("paidAt"));
     f.paidMethod = textePlein(json, QStringLiteral("paidMethod"));
     f.content = ContenuFiche::fromJson(sousObjet(json, QStringLiteral("content")));
     return f;
@@ -259,12 +260,12 @@ QString tauxEcrit(double rate)
 {
     if (rate == std::trunc(rate))
         return QString::number(qint64(rate));
-    QString texte = QString::number(rate, 'f', 2);
-    while (texte.endsWith(QLatin1Char('0')))
-        texte.chop(1);
+    QString texteFacultatif = QString::number(rate, 'f', 2);
+    while (texteFacultatif.endsWith(QLatin1Char('0')))
+        texteFacultatif.chop(1);
     // 2.999 is written "3.00": no point may be left hanging.
-    if (texte.endsWith(QLatin1Char('.')))
-        texte.chop(1);
-    texte.replace(QLatin1Char('.'), QLatin1Char(','));
-    return texte;
+    if (texteFacultatif.endsWith(QLatin1Char('.')))
+        texteFacultatif.chop(1);
+    texteFacultatif.replace(QLatin1Char('.'), QLatin1Char(','));
+    return texteFacultatif;
 }

@@ -1,4 +1,5 @@
 #include "features/expense/domain/payslip_pdf.h"
+#include "design/app_theme.h"
 
 #include "core/formatting/money_format.h"
 #include "core/formatting/montant_en_lettres.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const QColor gris { 0x6B7770 };
-const QColor vert { 0x3D7A5C };
 const QColor sombre { 0x1F2A24 };
 const QColor teinteFond { 0xF1F5F2 };
 const QString moins = QStringLiteral("\u2212 ");
@@ -34,9 +34,9 @@ Styles styles(const PolicesDocument& p)
 {
     QFont italique = p.regular;
     italique.setItalic(true);
-    return Styles { style(p.semibold, 8, gris, 2), style(p.bold, 22, vert), style(p.bold, 11, sombre),
-        style(p.regular, 10, sombre), style(p.regular, 9, gris), style(p.bold, 16, vert), style(p.bold, 12, sombre, 1),
-        style(italique, 9.5, sombre) };
+    return Styles { style(p.semibold, 8, gris, 2), style(p.bold, 22, AppColors::primary), style(p.bold, 11, sombre),
+        style(p.regular, 10, sombre), style(p.regular, 9, gris), style(p.bold, 16, AppColors::primary),
+        style(p.bold, 12, sombre, 1), style(italique, 9.5, sombre) };
 }
 
 } // namespace
@@ -144,7 +144,7 @@ QByteArray formatFicheDePaiePdf(const std::optional<QString>& registerNumber, co
     blocs << text(statut, s.petit) << gap(18);
 
     BoxStyle filet;
-    filet.top = Edge { 1.2, vert };
+    filet.top = Edge { 1.2, AppColors::primary };
     blocs << box(column({ ligne(QStringLiteral("Salaire de base"), QStringLiteral("mensuel"), argent(c.baseSalary),
                               std::nullopt, true),
                      ligne(QStringLiteral("Commission"),
@@ -176,7 +176,7 @@ QByteArray formatFicheDePaiePdf(const std::optional<QString>& registerNumber, co
     BoxStyle cadreNet;
     cadreNet.padding = QMarginsF(12, 12, 12, 12);
     cadreNet.background = teinteFond;
-    cadreNet.border(1.2, vert).corners(4);
+    cadreNet.border(1.2, AppColors::primary).corners(4);
     blocs << box(row({ flex(text(QStringLiteral("NET À PAYER"), s.libelleNet)), text(argent(fiche.netToPay), s.net) },
                      RowOptions { 0, Cross::Center }),
         cadreNet);

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QColor rouge { 0xD32F2F };
-
 QString jourEcrit(const QDate& jour)
 {
     return jour.toString(QStringLiteral("dd/MM"));
@@ -32,7 +30,7 @@ QPushButton* bouton(const QString& objectName)
 
 QLabel* ligneDErreur(const QString& objectName)
 {
-    QLabel* label = styledLabel(QString(), TextRole::bodyMedium, rouge);
+    QLabel* label = styledLabel(QString(), TextRole::bodyMedium, AppColors::error);
     label->setObjectName(objectName);
     label->setWordWrap(true);
     return label;
@@ -49,7 +47,8 @@ QLineEdit* champNote(const QString& objectName, const QString& texte)
 
 // Shows `dialog` and gives what `lire` reads of it when it closes with true.
 template <typename T, typename D>
-QCoro::Task<std::optional<T>> montrer(QWidget* context, D* dialog, std::shared_ptr<std::optional<T>> resultat)
+QCoro::Task<std::optional<T>> montrerAttendanceDialogs(
+    QWidget* context, D* dialog, std::shared_ptr<std::optional<T>> resultat)
 {
     Navigator* navigator = context ? Navigator::of(context) : nullptr;
     if (!navigator) {
@@ -190,7 +189,7 @@ QCoro::Task<std::optional<AjoutDePresence>> DialogueAjoutDePresence::demander(
     auto resultat = std::make_shared<std::optional<AjoutDePresence>>();
     QObject::connect(
         dialog->m_valider, &QPushButton::pressed, dialog, [dialog, resultat] { *resultat = dialog->valeur(); });
-    co_return co_await montrer<AjoutDePresence>(context, dialog, resultat);
+    co_return co_await montrerAttendanceDialogs<AjoutDePresence>(context, dialog, resultat);
 }
 
 DialogueCorrection::DialogueCorrection(JourneeDePresence jour, Clock& clock, QWidget* parent)
@@ -269,7 +268,7 @@ QCoro::Task<std::optional<CorrectionDePresence>> DialogueCorrection::demander(
     auto resultat = std::make_shared<std::optional<CorrectionDePresence>>();
     QObject::connect(
         dialog->m_valider, &QPushButton::pressed, dialog, [dialog, resultat] { *resultat = dialog->valeur(); });
-    co_return co_await montrer<CorrectionDePresence>(context, dialog, resultat);
+    co_return co_await montrerAttendanceDialogs<CorrectionDePresence>(context, dialog, resultat);
 }
 
 QCoro::Task<bool> confirmerUneJourneeCourte(QWidget* context, int minutes)

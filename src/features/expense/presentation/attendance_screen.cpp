@@ -24,13 +24,6 @@
 
 namespace {
 
-const QColor vert { 0x3D7A5C };
-const QColor vertPale { 0xEDF3EE };
-const QColor orange { 0xED6C02 };
-const QColor orangePale { 0xFFF3E0 };
-const QColor bleu { 0x1565C0 };
-const QColor gris { 0x757575 };
-
 QString heureDe(const QDateTime& instant)
 {
     return heureEcrite(instant.toLocalTime().time());
@@ -181,8 +174,8 @@ void AttendanceScreen::remplirEnTete(QVBoxLayout* liste)
     auto* colonne = new QVBoxLayout(panneau);
     colonne->setContentsMargins(16, 16, 16, 16);
     auto* rangee = new QHBoxLayout;
-    rangee->addWidget(
-        new TuileAvatar(appIcon(ouverte ? AppIcon::clock : AppIcon::lightbulb, vert), 40, vertPale, vert));
+    rangee->addWidget(new TuileAvatar(appIcon(ouverte ? AppIcon::clock : AppIcon::lightbulb, AppColors::primary), 40,
+        AppColors::lightGreen, AppColors::primary));
     auto* textes = new QVBoxLayout;
     QLabel* titre = styledLabel(
         ouverte ? QStringLiteral("Journée en cours") : QStringLiteral("Prêt à commencer"), TextRole::titleMedium);
@@ -193,7 +186,7 @@ void AttendanceScreen::remplirEnTete(QVBoxLayout* liste)
         if (ouverte->enAttente)
             ligne += QStringLiteral(" · à transmettre");
     }
-    QLabel* sousTitre = styledLabel(ligne, TextRole::bodyMedium, gris);
+    QLabel* sousTitre = styledLabel(ligne, TextRole::bodyMedium, AppColors::neutralGrey);
     sousTitre->setObjectName(QStringLiteral("presence-ligne"));
     textes->addWidget(titre);
     textes->addWidget(sousTitre);
@@ -215,9 +208,12 @@ QWidget* AttendanceScreen::carteDeTotal(const TotalPresence& total) const
     auto* rangee = new QHBoxLayout;
     rangee->setSpacing(12);
     if (m_mine)
-        rangee->addWidget(new TuileAvatar(appIcon(AppIcon::calendar, vert), 40, vertPale, vert), 0, Qt::AlignTop);
+        rangee->addWidget(new TuileAvatar(appIcon(AppIcon::calendar, AppColors::primary), 40, AppColors::lightGreen,
+                              AppColors::primary),
+            0, Qt::AlignTop);
     else
-        rangee->addWidget(new TuileAvatar(initiale(total.employeeName), 40, vertPale, vert), 0, Qt::AlignTop);
+        rangee->addWidget(new TuileAvatar(initiale(total.employeeName), 40, AppColors::lightGreen, AppColors::primary),
+            0, Qt::AlignTop);
     auto* textes = new QVBoxLayout;
     textes->addWidget(styledLabel(m_mine ? QStringLiteral("Ce mois-ci") : total.employeeName, TextRole::titleMedium));
     QLabel* ligne = styledLabel(QString::number(total.jours) + QStringLiteral(" jour(s) · ")
@@ -228,7 +224,7 @@ QWidget* AttendanceScreen::carteDeTotal(const TotalPresence& total) const
     if (total.nonTerminees > 0)
         textes->addWidget(rangeeDeChips(
             { { QString::number(total.nonTerminees) + QStringLiteral(" journée(s) non terminée(s) : à corriger"),
-                orange } }));
+                AppColors::offline } }));
     rangee->addLayout(textes, 1);
     carte->body()->addLayout(rangee);
     return carte;
@@ -242,7 +238,8 @@ QWidget* AttendanceScreen::carteDeJour(const JourneeDePresence& jour)
     rangee->setSpacing(12);
     const bool aCorriger = jour.etat == EtatPresence::nonTerminee;
     rangee->addWidget(new TuileAvatar(QString::number(jour.startedAt.toLocalTime().date().day()), 40,
-                          aCorriger ? orangePale : vertPale, aCorriger ? orange : vert),
+                          aCorriger ? AppColors::offlineBackground : AppColors::lightGreen,
+                          aCorriger ? AppColors::offline : AppColors::primary),
         0, Qt::AlignTop);
     auto* textes = new QVBoxLayout;
     textes->setSpacing(4);
@@ -253,18 +250,18 @@ QWidget* AttendanceScreen::carteDeJour(const JourneeDePresence& jour)
     const QString heures = jour.endedAt
         ? QString(heureDe(jour.startedAt) + QStringLiteral(" → ") + heureDe(*jour.endedAt))
         : QString(QStringLiteral("depuis ") + heureDe(jour.startedAt));
-    textes->addWidget(styledLabel(heures, TextRole::bodyMedium, gris));
+    textes->addWidget(styledLabel(heures, TextRole::bodyMedium, AppColors::neutralGrey));
     QList<QPair<QString, QColor>> chips;
     if (jour.etat == EtatPresence::enCours)
-        chips.append({ QStringLiteral("En cours"), vert });
+        chips.append({ QStringLiteral("En cours"), AppColors::primary });
     if (jour.etat == EtatPresence::nonTerminee)
-        chips.append({ QStringLiteral("Non terminée : à corriger"), orange });
+        chips.append({ QStringLiteral("Non terminée : à corriger"), AppColors::offline });
     if (jour.corrigee)
         chips.append(
             { jour.correctedBy ? QStringLiteral("Corrigée par ") + *jour.correctedBy : QStringLiteral("Corrigée"),
-                bleu });
+                AppColors::filterBlue });
     if (jour.enAttente)
-        chips.append({ QStringLiteral("À transmettre au serveur"), orange });
+        chips.append({ QStringLiteral("À transmettre au serveur"), AppColors::offline });
     if (!chips.isEmpty())
         textes->addWidget(rangeeDeChips(chips));
     if (jour.note && !jour.note->isEmpty())
@@ -295,7 +292,9 @@ void AttendanceScreen::remplirContenu(QVBoxLayout* liste)
         liste->addWidget(new BandeauFiltre(
             int(jours.size()), int(m_moisCharge->records.size()), [this] { setFiltre(FiltreHistorique()); }));
     if (m_moisCharge->records.isEmpty()) {
-        liste->addWidget(new TuileAvatar(appIcon(AppIcon::clock, gris), 48, Qt::transparent, gris), 0, Qt::AlignCenter);
+        liste->addWidget(new TuileAvatar(appIcon(AppIcon::clock, AppColors::neutralGrey), 48, Qt::transparent,
+                             AppColors::neutralGrey),
+            0, Qt::AlignCenter);
         QLabel* titre = styledLabel(QStringLiteral("Aucune présence ce mois-ci"), TextRole::titleMedium);
         titre->setObjectName(QStringLiteral("presence-vide"));
         titre->setAlignment(Qt::AlignCenter);
@@ -304,12 +303,12 @@ void AttendanceScreen::remplirContenu(QVBoxLayout* liste)
                 ? QStringLiteral("Touchez « Je commence » en arrivant et « Je termine » en partant.")
                 : QStringLiteral("Chaque employé touche « Je commence » puis « Je termine » depuis Plus → Ma présence. "
                                  "S’il a oublié, utilisez « Ajouter une présence »."),
-            TextRole::bodyMedium, gris);
+            TextRole::bodyMedium, AppColors::neutralGrey);
         aide->setAlignment(Qt::AlignCenter);
         liste->addWidget(aide);
     } else if (jours.isEmpty()) {
-        QLabel* vide
-            = styledLabel(QStringLiteral("Aucune journée ne correspond à ce filtre."), TextRole::bodyMedium, gris);
+        QLabel* vide = styledLabel(
+            QStringLiteral("Aucune journée ne correspond à ce filtre."), TextRole::bodyMedium, AppColors::neutralGrey);
         vide->setObjectName(QStringLiteral("filtre-vide"));
         vide->setAlignment(Qt::AlignCenter);
         liste->addWidget(vide);

@@ -1,4 +1,5 @@
 #include "features/expense/presentation/commissions_screen.h"
+#include "design/app_theme.h"
 
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
@@ -23,13 +24,9 @@
 
 namespace {
 
-const QColor vert { 0x2E7D32 };
-const QColor orange { 0xED6C02 };
-const QColor bleu { 0x1565C0 };
-const QColor gris { 0x757575 };
 const QColor pale { 0xF3F6F4 };
 
-QString initiale(const QString& nom)
+QString initialeCommissions(const QString& nom)
 {
     const QString net = nom.trimmed();
     return net.isEmpty() ? QStringLiteral("?") : net.left(1).toUpper();
@@ -137,7 +134,7 @@ void CommissionsScreen::remplirContenu(QVBoxLayout* liste)
         QStringLiteral("Le taux de chaque employé × le BÉNÉFICE réalisé sur ses ventes du mois (prix de vente moins "
                        "prix d’achat, retours déduits ; les ventes annulées ne comptent pas). Un produit sans prix "
                        "d’achat n’est pas compté. Les ventes du propriétaire ne donnent pas de commission."),
-        TextRole::bodySmall, gris);
+        TextRole::bodySmall, AppColors::neutralGrey);
     regle->setWordWrap(true);
     liste->addWidget(regle);
     const QList<LigneCommission> lignes = visibles();
@@ -148,7 +145,7 @@ void CommissionsScreen::remplirContenu(QVBoxLayout* liste)
         QLabel* vide
             = styledLabel(mois.employees.isEmpty() ? QStringLiteral("Aucun employé à afficher.")
                                                    : QStringLiteral("Aucun employé ne correspond à ce filtre."),
-                TextRole::bodyMedium, gris);
+                TextRole::bodyMedium, AppColors::neutralGrey);
         if (!mois.employees.isEmpty())
             vide->setObjectName(QStringLiteral("filtre-vide"));
         vide->setAlignment(Qt::AlignCenter);
@@ -165,20 +162,21 @@ QWidget* CommissionsScreen::carte(const LigneCommission& ligne, const QString& c
     QVBoxLayout* corps = carte->body();
     auto* tete = new QHBoxLayout;
     tete->setSpacing(12);
-    tete->addWidget(new TuileAvatar(initiale(ligne.employeeName), 40));
+    tete->addWidget(new TuileAvatar(initialeCommissions(ligne.employeeName), 40));
     auto* nom = new QVBoxLayout;
     nom->addWidget(gras(styledLabel(ligne.employeeName, TextRole::titleMedium)));
-    nom->addWidget(
-        styledLabel(QString::number(ligne.salesCount) + QStringLiteral(" vente(s)"), TextRole::bodySmall, gris));
+    nom->addWidget(styledLabel(
+        QString::number(ligne.salesCount) + QStringLiteral(" vente(s)"), TextRole::bodySmall, AppColors::neutralGrey));
     tete->addLayout(nom, 1);
     tete->addWidget(
-        gras(styledLabel(formatMoneyWhole(ligne.commission, currency), TextRole::titleMedium, vert)), 0, Qt::AlignTop);
+        gras(styledLabel(formatMoneyWhole(ligne.commission, currency), TextRole::titleMedium, AppColors::success)), 0,
+        Qt::AlignTop);
     corps->addLayout(tete);
     if (ligne.returned > 0)
-        corps->addWidget(new LigneMontant(
-            QStringLiteral("Dont rapportés"), formatMoneyWhole(ligne.returned, currency), {}, false, gris));
+        corps->addWidget(new LigneMontant(QStringLiteral("Dont rapportés"), formatMoneyWhole(ligne.returned, currency),
+            {}, false, AppColors::neutralGrey));
     corps->addWidget(new LigneMontant(QStringLiteral("Ventes nettes"), formatMoneyWhole(ligne.net, currency), {}, false,
-        ligne.margin ? gris : QColor()));
+        ligne.margin ? AppColors::neutralGrey : QColor()));
     if (ligne.margin)
         corps->addWidget(new LigneMontant(QStringLiteral("Marge réalisée"), formatMoneyWhole(*ligne.margin, currency),
             QStringLiteral("ce que ces ventes ont rapporté, moins leur prix d’achat"), true));
@@ -187,7 +185,7 @@ QWidget* CommissionsScreen::carte(const LigneCommission& ligne, const QString& c
             = new StatusChip(QString::number(ligne.uncostedLines) + QStringLiteral(" ligne(s) sans prix d’achat : ")
                     + (m_mine ? QStringLiteral("leur marge n’est pas comptée")
                               : QStringLiteral("renseignez-le, leur marge n’est pas comptée")),
-                orange);
+                AppColors::offline);
         puce->setObjectName(QStringLiteral("sans-cout-") + ligne.employeeId);
         corps->addWidget(puce, 0, Qt::AlignLeft);
     }
@@ -205,10 +203,10 @@ QWidget* CommissionsScreen::carte(const LigneCommission& ligne, const QString& c
     corps->addWidget(calcul);
     auto* fin = new QHBoxLayout;
     if (ligne.rate > 0)
-        fin->addWidget(
-            new StatusChip(QStringLiteral("Taux : ") + texteDuTaux(ligne.rate) + QStringLiteral(" %"), bleu));
+        fin->addWidget(new StatusChip(
+            QStringLiteral("Taux : ") + texteDuTaux(ligne.rate) + QStringLiteral(" %"), AppColors::filterBlue));
     else
-        fin->addWidget(new StatusChip(QStringLiteral("Aucun taux réglé"), orange));
+        fin->addWidget(new StatusChip(QStringLiteral("Aucun taux réglé"), AppColors::offline));
     fin->addStretch();
     if (!m_mine && estLaPeriodeCourante()) {
         auto* bouton = new QPushButton(QStringLiteral("Régler le taux"));

@@ -1,4 +1,5 @@
 #include "features/expense/presentation/dialogue_de_saisie.h"
+#include "design/app_theme.h"
 
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -11,8 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor gris { 0x757575 };
 
 } // namespace
 
@@ -38,10 +37,10 @@ DialogueASaisir::DialogueASaisir(const DialogueDeSaisie& definition, QWidget* pa
             edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         rangee->addWidget(edit, 1);
         if (!champ.suffixe.isEmpty())
-            rangee->addWidget(styledLabel(champ.suffixe, TextRole::bodyMedium, gris));
+            rangee->addWidget(styledLabel(champ.suffixe, TextRole::bodyMedium, AppColors::neutralGrey));
         content()->addLayout(rangee);
         if (!champ.aide.isEmpty()) {
-            QLabel* aide = styledLabel(champ.aide, TextRole::bodySmall, gris);
+            QLabel* aide = styledLabel(champ.aide, TextRole::bodySmall, AppColors::neutralGrey);
             aide->setWordWrap(true);
             aide->setMaximumHeight(aide->fontMetrics().lineSpacing() * 3 + 2);
             content()->addWidget(aide);

@@ -16,11 +16,6 @@
 
 namespace {
 
-const QColor gris { 0x757575 };
-const QColor orange { 0xED6C02 };
-const QColor rouge { 0xD32F2F };
-const QColor bleu { 0x1565C0 };
-
 QString raisonDePerte(const QString& code)
 {
     if (code == QLatin1String("AVARIE"))
@@ -95,13 +90,13 @@ CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions,
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
 
-    QColor couleur = orange;
+    QColor couleur = AppColors::offline;
     AppIcon icone = AppIcon::receipt;
     if (entry.isLoss()) {
-        couleur = rouge;
+        couleur = AppColors::error;
         icone = AppIcon::warning;
     } else if (entry.isSupplierPayment()) {
-        couleur = bleu;
+        couleur = AppColors::filterBlue;
         icone = AppIcon::truck;
     }
     auto* gauche = new QVBoxLayout;
@@ -111,7 +106,7 @@ CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions,
 
     auto* centre = new QVBoxLayout;
     centre->setSpacing(4);
-    QLabel* titre = styledLabel(t.titre, TextRole::titleSmall, t.barree ? gris : QColor());
+    QLabel* titre = styledLabel(t.titre, TextRole::titleSmall, t.barree ? AppColors::neutralGrey : QColor());
     titre->setObjectName(QStringLiteral("sortie-titre"));
     QFont font = titre->font();
     font.setWeight(QFont::DemiBold);
@@ -122,7 +117,8 @@ CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions,
     if (!t.puces.isEmpty()) {
         auto* puces = new QHBoxLayout;
         for (const QString& puce : t.puces)
-            puces->addWidget(new StatusChip(puce, puce == QStringLiteral("Annulée") ? gris : orange));
+            puces->addWidget(
+                new StatusChip(puce, puce == QStringLiteral("Annulée") ? AppColors::neutralGrey : AppColors::offline));
         puces->addStretch();
         centre->addLayout(puces);
     }
@@ -158,7 +154,7 @@ CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions,
         boutons->addWidget(modifier);
     }
     if (depense && entry.cancellable) {
-        auto* annuler = new QPushButton(appIcon(AppIcon::cancel, rouge, 18), QStringLiteral("Annuler"));
+        auto* annuler = new QPushButton(appIcon(AppIcon::cancel, AppColors::error, 18), QStringLiteral("Annuler"));
         annuler->setObjectName(QStringLiteral("annuler-") + entry.id);
         annuler->setProperty("variant", "text");
         annuler->setStyleSheet(QStringLiteral("QPushButton { color: #D32F2F; }"));

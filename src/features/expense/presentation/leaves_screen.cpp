@@ -1,4 +1,5 @@
 #include "features/expense/presentation/leaves_screen.h"
+#include "design/app_theme.h"
 
 #include "core/errors/app_errors.h"
 #include "core/network/offline_guard.h"
@@ -24,20 +25,13 @@
 
 namespace {
 
-const QColor vert { 0x2E7D32 };
-const QColor orange { 0xED6C02 };
-const QColor bleu { 0x1565C0 };
-const QColor rouge { 0xD32F2F };
-const QColor gris { 0x757575 };
-const QColor orangePale { 0xFFF3E0 };
-
-QString initiale(const QString& nom)
+QString initialeLeaves(const QString& nom)
 {
     const QString net = nom.trimmed();
     return net.isEmpty() ? QStringLiteral("?") : net.left(1).toUpper();
 }
 
-QLabel* gras(QLabel* label)
+QLabel* grasLeaves(QLabel* label)
 {
     QFont fonte = label->font();
     fonte.setBold(true);
@@ -56,7 +50,7 @@ QString droitEcrit(double jours)
     return jours == std::trunc(jours) ? QString::number(qint64(jours)) : QString::number(jours, 'f', 1);
 }
 
-QPushButton* bouton(const QString& texte, const QString& cle, bool actif)
+QPushButton* boutonLeaves(const QString& texte, const QString& cle, bool actif)
 {
     auto* b = new QPushButton(texte);
     b->setObjectName(cle);
@@ -184,7 +178,7 @@ void LeavesScreen::remplirContenu(QVBoxLayout* liste)
     QLabel* regle
         = styledLabel(QStringLiteral("Le droit annuel moins les jours pris depuis janvier : c’est ce que la "
                                      "fiche de paie affiche. Un congé compte sur le mois de son premier jour."),
-            TextRole::bodySmall, gris);
+            TextRole::bodySmall, AppColors::neutralGrey);
     regle->setWordWrap(true);
     liste->addWidget(regle);
     if (!m_mine && !m_demandes.isEmpty())
@@ -197,7 +191,7 @@ void LeavesScreen::remplirContenu(QVBoxLayout* liste)
         QLabel* vide = styledLabel(m_annee->employees.isEmpty()
                 ? QStringLiteral("Aucun employé. Ajoutez-en dans Administration.")
                 : QStringLiteral("Aucun employé ne correspond à ce filtre."),
-            TextRole::bodyMedium, gris);
+            TextRole::bodyMedium, AppColors::neutralGrey);
         if (!m_annee->employees.isEmpty())
             vide->setObjectName(QStringLiteral("filtre-vide"));
         vide->setAlignment(Qt::AlignCenter);
@@ -213,31 +207,31 @@ QWidget* LeavesScreen::carteDesDemandes()
     cadre->setObjectName(QStringLiteral("conges-demandes"));
     cadre->setAutoFillBackground(true);
     QPalette fond = cadre->palette();
-    fond.setColor(QPalette::Window, orangePale);
+    fond.setColor(QPalette::Window, AppColors::offlineBackground);
     cadre->setPalette(fond);
     auto* corps = new QVBoxLayout(cadre);
     corps->setContentsMargins(16, 12, 16, 12);
-    corps->addWidget(
-        gras(styledLabel(QStringLiteral("Demandes à valider (") + QString::number(m_demandes.size()) + QLatin1Char(')'),
+    corps->addWidget(grasLeaves(
+        styledLabel(QStringLiteral("Demandes à valider (") + QString::number(m_demandes.size()) + QLatin1Char(')'),
             TextRole::titleMedium)));
-    corps->addWidget(styledLabel(
-        QStringLiteral("Tant que vous n’avez pas répondu, ces jours ne comptent pas."), TextRole::bodySmall, gris));
+    corps->addWidget(styledLabel(QStringLiteral("Tant que vous n’avez pas répondu, ces jours ne comptent pas."),
+        TextRole::bodySmall, AppColors::neutralGrey));
     for (const DemandeDeConge& demande : std::as_const(m_demandes)) {
         auto* trait = new QFrame;
         trait->setFrameShape(QFrame::HLine);
         corps->addWidget(trait);
-        corps->addWidget(gras(styledLabel(demande.employeeName, TextRole::bodyLarge)));
+        corps->addWidget(grasLeaves(styledLabel(demande.employeeName, TextRole::bodyLarge)));
         corps->addWidget(styledLabel(
             periode(demande.leave) + QStringLiteral(" · ") + joursEcrits(demande.leave.days), TextRole::bodyMedium));
         if (demande.leave.note && !demande.leave.note->isEmpty())
-            corps->addWidget(styledLabel(*demande.leave.note, TextRole::bodySmall, gris));
+            corps->addWidget(styledLabel(*demande.leave.note, TextRole::bodySmall, AppColors::neutralGrey));
         auto* boutons = new QHBoxLayout;
         boutons->addStretch();
         QPushButton* non
-            = bouton(QStringLiteral("Refuser"), QStringLiteral("conge-refuser-") + demande.leave.id, !m_occupe);
+            = boutonLeaves(QStringLiteral("Refuser"), QStringLiteral("conge-refuser-") + demande.leave.id, !m_occupe);
         connect(non, &QPushButton::clicked, this, [this, demande] { refuser(demande); });
         QPushButton* oui
-            = bouton(QStringLiteral("Accepter"), QStringLiteral("conge-accepter-") + demande.leave.id, !m_occupe);
+            = boutonLeaves(QStringLiteral("Accepter"), QStringLiteral("conge-accepter-") + demande.leave.id, !m_occupe);
         connect(oui, &QPushButton::clicked, this, [this, demande] { accepter(demande); });
         boutons->addWidget(non);
         boutons->addWidget(oui);
@@ -253,39 +247,42 @@ QWidget* LeavesScreen::carte(const CongesDUnEmploye& employe)
     QVBoxLayout* corps = carte->body();
     auto* tete = new QHBoxLayout;
     tete->setSpacing(12);
-    tete->addWidget(new TuileAvatar(initiale(employe.employeeName), 40));
+    tete->addWidget(new TuileAvatar(initialeLeaves(employe.employeeName), 40));
     tete->addWidget(
-        gras(styledLabel(m_mine ? QStringLiteral("Mes congés") : employe.employeeName, TextRole::titleMedium)), 1);
+        grasLeaves(styledLabel(m_mine ? QStringLiteral("Mes congés") : employe.employeeName, TextRole::titleMedium)),
+        1);
     corps->addLayout(tete);
     auto* chiffres = new QHBoxLayout;
-    chiffres->addWidget(new StatusChip(QStringLiteral("Droit ") + joursEcrits(employe.annualDays), bleu));
-    chiffres->addWidget(new StatusChip(QStringLiteral("Pris ") + joursEcrits(employe.takenInYear), orange));
+    chiffres->addWidget(
+        new StatusChip(QStringLiteral("Droit ") + joursEcrits(employe.annualDays), AppColors::filterBlue));
+    chiffres->addWidget(new StatusChip(QStringLiteral("Pris ") + joursEcrits(employe.takenInYear), AppColors::offline));
     auto* reste = employe.remaining < 0
-        ? new StatusChip(QStringLiteral("Dépassé de ") + joursEcrits(-employe.remaining), rouge)
-        : new StatusChip(QStringLiteral("Reste ") + joursEcrits(employe.remaining), vert);
+        ? new StatusChip(QStringLiteral("Dépassé de ") + joursEcrits(-employe.remaining), AppColors::error)
+        : new StatusChip(QStringLiteral("Reste ") + joursEcrits(employe.remaining), AppColors::success);
     reste->setObjectName(QStringLiteral("conge-reste-") + employe.employeeId);
     chiffres->addWidget(reste);
     chiffres->addStretch();
     corps->addLayout(chiffres);
     if (employe.leaves.isEmpty())
-        corps->addWidget(styledLabel(QStringLiteral("Aucun congé cette année."), TextRole::bodyMedium, gris));
+        corps->addWidget(
+            styledLabel(QStringLiteral("Aucun congé cette année."), TextRole::bodyMedium, AppColors::neutralGrey));
     for (const Conge& conge : employe.leaves)
         corps->addWidget(rangee(employe, conge));
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     if (m_mine) {
-        QPushButton* b = bouton(QStringLiteral("Proposer un congé"), QStringLiteral("conge-proposer"), !m_occupe);
+        QPushButton* b = boutonLeaves(QStringLiteral("Proposer un congé"), QStringLiteral("conge-proposer"), !m_occupe);
         connect(b, &QPushButton::clicked, this, [this] { proposer(); });
         actions->addWidget(b);
     } else {
         if (estLaPeriodeCourante()) {
-            QPushButton* b = bouton(
+            QPushButton* b = boutonLeaves(
                 QStringLiteral("Poser un congé"), QStringLiteral("conge-poser-") + employe.employeeId, !m_occupe);
             connect(b, &QPushButton::clicked, this, [this, employe] { poser(employe); });
             actions->addWidget(b);
         }
-        QPushButton* b
-            = bouton(QStringLiteral("Droit annuel"), QStringLiteral("conge-droit-") + employe.employeeId, !m_occupe);
+        QPushButton* b = boutonLeaves(
+            QStringLiteral("Droit annuel"), QStringLiteral("conge-droit-") + employe.employeeId, !m_occupe);
         connect(b, &QPushButton::clicked, this, [this, employe] { reglerLeDroit(employe); });
         actions->addWidget(b);
     }
@@ -307,26 +304,27 @@ QWidget* LeavesScreen::rangee(const CongesDUnEmploye& employe, const Conge& cong
     quand->setFont(fonte);
     textes->addWidget(quand);
     if (conge.note && !conge.note->isEmpty())
-        textes->addWidget(styledLabel(*conge.note, TextRole::bodySmall, gris));
+        textes->addWidget(styledLabel(*conge.note, TextRole::bodySmall, AppColors::neutralGrey));
     if (conge.estRefuse() && conge.decisionNote && !conge.decisionNote->isEmpty()) {
-        QLabel* motif = styledLabel(QStringLiteral("Réponse : ") + *conge.decisionNote, TextRole::bodySmall, rouge);
+        QLabel* motif
+            = styledLabel(QStringLiteral("Réponse : ") + *conge.decisionNote, TextRole::bodySmall, AppColors::error);
         motif->setObjectName(QStringLiteral("conge-motif-") + conge.id);
         textes->addWidget(motif);
     }
     rang->addLayout(textes, 1);
     if (conge.cancelled)
-        rang->addWidget(new StatusChip(QStringLiteral("Annulé"), rouge));
+        rang->addWidget(new StatusChip(QStringLiteral("Annulé"), AppColors::error));
     else if (conge.estRefuse())
-        rang->addWidget(new StatusChip(QStringLiteral("Refusé"), rouge));
+        rang->addWidget(new StatusChip(QStringLiteral("Refusé"), AppColors::error));
     else if (conge.status == QLatin1String("PENDING"))
-        rang->addWidget(new StatusChip(QStringLiteral("En attente"), orange));
+        rang->addWidget(new StatusChip(QStringLiteral("En attente"), AppColors::offline));
     else
-        rang->addWidget(gras(styledLabel(joursEcrits(conge.days), TextRole::bodyLarge)));
+        rang->addWidget(grasLeaves(styledLabel(joursEcrits(conge.days), TextRole::bodyLarge)));
     const bool retirable = m_mine && conge.estEnAttente();
     const bool annulable = !m_mine && conge.estPris();
     if (retirable || annulable) {
         auto* croix = new QToolButton;
-        croix->setIcon(appIcon(AppIcon::close, gris));
+        croix->setIcon(appIcon(AppIcon::close, AppColors::neutralGrey));
         croix->setAutoRaise(true);
         croix->setEnabled(!m_occupe);
         croix->setObjectName(

@@ -1,4 +1,5 @@
 #include "features/expense/presentation/payroll_screen.h"
+#include "design/app_theme.h"
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
@@ -31,20 +32,16 @@
 
 namespace {
 
-const QColor vert { 0x3D7A5C };
-const QColor orange { 0xED6C02 };
-const QColor gris { 0x757575 };
-const QColor orangePale { 0xFFF3E0 };
 const QColor vertPale { 0xE8F2EC };
 const QString moins = QStringLiteral("\u2212 ");
 
-QString initiale(const QString& nom)
+QString initialePayroll(const QString& nom)
 {
     const QString net = nom.trimmed();
     return net.isEmpty() ? QStringLiteral("?") : net.left(1).toUpper();
 }
 
-QLabel* gras(QLabel* label)
+QLabel* grasPayroll(QLabel* label)
 {
     QFont fonte = label->font();
     fonte.setBold(true);
@@ -69,7 +66,7 @@ QString sansDecimale(double valeur)
     return QString::number(valeur, 'g', 15);
 }
 
-QPushButton* bouton(const QString& texte, const QString& cle, bool plein)
+QPushButton* boutonPayroll(const QString& texte, const QString& cle, bool plein)
 {
     auto* b = new QPushButton(texte);
     b->setObjectName(cle);
@@ -208,7 +205,7 @@ void PayrollScreen::remplirContenu(QVBoxLayout* liste)
     liste->addWidget(heros);
     QLabel* explication = styledLabel(QStringLiteral("Salaire de base + commission − avances déjà versées. Arrêtez la "
                                                      "fiche de chaque employé, puis payez le net."),
-        TextRole::bodySmall, gris);
+        TextRole::bodySmall, AppColors::neutralGrey);
     explication->setWordWrap(true);
     liste->addWidget(explication);
     if (!mois.unlinkedSalaryExpenses.isEmpty())
@@ -221,7 +218,7 @@ void PayrollScreen::remplirContenu(QVBoxLayout* liste)
         QLabel* vide = styledLabel(mois.employees.isEmpty()
                 ? QStringLiteral("Aucun employé. Ajoutez-en dans Administration pour préparer leur paie.")
                 : QStringLiteral("Aucun employé ne correspond à ce filtre."),
-            TextRole::bodyMedium, gris);
+            TextRole::bodyMedium, AppColors::neutralGrey);
         if (!mois.employees.isEmpty())
             vide->setObjectName(QStringLiteral("filtre-vide"));
         vide->setAlignment(Qt::AlignCenter);
@@ -236,11 +233,11 @@ QWidget* PayrollScreen::sansEmploye(const MoisDePaie& mois)
 {
     auto* carte = new QFrame;
     carte->setObjectName(QStringLiteral("paie-sans-employe"));
-    fond(carte, orangePale);
+    fond(carte, AppColors::offlineBackground);
     auto* corps = new QVBoxLayout(carte);
-    QLabel* titre = gras(styledLabel(formatMoneyWhole(mois.totalSansEmploye(), mois.currency)
+    QLabel* titre = grasPayroll(styledLabel(formatMoneyWhole(mois.totalSansEmploye(), mois.currency)
             + QStringLiteral(" de dépenses Salaire ne sont rattachées à aucun employé"),
-        TextRole::titleSmall, orange));
+        TextRole::titleSmall, AppColors::offline));
     titre->setWordWrap(true);
     corps->addWidget(titre);
     QLabel* texte
@@ -263,7 +260,7 @@ QWidget* PayrollScreen::sansEmploye(const MoisDePaie& mois)
         ligne->setMaximumHeight(ligne->fontMetrics().lineSpacing() * 2 + 2);
         rangee->addWidget(ligne, 1);
         QPushButton* attacher
-            = bouton(QStringLiteral("Rattacher"), QStringLiteral("rattacher-") + depense.expenseId, false);
+            = boutonPayroll(QStringLiteral("Rattacher"), QStringLiteral("rattacher-") + depense.expenseId, false);
         attacher->setEnabled(m_occupe != depense.expenseId);
         connect(attacher, &QPushButton::clicked, this, [this, depense] { rattacher(depense); });
         rangee->addWidget(attacher);
@@ -280,15 +277,15 @@ QWidget* PayrollScreen::tuile(const LigneDePaie& ligne, const QString& currency)
     QVBoxLayout* corps = carte->body();
     auto* tete = new QHBoxLayout;
     tete->setSpacing(12);
-    tete->addWidget(new TuileAvatar(initiale(ligne.employeeName), 40));
-    tete->addWidget(gras(styledLabel(ligne.employeeName, TextRole::titleMedium)), 1);
+    tete->addWidget(new TuileAvatar(initialePayroll(ligne.employeeName), 40));
+    tete->addWidget(grasPayroll(styledLabel(ligne.employeeName, TextRole::titleMedium)), 1);
     const std::optional<ResumeFiche>& fiche = ligne.payslip;
     if (!fiche)
-        tete->addWidget(new StatusChip(QStringLiteral("À arrêter"), gris));
+        tete->addWidget(new StatusChip(QStringLiteral("À arrêter"), AppColors::neutralGrey));
     else if (fiche->status == StatutFiche::payee)
-        tete->addWidget(new StatusChip(QStringLiteral("Payée"), vert));
+        tete->addWidget(new StatusChip(QStringLiteral("Payée"), AppColors::primary));
     else
-        tete->addWidget(new StatusChip(QStringLiteral("Arrêtée"), orange));
+        tete->addWidget(new StatusChip(QStringLiteral("Arrêtée"), AppColors::offline));
     corps->addLayout(tete);
     corps->addWidget(new LigneMontant(QStringLiteral("Salaire de base"), argent(ligne.baseSalary)));
     corps->addWidget(new LigneMontant(libelleDeCommission(ligne.commissionRate), argent(ligne.commission)));
@@ -296,12 +293,13 @@ QWidget* PayrollScreen::tuile(const LigneDePaie& ligne, const QString& currency)
     auto* net = new QFrame;
     fond(net, vertPale);
     auto* dansNet = new QVBoxLayout(net);
-    dansNet->addWidget(new LigneMontant(QStringLiteral("Net à payer"), argent(ligne.netToPay), {}, true, vert));
+    dansNet->addWidget(
+        new LigneMontant(QStringLiteral("Net à payer"), argent(ligne.netToPay), {}, true, AppColors::primary));
     corps->addWidget(net);
     if (ligne.advancesExcess > 0) {
         QLabel* exces = styledLabel(
             QStringLiteral("Les avances dépassent le dû de ") + argent(ligne.advancesExcess) + QLatin1Char('.'),
-            TextRole::bodySmall, orange);
+            TextRole::bodySmall, AppColors::offline);
         exces->setWordWrap(true);
         corps->addWidget(exces);
     }
@@ -311,12 +309,12 @@ QWidget* PayrollScreen::tuile(const LigneDePaie& ligne, const QString& currency)
         presence += QStringLiteral(" · ") + QString::number(ligne.unfinished) + QStringLiteral(" non terminée(s)");
     auto* rangeePresence = new QHBoxLayout;
     auto* horloge = new QLabel;
-    horloge->setPixmap(appIcon(AppIcon::clock, gris).pixmap(14, 14));
+    horloge->setPixmap(appIcon(AppIcon::clock, AppColors::neutralGrey).pixmap(14, 14));
     rangeePresence->addWidget(horloge);
-    rangeePresence->addWidget(styledLabel(presence, TextRole::bodySmall, gris), 1);
+    rangeePresence->addWidget(styledLabel(presence, TextRole::bodySmall, AppColors::neutralGrey), 1);
     corps->addLayout(rangeePresence);
     if (const std::optional<QString> alerte = avertissement(ligne)) {
-        QLabel* refaire = styledLabel(*alerte, TextRole::bodySmall, orange);
+        QLabel* refaire = styledLabel(*alerte, TextRole::bodySmall, AppColors::offline);
         refaire->setObjectName(QStringLiteral("paie-a-refaire"));
         refaire->setWordWrap(true);
         corps->addWidget(refaire);
@@ -325,13 +323,13 @@ QWidget* PayrollScreen::tuile(const LigneDePaie& ligne, const QString& currency)
     const bool actif = m_occupe != ligne.employeeId;
     QList<QPushButton*> boutons;
     if (!fiche || fiche->status == StatutFiche::etablie) {
-        QPushButton* b = bouton(fiche ? QStringLiteral("Refaire la fiche") : QStringLiteral("Arrêter la fiche"),
+        QPushButton* b = boutonPayroll(fiche ? QStringLiteral("Refaire la fiche") : QStringLiteral("Arrêter la fiche"),
             QStringLiteral("paie-etablir-") + ligne.employeeId, true);
         connect(b, &QPushButton::clicked, this, [this, ligne] { etablir(ligne); });
         boutons << b;
     }
     if (fiche) {
-        QPushButton* b = bouton(
+        QPushButton* b = boutonPayroll(
             fiche->status == StatutFiche::payee ? QStringLiteral("Voir la fiche") : QStringLiteral("Voir et payer"),
             QStringLiteral("paie-voir-") + ligne.employeeId, false);
         const QString id = fiche->id;
@@ -340,11 +338,12 @@ QWidget* PayrollScreen::tuile(const LigneDePaie& ligne, const QString& currency)
     }
     if (estLaPeriodeCourante() || !fiche || fiche->status != StatutFiche::payee) {
         QPushButton* b
-            = bouton(QStringLiteral("Rémunération"), QStringLiteral("paie-regler-") + ligne.employeeId, false);
+            = boutonPayroll(QStringLiteral("Rémunération"), QStringLiteral("paie-regler-") + ligne.employeeId, false);
         connect(b, &QPushButton::clicked, this, [this, ligne] { regler(ligne); });
         boutons << b;
     }
-    QPushButton* conges = bouton(QStringLiteral("Congés"), QStringLiteral("paie-conges-") + ligne.employeeId, false);
+    QPushButton* conges
+        = boutonPayroll(QStringLiteral("Congés"), QStringLiteral("paie-conges-") + ligne.employeeId, false);
     const QString employeId = ligne.employeeId;
     connect(conges, &QPushButton::clicked, this, [this, employeId] {
         if (Navigator* navigator = Navigator::of(this))

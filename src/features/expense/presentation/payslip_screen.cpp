@@ -1,4 +1,5 @@
 #include "features/expense/presentation/payslip_screen.h"
+#include "design/app_theme.h"
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
@@ -41,13 +42,9 @@
 
 namespace {
 
-const QColor vert { 0x3D7A5C };
-const QColor orange { 0xED6C02 };
-const QColor rouge { 0xD32F2F };
-const QColor gris { 0x757575 };
-const QString moins = QStringLiteral("\u2212 ");
+const QString moinsBulletin = QStringLiteral("\u2212 ");
 
-QLabel* gras(QLabel* label)
+QLabel* grasPayslip(QLabel* label)
 {
     QFont fonte = label->font();
     fonte.setBold(true);
@@ -75,7 +72,7 @@ QWidget* texteCentre(const QString& texte, const QString& cle = {})
 {
     auto* interieur = new QWidget;
     auto* l = new QVBoxLayout(interieur);
-    QLabel* label = enveloppe(styledLabel(texte, TextRole::bodyMedium, gris));
+    QLabel* label = enveloppe(styledLabel(texte, TextRole::bodyMedium, AppColors::neutralGrey));
     label->setAlignment(Qt::AlignCenter);
     label->setObjectName(cle);
     l->addWidget(label);
@@ -87,7 +84,7 @@ Carte* carteTitree(const QString& titre, const QString& cle = {})
 {
     auto* carte = new Carte;
     carte->setObjectName(cle);
-    carte->body()->addWidget(gras(styledLabel(titre, TextRole::titleMedium)));
+    carte->body()->addWidget(grasPayslip(styledLabel(titre, TextRole::titleMedium)));
     return carte;
 }
 
@@ -204,10 +201,10 @@ QWidget* PayslipScreen::document()
 
     auto* identite = new Carte;
     QVBoxLayout* id = identite->body();
-    id->addWidget(gras(styledLabel(m_shop.name, TextRole::titleMedium)));
+    id->addWidget(grasPayslip(styledLabel(m_shop.name, TextRole::titleMedium)));
     const QString registre = m_shop.registerNumber.value_or(QString()).trimmed();
     if (!registre.isEmpty())
-        id->addWidget(styledLabel(registre, TextRole::bodySmall, gris));
+        id->addWidget(styledLabel(registre, TextRole::bodySmall, AppColors::neutralGrey));
     id->addWidget(separateur());
     auto* personne = new QHBoxLayout;
     const QString nom = f.employeeName.trimmed();
@@ -215,27 +212,28 @@ QWidget* PayslipScreen::document()
         new TuileAvatar(nom.isEmpty() ? QStringLiteral("?") : nom.left(1).toUpper(), 40), 0, Qt::AlignTop);
     auto* colonne = new QVBoxLayout;
     if (!c.firstName && !c.lastName) {
-        colonne->addWidget(gras(styledLabel(f.employeeName, TextRole::bodyLarge)));
+        colonne->addWidget(grasPayslip(styledLabel(f.employeeName, TextRole::bodyLarge)));
     } else {
         colonne->addWidget(
-            gras(styledLabel(QStringLiteral("Nom : ") + c.lastName.value_or(QString()), TextRole::bodyLarge)));
-        colonne->addWidget(
-            gras(styledLabel(QStringLiteral("Prénom : ") + c.firstName.value_or(QString()), TextRole::bodyLarge)));
+            grasPayslip(styledLabel(QStringLiteral("Nom : ") + c.lastName.value_or(QString()), TextRole::bodyLarge)));
+        colonne->addWidget(grasPayslip(
+            styledLabel(QStringLiteral("Prénom : ") + c.firstName.value_or(QString()), TextRole::bodyLarge)));
     }
     if (c.poste)
-        colonne->addWidget(styledLabel(QStringLiteral("Poste : ") + *c.poste, TextRole::bodySmall, gris));
-    colonne->addWidget(styledLabel(periodeDeLaFiche(f.month), TextRole::bodySmall, gris));
+        colonne->addWidget(
+            styledLabel(QStringLiteral("Poste : ") + *c.poste, TextRole::bodySmall, AppColors::neutralGrey));
+    colonne->addWidget(styledLabel(periodeDeLaFiche(f.month), TextRole::bodySmall, AppColors::neutralGrey));
     personne->addLayout(colonne, 1);
     id->addLayout(personne);
     if (f.status == StatutFiche::payee) {
         QString texte = QStringLiteral("Payée le ") + dateDeFiche(f.paidAt);
         if (f.paidMethod)
             texte += QStringLiteral(" — ") + libelleDeSource(f.paidMethod);
-        id->addWidget(new StatusChip(texte, vert), 0, Qt::AlignLeft);
+        id->addWidget(new StatusChip(texte, AppColors::primary), 0, Qt::AlignLeft);
     } else {
         id->addWidget(new StatusChip(QStringLiteral("Arrêtée le ") + dateDeFiche(f.establishedAt)
                               + QStringLiteral(" — pas encore payée"),
-                          orange),
+                          AppColors::offline),
             0, Qt::AlignLeft);
     }
     liste->addWidget(identite);
@@ -251,7 +249,7 @@ QWidget* PayslipScreen::document()
     Carte* avances = carteTitree(QStringLiteral("Avances retenues"));
     if (c.advances.isEmpty()) {
         avances->body()->addWidget(
-            styledLabel(QStringLiteral("Aucune avance ce mois-ci."), TextRole::bodyMedium, gris));
+            styledLabel(QStringLiteral("Aucune avance ce mois-ci."), TextRole::bodyMedium, AppColors::neutralGrey));
     } else {
         for (const AvanceRetenue& a : c.advances) {
             QStringList detail;
@@ -260,11 +258,11 @@ QWidget* PayslipScreen::document()
             if (a.note && !a.note->isEmpty())
                 detail << *a.note;
             avances->body()->addWidget(new LigneMontant(
-                dateDeFiche(a.recordedAt), moins + argent(a.amount), detail.join(QStringLiteral(" · "))));
+                dateDeFiche(a.recordedAt), moinsBulletin + argent(a.amount), detail.join(QStringLiteral(" · "))));
         }
         avances->body()->addWidget(separateur());
         avances->body()->addWidget(
-            new LigneMontant(QStringLiteral("Total des avances"), moins + argent(c.advancesTotal), {}, true));
+            new LigneMontant(QStringLiteral("Total des avances"), moinsBulletin + argent(c.advancesTotal), {}, true));
     }
     liste->addWidget(avances);
 
@@ -283,7 +281,7 @@ QWidget* PayslipScreen::document()
         liste->addWidget(
             enveloppe(styledLabel(QStringLiteral("Les avances dépassent le dû de ") + argent(c.advancesExcess)
                     + QStringLiteral(" : le net est nul. Cet excédent n’est pas reporté automatiquement."),
-                TextRole::bodySmall, orange)));
+                TextRole::bodySmall, AppColors::offline)));
 
     if (c.leave) {
         Carte* conges = carteTitree(QStringLiteral("Congés"), QStringLiteral("paie-conges"));
@@ -296,7 +294,7 @@ QWidget* PayslipScreen::document()
         const bool reste = c.leave->remaining >= 0;
         conges->body()->addWidget(
             new LigneMontant(reste ? QStringLiteral("Reste à prendre") : QStringLiteral("Dépassé de"),
-                joursEcrits(std::abs(c.leave->remaining)), {}, true, reste ? vert : rouge));
+                joursEcrits(std::abs(c.leave->remaining)), {}, true, reste ? AppColors::primary : AppColors::error));
         liste->addWidget(conges);
     }
 
@@ -307,11 +305,11 @@ QWidget* PayslipScreen::document()
             += QStringLiteral(" · ") + QString::number(c.unfinished) + QStringLiteral(" journée(s) non terminée(s)");
     liste->addWidget(
         enveloppe(styledLabel(presence + QStringLiteral("\nÀ titre d’information : les heures ne changent pas le net."),
-            TextRole::bodySmall, gris)));
+            TextRole::bodySmall, AppColors::neutralGrey)));
     QString arret = QStringLiteral("Fiche arrêtée le ") + dateDeFiche(f.establishedAt);
     if (f.establishedBy)
         arret += QStringLiteral(" par ") + *f.establishedBy;
-    liste->addWidget(enveloppe(styledLabel(arret + QLatin1Char('.'), TextRole::bodySmall, gris)));
+    liste->addWidget(enveloppe(styledLabel(arret + QLatin1Char('.'), TextRole::bodySmall, AppColors::neutralGrey)));
 
     const bool payee = f.status == StatutFiche::payee;
     if (!m_mine && !payee && f.netToPay > 0) {
@@ -322,14 +320,14 @@ QWidget* PayslipScreen::document()
         liste->addWidget(payerNet);
     }
     auto* rangee = new QHBoxLayout;
-    auto* pdf = new QPushButton(appIcon(AppIcon::pdf, vert), QStringLiteral("PDF"));
+    auto* pdf = new QPushButton(appIcon(AppIcon::pdf, AppColors::primary), QStringLiteral("PDF"));
     pdf->setObjectName(QStringLiteral("paie-partager"));
     pdf->setProperty("variant", QStringLiteral("outlined"));
     pdf->setEnabled(!m_occupe);
     connect(pdf, &QPushButton::clicked, this, [this] { partager(); });
     rangee->addWidget(pdf, 1);
     if (!m_mine && !payee) {
-        auto* refaireFiche = new QPushButton(appIcon(AppIcon::refresh, vert), QStringLiteral("Refaire"));
+        auto* refaireFiche = new QPushButton(appIcon(AppIcon::refresh, AppColors::primary), QStringLiteral("Refaire"));
         refaireFiche->setObjectName(QStringLiteral("paie-refaire"));
         refaireFiche->setProperty("variant", QStringLiteral("outlined"));
         refaireFiche->setEnabled(!m_occupe);
@@ -552,7 +550,7 @@ void MyPayslipsScreen::redessiner()
     auto* liste = new QVBoxLayout(interieur);
     liste->setSpacing(8);
     const auto centre = [liste](const QString& texte, const QString& cle = {}) {
-        QLabel* label = enveloppe(styledLabel(texte, TextRole::bodyMedium, gris));
+        QLabel* label = enveloppe(styledLabel(texte, TextRole::bodyMedium, AppColors::neutralGrey));
         label->setAlignment(Qt::AlignCenter);
         label->setObjectName(cle);
         liste->addWidget(label);
@@ -576,15 +574,15 @@ void MyPayslipsScreen::redessiner()
         carte->setObjectName(QStringLiteral("fiche-") + f.id);
         auto* rangee = new QHBoxLayout;
         carte->body()->addLayout(rangee);
-        rangee->addWidget(new TuileAvatar(appIcon(AppIcon::receipt, vert), 40));
+        rangee->addWidget(new TuileAvatar(appIcon(AppIcon::receipt, AppColors::primary), 40));
         auto* textes = new QVBoxLayout;
-        textes->addWidget(gras(styledLabel(libelleDuMoisDePaie(f.month), TextRole::titleMedium)));
+        textes->addWidget(grasPayslip(styledLabel(libelleDuMoisDePaie(f.month), TextRole::titleMedium)));
         textes->addWidget(styledLabel(
             QStringLiteral("Net ") + formatAmountWhole(f.netToPay) + QLatin1Char(' ') + deviseEcrite(f.currency),
-            TextRole::bodySmall, gris));
+            TextRole::bodySmall, AppColors::neutralGrey));
         rangee->addLayout(textes, 1);
         auto* chevron = new QLabel;
-        chevron->setPixmap(appIcon(AppIcon::chevronRight, gris).pixmap(18, 18));
+        chevron->setPixmap(appIcon(AppIcon::chevronRight, AppColors::neutralGrey).pixmap(18, 18));
         rangee->addWidget(chevron);
         liste->addWidget(carte);
     }

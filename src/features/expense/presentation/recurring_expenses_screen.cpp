@@ -27,7 +27,7 @@
 
 namespace {
 
-QWidget* centre(const QList<QWidget*>& widgets)
+QWidget* centreRecurringExpenses(const QList<QWidget*>& widgets)
 {
     auto* box = new QWidget;
     auto* l = new QVBoxLayout(box);
@@ -231,7 +231,7 @@ void RecurringExpensesScreen::render()
         auto* bar = new QProgressBar;
         bar->setRange(0, 0);
         bar->setMaximumWidth(160);
-        m_body = centre({ bar });
+        m_body = centreRecurringExpenses({ bar });
     } else if (m_error) {
         auto* icon = new QLabel;
         icon->setPixmap(appIcon(AppIcon::cloudOff, AppColors::onSurfaceVariant, 48).pixmap(48, 48));
@@ -241,7 +241,7 @@ void RecurringExpensesScreen::render()
         auto* retry = new QPushButton(QStringLiteral("Réessayer"));
         retry->setObjectName(QStringLiteral("reessayerRecurrentes"));
         connect(retry, &QPushButton::clicked, this, [this] { charger(); });
-        m_body = centre({ icon, text, retry });
+        m_body = centreRecurringExpenses({ icon, text, retry });
     } else if (m_rules.isEmpty()) {
         auto* icon = new QLabel;
         icon->setPixmap(appIcon(AppIcon::eventRepeat, AppColors::onSurfaceVariant, 48).pixmap(48, 48));
@@ -250,7 +250,7 @@ void RecurringExpensesScreen::render()
                                          "dépense se crée toute seule chaque mois, et vous ne l’oubliez plus."),
                 TextRole::bodyLarge, AppColors::onSurfaceVariant);
         text->setAlignment(Qt::AlignCenter);
-        m_body = centre({ icon, text });
+        m_body = centreRecurringExpenses({ icon, text });
     } else {
         auto* list = new QWidget;
         auto* l = new QVBoxLayout(list);

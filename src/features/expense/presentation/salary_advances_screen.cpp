@@ -39,14 +39,9 @@
 
 namespace {
 
-const QColor vert { 0x3D7A5C };
-const QColor vertPale { 0xEDF3EE };
-const QColor rouge { 0xD32F2F };
 const QColor rougePale { 0xFDECEA };
-const QColor orange { 0xED6C02 };
-const QColor gris { 0x757575 };
 
-QString initiale(const QString& nom)
+QString initialeSalaryAdvances(const QString& nom)
 {
     const QString net = nom.trimmed();
     return net.isEmpty() ? QStringLiteral("?") : net.left(1).toUpper();
@@ -179,7 +174,7 @@ void SalaryAdvancesScreen::remplirContenu(QVBoxLayout* liste)
     if (mois.advances.isEmpty() || avances.isEmpty()) {
         QLabel* vide = styledLabel(mois.advances.isEmpty() ? QStringLiteral("Aucune avance ce mois-ci.")
                                                            : QStringLiteral("Aucune avance ne correspond à ce filtre."),
-            TextRole::bodyMedium, gris);
+            TextRole::bodyMedium, AppColors::neutralGrey);
         vide->setObjectName(mois.advances.isEmpty() ? QStringLiteral("avances-vide") : QStringLiteral("filtre-vide"));
         vide->setAlignment(Qt::AlignCenter);
         liste->addWidget(vide);
@@ -194,8 +189,9 @@ QWidget* SalaryAdvancesScreen::tuile(const AvanceSurSalaire& avance)
     carte->setObjectName(QStringLiteral("avance-") + avance.id);
     auto* rangee = new QHBoxLayout;
     rangee->setSpacing(12);
-    rangee->addWidget(new TuileAvatar(
-        initiale(avance.employeeName), 40, avance.cancelled ? rougePale : vertPale, avance.cancelled ? rouge : vert));
+    rangee->addWidget(new TuileAvatar(initialeSalaryAdvances(avance.employeeName), 40,
+        avance.cancelled ? rougePale : AppColors::lightGreen,
+        avance.cancelled ? AppColors::error : AppColors::primary));
     const QString jour = avance.recordedAt.toString(QStringLiteral("dd/MM"));
     auto* textes = new QVBoxLayout;
     QLabel* titre
@@ -210,7 +206,7 @@ QWidget* SalaryAdvancesScreen::tuile(const AvanceSurSalaire& avance)
     const QString source = libelleDeSource(avance.paymentMethod);
     if (!source.isEmpty())
         parts << source;
-    textes->addWidget(styledLabel(parts.join(QStringLiteral(" · ")), TextRole::bodySmall, gris));
+    textes->addWidget(styledLabel(parts.join(QStringLiteral(" · ")), TextRole::bodySmall, AppColors::neutralGrey));
     rangee->addLayout(textes, 1);
     QLabel* montant = styledLabel(formatMoneyWhole(avance.amount, avance.currency), TextRole::titleMedium);
     montant->setObjectName(QStringLiteral("avance-montant"));
@@ -223,17 +219,17 @@ QWidget* SalaryAdvancesScreen::tuile(const AvanceSurSalaire& avance)
     if (avance.cancelled || avance.enAttente) {
         auto* chips = new QHBoxLayout;
         if (avance.cancelled)
-            chips->addWidget(new StatusChip(QStringLiteral("Annulée"), rouge));
+            chips->addWidget(new StatusChip(QStringLiteral("Annulée"), AppColors::error));
         if (avance.enAttente)
-            chips->addWidget(new StatusChip(QStringLiteral("À transmettre au serveur"), orange));
+            chips->addWidget(new StatusChip(QStringLiteral("À transmettre au serveur"), AppColors::offline));
         chips->addStretch();
         carte->body()->addLayout(chips);
     }
     if (avance.note && !avance.note->isEmpty())
         carte->body()->addWidget(styledLabel(*avance.note, TextRole::bodyMedium));
     if (avance.recordedBy)
-        carte->body()->addWidget(
-            styledLabel(QStringLiteral("Versée par ") + *avance.recordedBy, TextRole::bodySmall, gris));
+        carte->body()->addWidget(styledLabel(
+            QStringLiteral("Versée par ") + *avance.recordedBy, TextRole::bodySmall, AppColors::neutralGrey));
     if (!m_mine && !avance.cancelled && !avance.enAttente) {
         auto* bouton = new QPushButton(QStringLiteral("Annuler"));
         bouton->setObjectName(QStringLiteral("annuler-avance-") + avance.id);
@@ -319,7 +315,7 @@ GiveSalaryAdvanceScreen::GiveSalaryAdvanceScreen(ProviderContainer& container, S
     fields->addWidget(m_mode);
     QLabel* aide = styledLabel(
         QStringLiteral("Hors caisse du jour : l’argent ne sort pas du tiroir (de votre poche, par exemple)."),
-        TextRole::bodySmall, gris);
+        TextRole::bodySmall, AppColors::neutralGrey);
     aide->setMaximumHeight(aide->fontMetrics().lineSpacing() * 3 + 2);
     fields->addWidget(aide);
     m_note = new TextFormField(QStringLiteral("Note — optionnelle"));
@@ -403,7 +399,7 @@ void GiveSalaryAdvanceScreen::redessinerEmployes()
                                           "une avance."),
             TextRole::bodyMedium);
     } else if (m_erreurDeChargement) {
-        zone = styledLabel(*m_erreurDeChargement, TextRole::bodyMedium, rouge);
+        zone = styledLabel(*m_erreurDeChargement, TextRole::bodyMedium, AppColors::error);
     } else {
         zone = new BusyIndicator(24, AppColors::primary);
     }

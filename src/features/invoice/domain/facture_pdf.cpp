@@ -13,13 +13,13 @@
 
 namespace {
 
-const QColor& ink = teintes_document::encre;
-const QColor& grey = teintes_document::gris;
+const QColor& inkFacture = teintes_document::encre;
+const QColor& greyFacture = teintes_document::gris;
 const QColor& darkGreen = teintes_document::vertFonce;
 const QColor amber(0xF2, 0xA9, 0x3C);
 const QColor paleGreen(0xD5, 0xE8, 0xDB);
 const QColor& paper = teintes_document::papier;
-const QColor& ruleGrey = teintes_document::filet;
+const QColor& ruleGreyFacture = teintes_document::filet;
 const QColor& green = teintes_document::vert;
 const QColor brown(0x8A, 0x5D, 0x12);
 const QColor& red = teintes_document::rouge;
@@ -35,8 +35,8 @@ struct Styles
 
 Styles stylesOf(const PolicesDocument& f)
 {
-    return { { f.semibold, 7.5, grey, 1.2 }, { f.regular, 9.5, ink }, { f.semibold, 9.5, ink },
-        { f.regular, 8.5, grey }, { f.regular, 7.5, grey }, { f.semibold, 8, Qt::white, 0.6 },
+    return { { f.semibold, 7.5, greyFacture, 1.2 }, { f.regular, 9.5, inkFacture }, { f.semibold, 9.5, inkFacture },
+        { f.regular, 8.5, greyFacture }, { f.regular, 7.5, greyFacture }, { f.semibold, 8, Qt::white, 0.6 },
         { f.bold, 13, Qt::white } };
 }
 
@@ -86,7 +86,8 @@ public:
         QList<BlockPtr> parts { box(row(cells, { 0, Cross::Center }), band), rule(3, amber) };
         if (numbered)
             parts << gap(8)
-                  << row({ flex(gap(0)), barcode(Symbology::Code128, v.documentNumber->trimmed(), 130, 24, ink) });
+                  << row({ flex(gap(0)),
+                         barcode(Symbology::Code128, v.documentNumber->trimmed(), 130, 24, inkFacture) });
         return column(parts);
     }
 
@@ -109,7 +110,8 @@ public:
             name = c.name.value_or(QString()).trimmed();
         if (name.isEmpty())
             name = QStringLiteral("Client de passage");
-        QList<BlockPtr> left { text(QStringLiteral("FACTURÉ À"), s.label), gap(5), text(name, { f.bold, 12, ink }) };
+        QList<BlockPtr> left { text(QStringLiteral("FACTURÉ À"), s.label), gap(5),
+            text(name, { f.bold, 12, inkFacture }) };
         if (nonVide(v.customerPhone))
             left << gap(2) << text(formatPhoneForDisplay(*v.customerPhone), s.body);
         if (nonVide(c.address))
@@ -151,14 +153,14 @@ public:
             style.background = paper;
             style.padding = QMarginsF(12, 8, 12, 8);
             if (edge)
-                style.right = { 0.8, ruleGrey };
+                style.right = { 0.8, ruleGreyFacture };
             return flex(box(column({ text(title, s.label), gap(3), text(value, { f.bold, 11.5, colour }) }), style));
         };
         BoxStyle frame;
-        frame.border(0.8, ruleGrey).corners(4);
+        frame.border(0.8, ruleGreyFacture).corners(4);
         return box(row({ tile(QStringLiteral("ARTICLES"),
                              QString::number(n) + QStringLiteral(" ligne") + (n >= 2 ? QStringLiteral("s") : QString()),
-                             ink, true),
+                             inkFacture, true),
                            tile(QStringLiteral("TOTAL À PAYER"), money(v.total()), darkGreen, true),
                            tile(QStringLiteral("RÈGLEMENT"), status, statusColour, false) },
                        { 0, Cross::Stretch }),
@@ -191,7 +193,7 @@ public:
                               text(formatQuantity(line.quantity), s.body, { Align::End }),
                               text(formatAmountExact(line.unitPrice), s.body, { Align::End }),
                               text(formatAmountExact(line.quantity * line.unitPrice), s.bodyStrong, { Align::End }) },
-                position % 2 == 0 ? paper : QColor(Qt::white), {}, { 0.6, ruleGrey } });
+                position % 2 == 0 ? paper : QColor(Qt::white), {}, { 0.6, ruleGreyFacture } });
         }
         TableOptions options;
         options.columns = { { 24 }, { 0, 5 }, { 0, 1.1 }, { 0, 2 }, { 0, 2.1 } };
@@ -330,7 +332,7 @@ public:
             left << text(mentions, s.small);
         if (nonVide(shop.receiptFooterMessage))
             left << text(*shop.receiptFooterMessage, { f.regular, 7.5, green });
-        return column({ rule(0.6, ruleGrey), gap(4),
+        return column({ rule(0.6, ruleGreyFacture), gap(4),
             row({ flex(column(left)),
                 column({ text(QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" / ")
                                  + QString::number(pageCount),

@@ -44,7 +44,7 @@ QLabel* aide(const QString& texte)
     return label;
 }
 
-TextFormField* champ(const QString& libelle, const QString& cle, int longueur, const QString& exemple)
+TextFormField* champInvoiceSettings(const QString& libelle, const QString& cle, int longueur, const QString& exemple)
 {
     auto* field = new TextFormField(libelle);
     field->setObjectName(cle);
@@ -81,10 +81,10 @@ InvoiceSettingsScreen::InvoiceSettingsScreen(ProviderContainer& container, Shop 
     colonne->addWidget(aide(QStringLiteral("Ce que la facture d’une vente imprime de votre boutique. Tout est "
                                            "facultatif : la facture n’affiche que ce que vous saisissez ici.")));
     colonne->addWidget(styledLabel(QStringLiteral("Mentions légales"), TextRole::titleMedium));
-    m_rccm = champ(
+    m_rccm = champInvoiceSettings(
         QStringLiteral("N° RCCM — optionnel"), QStringLiteral("rccm"), 64, QStringLiteral("RC/DLA/2024/B/1234"));
     colonne->addWidget(m_rccm);
-    m_regime = champ(QStringLiteral("Régime fiscal — optionnel"), QStringLiteral("regime-fiscal"), 120,
+    m_regime = champInvoiceSettings(QStringLiteral("Régime fiscal — optionnel"), QStringLiteral("regime-fiscal"), 120,
         QStringLiteral("Impôt libératoire"));
     colonne->addWidget(m_regime);
     colonne->addWidget(aide(QStringLiteral("Écrit tel quel en bas de la facture.")));
@@ -99,7 +99,7 @@ InvoiceSettingsScreen::InvoiceSettingsScreen(ProviderContainer& container, Shop 
     connect(m_tva, &QCheckBox::clicked, this, &InvoiceSettingsScreen::basculerTva);
     colonne->addWidget(m_tva);
     colonne->addWidget(aide(QStringLiteral("La facture détaille alors le HT et la TVA contenus dans le prix.")));
-    m_taux = champ(QStringLiteral("Taux de TVA"), QStringLiteral("taux-tva"), 16, QString());
+    m_taux = champInvoiceSettings(QStringLiteral("Taux de TVA"), QStringLiteral("taux-tva"), 16, QString());
     m_taux->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_taux->setValidator([this](const QString& text) { return m_tva->isChecked() ? validerTauxTva(text) : QString(); });
     auto* tauxLigne = new QHBoxLayout;
@@ -116,10 +116,11 @@ InvoiceSettingsScreen::InvoiceSettingsScreen(ProviderContainer& container, Shop 
     colonne->addWidget(tauxBloc);
 
     colonne->addWidget(styledLabel(QStringLiteral("Signature"), TextRole::titleMedium));
-    m_ville = champ(QStringLiteral("Ville — optionnel"), QStringLiteral("ville"), 80, QStringLiteral("Douala"));
+    m_ville = champInvoiceSettings(
+        QStringLiteral("Ville — optionnel"), QStringLiteral("ville"), 80, QStringLiteral("Douala"));
     colonne->addWidget(m_ville);
     colonne->addWidget(aide(QStringLiteral("Pour « Fait à Douala, le… »")));
-    m_signataire = champ(QStringLiteral("Signataire — optionnel"), QStringLiteral("signataire"), 120,
+    m_signataire = champInvoiceSettings(QStringLiteral("Signataire — optionnel"), QStringLiteral("signataire"), 120,
         QStringLiteral("Jean Mbarga, gérant"));
     colonne->addWidget(m_signataire);
     for (TextFormField* field : { m_rccm, m_regime, m_taux, m_ville, m_signataire })

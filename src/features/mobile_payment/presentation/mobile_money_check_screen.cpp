@@ -31,7 +31,6 @@ namespace {
 
 const QColor rouge(0xC62828);
 const QColor ambre(0xE69A00);
-const QColor vert(0x2E7D32);
 
 QString libelleDuJour(const QDate& jour, const QDate& aujourdhui)
 {
@@ -244,7 +243,9 @@ QWidget* MobileMoneyCheckScreen::construireJournee(const JourneePointage& journe
     // The gap.
     const double ecart = journee.ecart();
     const QString couleur = couleurDeLEcart(journee);
-    const QColor color = couleur == QLatin1String("rouge") ? rouge : couleur == QLatin1String("ambre") ? ambre : vert;
+    const QColor color = couleur == QLatin1String("rouge") ? rouge
+        : couleur == QLatin1String("ambre")                ? ambre
+                                                           : AppColors::success;
     auto* gap = new Carte;
     gap->setObjectName(QStringLiteral("ecart-") + couleur);
     auto* gapLine = new QHBoxLayout;
@@ -314,7 +315,7 @@ QWidget* MobileMoneyCheckScreen::construireVente(const VentePointable& vente, co
     auto* top = new QHBoxLayout;
     const bool recu = vente.status == StatutPointage::received;
     const bool pasRecu = vente.status == StatutPointage::notReceived;
-    const QColor badge = recu ? vert : pasRecu ? rouge : ambre;
+    const QColor badge = recu ? AppColors::success : pasRecu ? rouge : ambre;
     top->addWidget(new TuileAvatar(appIcon(recu      ? AppIcon::update
                                            : pasRecu ? AppIcon::close
                                                      : AppIcon::phone,

@@ -24,7 +24,7 @@
 
 namespace {
 
-QFrame* separateur()
+QFrame* separateurPaiement()
 {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
@@ -42,7 +42,7 @@ QLabel* gras(const QString& text, TextRole role)
     return label;
 }
 
-QLabel* gris(const QString& text)
+QLabel* grisPaiement(const QString& text)
 {
     QLabel* label = styledLabel(text, TextRole::bodyMedium, AppColors::onSurfaceVariant);
     label->setWordWrap(true);
@@ -176,7 +176,7 @@ void MontrerPaiementScreen::render()
                 : QStringLiteral("Aucun numéro ") + label
                     + QStringLiteral(" n’est enregistré pour cette boutique.\n\n"
                                      "Le propriétaire peut l’ajouter dans « Plus » puis « Paiement mobile ».");
-            QLabel* empty = gris(text);
+            QLabel* empty = grisPaiement(text);
             empty->setObjectName(QStringLiteral("aucun-compte"));
             empty->setAlignment(Qt::AlignCenter);
             auto* holder = new QWidget;
@@ -198,7 +198,7 @@ void MontrerPaiementScreen::render()
     amount->setObjectName(QStringLiteral("montant-a-payer"));
     content->addWidget(amount);
 
-    content->addWidget(separateur());
+    content->addWidget(separateurPaiement());
     content->addWidget(styledLabel(QStringLiteral("Numéro ") + label, TextRole::titleSmall));
     auto* phoneLine = new QHBoxLayout;
     QLabel* phone = gras(formatPhoneForDisplay(account.phone), TextRole::headlineMedium);
@@ -217,8 +217,8 @@ void MontrerPaiementScreen::render()
     QLabel* holder = gras(account.holderName, TextRole::titleLarge);
     holder->setObjectName(QStringLiteral("titulaire"));
     content->addWidget(holder);
-    content->addWidget(
-        gris(label + QStringLiteral(" affichera ce nom avant que vous validiez. S’il est différent, n’envoyez rien.")));
+    content->addWidget(grisPaiement(
+        label + QStringLiteral(" affichera ce nom avant que vous validiez. S’il est différent, n’envoyez rien.")));
 
     if (account.merchantCode) {
         content->addWidget(styledLabel(QStringLiteral("Code marchand"), TextRole::titleSmall));
@@ -230,13 +230,13 @@ void MontrerPaiementScreen::render()
     if (m_qr) {
         QPixmap picture;
         if (picture.loadFromData(*m_qr)) {
-            content->addWidget(separateur());
+            content->addWidget(separateurPaiement());
             auto* qr = new QLabel;
             qr->setObjectName(QStringLiteral("qr-a-scanner"));
             qr->setPixmap(picture.scaled(280, 280, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             qr->setAlignment(Qt::AlignCenter);
             content->addWidget(qr);
-            QLabel* scan = gris(QStringLiteral("Scannez avec votre application ") + label + QLatin1Char('.'));
+            QLabel* scan = grisPaiement(QStringLiteral("Scannez avec votre application ") + label + QLatin1Char('.'));
             scan->setAlignment(Qt::AlignCenter);
             content->addWidget(scan);
         }

@@ -10,7 +10,7 @@ const Provider<HeldCartRepository> heldCartRepositoryProvider("heldCartRepositor
     [](ProviderContainer& c) { return std::make_unique<HeldCartRepository>(DatabaseHelper::instance(), clockOf(c)); });
 
 namespace {
-const QString table = QStringLiteral("held_carts");
+const QString heldCartTable = QStringLiteral("held_carts");
 }
 
 HeldCartRepository::HeldCartRepository(DatabaseHelper& database, Clock& clock) : m_database(database), m_clock(clock)
@@ -32,7 +32,7 @@ QCoro::Task<HeldCart> HeldCartRepository::hold(
     cart.discountValue = discountValue;
     cart.heldAt = m_clock.now().toLocalTime();
     LocalDatabase* db = co_await m_database.database();
-    auto inserting = db->insert(table, cart.toRow());
+    auto inserting = db->insert(heldCartTable, cart.toRow());
     co_await std::move(inserting);
     co_return cart;
 }
@@ -61,7 +61,7 @@ QCoro::Task<std::optional<HeldCart>> HeldCartRepository::resume(QString heldCart
 QCoro::Task<> HeldCartRepository::discard(QString heldCartId)
 {
     LocalDatabase* db = co_await m_database.database();
-    auto removing = db->remove(table, QStringLiteral("id = ?"), { heldCartId });
+    auto removing = db->remove(heldCartTable, QStringLiteral("id = ?"), { heldCartId });
     co_await std::move(removing);
 }
 

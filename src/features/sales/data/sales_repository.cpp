@@ -17,7 +17,7 @@ namespace {
 
 const QString credit = QStringLiteral("CREDIT");
 
-QString jour(const QDate& date)
+QString jourDeVente(const QDate& date)
 {
     return date.toString(Qt::ISODate).left(10);
 }
@@ -62,7 +62,7 @@ QList<QJsonObject> paymentsOf(const QJsonObject& body)
     return payments;
 }
 
-double paidAmount(const QList<PendingOperation>& operations)
+double paidAmountSalesRepository(const QList<PendingOperation>& operations)
 {
     double total = 0;
     for (const PendingOperation& operation : operations)
@@ -130,7 +130,7 @@ QJsonObject SalesRepository::saleBody(const NewSale& sale, const QString& client
     if (sale.customerId)
         body.insert(QStringLiteral("customerId"), *sale.customerId);
     if (sale.dueDate)
-        body.insert(QStringLiteral("dueDate"), jour(*sale.dueDate));
+        body.insert(QStringLiteral("dueDate"), jourDeVente(*sale.dueDate));
     if (sale.clientCashSessionId)
         body.insert(QStringLiteral("clientCashSessionId"), *sale.clientCashSessionId);
     if (sale.cashReceived)
@@ -176,7 +176,7 @@ QCoro::Task<VentesNonEnvoyees> SalesRepository::unsentSales(QString shopId)
     const QList<PendingOperation> operations = co_await std::move(reading);
     VentesNonEnvoyees summary;
     summary.nombre = static_cast<int>(operations.size());
-    summary.montant = paidAmount(operations);
+    summary.montant = paidAmountSalesRepository(operations);
     const PendingOperation* latest = nullptr;
     for (const PendingOperation& operation : operations) {
         if (!operation.lastError || !operation.failureClass || *operation.failureClass == SortDeLOperation::transitoire)
@@ -194,7 +194,7 @@ QCoro::Task<double> SalesRepository::pendingSalesAmount(QString shopId)
     auto reading = m_queue.activePendingOperations(shopId);
     QList<PendingOperation> operations = co_await std::move(reading);
     operations.removeIf([](const PendingOperation& op) { return op.operationType != operationType; });
-    co_return paidAmount(operations);
+    co_return paidAmountSalesRepository(operations);
 }
 
 QCoro::Task<int> SalesRepository::pendingSalesCount(QString shopId)
@@ -230,9 +230,9 @@ QCoro::Task<CachedResult<QList<Sale>>> SalesRepository::listSales(QString shopId
             parameters.addQueryItem(QStringLiteral("page"), QString::number(query.page));
             parameters.addQueryItem(QStringLiteral("size"), QString::number(pageSize));
             if (query.from)
-                parameters.addQueryItem(QStringLiteral("from"), jour(*query.from));
+                parameters.addQueryItem(QStringLiteral("from"), jourDeVente(*query.from));
             if (query.to)
-                parameters.addQueryItem(QStringLiteral("to"), jour(*query.to));
+                parameters.addQueryItem(QStringLiteral("to"), jourDeVente(*query.to));
             if (query.paymentMethod)
                 parameters.addQueryItem(QStringLiteral("paymentMethod"), *query.paymentMethod);
             if (query.createdByUserId)

@@ -40,7 +40,7 @@ std::optional<double> optionalNumber(const QJsonObject& json, const QString& key
     return value.toDouble();
 }
 
-QDateTime instant(const QString& text, const QString& key)
+QDateTime instantCashSession(const QString& text, const QString& key)
 {
     const std::optional<QDateTime> parsed = parseIsoInstant(text);
     if (!parsed)
@@ -53,7 +53,7 @@ std::optional<QDateTime> optionalInstant(const QJsonObject& json, const QString&
     const std::optional<QString> text = optionalText(json, key);
     if (!text)
         return std::nullopt;
-    return instant(*text, key);
+    return instantCashSession(*text, key);
 }
 
 template <typename T> QVariant orNull(const std::optional<T>& value)
@@ -77,7 +77,7 @@ CashSession CashSession::fromJson(const QJsonObject& json)
     s.clientSessionId = requiredText(json, QStringLiteral("clientSessionId"));
     s.shopId = requiredText(json, QStringLiteral("shopId"));
     s.currency = requiredText(json, QStringLiteral("currency"));
-    s.openedAt = instant(requiredText(json, QStringLiteral("openedAt")), QStringLiteral("openedAt"));
+    s.openedAt = instantCashSession(requiredText(json, QStringLiteral("openedAt")), QStringLiteral("openedAt"));
     s.id = optionalText(json, QStringLiteral("id"));
     s.openingFloat = optionalNumber(json, QStringLiteral("openingFloat")).value_or(0);
     s.closedAt = optionalInstant(json, QStringLiteral("closedAt"));
@@ -165,7 +165,7 @@ std::optional<QString> CashSession::auteurs() const
     return std::nullopt;
 }
 
-QString utcIsoText(const QDateTime& instant)
+QString utcIsoText(const QDateTime& instantCashSession)
 {
-    return instant.toUTC().toString(Qt::ISODateWithMs);
+    return instantCashSession.toUTC().toString(Qt::ISODateWithMs);
 }

@@ -9,16 +9,16 @@
 
 namespace {
 
-[[noreturn]] void invalid(const QString& key)
+[[noreturn]] void invalidLayaway(const QString& key)
 {
     throw ArgumentError(QStringLiteral("Épargne illisible : ") + key);
 }
 
-QString requiredText(const QJsonObject& json, const QString& key)
+QString requiredLayawayText(const QJsonObject& json, const QString& key)
 {
     const QJsonValue value = json.value(key);
     if (!value.isString())
-        invalid(key);
+        invalidLayaway(key);
     return value.toString();
 }
 
@@ -26,25 +26,25 @@ double requiredNumber(const QJsonObject& json, const QString& key)
 {
     const QJsonValue value = json.value(key);
     if (!value.isDouble())
-        invalid(key);
+        invalidLayaway(key);
     return value.toDouble();
 }
 
-std::optional<QString> optionalText(const QJsonObject& json, const QString& key)
+std::optional<QString> optionalLayawayText(const QJsonObject& json, const QString& key)
 {
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
     if (!value.isString())
-        invalid(key);
+        invalidLayaway(key);
     return value.toString();
 }
 
 QDateTime requiredInstant(const QJsonObject& json, const QString& key)
 {
-    const std::optional<QDateTime> parsed = parseIsoInstant(requiredText(json, key));
+    const std::optional<QDateTime> parsed = parseIsoInstant(requiredLayawayText(json, key));
     if (!parsed)
-        invalid(key);
+        invalidLayaway(key);
     return parsed->toLocalTime();
 }
 
@@ -61,10 +61,10 @@ template <typename T> QList<T> objects(const QJsonObject& json, const QString& k
     if (value.isUndefined() || value.isNull())
         return result;
     if (!value.isArray())
-        invalid(key);
+        invalidLayaway(key);
     for (const QJsonValue& item : value.toArray()) {
         if (!item.isObject())
-            invalid(key);
+            invalidLayaway(key);
         result.append(T::fromJson(item.toObject()));
     }
     return result;
@@ -96,7 +96,7 @@ QString layawayStatusCode(LayawayStatus status)
 
 LayawayLine LayawayLine::fromJson(const QJsonObject& json)
 {
-    return { requiredText(json, QStringLiteral("productId")), requiredNumber(json, QStringLiteral("quantity")),
+    return { requiredLayawayText(json, QStringLiteral("productId")), requiredNumber(json, QStringLiteral("quantity")),
         requiredNumber(json, QStringLiteral("unitPrice")), requiredNumber(json, QStringLiteral("lineTotal")) };
 }
 
@@ -109,11 +109,11 @@ QJsonObject LayawayLine::toJson() const
 LayawayPayment LayawayPayment::fromJson(const QJsonObject& json)
 {
     LayawayPayment p;
-    p.id = requiredText(json, QStringLiteral("id"));
-    p.method = requiredText(json, QStringLiteral("method"));
+    p.id = requiredLayawayText(json, QStringLiteral("id"));
+    p.method = requiredLayawayText(json, QStringLiteral("method"));
     p.amount = requiredNumber(json, QStringLiteral("amount"));
     p.recordedAt = requiredInstant(json, QStringLiteral("recordedAt"));
-    p.recordedByLabel = optionalText(json, QStringLiteral("recordedByLabel"));
+    p.recordedByLabel = optionalLayawayText(json, QStringLiteral("recordedByLabel"));
     return p;
 }
 
@@ -128,20 +128,20 @@ QJsonObject LayawayPayment::toJson() const
 Layaway Layaway::fromJson(const QJsonObject& json)
 {
     Layaway l;
-    l.id = requiredText(json, QStringLiteral("id"));
-    l.shopId = requiredText(json, QStringLiteral("shopId"));
-    l.customerId = requiredText(json, QStringLiteral("customerId"));
-    l.customerName = optionalText(json, QStringLiteral("customerName"));
-    l.customerPhone = optionalText(json, QStringLiteral("customerPhone"));
+    l.id = requiredLayawayText(json, QStringLiteral("id"));
+    l.shopId = requiredLayawayText(json, QStringLiteral("shopId"));
+    l.customerId = requiredLayawayText(json, QStringLiteral("customerId"));
+    l.customerName = optionalLayawayText(json, QStringLiteral("customerName"));
+    l.customerPhone = optionalLayawayText(json, QStringLiteral("customerPhone"));
     l.lines = objects<LayawayLine>(json, QStringLiteral("lines"));
     l.totalAmount = requiredNumber(json, QStringLiteral("totalAmount"));
-    l.currency = optionalText(json, QStringLiteral("currency")).value_or(QStringLiteral("XAF"));
+    l.currency = optionalLayawayText(json, QStringLiteral("currency")).value_or(QStringLiteral("XAF"));
     l.status = layawayStatusFromCode(json.value(QStringLiteral("status")));
     l.payments = objects<LayawayPayment>(json, QStringLiteral("payments"));
     l.createdAt = requiredInstant(json, QStringLiteral("createdAt"));
-    l.createdByUserEmail = optionalText(json, QStringLiteral("createdByUserEmail"));
-    l.saleId = optionalText(json, QStringLiteral("saleId"));
-    if (optionalText(json, QStringLiteral("closedAt")))
+    l.createdByUserEmail = optionalLayawayText(json, QStringLiteral("createdByUserEmail"));
+    l.saleId = optionalLayawayText(json, QStringLiteral("saleId"));
+    if (optionalLayawayText(json, QStringLiteral("closedAt")))
         l.closedAt = requiredInstant(json, QStringLiteral("closedAt"));
     return l;
 }

@@ -27,10 +27,9 @@
 
 namespace {
 
-const QColor orange(0xED, 0x6C, 0x02);
 const QList<CaisseEtat> etats { CaisseEtat::ouvertes, CaisseEtat::avecEcart, CaisseEtat::compteJuste };
 
-QLabel* centre(const QString& text, const QString& objectName = QString())
+QLabel* centreCashSessionHistory(const QString& text, const QString& objectName = QString())
 {
     QLabel* label = styledLabel(text, TextRole::bodyMedium, AppColors::onSurfaceVariant);
     label->setObjectName(objectName);
@@ -354,7 +353,7 @@ void CashSessionHistoryScreen::render()
                                      "peuvent pas être affichés pour l’instant. Touchez « Rafraîchir » pour réessayer.")
                     : QStringLiteral("Hors ligne : les écarts et la ventilation par mode de paiement ne peuvent pas "
                                      "être calculés pour l'instant."),
-                TextRole::bodySmall, orange);
+                TextRole::bodySmall, AppColors::offline);
             why->setObjectName(QStringLiteral("caisses-rapports-indisponibles"));
             why->setWordWrap(true);
             column->addWidget(why);
@@ -364,11 +363,13 @@ void CashSessionHistoryScreen::render()
             column->addWidget(t);
         }
         if (shown.isEmpty())
-            column->addWidget(centre(QStringLiteral("Aucune caisse ne correspond parmi celles déjà chargées.")));
+            column->addWidget(
+                centreCashSessionHistory(QStringLiteral("Aucune caisse ne correspond parmi celles déjà chargées.")));
         if (canLoadMore) {
             if (m_state)
-                column->addWidget(centre(QStringLiteral("La recherche porte sur les caisses déjà chargées : chargez "
-                                                        "la suite pour remonter plus loin.")));
+                column->addWidget(centreCashSessionHistory(
+                    QStringLiteral("La recherche porte sur les caisses déjà chargées : chargez "
+                                   "la suite pour remonter plus loin.")));
             if (m_loadingMore) {
                 column->addWidget(new BusyIndicator(24, AppColors::primary), 0, Qt::AlignCenter);
             } else {
@@ -383,8 +384,8 @@ void CashSessionHistoryScreen::render()
         m_content = scroll;
     } else {
         const bool filtered = m_from || m_to || m_state;
-        m_content = centre(filtered ? QStringLiteral("Aucune caisse ne correspond à votre recherche.")
-                                    : QStringLiteral("Aucune caisse n'a encore été ouverte."));
+        m_content = centreCashSessionHistory(filtered ? QStringLiteral("Aucune caisse ne correspond à votre recherche.")
+                                                      : QStringLiteral("Aucune caisse n'a encore été ouverte."));
     }
     m_body->addWidget(m_content);
 }
@@ -397,7 +398,7 @@ TillClosedBanner::TillClosedBanner(std::function<void()> ouvrir, QWidget* parent
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 8, 8);
     auto* icon = new QLabel;
-    icon->setPixmap(appIcon(AppIcon::pointOfSale, orange, 20).pixmap(20, 20));
+    icon->setPixmap(appIcon(AppIcon::pointOfSale, AppColors::offline, 20).pixmap(20, 20));
     row->addWidget(icon);
     QLabel* text
         = styledLabel(QStringLiteral("La caisse du jour n'est pas ouverte. Vous pouvez vendre, mais ces ventes "

@@ -19,12 +19,6 @@
 
 namespace {
 
-const QColor bleu(0x15, 0x65, 0xC0);
-const QColor gris(0x75, 0x75, 0x75);
-const QColor rouge(0xD3, 0x2F, 0x2F);
-const QColor vert(0x3D, 0x7A, 0x5C);
-const QColor orange(0xED, 0x6C, 0x02);
-
 QColor teinte(QColor color, double alpha)
 {
     color.setAlphaF(alpha);
@@ -92,7 +86,7 @@ QWidget* ligneEcart(double discrepancy, const QString& currency)
 {
     const double m = std::abs(discrepancy);
     const bool juste = m < 0.01;
-    const QColor color = juste ? vert : rouge;
+    const QColor color = juste ? AppColors::primary : AppColors::error;
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("caisse-ecart"));
     row->setAttribute(Qt::WA_StyledBackground);
@@ -122,7 +116,8 @@ QWidget* partDeRecette(const QString& method, double amount, double total, const
     auto* row = new QHBoxLayout;
     row->addWidget(styledLabel(paymentMethodLabel(method), TextRole::bodyMedium), 1);
     row->addWidget(montantBorne(formatMoneyForDocument(amount, currency), QColor()));
-    QLabel* pct = styledLabel(QString::number(percent) + QStringLiteral(" %"), TextRole::bodySmall, gris);
+    QLabel* pct
+        = styledLabel(QString::number(percent) + QStringLiteral(" %"), TextRole::bodySmall, AppColors::neutralGrey);
     pct->setMinimumWidth(44);
     pct->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(pct);
@@ -164,12 +159,12 @@ bool estUnEcart(double discrepancy)
 EtatDeCaisse etatDeCaisse(const CashSession& s)
 {
     if (s.isOpen())
-        return { bleu, true, QStringLiteral("Caisse ouverte") };
+        return { AppColors::filterBlue, true, QStringLiteral("Caisse ouverte") };
     if (!s.discrepancy)
-        return { gris, false, QStringLiteral("Clôturée") };
+        return { AppColors::neutralGrey, false, QStringLiteral("Clôturée") };
     if (estUnEcart(*s.discrepancy))
-        return { rouge, false, QStringLiteral("Écart constaté") };
-    return { vert, false, QStringLiteral("Compte juste") };
+        return { AppColors::error, false, QStringLiteral("Écart constaté") };
+    return { AppColors::primary, false, QStringLiteral("Compte juste") };
 }
 
 QString dateDeCaisse(const QDateTime& instant)
@@ -217,7 +212,8 @@ CashSessionReport::CashSessionReport(const CashSession& s, const QString& curren
     list->addWidget(header);
 
     if (refreshing && !s.expectedCash) {
-        QLabel* pending = styledLabel(QStringLiteral("⌛ Calcul du rapport de la caisse…"), TextRole::bodyMedium, gris);
+        QLabel* pending = styledLabel(
+            QStringLiteral("⌛ Calcul du rapport de la caisse…"), TextRole::bodyMedium, AppColors::neutralGrey);
         pending->setObjectName(QStringLiteral("rapport-en-cours"));
         list->addWidget(pending);
     }
@@ -226,13 +222,13 @@ CashSessionReport::CashSessionReport(const CashSession& s, const QString& curren
         card->setObjectName(QStringLiteral("caisse-rapport-indisponible"));
         card->setAttribute(Qt::WA_StyledBackground);
         card->setStyleSheet(
-            QStringLiteral("QWidget#caisse-rapport-indisponible { %1 }").arg(fond(teinte(orange, 0.10))));
+            QStringLiteral("QWidget#caisse-rapport-indisponible { %1 }").arg(fond(teinte(AppColors::offline, 0.10))));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(12, 12, 12, 12);
         auto* icon = new QLabel;
-        icon->setPixmap(appIcon(AppIcon::cloudOff, orange, 20).pixmap(20, 20));
+        icon->setPixmap(appIcon(AppIcon::cloudOff, AppColors::offline, 20).pixmap(20, 20));
         row->addWidget(icon, 0, Qt::AlignTop);
-        QLabel* text = styledLabel(texteDeCause(cause), TextRole::bodyMedium, orange);
+        QLabel* text = styledLabel(texteDeCause(cause), TextRole::bodyMedium, AppColors::offline);
         text->setWordWrap(true);
         row->addWidget(text, 1);
         list->addWidget(card);
@@ -274,8 +270,9 @@ CashSessionReport::CashSessionReport(const CashSession& s, const QString& curren
         detail->addWidget(hint);
     }
     if (s.expectedCash) {
-        detail->addWidget(section(QStringLiteral("Ce qui est entré"), vert));
-        detail->addWidget(ligneMontant(QStringLiteral("Ventes en espèces"), s.cashSales.value_or(0), currency, vert));
+        detail->addWidget(section(QStringLiteral("Ce qui est entré"), AppColors::primary));
+        detail->addWidget(
+            ligneMontant(QStringLiteral("Ventes en espèces"), s.cashSales.value_or(0), currency, AppColors::primary));
         const QList<QPair<QString, std::optional<double>>> entrees {
             { QStringLiteral("Ventes hors caisse"), s.cashSalesOutsideSession },
             { QStringLiteral("Ardoises réglées en espèces"), s.cashCreditRepayments },
@@ -284,7 +281,7 @@ CashSessionReport::CashSessionReport(const CashSession& s, const QString& curren
         };
         for (const auto& [label, value] : entrees)
             if (value.value_or(0) > 0)
-                detail->addWidget(ligneMontant(label, *value, currency, vert));
+                detail->addWidget(ligneMontant(label, *value, currency, AppColors::primary));
         const QList<QPair<QString, std::optional<double>>> sorties {
             { QStringLiteral("Remboursés aux clients"), s.cashRefunds },
             { QStringLiteral("Épargnes remboursées"), s.cashLayawayRefunds },
@@ -295,10 +292,10 @@ CashSessionReport::CashSessionReport(const CashSession& s, const QString& curren
         const bool anyOut
             = std::any_of(sorties.begin(), sorties.end(), [](const auto& e) { return e.second.value_or(0) > 0; });
         if (anyOut) {
-            detail->addWidget(section(QStringLiteral("Ce qui est sorti"), rouge));
+            detail->addWidget(section(QStringLiteral("Ce qui est sorti"), AppColors::error));
             for (const auto& [label, value] : sorties)
                 if (value.value_or(0) > 0)
-                    detail->addWidget(ligneMontant(label, -*value, currency, rouge));
+                    detail->addWidget(ligneMontant(label, -*value, currency, AppColors::error));
         }
     }
 

@@ -39,7 +39,7 @@ void CounterElidedLabel::elide()
 
 namespace {
 
-QToolButton* bouton(AppIcon glyph, const QColor& color, const QString& tip)
+QToolButton* boutonCounterCartLineTile(AppIcon glyph, const QColor& color, const QString& tip)
 {
     auto* button = new QToolButton;
     button->setIcon(QIcon(counterIcon(glyph, color)));
@@ -86,17 +86,17 @@ CartLineTile::CartLineTile(Actions actions, QWidget* parent) : QFrame(parent), m
     auto* row = new QHBoxLayout;
     m_detail = new CounterElidedLabel;
     row->addWidget(m_detail, 1);
-    m_minus = bouton(AppIcon::removeCircle, AppColors::primary, QStringLiteral("Retirer une unité"));
+    m_minus = boutonCounterCartLineTile(AppIcon::removeCircle, AppColors::primary, QStringLiteral("Retirer une unité"));
     connect(m_minus, &QToolButton::clicked, this, [this] { m_actions.onRemoveOne(m_index); });
     row->addWidget(m_minus);
     m_quantity = new QLabel;
     m_quantity->setObjectName(QStringLiteral("quantite-ligne-panier"));
     m_quantity->setFont(AppTypography::font(14, 700));
     row->addWidget(m_quantity);
-    m_plus = bouton(AppIcon::addCircle, AppColors::primary, QStringLiteral("Ajouter une unité"));
+    m_plus = boutonCounterCartLineTile(AppIcon::addCircle, AppColors::primary, QStringLiteral("Ajouter une unité"));
     connect(m_plus, &QToolButton::clicked, this, [this] { m_actions.onAddOne(m_index); });
     row->addWidget(m_plus);
-    m_bin = bouton(AppIcon::deleteBin, AppColors::neutralGrey, QStringLiteral("Retirer la ligne"));
+    m_bin = boutonCounterCartLineTile(AppIcon::deleteBin, AppColors::neutralGrey, QStringLiteral("Retirer la ligne"));
     connect(m_bin, &QToolButton::clicked, this, [this] { m_actions.onRemoveLine(m_index); });
     row->addWidget(m_bin);
     layout->addLayout(row);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double tolerance = 0.0001;
 
-QLabel* ligne(const QString& text, const QString& name)
+QLabel* ligneCounterDialogs(const QString& text, const QString& name)
 {
     auto* label = new QLabel(text);
     label->setObjectName(name);
@@ -32,16 +32,16 @@ CounterNumberDialog::CounterNumberDialog(const QString& title, const QString& la
     : AppDialog(title, parent), m_check(std::move(check))
 {
     setObjectName(QStringLiteral("dialogue-nombre"));
-    content()->addWidget(ligne(label, QStringLiteral("nombre-libelle")));
+    content()->addWidget(ligneCounterDialogs(label, QStringLiteral("nombre-libelle")));
     m_field = new QLineEdit(initial);
     m_field->setObjectName(QStringLiteral("nombre-saisi"));
     m_field->setPlaceholderText(label);
     m_field->setAccessibleName(label);
     content()->addWidget(m_field);
-    m_help = ligne(QString(), QStringLiteral("nombre-aide"));
+    m_help = ligneCounterDialogs(QString(), QStringLiteral("nombre-aide"));
     content()->addWidget(m_help);
     setHelp(help);
-    m_error = ligne(QString(), QStringLiteral("nombre-erreur"));
+    m_error = ligneCounterDialogs(QString(), QStringLiteral("nombre-erreur"));
     m_error->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::error.name()));
     m_error->hide();
     content()->addWidget(m_error);
@@ -168,7 +168,8 @@ QuantityPromptDialog::QuantityPromptDialog(const Product& product, std::optional
                 + QStringLiteral(" ") + retail + QStringLiteral(")"),
             QStringLiteral("PACKAGE"));
         connect(m_modes, &QComboBox::currentIndexChanged, this, [this] { setMode(m_modes->currentData().toString()); });
-        content()->insertWidget(0, ligne(QStringLiteral("Vendre en"), QStringLiteral("vendre-en-libelle")));
+        content()->insertWidget(
+            0, ligneCounterDialogs(QStringLiteral("Vendre en"), QStringLiteral("vendre-en-libelle")));
         content()->insertWidget(1, m_modes);
     }
     setMode(m_mode);

@@ -24,8 +24,6 @@
 
 namespace {
 
-const QColor vert { 0x2E7D32 };
-
 QLabel* gras(const QString& text, TextRole role, const QColor& color = {})
 {
     QLabel* label = styledLabel(text, role, color);
@@ -253,7 +251,7 @@ void LayawayDetailScreen::render()
     rows->setSpacing(8);
     rows->addWidget(sommaire());
     if (m_epargne.status == LayawayStatus::handedOver)
-        rows->addWidget(bandeau(QStringLiteral("Marchandise remise. La vente est enregistrée."), vert));
+        rows->addWidget(bandeau(QStringLiteral("Marchandise remise. La vente est enregistrée."), AppColors::success));
     else if (m_epargne.status == LayawayStatus::cancelled)
         rows->addWidget(bandeau(QStringLiteral("Épargne remboursée. Rien n’a été vendu."), AppColors::outline));
     rows->addSpacing(8);
@@ -320,8 +318,8 @@ QWidget* LayawayDetailScreen::sommaire()
     card->body()->addWidget(divider);
     ligne(QStringLiteral("Reste à payer"), m_epargne.remainingAmount(), QStringLiteral("reste-a-payer"), true);
     if (m_epargne.status == LayawayStatus::active && m_epargne.fullyPaid()) {
-        QLabel* done
-            = styledLabel(QStringLiteral("Entièrement payée : le client peut emporter."), TextRole::bodyMedium, vert);
+        QLabel* done = styledLabel(
+            QStringLiteral("Entièrement payée : le client peut emporter."), TextRole::bodyMedium, AppColors::success);
         done->setObjectName(QStringLiteral("entierement-payee"));
         card->body()->addWidget(done);
     }
@@ -338,7 +336,7 @@ QWidget* LayawayDetailScreen::ligneDeVersement(const LayawayPayment& payment)
         icon->setPixmap(appIcon(AppIcon::clock, AppColors::warning).pixmap(20, 20));
     else
         icon->setText(QStringLiteral("✓"));
-    icon->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(vert.name()));
+    icon->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(AppColors::success.name()));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->addWidget(gras(formatMoneyForDocument(payment.amount, m_epargne.currency), TextRole::titleSmall));

@@ -29,8 +29,6 @@
 
 namespace {
 
-const QColor vert { 0x2E7D32 };
-
 // A card that reports a tap anywhere on it.
 class TuileCliquable : public Carte
 {
@@ -64,10 +62,10 @@ QLabel* etiquette(const Layaway& layaway)
         label->setToolTip(QStringLiteral("Remboursée"));
     } else if (layaway.status == LayawayStatus::handedOver) {
         glyph = QStringLiteral("✓");
-        color = vert;
+        color = AppColors::success;
         label->setToolTip(QStringLiteral("Remise"));
     } else if (layaway.fullyPaid()) {
-        label->setPixmap(appIcon(AppIcon::inventory, vert).pixmap(24, 24));
+        label->setPixmap(appIcon(AppIcon::inventory, AppColors::success).pixmap(24, 24));
         label->setToolTip(QStringLiteral("Entièrement payée"));
         return label;
     } else {

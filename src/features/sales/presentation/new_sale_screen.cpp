@@ -49,7 +49,7 @@
 
 namespace {
 
-constexpr double tolerance = 0.0001;
+constexpr double toleranceDeStock = 0.0001;
 constexpr int chipTextWidth = 180;
 
 QString stockInsuffisant(const QString& name)
@@ -65,7 +65,7 @@ SnackBar snackBar(const QString& text, int durationMs = 4000)
     return bar;
 }
 
-QLabel* texte(const QString& text, const QString& name = {})
+QLabel* texteNewSale(const QString& text, const QString& name = {})
 {
     auto* label = new QLabel(text);
     if (!name.isEmpty())
@@ -149,8 +149,9 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     auto* appBar = new AppBar(QStringLiteral("Nouvelle vente"));
     layout->addWidget(appBar);
 
-    m_stale = texte(QStringLiteral("Déclinaisons non synchronisées : les tailles et leur stock peuvent être périmés. "
-                                   "Réessayez quand la connexion sera meilleure."),
+    m_stale = texteNewSale(
+        QStringLiteral("Déclinaisons non synchronisées : les tailles et leur stock peuvent être périmés. "
+                       "Réessayez quand la connexion sera meilleure."),
         QStringLiteral("declinaisons-indisponibles"));
     static_cast<QLabel*>(m_stale)->setWordWrap(true);
     m_stale->setStyleSheet(QStringLiteral("background:%1; color:%2; padding:8px; border-radius:8px;")
@@ -164,11 +165,11 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_body, 1);
-    m_loadingLabel = texte(QStringLiteral("Chargement…"), QStringLiteral("chargement"));
+    m_loadingLabel = texteNewSale(QStringLiteral("Chargement…"), QStringLiteral("chargement"));
     m_loadingLabel->setAlignment(Qt::AlignCenter);
     m_body->addWidget(m_loadingLabel);
-    m_emptyCatalogue
-        = texte(QStringLiteral("Aucun produit dans le catalogue. Ajoutez d'abord un produit pour pouvoir vendre."));
+    m_emptyCatalogue = texteNewSale(
+        QStringLiteral("Aucun produit dans le catalogue. Ajoutez d'abord un produit pour pouvoir vendre."));
     m_emptyCatalogue->setAlignment(Qt::AlignCenter);
     m_emptyCatalogue->setWordWrap(true);
     m_body->addWidget(m_emptyCatalogue);
@@ -203,7 +204,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { ajouterSiCestUnCode(m_search->text()); });
     productLayout->addWidget(m_search);
-    m_hint = texte(QStringLiteral("Toucher : ajouter 1 · Appui long : choisir la quantité"));
+    m_hint = texteNewSale(QStringLiteral("Toucher : ajouter 1 · Appui long : choisir la quantité"));
     productLayout->addWidget(m_hint);
     m_grid = new CounterProductGrid(
         [this](int i) -> QWidget* {
@@ -221,7 +222,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     auto* noMatchIcon = new QLabel;
     noMatchIcon->setPixmap(appIcon(AppIcon::searchOff, AppColors::onSurfaceVariant).pixmap(24, 24));
     noMatchLayout->addWidget(noMatchIcon);
-    noMatchLayout->addWidget(texte(QStringLiteral("Aucun produit ne correspond à cette recherche.")));
+    noMatchLayout->addWidget(texteNewSale(QStringLiteral("Aucun produit ne correspond à cette recherche.")));
     noMatchLayout->addStretch();
     m_noMatch->hide();
     productLayout->addWidget(m_noMatch, 1);
@@ -230,7 +231,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     auto* cartLayout = new QVBoxLayout(m_cartPane);
     cartLayout->setContentsMargins(0, 0, 0, 0);
     cartLayout->setSpacing(0);
-    m_band = texte(QStringLiteral("Panier"), QStringLiteral("bandeau-panier"));
+    m_band = texteNewSale(QStringLiteral("Panier"), QStringLiteral("bandeau-panier"));
     m_band->setFixedHeight(28);
     QFont bold = m_band->font();
     bold.setBold(true);
@@ -252,7 +253,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     auto* cartIcon = new QLabel;
     cartIcon->setPixmap(counterIcon(AppIcon::cart, AppColors::onSurfaceVariant));
     emptyRow->addWidget(cartIcon);
-    emptyRow->addWidget(texte(QStringLiteral("Panier vide — touchez un produit pour l'ajouter.")));
+    emptyRow->addWidget(texteNewSale(QStringLiteral("Panier vide — touchez un produit pour l'ajouter.")));
     emptyRow->addStretch();
     m_cartLines->addWidget(m_emptyCart);
     m_cartLines->addStretch();
@@ -278,7 +279,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     });
     discountLine->addWidget(m_discountToggle);
     discountLine->addStretch();
-    m_totalLabel = texte(QString(), QStringLiteral("total-vente"));
+    m_totalLabel = texteNewSale(QString(), QStringLiteral("total-vente"));
     m_totalLabel->setFont(bold);
     discountLine->addWidget(m_totalLabel);
     bottomLayout->addLayout(discountLine);
@@ -300,7 +301,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     connect(m_discountValue, &QLineEdit::textChanged, this, [this] { renderBottom(); });
     panelLayout->addWidget(m_discountValue, 1);
     bottomLayout->addWidget(m_discountPanel);
-    m_subtotalLine = texte(QString(), QStringLiteral("sous-total"));
+    m_subtotalLine = texteNewSale(QString(), QStringLiteral("sous-total"));
     bottomLayout->addWidget(m_subtotalLine);
     m_pay = new QPushButton(QStringLiteral("Passer au paiement"));
     m_pay->setObjectName(QStringLiteral("passer-au-paiement"));
@@ -311,7 +312,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     layout->addWidget(m_bottom);
 
     // The confirmation floats under the app bar and lets clicks through.
-    m_confirmation = texte(QString(), QStringLiteral("confirmation-ajout"));
+    m_confirmation = texteNewSale(QString(), QStringLiteral("confirmation-ajout"));
     m_confirmation->setParent(this);
     m_confirmation->setAlignment(Qt::AlignCenter);
     m_confirmation->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -630,10 +631,10 @@ QCoro::Task<std::optional<CodeTrouve>> NewSaleScreen::resolveAmbiguousBarcode(QS
         co_return std::nullopt;
     auto* dialog = new AppDialog(QStringLiteral("Plusieurs produits partagent ce code"));
     dialog->setObjectName(QStringLiteral("code-partage"));
-    auto* text
-        = texte(QStringLiteral("Le code ") + code + QStringLiteral(" correspond à ") + QString::number(hits.size())
-            + QStringLiteral(" produits. Choisissez celui qu'il vous faut, puis corrigez les fiches en double dès que "
-                             "possible."));
+    auto* text = texteNewSale(QStringLiteral("Le code ") + code + QStringLiteral(" correspond à ")
+        + QString::number(hits.size())
+        + QStringLiteral(" produits. Choisissez celui qu'il vous faut, puis corrigez les fiches en double dès que "
+                         "possible."));
     text->setWordWrap(true);
     dialog->content()->addWidget(text);
     QPointer<AppDialog> guard(dialog);
@@ -825,7 +826,7 @@ void NewSaleScreen::changeQuantity(int index, double change)
     }
     if (change > 0) {
         const std::optional<double> available = availableStockFor(line);
-        if (available && quantity > *available + tolerance) {
+        if (available && quantity > *available + toleranceDeStock) {
             if (Navigator* navigator = Navigator::of(this))
                 navigator->showSnackBar(
                     snackBar(QStringLiteral("Stock insuffisant : il ne reste que ") + formatQuantity(*available)

@@ -47,7 +47,7 @@ QString montantExact(double amount, const QString& currency)
 }
 
 // A label on the left and its amount on the right.
-QWidget* ligne(const QString& label, const QString& amount, TextRole role = TextRole::bodyMedium)
+QWidget* ligneReceipt(const QString& label, const QString& amount, TextRole role = TextRole::bodyMedium)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -204,7 +204,7 @@ QWidget* ReceiptScreen::buildReceipt()
         if (groups.size() >= 2)
             layout->addWidget(styledLabel(group.first, TextRole::titleSmall, AppColors::primary));
         for (const CartLine& line : group.second) {
-            layout->addWidget(ligne(line.displayName(), montantExact(line.lineTotal(), currency)));
+            layout->addWidget(ligneReceipt(line.displayName(), montantExact(line.lineTotal(), currency)));
             if (line.quantity != 1)
                 layout->addWidget(petit(formatQuantity(line.quantity) + QStringLiteral(" × ")
                     + montantExact(line.effectiveUnitPrice(), currency)));
@@ -213,25 +213,25 @@ QWidget* ReceiptScreen::buildReceipt()
         }
     }
     layout->addWidget(divider());
-    layout->addWidget(ligne(QStringLiteral("Sous-total"), formatMoneyForDocument(m_receipt.subtotal, currency)));
+    layout->addWidget(ligneReceipt(QStringLiteral("Sous-total"), formatMoneyForDocument(m_receipt.subtotal, currency)));
     if (m_receipt.discountAmount > 0)
-        layout->addWidget(ligne(QStringLiteral("Remise")
+        layout->addWidget(ligneReceipt(QStringLiteral("Remise")
                 + (m_receipt.discountType == QLatin1String("PERCENTAGE") ? QStringLiteral(" (%)") : QString()),
             QStringLiteral("-") + formatMoneyForDocument(m_receipt.discountAmount, currency)));
     layout->addWidget(divider());
-    layout->addWidget(
-        ligne(QStringLiteral("Total"), formatMoneyForDocument(m_receipt.total, currency), TextRole::titleMedium));
+    layout->addWidget(ligneReceipt(
+        QStringLiteral("Total"), formatMoneyForDocument(m_receipt.total, currency), TextRole::titleMedium));
     for (const SalePayment& payment : m_receipt.payments) {
-        layout->addWidget(ligne(paymentMethodLabel(payment.method), montantExact(payment.amount, currency)));
+        layout->addWidget(ligneReceipt(paymentMethodLabel(payment.method), montantExact(payment.amount, currency)));
         if (payment.reference)
             layout->addWidget(petit(QStringLiteral("Référence : ") + *payment.reference));
     }
     if (m_receipt.cashReceived) {
         layout->addWidget(
-            ligne(QStringLiteral("Reçu en espèces"), formatMoneyForDocument(*m_receipt.cashReceived, currency)));
+            ligneReceipt(QStringLiteral("Reçu en espèces"), formatMoneyForDocument(*m_receipt.cashReceived, currency)));
         if (m_receipt.changeGiven && *m_receipt.changeGiven > 0)
-            layout->addWidget(
-                ligne(QStringLiteral("Monnaie rendue"), formatMoneyForDocument(*m_receipt.changeGiven, currency)));
+            layout->addWidget(ligneReceipt(
+                QStringLiteral("Monnaie rendue"), formatMoneyForDocument(*m_receipt.changeGiven, currency)));
     }
     const double creditAmount = m_receipt.creditAmount();
     if (creditAmount > 0) {

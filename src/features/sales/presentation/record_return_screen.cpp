@@ -28,7 +28,7 @@ namespace {
 
 constexpr double epsilon = 1e-9;
 
-bool memeArticle(const SaleLineItem& line, const ReturnedItem& item)
+bool memeArticleRetour(const SaleLineItem& line, const ReturnedItem& item)
 {
     return line.productId == item.productId && line.variantId == item.variantId && line.partId == item.partId;
 }
@@ -50,7 +50,7 @@ QList<LigneRapportable> lignesRapportables(const Sale& sale)
     for (int i = 0; i < sale.items.size(); ++i) {
         bool first = true;
         for (int j = 0; j < i; ++j)
-            if (memeArticle(sale.items[j],
+            if (memeArticleRetour(sale.items[j],
                     ReturnedItem { sale.items[i].productId, sale.items[i].variantId, sale.items[i].partId, 0, false }))
                 first = false;
         if (!first)
@@ -58,11 +58,11 @@ QList<LigneRapportable> lignesRapportables(const Sale& sale)
         double left = 0;
         for (const SaleReturn& saleReturn : sale.returns)
             for (const ReturnedItem& item : saleReturn.items)
-                if (memeArticle(sale.items[i], item))
+                if (memeArticleRetour(sale.items[i], item))
                     left += item.quantity;
         for (int j = i; j < sale.items.size() && left > epsilon; ++j) {
             const SaleLineItem& line = sale.items[j];
-            if (!memeArticle(line,
+            if (!memeArticleRetour(line,
                     ReturnedItem { sale.items[i].productId, sale.items[i].variantId, sale.items[i].partId, 0, false }))
                 continue;
             returned[j] = std::min(line.quantity, left);

@@ -60,7 +60,7 @@ QString nomRapporte(const Sale& sale, const ReturnedItem& item, const QHash<QStr
     return names.value(item.productId, QStringLiteral("Produit supprimé"));
 }
 
-QWidget* ligne(
+QWidget* ligneSaleDetail(
     const QString& left, const QString& right, const QString& name = {}, bool bold = false, const QColor& colour = {})
 {
     auto* row = new QWidget;
@@ -86,7 +86,7 @@ QLabel* gris(const QString& text, const QString& name = {})
     return label;
 }
 
-QLabel* titre(const QString& text)
+QLabel* titreSaleDetail(const QString& text)
 {
     return styledLabel(text, TextRole::titleMedium);
 }
@@ -301,64 +301,66 @@ QWidget* SaleDetailScreen::buildBody()
         column->addWidget(styledLabel(customer, TextRole::bodyMedium));
     }
     column->addSpacing(8);
-    column->addWidget(titre(QStringLiteral("Articles")));
+    column->addWidget(titreSaleDetail(QStringLiteral("Articles")));
     for (const SaleLineItem& item : s.items)
-        column->addWidget(ligne(nomAffiche(item, m_names) + QStringLiteral(" × ") + formatQuantity(item.quantity),
-            money(item.quantity * item.unitPrice), QStringLiteral("ligne-vente")));
-    column->addWidget(ligne(QStringLiteral("Sous-total"), money(s.subtotal)));
+        column->addWidget(
+            ligneSaleDetail(nomAffiche(item, m_names) + QStringLiteral(" × ") + formatQuantity(item.quantity),
+                money(item.quantity * item.unitPrice), QStringLiteral("ligne-vente")));
+    column->addWidget(ligneSaleDetail(QStringLiteral("Sous-total"), money(s.subtotal)));
     if (s.discountAmount > 0)
-        column->addWidget(ligne(QStringLiteral("Remise"), QStringLiteral("- ") + money(s.discountAmount)));
+        column->addWidget(ligneSaleDetail(QStringLiteral("Remise"), QStringLiteral("- ") + money(s.discountAmount)));
     const bool adjusted = s.priceAdjustment && *s.priceAdjustment != 0;
     if (adjusted)
-        column->addWidget(ligne(QStringLiteral("Écart avec le prix catalogue"),
+        column->addWidget(ligneSaleDetail(QStringLiteral("Écart avec le prix catalogue"),
             (*s.priceAdjustment > 0 ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral(" ")
                 + money(std::abs(*s.priceAdjustment))));
-    column->addWidget(ligne(QStringLiteral("Total"), money(s.totalAmount), QStringLiteral("total"), true));
+    column->addWidget(ligneSaleDetail(QStringLiteral("Total"), money(s.totalAmount), QStringLiteral("total"), true));
     if (adjusted)
         column->addWidget(
             gris(QStringLiteral("Encaissée à un autre prix que celui du catalogue — souvent un prix changé "
                                 "pendant que le téléphone du vendeur n’était pas à jour.")));
     column->addSpacing(8);
-    column->addWidget(titre(QStringLiteral("Paiement")));
+    column->addWidget(titreSaleDetail(QStringLiteral("Paiement")));
     for (const SalePayment& payment : s.payments) {
-        column->addWidget(ligne(paymentMethodLabel(payment.method), money(payment.amount)));
+        column->addWidget(ligneSaleDetail(paymentMethodLabel(payment.method), money(payment.amount)));
         if (payment.reference)
             column->addWidget(gris(QStringLiteral("Référence : ") + *payment.reference));
     }
     if (s.cashReceived) {
-        column->addWidget(ligne(QStringLiteral("Reçu en espèces"), money(*s.cashReceived)));
+        column->addWidget(ligneSaleDetail(QStringLiteral("Reçu en espèces"), money(*s.cashReceived)));
         if (s.changeGiven && *s.changeGiven > 0)
-            column->addWidget(ligne(QStringLiteral("Monnaie rendue"), money(*s.changeGiven)));
+            column->addWidget(ligneSaleDetail(QStringLiteral("Monnaie rendue"), money(*s.changeGiven)));
     }
     if (s.creditAmount > 0) {
         const bool outstanding = !s.cancelled && !s.settled;
-        column->addWidget(ligne(QStringLiteral("Reste dû"), money(s.amountDue), QStringLiteral("reste-du"), outstanding,
-            outstanding ? AppColors::error : QColor()));
+        column->addWidget(ligneSaleDetail(QStringLiteral("Reste dû"), money(s.amountDue), QStringLiteral("reste-du"),
+            outstanding, outstanding ? AppColors::error : QColor()));
         if (s.dueDate)
-            column->addWidget(ligne(QStringLiteral("Échéance"), formatDateTime(*s.dueDate)));
+            column->addWidget(ligneSaleDetail(QStringLiteral("Échéance"), formatDateTime(*s.dueDate)));
         if (!s.cancelled && s.creditLimitExceeded)
             column->addWidget(
                 styledLabel(QStringLiteral("Limite de crédit dépassée"), TextRole::bodySmall, AppColors::warning));
     }
     if (!s.creditRepayments.isEmpty()) {
         column->addSpacing(8);
-        column->addWidget(titre(QStringLiteral("Remboursements")));
+        column->addWidget(titreSaleDetail(QStringLiteral("Remboursements")));
         const PaymentMethodLabels& labels = creditRepaymentMethodLabels();
         for (const CreditRepayment& repayment : s.creditRepayments) {
             QString label = repayment.method;
             for (const auto& [code, text] : labels)
                 if (code == repayment.method)
                     label = text;
-            column->addWidget(
-                ligne(formatDateTime(repayment.recordedAt) + QStringLiteral(" · ") + label, money(repayment.amount)));
+            column->addWidget(ligneSaleDetail(
+                formatDateTime(repayment.recordedAt) + QStringLiteral(" · ") + label, money(repayment.amount)));
         }
     }
     if (!s.returns.isEmpty()) {
         column->addSpacing(8);
-        column->addWidget(titre(QStringLiteral("Articles rapportés")));
+        column->addWidget(titreSaleDetail(QStringLiteral("Articles rapportés")));
         for (const SaleReturn& r : s.returns) {
-            column->addWidget(ligne(formatDateTime(r.recordedAt) + QStringLiteral(" · ") + libelleDIssue(r.outcome),
-                money(r.amount), QStringLiteral("retour"), true));
+            column->addWidget(
+                ligneSaleDetail(formatDateTime(r.recordedAt) + QStringLiteral(" · ") + libelleDIssue(r.outcome),
+                    money(r.amount), QStringLiteral("retour"), true));
             for (const ReturnedItem& item : r.items) {
                 auto* row = new QHBoxLayout;
                 row->setContentsMargins(16, 0, 0, 0);
@@ -377,8 +379,8 @@ QWidget* SaleDetailScreen::buildBody()
                 column->addWidget(note);
             }
         }
-        column->addWidget(ligne(QStringLiteral("Net encaissé"), money(s.netTotalAmount.value_or(s.totalAmount)),
-            QStringLiteral("net-encaisse"), true));
+        column->addWidget(ligneSaleDetail(QStringLiteral("Net encaissé"),
+            money(s.netTotalAmount.value_or(s.totalAmount)), QStringLiteral("net-encaisse"), true));
     }
     column->addStretch(1);
     return body;

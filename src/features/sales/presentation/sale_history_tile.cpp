@@ -24,7 +24,7 @@ QString prenom(const QString& email)
     return first.isEmpty() ? email : first;
 }
 
-QLabel* gris(const QString& text, const QString& name)
+QLabel* grisTuile(const QString& text, const QString& name)
 {
     QLabel* label = styledLabel(text, TextRole::bodySmall, AppColors::onSurfaceVariant);
     label->setObjectName(name);
@@ -120,13 +120,13 @@ SaleHistoryTile::SaleHistoryTile(
     font.setStrikeOut(sale.cancelled);
     title->setFont(font);
     texts->addWidget(title);
-    texts->addWidget(gris(when + QStringLiteral(" · ") + methodsText(sale), QStringLiteral("quand")));
+    texts->addWidget(grisTuile(when + QStringLiteral(" · ") + methodsText(sale), QStringLiteral("quand")));
     upper->addLayout(texts, 1);
     layout->addWidget(m_upper);
 
     const QString detail = detailText(sale, showCustomer);
     if (!detail.isEmpty()) {
-        QLabel* label = gris(detail, QStringLiteral("detailVente"));
+        QLabel* label = grisTuile(detail, QStringLiteral("detailVente"));
         label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
         layout->addWidget(label);
     }
@@ -155,7 +155,7 @@ SaleHistoryTile::SaleHistoryTile(
     if (showAuthor) {
         const QString author = authorText(sale);
         if (!author.isEmpty())
-            layout->addWidget(gris(author, QStringLiteral("auteur")));
+            layout->addWidget(grisTuile(author, QStringLiteral("auteur")));
     }
 
     auto* buttons = new QHBoxLayout;

@@ -43,7 +43,7 @@ const QString echecDAnnulation
     = QStringLiteral("Impossible d'annuler cette vente. Vérifiez votre connexion et réessayez.");
 const QString echecDeRemboursement = QStringLiteral("Impossible d'enregistrer ce remboursement. Réessayez.");
 
-QLabel* centre(const QString& text, const QString& name)
+QLabel* centreHistorique(const QString& text, const QString& name)
 {
     QLabel* label = styledLabel(text, TextRole::bodyMedium, AppColors::onSurfaceVariant);
     label->setObjectName(name);
@@ -485,10 +485,11 @@ QWidget* SalesHistoryScreen::buildBody()
     if (m_loading) {
         layout->addWidget(new BusyIndicator(36, AppColors::primary), 1, Qt::AlignCenter);
     } else if (m_error) {
-        layout->addWidget(centre(*m_error, QStringLiteral("historique-erreur")), 1);
+        layout->addWidget(centreHistorique(*m_error, QStringLiteral("historique-erreur")), 1);
     } else if (m_sales.isEmpty()) {
         layout->addWidget(
-            centre(QStringLiteral("Aucune vente pour cette boutique."), QStringLiteral("historique-vide")), 1);
+            centreHistorique(QStringLiteral("Aucune vente pour cette boutique."), QStringLiteral("historique-vide")),
+            1);
     } else {
         QWidget* footer = nullptr;
         if (m_hasMore && !m_fromCache) {

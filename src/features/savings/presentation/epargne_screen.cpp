@@ -29,7 +29,6 @@
 
 namespace {
 
-const QColor vert { 0x2E7D32 };
 const QString impossibleDeCharger = QStringLiteral("Impossible de charger vos cotisations. Réessayez.");
 
 QLabel* gras(const QString& text, TextRole role, const QColor& color = {}, QFont::Weight weight = QFont::Bold)
@@ -374,7 +373,7 @@ QWidget* EpargneScreen::tuile(const MouvementEpargne& mouvement)
     auto* row = new QHBoxLayout;
     const bool cotisation = mouvement.sens == SensEpargne::cotisation;
     QLabel* arrow = gras(cotisation ? QStringLiteral("↑") : QStringLiteral("↓"), TextRole::titleMedium,
-        cotisation ? vert : AppColors::warning);
+        cotisation ? AppColors::success : AppColors::warning);
     QFont arrowFont = arrow->font();
     arrowFont.setPixelSize(18);
     arrow->setFont(arrowFont);

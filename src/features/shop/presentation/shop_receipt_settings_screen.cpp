@@ -11,7 +11,8 @@
 
 namespace {
 
-const QString echec = QStringLiteral("Impossible d'enregistrer. Vérifiez votre connexion et réessayez.");
+const QString echecShopReceiptSettings
+    = QStringLiteral("Impossible d'enregistrer. Vérifiez votre connexion et réessayez.");
 
 TextFormField* champ(const QString& objectName, const QString& label, const std::optional<QString>& value,
     const QString& hint, int maxLength = 0)
@@ -101,5 +102,5 @@ void ShopReceiptSettingsScreen::submit()
                 current.organizationId, current.id, registerNumber, openingHours, footerMessage, taxId);
         },
         // This screen never shows the server's words nor the offline refusal: one sentence covers every failure.
-        [](std::exception_ptr) { return echec; });
+        [](std::exception_ptr) { return echecShopReceiptSettings; });
 }

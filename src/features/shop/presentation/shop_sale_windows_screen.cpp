@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString echec = QStringLiteral("Impossible d'enregistrer. Vérifiez votre connexion et réessayez.");
+const QString echecShopSaleWindows = QStringLiteral("Impossible d'enregistrer. Vérifiez votre connexion et réessayez.");
 
 } // namespace
 
@@ -95,5 +95,5 @@ void ShopSaleWindowsScreen::submit()
             return shops.updateSaleWindows(current.organizationId, current.id, annulation, retour);
         },
         // The offline refusal speaks for itself; otherwise the server's words, else the fixed sentence.
-        [](std::exception_ptr failure) { return messageOuRepli(failure, echec); });
+        [](std::exception_ptr failure) { return messageOuRepli(failure, echecShopSaleWindows); });
 }

@@ -216,8 +216,8 @@ QCoro::Task<Supplier> SupplierRepository::createSupplier(
         { QStringLiteral("clientSupplierId"), supplier.clientSupplierId },
         { QStringLiteral("name"), name },
         { QStringLiteral("phone"), phone },
-        { QStringLiteral("address"), ouNul(address) },
-        { QStringLiteral("notes"), ouNul(notes) },
+        { QStringLiteral("address"), jsonOuNul(address) },
+        { QStringLiteral("notes"), jsonOuNul(notes) },
     };
     auto queuing = mettreEnFile(
         shopId, QStringLiteral("SUPPLIER_CREATED"), payload, suppliersTable, supplier.toRow(), ConflictRule::Abort);
@@ -245,8 +245,8 @@ QCoro::Task<Supplier> SupplierRepository::updateSupplier(QString shopId, QString
         { QStringLiteral("supplierId"), reference },
         { QStringLiteral("name"), name },
         { QStringLiteral("phone"), phone },
-        { QStringLiteral("address"), ouNul(address) },
-        { QStringLiteral("notes"), ouNul(notes) },
+        { QStringLiteral("address"), jsonOuNul(address) },
+        { QStringLiteral("notes"), jsonOuNul(notes) },
     };
     auto queuing = mettreEnFile(
         shopId, QStringLiteral("SUPPLIER_UPDATED"), payload, suppliersTable, supplier.toRow(), ConflictRule::Replace);

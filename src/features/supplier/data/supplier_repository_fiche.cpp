@@ -321,7 +321,7 @@ QCoro::Task<SupplierInvoice> SupplierRepository::createInvoice(QString shopId, Q
     QJsonObject payload {
         { QStringLiteral("clientInvoiceId"), invoice.clientInvoiceId },
         { QStringLiteral("supplierId"), supplierReference },
-        { QStringLiteral("orderId"), ouNul(orderReference) },
+        { QStringLiteral("orderId"), jsonOuNul(orderReference) },
         { QStringLiteral("amount"), amount },
     };
     if (dueDate)

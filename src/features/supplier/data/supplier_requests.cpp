@@ -35,7 +35,7 @@ QString cleRequise(const QJsonObject& payload, const QString& key)
         throw ArgumentError(QStringLiteral("Opération sans « %1 ».").arg(key));
     return value.toString();
 }
-QJsonValue ouNul(const std::optional<QString>& value)
+QJsonValue jsonOuNul(const std::optional<QString>& value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }

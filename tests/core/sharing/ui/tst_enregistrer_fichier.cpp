@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace tst_enregistrer_fichier {
+
 class TestEnregistrerFichier : public QObject
 {
     Q_OBJECT
@@ -67,4 +69,7 @@ private slots:
 };
 
 QUARNET_TEST(TestEnregistrerFichier)
+
+} // namespace tst_enregistrer_fichier
+
 #include "tst_enregistrer_fichier.moc"

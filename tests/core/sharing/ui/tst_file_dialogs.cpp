@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
+namespace tst_file_dialogs {
+
 namespace {
 
 // Acts on the first open dialog of that kind as soon as the event loop runs.
@@ -93,4 +95,7 @@ private slots:
 };
 
 QUARNET_TEST(TestFileDialogs)
+
+} // namespace tst_file_dialogs
+
 #include "tst_file_dialogs.moc"

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace tst_imprimer_pdf {
+
 namespace {
 
 // A document whose pages are each filled with one colour, at the given size in millimetres.
@@ -158,4 +160,7 @@ private slots:
 };
 
 QUARNET_TEST(TestImprimerPdf)
+
+} // namespace tst_imprimer_pdf
+
 #include "tst_imprimer_pdf.moc"

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace tst_pick_image {
+
 namespace {
 
 QByteArray encoded(const QImage& image, const char* format)
@@ -160,4 +162,7 @@ private slots:
 };
 
 QUARNET_TEST(TestPickImage)
+
+} // namespace tst_pick_image
+
 #include "tst_pick_image.moc"

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace tst_operation_descriptions {
+
 namespace {
 
 PendingOperation operation(const QString& type, const QJsonObject& payload, const QString& id = "op-1")
@@ -198,4 +200,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestOperationDescriptions)
+
+} // namespace tst_operation_descriptions
+
 #include "tst_operation_descriptions.moc"

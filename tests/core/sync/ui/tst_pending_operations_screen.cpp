@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_pending_operations_screen {
+
 namespace {
 
 const QDateTime lundi(QDate(2026, 3, 2), QTime(8, 0));
@@ -240,4 +242,7 @@ private slots:
 };
 
 QUARNET_TEST(TestPendingOperationsScreen)
+
+} // namespace tst_pending_operations_screen
+
 #include "tst_pending_operations_screen.moc"

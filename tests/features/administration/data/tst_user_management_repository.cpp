@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace tst_user_management_repository {
+
 namespace {
 
 const QString usersPath = QStringLiteral("/api/organizations/org-1/users");
@@ -335,4 +337,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestUserManagementRepository)
+
+} // namespace tst_user_management_repository
+
 #include "tst_user_management_repository.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_invitation_share_text {
+
 namespace {
 
 const QString install = QStringLiteral("1. Installez l'application : ") + QString::fromUtf8(AppConfig::downloadPageUrl);
@@ -70,4 +72,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestInvitationShareText)
+
+} // namespace tst_invitation_share_text
+
 #include "tst_invitation_share_text.moc"

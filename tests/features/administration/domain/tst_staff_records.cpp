@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace tst_staff_records {
+
 namespace {
 
 QJsonObject json(const char* text)
@@ -206,4 +208,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestStaffRecords)
+
+} // namespace tst_staff_records
+
 #include "tst_staff_records.moc"

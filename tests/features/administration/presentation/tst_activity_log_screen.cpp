@@ -12,7 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
+namespace tst_activity_log_screen {
 
 namespace {
 
@@ -256,4 +256,7 @@ private slots:
 };
 
 QUARNET_TEST(TestActivityLogScreen)
+
+} // namespace tst_activity_log_screen
+
 #include "tst_activity_log_screen.moc"

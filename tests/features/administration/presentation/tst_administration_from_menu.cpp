@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QUrl>
 
+namespace tst_administration_from_menu {
+
 namespace {
 
 const QString usersPath = "/api/organizations/org-1/users";
@@ -183,4 +185,7 @@ private slots:
 };
 
 QUARNET_TEST(TestAdministrationFromMenu)
+
+} // namespace tst_administration_from_menu
+
 #include "tst_administration_from_menu.moc"

@@ -17,7 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
+namespace tst_invite_user_screen {
 
 namespace {
 
@@ -194,4 +194,7 @@ private slots:
 };
 
 QUARNET_TEST(TestInviteUserScreen)
+
+} // namespace tst_invite_user_screen
+
 #include "tst_invite_user_screen.moc"

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace tst_staff_dialogs {
+
 namespace {
 
 AppUser awa()
@@ -202,4 +204,7 @@ private slots:
 };
 
 QUARNET_TEST(TestStaffDialogs)
+
+} // namespace tst_staff_dialogs
+
 #include "tst_staff_dialogs.moc"

@@ -20,7 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
-Q_DECLARE_METATYPE(FakeResponse)
+namespace tst_user_management_screen {
 
 namespace {
 
@@ -415,4 +415,7 @@ private slots:
 };
 
 QUARNET_TEST(TestUserManagementScreen)
+
+} // namespace tst_user_management_screen
+
 #include "tst_user_management_screen.moc"

@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_advice_repository {
+
 using namespace conseils;
 
 namespace {
@@ -109,4 +111,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestAdviceRepository)
+
+} // namespace tst_advice_repository
+
 #include "tst_advice_repository.moc"

@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_advice_screen {
+
 namespace {
 
 const QString advicePath = QStringLiteral("/api/shops/shop-1/advice");
@@ -179,4 +181,7 @@ private slots:
 };
 
 QUARNET_TEST(TestAdviceScreen)
+
+} // namespace tst_advice_screen
+
 #include "tst_advice_screen.moc"

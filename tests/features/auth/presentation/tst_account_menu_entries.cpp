@@ -17,7 +17,7 @@
 #include <QJsonArray>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
+namespace tst_account_menu_entries {
 
 namespace {
 
@@ -126,4 +126,7 @@ private slots:
 };
 
 QUARNET_TEST(TestAccountMenuEntries)
+
+} // namespace tst_account_menu_entries
+
 #include "tst_account_menu_entries.moc"

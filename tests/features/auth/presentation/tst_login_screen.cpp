@@ -5,6 +5,8 @@
 
 #include <QPushButton>
 
+namespace tst_login_screen {
+
 namespace {
 
 struct Fixture : AuthScreens
@@ -164,4 +166,7 @@ private slots:
 };
 
 QUARNET_TEST(TestLoginScreen)
+
+} // namespace tst_login_screen
+
 #include "tst_login_screen.moc"

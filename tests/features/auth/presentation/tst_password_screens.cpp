@@ -7,6 +7,8 @@
 #include "shared/widgets/form_action_bar.h"
 #include "test_registry.h"
 
+namespace tst_password_screens {
+
 namespace {
 
 struct Fixture : AuthScreens
@@ -249,4 +251,7 @@ private slots:
 };
 
 QUARNET_TEST(TestPasswordScreens)
+
+} // namespace tst_password_screens
+
 #include "tst_password_screens.moc"

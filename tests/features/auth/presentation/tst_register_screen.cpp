@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace tst_register_screen {
+
 namespace {
 
 const QString sectorsPath = "/api/organizations/business-sectors";
@@ -292,4 +294,7 @@ private slots:
 };
 
 QUARNET_TEST(TestRegisterScreen)
+
+} // namespace tst_register_screen
+
 #include "tst_register_screen.moc"

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QtMath>
 
+namespace tst_welcome_screen {
+
 class TestWelcomeScreen : public QObject
 {
     Q_OBJECT
@@ -91,4 +93,7 @@ private slots:
 };
 
 QUARNET_TEST(TestWelcomeScreen)
+
+} // namespace tst_welcome_screen
+
 #include "tst_welcome_screen.moc"

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <functional>
 
+namespace tst_catalog_changes {
+
 namespace {
 
 const QString products = QStringLiteral("/api/shops/s1/products");
@@ -89,7 +91,9 @@ using Action = std::function<std::exception_ptr(CatalogRepository&)>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Action)
+} // namespace tst_catalog_changes
+Q_DECLARE_METATYPE(tst_catalog_changes::Action)
+namespace tst_catalog_changes {
 
 class TestCatalogChanges : public QObject
 {
@@ -389,4 +393,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCatalogChanges)
+
+} // namespace tst_catalog_changes
+
 #include "tst_catalog_changes.moc"

@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace tst_catalog_creations {
+
 namespace {
 
 QString products(const QString& shop = QStringLiteral("s1"))
@@ -624,4 +626,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCatalogCreations)
+
+} // namespace tst_catalog_creations
+
 #include "tst_catalog_creations.moc"

@@ -16,6 +16,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace tst_catalog_repository {
+
 namespace {
 
 const QString productsPath = QStringLiteral("/api/shops/s1/products");
@@ -497,4 +499,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCatalogRepository)
+
+} // namespace tst_catalog_repository
+
 #include "tst_catalog_repository.moc"

@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_custom_unit_repository {
+
 namespace {
 
 const QString unitsPath = QStringLiteral("/api/organizations/org-1/custom-units");
@@ -111,4 +113,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCustomUnitRepository)
+
+} // namespace tst_custom_unit_repository
+
 #include "tst_custom_unit_repository.moc"

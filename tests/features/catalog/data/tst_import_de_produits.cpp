@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_import_de_produits {
+
 namespace {
 
 const QString kProducts = QStringLiteral("/api/shops/s1/products");
@@ -198,4 +200,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestImportDeProduits)
+
+} // namespace tst_import_de_produits
+
 #include "tst_import_de_produits.moc"

@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_weight_pricing_repository {
+
 namespace {
 
 const QString base = QStringLiteral("/api/shops/s1/weight-pricing");
@@ -180,4 +182,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestWeightPricingRepository)
+
+} // namespace tst_weight_pricing_repository
+
 #include "tst_weight_pricing_repository.moc"

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+namespace tst_etiquettes_panneaux {
+
 namespace {
 
 EtiquetteAImprimer article(const QString& code, int copies, std::optional<QString> detail = std::nullopt)
@@ -172,4 +174,7 @@ private slots:
 };
 
 QUARNET_TEST(TestEtiquettesPanneaux)
+
+} // namespace tst_etiquettes_panneaux
+
 #include "tst_etiquettes_panneaux.moc"

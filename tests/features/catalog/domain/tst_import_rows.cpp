@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_import_rows {
+
 namespace {
 
 const QDate kToday(2027, 6, 15);
@@ -130,4 +132,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestImportRows)
+
+} // namespace tst_import_rows
+
 #include "tst_import_rows.moc"

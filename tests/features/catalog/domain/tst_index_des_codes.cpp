@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_index_des_codes {
+
 namespace {
 
 Product produit(const QString& id, const QString& nom, std::optional<QString> code)
@@ -145,4 +147,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestIndexDesCodes)
+
+} // namespace tst_index_des_codes
+
 #include "tst_index_des_codes.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_packaging_rules {
+
 class TestPackagingRules : public QObject
 {
     Q_OBJECT
@@ -115,4 +117,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestPackagingRules)
+
+} // namespace tst_packaging_rules
+
 #include "tst_packaging_rules.moc"

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace tst_pending_stock {
+
 namespace {
 
 PendingOperation operation(const QString& type, const QByteArray& payload)
@@ -214,4 +216,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestPendingStock)
+
+} // namespace tst_pending_stock
+
 #include "tst_pending_stock.moc"

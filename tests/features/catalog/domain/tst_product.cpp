@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tst_product {
+
 namespace {
 
 QJsonObject json(const char* texte)
@@ -368,4 +370,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestProduct)
+
+} // namespace tst_product
+
 #include "tst_product.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_product_import {
+
 namespace {
 
 const QString M = QString(numericCellMarker);
@@ -223,4 +225,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestProductImport)
+
+} // namespace tst_product_import
+
 #include "tst_product_import.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_rayons {
+
 namespace {
 
 Product produit(const QString& name, std::optional<QString> category = std::nullopt, bool active = true,
@@ -173,4 +175,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestRayons)
+
+} // namespace tst_rayons
+
 #include "tst_rayons.moc"

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <limits>
 
+namespace tst_units_of_measure {
+
 class TestUnitsOfMeasure : public QObject
 {
     Q_OBJECT
@@ -151,4 +153,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestUnitsOfMeasure)
+
+} // namespace tst_units_of_measure
+
 #include "tst_units_of_measure.moc"

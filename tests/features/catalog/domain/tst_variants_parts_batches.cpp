@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <ctime>
 
+namespace tst_variants_parts_batches {
+
 namespace {
 
 QJsonObject json(const char* texte)
@@ -205,4 +207,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestVariantsPartsBatches)
+
+} // namespace tst_variants_parts_batches
+
 #include "tst_variants_parts_batches.moc"

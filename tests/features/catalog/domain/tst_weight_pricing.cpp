@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tst_weight_pricing {
+
 namespace {
 
 WeightRate rate(double perGram, MakingFeeType type, double fee, int step)
@@ -183,4 +185,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestWeightPricing)
+
+} // namespace tst_weight_pricing
+
 #include "tst_weight_pricing.moc"

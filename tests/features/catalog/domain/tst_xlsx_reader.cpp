@@ -4,11 +4,12 @@
 #include "test_registry.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QTest>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+
+namespace tst_xlsx_reader {
 
 namespace {
 
@@ -146,15 +147,12 @@ private slots:
 
     void inflationIsBounded()
     {
-        // A few hundred kilobytes that inflate past the bound: refused, and quickly.
+        // A few hundred kilobytes that inflate past the bound: refused (how fast is measured in bench/).
         const QByteArray bomb
             = zip({ { u"xl/worksheets/sheet1.xml"_qs, QByteArray(maxInflatedWorkbookBytes + 1024, ' ') } });
         QVERIFY(bomb.size() < 1'000'000);
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(refus(bomb),
             u"Ce classeur est trop volumineux une fois décompressé. Enregistrez-le en CSV, puis choisissez ce fichier."_qs);
-        QVERIFY(timer.elapsed() < 1000);
 
         // A grid past two million cells, each row reaching column XFD.
         QByteArray rows;
@@ -181,4 +179,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestXlsxReader)
+
+} // namespace tst_xlsx_reader
+
 #include "tst_xlsx_reader.moc"

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_catalog_screens {
+
 namespace {
 
 const QString products = QStringLiteral("/api/shops/shop-1/products");
@@ -292,4 +294,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCatalogScreens)
+
+} // namespace tst_catalog_screens
+
 #include "tst_catalog_screens.moc"

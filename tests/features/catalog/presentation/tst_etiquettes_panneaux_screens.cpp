@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_etiquettes_panneaux_screens {
+
 namespace {
 
 Shop boutique()
@@ -150,4 +152,7 @@ private slots:
 };
 
 QUARNET_TEST(TestEtiquettesPanneauxScreens)
+
+} // namespace tst_etiquettes_panneaux_screens
+
 #include "tst_etiquettes_panneaux_screens.moc"

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace tst_nouveau_produit_rapide_sheet {
+
 namespace {
 
 using Reponse = std::optional<std::optional<NouveauProduitRapide>>;
@@ -123,4 +125,7 @@ private slots:
 };
 
 QUARNET_TEST(TestNouveauProduitRapideSheet)
+
+} // namespace tst_nouveau_produit_rapide_sheet
+
 #include "tst_nouveau_produit_rapide_sheet.moc"

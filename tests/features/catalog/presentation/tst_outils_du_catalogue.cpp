@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_outils_du_catalogue {
+
 namespace {
 
 Shop boutique()
@@ -190,4 +192,7 @@ private slots:
 };
 
 QUARNET_TEST(TestOutilsDuCatalogue)
+
+} // namespace tst_outils_du_catalogue
+
 #include "tst_outils_du_catalogue.moc"

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_price_tools {
+
 namespace {
 
 Shop boutiqueOutils()
@@ -401,4 +403,7 @@ private slots:
 
 QUARNET_TEST(TestProductCreationForm)
 QUARNET_TEST(TestWeightAndPriceTools)
+
+} // namespace tst_price_tools
+
 #include "tst_price_tools.moc"

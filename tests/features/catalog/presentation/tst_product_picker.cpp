@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tst_product_picker {
+
 namespace {
 
 Product article(const QString& id, const QString& name, const QString& barcode = {})
@@ -133,4 +135,7 @@ private slots:
 };
 
 QUARNET_TEST(TestProductPicker)
+
+} // namespace tst_product_picker
+
 #include "tst_product_picker.moc"

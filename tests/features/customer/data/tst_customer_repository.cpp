@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_customer_repository {
+
 namespace {
 
 const QString shop = QStringLiteral("shop-1");
@@ -528,4 +530,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCustomerRepository)
+
+} // namespace tst_customer_repository
+
 #include "tst_customer_repository.moc"

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_customer_records {
+
 namespace {
 
 QJsonObject customerJson()
@@ -174,4 +176,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCustomerRecords)
+
+} // namespace tst_customer_records
+
 #include "tst_customer_records.moc"

@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_customer_detail_screen {
+
 namespace {
 
 const QString base = QStringLiteral("/api/shops/shop-1/customers");
@@ -350,4 +352,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCustomerDetailScreen)
+
+} // namespace tst_customer_detail_screen
+
 #include "tst_customer_detail_screen.moc"

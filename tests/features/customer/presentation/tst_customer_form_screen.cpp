@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_customer_form_screen {
+
 namespace {
 
 Shop boutique()
@@ -159,4 +161,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCustomerFormScreen)
+
+} // namespace tst_customer_form_screen
+
 #include "tst_customer_form_screen.moc"

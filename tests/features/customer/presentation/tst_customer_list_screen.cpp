@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_customer_list_screen {
+
 namespace {
 
 const QString base = QStringLiteral("/api/shops/shop-1/customers");
@@ -219,4 +221,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCustomerListScreen)
+
+} // namespace tst_customer_list_screen
+
 #include "tst_customer_list_screen.moc"

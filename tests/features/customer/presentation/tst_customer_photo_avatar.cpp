@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_customer_photo_avatar {
+
 namespace {
 
 Customer client(bool hasPhoto)
@@ -87,4 +89,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCustomerPhotoAvatar)
+
+} // namespace tst_customer_photo_avatar
+
 #include "tst_customer_photo_avatar.moc"

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_due_reminders_screen {
+
 namespace {
 
 const QString path = QStringLiteral("/api/shops/shop-1/customers/due-reminders");
@@ -162,4 +164,7 @@ private slots:
 };
 
 QUARNET_TEST(TestDueRemindersScreen)
+
+} // namespace tst_due_reminders_screen
+
 #include "tst_due_reminders_screen.moc"

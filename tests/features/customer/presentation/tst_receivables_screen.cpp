@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_receivables_screen {
+
 namespace {
 
 const QString path = QStringLiteral("/api/shops/shop-1/customers/receivables");
@@ -186,4 +188,7 @@ private slots:
 };
 
 QUARNET_TEST(TestReceivablesScreen)
+
+} // namespace tst_receivables_screen
+
 #include "tst_receivables_screen.moc"

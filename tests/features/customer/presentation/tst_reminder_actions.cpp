@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+namespace tst_reminder_actions {
+
 namespace {
 
 const QString message = QStringLiteral("Bonjour Rose, un rappel amical : 100 % & +");
@@ -188,4 +190,7 @@ private slots:
 };
 
 QUARNET_TEST(TestReminderActions)
+
+} // namespace tst_reminder_actions
+
 #include "tst_reminder_actions.moc"

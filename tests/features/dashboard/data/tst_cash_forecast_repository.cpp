@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_cash_forecast_repository {
+
 namespace {
 
 const QString shop = QStringLiteral("shop-1");
@@ -57,8 +59,6 @@ struct Fixture
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(FakeResponse)
 
 class TestCashForecastRepository : public QObject
 {
@@ -169,4 +169,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCashForecastRepository)
+
+} // namespace tst_cash_forecast_repository
+
 #include "tst_cash_forecast_repository.moc"

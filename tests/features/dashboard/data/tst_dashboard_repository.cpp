@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_dashboard_repository {
+
 namespace {
 
 const QString shop = QStringLiteral("shop-1");
@@ -63,8 +65,6 @@ struct Fixture
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(FakeResponse)
 
 class TestDashboardRepository : public QObject
 {
@@ -197,4 +197,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestDashboardRepository)
+
+} // namespace tst_dashboard_repository
+
 #include "tst_dashboard_repository.moc"

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_evening_summary_repository {
+
 namespace {
 
 QJsonObject summary(const QString& date)
@@ -90,4 +92,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestEveningSummaryRepository)
+
+} // namespace tst_evening_summary_repository
+
 #include "tst_evening_summary_repository.moc"

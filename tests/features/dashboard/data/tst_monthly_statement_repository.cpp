@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_monthly_statement_repository {
+
 namespace {
 
 const QString shop = QStringLiteral("s1");
@@ -228,4 +230,7 @@ private slots:
 };
 
 QUARNET_TEST(TestMonthlyStatementRepository)
+
+} // namespace tst_monthly_statement_repository
+
 #include "tst_monthly_statement_repository.moc"

@@ -6,6 +6,12 @@
 #include <QJsonDocument>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ForecastToCollect)
+
+Q_DECLARE_METATYPE(ForecastObligation)
+
+namespace tst_cash_forecast_reading {
+
 namespace {
 
 // The device's clock in every case: 2 March 2026, 09:00 local time.
@@ -82,11 +88,15 @@ QJsonObject answer()
 
 } // namespace
 
-Q_DECLARE_METATYPE(Nets)
-Q_DECLARE_METATYPE(ForecastToCollect)
-Q_DECLARE_METATYPE(ForecastObligation)
-Q_DECLARE_METATYPE(Balance)
-Q_DECLARE_METATYPE(When)
+} // namespace tst_cash_forecast_reading
+Q_DECLARE_METATYPE(tst_cash_forecast_reading::Nets)
+namespace tst_cash_forecast_reading {
+} // namespace tst_cash_forecast_reading
+Q_DECLARE_METATYPE(tst_cash_forecast_reading::Balance)
+namespace tst_cash_forecast_reading {
+} // namespace tst_cash_forecast_reading
+Q_DECLARE_METATYPE(tst_cash_forecast_reading::When)
+namespace tst_cash_forecast_reading {
 
 class TestCashForecastReading : public QObject
 {
@@ -330,4 +340,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestCashForecastReading)
+
+} // namespace tst_cash_forecast_reading
+
 #include "tst_cash_forecast_reading.moc"

@@ -9,6 +9,10 @@
 #include <QJsonArray>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ShopHealthScore)
+
+namespace tst_home_rules {
+
 namespace {
 
 ShopHealthScore scores(double stock, double dettes, double ventes, double ruptures, double depenses, double inventaire)
@@ -35,7 +39,6 @@ QStringList ids(const QList<LigneSante>& lignes)
 
 } // namespace
 
-Q_DECLARE_METATYPE(ShopHealthScore)
 
 class TestHomeRules : public QObject
 {
@@ -221,4 +224,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestHomeRules)
+
+} // namespace tst_home_rules
+
 #include "tst_home_rules.moc"

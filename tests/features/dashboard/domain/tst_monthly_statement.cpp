@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace tst_monthly_statement {
+
 namespace {
 
 QJsonObject minimal()
@@ -259,4 +261,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestMonthlyStatement)
+
+} // namespace tst_monthly_statement
+
 #include "tst_monthly_statement.moc"

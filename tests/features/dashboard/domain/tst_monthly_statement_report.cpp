@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_monthly_statement_report {
+
 namespace {
 
 MonthlyStatement nu()
@@ -269,4 +271,7 @@ private slots:
 };
 
 QUARNET_TEST(TestMonthlyStatementReport)
+
+} // namespace tst_monthly_statement_report
+
 #include "tst_monthly_statement_report.moc"

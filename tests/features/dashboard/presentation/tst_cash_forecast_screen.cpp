@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tst_cash_forecast_screen {
+
 namespace {
 
 const QString path = "/api/shops/shop-1/cash-forecast";
@@ -395,4 +397,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCashForecastScreen)
+
+} // namespace tst_cash_forecast_screen
+
 #include "tst_cash_forecast_screen.moc"

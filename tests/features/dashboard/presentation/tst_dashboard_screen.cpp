@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_dashboard_screen {
+
 namespace {
 
 const QString path = QStringLiteral("/api/shops/shop-1/dashboard");
@@ -332,4 +334,7 @@ private slots:
 };
 
 QUARNET_TEST(TestDashboardScreen)
+
+} // namespace tst_dashboard_screen
+
 #include "tst_dashboard_screen.moc"

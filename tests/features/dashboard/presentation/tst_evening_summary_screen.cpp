@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_evening_summary_screen {
+
 namespace {
 
 Shop boutique(const QString& id, const QString& name, bool closed = false)
@@ -172,4 +174,7 @@ private slots:
 };
 
 QUARNET_TEST(TestEveningSummaryScreen)
+
+} // namespace tst_evening_summary_screen
+
 #include "tst_evening_summary_screen.moc"

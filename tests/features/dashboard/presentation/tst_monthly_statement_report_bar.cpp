@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace tst_monthly_statement_report_bar {
+
 namespace {
 
 struct Impression
@@ -187,4 +189,7 @@ private slots:
 };
 
 QUARNET_TEST(TestMonthlyStatementReportBar)
+
+} // namespace tst_monthly_statement_report_bar
+
 #include "tst_monthly_statement_report_bar.moc"

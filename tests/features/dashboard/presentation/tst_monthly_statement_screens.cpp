@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_monthly_statement_screens {
+
 namespace {
 
 const QString listPath = QStringLiteral("/api/shops/shop-demo-1/monthly-statements");
@@ -454,4 +456,7 @@ private slots:
 };
 
 QUARNET_TEST(TestMonthlyStatementScreens)
+
+} // namespace tst_monthly_statement_screens
+
 #include "tst_monthly_statement_screens.moc"

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QTest>
 
+namespace tst_sales_trend_section {
+
 using namespace tendance;
 
 namespace {
@@ -166,4 +168,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSalesTrendSection)
+
+} // namespace tst_sales_trend_section
+
 #include "tst_sales_trend_section.moc"

@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_attendance_screen {
+
 namespace {
 
 QString utc(const QDateTime& local)
@@ -293,4 +295,7 @@ private slots:
 };
 
 QUARNET_TEST(TestAttendanceScreen)
+
+} // namespace tst_attendance_screen
+
 #include "tst_attendance_screen.moc"

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_commissions_leaves_screens {
+
 namespace {
 
 Shop boutique()
@@ -187,4 +189,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCommissionsLeavesScreens)
+
+} // namespace tst_commissions_leaves_screens
+
 #include "tst_commissions_leaves_screens.moc"

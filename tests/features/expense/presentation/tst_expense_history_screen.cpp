@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_expense_history_screen {
+
 namespace {
 
 QJsonObject line(const QString& id, const QJsonObject& fields)
@@ -150,4 +152,7 @@ private slots:
 };
 
 QUARNET_TEST(TestExpenseHistoryScreen)
+
+} // namespace tst_expense_history_screen
+
 #include "tst_expense_history_screen.moc"

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_payroll_screens {
+
 namespace {
 
 Shop boutique()
@@ -221,4 +223,7 @@ private slots:
 };
 
 QUARNET_TEST(TestPayrollScreens)
+
+} // namespace tst_payroll_screens
+
 #include "tst_payroll_screens.moc"

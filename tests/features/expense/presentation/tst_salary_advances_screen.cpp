@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_salary_advances_screen {
+
 namespace {
 
 Shop boutique()
@@ -232,4 +234,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSalaryAdvancesScreen)
+
+} // namespace tst_salary_advances_screen
+
 #include "tst_salary_advances_screen.moc"

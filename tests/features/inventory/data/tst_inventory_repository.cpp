@@ -15,6 +15,8 @@
 #include <QTest>
 #include <functional>
 
+namespace tst_inventory_repository {
+
 namespace {
 
 const QString shop = QStringLiteral("shop-1");
@@ -74,7 +76,9 @@ QJsonObject unit(const QString& id, const QString& serial, const QString& status
 
 } // namespace
 
-Q_DECLARE_METATYPE(Record)
+} // namespace tst_inventory_repository
+Q_DECLARE_METATYPE(tst_inventory_repository::Record)
+namespace tst_inventory_repository {
 
 class TestInventoryRepository : public QObject
 {
@@ -410,4 +414,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestInventoryRepository)
+
+} // namespace tst_inventory_repository
+
 #include "tst_inventory_repository.moc"

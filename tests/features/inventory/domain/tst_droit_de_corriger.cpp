@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+namespace tst_droit_de_corriger {
+
 namespace {
 
 // What "/api/me" answers about the right.
@@ -70,7 +72,9 @@ struct Fixture
 
 } // namespace
 
-Q_DECLARE_METATYPE(Me)
+} // namespace tst_droit_de_corriger
+Q_DECLARE_METATYPE(tst_droit_de_corriger::Me)
+namespace tst_droit_de_corriger {
 
 class TestDroitDeCorriger : public QObject
 {
@@ -148,4 +152,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestDroitDeCorriger)
+
+} // namespace tst_droit_de_corriger
+
 #include "tst_droit_de_corriger.moc"

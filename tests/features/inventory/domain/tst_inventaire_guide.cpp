@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_inventaire_guide {
+
 namespace {
 
 Product produit(const QString& id, const QString& rayon, double stock, const QString& barcode = {})
@@ -190,4 +192,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestInventaireGuide)
+
+} // namespace tst_inventaire_guide
+
 #include "tst_inventaire_guide.moc"

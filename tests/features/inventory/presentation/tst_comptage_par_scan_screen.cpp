@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_comptage_par_scan_screen {
+
 namespace {
 
 using stock_screens::boutique;
@@ -204,4 +206,7 @@ private slots:
 };
 
 QUARNET_TEST(TestComptageParScanScreen)
+
+} // namespace tst_comptage_par_scan_screen
+
 #include "tst_comptage_par_scan_screen.moc"

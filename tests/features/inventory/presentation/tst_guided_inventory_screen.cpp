@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_guided_inventory_screen {
+
 namespace {
 
 using stock_screens::boutique;
@@ -375,4 +377,7 @@ private slots:
 };
 
 QUARNET_TEST(TestGuidedInventoryScreen)
+
+} // namespace tst_guided_inventory_screen
+
 #include "tst_guided_inventory_screen.moc"

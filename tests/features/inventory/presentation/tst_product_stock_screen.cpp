@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_product_stock_screen {
+
 namespace {
 
 using stock_screens::boutique;
@@ -224,4 +226,7 @@ private slots:
 };
 
 QUARNET_TEST(TestProductStockScreen)
+
+} // namespace tst_product_stock_screen
+
 #include "tst_product_stock_screen.moc"

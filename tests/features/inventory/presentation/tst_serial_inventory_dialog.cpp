@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_serial_inventory_dialog {
+
 namespace {
 
 Product telephone(double stock)
@@ -160,4 +162,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSerialInventoryDialog)
+
+} // namespace tst_serial_inventory_dialog
+
 #include "tst_serial_inventory_dialog.moc"

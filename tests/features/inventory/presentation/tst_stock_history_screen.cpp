@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_stock_history_screen {
+
 namespace {
 
 using stock_screens::boutique;
@@ -124,4 +126,7 @@ private slots:
 };
 
 QUARNET_TEST(TestStockHistoryScreen)
+
+} // namespace tst_stock_history_screen
+
 #include "tst_stock_history_screen.moc"

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_stock_overview_screen {
+
 namespace {
 
 using stock_screens::boutique;
@@ -178,4 +180,7 @@ private slots:
 };
 
 QUARNET_TEST(TestStockOverviewScreen)
+
+} // namespace tst_stock_overview_screen
+
 #include "tst_stock_overview_screen.moc"

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_stock_transfer_screen {
+
 namespace {
 
 QJsonObject boutiqueJson(const QString& id, const QString& name)
@@ -175,4 +177,7 @@ private slots:
 };
 
 QUARNET_TEST(TestStockTransferScreen)
+
+} // namespace tst_stock_transfer_screen
+
 #include "tst_stock_transfer_screen.moc"

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+namespace tst_verifier_le_droit_de_corriger {
+
 class TestVerifierLeDroitDeCorriger : public QObject
 {
     Q_OBJECT
@@ -50,4 +52,7 @@ private slots:
 };
 
 QUARNET_TEST(TestVerifierLeDroitDeCorriger)
+
+} // namespace tst_verifier_le_droit_de_corriger
+
 #include "tst_verifier_le_droit_de_corriger.moc"

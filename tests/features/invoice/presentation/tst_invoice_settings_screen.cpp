@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+namespace tst_invoice_settings_screen {
+
 namespace {
 
 const QString reglagesPath = QStringLiteral("/api/shops/shop-1/invoice-settings");
@@ -322,4 +324,7 @@ private slots:
 };
 
 QUARNET_TEST(TestInvoiceSettingsScreen)
+
+} // namespace tst_invoice_settings_screen
+
 #include "tst_invoice_settings_screen.moc"

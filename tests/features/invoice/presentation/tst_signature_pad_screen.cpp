@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_signature_pad_screen {
+
 namespace {
 
 // Drags the mouse through `points` (in units of the frame) with `bouton` held.
@@ -251,4 +253,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSignaturePadScreen)
+
+} // namespace tst_signature_pad_screen
+
 #include "tst_signature_pad_screen.moc"

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTest>
 
+namespace tst_mobile_payment_account_form_screen {
+
 namespace {
 
 const QString comptes = QStringLiteral("/api/shops/s1/mobile-payment-accounts");
@@ -115,4 +117,7 @@ private slots:
 };
 
 QUARNET_TEST(TestMobilePaymentAccountFormScreen)
+
+} // namespace tst_mobile_payment_account_form_screen
+
 #include "tst_mobile_payment_account_form_screen.moc"

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_mobile_payment_settings_screen {
+
 namespace {
 
 const QString comptes = QStringLiteral("/api/shops/s1/mobile-payment-accounts");
@@ -65,4 +67,7 @@ private slots:
 };
 
 QUARNET_TEST(TestMobilePaymentSettingsScreen)
+
+} // namespace tst_mobile_payment_settings_screen
+
 #include "tst_mobile_payment_settings_screen.moc"

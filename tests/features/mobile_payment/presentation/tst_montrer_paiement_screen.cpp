@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_montrer_paiement_screen {
+
 namespace {
 
 const QString comptes = QStringLiteral("/api/shops/s1/mobile-payment-accounts");
@@ -95,4 +97,7 @@ private slots:
 };
 
 QUARNET_TEST(TestMontrerPaiementScreen)
+
+} // namespace tst_montrer_paiement_screen
+
 #include "tst_montrer_paiement_screen.moc"

@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_printer_settings_screen {
+
 namespace {
 
 struct Fixture
@@ -124,4 +126,7 @@ private slots:
 };
 
 QUARNET_TEST(TestPrinterSettingsScreen)
+
+} // namespace tst_printer_settings_screen
+
 #include "tst_printer_settings_screen.moc"

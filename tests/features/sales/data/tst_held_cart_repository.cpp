@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+namespace tst_held_cart_repository {
+
 namespace {
 
 CartLine ligne(const QString& productId, double quantity)
@@ -62,4 +64,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestHeldCartRepository)
+
+} // namespace tst_held_cart_repository
+
 #include "tst_held_cart_repository.moc"

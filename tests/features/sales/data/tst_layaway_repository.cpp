@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_layaway_repository {
+
 namespace {
 
 const QString shop = QStringLiteral("shop-1");
@@ -218,4 +220,7 @@ private slots:
 };
 
 QUARNET_TEST(TestLayawayRepository)
+
+} // namespace tst_layaway_repository
+
 #include "tst_layaway_repository.moc"

@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_sales_repository {
+
 namespace {
 
 const QString salesPath = "/api/shops/shop-1/sales";
@@ -310,4 +312,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSalesRepository)
+
+} // namespace tst_sales_repository
+
 #include "tst_sales_repository.moc"

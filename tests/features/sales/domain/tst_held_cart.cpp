@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_held_cart {
+
 namespace {
 
 CartLine ligne(const QString& productId, double quantity, double price = 1000)
@@ -142,4 +144,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestHeldCart)
+
+} // namespace tst_held_cart
+
 #include "tst_held_cart.moc"

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_layaway_records {
+
 namespace {
 
 QJsonObject paymentJson(const QString& id, double amount, const QString& at)
@@ -92,4 +94,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestLayawayRecords)
+
+} // namespace tst_layaway_records
+
 #include "tst_layaway_records.moc"

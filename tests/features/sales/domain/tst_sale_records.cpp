@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace tst_sale_records {
+
 namespace {
 
 CartLine article(double price, double quantity, std::optional<double> wholesale = std::nullopt,
@@ -244,4 +246,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSaleRecords)
+
+} // namespace tst_sale_records
+
 #include "tst_sale_records.moc"

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_cash_session_history_screen {
+
 namespace {
 
 const QString base = "/api/shops/shop-1/cash-sessions";
@@ -106,4 +108,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCashSessionHistoryScreen)
+
+} // namespace tst_cash_session_history_screen
+
 #include "tst_cash_session_history_screen.moc"

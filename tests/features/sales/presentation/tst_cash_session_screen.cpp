@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_cash_session_screen {
+
 namespace {
 
 const QString base = "/api/shops/shop-1/cash-sessions";
@@ -207,4 +209,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCashSessionScreen)
+
+} // namespace tst_cash_session_screen
+
 #include "tst_cash_session_screen.moc"

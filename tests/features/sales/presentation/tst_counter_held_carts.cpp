@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_counter_held_carts {
+
 namespace {
 
 const QString productsPath = QStringLiteral("/api/shops/shop-1/products");
@@ -191,4 +193,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCounterHeldCarts)
+
+} // namespace tst_counter_held_carts
+
 #include "tst_counter_held_carts.moc"

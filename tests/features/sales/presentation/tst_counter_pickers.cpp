@@ -1,11 +1,13 @@
+#include "features/catalog/presentation/product_picker.h"
 #include "features/sales/presentation/counter_pickers.h"
 #include "features/sales/presentation/new_sale_screen.h"
-#include "features/catalog/presentation/product_picker.h"
 #include "test_registry.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+namespace tst_counter_pickers {
 
 namespace {
 
@@ -160,4 +162,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCounterPickers)
+
+} // namespace tst_counter_pickers
+
 #include "tst_counter_pickers.moc"

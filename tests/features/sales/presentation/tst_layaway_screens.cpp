@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_layaway_screens {
+
 namespace {
 
 const QString listPath = "/api/shops/shop-1/layaways";
@@ -235,4 +237,7 @@ private slots:
 };
 
 QUARNET_TEST(TestLayawayScreens)
+
+} // namespace tst_layaway_screens
+
 #include "tst_layaway_screens.moc"

@@ -27,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_new_sale_screen {
+
 namespace {
 
 const QString productsPath = QStringLiteral("/api/shops/shop-1/products");
@@ -718,4 +720,7 @@ private slots:
 };
 
 QUARNET_TEST(TestNewSaleScreen)
+
+} // namespace tst_new_sale_screen
+
 #include "tst_new_sale_screen.moc"

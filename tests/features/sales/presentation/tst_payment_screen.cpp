@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_payment_screen {
+
 namespace {
 
 Shop boutique()
@@ -282,4 +284,7 @@ private slots:
 };
 
 QUARNET_TEST(TestPaymentScreen)
+
+} // namespace tst_payment_screen
+
 #include "tst_payment_screen.moc"

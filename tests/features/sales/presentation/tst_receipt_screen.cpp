@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_receipt_screen {
+
 namespace {
 
 Shop boutique()
@@ -203,4 +205,7 @@ private slots:
 };
 
 QUARNET_TEST(TestReceiptScreen)
+
+} // namespace tst_receipt_screen
+
 #include "tst_receipt_screen.moc"

@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_record_return_screen {
+
 namespace {
 
 Shop boutique()
@@ -182,4 +184,7 @@ private slots:
 };
 
 QUARNET_TEST(TestRecordReturnScreen)
+
+} // namespace tst_record_return_screen
+
 #include "tst_record_return_screen.moc"

@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_sale_detail_screen {
+
 namespace {
 
 Shop boutique()
@@ -141,4 +143,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSaleDetailScreen)
+
+} // namespace tst_sale_detail_screen
+
 #include "tst_sale_detail_screen.moc"

@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_sales_history_screen {
+
 namespace {
 
 const QString salesPath = QStringLiteral("/api/shops/shop-1/sales");
@@ -200,4 +202,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSalesHistoryScreen)
+
+} // namespace tst_sales_history_screen
+
 #include "tst_sales_history_screen.moc"

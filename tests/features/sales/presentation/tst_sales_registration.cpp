@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_sales_registration {
+
 namespace {
 
 Shop boutique()
@@ -74,4 +76,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSalesRegistration)
+
+} // namespace tst_sales_registration
+
 #include "tst_sales_registration.moc"

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QTest>
 
+namespace tst_unsent_sales_banner {
+
 class TestUnsentSalesBanner : public QObject
 {
     Q_OBJECT
@@ -59,4 +61,7 @@ private slots:
 };
 
 QUARNET_TEST(TestUnsentSalesBanner)
+
+} // namespace tst_unsent_sales_banner
+
 #include "tst_unsent_sales_banner.moc"

@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_epargne_repository {
+
 namespace {
 
 const QString shop = QStringLiteral("shop-1");
@@ -236,4 +238,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestEpargneRepository)
+
+} // namespace tst_epargne_repository
+
 #include "tst_epargne_repository.moc"

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_vue_epargne {
+
 namespace {
 
 MouvementEpargne enFile(const QString& id, SensEpargne sens, const QString& institution, double amount,
@@ -201,4 +203,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestVueEpargne)
+
+} // namespace tst_vue_epargne
+
 #include "tst_vue_epargne.moc"

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tst_enregistrer_epargne_screen {
+
 namespace {
 
 VueEpargne uneInstitution()
@@ -99,4 +101,7 @@ private slots:
 };
 
 QUARNET_TEST(TestEnregistrerEpargneScreen)
+
+} // namespace tst_enregistrer_epargne_screen
+
 #include "tst_enregistrer_epargne_screen.moc"

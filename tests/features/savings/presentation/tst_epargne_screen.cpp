@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_epargne_screen {
+
 namespace {
 
 const QString path = "/api/shops/shop-1/savings";
@@ -190,4 +192,7 @@ private slots:
 };
 
 QUARNET_TEST(TestEpargneScreen)
+
+} // namespace tst_epargne_screen
+
 #include "tst_epargne_screen.moc"

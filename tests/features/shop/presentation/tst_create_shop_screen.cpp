@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_create_shop_screen {
+
 namespace {
 
 const QString generic = "Impossible de créer cette boutique. Vérifiez votre connexion et réessayez.";
@@ -63,8 +65,6 @@ struct Fixture
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(FakeResponse)
 
 class TestCreateShopScreen : public QObject
 {
@@ -192,4 +192,7 @@ private slots:
 };
 
 QUARNET_TEST(TestCreateShopScreen)
+
+} // namespace tst_create_shop_screen
+
 #include "tst_create_shop_screen.moc"

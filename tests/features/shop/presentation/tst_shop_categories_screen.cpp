@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_shop_categories_screen {
+
 namespace {
 
 const QString path = "/api/shops/shop-1/categories";
@@ -88,8 +90,6 @@ struct Fixture
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(FakeResponse)
 
 class TestShopCategoriesScreen : public QObject
 {
@@ -276,4 +276,7 @@ private slots:
 };
 
 QUARNET_TEST(TestShopCategoriesScreen)
+
+} // namespace tst_shop_categories_screen
+
 #include "tst_shop_categories_screen.moc"

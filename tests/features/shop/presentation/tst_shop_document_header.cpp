@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_shop_document_header {
+
 namespace {
 
 Shop shop(bool hasLogo = false)
@@ -134,4 +136,7 @@ private slots:
 };
 
 QUARNET_TEST(TestShopDocumentHeader)
+
+} // namespace tst_shop_document_header
+
 #include "tst_shop_document_header.moc"

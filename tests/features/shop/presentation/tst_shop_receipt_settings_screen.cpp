@@ -8,6 +8,8 @@
 
 #include <QLineEdit>
 
+namespace tst_shop_receipt_settings_screen {
+
 namespace {
 
 const QString generic = "Impossible d'enregistrer. Vérifiez votre connexion et réessayez.";
@@ -26,8 +28,6 @@ TextFormField* field(const Fixture& f, const QString& name)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(FakeResponse)
 
 class TestShopReceiptSettingsScreen : public QObject
 {
@@ -139,4 +139,7 @@ private slots:
 };
 
 QUARNET_TEST(TestShopReceiptSettingsScreen)
+
+} // namespace tst_shop_receipt_settings_screen
+
 #include "tst_shop_receipt_settings_screen.moc"

@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 
+namespace tst_shop_sale_windows_screen {
+
 namespace {
 
 const QString generic = "Impossible d'enregistrer. Vérifiez votre connexion et réessayez.";
@@ -40,8 +42,6 @@ void choose(const Fixture& f, const QString& name, const QString& label)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(FakeResponse)
 
 class TestShopSaleWindowsScreen : public QObject
 {
@@ -129,4 +129,7 @@ private slots:
 };
 
 QUARNET_TEST(TestShopSaleWindowsScreen)
+
+} // namespace tst_shop_sale_windows_screen
+
 #include "tst_shop_sale_windows_screen.moc"

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <memory>
 
+namespace tst_shop_switcher_screen {
+
 namespace {
 
 const QString shopsPath = "/api/organizations/org-1/shops";
@@ -520,4 +522,7 @@ private slots:
 };
 
 QUARNET_TEST(TestShopSwitcherScreen)
+
+} // namespace tst_shop_switcher_screen
+
 #include "tst_shop_switcher_screen.moc"

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+namespace tst_demo_suppliers {
+
 class TestDemoSuppliers : public QObject
 {
     Q_OBJECT
@@ -67,4 +69,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestDemoSuppliers)
+
+} // namespace tst_demo_suppliers
+
 #include "tst_demo_suppliers.moc"

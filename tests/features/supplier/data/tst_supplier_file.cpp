@@ -2,6 +2,8 @@
 #include "supplier_fixture.h"
 #include "test_registry.h"
 
+namespace tst_supplier_file {
+
 using namespace supplier_fixture;
 
 namespace {
@@ -223,4 +225,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSupplierFile)
+
+} // namespace tst_supplier_file
+
 #include "tst_supplier_file.moc"

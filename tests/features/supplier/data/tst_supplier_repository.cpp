@@ -4,6 +4,8 @@
 #include "supplier_fixture.h"
 #include "test_registry.h"
 
+namespace tst_supplier_repository {
+
 using namespace supplier_fixture;
 
 namespace {
@@ -312,4 +314,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSupplierRepository)
+
+} // namespace tst_supplier_repository
+
 #include "tst_supplier_repository.moc"

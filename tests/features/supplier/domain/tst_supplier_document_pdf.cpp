@@ -7,6 +7,8 @@
 #include <QTest>
 #include <algorithm>
 
+namespace tst_supplier_document_pdf {
+
 namespace {
 
 QString compact(QString text)
@@ -286,4 +288,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSupplierDocumentPdf)
+
+} // namespace tst_supplier_document_pdf
+
 #include "tst_supplier_document_pdf.moc"

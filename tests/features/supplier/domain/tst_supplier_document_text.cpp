@@ -7,6 +7,9 @@
 
 Q_DECLARE_METATYPE(PaperSize)
 
+namespace tst_supplier_document_text {
+
+
 namespace {
 
 using namespace document_fixture;
@@ -199,4 +202,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSupplierDocumentText)
+
+} // namespace tst_supplier_document_text
+
 #include "tst_supplier_document_text.moc"

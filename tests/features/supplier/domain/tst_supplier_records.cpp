@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_supplier_records {
+
 namespace {
 
 QJsonObject orderJson()
@@ -179,4 +181,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSupplierRecords)
+
+} // namespace tst_supplier_records
+
 #include "tst_supplier_records.moc"

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace tst_supplier_detail_screen {
+
 using namespace supplier_fixture;
 
 namespace {
@@ -192,4 +194,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSupplierDetailScreen)
+
+} // namespace tst_supplier_detail_screen
+
 #include "tst_supplier_detail_screen.moc"

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+namespace tst_supplier_document_buttons {
+
 using namespace supplier_fixture;
 
 namespace {
@@ -177,4 +179,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSupplierDocumentButtons)
+
+} // namespace tst_supplier_document_buttons
+
 #include "tst_supplier_document_buttons.moc"

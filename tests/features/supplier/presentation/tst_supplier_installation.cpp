@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+namespace tst_supplier_installation {
+
 class TestSupplierInstallation : public QObject
 {
     Q_OBJECT
@@ -43,4 +45,7 @@ private slots:
 };
 
 QUARNET_GUILESS_TEST(TestSupplierInstallation)
+
+} // namespace tst_supplier_installation
+
 #include "tst_supplier_installation.moc"

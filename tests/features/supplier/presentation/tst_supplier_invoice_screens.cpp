@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+namespace tst_supplier_invoice_screens {
+
 using namespace supplier_fixture;
 
 namespace {
@@ -168,4 +170,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSupplierInvoiceScreens)
+
+} // namespace tst_supplier_invoice_screens
+
 #include "tst_supplier_invoice_screens.moc"

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tst_supplier_list_screen {
+
 using namespace supplier_fixture;
 
 namespace {
@@ -144,4 +146,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSupplierListScreen)
+
+} // namespace tst_supplier_list_screen
+
 #include "tst_supplier_list_screen.moc"

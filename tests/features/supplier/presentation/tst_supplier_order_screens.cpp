@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace tst_supplier_order_screens {
+
 using namespace supplier_fixture;
 
 namespace {
@@ -340,4 +342,7 @@ private slots:
 };
 
 QUARNET_TEST(TestSupplierOrderScreens)
+
+} // namespace tst_supplier_order_screens
+
 #include "tst_supplier_order_screens.moc"
