@@ -2,10 +2,10 @@
 
 #include "core/errors/app_errors.h"
 
-#include <QCborValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
+#include <QVariant>
 #include <cmath>
 
 namespace {
@@ -15,12 +15,16 @@ void ecrireTexteJson(const QString& texte, QString& sortie)
     static const QString echappes = QStringLiteral("\"\\\b\f\n\r\t");
     static const char lettres[] = "\"\\bfnrt";
     sortie += QLatin1Char('"');
-    for (const QChar c : texte) {
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const QChar c = texte.at(i);
         const qsizetype k = echappes.indexOf(c);
+        // A lone half of a surrogate pair has no UTF-8 form: escaped, so that it reads back the same.
+        const bool seul = (c.isHighSurrogate() && !(i + 1 < texte.size() && texte.at(i + 1).isLowSurrogate()))
+            || (c.isLowSurrogate() && !(i > 0 && texte.at(i - 1).isHighSurrogate()));
         if (k >= 0) {
             sortie += QLatin1Char('\\');
             sortie += QLatin1Char(lettres[k]);
-        } else if (c.unicode() < 0x20) {
+        } else if (c.unicode() < 0x20 || seul) {
             sortie += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         } else {
             sortie += c;
@@ -37,8 +41,9 @@ void ecrireValeurJson(const QJsonValue& valeur, QString& sortie)
         break;
     case QJsonValue::Double: {
         // Qt keeps apart a number read or given as an integer and one given as a real.
-        const QCborValue nombre = QCborValue::fromJsonValue(valeur);
-        sortie += nombre.isInteger() ? QString::number(nombre.toInteger()) : texteDecimal(valeur.toDouble());
+        const QVariant nombre = valeur.toVariant();
+        sortie += nombre.typeId() == QMetaType::LongLong ? QString::number(nombre.toLongLong())
+                                                         : texteDecimal(valeur.toDouble());
         break;
     }
     case QJsonValue::String:

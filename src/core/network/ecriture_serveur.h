@@ -11,6 +11,7 @@
 // gives "100000.0", 0.1 gives "0.1"). A number that is not finite throws an ArgumentError.
 QString texteDecimal(double valeur);
 
-// Compact JSON, keys in Qt's order. Whole numbers held as integers are written as digits, every other
-// number by texteDecimal, so that no body and no queued payload ever carries an exponent.
+// Compact JSON, keys in Qt's order. Numbers Qt holds as integers (inside an object or an array, every
+// whole number) are written as digits, every other by texteDecimal: no body and no queued payload ever
+// carries an exponent.
 QByteArray jsonCompact(const QJsonValue& valeur);

@@ -55,17 +55,19 @@ private slots:
     void amountsTravelAsPlainDecimals_data()
     {
         QTest::addColumn<double>("amount");
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("cent mille") << 100000.0 << QByteArray("100000.0");
-        QTest::newRow("un million") << 1000000.0 << QByteArray("1000000.0");
-        QTest::newRow("un dixième") << 0.1 << QByteArray("0.1");
-        QTest::newRow("avec décimale") << 1500.5 << QByteArray("1500.5");
-        QTest::newRow("grand avec décimale") << 12345678.9 << QByteArray("12345678.9");
+        QTest::addColumn<QByteArray>("text"); // in the expense form
+        QTest::addColumn<QByteArray>("json"); // a whole number in a JSON object is an integer to Qt
+        QTest::newRow("cent mille") << 100000.0 << QByteArray("100000.0") << QByteArray("100000");
+        QTest::newRow("un million") << 1000000.0 << QByteArray("1000000.0") << QByteArray("1000000");
+        QTest::newRow("un dixième") << 0.1 << QByteArray("0.1") << QByteArray("0.1");
+        QTest::newRow("avec décimale") << 1500.5 << QByteArray("1500.5") << QByteArray("1500.5");
+        QTest::newRow("grand avec décimale") << 12345678.9 << QByteArray("12345678.9") << QByteArray("12345678.9");
     }
     void amountsTravelAsPlainDecimals()
     {
         QFETCH(double, amount);
         QFETCH(QByteArray, text);
+        QFETCH(QByteArray, json);
         TemporaryDatabase db;
         LocalDatabase& local = db.open();
         TestContainer t;
@@ -99,25 +101,26 @@ private slots:
         QCOMPARE(t.server.count("POST", base + "/expenses"), 1);
         QCOMPARE(formField(t.server.requestsTo("POST", base + "/expenses").first(), "amount"), text);
         QCOMPARE(t.server.count("POST", base + "/salary-advances"), 1);
-        QCOMPARE(jsonNumber(t.server.requestsTo("POST", base + "/salary-advances").first().body, "amount"), text);
+        QCOMPARE(jsonNumber(t.server.requestsTo("POST", base + "/salary-advances").first().body, "amount"), json);
         QCOMPARE(t.server.count("POST", base + "/supplier-invoices/inv-1/payments"), 1);
         QCOMPARE(
             jsonNumber(t.server.requestsTo("POST", base + "/supplier-invoices/inv-1/payments").first().body, "amount"),
-            text);
+            json);
     }
 
-    // What Qt keeps as an integer stays digits; a real is a decimal; texts read back identical.
-    void jsonKeepsIntegersTextsAndStructure()
+    // Whole numbers stay digits, reals are plain decimals however large or small, texts read back identical.
+    void jsonWritesNoExponentAndKeepsTexts()
     {
-        const QString tricky = QStringLiteral("« guillemets \" \\ »\n\t\x01 é");
-        const QJsonObject body { { "count", 3 }, { "amount", 3.0 }, { "big", 1e21 }, { "small", 1e-7 },
+        const QString tricky = QStringLiteral("« guillemets \" \\ »\n\t\x01 é 😀") + QChar(0xD800);
+        const QJsonObject body { { "count", 3 }, { "whole", 100000.0 }, { "big", 1e21 }, { "small", 1e-7 },
             { "none", QJsonValue::Null }, { "flags", QJsonArray { true, false } }, { "text", tricky },
             { "nested", QJsonObject { { "rate", 0.5 } } } };
         const QByteArray written = jsonCompact(body);
         QCOMPARE(written,
-            QByteArray("{\"amount\":3.0,\"big\":1000000000000000000000.0,\"count\":3,\"flags\":[true,false],"
-                       "\"nested\":{\"rate\":0.5},\"none\":null,\"small\":0.0000001,\"text\":")
-                + QJsonDocument(QJsonArray { tricky }).toJson(QJsonDocument::Compact).mid(1).chopped(1) + "}");
+            QByteArray("{\"big\":1000000000000000000000.0,\"count\":3,\"flags\":[true,false],\"nested\":{\"rate\":0.5},"
+                       "\"none\":null,\"small\":0.0000001,\"text\":")
+                + QJsonDocument(QJsonArray { tricky }).toJson(QJsonDocument::Compact).mid(1).chopped(1)
+                + ",\"whole\":100000}");
         QCOMPARE(QJsonDocument::fromJson(written).object(), body);
     }
 

@@ -163,7 +163,7 @@ private slots:
         f.harness.settle();
         QSignalSpy failed(f.screen, &ComptageParScanScreen::applicationEchouee);
         f.appliquer();
-        QVERIFY(failed.wait(5000));
+        QTRY_VERIFY(!failed.isEmpty());
         QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
             QString("Vous n'êtes pas autorisé à corriger le stock. Demandez au propriétaire de vous y autoriser."));
         QVERIFY(!f.closed);
@@ -183,7 +183,7 @@ private slots:
                              "WHEN instr(NEW.payload_json, '\"b2\"') > 0 BEGIN SELECT RAISE(ABORT, 'plein'); END"));
         QSignalSpy failed(f.screen, &ComptageParScanScreen::applicationEchouee);
         f.appliquer();
-        QVERIFY(failed.wait(5000));
+        QTRY_VERIFY(!failed.isEmpty());
         QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
             QString("1 produit(s) corrigé(s), les autres n’ont pas pu être enregistrés sur ce téléphone. Réessayez : "
                     "les premiers ne seront pas comptés deux fois."));
