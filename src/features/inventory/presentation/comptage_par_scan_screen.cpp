@@ -496,6 +496,9 @@ QCoro::Task<> ComptageParScanScreen::appliquer()
     QPointer<ComptageParScanScreen> self(this);
     m_applying = true;
     render();
+    // What a previous attempt said no longer holds.
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->hideCurrentSnackBar();
     InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
     const QString shopId = m_shop.id;
     const QStringList scannes = m_comptage.scannes();

@@ -178,9 +178,10 @@ private slots:
         f.screen->lireCode(code(2));
         f.harness.settle();
         LocalDatabase* local = await(f.database.helper().database());
-        // The device cannot write the second count.
+        // The device cannot write a second count.
         await(local->execute("CREATE TRIGGER plein BEFORE INSERT ON pending_operations "
-                             "WHEN instr(NEW.payload_json, '\"b2\"') > 0 BEGIN SELECT RAISE(ABORT, 'plein'); END"));
+                             "WHEN (SELECT COUNT(*) FROM pending_operations) > 0 BEGIN SELECT RAISE(ABORT, 'plein'); "
+                             "END"));
         QSignalSpy failed(f.screen, &ComptageParScanScreen::applicationEchouee);
         f.appliquer();
         QTRY_VERIFY(!failed.isEmpty());
@@ -198,6 +199,7 @@ private slots:
         QStringList products;
         for (const QJsonObject& p : queued(f.t))
             products << p.value("productId").toString();
+        products.sort();
         QCOMPARE(products, (QStringList { "b1", "b2" }));
         QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
             QString("Stock corrigé. Seule la progression de l’inventaire guidé n’a pas pu être gardée sur ce "
