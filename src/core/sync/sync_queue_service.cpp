@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 // Arguments of awaited calls are named locals: GCC 12 destroys the temporaries of a co_await expression
 // twice when the awaited task throws.
@@ -219,6 +220,12 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
         } catch (...) {
             failure = std::current_exception();
         }
+        // A 2xx accepted the operation, whatever became of its answer: sending it again would do it twice.
+        if (failure && accepteeParLeServeur(failure)) {
+            qDebug().noquote() << QStringLiteral("File d'envoi : opération acceptée, réponse non lue (")
+                    + describeSyncFailure(failure) + QLatin1Char(')');
+            failure = nullptr;
+        }
         const QDateTime now = m_clock->now();
         if (!failure) {
             g_dernierEnvoiReussi = now;
@@ -229,6 +236,8 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
             const SortDeLOperation sorte = classerLEchec(failure);
             if (sorte != SortDeLOperation::transitoire)
                 ++operation.attemptCount;
+            if (refusDefinitif(failure))
+                operation.attemptCount = std::max(operation.attemptCount, invalidPayloadAttempts);
             operation.lastError = describeSyncFailure(failure);
             operation.lastAttemptAt = now;
             operation.failureClass = sorte;

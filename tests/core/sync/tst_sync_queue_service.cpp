@@ -449,6 +449,46 @@ private slots:
         QCOMPARE(elsewhere.requestCount(), 0);
     }
 
+    // A 2xx accepts the operation whatever its body; a 413 refuses it for good.
+    void theStatusDecidesWhateverTheBody_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("sent");
+        FakeResponse unreadable = FakeResponse::bytes("\x1b\x2c", "application/json", 201);
+        unreadable.headers.append({ "Content-Encoding", QByteArray("br") });
+        QTest::newRow("201 {}") << FakeResponse::json(QJsonObject {}, 201) << true;
+        QTest::newRow("200 empty") << FakeResponse::bytes({}, "application/json", 200) << true;
+        QTest::newRow("204") << FakeResponse::empty(204) << true;
+        QTest::newRow("201 beyond the bound")
+            << FakeResponse::json(QJsonObject { { "note", QString(5000, 'x') } }, 201) << true;
+        QTest::newRow("201 in an unknown compression") << unreadable << true;
+        QTest::newRow("413") << FakeResponse::bytes("<html>Request Entity Too Large</html>", "text/html", 413) << false;
+    }
+    void theStatusDecidesWhateverTheBody()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, sent);
+        QueueRig rig;
+        rig.api.setAnswerBounds({ .jsonBytes = 2000 });
+        rig.server.on("POST", "/api/shops/s1/sales", answer);
+        const PendingOperation operation = rig.enqueue();
+        for (int round = 0; round < 4; ++round) {
+            rig.flush();
+            rig.clock.advance(2 * 3600'000);
+        }
+        QCOMPARE(rig.server.count("POST", "/api/shops/s1/sales"), 1);
+        const PendingOperation row = rig.stored(operation.id);
+        QCOMPARE(row.syncedAt.has_value(), sent);
+        if (sent) {
+            QVERIFY(!row.lastError && !row.failureClass);
+            return;
+        }
+        QCOMPARE(row.failureClass, SortDeLOperation::chargeUtileInvalide);
+        QCOMPARE(row.lastError, QString("Envoi trop volumineux : le serveur a refusé de le recevoir."));
+        QVERIFY(rig.dueIds().isEmpty());
+        QVERIFY(await(rig.queue.activePendingOperations("s1")).isEmpty());
+    }
+
     void anotherOrganisationsOperationsWaitForItsSignIn()
     {
         QueueRig rig;

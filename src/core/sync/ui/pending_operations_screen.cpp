@@ -307,3 +307,5 @@ QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operat
     carte->body()->addLayout(actions);
     return carte;
 }
+
+#include "moc_pending_operations_screen.cpp"

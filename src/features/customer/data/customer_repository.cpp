@@ -8,6 +8,7 @@
 #include "core/network/reponse_serveur.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/reponse_acceptee.h"
 #include "features/customer/domain/pending_repayments.h"
 
 #include <QCoroFuture>
@@ -284,18 +285,30 @@ QCoro::Task<> CustomerRepository::sendCreationToBackend(PendingOperation operati
 {
     auto posting = m_api.post(customersPath(operation.shopId), QJsonValue(operation.payload));
     const ApiResponse response = co_await std::move(posting);
-    const Customer created = Customer::fromJson(objetDe(response.data));
     const QString deviceId = operation.payload.value(QStringLiteral("id")).toString();
-    const QVariantMap row = serverRow(created);
-    auto opening = db();
-    LocalDatabase* database = co_await std::move(opening);
-    // A server that gave its own id: what was queued or kept for the device's id follows the customer.
-    auto writing
-        = database->transaction([row, deviceId, createdId = created.id, operationId = operation.id](SqlExecutor& sql) {
-              remplacerLIdentifiant(sql, SorteDEnregistrement::client, deviceId, createdId, operationId);
-              sql.insert(customersTable, row, ConflictRule::Replace);
-          });
-    co_await std::move(writing);
+    std::function<QCoro::Task<>()> garder
+        = [this, deviceId, operationId = operation.id, data = response.data]() -> QCoro::Task<> {
+        const Customer created = Customer::fromJson(objetDe(data));
+        const QVariantMap row = serverRow(created);
+        auto opening = db();
+        LocalDatabase* database = co_await std::move(opening);
+        // A server that gave its own id: what was queued or kept for the device's id follows the customer.
+        auto writing = database->transaction([row, deviceId, createdId = created.id, operationId](SqlExecutor& sql) {
+            remplacerLIdentifiant(sql, SorteDEnregistrement::client, deviceId, createdId, operationId);
+            sql.insert(customersTable, row, ConflictRule::Replace);
+        });
+        co_await std::move(writing);
+    };
+    // Without the server's customer, the device's one is the one the server accepted.
+    std::function<QCoro::Task<>()> repli = [this, deviceId]() -> QCoro::Task<> {
+        auto opening = db();
+        LocalDatabase* database = co_await std::move(opening);
+        auto marking = database->update(
+            customersTable, { { QStringLiteral("pending_sync"), 0 } }, QStringLiteral("id = ?"), { deviceId });
+        co_await std::move(marking);
+    };
+    auto keeping = garderLaReponse(QStringLiteral("Nouveau client"), std::move(garder), std::move(repli));
+    co_await std::move(keeping);
 }
 
 QCoro::Task<Customer> CustomerRepository::writeServerCustomer(QJsonValue answer)

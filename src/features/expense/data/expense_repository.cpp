@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/network/ecriture_serveur.h"
 #include "core/network/reponse_serveur.h"
+#include "core/sharing/picked_image.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/expense/domain/attendance.h"
 
@@ -73,6 +74,9 @@ QCoro::Task<PendingOperation> ExpenseRepository::recordExpense(QString shopId, Q
     QString paymentMethod, std::optional<QString> note, std::optional<QByteArray> photo,
     std::optional<QString> photoContentType)
 {
+    if (photo && !estUneImageReduite(*photo, largeurDuRecu))
+        throw StateError(QStringLiteral("La photo du reçu n'est pas une image lisible : choisissez une photo JPEG, "
+                                        "PNG ou WEBP."));
     QJsonObject payload {
         { QStringLiteral("clientExpenseId"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
         { QStringLiteral("category"), category },

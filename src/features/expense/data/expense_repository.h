@@ -24,11 +24,14 @@ class ExpenseRepository
 {
 public:
     static inline const QString operationType = QStringLiteral("EXPENSE_RECORDED");
+    // A receipt photo is reduced to this width before it is recorded.
+    static constexpr int largeurDuRecu = 1600;
 
     // Without a queue, one of its own over the shared database.
     ExpenseRepository(ApiClient& api, SyncQueueService* queue, Clock& clock);
     ~ExpenseRepository();
 
+    // A photo that is not a reduced picture is refused with a StateError before anything is stored.
     QCoro::Task<PendingOperation> recordExpense(QString shopId, QString category, double amount, QString paymentMethod,
         std::optional<QString> note = std::nullopt, std::optional<QByteArray> photo = std::nullopt,
         std::optional<QString> photoContentType = std::nullopt);

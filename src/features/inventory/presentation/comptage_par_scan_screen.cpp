@@ -576,3 +576,5 @@ QCoro::Task<> ComptageParScanScreen::quitter()
     if (Navigator* n = Navigator::of(this))
         n->close(this);
 }
+
+#include "moc_comptage_par_scan_screen.cpp"

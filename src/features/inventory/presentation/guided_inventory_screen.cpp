@@ -1273,3 +1273,5 @@ QWidget* GuidedInventoryScreen::ligneDeProduit(const Product& p)
     row->body()->addLayout(layout);
     return row;
 }
+
+#include "moc_guided_inventory_screen.cpp"

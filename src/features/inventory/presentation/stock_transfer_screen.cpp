@@ -393,3 +393,5 @@ void StockTransferScreen::render()
     m_body = scroll;
     m_bodyLayout->addWidget(m_body);
 }
+
+#include "moc_stock_transfer_screen.cpp"

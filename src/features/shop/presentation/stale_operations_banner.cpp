@@ -112,3 +112,5 @@ void StaleOperationsBanner::paintEvent(QPaintEvent*)
     QPainter painter(this);
     remplirArrondi(painter, rect(), 14, AppColors::errorContainer);
 }
+
+#include "moc_stale_operations_banner.cpp"

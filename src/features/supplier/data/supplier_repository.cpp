@@ -7,6 +7,7 @@
 #include "core/network/connectivity_service.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/reponse_acceptee.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -468,30 +469,35 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
 
     auto sending = m_api.send(request);
     const ApiResponse response = co_await std::move(sending);
-    const QJsonObject answer = objetDe(response.data);
-    ReponseAStocker stored;
-    switch (sorte) {
-    case Sorte::fournisseur: {
-        const Supplier supplier = Supplier::fromJson(answer);
-        stored = { suppliersTable, supplier.toRow(), SorteDEnregistrement::fournisseur, supplier.clientSupplierId,
-            supplier.id.value_or(QString()) };
-        break;
-    }
-    case Sorte::commande: {
-        const SupplierOrder order = SupplierOrder::fromJson(answer);
-        stored = { ordersTable, order.toRow(), SorteDEnregistrement::commandeFournisseur, order.clientOrderId,
-            order.id.value_or(QString()) };
-        break;
-    }
-    case Sorte::facture: {
-        const SupplierInvoice invoice = SupplierInvoice::fromJson(answer);
-        stored = { invoicesTable, invoice.toRow(), SorteDEnregistrement::factureFournisseur, invoice.clientInvoiceId,
-            invoice.id.value_or(QString()) };
-        break;
-    }
-    }
-    auto storing = stocker(std::move(stored), operation.id);
-    co_await std::move(storing);
+    std::function<QCoro::Task<>()> garder
+        = [this, sorte, operationId = operation.id, data = response.data]() -> QCoro::Task<> {
+        const QJsonObject answer = objetDe(data);
+        ReponseAStocker stored;
+        switch (sorte) {
+        case Sorte::fournisseur: {
+            const Supplier supplier = Supplier::fromJson(answer);
+            stored = { suppliersTable, supplier.toRow(), SorteDEnregistrement::fournisseur, supplier.clientSupplierId,
+                supplier.id.value_or(QString()) };
+            break;
+        }
+        case Sorte::commande: {
+            const SupplierOrder order = SupplierOrder::fromJson(answer);
+            stored = { ordersTable, order.toRow(), SorteDEnregistrement::commandeFournisseur, order.clientOrderId,
+                order.id.value_or(QString()) };
+            break;
+        }
+        case Sorte::facture: {
+            const SupplierInvoice invoice = SupplierInvoice::fromJson(answer);
+            stored = { invoicesTable, invoice.toRow(), SorteDEnregistrement::factureFournisseur,
+                invoice.clientInvoiceId, invoice.id.value_or(QString()) };
+            break;
+        }
+        }
+        auto storing = stocker(std::move(stored), operationId);
+        co_await std::move(storing);
+    };
+    auto keeping = garderLaReponse(QStringLiteral("Fournisseurs (") + type + QLatin1Char(')'), garder);
+    co_await std::move(keeping);
 }
 
 // ----- Unsent summaries and retries

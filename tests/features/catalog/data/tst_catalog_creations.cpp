@@ -293,14 +293,36 @@ private slots:
         QCOMPARE(alone.first().json().toObject().value("id").toString(), missing);
         QCOMPARE(f.pendingFlag(ok), 0);
         QCOMPARE(f.pendingFlag(missing), 0);
-        QHash<QString, PendingOperation> left;
-        for (const PendingOperation& op : f.pending())
-            left.insert(op.payload.value("id").toString(), op);
-        QCOMPARE(left.size(), 2);
-        QCOMPARE(left.value(noProduct).failureClass, SortDeLOperation::conflitDEtat);
-        QVERIFY(left.value(noProduct).lastError.value_or(QString()).contains("Pas de fiche"));
-        QCOMPARE(left.value(oddStatus).failureClass, SortDeLOperation::transitoire);
-        QCOMPARE(f.pendingFlag(noProduct), 1);
+        // A 201 without its product still accepted the creation: the device's product is the server's.
+        QCOMPARE(f.pendingFlag(noProduct), 0);
+        const QList<PendingOperation> left = f.pending();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().payload.value("id").toString(), oddStatus);
+        QCOMPARE(left.first().failureClass, SortDeLOperation::transitoire);
+    }
+
+    void aCreationAcceptedWithAnUnreadableAnswerIsSentOnce_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("201 {}") << FakeResponse::json(QJsonObject {}, 201);
+        QTest::newRow("200 empty") << FakeResponse::bytes({}, "application/json", 200);
+        QTest::newRow("204") << FakeResponse::empty(204);
+    }
+    void aCreationAcceptedWithAnUnreadableAnswerIsSentOnce()
+    {
+        QFETCH(FakeResponse, answer);
+        Fixture f(false);
+        const Product p = f.add("Riz");
+        f.t.server.on("POST", products(), answer);
+        f.t.connectivity.setOnline(true);
+        for (int round = 0; round < 4; ++round) {
+            await(f.repo->flushCreations());
+            f.t.clock.advance(2 * 3600'000);
+        }
+        QCOMPARE(f.t.server.count("POST", products()), 1);
+        QVERIFY(f.pending().isEmpty());
+        QCOMPARE(f.pendingFlag(p.id), 0);
+        QCOMPARE(f.rows("SELECT name FROM products WHERE id = ?", { p.id }).first().value("name").toString(), "Riz");
     }
 
     void oneDueCreationIsSentAlone()

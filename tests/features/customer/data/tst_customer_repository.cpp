@@ -189,6 +189,24 @@ private slots:
         QCOMPARE(rows.first().value("pending_sync").toInt(), 0);
     }
 
+    void creationAcceptedWithAnUnreadableAnswerIsSentOnce()
+    {
+        Fixture f(false);
+        const Customer created = await(f.repo().createCustomer(shop, fiche("Cliente du matin")));
+        f.t.connectivity.setOnline(true);
+        f.t.server.on("POST", base, FakeResponse::empty(204));
+        for (int round = 0; round < 3; ++round) {
+            await(f.repo().flushCreations());
+            f.t.clock.advance(2 * 3600'000);
+        }
+        QCOMPARE(f.t.server.count("POST", base), 1);
+        QVERIFY(f.queued("CUSTOMER_CREATED").isEmpty());
+        const auto rows = await(f.db->rawQuery("SELECT id, pending_sync FROM customers"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("id").toString(), created.id);
+        QCOMPARE(rows.first().value("pending_sync").toInt(), 0);
+    }
+
     // Sent before the credit sale that names it; the server's id then replaces the device's everywhere.
     void customerCreatedOfflineIsSentFirstAndItsQueuedWorkFollowsTheServerId()
     {
