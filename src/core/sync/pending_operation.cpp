@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
+#include "core/network/ecriture_serveur.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -100,8 +101,7 @@ SqlRow PendingOperation::toRow() const
     row.insert(QStringLiteral("id"), id);
     row.insert(QStringLiteral("shop_id"), shopId);
     row.insert(QStringLiteral("operation_type"), operationType);
-    row.insert(
-        QStringLiteral("payload_json"), QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
+    row.insert(QStringLiteral("payload_json"), QString::fromUtf8(jsonCompact(payload)));
     row.insert(QStringLiteral("created_at"), localIsoText(createdAt));
     row.insert(QStringLiteral("synced_at"), nullable(syncedAt));
     row.insert(QStringLiteral("attempt_count"), attemptCount);

@@ -66,6 +66,8 @@ private:
     // Appends the organisation's condition; false when no organisation is signed in (nothing in scope).
     QCoro::Task<bool> scope(QString* where, QVariantList* arguments);
     QCoro::Task<> store(PendingOperation operation);
+    // The operation as stored now, when it is still there and unsent.
+    QCoro::Task<std::optional<PendingOperation>> stillUnsent(QString id);
     PendingOperation newOperation(QString operationType, QJsonObject payload, QString shopId) const;
 
     DatabaseHelper* m_database;
