@@ -260,7 +260,7 @@ private slots:
         f.t.connectivity.setOnline(true);
         f.t.server.on("POST", products(), [](const RecordedRequest& r) { return acceptCreation(r).delayed(300); });
         QCoro::Task<> first = f.repo->flushCreations(); // waits on the slow server
-        QTest::qWait(50);
+        QTRY_COMPARE(f.t.server.count("POST", products()), 1);
         f.add("Sucre"); // queued after the running pass chose what to send
         await(f.repo->flushCreations());
         QCOMPARE(f.t.server.count("POST", products()), 2);

@@ -97,11 +97,11 @@ struct Inventaire
         screen = new GuidedInventoryScreen(t.container, boutique());
         QSignalSpy loaded(screen, &GuidedInventoryScreen::chargementTermine);
         harness->show(screen);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness->settle();
         QSignalSpy opened(screen, &GuidedInventoryScreen::actionTerminee);
         QVERIFY(harness->click(QStringLiteral("rayon-") + kRayon));
-        QVERIFY(!opened.isEmpty() || opened.wait(5000));
+        QVERIFY(!opened.isEmpty() || opened.wait(quarnetWaitCeilingMs));
         harness->settle();
     }
 
@@ -202,7 +202,7 @@ private slots:
             "Valeur totale des écarts (au prix d'achat) : 0 FCFA (hors 1 produit(s) sans prix d'achat renseigné)"));
         QSignalSpy finished(f.screen, &GuidedInventoryScreen::actionTerminee);
         QVERIFY(f.harness->click("terminer-ce-rayon"));
-        QVERIFY(!finished.isEmpty() || finished.wait(5000));
+        QVERIFY(!finished.isEmpty() || finished.wait(quarnetWaitCeilingMs));
         QVERIFY(progress(f.t).isEmpty());
         QCOMPARE(f.screen->comptesDuRayon(), 0);
         QCOMPARE(f.screen->texteCompte("riz"), QString("20"));
@@ -294,7 +294,7 @@ private slots:
         field->setText("4");
         QSignalSpy recorded(f.screen, &GuidedInventoryScreen::comptageEnregistre);
         QVERIFY(f.harness->click("ensembles-valider"));
-        QVERIFY(!recorded.isEmpty() || recorded.wait(5000));
+        QVERIFY(!recorded.isEmpty() || recorded.wait(quarnetWaitCeilingMs));
         const QList<QJsonObject> payloads = queued(f.t);
         QCOMPARE(payloads.size(), 1);
         QCOMPARE(payloads.first().value("kind").toString(), QString("COMPOSED_ADJUSTMENT"));
@@ -331,7 +331,7 @@ private slots:
         }
         QSignalSpy recorded(f.screen, &GuidedInventoryScreen::comptageEnregistre);
         QVERIFY(f.harness->click("serial-validate"));
-        QVERIFY(!recorded.isEmpty() || recorded.wait(5000));
+        QVERIFY(!recorded.isEmpty() || recorded.wait(quarnetWaitCeilingMs));
         const QList<QJsonObject> payloads = queued(f.t);
         QCOMPARE(payloads.size(), 1);
         QCOMPARE(payloads.first().value("kind").toString(), QString("SERIAL_INVENTORY"));

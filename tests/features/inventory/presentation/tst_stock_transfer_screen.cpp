@@ -67,7 +67,7 @@ struct Transfert
         harness->show(screen);
         // The kept copy shows first; the load ends once the shops and the catalogue are read again, and a
         // test ending before would leave that reading to run on freed repositories.
-        QVERIFY(!loaded.isEmpty() || loaded.wait(10000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         QVERIFY(!screen->isLoading());
     }
 

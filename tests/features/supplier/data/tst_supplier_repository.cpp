@@ -311,8 +311,6 @@ private slots:
         await(f.repo().createSupplier("s1", "Un", "1", std::nullopt));
         await(f.repo().createSupplier("s1", "Deux", "2", std::nullopt));
         f.settle();
-        QTest::qWait(50);
-        f.settle();
         QCOMPARE(f.t.server.count("POST", "/api/shops/s1/suppliers"), 2);
         QStringList clients;
         for (const RecordedRequest& r : f.t.server.requests())
