@@ -40,10 +40,14 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +81,7 @@ struct Journey
         app.reset();
         for (ProviderContainer* c : { &t.container, restarted.get() })
             if (c)
-                QTRY_VERIFY_WITH_TIMEOUT(!c->read(cacheWarmerProvider).occupe(), 20000);
+                QTRY_VERIFY(!c->read(cacheWarmerProvider).occupe());
     }
 
     void start(ProviderContainer& container)
@@ -122,17 +126,16 @@ struct Journey
         }
         return false;
     }
+    // Each step waits for the widget it needs: a page may still be loading, or drawn again.
     void type(const QString& field, const QString& text) const
     {
-        auto* f = qobject_cast<TextFormField*>(find(field));
-        QVERIFY2(f, qPrintable(field));
-        f->edit()->setText(text);
+        QTRY_VERIFY2(qobject_cast<TextFormField*>(find(field)), qPrintable(field));
+        qobject_cast<TextFormField*>(find(field))->edit()->setText(text);
     }
     void click(const QString& name) const
     {
-        auto* w = find(name);
-        QVERIFY2(w, qPrintable(name));
-        QTest::mouseClick(w, Qt::LeftButton);
+        QTRY_VERIFY2(find(name), qPrintable(name));
+        QTest::mouseClick(find(name), Qt::LeftButton);
     }
     void signIn()
     {
@@ -151,7 +154,6 @@ struct Journey
         search->setText(name);
         QTRY_VERIFY(find(id));
         QTest::mouseClick(find(id), Qt::LeftButton);
-        QTest::qWait(20);
         search->clear();
     }
     // Opens the shop's home from "Mes boutiques".
@@ -230,7 +232,6 @@ struct Journey
         QTest::keyClicks(qobject_cast<QLineEdit*>(find("montant-0")), "6000");
         QTest::keyClicks(qobject_cast<QLineEdit*>(find("reference-1")), "MP240312.1542.A81");
         QTest::keyClicks(qobject_cast<QLineEdit*>(find("especes-recues")), "10000");
-        QTest::qWait(50);
         if (snap)
             snapshot("paiement-mixte");
         click("paiement-confirmer");
@@ -265,7 +266,9 @@ struct Journey
             snapshot("ventes-non-envoyees");
         app->navigator()->pop();
 
-        // The coordinator's pass sends it; the shop's history then starts with it.
+        // The coordinator's pass sends it; the shop's history then starts with it. A pass asked for while another
+        // runs is dropped: the one started at sign-in or by the sale ends first.
+        QVERIFY(waitUntilQuiet());
         await(c.read(connectivitySyncCoordinatorProvider).periodicSync());
         for (const PendingOperation& left : await(c.read(syncQueueServiceProvider).pendingOperations(shopId)))
             QVERIFY(left.id != queued.id);
@@ -279,11 +282,28 @@ struct Journey
         QCOMPARE(history.first().payments.size(), 2);
         QVERIFY(!history.first().documentNumber->isEmpty());
     }
+    // Pictures the window once what the page started has ended and its animations are over.
     void snapshot(const QString& name) const
     {
         const QString folder = qEnvironmentVariable("QUARNET_SCREENSHOT_DIR");
-        QTest::qWait(150);
+        QVERIFY2(waitUntilQuiet(), qPrintable(name));
+        QTRY_VERIFY2(!animating(), qPrintable(name));
         QVERIFY(app->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    }
+    // An animation of a page (a scroll, a bar) or of a chart's items (a line drawn) is running.
+    bool animating() const
+    {
+        QList<QObject*> owners { app.get() };
+        for (const QGraphicsView* view : app->findChildren<QGraphicsView*>())
+            if (view->scene())
+                for (QGraphicsItem* item : view->scene()->items())
+                    if (QGraphicsObject* object = item->toGraphicsObject())
+                        owners.append(object);
+        for (const QObject* owner : owners)
+            for (const QAbstractAnimation* a : owner->findChildren<QAbstractAnimation*>())
+                if (a->state() == QAbstractAnimation::Running)
+                    return true;
+        return false;
     }
 };
 
@@ -352,7 +372,7 @@ private slots:
             j.openSheet();
             j.tap(entry);
             QTRY_VERIFY2(j.top()->objectName() != "accueil-boutique", qPrintable(entry));
-            QTest::qWait(100);
+            QVERIFY2(waitUntilQuiet(), qPrintable(entry)); // what the screen asked for has come
             QVERIFY2(!j.showsAFailure(), qPrintable(entry));
             if (entry == "Administration") {
                 QTRY_VERIFY(j.shows("Brice"));
@@ -482,7 +502,6 @@ private slots:
         j.openShop();
         j.snapshot("accueil-boutique");
         j.openSheet();
-        QTest::qWait(300);
         j.snapshot("menu-plus");
         j.tap("Administration");
         QTRY_VERIFY(j.shows("Brice"));
@@ -497,10 +516,7 @@ private slots:
         j.snapshot("journal-activite");
 
         // Expenses: the money-out history, a new expense and the recurring expenses.
-        for (int i = 0; i < 5 && j.top()->objectName() != "accueil-boutique"; ++i) {
-            j.app->navigator()->pop();
-            QTest::qWait(50);
-        }
+        j.app->navigator()->popUntil("accueil-boutique");
         QTRY_VERIFY(j.find("menu-plus"));
         j.openSheet();
         j.tap("Sorties d'argent");
@@ -631,7 +647,6 @@ private slots:
                       j.app->navigator()->push(registre.ecranLie(screen)(
                           j.t.container, { { "shop", QVariant::fromValue(shop) }, { "productId", productId } }));
                       QTRY_VERIFY(j.find(ready));
-                      QTest::qWait(200);
                       j.snapshot(name);
                       j.app->navigator()->pop();
                   };
@@ -656,7 +671,6 @@ private slots:
             typeIn("nomProduit", "Huile moteur 5 L");
             typeIn("prixVente", "1234");
             typeIn("prixAchat", "1000");
-            QTest::qWait(200);
             j.snapshot("ajout-produit");
             QTest::mouseClick(qobject_cast<QPushButton*>(j.find("ajouterEtUnAutre")), Qt::LeftButton);
             QTRY_VERIFY(j.shows("Terminer (1 ajouté)"));
@@ -665,6 +679,7 @@ private slots:
             j.app->navigator()->popUntil("accueil-boutique");
             j.app->navigator()->push(registre.ecranLie("tarifs-au-poids")(j.t.container, argument));
             QTRY_VERIFY(j.find("tarif-rate-or"));
+            QVERIFY(waitUntilQuiet()); // a snack bar the loading raises has come
             j.app->navigator()->hideCurrentSnackBar();
             j.snapshot("tarifs-au-poids");
             j.app->navigator()->pop();
@@ -673,7 +688,7 @@ private slots:
             typeIn("valeur-prix", "10");
             QTest::mouseClick(qobject_cast<QPushButton*>(j.find("boutonPrix")), Qt::LeftButton);
             QTRY_VERIFY(j.find("entete-apercu"));
-            QTest::qWait(200);
+            QVERIFY(waitUntilQuiet()); // a snack bar the preview raises has come
             j.app->navigator()->hideCurrentSnackBar();
             j.snapshot("apercu-nouveaux-prix");
             j.app->navigator()->popUntil("accueil-boutique");
@@ -749,7 +764,7 @@ private slots:
         {
             j.app->navigator()->popUntil("accueil-boutique");
             QTRY_VERIFY(j.find("tendance-graphique"));
-            QTest::qWait(300);
+            QVERIFY(waitUntilQuiet()); // the home is laid out whole before scrolling to the card
             QWidget* carte = j.find("tendance-ventes");
             QScrollArea* home = nullptr;
             for (QWidget* w = carte; w && !home; w = w->parentWidget())
@@ -778,10 +793,8 @@ private slots:
         QTRY_VERIFY(j.find("enTeteDuBilan"));
         j.snapshot("bilan-du-mois");
         j.click("sommaire-Le crédit client");
-        QTest::qWait(500);
         j.snapshot("bilan-du-mois-credit-et-vendeurs");
         j.click("sommaire-À surveiller");
-        QTest::qWait(500);
         j.snapshot("bilan-du-mois-a-surveiller");
         // The staff's month: attendance and salary advances of the shop, then a manager's own attendance.
         j.app->navigator()->popUntil("accueil-boutique");
@@ -1016,7 +1029,6 @@ private slots:
             QTRY_COMPARE(counter->heldCartCount(), 1);
             j.click("paniers-en-attente-bouton");
             QTRY_VERIFY(j.find("paniers-en-attente"));
-            QTest::qWait(300);
             j.snapshot("paniers-en-attente");
             j.app->navigator()->pop();
             j.app->navigator()->popUntil("accueil-boutique");
@@ -1025,12 +1037,10 @@ private slots:
             QTRY_VERIFY(qobject_cast<SalesHistoryScreen*>(j.top()));
             auto* history = qobject_cast<SalesHistoryScreen*>(j.top());
             QTRY_VERIFY(!history->isLoading() && !history->sales().isEmpty());
-            QTest::qWait(200);
             j.snapshot("historique-des-ventes");
             history->openDetail(history->sales().first());
             QTRY_VERIFY(qobject_cast<SaleDetailScreen*>(j.top()));
             QTRY_VERIFY(!qobject_cast<SaleDetailScreen*>(j.top())->isLoading());
-            QTest::qWait(200);
             j.snapshot("detail-de-vente");
         }
         // Customers and credit: "Relances", "Argent dehors" and a customer's file opened from it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/time/clock.h"
+#include "test_waits.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -40,8 +41,8 @@ public:
     bool shows(const QString& fragment) const;
     // Clicks the shown widget with this object name; false when there is none.
     bool click(const QString& objectName) const;
-    // Clicks the shown widget `objectName`, then waits up to 5 s for `signal` of `emitter` (unless it came
-    // during the click or the emitter went away); false when there was nothing to click or no signal.
+    // Clicks the shown widget `objectName`, then waits (at most `quarnetWaitCeilingMs`) for `signal` of `emitter`
+    // (unless it came during the click or the emitter went away); false when there was nothing to click or no signal.
     template <typename Object, typename Signal>
     bool clickAndWait(const QString& objectName, Object* emitter, Signal signal) const
     {
@@ -49,7 +50,7 @@ public:
         QSignalSpy ended(emitter, signal);
         if (!click(objectName))
             return false;
-        const bool came = !ended.isEmpty() || !guarded || ended.wait(5000);
+        const bool came = !ended.isEmpty() || !guarded || ended.wait(quarnetWaitCeilingMs);
         settle();
         return came;
     }

@@ -3,11 +3,8 @@
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sharing/link_launching.h"
-#include "core/sync/travail_en_cours.h"
 #include "test_tasks.h"
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include "test_waits.h"
 
 namespace {
 
@@ -49,15 +46,9 @@ void TestContainer::signIn(const QString& role)
 
 TestContainer::~TestContainer()
 {
-    // Work the test started (a background refresh, a sending pass) ends before the objects it uses go:
-    // until nothing has been in flight for a while, at most a second and a half (a request the test leaves unanswered
-    // counts too).
-    QElapsedTimer waited;
-    waited.start();
-    int quietRounds = 0;
-    while (quietRounds < 50 && waited.elapsed() < 1500) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(200);
-        quietRounds = TravailEnCours::nombre() == 0 ? quietRounds + 1 : 0;
-    }
+    // Work the test started (a background refresh, a sending pass, a request answered late) ends before the
+    // objects it uses go: a coroutine resumed after them would run on freed memory.
+    if (!waitUntilQuiet())
+        qWarning(
+            "A database job or a server request was still in flight %d s after the test.", quarnetWaitCeilingMs / 1000);
 }

@@ -24,3 +24,14 @@ inline constexpr int quarnetWaitCeilingMs = 20000;
 #define QTRY_COMPARE_GT(left, right) QTRY_COMPARE_GT_WITH_TIMEOUT(left, right, quarnetWaitCeilingMs)
 #undef QTRY_COMPARE_GE
 #define QTRY_COMPARE_GE(left, right) QTRY_COMPARE_GE_WITH_TIMEOUT(left, right, quarnetWaitCeilingMs)
+
+// Runs the event loop until `condition` holds, for at most the ceiling; returns its last value.
+template <typename Condition> bool waitFor(Condition condition)
+{
+    return QTest::qWaitFor(condition, quarnetWaitCeilingMs);
+}
+
+// Runs the event loop until no database job or server request has been in flight for a few dozen turns of
+// the loop (what a started load or sending pass needs to end, whatever the machine's speed), for at most the
+// ceiling; false when work was still in flight then.
+bool waitUntilQuiet();

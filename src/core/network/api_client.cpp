@@ -5,6 +5,7 @@
 #include "app_config.h"
 #include "core/errors/app_errors.h"
 #include "core/network/answer_body.h"
+#include "core/network/ecriture_serveur.h"
 #include "core/network/one_shot_body.h"
 
 #include <QCoroFuture>
@@ -207,16 +208,6 @@ QByteArray encodeMultipart(const MultipartForm& form, const QByteArray& boundary
     return body;
 }
 
-QByteArray encodeJson(const QJsonValue& value)
-{
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
 } // namespace
 
 ApiClient::ApiClient(QUrl baseUrl, SessionStore& session, std::function<void()> onSessionExpired, QObject* parent)
@@ -360,7 +351,7 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
         data = encodeMultipart(*request.multipart, boundary);
     } else if (request.json) {
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        data = encodeJson(*request.json);
+        data = jsonCompact(*request.json);
     }
     const bool emptyBody = data.isEmpty();
     networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, data.size());

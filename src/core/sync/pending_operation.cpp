@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
+#include "core/network/ecriture_serveur.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -132,7 +133,7 @@ SqlRow PendingOperation::toRow() const
         stored.insert(authorKey, *recordedBy);
     if (recordedByRole)
         stored.insert(authorRoleKey, *recordedByRole);
-    row.insert(QStringLiteral("payload_json"), QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+    row.insert(QStringLiteral("payload_json"), QString::fromUtf8(jsonCompact(stored)));
     row.insert(QStringLiteral("created_at"), localIsoText(createdAt));
     row.insert(QStringLiteral("synced_at"), nullable(syncedAt));
     row.insert(QStringLiteral("attempt_count"), attemptCount);

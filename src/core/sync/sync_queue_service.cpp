@@ -232,8 +232,28 @@ QCoro::Task<> SyncQueueService::store(PendingOperation operation)
 {
     LocalDatabase* db = co_await m_database->database();
     const QVariantList arguments { operation.id };
-    const SqlRow row = operation.toRow();
+    // Only the outcome: the payload may have been re-pointed to a server id while this one was sent.
+    SqlRow row = operation.toRow();
+    for (const char* unchanged : { "shop_id", "operation_type", "payload_json", "created_at" })
+        row.remove(QLatin1String(unchanged));
     co_await db->update(queueTable, row, QStringLiteral("id = ?"), arguments);
+}
+
+QCoro::Task<std::optional<PendingOperation>> SyncQueueService::stillUnsent(QString id)
+{
+    LocalDatabase* db = co_await m_database->database();
+    QueryOptions options;
+    options.where = QStringLiteral("id = ? AND synced_at IS NULL");
+    options.whereArgs = { id };
+    const SqlRows rows = co_await db->query(queueTable, options);
+    std::optional<PendingOperation> current;
+    try {
+        if (!rows.isEmpty())
+            current = PendingOperation::fromRow(rows.first());
+    } catch (const std::exception&) {
+        // Damaged since the pass read it: set aside like any unreadable row.
+    }
+    co_return current;
 }
 
 QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender sender)
@@ -255,6 +275,13 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
         // A sign-out or another sign-in during the pass: the rest waits for its own organisation and user.
         if (m_session && (m_session->cachedOrganizationId() != organizationId || signedInUser() != userId))
             co_return;
+        // As it is now: an earlier send of this pass may have re-pointed it to a server id, or it was
+        // abandoned or sent meanwhile.
+        auto rereading = stillUnsent(operation.id);
+        const std::optional<PendingOperation> current = co_await std::move(rereading);
+        if (!current)
+            continue;
+        operation = *current;
         std::exception_ptr failure;
         try {
             auto sending = sender(operation); // named: GCC 12 destroys co_await temporaries twice inside try

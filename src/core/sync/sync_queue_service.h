@@ -86,6 +86,8 @@ private:
     QCoro::Task<QStringList> inScope(QStringList ids);
     QCoro::Task<> store(PendingOperation operation);
     std::optional<QString> signedInUser() const;
+    // The operation as stored now, when it is still there and unsent.
+    QCoro::Task<std::optional<PendingOperation>> stillUnsent(QString id);
     PendingOperation newOperation(QString operationType, QJsonObject payload, QString shopId) const;
 
     DatabaseHelper* m_database;

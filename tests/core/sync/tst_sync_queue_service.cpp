@@ -1,7 +1,9 @@
 #include "core/errors/app_errors.h"
+#include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_client.h"
 #include "core/session/session_store.h"
+#include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
@@ -294,6 +296,53 @@ private slots:
         QCOMPARE(rig.stored(second.id).attemptCount, 1);
         QVERIFY(rig.stored(third.id).syncedAt);
         QVERIFY(!rig.stored(third.id).lastError);
+    }
+
+    // A creation answered under another id re-points what follows it in the same pass: the later operations
+    // go out, and stay stored, under the server's id, a refused one included.
+    void laterOperationsOfAPassGoOutUnderTheServerId()
+    {
+        QueueRig rig;
+        rig.server.on("POST", "/api/shops/s1/sales", [](const RecordedRequest& r) {
+            return r.json().toObject().value("clientSaleId") == QJsonValue("v2")
+                ? FakeResponse::json(QJsonObject { { "message", "Refusé" } }, 409)
+                : FakeResponse::json(QJsonObject {}, 201);
+        });
+        const PendingOperation creation
+            = await(rig.queue.enqueue(sale, { { "clientSaleId", "v1" }, { "customerId", "dev-1" } }, "s1"));
+        QStringList later;
+        for (const char* id : { "v2", "v3" }) {
+            rig.clock.advance(1);
+            later << await(rig.queue.enqueue(sale,
+                               { { "clientSaleId", QString::fromLatin1(id) },
+                                   { "lines", QJsonArray { QJsonObject { { "customerId", "dev-1" } } } } },
+                               "s1"))
+                         .id;
+        }
+        const SyncQueueService::Sender post = rig.sender();
+        const SyncQueueService::Sender sender = [&rig, &post, creation](PendingOperation operation) -> QCoro::Task<> {
+            auto sending = post(operation);
+            co_await std::move(sending);
+            if (operation.id != creation.id)
+                co_return;
+            LocalDatabase* local = co_await rig.db.helper().database();
+            auto repointing = local->transaction([id = creation.id](SqlExecutor& sql) {
+                remplacerLIdentifiant(sql, SorteDEnregistrement::client, "dev-1", "srv-1", id);
+            });
+            co_await std::move(repointing);
+        };
+        await(rig.queue.flushPending({ sale }, sender));
+
+        QCOMPARE(rig.server.requestCount(), 3);
+        QVERIFY(rig.server.requests().at(0).body.contains("dev-1"));
+        for (int i : { 1, 2 }) {
+            QVERIFY(rig.server.requests().at(i).body.contains("\"srv-1\""));
+            QVERIFY(!rig.server.requests().at(i).body.contains("dev-1"));
+        }
+        QCOMPARE(rig.stored(creation.id).payload.value("customerId"), QJsonValue("dev-1"));
+        const PendingOperation refused = rig.stored(later.at(0));
+        QCOMPARE(refused.attemptCount, 1);
+        QCOMPARE(refused.payload.value("lines").toArray().first().toObject().value("customerId"), QJsonValue("srv-1"));
     }
 
     void selectionsByShopTypeAndAge()

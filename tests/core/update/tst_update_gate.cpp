@@ -43,7 +43,7 @@ struct Fixture
         gate->resize(800, 600);
         gate->show();
         QSignalSpy done(gate.get(), &UpdateGate::verificationTerminee);
-        if (!done.wait(5000))
+        if (!done.wait(quarnetWaitCeilingMs))
             qWarning("the update check did not end");
         return gate;
     }

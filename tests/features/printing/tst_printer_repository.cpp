@@ -77,9 +77,8 @@ private slots:
         QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(10);
         QTRY_VERIFY(f.printer.connections() == 1);
-        QTest::qWait(300);
+        QTRY_VERIFY(ticks > 5);
         QVERIFY(!outcome->has_value());
-        QVERIFY(ticks > 5);
         f.clock.advance(PrinterRepository::printTimeoutMs);
         QTRY_VERIFY(outcome->has_value());
         QCOMPARE(**outcome, false);

@@ -18,7 +18,7 @@ SingleInstanceGuard::Outcome secondStart(const QString& folder)
 {
     QFuture<SingleInstanceGuard::Outcome> start = QtConcurrent::run([folder] {
         SingleInstanceGuard guard(folder);
-        return guard.acquire(3000);
+        return guard.acquire(quarnetWaitCeilingMs);
     });
     while (!start.isFinished())
         QTest::qWait(10);
@@ -80,16 +80,15 @@ private slots:
         holder.setProcessEnvironment(environment);
         // Any one test function: the holding happens in initTestCase.
         holder.start(QCoreApplication::applicationFilePath(), { "aStartWhileTheFirstCopyIsBusySaysItIsOpen" });
-        QVERIFY(holder.waitForStarted(5000));
+        QVERIFY(holder.waitForStarted(quarnetWaitCeilingMs));
         QByteArray output;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (output += holder.readAllStandardOutput()).contains("pret"), output.constData(), 10000);
+        QTRY_VERIFY2((output += holder.readAllStandardOutput()).contains("pret"), output.constData());
 
         SingleInstanceGuard whileItRuns(profile.path());
-        QCOMPARE(whileItRuns.acquire(3000), SingleInstanceGuard::Outcome::otherCopyActivated);
+        QCOMPARE(whileItRuns.acquire(quarnetWaitCeilingMs), SingleInstanceGuard::Outcome::otherCopyActivated);
 
         holder.kill(); // no chance to release anything
-        QVERIFY(holder.waitForFinished(5000));
+        QVERIFY(holder.waitForFinished(quarnetWaitCeilingMs));
         QVERIFY(QFile::exists(profile.filePath("zelvora.lock")));
         SingleInstanceGuard next(profile.path());
         QCOMPARE(next.acquire(), SingleInstanceGuard::Outcome::firstCopy);

@@ -5,6 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
+#include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
 #include "core/sync/reponse_acceptee.h"
 #include "core/sync/sync_queue_service.h"
@@ -325,12 +326,17 @@ QCoro::Task<> CatalogRepository::_appliquerLeResultatGroupe(PendingOperation ope
         QJsonObject { { QStringLiteral("message"), resultat.value(QStringLiteral("message")) } });
 }
 
-QCoro::Task<> CatalogRepository::ecrireLeProduitDuServeur(Product product)
+QCoro::Task<> CatalogRepository::ecrireLeProduitDuServeur(Product product, std::optional<PendingOperation> creation)
 {
     QVariantMap row = product.toRow();
     row.insert(QStringLiteral("pending_sync"), 0);
     LocalDatabase* db = co_await m_database.database();
-    auto writing = db->insert(kProducts, row, ConflictRule::Replace);
+    auto writing = db->transaction([row, creation, serverId = product.id](SqlExecutor& sql) {
+        if (creation)
+            remplacerLIdentifiant(sql, SorteDEnregistrement::produit,
+                creation->payload.value(QStringLiteral("id")).toString(), serverId, creation->id);
+        sql.insert(kProducts, row, ConflictRule::Replace);
+    });
     co_await std::move(writing);
 }
 
@@ -344,8 +350,9 @@ QCoro::Task<> CatalogRepository::sendCreationToBackend(PendingOperation operatio
 
 QCoro::Task<> CatalogRepository::garderLeProduitCree(PendingOperation operation, QJsonValue produit)
 {
-    std::function<QCoro::Task<>()> garder
-        = [this, produit] { return ecrireLeProduitDuServeur(Product::fromJson(objetDuServeur(produit))); };
+    std::function<QCoro::Task<>()> garder = [this, produit, operation] {
+        return ecrireLeProduitDuServeur(Product::fromJson(objetDuServeur(produit)), operation);
+    };
     // Without the server's product, the device's one is the one the server accepted.
     const QString id = operation.payload.value(QStringLiteral("id")).toString();
     std::function<QCoro::Task<>()> repli = [this, id]() -> QCoro::Task<> {

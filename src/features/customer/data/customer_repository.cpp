@@ -6,6 +6,7 @@
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
+#include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
 #include "core/sync/reponse_acceptee.h"
 #include "features/customer/domain/pending_repayments.h"
@@ -285,15 +286,15 @@ QCoro::Task<> CustomerRepository::sendCreationToBackend(PendingOperation operati
     auto posting = m_api.post(customersPath(operation.shopId), QJsonValue(operation.payload));
     const ApiResponse response = co_await std::move(posting);
     const QString deviceId = operation.payload.value(QStringLiteral("id")).toString();
-    std::function<QCoro::Task<>()> garder = [this, deviceId, data = response.data]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> garder
+        = [this, deviceId, operationId = operation.id, data = response.data]() -> QCoro::Task<> {
         const Customer created = Customer::fromJson(objetDe(data));
         const QVariantMap row = serverRow(created);
         auto opening = db();
         LocalDatabase* database = co_await std::move(opening);
-        // A server that gave its own id replaces the device row: the customer must not be listed twice.
-        auto writing = database->transaction([row, deviceId, createdId = created.id](SqlExecutor& sql) {
-            if (!deviceId.isEmpty() && deviceId != createdId)
-                sql.remove(customersTable, QStringLiteral("id = ? AND pending_sync = 1"), { deviceId });
+        // A server that gave its own id: what was queued or kept for the device's id follows the customer.
+        auto writing = database->transaction([row, deviceId, createdId = created.id, operationId](SqlExecutor& sql) {
+            remplacerLIdentifiant(sql, SorteDEnregistrement::client, deviceId, createdId, operationId);
             sql.insert(customersTable, row, ConflictRule::Replace);
         });
         co_await std::move(writing);

@@ -49,9 +49,6 @@ public:
         std::optional<QString> note, QString paymentMethod);
     QCoro::Task<Expense> cancelExpense(QString shopId, QString expenseId);
 
-    // "1500.0" for 1500, "1500.5" for 1500.5: a point and at least one fractional digit.
-    static QString montantEnTexte(double amount);
-
 private:
     QCoro::Task<> runPass(std::shared_ptr<std::exception_ptr> failure);
     QCoro::Task<> requireOnline(QString offlineMessage);

@@ -395,7 +395,8 @@ QCoro::Task<QSet<QString>> InventoryRepository::knownSerialNumbers(QString shopI
 }
 
 QCoro::Task<> InventoryRepository::transferStock(QString organizationId, QString originShopId, QString originProductId,
-    QString destinationShopId, QString destinationProductId, double quantity, std::optional<QString> note)
+    QString destinationShopId, QString destinationProductId, double quantity, std::optional<QString> note,
+    QString clientOperationId)
 {
     auto guarding = requireConnection(*m_connectivity, QStringLiteral("effectuer un transfert de stock"));
     co_await std::move(guarding);
@@ -405,6 +406,7 @@ QCoro::Task<> InventoryRepository::transferStock(QString organizationId, QString
         { QStringLiteral("destinationShopId"), destinationShopId },
         { QStringLiteral("destinationProductId"), destinationProductId },
         { QStringLiteral("quantity"), quantity },
+        { QStringLiteral("clientOperationId"), clientOperationId },
     };
     insererSiDonnee(body, "note", note);
     auto posting = m_api.post(

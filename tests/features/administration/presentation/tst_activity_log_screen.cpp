@@ -52,7 +52,7 @@ struct Fixture
         harness.show(screen);
         // Offline, the reading fails before any request, within the constructor.
         if (screen->isLoading() && read.isEmpty())
-            QVERIFY(read.wait(5000));
+            QVERIFY(read.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     void press(const QString& name)
@@ -61,7 +61,7 @@ struct Fixture
         QVERIFY(harness.click(name));
         // The click lets events run: the answer may already be in.
         if (read.isEmpty())
-            QVERIFY(read.wait(5000));
+            QVERIFY(read.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     int cards() const
@@ -228,7 +228,7 @@ private slots:
         QTest::mouseClick(more, Qt::LeftButton);
         f.screen->loadMore();
         if (read.isEmpty())
-            QVERIFY(read.wait(5000));
+            QVERIFY(read.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QCOMPARE(f.t.server.count("GET", path), 2);
         QCOMPARE(f.cards(), 60);

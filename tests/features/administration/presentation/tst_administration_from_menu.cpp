@@ -175,7 +175,7 @@ private slots:
         QSignalSpy read(log, &ActivityLogScreen::lectureTerminee);
         QVERIFY(f.harness.click("charger-plus"));
         if (read.isEmpty())
-            QVERIFY(read.wait(5000));
+            QVERIFY(read.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QTRY_COMPARE(f.harness.window()->findChildren<QWidget*>("journal-entree").size(), 55);
         QScrollBar* after = f.harness.find<QScrollArea>("journal-liste")->verticalScrollBar();

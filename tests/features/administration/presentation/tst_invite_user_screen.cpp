@@ -53,7 +53,7 @@ struct Fixture
         result = std::make_shared<QVariant>();
         harness.pushKeepingResult(screen, result, &closed);
         if (screen->isLoadingShops() && loaded.isEmpty())
-            QVERIFY(loaded.wait(5000));
+            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     void type(const QString& field, const QString& text) { harness.find<TextFormField>(field)->edit()->setText(text); }

@@ -72,7 +72,7 @@ struct Fixture
         QSignalSpy loaded(screen.data(), &UserManagementScreen::chargementTermine);
         harness.show(screen);
         if (screen->isLoading() && loaded.isEmpty())
-            QVERIFY(loaded.wait(5000));
+            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
         // The session's identifier comes in beside the list.
         QTRY_VERIFY(harness.find<QToolButton>("options-user-3"));
         harness.settle();
@@ -385,7 +385,7 @@ private slots:
         QSignalSpy loaded(f.screen.data(), &UserManagementScreen::chargementTermine);
         f.harness.navigator()->close(f.harness.navigator()->top(), QVariant::fromValue(AppUser {}));
         if (loaded.isEmpty())
-            QVERIFY(loaded.wait(5000));
+            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
         QCOMPARE(f.t.server.count("GET", usersPath), 2);
 
         QVERIFY(f.harness.click("journal-activite"));
@@ -400,14 +400,14 @@ private slots:
         QSignalSpy loaded(f.screen.data(), &UserManagementScreen::chargementTermine);
         f.harness.show(f.screen);
         if (loaded.isEmpty())
-            QVERIFY(loaded.wait(5000));
+            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.harness.shows("Impossible de charger les utilisateurs. Vérifiez votre connexion."));
         f.list = FakeResponse::json(staff());
         loaded.clear();
         QVERIFY(f.harness.click("actualiser"));
         if (loaded.isEmpty())
-            QVERIFY(loaded.wait(5000));
+            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(!f.harness.shows("Impossible de charger les utilisateurs."));
         QVERIFY(f.harness.find<QToolButton>("options-user-3")->isVisible());

@@ -73,7 +73,7 @@ struct Fixture
         screen = new AdviceScreen(t.container, boutiqueDeTest());
         QSignalSpy loaded(screen.data(), &AdviceScreen::chargementTermine);
         harness.show(screen, "conseils");
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     QString text(const QString& name) const
@@ -131,7 +131,7 @@ private slots:
         f.t.server.on("GET", advicePath, FakeResponse::json(broken));
         QSignalSpy loaded(f.screen.data(), &AdviceScreen::chargementTermine);
         QVERIFY(f.harness.click("conseils-actualiser"));
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.screen->fromCache());
         QVERIFY(!f.screen->findChildren<StaleDataBanner*>().isEmpty());
@@ -164,7 +164,7 @@ private slots:
         f.t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(QJsonArray {}));
         QSignalSpy opened(f.screen.data(), &AdviceScreen::ouvertureTerminee);
         f.screen->openProduct("efface");
-        QVERIFY(!opened.isEmpty() || opened.wait(5000));
+        QVERIFY(!opened.isEmpty() || opened.wait(quarnetWaitCeilingMs));
         QCOMPARE(f.t.server.count("GET", "/api/shops/shop-1/products"), 1);
         QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
             QString("Produit introuvable — il a peut-être été modifié depuis."));

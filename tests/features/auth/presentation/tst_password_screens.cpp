@@ -241,7 +241,7 @@ private slots:
         f.harness.click("passwordSubmit");
         f.harness.navigator()->pop();
         QTRY_COMPARE(f.t.server.count("POST", "/api/me/password"), 1);
-        QTest::qWait(150);
+        QVERIFY(waitUntilQuiet()); // the answer came and was handed back
         f.harness.settle();
         QCOMPARE(f.harness.navigator()->depth(), 1);
         QCOMPARE(f.topName(), QString());

@@ -146,6 +146,35 @@ private slots:
         QCOMPARE(local.first().currentStock, 12.0);
     }
 
+    void productAnsweredUnderAnotherIdTakesItsQueuedWorkAlong()
+    {
+        Fixture f(false);
+        const Product p = f.add("Savon");
+        await(f.queue.enqueue("STOCK_MOVEMENT_CREATED",
+            QJsonObject {
+                { "clientOperationId", "m-1" }, { "kind", "ENTRY" }, { "productId", p.id }, { "quantity", 4 } },
+            "s1"));
+        LocalDatabase* local = await(f.db.helper().database());
+        await(local->execute("INSERT INTO inventory_count_progress (shop_id, category, product_id, system_quantity, "
+                             "counted_quantity, counted_at) VALUES ('s1', 'Hygiène', ?, 10, 9, '2026-03-02T09:00:00')",
+            { p.id }));
+        f.t.server.on("POST", products(), [](const RecordedRequest& r) {
+            QJsonObject answer = serverProduct(r.json().toObject(), "s1");
+            answer.insert("id", "srv-p");
+            return FakeResponse::json(answer, 201);
+        });
+        f.t.connectivity.setOnline(true);
+        await(f.repo->flushCreations());
+
+        const QList<PendingOperation> left = f.pending();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().payload.value("productId"), QJsonValue("srv-p"));
+        QCOMPARE(f.rows("SELECT id FROM products").size(), 1);
+        QCOMPARE(f.pendingFlag("srv-p"), 0);
+        QCOMPARE(f.rows("SELECT product_id FROM inventory_count_progress").first().value("product_id").toString(),
+            QString("srv-p"));
+    }
+
     void manyCreationsGoInBulkByShopAndSlice()
     {
         Fixture f(false);
@@ -231,7 +260,7 @@ private slots:
         f.t.connectivity.setOnline(true);
         f.t.server.on("POST", products(), [](const RecordedRequest& r) { return acceptCreation(r).delayed(300); });
         QCoro::Task<> first = f.repo->flushCreations(); // waits on the slow server
-        QTest::qWait(50);
+        QTRY_COMPARE(f.t.server.count("POST", products()), 1);
         f.add("Sucre"); // queued after the running pass chose what to send
         await(f.repo->flushCreations());
         QCOMPARE(f.t.server.count("POST", products()), 2);

@@ -78,7 +78,7 @@ struct Fixture
         QSignalSpy loaded(screen, &Screen::chargementTermine);
         harness.pushKeepingResult(screen, result, &closed);
         if (loaded.isEmpty())
-            loaded.wait(10000);
+            loaded.wait(quarnetWaitCeilingMs);
         harness.settle();
         return screen;
     }
@@ -166,7 +166,7 @@ private slots:
         auto* screen = new EditProductScreen(f.t.container, boutique(), f.local("eau"));
         QSignalSpy loaded(screen, &EditProductScreen::chargementsTermines);
         f.harness.pushKeepingResult(screen, f.result, &f.closed);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QCOMPARE(screen->stockLine(), QString("Stock actuel : 26 pièce (non modifiable ici) — = 2 carton + 2 pièce"));
         const QString saleMode = QStringLiteral("Le prix de VENTE saisi ci-dessus est le prix de");
@@ -208,7 +208,7 @@ private slots:
             auto* screen = new EditProductScreen(f.t.container, boutique(), f.local(id));
             QSignalSpy loaded(screen, &EditProductScreen::chargementsTermines);
             f.harness.pushKeepingResult(screen, f.result, &f.closed);
-            QVERIFY(loaded.wait(5000));
+            QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
             f.harness.settle();
             QVERIFY(f.harness.click("supprimerProduit"));
             QTRY_VERIFY(f.harness.find("confirmerSuppression"));

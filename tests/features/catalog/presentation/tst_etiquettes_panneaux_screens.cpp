@@ -65,7 +65,7 @@ struct Fixture
     {
         QSignalSpy loaded(screen, &Screen::charge);
         harness.pushKeepingResult(screen, std::make_shared<QVariant>(), &closed);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     QString text(const QString& name) const
@@ -112,7 +112,7 @@ private slots:
 
         QSignalSpy offered(screen, &EtiquettesScreen::pdfPropose);
         QVERIFY(f.harness.click(u"etiquettesCreer"_qs));
-        QVERIFY(!offered.isEmpty() || offered.wait(5000));
+        QVERIFY(!offered.isEmpty() || offered.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.harness.click(u"etiquettesImprimer"_qs));
         f.harness.settle();
@@ -141,7 +141,7 @@ private slots:
 
         QSignalSpy offered(screen, &PanneauxRayonScreen::pdfPropose);
         QVERIFY(f.harness.click(u"imprimerPanneaux"_qs));
-        QVERIFY(!offered.isEmpty() || offered.wait(5000));
+        QVERIFY(!offered.isEmpty() || offered.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.harness.shows(u"Par exemple à un imprimeur, par WhatsApp"_qs));
         QVERIFY(f.harness.click(u"panneauxImprimer"_qs));

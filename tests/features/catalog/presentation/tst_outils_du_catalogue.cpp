@@ -50,7 +50,7 @@ struct Fixture
         QSignalSpy spy(screen, loaded);
         harness.pushKeepingResult(screen, result, &closed);
         if (loaded && spy.isEmpty())
-            spy.wait(5000);
+            spy.wait(quarnetWaitCeilingMs);
         harness.settle();
     }
     void push(QWidget* screen)

@@ -62,7 +62,7 @@ struct OutilsFixture
         QSignalSpy loaded(screen, loadedSignal);
         harness.pushKeepingResult(screen, result, &closed);
         if (loaded.isEmpty())
-            loaded.wait(10000);
+            loaded.wait(quarnetWaitCeilingMs);
         harness.settle();
         return screen;
     }
@@ -276,7 +276,7 @@ private slots:
         auto* dialog = new PoidsEtTarifDialog(f.t.container, boutiqueOutils(), "bague", "Bague", 0);
         QSignalSpy loaded(dialog, &PoidsEtTarifDialog::chargementTermine);
         f.harness.navigator()->showDialog(dialog);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.type("poids-grammes", "3,5");
         f.clickAndWait("enregistrer-poids", dialog, &PoidsEtTarifDialog::actionTerminee);
         QCOMPARE(dialog->errorText(), QStringLiteral("Le prix calculé est nul : vérifiez le poids et le tarif."));
@@ -378,7 +378,7 @@ private slots:
         auto* screen = new CatalogScreen(f.t.container, boutiqueOutils());
         QSignalSpy roleRead(screen, &CatalogScreen::roleLu);
         f.push(screen, &CatalogScreen::chargementTermine);
-        QVERIFY(!roleRead.isEmpty() || roleRead.wait(5000));
+        QVERIFY(!roleRead.isEmpty() || roleRead.wait(quarnetWaitCeilingMs));
         QTRY_VERIFY(f.harness.find("produit-bague"));
         f.harness.settle();
         auto visible = [&](const QString& key) {

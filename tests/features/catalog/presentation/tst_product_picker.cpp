@@ -26,13 +26,6 @@ Product article(const QString& id, const QString& name, const QString& barcode =
     return p;
 }
 
-bool waitFor(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 100 && !condition(); ++i)
-        QTest::qWait(20);
-    return condition();
-}
-
 } // namespace
 
 class TestProductPicker : public QObject

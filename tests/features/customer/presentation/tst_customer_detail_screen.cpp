@@ -82,7 +82,7 @@ struct Fixture
         screen = new CustomerDetailScreen(t.container, boutiqueDeTest(), rose);
         QSignalSpy loaded(screen.data(), &CustomerDetailScreen::chargementTermine);
         harness.pushKeepingResult(screen, std::make_shared<QVariant>(), &closed);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(15000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     // Opens the repayment dialog with `button`, types `amount` and cashes it; false when it did not end.
@@ -93,11 +93,11 @@ struct Fixture
             return false;
         // The dialog opens once the waiting repayments are read from the database.
         QLineEdit* field = nullptr;
-        if (!QTest::qWaitFor([&] { return (field = harness.find<QLineEdit>("montant-remboursement")) != nullptr; }))
+        if (!waitFor([&] { return (field = harness.find<QLineEdit>("montant-remboursement")) != nullptr; }))
             return false;
         field->setText(amount);
         harness.click("remboursement-encaisser");
-        const bool came = !ended.isEmpty() || ended.wait(5000);
+        const bool came = !ended.isEmpty() || ended.wait(quarnetWaitCeilingMs);
         harness.settle();
         return came;
     }
@@ -243,11 +243,11 @@ private slots:
         Fixture f;
         f.open();
         QVERIFY(f.harness.click("relance-whatsapp"));
-        QTRY_VERIFY_WITH_TIMEOUT(f.screen->reminderNote().has_value(), 5000);
+        QTRY_VERIFY(f.screen->reminderNote().has_value());
         QCOMPARE(*f.screen->reminderNote(), QString("Relancé à l'instant · WhatsApp"));
         QSignalSpy loaded(f.screen.data(), &CustomerDetailScreen::chargementTermine);
         f.harness.click("actualiser");
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.harness.shows("Relancé à l'instant · WhatsApp"));
     }
@@ -264,7 +264,7 @@ private slots:
         f.screen->toggleActive();
         f.harness.settle();
         QVERIFY(f.harness.click("confirmer-desactivation"));
-        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QVERIFY(!ended.isEmpty() || ended.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(!f.screen->customer().active);
         QVERIFY(f.harness.find("fiche-desactivee"));
@@ -272,7 +272,7 @@ private slots:
 
         ended.clear();
         f.screen->toggleActive();
-        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QVERIFY(!ended.isEmpty() || ended.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.screen->customer().active);
         QCOMPARE(f.t.server.requestsTo("POST", base + "/c1/reactivate").size(), 1);

@@ -61,7 +61,7 @@ struct Fixture
         result = std::make_shared<QVariant>();
         QSignalSpy loaded(screen.data(), &CustomerListScreen::chargementTermine);
         harness.pushKeepingResult(screen, result, &closed);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(15000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     ~Fixture()
@@ -73,7 +73,7 @@ struct Fixture
     {
         QSignalSpy filtered(screen.data(), &CustomerListScreen::filtreApplique);
         screen->searchField()->setText(text);
-        QVERIFY(!filtered.isEmpty() || filtered.wait(5000));
+        QVERIFY(!filtered.isEmpty() || filtered.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     QStringList shownNames() const
@@ -121,7 +121,7 @@ private slots:
         f.t.server.on("GET", base, FakeResponse::json(QJsonObject { { "message", "Panne" } }, 500));
         QSignalSpy loaded(f.screen.data(), &CustomerListScreen::chargementTermine);
         QVERIFY(f.harness.click("synchroniser"));
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.harness.shows("Hors ligne — affichage des clients en cache."));
         QCOMPARE(f.shownNames().size(), 3);
@@ -141,7 +141,7 @@ private slots:
         f.search("rob");
         QSignalSpy found(f.screen.data(), &CustomerListScreen::rechercheAilleursTerminee);
         f.t.clock.advance(CustomerListScreen::delaiRechercheAilleursMs);
-        QVERIFY(!found.isEmpty() || found.wait(5000));
+        QVERIFY(!found.isEmpty() || found.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QCOMPARE(f.t.server.count("GET", base + "/other-shops"), 1);
         QCOMPARE(f.t.server.requestsTo("GET", base + "/other-shops").first().query.queryItemValue("q"), QString("rob"));
@@ -157,7 +157,7 @@ private slots:
         QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
         if (add)
             QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
-        QVERIFY(!copied.isEmpty() || copied.wait(5000));
+        QVERIFY(!copied.isEmpty() || copied.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         const auto rows = await(f.database.open().rawQuery("SELECT name FROM customers WHERE name = ?", { "Roger" }));
         QCOMPARE(rows.size(), 1);
@@ -201,7 +201,7 @@ private slots:
         // The reload ends once the server's list is kept: a test ending at its request left it on freed repositories.
         QSignalSpy reloaded(f.screen.data(), &CustomerListScreen::chargementTermine);
         f.harness.navigator()->pop();
-        QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
+        QVERIFY(!reloaded.isEmpty() || reloaded.wait(quarnetWaitCeilingMs));
         QVERIFY(f.t.server.requestsTo("GET", base).size() > reads);
     }
 

@@ -81,7 +81,7 @@ private slots:
         auto* with = new CustomerPhotoAvatar(t.container, "shop-1", client(true));
         QSignalSpy loaded(with, &CustomerPhotoAvatar::chargementTermine);
         harness.show(with);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         QVERIFY(with->hasPhoto());
         QVERIFY(!with->badgeShown());
         QCOMPARE(with->accessibleLabel(), QString("Changer la photo de Rose Ngo"));

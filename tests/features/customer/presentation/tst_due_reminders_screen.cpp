@@ -47,7 +47,7 @@ struct Fixture
         QSignalSpy loaded(screen.data(), &DueRemindersScreen::chargementTermine);
         harness.show(screen);
         if (waitForTheServer)
-            QVERIFY(!loaded.isEmpty() || loaded.wait(15000));
+            QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     QStringList traceLines() const
@@ -73,12 +73,12 @@ private slots:
         f.t.server.on("GET", path,
             FakeResponse::json(QJsonArray { reminderJson("s-new", "c2", "Paul", 800, false) }).delayed(400));
         f.open(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.screen->reminders().isEmpty(), 5000);
+        QTRY_VERIFY(!f.screen->reminders().isEmpty());
         QCOMPARE(f.screen->reminders().first().saleId, QString("s-old"));
         f.harness.settle();
         QVERIFY(f.harness.shows("Rose"));
-        QTRY_COMPARE_WITH_TIMEOUT(f.screen->isLoading(), false, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(f.screen->reminders().first().saleId, QString("s-new"), 5000);
+        QTRY_COMPARE(f.screen->isLoading(), false);
+        QTRY_COMPARE(f.screen->reminders().first().saleId, QString("s-new"));
         f.harness.settle();
         QVERIFY(f.harness.shows("Paul"));
         QVERIFY(!f.harness.shows("Rose"));
@@ -123,7 +123,7 @@ private slots:
             = f.screen->findChild<QWidget*>("relance-c1-s1")->findChild<QAbstractButton*>("relance-whatsapp");
         QVERIFY(whatsapp);
         whatsapp->click();
-        QTRY_COMPARE_WITH_TIMEOUT(f.traceLines().size(), 2, 5000);
+        QTRY_COMPARE(f.traceLines().size(), 2);
         QCOMPARE(f.traceLines(), QStringList(2, "Relancé aujourd'hui · WhatsApp"));
         QCOMPARE(f.t.server.requestsTo("GET", path).size(), 1);
     }

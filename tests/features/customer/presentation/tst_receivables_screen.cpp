@@ -65,7 +65,7 @@ struct Fixture
         QSignalSpy loaded(screen.data(), &ReceivablesScreen::chargementTermine);
         harness.show(screen);
         if (waitForTheServer)
-            QVERIFY(!loaded.isEmpty() || loaded.wait(15000));
+            QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
 };
@@ -85,19 +85,19 @@ private slots:
         f.t.server.on("GET", path,
             FakeResponse::json(receivablesJson(9000, { debtorJson("c2", "Paul", 9000, 3000, "HIGH") })).delayed(400));
         f.open(false);
-        QTRY_VERIFY_WITH_TIMEOUT(f.screen->data().has_value(), 5000);
+        QTRY_VERIFY(f.screen->data().has_value());
         QCOMPARE(f.screen->data()->totalOwed, 5000.0);
-        QTRY_COMPARE_WITH_TIMEOUT(f.screen->data()->totalOwed, 9000.0, 5000);
+        QTRY_COMPARE(f.screen->data()->totalOwed, 9000.0);
         // A sending pass re-reads the phone's copy, which now is the server's answer just stored.
         prevenirLesEcrans(f.t.container);
-        QTest::qWait(100);
+        QVERIFY(waitUntilQuiet());
         QCOMPARE(f.screen->data()->totalOwed, 9000.0);
 
         // A failed read later never takes the figures away.
         f.t.server.on("GET", path, FakeResponse::dropped());
         QSignalSpy loaded(f.screen.data(), &ReceivablesScreen::chargementTermine);
         f.harness.click("actualiser");
-        QVERIFY(!loaded.isEmpty() || loaded.wait(15000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         QCOMPARE(f.screen->data()->totalOwed, 9000.0);
         QVERIFY(!f.harness.shows("Hors ligne — impossible de charger l'argent dehors."));
     }
@@ -147,7 +147,7 @@ private slots:
 
         auto* whatsapp = f.screen->findChild<QWidget*>("debiteur-c1")->findChild<QAbstractButton*>("relance-whatsapp");
         whatsapp->click();
-        QTRY_COMPARE_WITH_TIMEOUT(f.screen->data()->customers.first().remindersSent, 2, 5000);
+        QTRY_COMPARE(f.screen->data()->customers.first().remindersSent, 2);
         f.harness.settle();
         auto* line = f.screen->findChild<QWidget*>("debiteur-c1")->findChild<QLabel*>("ligne-relance");
         QCOMPARE(line->text(), QString("Relancé aujourd'hui (2 fois)"));
@@ -168,7 +168,7 @@ private slots:
         f.t.server.on("GET", path, FakeResponse::json(receivablesJson(0, {})));
         QSignalSpy loaded(f.screen.data(), &ReceivablesScreen::chargementTermine);
         f.harness.click("actualiser");
-        QVERIFY(!loaded.isEmpty() || loaded.wait(15000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.harness.shows("Aucun client ne vous doit d'argent."));
         QVERIFY(!f.harness.find("depuis-quand"));

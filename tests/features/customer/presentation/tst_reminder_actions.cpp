@@ -48,7 +48,7 @@ struct Fixture
             return false;
         QSignalSpy ended(actions.data(), &ReminderActions::actionTerminee);
         button->click();
-        const bool came = !ended.isEmpty() || ended.wait(5000);
+        const bool came = !ended.isEmpty() || ended.wait(quarnetWaitCeilingMs);
         harness.settle();
         return came;
     }

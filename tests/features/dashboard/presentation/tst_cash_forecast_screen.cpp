@@ -76,7 +76,7 @@ struct Fixture
         QSignalSpy loaded(screen.data(), &CashForecastScreen::chargementTermine);
         harness.navigator()->push(screen);
         if (loaded.isEmpty())
-            QVERIFY(loaded.wait(5000));
+            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     QString text(const QString& name) const
@@ -126,7 +126,7 @@ private slots:
         QTRY_VERIFY(f.harness.find("prevision-solde"));
         QVERIFY(loaded.isEmpty());
         QVERIFY(f.harness.window()->findChild<StaleDataBanner*>());
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(!f.harness.find("prevision-erreur"));
         for (auto* banner : f.harness.window()->findChildren<StaleDataBanner*>())

@@ -59,7 +59,7 @@ struct Fixture
         auto* screen = new EveningSummaryScreen(t.container, std::move(shops), date);
         QSignalSpy loaded(screen, &EveningSummaryScreen::chargementTermine);
         harness.show(screen, "bilan-du-soir");
-        [&] { QVERIFY(loaded.wait(5000)); }();
+        [&] { QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs)); }();
         harness.settle();
         return screen;
     }
@@ -152,7 +152,7 @@ private slots:
         QSignalSpy loaded(screen, &EveningSummarySettingsScreen::chargementTermine);
         f.harness.show(new QWidget, "bilan-du-soir");
         f.harness.navigator()->push(screen, "reglages-bilan");
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         auto* heure = f.harness.find<QComboBox>("bilan-heure");
         QCOMPARE(heure->count(), 8);
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(f.harness.find<QLineEdit>("bilan-seuil-stock")->isEnabled());
         QSignalSpy saved(screen, &EveningSummarySettingsScreen::enregistrementTermine);
         QVERIFY(f.harness.click("bilan-enregistrer"));
-        QVERIFY(saved.wait(5000));
+        QVERIFY(!saved.isEmpty() || saved.wait(quarnetWaitCeilingMs));
         const QJsonObject sent
             = f.t.server.requestsTo("PUT", "/api/shops/shop-1/evening-summary-settings").first().json().toObject();
         QCOMPARE(sent,

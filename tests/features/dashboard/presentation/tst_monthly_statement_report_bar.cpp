@@ -66,7 +66,7 @@ struct Page
         QSignalSpy charge(ecran, &MonthlyStatementScreen::chargementTermine);
         harness.navigator()->push(ecran);
         if (charge.isEmpty())
-            charge.wait(5000);
+            charge.wait(quarnetWaitCeilingMs);
         harness.settle();
     }
 
@@ -118,7 +118,7 @@ private slots:
         QDir(dossier).removeRecursively();
         QSignalSpy fini(p.barre(), &BarreDActionDuBilan::actionTerminee);
         QVERIFY(p.harness.click("bilan-telecharger"));
-        QTRY_VERIFY_WITH_TIMEOUT(!fini.isEmpty(), 10000);
+        QTRY_VERIFY(!fini.isEmpty());
         QCOMPARE(QDir(dossier).entryList(QDir::Files), QStringList { "bilan-2025-03--picerie-awa.pdf" });
         QFile fichier(QDir(dossier).filePath("bilan-2025-03--picerie-awa.pdf"));
         QVERIFY(fichier.open(QIODevice::ReadOnly));

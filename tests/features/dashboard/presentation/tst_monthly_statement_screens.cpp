@@ -65,7 +65,7 @@ struct Fixture
         QSignalSpy loaded(screen, &Screen::chargementTermine);
         harness.navigator()->push(screen);
         if (loaded.isEmpty())
-            [&] { QVERIFY(loaded.wait(5000)); }();
+            [&] { QVERIFY(loaded.wait(quarnetWaitCeilingMs)); }();
         harness.settle();
         return screen;
     }
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(scroll->verticalScrollBar()->value(), 0);
         QSignalSpy jumped(screen, &MonthlyStatementScreen::sautTermine);
         QVERIFY(f.harness.click("sommaire-Le stock"));
-        QVERIFY(jumped.wait(3000));
+        QVERIFY(!jumped.isEmpty() || jumped.wait(quarnetWaitCeilingMs));
         QWidget* stock = screen->ancre("Le stock");
         QVERIFY(stock && stock->property("titre") == "Le stock");
         const int top = stock->mapTo(scroll->viewport(), QPoint(0, 0)).y();

@@ -144,7 +144,7 @@ private slots:
         screen->tendance().changerPeriode(TrendPeriod::quarter, "shop-1");
         QTRY_VERIFY(screen->tendance().trend().has_value());
         QCOMPARE(screen->tendance().trend()->period, TrendPeriod::quarter);
-        QTest::qWait(1200); // the week's answer has come by now
+        QVERIFY(waitUntilQuiet()); // the week's answer has come
         QCOMPARE(screen->tendance().periode(), TrendPeriod::quarter);
         QCOMPARE(screen->tendance().trend()->points.size(), 13);
         QVERIFY(!screen->tendance().enChargement());

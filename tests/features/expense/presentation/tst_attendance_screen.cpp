@@ -81,7 +81,7 @@ struct Appareil
         QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
         harness.show(ecran);
         if (fin.isEmpty())
-            fin.wait(5000);
+            fin.wait(quarnetWaitCeilingMs);
         harness.settle();
         return ecran;
     }

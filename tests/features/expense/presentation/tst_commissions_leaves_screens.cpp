@@ -74,7 +74,7 @@ struct Appareil
         QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
         harness.show(ecran);
         if (fin.isEmpty())
-            fin.wait(5000);
+            fin.wait(quarnetWaitCeilingMs);
         harness.settle();
         return ecran;
     }
@@ -106,7 +106,7 @@ private slots:
         ecran->changerDeMois(-1); // January
         QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
         QTRY_VERIFY(fin.size() >= 2);
-        QTest::qWait(100);
+        QVERIFY(waitUntilQuiet());
         d.harness.settle();
         QCOMPARE(ecran->cle(), "2026-01");
         QCOMPARE(ecran->moisCharge()->totalDesCommissions(), 333.0);
@@ -164,7 +164,7 @@ private slots:
         d.harness.settle();
         QVERIFY(!d.harness.find<QPushButton>("conge-proposer")->isEnabled());
         QTRY_VERIFY(d.harness.shows("Demande envoyée : le propriétaire va la valider ou la refuser."));
-        QVERIFY(!fini.isEmpty() || fini.wait(5000));
+        QVERIFY(!fini.isEmpty() || fini.wait(quarnetWaitCeilingMs));
         d.harness.settle();
         QVERIFY(d.harness.shows("En attente"));
         QVERIFY(d.harness.find("conge-retirer-new"));
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(reste);
         QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
         ecran->changerDeMois(-1);
-        QVERIFY(!fin.isEmpty() || fin.wait(5000));
+        QVERIFY(!fin.isEmpty() || fin.wait(quarnetWaitCeilingMs));
         d.harness.settle();
         QCOMPARE(ecran->cle(), "2025");
         QVERIFY(d.harness.find("conge-droit-user-1"));

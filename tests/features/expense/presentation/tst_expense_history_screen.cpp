@@ -75,7 +75,7 @@ private slots:
         auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
         QSignalSpy done(screen, &ExpenseHistoryScreen::chargementTermine);
         h.show(screen);
-        QVERIFY(!done.isEmpty() || done.wait(5000));
+        QVERIFY(!done.isEmpty() || done.wait(quarnetWaitCeilingMs));
         h.settle();
         QVERIFY(h.shows("Perte — Vol"));
         QVERIFY(h.shows("valeur estimée inconnue"));
@@ -98,7 +98,7 @@ private slots:
         ScreenHarness h(QSize(1280, 720), f.t.clock);
         auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
         h.show(screen);
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 5000);
+        QTRY_VERIFY(!screen->isLoading());
         h.settle();
         QVERIFY(h.shows("2 dépense(s) en attente de synchronisation."));
         QVERIFY(h.shows("Hors ligne : aucun historique combiné en cache pour cette boutique."));
@@ -119,7 +119,7 @@ private slots:
         QTRY_COMPARE(f.t.server.count("GET", history), 1); // the slow unfiltered read has started
         await(screen->appliquerFiltre(QDate(2026, 2, 1), QDate(2026, 2, 28)));
         QCOMPARE(screen->entries().first().id, "dated");
-        QTest::qWait(900);
+        QVERIFY(waitUntilQuiet()); // the slow unfiltered answer has come
         h.settle();
         QCOMPARE(screen->entries().size(), 1);
         QCOMPARE(screen->entries().first().id, "dated");
@@ -142,12 +142,12 @@ private slots:
         ScreenHarness h(QSize(1280, 720), f.t.clock);
         auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
         h.show(screen);
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading() && !screen->entries().isEmpty(), 5000);
+        QTRY_VERIFY(!screen->isLoading() && !screen->entries().isEmpty());
         h.settle();
         QVERIFY(h.find("sortie-snap"));
         QVERIFY(h.find<QWidget>("sortie-snap"));
         // The offline read that raises the banner may end after the device copy is shown.
-        QTRY_VERIFY_WITH_TIMEOUT(!h.window()->findChildren<StaleDataBanner*>().isEmpty(), 5000);
+        QTRY_VERIFY(!h.window()->findChildren<StaleDataBanner*>().isEmpty());
     }
 };
 

@@ -65,7 +65,7 @@ struct Appareil
         QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
         harness.show(ecran);
         if (fin.isEmpty())
-            fin.wait(5000);
+            fin.wait(quarnetWaitCeilingMs);
         harness.settle();
         return ecran;
     }
@@ -176,11 +176,10 @@ private slots:
         d.harness.find<QLineEdit>("paie-salaire-base")->setText(salaire);
         d.harness.find<QLineEdit>("paie-taux")->setText(taux);
         QVERIFY(d.harness.click("paie-regler-valider"));
-        QTest::qWait(200);
+        QVERIFY(waitUntilQuiet());
         d.harness.settle();
-        const auto envois = d.t.server.requestsTo("PUT", "/api/organizations/org-1/employees/e3/compensation");
         if (envoye.isEmpty()) {
-            QVERIFY(envois.isEmpty());
+            QVERIFY(d.t.server.requestsTo("PUT", "/api/organizations/org-1/employees/e3/compensation").isEmpty());
         } else {
             QTRY_COMPARE(d.t.server.requestsTo("PUT", "/api/organizations/org-1/employees/e3/compensation").size(), 1);
             QCOMPARE(d.t.server.requestsTo("PUT", "/api/organizations/org-1/employees/e3/compensation").first().json(),

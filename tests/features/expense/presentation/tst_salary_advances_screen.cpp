@@ -72,7 +72,7 @@ struct Appareil
         QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
         harness.show(ecran);
         if (fin.isEmpty())
-            fin.wait(5000);
+            fin.wait(quarnetWaitCeilingMs);
         harness.settle();
         return ecran;
     }
@@ -207,7 +207,7 @@ private slots:
         auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutique());
         QSignalSpy charges(form, &GiveSalaryAdvanceScreen::employesCharges);
         d.harness.show(form);
-        QVERIFY(!charges.isEmpty() || charges.wait(5000));
+        QVERIFY(!charges.isEmpty() || charges.wait(quarnetWaitCeilingMs));
         d.harness.settle();
         d.harness.find<TextFormField>("avance-montant")->setText("inf");
         QVERIFY(d.harness.click("avance-verser"));
@@ -226,7 +226,7 @@ private slots:
         auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutique());
         QSignalSpy charges(form, &GiveSalaryAdvanceScreen::employesCharges);
         d.harness.show(form);
-        QVERIFY(!charges.isEmpty() || charges.wait(5000));
+        QVERIFY(!charges.isEmpty() || charges.wait(quarnetWaitCeilingMs));
         d.harness.settle();
         QVERIFY(d.harness.shows("Aucun employé actif : ajoutez-en un dans Administration pour lui verser une avance."));
         QVERIFY(!d.harness.find<QPushButton>("avance-verser")->isEnabled());

@@ -1,3 +1,4 @@
+#include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
@@ -96,11 +97,11 @@ struct Inventaire
         screen = new GuidedInventoryScreen(t.container, boutique());
         QSignalSpy loaded(screen, &GuidedInventoryScreen::chargementTermine);
         harness->show(screen);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness->settle();
         QSignalSpy opened(screen, &GuidedInventoryScreen::actionTerminee);
         QVERIFY(harness->click(QStringLiteral("rayon-") + kRayon));
-        QVERIFY(!opened.isEmpty() || opened.wait(5000));
+        QVERIFY(!opened.isEmpty() || opened.wait(quarnetWaitCeilingMs));
         harness->settle();
     }
 
@@ -201,7 +202,7 @@ private slots:
             "Valeur totale des écarts (au prix d'achat) : 0 FCFA (hors 1 produit(s) sans prix d'achat renseigné)"));
         QSignalSpy finished(f.screen, &GuidedInventoryScreen::actionTerminee);
         QVERIFY(f.harness->click("terminer-ce-rayon"));
-        QVERIFY(!finished.isEmpty() || finished.wait(5000));
+        QVERIFY(!finished.isEmpty() || finished.wait(quarnetWaitCeilingMs));
         QVERIFY(progress(f.t).isEmpty());
         QCOMPARE(f.screen->comptesDuRayon(), 0);
         QCOMPARE(f.screen->texteCompte("riz"), QString("20"));
@@ -293,7 +294,7 @@ private slots:
         field->setText("4");
         QSignalSpy recorded(f.screen, &GuidedInventoryScreen::comptageEnregistre);
         QVERIFY(f.harness->click("ensembles-valider"));
-        QVERIFY(!recorded.isEmpty() || recorded.wait(5000));
+        QVERIFY(!recorded.isEmpty() || recorded.wait(quarnetWaitCeilingMs));
         const QList<QJsonObject> payloads = queued(f.t);
         QCOMPARE(payloads.size(), 1);
         QCOMPARE(payloads.first().value("kind").toString(), QString("COMPOSED_ADJUSTMENT"));
@@ -330,7 +331,7 @@ private slots:
         }
         QSignalSpy recorded(f.screen, &GuidedInventoryScreen::comptageEnregistre);
         QVERIFY(f.harness->click("serial-validate"));
-        QVERIFY(!recorded.isEmpty() || recorded.wait(5000));
+        QVERIFY(!recorded.isEmpty() || recorded.wait(quarnetWaitCeilingMs));
         const QList<QJsonObject> payloads = queued(f.t);
         QCOMPARE(payloads.size(), 1);
         QCOMPARE(payloads.first().value("kind").toString(), QString("SERIAL_INVENTORY"));
@@ -339,6 +340,21 @@ private slots:
         QCOMPARE(progress(f.t).first().systemQuantity, 5.0);
         QCOMPARE(progress(f.t).first().countedQuantity, 3.0);
         QVERIFY(f.screen->estCompte("tel"));
+    }
+
+    void aCountWhoseProgressIsNotKeptIsStillCountedOnce()
+    {
+        Inventaire f;
+        f.open();
+        await(await(f.database.helper().database())->execute("DROP TABLE inventory_count_progress"));
+        QSignalSpy recorded(f.screen, &GuidedInventoryScreen::comptageEnregistre);
+        f.taper("huile", "7");
+        QTRY_COMPARE(recorded.size(), 1);
+        QCOMPARE(f.snack(),
+            QString("Comptage enregistré : le stock sera corrigé. Seule la progression du rayon n’a pas pu être "
+                    "gardée sur ce téléphone : ne recomptez pas ce produit."));
+        QCOMPARE(queued(f.t).size(), 1);
+        QVERIFY(f.screen->estCompte("huile"));
     }
 
     void aCountRefusedForTheRightRecordsNothing()

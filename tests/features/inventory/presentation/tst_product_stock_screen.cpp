@@ -88,7 +88,7 @@ private slots:
         QSignalSpy recorded(screen, &ProductStockScreen::mouvementEnregistre);
         QSignalSpy ended(screen, &ProductStockScreen::actionTerminee);
         saisirUneEntree(harness, false, "3", "");
-        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QVERIFY(!ended.isEmpty() || ended.wait(quarnetWaitCeilingMs));
         QVERIFY(recorded.isEmpty());
         QCOMPARE(screen->product().currentStock, before);
         QVERIFY(queued(t).isEmpty());
@@ -111,7 +111,7 @@ private slots:
         QSignalSpy recorded(screen, &ProductStockScreen::mouvementEnregistre);
         saisirUneEntree(harness, true, "2", "6000");
         // The click settles the window: the movement may be recorded before the wait starts.
-        QVERIFY(!recorded.isEmpty() || recorded.wait(5000));
+        QVERIFY(!recorded.isEmpty() || recorded.wait(quarnetWaitCeilingMs));
         QList<QJsonObject> payloads = queued(t);
         QCOMPARE(payloads.size(), 1);
         QCOMPARE(payloads[0].value("kind").toString(), QString("ENTRY"));
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(harness.shows("Déjà saisi il y a 5 min"));
         QVERIFY(harness.shows("Ajouter quand même"));
         QVERIFY(harness.click("confirmation-annuler"));
-        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QVERIFY(!ended.isEmpty() || ended.wait(quarnetWaitCeilingMs));
         QCOMPARE(queued(t).size(), 1);
     }
 
@@ -148,7 +148,7 @@ private slots:
         harness.show(screen);
         QSignalSpy ended(screen, &ProductStockScreen::actionTerminee);
         QVERIFY(harness.click("sortie-de-stock"));
-        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QVERIFY(!ended.isEmpty() || ended.wait(quarnetWaitCeilingMs));
         harness.settle();
         QVERIFY(!harness.find("quantite-mouvement"));
         QCOMPARE(harness.navigator()->snackBars()->currentMessage(),
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(harness.find<TextFormField>("ensembles-comptes")->text(), QString("5"));
         harness.find<TextFormField>("ensembles-comptes")->setText("3");
         QVERIFY(harness.click("ensembles-valider"));
-        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+        QVERIFY(!ended.isEmpty() || ended.wait(quarnetWaitCeilingMs));
         const QList<QJsonObject> payloads = queued(t);
         QCOMPARE(payloads.size(), 1);
         QCOMPARE(payloads.first().value("kind").toString(), QString("COMPOSED_ADJUSTMENT"));

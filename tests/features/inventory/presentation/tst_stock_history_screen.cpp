@@ -46,7 +46,7 @@ private slots:
         auto* online = new StockHistoryScreen(t.container, boutique());
         QSignalSpy loadedOnline(online, &StockHistoryScreen::chargementTermine);
         harness.show(online);
-        QVERIFY(!loadedOnline.isEmpty() || loadedOnline.wait(5000));
+        QVERIFY(!loadedOnline.isEmpty() || loadedOnline.wait(quarnetWaitCeilingMs));
         QCOMPARE(online->movements().size(), 2);
         QVERIFY(!online->fromCache());
 
@@ -54,7 +54,7 @@ private slots:
         auto* offline = new StockHistoryScreen(t.container, boutique());
         QSignalSpy loadedOffline(offline, &StockHistoryScreen::chargementTermine);
         harness.show(offline);
-        QVERIFY(!loadedOffline.isEmpty() || loadedOffline.wait(5000));
+        QVERIFY(!loadedOffline.isEmpty() || loadedOffline.wait(quarnetWaitCeilingMs));
         harness.settle();
         QCOMPARE(offline->movements().size(), 2);
         QVERIFY(offline->fromCache());
@@ -78,7 +78,7 @@ private slots:
         auto* screen = new StockHistoryScreen(t.container, boutique(), QStringLiteral("riz"));
         QSignalSpy loadedScreen(screen, &StockHistoryScreen::chargementTermine);
         harness.show(screen);
-        QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(5000));
+        QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(quarnetWaitCeilingMs));
         harness.settle();
         QCOMPARE(screen->visibleMovements().size(), 1);
         QVERIFY(harness.shows("Mouvements de « Riz parfumé »"));

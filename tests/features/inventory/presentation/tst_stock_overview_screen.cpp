@@ -72,7 +72,7 @@ private slots:
         auto* screen = new StockOverviewScreen(t.container, boutique());
         QSignalSpy loadedScreen(screen, &StockOverviewScreen::chargementTermine);
         harness.show(screen);
-        QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(5000));
+        QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(quarnetWaitCeilingMs));
         harness.settle();
         QVERIFY(screen->estimationHorsLigne());
         QCOMPARE(ids(screen->lowStock()), QStringList { "a" });
@@ -107,7 +107,7 @@ private slots:
         auto* screen = new StockOverviewScreen(t.container, boutique());
         QSignalSpy loadedScreen(screen, &StockOverviewScreen::chargementTermine);
         harness.show(screen);
-        QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(5000));
+        QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(quarnetWaitCeilingMs));
         harness.settle();
         QVERIFY(!screen->estimationHorsLigne());
         QCOMPARE(ids(screen->lowStock()), QStringList { "b" });
@@ -156,7 +156,7 @@ private slots:
         auto* screen = new StockOverviewScreen(t.container, boutique());
         QSignalSpy loadedScreen(screen, &StockOverviewScreen::chargementTermine);
         harness.show(screen);
-        QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(5000));
+        QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(quarnetWaitCeilingMs));
         QTRY_COMPARE(t.server.count("GET", "/api/shops/shop-1/products"), 1);
         QTRY_VERIFY(screen->catalogue() && screen->catalogue()->size() == 3);
 

@@ -119,7 +119,7 @@ struct Fixture
         QSignalSpy traites(screen.data(), &InvoiceSettingsScreen::reglagesDuServeurTraites);
         harness.navigator()->push(screen, "facture");
         harness.settle();
-        QVERIFY(!traites.isEmpty() || traites.wait(5000));
+        QVERIFY(!traites.isEmpty() || traites.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
 
@@ -190,7 +190,7 @@ private slots:
         QSignalSpy affiches(f.screen.data(), &InvoiceSettingsScreen::reglagesDuTelephoneAffiches);
         QSignalSpy traites(f.screen.data(), &InvoiceSettingsScreen::reglagesDuServeurTraites);
         f.harness.navigator()->push(f.screen, "facture");
-        QVERIFY(affiches.wait(5000));
+        QVERIFY(!affiches.isEmpty() || affiches.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         // A shop never seen on this device: empty fields, the switch off, no pictures.
         QCOMPARE(f.champ("rccm")->text(), QString());
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(f.statut("stamp"), QString("Aucun"));
         QTest::keyClicks(f.champ("ville"), "Kribi");
         QVERIFY(traites.isEmpty());
-        QVERIFY(traites.wait(5000));
+        QVERIFY(!traites.isEmpty() || traites.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QCOMPARE(f.champ("ville")->text(), QString("Kribi"));
         QCOMPARE(f.champ("rccm")->text(), QString());

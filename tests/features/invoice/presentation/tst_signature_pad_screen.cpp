@@ -65,9 +65,7 @@ struct PadFixture
         QSignalSpy refused(pad.data(), &SignaturePadScreen::utilisationEchouee);
         if (!harness.click("utiliser-signature"))
             return false;
-        for (int i = 0; i < 500 && !closed && refused.isEmpty(); ++i)
-            QTest::qWait(10);
-        return closed || !refused.isEmpty();
+        return waitFor([&] { return closed || !refused.isEmpty(); });
     }
 
     QImage image() const { return QImage::fromData(result->toByteArray(), "PNG"); }

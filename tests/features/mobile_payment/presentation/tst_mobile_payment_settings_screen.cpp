@@ -44,7 +44,7 @@ private slots:
         harness.navigator()->push(screen);
         // The device's copy shows first; the load ends once the server's accounts are kept, and a test ending
         // before would leave that keeping to run on freed repositories.
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         QTRY_VERIFY(harness.find("operateur-MOBILE_MONEY"));
         QTRY_COMPARE(harness.visibleTexts().count("Aucun numéro — touchez pour en ajouter un."), 2);
         QVERIFY(!harness.shows("Hors ligne"));

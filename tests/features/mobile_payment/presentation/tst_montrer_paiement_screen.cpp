@@ -83,7 +83,7 @@ private slots:
         ScreenHarness harness(QSize(1280, 720), t.clock);
         auto* screen = new MontrerPaiementScreen(t.container, "s1", "ORANGE_MONEY", 15000, "XAF");
         harness.show(screen);
-        QTRY_VERIFY_WITH_TIMEOUT(screen->isLoaded(), 5000);
+        QTRY_VERIFY(screen->isLoaded());
         harness.settle();
         QVERIFY2(harness.shows(expected), qPrintable(harness.visibleTexts().join(" | ")));
         QCOMPARE(harness.find("qr-a-scanner") != nullptr, withQr);

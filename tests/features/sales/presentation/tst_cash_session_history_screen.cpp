@@ -98,7 +98,7 @@ private slots:
 
         QSignalSpy loaded(f.screen.data(), &CashSessionHistoryScreen::loaded);
         f.harness.click("caisses-charger-plus");
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QCOMPARE(f.t.server.requestsTo("GET", base).last().query.queryItemValue("page"), "1");
         QVERIFY(!f.screen->hasMore());

@@ -92,7 +92,7 @@ private slots:
         f.typeAndSubmit("fond-de-caisse", "-5", "ouvrir-caisse-valider");
         QVERIFY(f.harness.shows("Montant invalide."));
         f.typeAndSubmit("fond-de-caisse", "15000,5", "ouvrir-caisse-valider");
-        QVERIFY(!done.isEmpty() || done.wait(5000));
+        QVERIFY(!done.isEmpty() || done.wait(quarnetWaitCeilingMs));
         QCOMPARE(f.snackBar(), "Caisse ouverte.");
         QCOMPARE(f.screen->shownSession()->openingFloat, 15000.5);
         QVERIFY(f.screen->reportUnavailable());
@@ -143,7 +143,7 @@ private slots:
         f.harness.click("caisse-action");
         QTRY_VERIFY(f.harness.find("note-de-cloture"));
         f.typeAndSubmit("montant-compte", "58000", "cloturer-caisse-valider");
-        QVERIFY(!done.isEmpty() || done.wait(5000));
+        QVERIFY(!done.isEmpty() || done.wait(quarnetWaitCeilingMs));
         QCOMPARE(f.snackBar(), "Caisse clôturée.");
         QCOMPARE(f.t.server.count("POST", base + "/close"), 1);
         QVERIFY(!f.screen->shownSession());

@@ -59,7 +59,7 @@ struct Fixture
         screen = new NewSaleScreen(t.container, boutique());
         QSignalSpy loaded(screen.data(), &NewSaleScreen::productsLoaded);
         harness.show(screen);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     Product product(const QString& id)
@@ -77,16 +77,10 @@ struct Fixture
         harness.settle();
         harness.find<QLineEdit>("repere-panier")->setText(label);
         QVERIFY(harness.click("mettre-de-cote"));
-        QVERIFY(!counted.isEmpty() || counted.wait(5000));
+        QVERIFY(!counted.isEmpty() || counted.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     HeldCartListing listing() { return await(t.container.read(heldCartRepositoryProvider).listHeldCarts("shop-1")); }
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 200 && !condition(); ++i)
-            QTest::qWait(10);
-        return condition();
-    }
 
     TemporaryDatabase db;
     TestContainer t;
@@ -123,10 +117,10 @@ private slots:
             if (cart.label == QStringLiteral("Table 4"))
                 tableId = cart.id;
         QVERIFY(f.harness.click("paniers-en-attente-bouton"));
-        QVERIFY(f.waitFor([&] { return f.harness.find("reprendre-panier-" + tableId) != nullptr; }));
+        QVERIFY(waitFor([&] { return f.harness.find("reprendre-panier-" + tableId) != nullptr; }));
         QVERIFY(f.harness.shows("Panier de "));
         QVERIFY(f.harness.click("reprendre-panier-" + tableId));
-        QVERIFY(f.waitFor([&] { return f.harness.find("stock-a-change") != nullptr; }));
+        QVERIFY(waitFor([&] { return f.harness.find("stock-a-change") != nullptr; }));
         QVERIFY(f.harness.shows("Le stock a changé"));
         QVERIFY(f.harness.shows("Riz — ramené de 3 à 1"));
         QCOMPARE(f.screen->cart().size(), 1);
@@ -181,11 +175,10 @@ private slots:
         const int depth = harness.navigator()->depth();
         QVERIFY(harness.click("imprimer-note"));
         // No printer remembered: the printer settings open over the note; closing them prints nothing.
-        for (int i = 0; i < 200 && harness.navigator()->depth() == depth; ++i)
-            QTest::qWait(10);
+        QVERIFY(waitFor([&] { return harness.navigator()->depth() != depth; }));
         QCOMPARE(harness.navigator()->depth(), depth + 1);
         harness.navigator()->pop();
-        QVERIFY(!printed.isEmpty() || printed.wait(5000));
+        QVERIFY(!printed.isEmpty() || printed.wait(quarnetWaitCeilingMs));
         harness.settle();
         QVERIFY(!harness.shows("Impossible d'imprimer"));
         QVERIFY(harness.shows("Note à payer"));

@@ -71,7 +71,7 @@ struct Fixture
         QSignalSpy loaded(screen, &LayawayListScreen::chargementTermine);
         harness.navigator()->push(screen);
         if (loaded.isEmpty())
-            loaded.wait(5000);
+            loaded.wait(quarnetWaitCeilingMs);
         harness.settle();
         return screen;
     }
@@ -162,7 +162,7 @@ private slots:
         QSignalSpy reread(detail.data(), &LayawayDetailScreen::relectureTerminee);
         await(f.t.container.read(layawayRepositoryProvider).flushPending());
         prevenirLesEcrans(f.t.container);
-        QVERIFY(reread.wait(5000));
+        QVERIFY(!reread.isEmpty() || reread.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QCOMPARE(f.t.server.count("POST", paymentsPath), 1);
         QVERIFY(!detail->epargne().hasPendingPayments());
@@ -207,7 +207,7 @@ private slots:
         auto* screen = new OpenLayawayScreen(f.t.container, f.shop);
         QSignalSpy loaded(screen, &OpenLayawayScreen::produitsCharges);
         f.harness.navigator()->push(screen);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.harness.clickAndWait("ouvrir-epargne", screen, &OpenLayawayScreen::ouvertureTerminee));
         QCOMPARE(f.harness.errorText(),

@@ -68,7 +68,7 @@ struct Fixture
         screen = new NewSaleScreen(t.container, boutique());
         QSignalSpy loaded(screen.data(), &NewSaleScreen::productsLoaded);
         harness.pushKeepingResult(screen, result, &closed);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     QLineEdit* search() { return harness.find<QLineEdit>("recherche-produit"); }
@@ -132,12 +132,6 @@ struct Fixture
                 bodies.append(op.payload);
         return bodies;
     }
-    bool waitFor(std::function<bool()> condition)
-    {
-        for (int i = 0; i < 100 && !condition(); ++i)
-            QTest::qWait(20);
-        return condition();
-    }
 
     TemporaryDatabase db;
     TestContainer t;
@@ -161,7 +155,7 @@ private slots:
         QTest::keyClick(f.search(), Qt::Key_Return);
         f.t.clock.advance(100);
         f.harness.settle();
-        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
         QCOMPARE(f.screen->cart()[0].productId, "p1");
         QCOMPARE(f.screen->cart()[0].quantity, 1.0);
         QCOMPARE(f.search()->text(), "");
@@ -184,10 +178,10 @@ private slots:
         f.open();
         f.search()->setText("12345678");
         QTest::keyClick(f.search(), Qt::Key_Return);
-        QVERIFY(f.waitFor([&] { return f.harness.shows("Plusieurs produits partagent ce code"); }));
+        QVERIFY(waitFor([&] { return f.harness.shows("Plusieurs produits partagent ce code"); }));
         QVERIFY(f.harness.shows("Le code 12345678 correspond à 2 produits."));
         QVERIFY(f.harness.click("code-choix-1"));
-        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
         QCOMPARE(f.screen->cart()[0].productId, "p2");
     }
 
@@ -217,23 +211,23 @@ private slots:
         await(f.t.container.read(salesRepositoryProvider).recordSale(sale));
         f.open();
         f.tap("p1");
-        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
         f.tap("p1");
-        QVERIFY(f.waitFor([&] { return f.harness.shows("Stock insuffisant : Savon n'a plus de stock disponible."); }));
+        QVERIFY(waitFor([&] { return f.harness.shows("Stock insuffisant : Savon n'a plus de stock disponible."); }));
         QCOMPARE(f.screen->cart()[0].quantity, 1.0);
         QVERIFY(f.harness.find<CounterProductTile>("p1")->look().outOfStock);
         QCOMPARE(f.harness.find<CounterProductTile>("p1")->look().stock, "stock : 1");
 
         // The wing is the scarcest part: one complete chicken, not two.
         f.tap("p2");
-        QVERIFY(f.waitFor([&] { return f.harness.find("part-picker") != nullptr; }));
+        QVERIFY(waitFor([&] { return f.harness.find("part-picker") != nullptr; }));
         QVERIFY(f.harness.shows("1 assemblables"));
         QVERIFY(f.harness.click("partie-complet"));
-        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 2; }));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 2; }));
         f.harness.navigator()->hideCurrentSnackBar();
         QVERIFY(f.harness.click("plus-1"));
         QVERIFY(
-            f.waitFor([&] { return f.harness.shows("Stock insuffisant : il ne reste que 1 en stock pour Poulet."); }));
+            waitFor([&] { return f.harness.shows("Stock insuffisant : il ne reste que 1 en stock pour Poulet."); }));
         QCOMPARE(f.screen->cart()[1].quantity, 1.0);
     }
 
@@ -255,18 +249,18 @@ private slots:
             });
         f.typeAt("3017620422003", 10);
         QTest::keyClick(f.search(), Qt::Key_Return);
-        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
         f.harness.click("passer-au-paiement");
         f.harness.click("passer-au-paiement");
         f.harness.settle();
-        QVERIFY(f.waitFor([&] { return f.harness.find("paiement-confirmer") != nullptr; }));
+        QVERIFY(waitFor([&] { return f.harness.find("paiement-confirmer") != nullptr; }));
         QCOMPARE(f.harness.navigator()->depth(), 3);
         QVERIFY(f.harness.click("paiement-confirmer"));
         if (!receiptFails) {
-            QVERIFY(f.waitFor([&] { return qobject_cast<ReceiptScreen*>(f.harness.navigator()->top()); }));
+            QVERIFY(waitFor([&] { return qobject_cast<ReceiptScreen*>(f.harness.navigator()->top()); }));
             f.harness.navigator()->pop();
         }
-        QVERIFY(f.waitFor([&] { return f.screen->cart().isEmpty(); }));
+        QVERIFY(waitFor([&] { return f.screen->cart().isEmpty(); }));
         QCOMPARE(f.queuedSales(), 1);
         QCOMPARE(f.harness.navigator()->top(), f.screen.data());
         QVERIFY(!f.harness.find<QPushButton>("passer-au-paiement")->isEnabled());
@@ -290,17 +284,17 @@ private slots:
 
         // Typed with spaces, dots and lower case: the stored number goes in the cart.
         f.tap("p1");
-        QVERIFY(f.waitFor([&] { return field() != nullptr; }));
+        QVERIFY(waitFor([&] { return field() != nullptr; }));
         QVERIFY(f.harness.shows("ou choisissez dans les 2 exemplaire(s) en stock :"));
         field()->setText("35 2099.0017 6148 1");
         QTest::keyClick(field(), Qt::Key_Return);
-        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
         QCOMPARE(f.screen->cart()[0].serialNumbers, QStringList { "35-209900-176148-1" });
         QCOMPARE(f.screen->cart()[0].quantity, 1.0);
 
         // The unit already in the cart is left out; a partial number asks for a tap, an unknown one is named.
         f.tap("p1");
-        QVERIFY(f.waitFor([&] { return field() != nullptr; }));
+        QVERIFY(waitFor([&] { return field() != nullptr; }));
         QVERIFY(f.harness.shows("ou choisissez dans les 1 exemplaire(s) en stock :"));
         field()->setText("3520990");
         QTest::keyClick(field(), Qt::Key_Return);
@@ -319,14 +313,13 @@ private slots:
         }
         QCOMPARE(f.screen->cart()[0].quantity, 1.0);
         f.t.clock.advance(SerialUnitPickerDialog::checkDelayMs);
-        QVERIFY(f.waitFor([&] { return f.screen->cart()[0].quantity == 2.0; }));
+        QVERIFY(waitFor([&] { return f.screen->cart()[0].quantity == 2.0; }));
         QCOMPARE(f.screen->cart().size(), 1);
         QCOMPARE(f.screen->cart()[0].serialNumbers, QStringList({ "35-209900-176148-1", "352099001761482" }));
         QVERIFY(f.harness.shows("IMEI : 35-209900-176148-1, 352099001761482"));
 
         f.tap("p1");
-        QVERIFY(
-            f.waitFor([&] { return f.harness.shows("Tous les exemplaires disponibles sont déjà dans le panier."); }));
+        QVERIFY(waitFor([&] { return f.harness.shows("Tous les exemplaires disponibles sont déjà dans le panier."); }));
         QVERIFY(!field());
     }
 
@@ -374,12 +367,12 @@ private slots:
 
         // The payment screen is given the bounded total; the sale carries the discount type or none.
         QVERIFY(f.harness.click("passer-au-paiement"));
-        QVERIFY(f.waitFor([&] { return f.harness.find("paiement-total-montant") != nullptr; }));
+        QVERIFY(waitFor([&] { return f.harness.find("paiement-total-montant") != nullptr; }));
         QCOMPARE(f.harness.find<QLabel>("paiement-total-montant")->text(), formatMoneyForDocument(total, "XAF"));
         QVERIFY(f.harness.click("paiement-confirmer"));
-        QVERIFY(f.waitFor([&] { return qobject_cast<ReceiptScreen*>(f.harness.navigator()->top()); }));
+        QVERIFY(waitFor([&] { return qobject_cast<ReceiptScreen*>(f.harness.navigator()->top()); }));
         f.harness.navigator()->pop();
-        QVERIFY(f.waitFor([&] { return f.screen->cart().isEmpty(); }));
+        QVERIFY(waitFor([&] { return f.screen->cart().isEmpty(); }));
         QCOMPARE(f.queuedSales(), 1);
         const QJsonObject body = f.queuedSaleBodies().first();
         QCOMPARE(body.contains("discount"), queued);
@@ -394,9 +387,9 @@ private slots:
         f.tap("p1");
         f.chooseDiscount("FIXED", "200");
         QVERIFY(f.harness.click("passer-au-paiement"));
-        QVERIFY(f.waitFor([&] { return f.harness.find("paiement-confirmer") != nullptr; }));
+        QVERIFY(waitFor([&] { return f.harness.find("paiement-confirmer") != nullptr; }));
         f.harness.navigator()->pop();
-        QVERIFY(f.waitFor([&] { return f.harness.navigator()->top() == f.screen.data(); }));
+        QVERIFY(waitFor([&] { return f.harness.navigator()->top() == f.screen.data(); }));
         f.harness.settle();
         QCOMPARE(f.screen->cart().size(), 1);
         QCOMPARE(f.screen->discountAmount(), 200.0);
@@ -465,22 +458,22 @@ private slots:
         Fixture f({ service });
         f.open();
         f.tap("s1");
-        QVERIFY(f.waitFor([&] { return f.numberField() != nullptr; }));
+        QVERIFY(waitFor([&] { return f.numberField() != nullptr; }));
         QVERIFY(f.harness.shows("Montant convenu avec le client."));
         QCOMPARE(f.numberField()->text(), "5000");
         QVERIFY(f.harness.shows("Ajouter"));
         f.enterNumber("5000");
-        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
         f.tap("s1");
-        QVERIFY(f.waitFor([&] { return f.numberField() != nullptr; }));
+        QVERIFY(waitFor([&] { return f.numberField() != nullptr; }));
         f.enterNumber("5000");
-        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 2; }));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 2; }));
         QVERIFY(f.screen->cart()[0].forfaitId != f.screen->cart()[1].forfaitId);
         QVERIFY(f.harness.shows("  •  forfait"));
 
         // Changing the amount: prefilled, refused at 0 or in letters, then kept with the quantity.
         QVERIFY(f.harness.click("montant-ligne-1"));
-        QVERIFY(f.waitFor([&] { return f.numberField() != nullptr; }));
+        QVERIFY(waitFor([&] { return f.numberField() != nullptr; }));
         QCOMPARE(f.harness.find<QLabel>("dialog-title")->text(), "Réparation");
         QCOMPARE(f.numberField()->text(), "5000");
         QVERIFY(f.harness.shows("Enregistrer"));
@@ -489,7 +482,7 @@ private slots:
             QVERIFY(f.harness.shows("Entrez un montant valide."));
         }
         f.enterNumber("7500");
-        QVERIFY(f.waitFor([&] { return f.screen->cart()[1].unitPrice == 7500.0; }));
+        QVERIFY(waitFor([&] { return f.screen->cart()[1].unitPrice == 7500.0; }));
         QCOMPARE(f.screen->cart()[1].quantity, 1.0);
         QCOMPARE(f.screen->cart()[0].unitPrice, 5000.0);
         QCOMPARE(f.screen->subtotal(), 12500.0);
@@ -552,18 +545,18 @@ private slots:
 
         // A unit without decimals: no hint, and 2,5 refused.
         f.longPress("p2");
-        QVERIFY(f.waitFor([&] { return f.numberField() != nullptr; }));
+        QVERIFY(waitFor([&] { return f.numberField() != nullptr; }));
         QVERIFY(!f.harness.find("vendre-en"));
         QVERIFY(!f.harness.shows("Quantité décimale acceptée, ex. 2,5"));
         f.enterNumber("2,5");
         QVERIFY(f.harness.shows("Cette unité ne permet pas de quantité décimale."));
         f.enterNumber("3");
-        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
         QCOMPARE(f.screen->cart()[0].quantity, 3.0);
 
         // Two whole cartons add 24 pieces.
         f.longPress("p1");
-        QVERIFY(f.waitFor([&] { return f.harness.find("vendre-en") != nullptr; }));
+        QVERIFY(waitFor([&] { return f.harness.find("vendre-en") != nullptr; }));
         auto* modes = f.harness.find<QComboBox>("vendre-en");
         QCOMPARE(modes->itemText(0), "pièce (au détail)");
         QCOMPARE(modes->itemText(1), "Carton entier (= 12 pièce)");
@@ -572,7 +565,7 @@ private slots:
         f.enterNumber("3");
         QVERIFY(f.harness.shows("Stock insuffisant : il ne reste que 30 en stock."));
         f.enterNumber("2");
-        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 2; }));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 2; }));
         QCOMPARE(f.screen->cart()[1].quantity, 24.0);
         QCOMPARE(f.screen->confirmation(), "Eau minérale ajouté (×24)");
     }
@@ -642,7 +635,7 @@ private slots:
         const QString last = grid->tile(2999)->objectName();
         f.search()->setText(QString("20000%1").arg(last.mid(1).toInt(), 8, 10, QLatin1Char('0')));
         QTest::keyClick(f.search(), Qt::Key_Return);
-        QVERIFY(f.waitFor([&] { return f.screen->cart().size() == 1; }));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
         QCOMPARE(f.screen->cart()[0].productId, last);
         f.harness.settle();
         QCOMPARE(grid->itemCount(), 3000);
@@ -656,22 +649,19 @@ private slots:
         QSignalSpy products(f.screen.data(), &NewSaleScreen::productsLoaded);
         QSignalSpy till(f.screen.data(), &NewSaleScreen::tillStateLoaded);
         f.harness.settle();
-        const auto settled = [&] {
-            for (int i = 0; i < 10; ++i)
-                QTest::qWait(10);
-        };
-        settled();
+        // What the opening started has ended: only later reloads count.
+        QVERIFY(waitUntilQuiet());
         products.clear();
         till.clear();
 
         f.t.clock.advance(NewSaleScreen::refreshIntervalMs);
-        QVERIFY(f.waitFor([&] { return products.size() == 1 && till.size() == 1; }));
+        QVERIFY(waitFor([&] { return products.size() == 1 && till.size() == 1; }));
 
         // Another screen on top: the 300 s pass without a reload.
         f.harness.navigator()->push(new QLabel("Paiement"));
         f.harness.settle();
         f.t.clock.advance(NewSaleScreen::refreshIntervalMs);
-        settled();
+        QVERIFY(waitUntilQuiet());
         QCOMPARE(products.size(), 1);
         f.harness.navigator()->pop();
         f.harness.settle();
@@ -679,15 +669,15 @@ private slots:
         // In the background: nothing; back to the front: at once.
         f.screen->didChangeAppLifecycleState(Qt::ApplicationHidden);
         f.t.clock.advance(NewSaleScreen::refreshIntervalMs);
-        settled();
+        QVERIFY(waitUntilQuiet());
         QCOMPARE(products.size(), 1);
         f.screen->didChangeAppLifecycleState(Qt::ApplicationActive);
-        QVERIFY(f.waitFor([&] { return products.size() == 2 && till.size() == 2; }));
+        QVERIFY(waitFor([&] { return products.size() == 2 && till.size() == 2; }));
 
         // A sync tick reloads the catalogue, not the till.
         prevenirLesEcrans(f.t.container);
-        QVERIFY(f.waitFor([&] { return products.size() == 3; }));
-        settled();
+        QVERIFY(waitFor([&] { return products.size() == 3; }));
+        QVERIFY(waitUntilQuiet());
         QCOMPARE(till.size(), 2);
     }
 

@@ -80,9 +80,8 @@ struct Fixture
     bool confirmEnabled() { return harness.find<QPushButton>("paiement-confirmer")->isEnabled(); }
     PaymentRecord confirm()
     {
+        // A confirmed payment closes the screen within the click.
         harness.click("paiement-confirmer");
-        if (!closed)
-            QTest::qWait(50);
         return result->value<PaymentRecord>();
     }
 
@@ -173,7 +172,7 @@ private slots:
         QTRY_VERIFY(f.harness.find("client-c1"));
         QSignalSpy ready(f.screen.data(), &PaymentScreen::customerReady);
         QTest::mouseClick(f.harness.find("client-c1"), Qt::LeftButton);
-        QVERIFY(!ready.isEmpty() || ready.wait(5000));
+        QVERIFY(!ready.isEmpty() || ready.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QCOMPARE(f.asked, QStringList { "c1" });
         QCOMPARE(f.label("client-nom"), "Rose");
@@ -250,13 +249,13 @@ private slots:
         g.speech().hasFrench = false;
         QSignalSpy toggled(g.screen.data(), &PaymentScreen::voiceReady);
         g.harness.click("voiceAnnouncementToggle");
-        QVERIFY(!toggled.isEmpty() || toggled.wait(5000));
+        QVERIFY(!toggled.isEmpty() || toggled.wait(quarnetWaitCeilingMs));
         QVERIFY(!g.screen->voiceOn());
         QVERIFY(g.harness.navigator()->snackBars()->currentMessage().startsWith("Aucune voix française"));
         g.speech().hasFrench = true;
         toggled.clear();
         g.harness.click("voiceAnnouncementToggle");
-        QVERIFY(!toggled.isEmpty() || toggled.wait(5000));
+        QVERIFY(!toggled.isEmpty() || toggled.wait(quarnetWaitCeilingMs));
         QVERIFY(g.screen->voiceOn());
         QVERIFY(await(g.t.container.read(voiceAnnouncerProvider).isEnabled()));
     }
@@ -275,7 +274,7 @@ private slots:
         auto* shown = f.harness.find<MontrerPaiementScreen>("montrer-paiement");
         QVERIFY(shown);
         QVERIFY(f.harness.shows("Payer par Orange Money"));
-        QTRY_VERIFY_WITH_TIMEOUT(shown->isLoaded(), 5000);
+        QTRY_VERIFY(shown->isLoaded());
         f.harness.navigator()->pop();
         f.harness.settle();
         QVERIFY(f.screen);

@@ -59,12 +59,6 @@ struct Fixture
         harness.settle();
         return screen;
     }
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 300 && !condition(); ++i)
-            QTest::qWait(10);
-        return condition();
-    }
 
     TemporaryDatabase db;
     TestContainer t;
@@ -103,7 +97,7 @@ private slots:
         QVERIFY(f.harness.shows("Enregistrer — " + formatMoneyForDocument(1000, "XAF")));
         const QString returnId = screen->returnId();
         QVERIFY(f.harness.click("enregistrer-retour"));
-        QVERIFY2(f.waitFor([&] { return f.closed; }), qPrintable(screen ? screen->errorText() : QString()));
+        QVERIFY2(waitFor([&] { return f.closed; }), qPrintable(screen ? screen->errorText() : QString()));
         QCOMPARE(f.result->toBool(), true);
         const QList<RecordedRequest> posts = f.t.server.requestsTo("POST", "/api/shops/shop-1/sales/s1/returns");
         QCOMPARE(posts.size(), 1);
@@ -116,12 +110,12 @@ private slots:
         QCOMPARE(items.first().toObject().value("quantity").toDouble(), 1.0);
         QCOMPARE(items.first().toObject().value("damaged").toBool(true), false);
         // The catalogue is read again at once, forced.
-        QVERIFY(f.waitFor([&] { return !f.t.server.requestsTo("GET", "/api/shops/shop-1/products").isEmpty(); }));
+        QVERIFY(waitFor([&] { return !f.t.server.requestsTo("GET", "/api/shops/shop-1/products").isEmpty(); }));
 
         auto* detail = new SaleDetailScreen(f.t.container, boutique(), Sale::fromJson(returned));
         QSignalSpy loaded(detail, &SaleDetailScreen::loaded);
         f.harness.show(detail);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.harness.shows("Articles rapportés"));
         QVERIFY(f.harness.shows("Net encaissé"));
@@ -136,13 +130,13 @@ private slots:
             FakeResponse::json(QJsonObject { { "message", "Délai de retour dépassé." } }, 409));
         QPointer<RecordReturnScreen> screen = f.open(Sale::fromJson(venteJson({ article("p1", 2, 500) }, 1000, 1000)));
         QVERIFY(f.harness.click("enregistrer-retour"));
-        QVERIFY(f.waitFor([&] { return f.harness.shows("Indiquez ce que le client rapporte."); }));
+        QVERIFY(waitFor([&] { return f.harness.shows("Indiquez ce que le client rapporte."); }));
         QVERIFY(f.harness.click("plus"));
         QSignalSpy attempt(screen.data(), &RecordReturnScreen::attemptFinished);
         for (int i = 0; i < 2; ++i) {
             attempt.clear();
             QVERIFY(f.harness.click("enregistrer-retour"));
-            QVERIFY(!attempt.isEmpty() || attempt.wait(5000));
+            QVERIFY(!attempt.isEmpty() || attempt.wait(quarnetWaitCeilingMs));
             f.harness.settle();
         }
         QVERIFY(f.harness.shows("Délai de retour dépassé."));

@@ -60,16 +60,10 @@ struct Fixture
         screen = new SaleDetailScreen(t.container, boutique(), Sale::fromJson(sale));
         QSignalSpy loaded(screen.data(), &SaleDetailScreen::loaded);
         harness.show(screen);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
-        for (int i = 0; i < 100 && !screen->peutFacturer() && role != "EMPLOYEE"; ++i)
-            QTest::qWait(10);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
+        if (role != "EMPLOYEE")
+            QVERIFY(waitFor([this] { return screen->peutFacturer(); }));
         harness.settle();
-    }
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 500 && !condition(); ++i)
-            QTest::qWait(10);
-        return condition();
     }
 
     QString role;
@@ -109,7 +103,7 @@ private slots:
         QVERIFY(f.harness.find<QPushButton>("facture-pdf")->isEnabled());
         // Cancelling the addressee produces nothing.
         QVERIFY(f.harness.click("facture-imprimer"));
-        QVERIFY(f.waitFor([&] { return f.harness.find("client-facture-nom") != nullptr; }));
+        QVERIFY(waitFor([&] { return f.harness.find("client-facture-nom") != nullptr; }));
         QVERIFY(f.harness.shows("Au nom de qui ?"));
         f.harness.navigator()->pop();
         f.harness.settle();
@@ -117,13 +111,13 @@ private slots:
         QVERIFY(!f.screen->invoiceBusy());
 
         QVERIFY(f.harness.click("facture-imprimer"));
-        QVERIFY(f.waitFor([&] { return f.harness.find("client-facture-nom") != nullptr; }));
+        QVERIFY(waitFor([&] { return f.harness.find("client-facture-nom") != nullptr; }));
         QVERIFY(f.harness.click("client-facture-continuer"));
         QVERIFY(f.harness.shows("Indiquez le nom du client"));
         f.harness.find<QLineEdit>("client-facture-nom")->setText("Garage Moderne");
         QSignalSpy done(f.screen.data(), &SaleDetailScreen::documentFinished);
         QVERIFY(f.harness.click("client-facture-continuer"));
-        QVERIFY(!done.isEmpty() || done.wait(15000));
+        QVERIFY(!done.isEmpty() || done.wait(quarnetWaitCeilingMs));
         QCOMPARE(f.printed.size(), 1);
         QCOMPARE(f.printed.first().second, QStringLiteral("facture-V-00007"));
         PdfReader reader(f.printed.first().first);

@@ -67,14 +67,8 @@ struct Fixture
         screen = new SalesHistoryScreen(t.container, boutique());
         QSignalSpy loaded(screen.data(), &SalesHistoryScreen::loaded);
         harness.show(screen);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
-    }
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 300 && !condition(); ++i)
-            QTest::qWait(10);
-        return condition();
     }
 
     TemporaryDatabase db;
@@ -105,12 +99,12 @@ private slots:
         QVERIFY(f.harness.shows("Par Awa"));
 
         QVERIFY(f.harness.click("rembourser"));
-        QVERIFY(f.waitFor([&] { return f.harness.find("montant-remboursement") != nullptr; }));
+        QVERIFY(waitFor([&] { return f.harness.find("montant-remboursement") != nullptr; }));
         QVERIFY(f.harness.shows("Reste dû : " + formatMoneyForDocument(5000, "XAF")));
         f.harness.find<QLineEdit>("montant-remboursement")->setText("2000");
         QSignalSpy done(f.screen.data(), &SalesHistoryScreen::actionFinished);
         QVERIFY(f.harness.click("encaisser-remboursement"));
-        QVERIFY(!done.isEmpty() || done.wait(5000));
+        QVERIFY(!done.isEmpty() || done.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.harness.shows("Remboursement enregistré sur ce téléphone, envoyé dès le retour du réseau."));
         QVERIFY(f.harness.shows("Reste dû : " + formatMoneyForDocument(3000, "XAF")));
@@ -137,7 +131,7 @@ private slots:
         QVERIFY(f.harness.find("charger-plus"));
         QSignalSpy loaded(f.screen.data(), &SalesHistoryScreen::loaded);
         f.screen->loadMore();
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QCOMPARE(f.screen->sales().size(), 60);
         QVERIFY(!f.screen->hasMore());
@@ -150,10 +144,10 @@ private slots:
         Fixture f;
         f.open();
         QVERIFY(f.harness.click("rembourser"));
-        QVERIFY(f.waitFor([&] { return f.harness.find("montant-remboursement") != nullptr; }));
+        QVERIFY(waitFor([&] { return f.harness.find("montant-remboursement") != nullptr; }));
         f.harness.find<QLineEdit>("montant-remboursement")->setText("5000,01");
         QVERIFY(f.harness.click("encaisser-remboursement"));
-        QVERIFY(f.waitFor([&] { return f.harness.shows("Ce montant dépasse ce qui reste dû"); }));
+        QVERIFY(waitFor([&] { return f.harness.shows("Ce montant dépasse ce qui reste dû"); }));
         for (const RecordedRequest& request : f.t.server.requests())
             QVERIFY(request.method != "POST");
     }
@@ -172,7 +166,7 @@ private slots:
         QFETCH(bool, manages);
         Fixture f(role);
         f.open();
-        QVERIFY(f.waitFor([&] { return f.screen->role().has_value(); }));
+        QVERIFY(waitFor([&] { return f.screen->role().has_value(); }));
         f.harness.settle();
         QCOMPARE(f.harness.find("annuler") != nullptr, manages);
         QCOMPARE(f.harness.find("retour") != nullptr, manages);

@@ -69,7 +69,7 @@ struct Fixture
         QSignalSpy loaded(screen.data(), &EpargneScreen::chargementTermine);
         harness.navigator()->push(screen);
         if (loaded.isEmpty())
-            QVERIFY(loaded.wait(5000));
+            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     QString text(const QString& name) const
@@ -144,7 +144,7 @@ private slots:
         f.harness.settle();
         QVERIFY(!f.harness.find("confirmation-confirmer"));
         if (ended.isEmpty())
-            QVERIFY(ended.wait(5000));
+            QVERIFY(ended.wait(quarnetWaitCeilingMs));
         QCOMPARE(f.t.server.count("POST", path + "/m-today/cancel"), 1);
     }
 
@@ -168,7 +168,7 @@ private slots:
         f.harness.settle();
         QVERIFY(f.harness.click("confirmation-confirmer"));
         if (ended.isEmpty())
-            QVERIFY(ended.wait(5000));
+            QVERIFY(ended.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.harness.shows(message));
     }
@@ -185,7 +185,7 @@ private slots:
         QSignalSpy loaded(screen, &EpargneScreen::chargementTermine);
         harness.show(screen);
         if (loaded.isEmpty())
-            QVERIFY(loaded.wait(5000));
+            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
         QVERIFY(harness.shows("Vos cotisations ne sont pas encore gardées sur cet appareil."));
     }

@@ -58,7 +58,7 @@ struct Fixture
         QSignalSpy loaded(screen.data(), &ShopCategoriesScreen::chargementTermine);
         harness.navigator()->push(screen);
         if (loaded.isEmpty())
-            QVERIFY(loaded.wait(5000));
+            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
 
@@ -77,7 +77,7 @@ struct Fixture
         harness.settle();
         inDialog();
         if (ended.isEmpty())
-            QVERIFY(ended.wait(5000));
+            QVERIFY(ended.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     void typeName(const QString& name) { harness.find<TextFormField>("nom-rayon")->edit()->setText(name); }
@@ -120,7 +120,7 @@ private slots:
         f.t.server.on("GET", path, FakeResponse::json(shelves({ "Boissons" })));
         QSignalSpy loaded(f.screen.data(), &ShopCategoriesScreen::chargementTermine);
         QVERIFY(f.harness.click("reessayer"));
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(!f.harness.shows(offlineText));
         QVERIFY(f.harness.shows("Boissons"));

@@ -96,7 +96,7 @@ private slots:
         QSignalSpy ended(header, &ShopDocumentHeader::logoAttemptEnded);
         harness.show(header);
         QVERIFY(harness.find("document-logo-chargement"));
-        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 5000);
+        QTRY_VERIFY(!ended.isEmpty());
         harness.settle();
         QVERIFY(!harness.find("document-logo-chargement"));
         QVERIFY(harness.find("document-logo"));
@@ -106,7 +106,7 @@ private slots:
         auto* failed = new ShopDocumentHeader(t.container, shop(true), when);
         QSignalSpy failedEnded(failed, &ShopDocumentHeader::logoAttemptEnded);
         harness.show(failed);
-        QTRY_VERIFY_WITH_TIMEOUT(!failedEnded.isEmpty(), 5000);
+        QTRY_VERIFY(!failedEnded.isEmpty());
         harness.settle();
         QVERIFY(!failed->findChild<QWidget*>("document-logo"));
         QVERIFY(!failed->findChild<QWidget*>("document-logo-chargement"));

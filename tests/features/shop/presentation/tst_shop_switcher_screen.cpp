@@ -91,7 +91,7 @@ struct Fixture
         QSignalSpy loaded(screen.data(), &ShopSwitcherScreen::shopsLoaded);
         harness.show(screen);
         if (loaded.isEmpty())
-            loaded.wait(5000);
+            loaded.wait(quarnetWaitCeilingMs);
         harness.settle();
         return screen;
     }
@@ -470,7 +470,7 @@ private slots:
         ecrireEnFile(f.local, operationEnFile("a", "SALE_CREATED", maintenant.addDays(-2)));
         QSignalSpy checked(f.screen.data(), &ShopSwitcherScreen::staleCheckDone);
         prevenirLesEcrans(f.t.container);
-        QVERIFY(!checked.isEmpty() || checked.wait(5000));
+        QVERIFY(!checked.isEmpty() || checked.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.text("bandeau-attente-texte").startsWith("1 opération est en attente"));
         QCOMPARE(f.text("bandeau-attente-dernier-envoi"), "Dernier envoi réussi : 28/02/2026 17:45.");

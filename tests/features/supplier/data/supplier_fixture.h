@@ -6,6 +6,7 @@
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_tasks.h"
+#include "test_waits.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -64,13 +65,11 @@ struct Fixture
     LocalDatabase& local() { return *await(db.helper().database()); }
     void setOnline(bool online) { t.connectivity.setOnline(online); }
 
-    // Lets the background sends started by the changes run to their end.
+    // Sends what is waiting, and lets the background sends started by the changes run to their end.
     void settle()
     {
-        for (int i = 0; i < 3; ++i) {
-            await(repo().flushPending());
-            QTest::qWait(5);
-        }
+        await(repo().flushPending());
+        QVERIFY(waitUntilQuiet());
     }
 
     SqlRows rows(const QString& sql, const QVariantList& arguments = {})

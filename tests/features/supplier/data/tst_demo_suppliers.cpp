@@ -43,10 +43,8 @@ private slots:
         const SupplierInvoice invoice
             = await(repo.createInvoice("shop-demo-1", made.reference(), 72500, "XAF", order.reference()));
         await(repo.recordInvoicePayment("shop-demo-1", invoice, "CASH", 20000));
-        for (int i = 0; i < 3; ++i) {
-            await(repo.flushPending());
-            QTest::qWait(5);
-        }
+        await(repo.flushPending());
+        QVERIFY(waitUntilQuiet());
         QVERIFY(await(SyncQueueService(db.helper(), t.clock).pendingOperations()).isEmpty());
         const QList<Supplier> after = await(repo.localSuppliers("shop-demo-1", false, QString("nouveau")));
         QCOMPARE(after.size(), 1);

@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(f.t.server.requestCount(), 0);
     }
 
-    void createdThenDeactivatedOfflineGoesAsCreationThenDeactivationByClientIdentifier()
+    void createdThenDeactivatedOfflineGoesAsCreationThenDeactivationByTheServerIdentifier()
     {
         Fixture f(false);
         const Supplier created = await(f.repo().createSupplier("s1", "CAMI", "699112233", std::nullopt));
@@ -64,12 +64,12 @@ private slots:
             "POST", "/api/shops/s1/suppliers", FakeResponse::json(supplierJson("sup-9", client, "CAMI"), 201));
         QJsonObject inactive = supplierJson("sup-9", client, "CAMI");
         inactive.insert("active", false);
-        f.t.server.on("POST", "/api/shops/s1/suppliers/" + client + "/deactivate", FakeResponse::json(inactive));
+        f.t.server.on("POST", "/api/shops/s1/suppliers/sup-9/deactivate", FakeResponse::json(inactive));
         f.setOnline(true);
         await(f.repo().flushPending());
 
         QCOMPARE(paths(f.t.server.requests()),
-            (QStringList { "POST /api/shops/s1/suppliers", "POST /api/shops/s1/suppliers/" + client + "/deactivate" }));
+            (QStringList { "POST /api/shops/s1/suppliers", "POST /api/shops/s1/suppliers/sup-9/deactivate" }));
         const QJsonObject body = f.t.server.requests().first().json().toObject();
         QCOMPARE(body.value("clientSupplierId").toString(), client);
         QCOMPARE(body.value("name").toString(), QString("CAMI"));
@@ -310,8 +310,6 @@ private slots:
         });
         await(f.repo().createSupplier("s1", "Un", "1", std::nullopt));
         await(f.repo().createSupplier("s1", "Deux", "2", std::nullopt));
-        f.settle();
-        QTest::qWait(50);
         f.settle();
         QCOMPARE(f.t.server.count("POST", "/api/shops/s1/suppliers"), 2);
         QStringList clients;

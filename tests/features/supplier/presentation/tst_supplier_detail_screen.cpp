@@ -36,7 +36,7 @@ struct DetailFixture : Fixture
             = new SupplierDetailScreen(t.container, shop, Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
         QSignalSpy loaded(screen.data(), &SupplierDetailScreen::chargementTermine);
         harness.pushKeepingResult(screen, std::make_shared<QVariant>(), &closed);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     QStringList actions(const QString& reference) const
@@ -51,7 +51,7 @@ struct DetailFixture : Fixture
     {
         QSignalSpy loaded(screen.data(), &SupplierDetailScreen::chargementTermine);
         QVERIFY(harness.click("actualiser"));
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
 

@@ -67,7 +67,7 @@ private slots:
         screen->setDueDate(QDate(2026, 4, 1));
         QSignalSpy saved(screen, &NewSupplierInvoiceScreen::enregistrementTermine);
         QVERIFY(harness.click("creer-facture"));
-        QVERIFY(!saved.isEmpty() || saved.wait(5000));
+        QVERIFY(!saved.isEmpty() || saved.wait(quarnetWaitCeilingMs));
         QList<PendingOperation> created = f.unsent();
         created.removeIf([](const PendingOperation& op) { return op.operationType != "SUPPLIER_INVOICE_CREATED"; });
         QCOMPARE(created.size(), 1);
@@ -157,7 +157,7 @@ private slots:
         QTRY_VERIFY(harness.find("confirmation-confirmer"));
         QSignalSpy cancelled(screen, &SupplierInvoiceDetailScreen::annulationTerminee);
         QVERIFY(harness.click("confirmation-confirmer"));
-        QVERIFY(!cancelled.isEmpty() || cancelled.wait(5000));
+        QVERIFY(!cancelled.isEmpty() || cancelled.wait(quarnetWaitCeilingMs));
         harness.settle();
         QVERIFY(screen->invoice().cancelled);
         QVERIFY(harness.shows("Facture annulée"));

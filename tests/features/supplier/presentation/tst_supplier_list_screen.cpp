@@ -35,7 +35,7 @@ struct ListFixture : Fixture
         screen = new SupplierListScreen(t.container, shop());
         QSignalSpy loaded(screen.data(), &SupplierListScreen::chargementTermine);
         harness.pushKeepingResult(screen, std::make_shared<QVariant>(), &closed);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     static Shop shop()
@@ -50,7 +50,7 @@ struct ListFixture : Fixture
     {
         QSignalSpy filtered(screen.data(), &SupplierListScreen::filtreApplique);
         screen->searchField()->setText(text);
-        QVERIFY(!filtered.isEmpty() || filtered.wait(5000));
+        QVERIFY(!filtered.isEmpty() || filtered.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
     QStringList names() const
@@ -81,7 +81,7 @@ private slots:
         f.t.server.on("GET", base, FakeResponse::json(QJsonObject { { "message", "Panne" } }, 500));
         QSignalSpy loaded(f.screen.data(), &SupplierListScreen::chargementTermine);
         QVERIFY(f.harness.click("synchroniser"));
-        QVERIFY(!loaded.isEmpty() || loaded.wait(5000));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QVERIFY(f.harness.shows("Hors ligne — affichage des fournisseurs en cache."));
         QCOMPARE(f.names().size(), 2);
@@ -100,7 +100,7 @@ private slots:
         f.search("abc");
         QSignalSpy found(f.screen.data(), &SupplierListScreen::rechercheAilleursTerminee);
         f.t.clock.advance(SupplierListScreen::delaiRechercheAilleursMs);
-        QVERIFY(!found.isEmpty() || found.wait(5000));
+        QVERIFY(!found.isEmpty() || found.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QCOMPARE(f.t.server.count("GET", base + "/other-shops"), 1);
         QCOMPARE(f.t.server.requestsTo("GET", base + "/other-shops").first().query.queryItemValue("q"), QString("abc"));
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(f.harness.click("ajouter-fournisseur-o1"));
         // The second tap: the button may already be gone if the first copy has ended.
         f.harness.click("ajouter-fournisseur-o1");
-        QVERIFY(!copied.isEmpty() || copied.wait(5000));
+        QVERIFY(!copied.isEmpty() || copied.wait(quarnetWaitCeilingMs));
         f.harness.settle();
         QCOMPARE(f.rows("SELECT name FROM suppliers WHERE name = ?", { "Roger" }).size(), 1);
         QVERIFY(f.harness.shows("Roger est ajouté à cette boutique."));
@@ -135,7 +135,7 @@ private slots:
         f.harness.find<TextFormField>("adresse-fournisseur")->edit()->setText("   ");
         QSignalSpy reloaded(f.screen.data(), &SupplierListScreen::chargementTermine);
         QVERIFY(f.harness.click("enregistrer-fournisseur"));
-        QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
+        QVERIFY(!reloaded.isEmpty() || reloaded.wait(quarnetWaitCeilingMs));
         const SqlRows rows = f.rows("SELECT phone, address FROM suppliers WHERE name = ?", { "Sodeca" });
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value("phone").toString(), QString("677456789"));

@@ -66,7 +66,7 @@ struct OrderFixture : Fixture
         auto* screen = new NewSupplierOrderScreen(
             t.container, boutique(), Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
         push(screen);
-        if (!QTest::qWaitFor([screen] { return !screen->isLoading(); }))
+        if (!waitFor([screen] { return !screen->isLoading(); }))
             qWarning("Le catalogue n'a pas été lu.");
         return screen;
     }
