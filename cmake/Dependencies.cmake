@@ -3,6 +3,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 find_package(Qt6Keychain REQUIRED)
 find_package(QuaZip-Qt6 REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)
 pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)

@@ -8,6 +8,11 @@ target_compile_definitions(quarnet_common INTERFACE
   QT_USE_QSTRINGBUILDER
   QT_NO_URL_CAST_FROM_STRING
   QT_NO_FOREACH)
+# gold links the application library and the many test programs several times faster than the default linker.
+find_program(QUARNET_GOLD_LINKER ld.gold)
+if(QUARNET_GOLD_LINKER AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_link_options(quarnet_common INTERFACE -fuse-ld=gold)
+endif()
 target_include_directories(quarnet_common INTERFACE
   ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 
@@ -33,6 +38,14 @@ function(quarnet_rescan_moc_on_new_files target sources)
     file(WRITE ${list_file} "${content}")
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   endif()
+endfunction()
+
+# Sources include the moc output of their own header, so that it is compiled in their batch; what
+# remains in a target's mocs_compilation.cpp is little or nothing, and loading a precompiled header for it
+# cost more than it saved.
+function(quarnet_skip_pch_for_moc_compilation target)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # Two precompiled headers serve every library: the first headless library and the first UI library
@@ -88,6 +101,7 @@ function(quarnet_library name)
     target_link_libraries(${name} PUBLIC quarnet_common ${ARG_DEPENDS})
     quarnet_rescan_moc_on_new_files(${name} "${sources}")
     quarnet_share_precompiled_header(${name} ${ARG_UI})
+    quarnet_skip_pch_for_moc_compilation(${name})
   endif()
   set_property(GLOBAL APPEND PROPERTY QUARNET_ALL_LIBRARIES ${name})
 endfunction()

@@ -15,12 +15,16 @@ scripts/install-deps.sh
 t1=$(now)
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Check >/dev/null
 t2=$(now)
-CCACHE_DISABLE=1 cmake --build "$dir" --parallel "$jobs" >/dev/null
+# The build's processor time (user + system, every process it started) does not grow when other work
+# shares the machine, unlike the summed durations of its steps below.
+TIMEFORMAT='%U %S'
+cpu=$( { time CCACHE_DISABLE=1 cmake --build "$dir" --parallel "$jobs" >/dev/null; } 2>&1 | tail -1)
 t3=$(now)
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --parallel "$jobs" >/dev/null || echo "some tests failed"
 t4=$(now)
 
 printf 'jobs %s\n' "$jobs"
+echo "$cpu" | awk '{ printf "build cpu %5.1f s (user %.1f, system %.1f)\n", $1 + $2, $1, $2 }'
 awk -v a="$t0" -v b="$t1" -v c="$t2" -v d="$t3" -v e="$t4" 'BEGIN {
   printf "install %7.1f s\nconfigure %5.1f s\nbuild %9.1f s\ntest %10.1f s\ntotal %9.1f s\n", b-a, c-b, d-c, e-d, e-a }'
 # Ninja logs one line per output; a step with several outputs counts once.

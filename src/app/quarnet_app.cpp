@@ -172,3 +172,5 @@ QCoro::Task<> StartupGate::decide()
         m_container.read(pushNotificationServiceProvider).initializeAndRegister();
     emit decided(loggedIn);
 }
+
+#include "moc_quarnet_app.cpp"

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <limits>
+#include <zlib.h>
 
 FakeResponse FakeResponse::json(const QJsonValue& value, int status)
 {
@@ -66,6 +67,24 @@ FakeResponse FakeResponse::delayed(int ms) const
 {
     FakeResponse copy = *this;
     copy.delayMs = ms;
+    return copy;
+}
+
+FakeResponse FakeResponse::gzipped() const
+{
+    FakeResponse copy = *this;
+    z_stream stream {};
+    // 15 + 16: the largest window, written as gzip.
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    copy.body = QByteArray(qsizetype(deflateBound(&stream, uLong(body.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+    stream.avail_in = uInt(body.size());
+    stream.next_out = reinterpret_cast<Bytef*>(copy.body.data());
+    stream.avail_out = uInt(copy.body.size());
+    deflate(&stream, Z_FINISH);
+    copy.body.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    copy.headers.append({ "Content-Encoding", QByteArray("gzip") });
     return copy;
 }
 
@@ -251,3 +270,5 @@ void FakeApiServer::answer(QTcpSocket* socket, const RecordedRequest& request)
     else
         send();
 }
+
+#include "moc_fake_api_server.cpp"

@@ -31,6 +31,8 @@ struct FakeResponse
     // A redirect to `location` (absolute, possibly another server).
     static FakeResponse redirect(int status, const QString& location);
     FakeResponse delayed(int ms) const;
+    // The body compressed with gzip, announced by "Content-Encoding: gzip" (whatever the request accepts).
+    FakeResponse gzipped() const;
     // The headers announce the whole body, then only `sentBytes` of it come, and the connection closes
     // (or, with `stall`, stays open and silent).
     FakeResponse cut(int sentBytes, bool stall = false) const;

@@ -54,3 +54,5 @@ void FakeClock::advance(qint64 ms)
     }
     m_now = target;
 }
+
+#include "moc_fake_clock.cpp"

@@ -23,3 +23,5 @@ void FakeConnectivity::setKinds(const QStringList& kinds)
     m_kinds = kinds;
     emit kindsChanged(m_kinds);
 }
+
+#include "moc_fake_connectivity.cpp"

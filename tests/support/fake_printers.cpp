@@ -76,3 +76,5 @@ QCoro::Task<bool> FakeNetworkPrinterGateway::printTicket(QString, int, QByteArra
     printed.append(bytes);
     co_return answer;
 }
+
+#include "moc_fake_printers.cpp"

@@ -25,3 +25,5 @@ QCoro::Task<std::optional<PushMessage>> FakePushMessaging::initialMessage()
 {
     co_return std::exchange(startupMessage, std::nullopt);
 }
+
+#include "moc_fake_push_messaging.cpp"

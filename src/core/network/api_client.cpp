@@ -4,6 +4,8 @@
 
 #include "app_config.h"
 #include "core/errors/app_errors.h"
+#include "core/network/answer_body.h"
+#include "core/network/ecriture_serveur.h"
 #include "core/network/one_shot_body.h"
 
 #include <QCoroFuture>
@@ -25,32 +27,61 @@ const QString kRetriedReason = QStringLiteral("Session à renouveler, serveur in
 // Aborts a reply that exceeds one of the client's own time-outs: connecting, sending the body,
 // or waiting between two pieces of the answer. A request waiting for a free connection (QtNetwork opens
 // at most six per server) is not connecting yet: the connect time-out starts when its socket does.
+// Also aborts an answer that outgrows its bound, as soon as it is announced or received.
 class ReplyWatch : public QObject
 {
 public:
-    ReplyWatch(QNetworkReply* reply, const ApiClient::Timeouts& timeouts, std::optional<int> sendTimeoutMs)
-        : QObject(reply), m_reply(reply), m_timeouts(timeouts), m_sendTimeoutMs(sendTimeoutMs)
+    ReplyWatch(QNetworkReply* reply, const ApiClient::Timeouts& timeouts, std::optional<int> sendTimeoutMs,
+        qint64 maxBytes, bool emptyBody)
+        : QObject(reply), m_reply(reply), m_timeouts(timeouts), m_sendTimeoutMs(sendTimeoutMs), m_maxBytes(maxBytes)
     {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &ReplyWatch::expire);
-        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
-            if (m_phase == Phase::Waiting || m_phase == Phase::Connecting)
+        // For a request with an empty body, QtNetwork tells nothing between the start of its connection (or
+        // of its wait for one) and the answer: one window covers connecting and waiting for the answer,
+        // unless the end of a TLS handshake marks the connection done.
+        const bool secure = reply->url().scheme() == QLatin1String("https");
+        const int unobservedMs = m_timeouts.connectMs + m_timeouts.receiveMs;
+        if (emptyBody)
+            arm(Phase::Unobserved, unobservedMs);
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this, emptyBody, secure, unobservedMs] {
+            if (emptyBody && !secure && m_phase == Phase::Unobserved)
+                arm(Phase::Unobserved, unobservedMs);
+            else if (m_phase == Phase::Waiting || m_phase == Phase::Connecting || m_phase == Phase::Unobserved)
                 arm(Phase::Connecting, m_timeouts.connectMs);
+        });
+        connect(reply, &QNetworkReply::encrypted, this, [this, emptyBody] {
+            if (emptyBody && m_phase == Phase::Connecting)
+                startReceiving();
         });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
             if (sent > 0 && (m_phase == Phase::Waiting || m_phase == Phase::Connecting))
                 startSending();
         });
         connect(reply, &QNetworkReply::requestSent, this, [this] { startReceiving(); });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { startReceiving(); });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this] { startReceiving(); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            bool announced = false;
+            const qint64 length = m_reply->rawHeader("Content-Length").toLongLong(&announced);
+            if (announced && length > m_maxBytes)
+                refuseTooLarge();
+            else
+                startReceiving();
+        });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+            if (received > m_maxBytes)
+                refuseTooLarge();
+            else
+                startReceiving();
+        });
         connect(reply, &QNetworkReply::finished, this, [this] { m_timer.stop(); });
     }
 
     const QString& expiredReason() const { return m_reason; }
+    // The answer outgrew its bound: the rest was not read.
+    bool tooLarge() const { return m_tooLarge; }
 
 private:
-    enum class Phase { Waiting, Connecting, Sending, Receiving };
+    enum class Phase { Waiting, Connecting, Sending, Unobserved, Receiving };
 
     void arm(Phase phase, int ms)
     {
@@ -69,6 +100,15 @@ private:
     }
     // Also re-armed on every piece of the answer: the receive time-out is an idle time-out.
     void startReceiving() { arm(Phase::Receiving, m_timeouts.receiveMs); }
+    void refuseTooLarge()
+    {
+        if (m_tooLarge)
+            return;
+        m_tooLarge = true;
+        m_timer.stop();
+        // Queued: QtNetwork is still handling the announcement or the piece that revealed the size.
+        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
     void expire()
     {
         switch (m_phase) {
@@ -79,6 +119,7 @@ private:
         case Phase::Sending:
             m_reason = QStringLiteral("Délai d'envoi dépassé");
             break;
+        case Phase::Unobserved:
         case Phase::Receiving:
             m_reason = QStringLiteral("Délai de réception dépassé");
             break;
@@ -89,6 +130,8 @@ private:
     QNetworkReply* m_reply;
     ApiClient::Timeouts m_timeouts;
     std::optional<int> m_sendTimeoutMs;
+    qint64 m_maxBytes;
+    bool m_tooLarge = false;
     QTimer m_timer;
     Phase m_phase = Phase::Waiting;
     QString m_reason;
@@ -102,11 +145,17 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
             || error == QNetworkReply::ProtocolFailure);
 }
 
-// The answer's body stopped short of its announced length (checked only when it was not decompressed).
+const QString kAnswerCut = QStringLiteral("Connexion interrompue pendant la réponse du serveur");
+const QString kAnswerTooLarge
+    = QStringLiteral("Réponse du serveur trop volumineuse pour ce téléphone : elle n'a pas été prise en compte.");
+const QString kAnswerTextTooLong
+    = QStringLiteral("Réponse du serveur refusée : elle contient un texte anormalement long.");
+const QString kAnswerUnreadable = QStringLiteral("Réponse du serveur illisible : sa compression n'est pas reconnue.");
+
+// The answer's body, as it came, stopped short of its announced length. The client decompresses answers
+// itself, so the length announced is always that of the bytes received.
 bool bodyCutShort(QNetworkReply* reply, const QByteArray& bytes)
 {
-    if (reply->hasRawHeader("Content-Encoding"))
-        return false;
     bool ok = false;
     const qint64 announced = reply->rawHeader("Content-Length").toLongLong(&ok);
     return ok && bytes.size() < announced;
@@ -159,16 +208,6 @@ QByteArray encodeMultipart(const MultipartForm& form, const QByteArray& boundary
     return body;
 }
 
-QByteArray encodeJson(const QJsonValue& value)
-{
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
 } // namespace
 
 ApiClient::ApiClient(QUrl baseUrl, SessionStore& session, std::function<void()> onSessionExpired, QObject* parent)
@@ -186,11 +225,12 @@ ApiClient::ApiClient(QUrl baseUrl, SessionStore& session, std::function<void()> 
 
 ApiClient::~ApiClient() = default;
 
-QCoro::Task<ApiResponse> ApiClient::get(QString path, QUrlQuery query)
+QCoro::Task<ApiResponse> ApiClient::get(QString path, QUrlQuery query, AnswerKind answerKind)
 {
     ApiRequest request;
     request.path = std::move(path);
     request.query = std::move(query);
+    request.answerKind = answerKind;
     co_return co_await send(std::move(request));
 }
 
@@ -225,6 +265,7 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QUrlQuery query)
     request.path = std::move(path);
     request.query = std::move(query);
     request.wantBytes = true;
+    request.answerKind = AnswerKind::Picture;
     co_return (co_await send(std::move(request))).bytes;
 }
 
@@ -294,62 +335,96 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
         networkRequest.setRawHeader("X-App-Version", QByteArray::number(AppConfig::versionCode));
     }
     networkRequest.setRawHeader("Accept", "application/json");
+    // Asked for by name, so that QtNetwork leaves the body as it came: its length can then be checked
+    // against the one announced, and its decompression bounded.
+    networkRequest.setRawHeader("Accept-Encoding", "gzip");
 
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    QNetworkReply* reply = nullptr;
+    // Every request, with a body or without, is sent through a body that QtNetwork cannot rewind: it never
+    // sends a request a second time on its own, whatever the verb.
     const QByteArray verb = request.method.toLatin1();
-    OneShotBody* body = nullptr;
-    if (request.hasBody()) {
-        QByteArray data;
-        if (request.multipart) {
-            const QByteArray boundary = "zelvora-" + QUuid::createUuid().toByteArray(QUuid::Id128);
-            networkRequest.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
-            data = encodeMultipart(*request.multipart, boundary);
-        } else {
-            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-            data = encodeJson(*request.json);
-        }
-        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
-        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        body = new OneShotBody(std::move(data));
-        reply = client->sendCustomRequest(networkRequest, verb, body);
-        body->setParent(reply);
-    } else {
-        reply = client->sendCustomRequest(networkRequest, verb);
+    QByteArray data;
+    if (request.multipart) {
+        const QByteArray boundary = "zelvora-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+        networkRequest.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+        data = encodeMultipart(*request.multipart, boundary);
+    } else if (request.json) {
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        data = jsonCompact(*request.json);
     }
+    const bool emptyBody = data.isEmpty();
+    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
+    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* body = new OneShotBody(std::move(data));
+    QNetworkReply* reply = client->sendCustomRequest(networkRequest, verb, body);
+    body->setParent(reply);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    auto* watch = new ReplyWatch(reply, m_timeouts, sendTimeout);
+    const qint64 maxBytes = m_bounds.bytesFor(request.answerKind);
+    auto* watch = new ReplyWatch(reply, m_timeouts, sendTimeout, maxBytes, emptyBody);
 
     co_await qCoro(reply).waitForFinished();
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
-    // QtNetwork rewinds the body on a 307 or 308 even when it does not follow it; that answer stands.
     const int status = statusAttribute.toInt();
+    if (watch->tooLarge() && statusAttribute.isValid())
+        throw HttpError::refusedAnswer(request.method, request.path, status, kAnswerTooLarge);
+    const QByteArray received = reply->isOpen() ? reply->readAll() : QByteArray();
+    // QtNetwork rewinds the body on a 307 or 308 even when it does not follow it; that answer stands.
     const bool redirectAnswered = statusAttribute.isValid() && status >= 300 && status <= 399
         && reply->error() == QNetworkReply::ContentReSendError;
     // Anything short of a whole answer is no answer: a time-out, a connection closed before or during
     // the answer (the body cut after the headers), or a re-send the body refused.
     if (!statusAttribute.isValid() || !watch->expiredReason().isEmpty()
-        || (isTransportFailure(reply->error()) && !redirectAnswered) || bodyCutShort(reply, bytes)) {
+        || (isTransportFailure(reply->error()) && !redirectAnswered) || bodyCutShort(reply, received)) {
         QString reason = watch->expiredReason();
         if (reason.isEmpty() && statusAttribute.isValid())
-            reason = QStringLiteral("Connexion interrompue pendant la réponse du serveur");
-        else if (reason.isEmpty() && body && body->rewindRefused())
+            reason = kAnswerCut;
+        else if (reason.isEmpty() && body->rewindRefused())
             reason = QStringLiteral("Connexion fermée par le serveur avant sa réponse");
         else if (reason.isEmpty())
             reason = reply->errorString();
         throw HttpError::noAnswer(request.method, request.path, reason);
     }
+    QByteArray bytes = received;
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!received.isEmpty() && !encoding.isEmpty() && encoding != "identity") {
+        const bool known = encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate";
+        switch (known ? decompress(received, maxBytes, bytes) : Decompression::Unreadable) {
+        case Decompression::Complete:
+            break;
+        case Decompression::Cut:
+            throw HttpError::noAnswer(request.method, request.path, kAnswerCut);
+        case Decompression::TooLarge:
+            throw HttpError::refusedAnswer(request.method, request.path, status, kAnswerTooLarge);
+        case Decompression::Unreadable:
+            throw HttpError::refusedAnswer(request.method, request.path, status, kAnswerUnreadable);
+        }
+    }
     ApiResponse response;
     response.status = status;
-    response.bytes = bytes;
-    if (!request.wantBytes || status < 200 || status > 299)
+    if (!request.wantBytes || status < 200 || status > 299) {
+        if (hasJsonTextLongerThan(bytes, m_bounds.textBytes))
+            throw HttpError::refusedAnswer(request.method, request.path, status, kAnswerTextTooLong);
         response.data = decodeBody(bytes);
+    }
+    response.bytes = std::move(bytes);
     if (status < 200 || status > 299)
         throw HttpError::answered(request.method, request.path, status, response.data);
     co_return response;
+}
+
+qint64 ApiClient::AnswerBounds::bytesFor(AnswerKind kind) const
+{
+    switch (kind) {
+    case AnswerKind::Catalogue:
+        return catalogueBytes;
+    case AnswerKind::Picture:
+        return pictureBytes;
+    case AnswerKind::Json:
+        break;
+    }
+    return jsonBytes;
 }
 
 QCoro::Task<ApiClient::Renouvellement> ApiClient::refreshAccessToken()
@@ -394,7 +469,9 @@ QCoro::Task<ApiClient::Renouvellement> ApiClient::tryRefresh()
         co_return Renouvellement { false, access.toString() };
     } catch (const HttpError& error) {
         const int status = error.status();
-        const bool unreachable = !error.hasResponse() || status >= 500 || status == 408 || status == 429;
+        // A 2xx whose body was refused is a malformed answer: the server may have renewed nothing.
+        const bool unreachable
+            = !error.hasResponse() || error.acceptedByServer() || status >= 500 || status == 408 || status == 429;
         co_return Renouvellement { unreachable, std::nullopt };
     } catch (...) {
         co_return Renouvellement { true, std::nullopt };
@@ -410,3 +487,5 @@ QString checkedMediaType(const QString& contentType)
         throw ArgumentError(QStringLiteral("Type d'image invalide : « ") + contentType + QStringLiteral(" »."));
     return trimmed;
 }
+
+#include "moc_api_client.cpp"

@@ -35,6 +35,14 @@ struct MultipartForm
     QList<File> files;
 };
 
+// What an answer is expected to hold, which bounds how much of it the device takes: a larger answer is
+// refused with a French reason and replaces nothing.
+enum class AnswerKind {
+    Json, // an ordinary JSON answer
+    Catalogue, // a whole shop's catalogue list: products, variants, batches, serial numbers
+    Picture, // the bytes of a picture
+};
+
 struct ApiRequest
 {
     QString method = QStringLiteral("GET");
@@ -43,6 +51,7 @@ struct ApiRequest
     std::optional<QJsonValue> json;
     std::optional<MultipartForm> multipart;
     bool wantBytes = false;
+    AnswerKind answerKind = AnswerKind::Json;
     std::optional<int> sendTimeoutMs;
     // Set once the request has been re-sent after a token refresh; never sent to the server.
     bool quarnetRetried = false;
@@ -75,13 +84,27 @@ public:
         int multipartSendMs = 180'000;
     };
 
+    // How much of an answer is taken, in bytes once decompressed, and the longest text it may hold.
+    struct AnswerBounds
+    {
+        // A 100,000-product catalogue at about a kilobyte a product, with room to spare.
+        qint64 catalogueBytes = 256LL * 1024 * 1024;
+        qint64 jsonBytes = 32LL * 1024 * 1024;
+        qint64 pictureBytes = 16LL * 1024 * 1024;
+        // No name, note or description of the API comes near it; a picture never travels as JSON text.
+        qsizetype textBytes = 64 * 1024;
+
+        qint64 bytesFor(AnswerKind kind) const;
+    };
+
     ApiClient(QUrl baseUrl, SessionStore& session, std::function<void()> onSessionExpired, QObject* parent = nullptr);
     ~ApiClient() override;
 
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
+    void setAnswerBounds(AnswerBounds bounds) { m_bounds = bounds; }
     const QUrl& baseUrl() const { return m_baseUrl; }
 
-    QCoro::Task<ApiResponse> get(QString path, QUrlQuery query = {});
+    QCoro::Task<ApiResponse> get(QString path, QUrlQuery query = {}, AnswerKind answerKind = AnswerKind::Json);
     QCoro::Task<ApiResponse> post(QString path, std::optional<QJsonValue> body = std::nullopt, QUrlQuery query = {});
     QCoro::Task<ApiResponse> put(QString path, std::optional<QJsonValue> body = std::nullopt, QUrlQuery query = {});
     QCoro::Task<ApiResponse> patch(QString path, std::optional<QJsonValue> body = std::nullopt, QUrlQuery query = {});
@@ -113,5 +136,6 @@ private:
     QNetworkAccessManager* m_main;
     QNetworkAccessManager* m_refreshClient;
     Timeouts m_timeouts;
+    AnswerBounds m_bounds;
     std::optional<QFuture<Renouvellement>> m_refreshInProgress;
 };

@@ -33,3 +33,5 @@ QCoro::Task<bool> ConnectivityService::hasConnection()
 {
     return m_platform->hasConnection();
 }
+
+#include "moc_connectivity_service.cpp"

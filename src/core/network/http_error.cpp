@@ -8,7 +8,22 @@ HttpError HttpError::answered(QString method, QString path, int status, QJsonVal
     error.m_body = std::move(body);
     error.m_method = std::move(method);
     error.m_path = std::move(path);
-    error.m_reason = QStringLiteral("HTTP %1").arg(status);
+    // A 413 usually comes from a proxy, without words of its own: the user is told what it means.
+    error.m_reason = status == 413 ? QStringLiteral("Envoi trop volumineux : le serveur a refusé de le recevoir.")
+                                   : QStringLiteral("HTTP %1").arg(status);
+    error.describe();
+    return error;
+}
+
+HttpError HttpError::refusedAnswer(QString method, QString path, int status, QString reason)
+{
+    HttpError error;
+    error.m_hasResponse = true;
+    error.m_answerRefused = true;
+    error.m_status = status;
+    error.m_method = std::move(method);
+    error.m_path = std::move(path);
+    error.m_reason = std::move(reason);
     error.describe();
     return error;
 }

@@ -23,12 +23,14 @@ QCoro::Task<> requireConnection(ConnectivityService& connectivity, QString actio
 QString serverMessageOr(const std::exception& error, const QString& fallback)
 {
     const auto* http = dynamic_cast<const HttpError*>(&error);
-    if (!http || !http->hasResponse() || !http->body().isObject())
+    if (!http || !http->hasResponse())
         return fallback;
+    if (http->answerRefused())
+        return http->reason();
     const QJsonValue message = http->body().toObject().value(QStringLiteral("message"));
-    if (!message.isString() || message.toString().trimmed().isEmpty())
-        return fallback;
-    return message.toString();
+    if (message.isString() && !message.toString().trimmed().isEmpty())
+        return message.toString();
+    return http->status() == 413 ? http->reason() : fallback;
 }
 
 QString messageOuRepli(const std::exception& error, const QString& fallback)

@@ -14,7 +14,9 @@ qint64 OneShotBody::bytesAvailable() const
 
 bool OneShotBody::reset()
 {
-    if (m_position == 0)
+    // Nothing read yet: nothing reached the server. An empty body is never read, so QtNetwork only ever
+    // rewinds it to send the request again.
+    if (m_position == 0 && !m_data.isEmpty())
         return true;
     m_rewindRefused = true;
     return false;
@@ -31,3 +33,5 @@ qint64 OneShotBody::readData(char* data, qint64 maxSize)
     m_position += count;
     return count;
 }
+
+#include "moc_one_shot_body.cpp"

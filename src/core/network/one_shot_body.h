@@ -3,10 +3,11 @@
 #include <QByteArray>
 #include <QIODevice>
 
-// The body of one request attempt. QtNetwork re-sends a request on its own when the connection closes
-// before the answer, by rewinding the body; this device cannot be rewound once read, so such an attempt
-// fails as a connection failure instead of reaching the server a second time. Sent with a Content-Length
-// and QNetworkRequest::DoNotBufferUploadDataAttribute, so that QtNetwork reads it directly.
+// The body of one request attempt, empty for a request without one. QtNetwork re-sends a request on its own
+// when the connection closes before the answer, by rewinding the body; this device cannot be rewound once
+// read (an empty one never), so such an attempt fails as a connection failure instead of reaching the
+// server a second time. Sent with a Content-Length and QNetworkRequest::DoNotBufferUploadDataAttribute, so
+// that QtNetwork reads it directly.
 class OneShotBody : public QIODevice
 {
     Q_OBJECT

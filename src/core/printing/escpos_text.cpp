@@ -49,6 +49,13 @@ QString sanitizeForEscPos(const QString& text, bool accents)
     QString out;
     out.reserve(text.size());
     forEachCodePoint(text, [&](char32_t c) {
+        // Control codes are the printer's commands (ESC p opens the drawer, GS V cuts): a text never
+        // carries one. A line break or tab inside a value becomes a space, so the row keeps its layout.
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            if (c == u'\n' || c == u'\r' || c == u'\t' || c == 0x0B || c == 0x0C || c == 0x85)
+                out += QLatin1Char(' ');
+            return;
+        }
         if (c <= 0xFF) {
             out += QChar(accents ? char16_t(c) : replier(char16_t(c)));
             return;

@@ -186,3 +186,5 @@ const Provider<PushNotificationService> pushNotificationServiceProvider(
                     routes->foreground(title, body, data);
             });
     });
+
+#include "moc_push_notification_service.cpp"

@@ -77,7 +77,7 @@ QCoro::Task<std::optional<QJsonObject>> SessionStore::load()
             throw StateError(QStringLiteral("La session enregistrée est illisible."));
         record = document.object();
     }
-    m_memory = record;
+    remember(record);
     m_loaded = true;
     co_return copyOf(m_memory);
 }
@@ -97,11 +97,27 @@ std::optional<QString> SessionStore::cachedOrganizationId() const
     return textOf(m_memory, QStringLiteral("organizationId"));
 }
 
+std::optional<SessionStore::Signataire> SessionStore::cachedSignataire() const
+{
+    QMutexLocker locker(&m_signataireLock);
+    return m_signataire;
+}
+
+void SessionStore::remember(std::optional<QJsonObject> record)
+{
+    std::optional<Signataire> signataire;
+    if (const std::optional<QString> userId = textOf(record, QStringLiteral("userId")))
+        signataire = Signataire { *userId, textOf(record, QStringLiteral("role")) };
+    m_memory = std::move(record);
+    QMutexLocker locker(&m_signataireLock);
+    m_signataire = std::move(signataire);
+}
+
 QCoro::Task<> SessionStore::writeRecord(Record record)
 {
     const QString text = QString::fromUtf8(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact));
     co_await m_storage.write(QString::fromLatin1(storageKey), text);
-    m_memory = QJsonDocument::fromJson(text.toUtf8()).object();
+    remember(QJsonDocument::fromJson(text.toUtf8()).object());
     m_loaded = true;
     ++m_generation;
 }
@@ -203,7 +219,7 @@ QCoro::Task<> SessionStore::clear()
 {
     Turn turn(co_await waitForTurn());
     co_await m_storage.deleteAll();
-    m_memory.reset();
+    remember(std::nullopt);
     m_loaded = true;
     ++m_generation;
 }

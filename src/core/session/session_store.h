@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QFuture>
 #include <QJsonObject>
+#include <QMutex>
 #include <QPromise>
 #include <QString>
 #include <memory>
@@ -44,6 +45,15 @@ public:
     std::optional<QString> cachedAccessToken() const;
     std::optional<QString> cachedOrganizationId() const;
 
+    // Who is signed in, from the memory copy; readable from any thread (the queue stamps the operations it
+    // writes inside a caller's transaction, on the database's worker).
+    struct Signataire
+    {
+        QString userId;
+        std::optional<QString> role;
+    };
+    std::optional<Signataire> cachedSignataire() const;
+
 private:
     struct Record
     {
@@ -69,9 +79,12 @@ private:
         std::shared_ptr<QPromise<void>> m_done;
     };
     QCoro::Task<std::shared_ptr<QPromise<void>>> waitForTurn();
+    void remember(std::optional<QJsonObject> record);
 
     PartitionedSecureStore m_storage; // over the system store, whose entries are small
     std::optional<QJsonObject> m_memory;
+    mutable QMutex m_signataireLock;
+    std::optional<Signataire> m_signataire;
     bool m_loaded = false;
     quint64 m_generation = 0;
     QFuture<void> m_tail;

@@ -73,8 +73,7 @@ std::optional<PickedImage> reduireImage(const QByteArray& bytes, int maxWidth, i
     return PickedImage { std::move(*jpeg), QStringLiteral("image/jpeg") };
 }
 
-QCoro::Task<PickedImage> reduireSiLaPlateformeNeLaFaitPas(
-    QByteArray bytes, std::optional<QString> contentType, int maxWidth, int quality)
+QCoro::Task<std::optional<PickedImage>> reduireSiLaPlateformeNeLaFaitPas(QByteArray bytes, int maxWidth, int quality)
 {
     // Awaited from a local: g++ 12 destroys temporaries of a co_await expression twice.
     QFuture<std::optional<PickedImage>> reduction = QtConcurrent::run([bytes, maxWidth, quality] {
@@ -84,8 +83,5 @@ QCoro::Task<PickedImage> reduireSiLaPlateformeNeLaFaitPas(
             return std::optional<PickedImage>(); // a failure of the worker is no result
         }
     });
-    std::optional<PickedImage> reduced = co_await reduction;
-    if (reduced)
-        co_return std::move(*reduced);
-    co_return PickedImage { bytes, contentType };
+    co_return co_await reduction;
 }

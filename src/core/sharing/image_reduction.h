@@ -9,6 +9,7 @@
 // step fails. Runs where it is called: screens use reduireSiLaPlateformeNeLaFaitPas.
 std::optional<PickedImage> reduireImage(const QByteArray& bytes, int maxWidth, int quality);
 
-// reduireImage on a one-off worker, so the screen stays responsive; the input unchanged when it gives none.
-QCoro::Task<PickedImage> reduireSiLaPlateformeNeLaFaitPas(
-    QByteArray bytes, std::optional<QString> contentType, int maxWidth, int quality = 80);
+// reduireImage on a one-off worker, so the screen stays responsive. None when it gives none: a file that
+// does not decode as a picture (junk named .jpg, a text named .png) is never stored nor sent.
+QCoro::Task<std::optional<PickedImage>> reduireSiLaPlateformeNeLaFaitPas(
+    QByteArray bytes, int maxWidth, int quality = 80);

@@ -17,3 +17,10 @@ std::optional<QString> imageContentTypeForPath(const QString& path);
 
 // Whether screens may upload a picture of that type: JPEG, PNG or WebP.
 bool isUploadableImageType(const std::optional<QString>& contentType);
+
+// What the user is told when a chosen file is not a picture the device can take.
+QString refusDeLImage();
+
+// Whether the bytes are a JPEG, PNG or WebP picture of at most `maxWidth` pixels wide, as a reduced picture
+// is, judged on its header: a check before a picture is stored, cheap enough for the UI thread.
+bool estUneImageReduite(const QByteArray& bytes, int maxWidth);

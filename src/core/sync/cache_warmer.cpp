@@ -132,3 +132,5 @@ const Provider<CacheWarmer> cacheWarmerProvider("cacheWarmerProvider", [](Provid
     return std::make_unique<CacheWarmer>(
         c, EntitySnapshotCache(DatabaseHelper::instance(), clockOf(c)), new ConnectivityService(), clockOf(c));
 });
+
+#include "moc_cache_warmer.cpp"

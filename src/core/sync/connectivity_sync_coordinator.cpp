@@ -128,3 +128,5 @@ const Provider<ConnectivitySyncCoordinator> connectivitySyncCoordinatorProvider(
         coordinator->start();
         return coordinator;
     });
+
+#include "moc_connectivity_sync_coordinator.cpp"

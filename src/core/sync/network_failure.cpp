@@ -21,6 +21,8 @@ QString describeSyncFailure(const std::exception_ptr& error)
             if (message.isString() && !message.toString().trimmed().isEmpty())
                 return serverPrefix + message.toString().trimmed();
         }
+        if (http.answerRefused() || http.status() == 413)
+            return http.reason();
         return QString::fromUtf8(http.what());
     } catch (const AppError& app) {
         return app.message();
@@ -39,11 +41,33 @@ SortDeLOperation classerLEchec(const std::exception_ptr& error)
         const int status = http.status();
         if (!http.hasResponse() || status == 0 || status >= 500 || status == 408 || status == 429)
             return SortDeLOperation::transitoire;
-        if (status == 400 || status == 422)
+        if (status == 400 || status == 413 || status == 422)
             return SortDeLOperation::chargeUtileInvalide;
         return SortDeLOperation::conflitDEtat;
     } catch (...) {
         return SortDeLOperation::chargeUtileInvalide;
+    }
+}
+
+bool accepteeParLeServeur(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& http) {
+        return http.acceptedByServer();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool refusDefinitif(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& http) {
+        return http.hasResponse() && http.status() == 413;
+    } catch (...) {
+        return false;
     }
 }
 

@@ -12,6 +12,10 @@
 QString describeSyncFailure(const std::exception_ptr& error);
 SortDeLOperation classerLEchec(const std::exception_ptr& error);
 bool isTransientNetworkFailure(const std::exception_ptr& error);
+// The server answered 2xx, so it accepted the operation, although its answer could not be taken.
+bool accepteeParLeServeur(const std::exception_ptr& error);
+// The server will never take the operation as it stands (413: too large to be received): given up at once.
+bool refusDefinitif(const std::exception_ptr& error);
 // Seconds to wait after `attempts` counted failures: 30 s doubled per attempt, at most one hour.
 int delaiAvantNouvelEssai(int attempts);
 // The server's own refusal kept in a stored last error, for the shop keeper.

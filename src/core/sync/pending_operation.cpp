@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
+#include "core/network/ecriture_serveur.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -30,6 +31,26 @@ QVariant nullable(const std::optional<QString>& text)
 QVariant nullable(const std::optional<QDateTime>& instant)
 {
     return instant ? QVariant(localIsoText(*instant)) : QVariant();
+}
+
+// The author travels inside the stored payload, so that the table keeps its columns; the leading underscore
+// keeps these keys apart from every field a feature writes, and reading a row takes them out again, so
+// that no sender (several post the payload whole) ever sees them.
+const QString authorKey = QStringLiteral("_recordedBy");
+const QString authorRoleKey = QStringLiteral("_recordedByRole");
+
+std::optional<QString> takeAuthorText(QJsonObject& payload, const QString& key)
+{
+    const QJsonValue value = payload.take(key);
+    if (!value.isString() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+void takeAuthor(QJsonObject& storedPayload, PendingOperation& operation)
+{
+    operation.recordedBy = takeAuthorText(storedPayload, authorKey);
+    operation.recordedByRole = takeAuthorText(storedPayload, authorRoleKey);
 }
 
 } // namespace
@@ -72,6 +93,7 @@ PendingOperation PendingOperation::fromRow(const SqlRow& row)
         throw StateError(QStringLiteral("L'opération en attente ") + operation.id
             + QStringLiteral(" enregistrée sur cet appareil est illisible."));
     operation.payload = payload.object();
+    takeAuthor(operation.payload, operation);
     operation.createdAt = *createdAt;
 
     operation.syncedAt = optionalInstant(row, QStringLiteral("synced_at"));
@@ -90,6 +112,10 @@ PendingOperation PendingOperation::unreadableFromRow(const SqlRow& row)
     operation.shopId = row.value(QStringLiteral("shop_id")).toString();
     operation.operationType = row.value(QStringLiteral("operation_type")).toString();
     operation.createdAt = parseIsoInstant(row.value(QStringLiteral("created_at")).toString()).value_or(QDateTime());
+    // Its author, when only the creation time is damaged: the operation stays with whoever may act on it.
+    QJsonObject payload
+        = QJsonDocument::fromJson(row.value(QStringLiteral("payload_json")).toString().toUtf8()).object();
+    takeAuthor(payload, operation);
     operation.unreadable = true;
     return operation;
 }
@@ -100,8 +126,14 @@ SqlRow PendingOperation::toRow() const
     row.insert(QStringLiteral("id"), id);
     row.insert(QStringLiteral("shop_id"), shopId);
     row.insert(QStringLiteral("operation_type"), operationType);
-    row.insert(
-        QStringLiteral("payload_json"), QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
+    QJsonObject stored = payload;
+    stored.remove(authorKey);
+    stored.remove(authorRoleKey);
+    if (recordedBy)
+        stored.insert(authorKey, *recordedBy);
+    if (recordedByRole)
+        stored.insert(authorRoleKey, *recordedByRole);
+    row.insert(QStringLiteral("payload_json"), QString::fromUtf8(jsonCompact(stored)));
     row.insert(QStringLiteral("created_at"), localIsoText(createdAt));
     row.insert(QStringLiteral("synced_at"), nullable(syncedAt));
     row.insert(QStringLiteral("attempt_count"), attemptCount);

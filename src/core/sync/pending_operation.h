@@ -31,6 +31,10 @@ struct PendingOperation
     std::optional<QString> lastError;
     std::optional<QDateTime> lastAttemptAt;
     std::optional<SortDeLOperation> failureClass;
+    // Who recorded it, and that user's role then: absent for an operation recorded signed out, or before the
+    // device kept it. Stored inside "payload_json" under keys of their own, never part of `payload`.
+    std::optional<QString> recordedBy;
+    std::optional<QString> recordedByRole;
     // A stored row that cannot be decoded: never sent, listed so that it can be abandoned. Only its
     // identifier, shop, type and (when readable) creation time are known.
     bool unreadable = false;

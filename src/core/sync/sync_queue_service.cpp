@@ -3,10 +3,12 @@
 #include "core/local_db/local_time_text.h"
 #include "core/session/session_store.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/regles_des_operations.h"
 
 #include <QDebug>
 #include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 // Arguments of awaited calls are named locals: GCC 12 destroys the temporaries of a co_await expression
 // twice when the awaited task throws.
@@ -14,7 +16,8 @@
 namespace {
 
 const QString queueTable = QStringLiteral("pending_operations");
-const QString stillRetried = QStringLiteral("(failure_class IS NULL OR failure_class <> ? OR attempt_count < ?)");
+const QString stillRetriedCondition
+    = QStringLiteral("(failure_class IS NULL OR failure_class <> ? OR attempt_count < ?)");
 
 std::optional<QDateTime> g_dernierEnvoiReussi;
 QSet<QString> g_reportedUnreadable; // logged once per process
@@ -38,6 +41,32 @@ QString typeCondition(const QStringList& types, QVariantList& arguments)
 QVariantList retriedArguments()
 {
     return { nomDeSorte(SortDeLOperation::chargeUtileInvalide), SyncQueueService::invalidPayloadAttempts };
+}
+
+// Tried by a pass now: never failed, or its wait (at least the minimum, the back-off once counted) is over.
+bool operationIsDue(const PendingOperation& operation, const QDateTime& now)
+{
+    if (!operation.lastAttemptAt)
+        return true;
+    if (*operation.lastAttemptAt > now.addSecs(-SyncQueueService::minimumWaitSeconds))
+        return false;
+    return operation.attemptCount == 0
+        || now >= operation.lastAttemptAt->addSecs(delaiAvantNouvelEssai(operation.attemptCount));
+}
+
+const QString queueOwnerRole = QStringLiteral("OWNER");
+
+// Staff work out of this sign-in: recorded by another user, or of unknown author (queued before the device
+// kept authors, the owner's) while someone else is signed in.
+bool waitsForItsAuthor(const PendingOperation& operation, const std::optional<SessionStore::Signataire>& signedIn)
+{
+    if (!ReglesDesOperations::instance().travailDuPersonnel(operation.operationType))
+        return false;
+    if (!signedIn)
+        return true;
+    if (!operation.recordedBy)
+        return signedIn->role != queueOwnerRole;
+    return *operation.recordedBy != signedIn->userId;
 }
 
 } // namespace
@@ -73,11 +102,25 @@ PendingOperation SyncQueueService::newOperation(QString operationType, QJsonObje
     operation.operationType = std::move(operationType);
     operation.payload = std::move(payload);
     operation.createdAt = m_clock->now();
+    // Read from the memory copy: this may run inside a caller's transaction, on the database's worker.
+    if (const std::optional<SessionStore::Signataire> author
+        = m_session ? m_session->cachedSignataire() : std::nullopt) {
+        operation.recordedBy = author->userId;
+        operation.recordedByRole = author->role;
+    }
     return operation;
 }
 
 QCoro::Task<PendingOperation> SyncQueueService::enqueue(QString operationType, QJsonObject payload, QString shopId)
 {
+    if (m_session) {
+        try {
+            auto loading = m_session->userId(); // the memory copy that newOperation reads
+            co_await std::move(loading);
+        } catch (...) {
+            // An unreadable session records the operation without its author: it must not be lost.
+        }
+    }
     const PendingOperation operation = newOperation(std::move(operationType), std::move(payload), std::move(shopId));
     LocalDatabase* db = co_await m_database->database();
     const SqlRow row = operation.toRow();
@@ -105,21 +148,31 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::select(
     // Operations made in the same instant keep the order they were queued in.
     options.orderBy = QStringLiteral("created_at ASC, rowid ASC");
     const SqlRows rows = co_await db->query(queueTable, options);
+    const std::optional<SessionStore::Signataire> signedIn = m_session ? m_session->cachedSignataire() : std::nullopt;
     QList<PendingOperation> operations;
     operations.reserve(rows.size());
     for (const SqlRow& row : rows) {
+        PendingOperation operation;
+        std::optional<QString> damage;
         try {
-            operations.append(PendingOperation::fromRow(row));
+            operation = PendingOperation::fromRow(row);
         } catch (const std::exception& error) {
-            const PendingOperation setAside = PendingOperation::unreadableFromRow(row);
-            if (!g_reportedUnreadable.contains(setAside.id)) {
-                g_reportedUnreadable.insert(setAside.id);
-                qWarning().noquote() << QStringLiteral("File d'envoi : opération mise de côté (")
-                        + QString::fromUtf8(error.what()) + QLatin1Char(')');
-            }
-            if (withUnreadable)
-                operations.append(setAside);
+            operation = PendingOperation::unreadableFromRow(row);
+            damage = QString::fromUtf8(error.what());
         }
+        operation.recordedBy = ReglesDesOperations::instance().auteur(operation);
+        if (m_session && waitsForItsAuthor(operation, signedIn))
+            continue;
+        if (damage) {
+            if (!g_reportedUnreadable.contains(operation.id)) {
+                g_reportedUnreadable.insert(operation.id);
+                qWarning().noquote() << QStringLiteral("File d'envoi : opération mise de côté (") + *damage
+                        + QLatin1Char(')');
+            }
+            if (!withUnreadable)
+                continue;
+        }
+        operations.append(operation);
     }
     co_return operations;
 }
@@ -144,7 +197,8 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::activePendingOperations(Q
 {
     QVariantList arguments = retriedArguments();
     arguments.append(shopId);
-    const QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetried + QStringLiteral(" AND shop_id = ?");
+    const QString where
+        = QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition + QStringLiteral(" AND shop_id = ?");
     co_return co_await select(where, arguments);
 }
 
@@ -155,42 +209,91 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::operationsDueForRetry(std
     const QDateTime now = m_clock->now();
     QVariantList arguments = retriedArguments();
     arguments.append(localIsoText(now.addSecs(-minimumWaitSeconds)));
-    QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetried
+    QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition
         + QStringLiteral(" AND (last_attempt_at IS NULL OR last_attempt_at <= ?)");
     if (operationTypes)
         where += typeCondition(*operationTypes, arguments);
     const QList<PendingOperation> candidates = co_await select(where, arguments);
     QList<PendingOperation> due;
     for (const PendingOperation& operation : candidates) {
-        if (!operation.lastAttemptAt || operation.attemptCount == 0
-            || now >= operation.lastAttemptAt->addSecs(delaiAvantNouvelEssai(operation.attemptCount)))
+        if (operationIsDue(operation, now))
             due.append(operation);
     }
     co_return due;
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::stillRetried()
+{
+    const QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition;
+    co_return co_await select(where, retriedArguments());
 }
 
 QCoro::Task<> SyncQueueService::store(PendingOperation operation)
 {
     LocalDatabase* db = co_await m_database->database();
     const QVariantList arguments { operation.id };
-    const SqlRow row = operation.toRow();
+    // Only the outcome: the payload may have been re-pointed to a server id while this one was sent.
+    SqlRow row = operation.toRow();
+    for (const char* unchanged : { "shop_id", "operation_type", "payload_json", "created_at" })
+        row.remove(QLatin1String(unchanged));
     co_await db->update(queueTable, row, QStringLiteral("id = ?"), arguments);
+}
+
+QCoro::Task<std::optional<PendingOperation>> SyncQueueService::stillUnsent(QString id)
+{
+    LocalDatabase* db = co_await m_database->database();
+    QueryOptions options;
+    options.where = QStringLiteral("id = ? AND synced_at IS NULL");
+    options.whereArgs = { id };
+    const SqlRows rows = co_await db->query(queueTable, options);
+    std::optional<PendingOperation> current;
+    try {
+        if (!rows.isEmpty())
+            current = PendingOperation::fromRow(rows.first());
+    } catch (const std::exception&) {
+        // Damaged since the pass read it: set aside like any unreadable row.
+    }
+    co_return current;
 }
 
 QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender sender)
 {
-    const QList<PendingOperation> due = co_await operationsDueForRetry(operationTypes);
+    if (operationTypes.isEmpty())
+        co_return;
+    // Every unsent operation, not only those of this pass: an earlier one of another type may hold a record.
+    const QList<PendingOperation> unsent = co_await stillRetried();
+    const QDateTime due = m_clock->now();
     const std::optional<QString> organizationId = m_session ? m_session->cachedOrganizationId() : std::nullopt;
-    for (PendingOperation operation : due) {
-        // A sign-out or a sign-in elsewhere during the pass: the rest waits for its own organisation.
-        if (m_session && m_session->cachedOrganizationId() != organizationId)
+    const std::optional<QString> userId = signedInUser();
+    OrdreParEnregistrement order;
+    for (PendingOperation operation : unsent) {
+        if (!operationTypes.contains(operation.operationType) || !operationIsDue(operation, due)
+            || order.retenue(operation)) {
+            order.retenir(operation);
+            continue;
+        }
+        // A sign-out or another sign-in during the pass: the rest waits for its own organisation and user.
+        if (m_session && (m_session->cachedOrganizationId() != organizationId || signedInUser() != userId))
             co_return;
+        // As it is now: an earlier send of this pass may have re-pointed it to a server id, or it was
+        // abandoned or sent meanwhile.
+        auto rereading = stillUnsent(operation.id);
+        const std::optional<PendingOperation> current = co_await std::move(rereading);
+        if (!current)
+            continue;
+        operation = *current;
         std::exception_ptr failure;
         try {
             auto sending = sender(operation); // named: GCC 12 destroys co_await temporaries twice inside try
             co_await std::move(sending);
         } catch (...) {
             failure = std::current_exception();
+        }
+        // A 2xx accepted the operation, whatever became of its answer: sending it again would do it twice.
+        if (failure && accepteeParLeServeur(failure)) {
+            qDebug().noquote() << QStringLiteral("File d'envoi : opération acceptée, réponse non lue (")
+                    + describeSyncFailure(failure) + QLatin1Char(')');
+            failure = nullptr;
         }
         const QDateTime now = m_clock->now();
         if (!failure) {
@@ -202,12 +305,42 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
             const SortDeLOperation sorte = classerLEchec(failure);
             if (sorte != SortDeLOperation::transitoire)
                 ++operation.attemptCount;
+            if (refusDefinitif(failure))
+                operation.attemptCount = std::max(operation.attemptCount, invalidPayloadAttempts);
             operation.lastError = describeSyncFailure(failure);
             operation.lastAttemptAt = now;
             operation.failureClass = sorte;
+            order.retenir(operation);
         }
         co_await store(operation);
     }
+}
+
+QCoro::Task<QSet<QString>> SyncQueueService::operationsRetenues()
+{
+    const QList<PendingOperation> unsent = co_await stillRetried();
+    OrdreParEnregistrement order;
+    QSet<QString> held;
+    for (const PendingOperation& operation : unsent) {
+        if (order.retenue(operation))
+            held.insert(operation.id);
+        order.retenir(operation);
+    }
+    co_return held;
+}
+
+QCoro::Task<bool> SyncQueueService::attendrait(QString operationType, QJsonObject payload)
+{
+    PendingOperation candidate;
+    candidate.operationType = std::move(operationType);
+    candidate.payload = std::move(payload);
+    if (ReglesDesOperations::instance().enregistrements(candidate).isEmpty())
+        co_return false;
+    const QList<PendingOperation> unsent = co_await stillRetried();
+    OrdreParEnregistrement order;
+    for (const PendingOperation& operation : unsent)
+        order.retenir(operation);
+    co_return order.retenue(candidate);
 }
 
 QCoro::Task<QList<PendingOperation>> SyncQueueService::stalePendingOperations()
@@ -215,7 +348,7 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::stalePendingOperations()
     QVariantList arguments = retriedArguments();
     arguments.append(localIsoText(m_clock->now().addSecs(-staleAfterSeconds)));
     const QString where
-        = QStringLiteral("synced_at IS NULL AND ") + stillRetried + QStringLiteral(" AND created_at < ?");
+        = QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition + QStringLiteral(" AND created_at < ?");
     co_return co_await select(where, arguments);
 }
 
@@ -230,14 +363,28 @@ QCoro::Task<std::optional<QDateTime>> SyncQueueService::derniereSynchronisationR
     co_return parseIsoInstant(latest.toString());
 }
 
-QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
+QCoro::Task<QStringList> SyncQueueService::inScope(QStringList ids)
 {
     if (ids.isEmpty())
+        co_return QStringList();
+    QVariantList arguments;
+    const QString where = inCondition(QStringLiteral("id"), ids, arguments);
+    auto reading = select(where, arguments, true);
+    const QList<PendingOperation> found = co_await std::move(reading);
+    QStringList kept;
+    for (const PendingOperation& operation : found)
+        kept.append(operation.id);
+    co_return kept;
+}
+
+QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
+{
+    auto finding = inScope(std::move(ids));
+    const QStringList kept = co_await std::move(finding);
+    if (kept.isEmpty())
         co_return;
     QVariantList arguments;
-    QString where = inCondition(QStringLiteral("id"), ids, arguments);
-    if (!co_await scope(&where, &arguments))
-        co_return;
+    const QString where = inCondition(QStringLiteral("id"), kept, arguments);
     QVariantMap reset;
     reset.insert(QStringLiteral("attempt_count"), 0);
     reset.insert(QStringLiteral("last_attempt_at"), QVariant());
@@ -249,12 +396,62 @@ QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
 
 QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
 {
+    auto finding = inScope(std::move(ids));
+    const QStringList kept = co_await std::move(finding);
+    if (kept.isEmpty())
+        co_return;
+    QVariantList arguments;
+    const QString where = inCondition(QStringLiteral("id"), kept, arguments);
+    LocalDatabase* db = co_await m_database->database();
+    co_await db->remove(queueTable, where, arguments);
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::aLaPortee(QList<PendingOperation> operations)
+{
+    if (!m_session)
+        co_return operations;
+    auto readingUser = m_session->userId();
+    const std::optional<QString> userId = co_await std::move(readingUser);
+    auto readingRole = m_session->role();
+    const std::optional<QString> role = co_await std::move(readingRole);
+    QList<PendingOperation> theirs;
+    for (const PendingOperation& operation : operations) {
+        if (peutAgirSurLOperation(operation, userId, role))
+            theirs.append(operation);
+    }
+    co_return theirs;
+}
+
+QCoro::Task<> SyncQueueService::abandonnerParLUtilisateur(QStringList ids)
+{
     if (ids.isEmpty())
         co_return;
     QVariantList arguments;
-    QString where = inCondition(QStringLiteral("id"), ids, arguments);
-    if (!co_await scope(&where, &arguments))
-        co_return;
-    LocalDatabase* db = co_await m_database->database();
-    co_await db->remove(queueTable, where, arguments);
+    const QString where = inCondition(QStringLiteral("id"), ids, arguments);
+    auto reading = select(where, arguments, true);
+    const QList<PendingOperation> listed = co_await std::move(reading);
+    auto filtering = aLaPortee(listed);
+    const QList<PendingOperation> theirs = co_await std::move(filtering);
+    QStringList allowed;
+    for (const PendingOperation& operation : theirs)
+        allowed.append(operation.id);
+    co_await abandonner(allowed);
+}
+
+std::optional<QString> SyncQueueService::signedInUser() const
+{
+    const std::optional<SessionStore::Signataire> signedIn = m_session ? m_session->cachedSignataire() : std::nullopt;
+    return signedIn ? std::optional<QString>(signedIn->userId) : std::nullopt;
+}
+
+bool peutAgirSurLOperation(
+    const PendingOperation& operation, const std::optional<QString>& userId, const std::optional<QString>& role)
+{
+    if (role == queueOwnerRole)
+        return true;
+    if (!userId || !operation.recordedBy)
+        return false;
+    if (*operation.recordedBy == *userId)
+        return true;
+    return role == QLatin1String("SHOP_MANAGER") && operation.recordedByRole == QLatin1String("EMPLOYEE");
 }

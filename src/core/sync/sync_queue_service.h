@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -19,8 +20,13 @@ class SessionStore;
 //
 // Given the session, the queue works only on the operations of the signed-in organisation's shops (as the
 // local "shops" table knows them): another organisation's operations wait, unsent and unlisted, for a
-// sign-in of their own. A row that cannot be decoded is set aside: logged once, never sent, listed only
-// where asked for, and it never holds the others back.
+// sign-in of their own. Staff work (ReglesDesOperations) waits in the same way for the user who recorded it.
+// A row that cannot be decoded is set aside: logged once, never sent, listed only where asked for, and it
+// never holds the others back.
+//
+// Operations on a shared record are sent in the order they were recorded: while an earlier one on that
+// record is unsent and still retried, a later one waits, whichever pass (the coordinator's or a feature's
+// own) would send it. Operations on other records pass each other.
 class SyncQueueService
 {
 public:
@@ -49,6 +55,11 @@ public:
         std::optional<QStringList> operationTypes = std::nullopt);
     // One sending pass over the due operations of these types; a failed send never stops it.
     QCoro::Task<> flushPending(QStringList operationTypes, Sender sender);
+    // The unsent operations that wait for an earlier one on the same record, by identifier.
+    QCoro::Task<QSet<QString>> operationsRetenues();
+    // Whether an operation of this type and payload would wait for one still queued: a request sent at
+    // once must then be queued instead, so as not to overtake it.
+    QCoro::Task<bool> attendrait(QString operationType, QJsonObject payload);
     // Unsent, still retried operations of every shop created more than 24 hours ago.
     QCoro::Task<QList<PendingOperation>> stalePendingOperations();
     // When the server last accepted a queued operation, as the table records it.
@@ -57,18 +68,34 @@ public:
     QCoro::Task<> reprendre(QStringList ids);
     // Deletes these operations.
     QCoro::Task<> abandonner(QStringList ids);
+    // Those of the operations the signed-in user may act on (peutAgirSurLOperation); all without a session.
+    QCoro::Task<QList<PendingOperation>> aLaPortee(QList<PendingOperation> operations);
+    // Deletes those of these operations the signed-in user may act on.
+    QCoro::Task<> abandonnerParLUtilisateur(QStringList ids);
 
     // The last time, in this process, the server accepted a queued operation.
     static std::optional<QDateTime> dernierEnvoiReussi();
 
 private:
     QCoro::Task<QList<PendingOperation>> select(QString where, QVariantList arguments, bool withUnreadable = false);
+    // Every unsent operation in scope that is still retried, oldest first.
+    QCoro::Task<QList<PendingOperation>> stillRetried();
     // Appends the organisation's condition; false when no organisation is signed in (nothing in scope).
     QCoro::Task<bool> scope(QString* where, QVariantList* arguments);
+    // Those of these operations that are in scope.
+    QCoro::Task<QStringList> inScope(QStringList ids);
     QCoro::Task<> store(PendingOperation operation);
+    std::optional<QString> signedInUser() const;
+    // The operation as stored now, when it is still there and unsent.
+    QCoro::Task<std::optional<PendingOperation>> stillUnsent(QString id);
     PendingOperation newOperation(QString operationType, QJsonObject payload, QString shopId) const;
 
     DatabaseHelper* m_database;
     Clock* m_clock;
     SessionStore* m_session;
 };
+
+// Whether this user may act on (see, retry, abandon) a queued operation: the owner on every one, anyone on
+// their own, a shop manager on an employee's. Fails closed: an operation of unknown author is the owner's.
+bool peutAgirSurLOperation(
+    const PendingOperation& operation, const std::optional<QString>& userId, const std::optional<QString>& role);

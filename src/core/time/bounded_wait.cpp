@@ -44,3 +44,5 @@ QCoro::Task<bool> waitAtMost(QCoro::Task<> work, int ms, Clock& clock)
         std::rethrow_exception(state->failure);
     co_return state->inTime;
 }
+
+#include "moc_bounded_wait.cpp"

@@ -45,3 +45,5 @@ Clock& Clock::system()
     static SystemClock clock;
     return clock;
 }
+
+#include "moc_clock.cpp"

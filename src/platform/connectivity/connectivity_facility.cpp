@@ -50,3 +50,5 @@ QStringList NetworkInformationFacility::currentKinds() const
         return { QStringLiteral("other") };
     }
 }
+
+#include "moc_connectivity_facility.cpp"

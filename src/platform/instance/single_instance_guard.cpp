@@ -86,3 +86,5 @@ void SingleInstanceGuard::listen()
         }
     });
 }
+
+#include "moc_single_instance_guard.cpp"

@@ -52,3 +52,5 @@ void DesktopPushMessaging::subscribeToTokenRefresh()
 {
     unavailable();
 }
+
+#include "moc_push_messaging.cpp"

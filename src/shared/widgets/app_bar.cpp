@@ -86,3 +86,5 @@ void AppBar::goBack()
     if (Navigator* navigator = Navigator::of(this))
         navigator->retourDepuis(this);
 }
+
+#include "moc_app_bar.cpp"

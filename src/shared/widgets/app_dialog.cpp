@@ -56,3 +56,5 @@ QCoro::Task<bool> confirmerDansDialogue(
     const QVariant answer = co_await std::move(asking);
     co_return answer.isValid() && answer.toBool();
 }
+
+#include "moc_app_dialog.cpp"

@@ -10,3 +10,5 @@ AppErrorText::AppErrorText(const QString& message, QWidget* parent) : QLabel(mes
     setFont(AppTypography::font(14, 500));
     setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
 }
+
+#include "moc_app_error_text.cpp"

@@ -69,3 +69,5 @@ void BoiteBornee::place()
     const int x = (m_alignment & Qt::AlignHCenter) ? (this->width() - width) / 2 : 0;
     m_content->setGeometry(x, 0, width, height());
 }
+
+#include "moc_boite_bornee.cpp"

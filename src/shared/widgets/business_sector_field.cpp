@@ -66,3 +66,5 @@ void BusinessSectorField::showUnavailable()
     m_dropdown->setHint(QStringLiteral("Indisponible hors ligne"));
     m_dropdown->setEnabled(false);
 }
+
+#include "moc_business_sector_field.cpp"

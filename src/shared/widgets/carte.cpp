@@ -21,3 +21,5 @@ void CarteATaper::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap)
         m_tap();
 }
+
+#include "moc_carte.cpp"

@@ -73,3 +73,5 @@ void CarteHeros::paintEvent(QPaintEvent*)
     path.addRoundedRect(box, 16, 16);
     painter.fillPath(path, gradient);
 }
+
+#include "moc_carte_heros.cpp"

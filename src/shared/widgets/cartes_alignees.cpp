@@ -9,3 +9,5 @@ CartesAlignees::CartesAlignees(QWidget* list, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list);
 }
+
+#include "moc_cartes_alignees.cpp"

@@ -24,3 +24,5 @@ CenteredFormScaffold::CenteredFormScaffold(QWidget* topBar, QWidget* form, int m
     m_scroll->setWidget(padded);
     layout->addWidget(new BoiteBornee(m_scroll, maxWidth, Qt::AlignHCenter), 1);
 }
+
+#include "moc_centered_form_scaffold.cpp"

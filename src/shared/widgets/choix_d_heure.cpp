@@ -114,3 +114,5 @@ QCoro::Task<std::optional<QDate>> ChoixDuJour::choisir(QWidget* context, QDate i
         co_return std::nullopt;
     co_return reponse.toDate();
 }
+
+#include "moc_choix_d_heure.cpp"

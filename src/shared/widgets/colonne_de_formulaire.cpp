@@ -4,3 +4,5 @@ ColonneDeFormulaire::ColonneDeFormulaire(QWidget* content, int maxWidth, QWidget
     : BoiteBornee(content, maxWidth, Qt::AlignHCenter, parent)
 {
 }
+
+#include "moc_colonne_de_formulaire.cpp"

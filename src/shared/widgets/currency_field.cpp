@@ -73,3 +73,5 @@ void CurrencyField::refresh()
     if (!other)
         m_code->setErrorText({});
 }
+
+#include "moc_currency_field.cpp"

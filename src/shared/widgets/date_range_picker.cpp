@@ -109,3 +109,5 @@ QCoro::Task<std::optional<PlageDeDates>> DateRangePicker::choisir(
         co_return std::nullopt;
     co_return PlageDeDates { days.at(0), days.at(1) };
 }
+
+#include "moc_date_range_picker.cpp"

@@ -84,3 +84,5 @@ void DocumentBarcode::paintEvent(QPaintEvent*)
     painter.setPen(Qt::black);
     painter.drawText(QRect(0, top, width(), height() - top), Qt::AlignHCenter | Qt::AlignTop, *m_text);
 }
+
+#include "moc_document_barcode.cpp"

@@ -75,3 +75,5 @@ QString DropdownFormField::validationError() const
 {
     return m_required && !value() ? QStringLiteral("Champ obligatoire") : QString();
 }
+
+#include "moc_dropdown_form_field.cpp"

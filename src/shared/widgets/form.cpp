@@ -69,3 +69,5 @@ bool validerEtMontrer(Form* form)
     });
     return false;
 }
+
+#include "moc_form.cpp"

@@ -28,3 +28,5 @@ void FormActionBar::setErrorMessage(const QString& message)
     m_error->setVisible(!message.isEmpty());
     m_gap->setVisible(!message.isEmpty());
 }
+
+#include "moc_form_action_bar.cpp"

@@ -54,3 +54,5 @@ bool FormField::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_form_field.cpp"

@@ -14,3 +14,5 @@ int GrilleDeCartes::columnCount() const
 {
     return m_layout->columnCount();
 }
+
+#include "moc_grille_de_cartes.cpp"

@@ -287,3 +287,5 @@ bool withinDateRange(const QDateTime& date, const std::optional<QDate>& debut, c
     const QDate jourDeLaDate = date.toLocalTime().date();
     return jourDeLaDate >= *debut && jourDeLaDate <= *fin;
 }
+
+#include "moc_history_filters.cpp"

@@ -4,3 +4,5 @@ LigneBornee::LigneBornee(QWidget* content, int maxWidth, QWidget* parent)
     : BoiteBornee(content, maxWidth, Qt::AlignLeft, parent)
 {
 }
+
+#include "moc_ligne_bornee.cpp"

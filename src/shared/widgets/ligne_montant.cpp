@@ -42,3 +42,5 @@ void LigneMontant::resizeEvent(QResizeEvent* event)
     m_amount->setMaximumWidth(qMax(0, event->size().width() * 6 / 10));
     QWidget::resizeEvent(event);
 }
+
+#include "moc_ligne_montant.cpp"

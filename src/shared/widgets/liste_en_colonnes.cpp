@@ -130,3 +130,5 @@ void ListeEnColonnes::relayout()
     m_canvas->resize(width, y + pad.bottom());
     m_inLayout = false;
 }
+
+#include "moc_liste_en_colonnes.cpp"

@@ -96,3 +96,5 @@ void BusyIndicator::timerEvent(QTimerEvent*)
     m_angle = (m_angle + 12) % 360;
     update();
 }
+
+#include "moc_loading_filled_button.cpp"

@@ -498,3 +498,5 @@ QCoro::Task<> MenuPrincipal::afficherMenuPlus()
     if (self && tapped.typeId() == QMetaType::QString)
         lancer(tapped.toString());
 }
+
+#include "moc_menu_principal.cpp"

@@ -415,3 +415,5 @@ void Navigator::arrange()
         m_snackBars->raise();
     }
 }
+
+#include "moc_navigator.cpp"

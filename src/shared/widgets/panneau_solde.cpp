@@ -44,3 +44,5 @@ void PanneauSolde::paintEvent(QPaintEvent*)
     QPainter painter(this);
     remplirArrondi(painter, QRectF(rect()), 12, m_background);
 }
+
+#include "moc_panneau_solde.cpp"

@@ -136,3 +136,5 @@ void ParticleBurst::paintEvent(QPaintEvent*)
         painter.restore();
     }
 }
+
+#include "moc_particle_burst.cpp"

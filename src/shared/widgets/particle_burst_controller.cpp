@@ -27,3 +27,5 @@ void ParticleBurstController::stop()
     m_playing = false;
     emit playingChanged(false);
 }
+
+#include "moc_particle_burst_controller.cpp"

@@ -50,3 +50,5 @@ bool PasswordField::eventFilter(QObject* watched, QEvent* event)
         m_toggle->move(edit()->width() - buttonSize - 8, (edit()->height() - buttonSize) / 2);
     return TextFormField::eventFilter(watched, event);
 }
+
+#include "moc_password_field.cpp"

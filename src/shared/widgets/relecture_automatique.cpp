@@ -50,3 +50,5 @@ void RelectureAutomatique::siRegarde()
     if (m_etat == Qt::ApplicationActive && m_estVisible && m_estVisible())
         m_relire();
 }
+
+#include "moc_relecture_automatique.cpp"

@@ -45,3 +45,5 @@ void ResponsiveAppShell::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), AppColors::pageBackground);
 }
+
+#include "moc_responsive_app_shell.cpp"

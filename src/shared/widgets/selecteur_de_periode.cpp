@@ -92,3 +92,5 @@ void SelecteurDeMois::setMois(const QDate& mois)
 {
     setTitre(libelleDuMoisAffiche(mois));
 }
+
+#include "moc_selecteur_de_periode.cpp"

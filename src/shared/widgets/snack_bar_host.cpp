@@ -77,3 +77,5 @@ void SnackBarHost::paintEvent(QPaintEvent*)
     QPainter painter(this);
     remplirArrondi(painter, QRectF(rect()), 12, currentIsError() ? AppColors::error : AppColors::inverseSurface);
 }
+
+#include "moc_snack_bar_host.cpp"

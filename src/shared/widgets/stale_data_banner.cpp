@@ -37,3 +37,5 @@ void StaleDataBanner::paintEvent(QPaintEvent*)
     QPainter painter(this);
     remplirArrondi(painter, QRectF(rect()), 12, AppColors::offlineBackground);
 }
+
+#include "moc_stale_data_banner.cpp"

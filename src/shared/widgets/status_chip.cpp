@@ -12,3 +12,5 @@ StatusChip::StatusChip(const QString& label, const QColor& color, QWidget* paren
                       .arg(color.blue()));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
 }
+
+#include "moc_status_chip.cpp"

@@ -22,3 +22,5 @@ QString TextFormField::validationError() const
 {
     return m_validator ? m_validator(m_edit->text()) : QString();
 }
+
+#include "moc_text_form_field.cpp"

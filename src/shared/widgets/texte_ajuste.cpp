@@ -44,3 +44,5 @@ void TexteAjuste::paintEvent(QPaintEvent*)
     painter.setPen(m_color);
     painter.drawText(rect(), int(alignment()) | Qt::TextSingleLine, text());
 }
+
+#include "moc_texte_ajuste.cpp"

@@ -141,3 +141,5 @@ void TimeZoneField::refresh()
     if (!other)
         m_identifier->setErrorText({});
 }
+
+#include "moc_time_zone_field.cpp"

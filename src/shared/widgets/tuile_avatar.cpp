@@ -33,3 +33,5 @@ void TuileAvatar::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
+
+#include "moc_tuile_avatar.cpp"

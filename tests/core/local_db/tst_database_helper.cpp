@@ -224,11 +224,17 @@ private slots:
             SqliteFile file(db.path());
             file.exec("CREATE TABLE shops (id TEXT PRIMARY KEY, name TEXT)");
             file.exec("INSERT INTO shops VALUES ('s1', 'Boutique')");
+            // The queue's table as this version writes it: no step may add to it.
+            file.exec("CREATE TABLE pending_operations (id TEXT PRIMARY KEY, shop_id TEXT NOT NULL, operation_type "
+                      "TEXT NOT NULL, payload_json TEXT NOT NULL, created_at TEXT NOT NULL, synced_at TEXT, "
+                      "attempt_count INTEGER DEFAULT 0, last_error TEXT, last_attempt_at TEXT, failure_class TEXT)");
             file.setUserVersion(40);
         }
         db.open();
         SqliteFile file(db.path());
-        QCOMPARE(file.tables(), QStringList { "shops" });
+        QCOMPARE(file.tables(), (QStringList { "pending_operations", "shops" }));
+        QCOMPARE(columnNames(file, "shops"), (QStringList { "id", "name" }));
+        QCOMPARE(columnNames(file, "pending_operations"), expectedColumns.value("pending_operations").split(' '));
         QCOMPARE(file.userVersion(), 40);
     }
 

@@ -1,11 +1,14 @@
 #include "core/network/api_client.h"
 #include "core/network/offline_guard.h"
+#include "core/sync/network_failure.h"
 #include "fake_api_server.h"
 #include "in_memory_secure_store.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QUuid>
 
 #include <QTest>
 
@@ -321,6 +324,144 @@ private slots:
         QCOMPARE(await(f.client.post("/api/shops/s1/sales", QJsonObject { { "b", 2 } })).status, 201);
         QTest::qWait(100);
         QCOMPARE(f.server.requestCount(), 3);
+    }
+
+    void noVerbIsSentAgainByTheTransport_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("keptAlive"); // the connection served an answer before
+        for (const char* method : { "POST", "DELETE", "PUT", "PATCH", "GET" }) {
+            QTest::addRow("%s", method) << method << false;
+            QTest::addRow("%s, kept-alive connection", method) << method << true;
+        }
+    }
+    void noVerbIsSentAgainByTheTransport()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, keptAlive);
+        Fixture f;
+        f.signIn();
+        const QString path = "/api/shops/s1/salary-advances/a1/cancel";
+        if (keptAlive) {
+            f.server.on("GET", "/api/me", FakeResponse::json(QJsonObject { { "id", "u-1" } }));
+            await(f.client.get("/api/me"));
+            f.server.clearRequests();
+        }
+        f.server.on(method, path, FakeResponse::dropped());
+        ApiRequest bodyless;
+        bodyless.method = method;
+        bodyless.path = path;
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            const auto failure = failureOf(f.client.send(bodyless));
+            QVERIFY(isTransientNetworkFailure(failure));
+            QCOMPARE(f.server.count(method, path), attempt);
+        }
+        f.server.on(method, path, FakeResponse::empty(204));
+        QCOMPARE(await(f.client.send(bodyless)).status, 204);
+        QCOMPARE(f.server.count(method, path), 3);
+        QVERIFY(f.server.requestsTo(method, path).last().body.isEmpty());
+    }
+
+    void compressedAnswers_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("outcome"); // "read", "no answer" or "refused"
+        QJsonArray ids;
+        for (int i = 0; i < 5; ++i)
+            ids.append(QUuid::createUuidV5(QUuid(), QString::number(i)).toString(QUuid::WithoutBraces));
+        const FakeResponse answer = FakeResponse::json(QJsonObject { { "ids", ids } }).gzipped();
+        FakeResponse unknown = FakeResponse::json(QJsonObject { { "ids", ids } });
+        unknown.headers.append({ "Content-Encoding", QByteArray("br") });
+        QTest::newRow("whole") << answer << "read";
+        QTest::newRow("cut after 20 bytes") << answer.cut(20) << "no answer";
+        QTest::newRow("cut after the last byte but one") << answer.cut(int(answer.body.size()) - 1) << "no answer";
+        QTest::newRow("an encoding not asked for") << unknown << "refused";
+    }
+    void compressedAnswers()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, outcome);
+        QVERIFY(answer.body.size() > 150);
+        Fixture f;
+        f.server.on("GET", "/api/shops/s1/sales", answer);
+        auto reading = f.client.get("/api/shops/s1/sales");
+        if (outcome == "read") {
+            const ApiResponse response = await(std::move(reading));
+            QCOMPARE(response.data.toObject().value("ids").toArray().size(), 5);
+            QCOMPARE(f.server.requests().first().header("Accept-Encoding"), QByteArray("gzip"));
+            return;
+        }
+        const auto failure = failureOf(std::move(reading));
+        const HttpError error = httpErrorOf(failure);
+        if (outcome == "no answer") {
+            QVERIFY(isTransientNetworkFailure(failure));
+            QCOMPARE(error.reason(), QStringLiteral("Connexion interrompue pendant la réponse du serveur"));
+        } else {
+            QVERIFY(error.answerRefused() && error.acceptedByServer());
+            QCOMPARE(serverMessageOr(failure, "repli"),
+                QStringLiteral("Réponse du serveur illisible : sa compression n'est pas reconnue."));
+        }
+    }
+
+    void answersBeyondTheirBoundAreRefused_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<int>("kind"); // AnswerKind
+        QTest::addColumn<QString>("reason"); // empty: read
+        const QString tooLarge
+            = "Réponse du serveur trop volumineuse pour ce téléphone : elle n'a pas été prise en compte.";
+        const QString tooLong = "Réponse du serveur refusée : elle contient un texte anormalement long.";
+        QJsonArray products;
+        for (int i = 0; i < 40; ++i)
+            products.append(QJsonObject { { "id", QString("p%1").arg(i) }, { "name", "Riz parfumé 5 kg" } });
+        const FakeResponse list = FakeResponse::json(products); // about 1.5 kB
+        const int json = int(AnswerKind::Json);
+        const int catalogue = int(AnswerKind::Catalogue);
+        const int picture = int(AnswerKind::Picture);
+        QTest::newRow("a list read as JSON") << list << json << tooLarge;
+        QTest::newRow("the same list compressed") << list.gzipped() << json << tooLarge;
+        QTest::newRow("the same list read as a catalogue") << list << catalogue << QString();
+        QTest::newRow("a refusal beyond the bound") << FakeResponse::json(products, 409) << json << tooLarge;
+        QTest::newRow("a picture") << FakeResponse::bytes(QByteArray(3000, 'p'), "image/jpeg") << picture << tooLarge;
+        QTest::newRow("a name of 300 characters")
+            << FakeResponse::json(QJsonObject { { "name", QString(300, QChar(u'é')) } }) << json << tooLong;
+        QTest::newRow("in a catalogue too")
+            << FakeResponse::json(QJsonArray { QJsonObject { { "name", QString(300, 'n') } } }) << catalogue << tooLong;
+        QTest::newRow("a picture is no text")
+            << FakeResponse::bytes(QByteArray(1500, '"'), "image/jpeg") << picture << QString();
+    }
+    void answersBeyondTheirBoundAreRefused()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        Fixture f;
+        f.client.setAnswerBounds({ .catalogueBytes = 8000, .jsonBytes = 1000, .pictureBytes = 2000, .textBytes = 200 });
+        f.server.on("GET", "/api/shops/s1/x", answer);
+        ApiRequest request;
+        request.path = "/api/shops/s1/x";
+        request.answerKind = AnswerKind(kind);
+        request.wantBytes = request.answerKind == AnswerKind::Picture;
+        if (reason.isEmpty()) {
+            QCOMPARE(await(f.client.send(request)).status, 200);
+            return;
+        }
+        const auto failure = failureOf(f.client.send(request));
+        const HttpError error = httpErrorOf(failure);
+        QVERIFY(error.answerRefused());
+        QCOMPARE(error.status(), answer.status);
+        QCOMPARE(serverMessageOr(failure, "repli"), reason);
+    }
+
+    void aRefusalTooLargeToBeReceivedIsToldInFrench()
+    {
+        Fixture f;
+        f.server.on("POST", "/api/shops/s1/expenses", FakeResponse::bytes("<html>413</html>", "text/html", 413));
+        MultipartForm form;
+        form.files.append(MultipartForm::File { "receiptPhoto", "receipt.jpg", "image/jpeg", QByteArray(4096, 'x') });
+        const auto failure = failureOf(f.client.upload("POST", "/api/shops/s1/expenses", form));
+        QCOMPARE(serverMessageOr(failure, "repli"),
+            QStringLiteral("Envoi trop volumineux : le serveur a refusé de le recevoir."));
     }
 
     void connectTimeOutIgnoresTheWaitForAFreeConnection()

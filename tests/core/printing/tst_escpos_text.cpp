@@ -28,6 +28,15 @@ private slots:
         QTest::newRow("emoji is one ?") << u"ok \U0001F600!"_qs << u"ok ?!"_qs << u"ok ?!"_qs;
         QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) + u"a"_qs << u"?a"_qs << u"?a"_qs;
         QTest::newRow("y acute") << u"ÿ ý Ý"_qs << u"ÿ ý Ý"_qs << u"y y Y"_qs;
+        // Printer commands hidden in a product name or a payment reference.
+        QTest::newRow("drawer kick") << QString(u"Savon\x1Bp"_qs + QChar(0) + QChar(25) + QChar(0xFA)) << u"Savonpú"_qs
+                                     << u"Savonpu"_qs;
+        QTest::newRow("paper cut") << QString(u"REF"_qs + QChar(0x1D) + u"V"_qs + QChar(0) + u"42"_qs) << u"REFV42"_qs
+                                   << u"REFV42"_qs;
+        QTest::newRow("line feed and tab")
+            << u"Riz\nparfumé\t25 kg\r"_qs << u"Riz parfumé 25 kg "_qs << u"Riz parfume 25 kg "_qs;
+        QTest::newRow("DEL and C1") << QString(u"a"_qs + QChar(0x7F) + QChar(0x9B) + u"b"_qs + QChar(0x85) + u"c"_qs)
+                                    << u"ab c"_qs << u"ab c"_qs;
     }
     void sanitize()
     {

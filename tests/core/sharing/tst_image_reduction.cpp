@@ -158,33 +158,46 @@ private slots:
         QCOMPARE(reduireImage(input, maxWidth, 80).has_value(), false);
     }
 
-    void reducesOnAWorkerAndPassesTheUndecodableUnchanged_data()
+    void reducesOnAWorkerAndRefusesWhatDoesNotDecode_data()
     {
         QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<std::optional<QString>>("type");
-        QTest::addColumn<std::optional<QString>>("expectedType");
-        QTest::addColumn<int>("width");
-        const std::optional<QString> jpeg = QStringLiteral("image/jpeg");
-        const std::optional<QString> none;
-        QTest::newRow("photo") << encoded(photo(3000, 1500), "png") << std::optional<QString>("image/png") << jpeg
-                               << 1024;
-        QTest::newRow("undecodable JPEG") << QByteArray("pas une image") << jpeg << jpeg << 0;
-        QTest::newRow("undecodable, no type") << QByteArray("pas une image") << none << none << 0;
+        QTest::addColumn<int>("width"); // 0: refused
+        QTest::newRow("photo") << encoded(photo(3000, 1500), "png") << 1024;
+        QTest::newRow("undecodable") << QByteArray("pas une image") << 0;
+        QTest::newRow("a JPEG header then junk") << QByteArray("\xff\xd8\xff\xe0") + QByteArray(4096, 'j') << 0;
     }
-    void reducesOnAWorkerAndPassesTheUndecodableUnchanged()
+    void reducesOnAWorkerAndRefusesWhatDoesNotDecode()
     {
         QFETCH(QByteArray, input);
-        QFETCH(std::optional<QString>, type);
-        QFETCH(std::optional<QString>, expectedType);
         QFETCH(int, width);
 
-        const PickedImage result = await(reduireSiLaPlateformeNeLaFaitPas(input, type, 1024));
+        const std::optional<PickedImage> result = await(reduireSiLaPlateformeNeLaFaitPas(input, 1024));
 
-        QCOMPARE(result.contentType, expectedType);
-        if (width == 0)
-            QCOMPARE(result.bytes, input);
-        else
-            QCOMPARE(decoded(result.bytes).width(), width);
+        QCOMPARE(result.has_value(), width > 0);
+        if (result) {
+            QCOMPARE(result->contentType, std::optional<QString>("image/jpeg"));
+            QCOMPARE(decoded(result->bytes).width(), width);
+        }
+    }
+
+    void aReducedPictureIsRecognised_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("JPEG at the width") << encoded(photo(1600, 900), "jpeg") << true;
+        QTest::newRow("PNG") << encoded(photo(300, 300), "png") << true;
+        QTest::newRow("wider than allowed") << encoded(photo(1601, 900), "jpeg") << false;
+        QTest::newRow("BMP") << encoded(photo(300, 300), "bmp") << false;
+        QTest::newRow("junk") << QByteArray(4096, 'j') << false;
+        QTest::newRow("a PNG signature then junk")
+            << QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(64, 'x') << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void aReducedPictureIsRecognised()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, reduced);
+        QCOMPARE(estUneImageReduite(bytes, 1600), reduced);
     }
 
     void typeFromTheFileExtension_data()

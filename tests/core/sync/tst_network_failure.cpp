@@ -10,12 +10,17 @@ Q_DECLARE_METATYPE(SortDeLOperation)
 
 namespace tst_network_failure {
 
-
 namespace {
 
 std::exception_ptr answered(int status, QJsonValue body = QJsonObject {})
 {
     return std::make_exception_ptr(HttpError::answered("POST", "/api/shops/s1/sales", status, body));
+}
+
+std::exception_ptr refused(int status)
+{
+    return std::make_exception_ptr(
+        HttpError::refusedAnswer("POST", "/api/shops/s1/sales", status, "Réponse illisible."));
 }
 
 } // namespace
@@ -35,7 +40,7 @@ private slots:
         QTest::newRow("answer without status") << answered(0) << t;
         for (int status : { 500, 502, 503, 504, 599, 408, 429 })
             QTest::addRow("%d", status) << answered(status) << t;
-        for (int status : { 400, 422 })
+        for (int status : { 400, 413, 422 })
             QTest::addRow("%d", status) << answered(status) << i;
         for (int status : { 401, 403, 404, 409, 410, 418, 499, 302 })
             QTest::addRow("%d", status) << answered(status) << c;
@@ -67,6 +72,10 @@ private slots:
                                    << QString();
         QTest::newRow("state error") << std::make_exception_ptr(StateError("Type d'opération inconnu"))
                                      << "Type d'opération inconnu" << QString();
+        QTest::newRow("413 without words")
+            << answered(413, QJsonValue("<html>Too large</html>"))
+            << "Envoi trop volumineux : le serveur a refusé de le recevoir." << QString();
+        QTest::newRow("answer refused") << refused(201) << "Réponse illisible." << QString();
     }
     void description()
     {
@@ -77,6 +86,29 @@ private slots:
         const auto message = messagePourLeCommercant(describeSyncFailure(error));
         QCOMPARE(message.value_or(QString()), forShopKeeper);
         QCOMPARE(message.has_value(), !forShopKeeper.isNull());
+    }
+
+    void acceptedOrRefusedForGood_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("forGood");
+        QTest::newRow("200 unreadable") << refused(200) << true << false;
+        QTest::newRow("204 unreadable") << refused(204) << true << false;
+        QTest::newRow("409 unreadable") << refused(409) << false << false;
+        QTest::newRow("413") << answered(413) << false << true;
+        QTest::newRow("422") << answered(422) << false << false;
+        QTest::newRow("no answer") << std::make_exception_ptr(HttpError::noAnswer("POST", "/x", "Coupé")) << false
+                                   << false;
+        QTest::newRow("state error") << std::make_exception_ptr(StateError("Illisible")) << false << false;
+    }
+    void acceptedOrRefusedForGood()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(bool, accepted);
+        QFETCH(bool, forGood);
+        QCOMPARE(accepteeParLeServeur(error), accepted);
+        QCOMPARE(refusDefinitif(error), forGood);
     }
 
     void shopKeeperMessageEdges()

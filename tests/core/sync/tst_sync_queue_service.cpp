@@ -1,8 +1,11 @@
 #include "core/errors/app_errors.h"
+#include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_client.h"
 #include "core/session/session_store.h"
+#include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "fake_api_server.h"
 #include "fake_clock.h"
@@ -11,6 +14,7 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -20,6 +24,9 @@ namespace {
 
 const QString sale = "SALE_CREATED";
 const QString expense = "EXPENSE_RECORDED";
+// Test types that act on a product's stock (a count, a sale of its "items"), declared for this process.
+const QString count = "TEST_COUNT";
+const QString sold = "TEST_SALE";
 
 // A queue over a fresh file, a fake clock and the fake server, with a sender that posts the payload
 // and "queuedSeconds" to the shop's sales path.
@@ -55,6 +62,10 @@ struct QueueRig
         const SqlRows rows = await(db.open().rawQuery("SELECT * FROM pending_operations WHERE id = ?", { id }));
         return PendingOperation::fromRow(rows.value(0));
     }
+    PendingOperation enqueueCount(const QString& productId, double counted)
+    {
+        return await(queue.enqueue(count, { { "productId", productId }, { "counted", counted } }, "s1"));
+    }
     QStringList dueIds()
     {
         QStringList ids;
@@ -78,6 +89,16 @@ class TestSyncQueueService : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        ReglesDesOperations::instance().declarer(count, { [](const PendingOperation& operation) {
+            return clesDesChamps(operation.payload, Enregistrement::produit, { "productId" });
+        } });
+        ReglesDesOperations::instance().declarer(sold, { [](const PendingOperation& operation) {
+            return clesDesLignes(operation.payload, "items", "productId", Enregistrement::produit);
+        } });
+    }
+
     void enqueueStoresANewOperation()
     {
         QueueRig rig;
@@ -277,6 +298,53 @@ private slots:
         QVERIFY(!rig.stored(third.id).lastError);
     }
 
+    // A creation answered under another id re-points what follows it in the same pass: the later operations
+    // go out, and stay stored, under the server's id, a refused one included.
+    void laterOperationsOfAPassGoOutUnderTheServerId()
+    {
+        QueueRig rig;
+        rig.server.on("POST", "/api/shops/s1/sales", [](const RecordedRequest& r) {
+            return r.json().toObject().value("clientSaleId") == QJsonValue("v2")
+                ? FakeResponse::json(QJsonObject { { "message", "Refusé" } }, 409)
+                : FakeResponse::json(QJsonObject {}, 201);
+        });
+        const PendingOperation creation
+            = await(rig.queue.enqueue(sale, { { "clientSaleId", "v1" }, { "customerId", "dev-1" } }, "s1"));
+        QStringList later;
+        for (const char* id : { "v2", "v3" }) {
+            rig.clock.advance(1);
+            later << await(rig.queue.enqueue(sale,
+                               { { "clientSaleId", QString::fromLatin1(id) },
+                                   { "lines", QJsonArray { QJsonObject { { "customerId", "dev-1" } } } } },
+                               "s1"))
+                         .id;
+        }
+        const SyncQueueService::Sender post = rig.sender();
+        const SyncQueueService::Sender sender = [&rig, &post, creation](PendingOperation operation) -> QCoro::Task<> {
+            auto sending = post(operation);
+            co_await std::move(sending);
+            if (operation.id != creation.id)
+                co_return;
+            LocalDatabase* local = co_await rig.db.helper().database();
+            auto repointing = local->transaction([id = creation.id](SqlExecutor& sql) {
+                remplacerLIdentifiant(sql, SorteDEnregistrement::client, "dev-1", "srv-1", id);
+            });
+            co_await std::move(repointing);
+        };
+        await(rig.queue.flushPending({ sale }, sender));
+
+        QCOMPARE(rig.server.requestCount(), 3);
+        QVERIFY(rig.server.requests().at(0).body.contains("dev-1"));
+        for (int i : { 1, 2 }) {
+            QVERIFY(rig.server.requests().at(i).body.contains("\"srv-1\""));
+            QVERIFY(!rig.server.requests().at(i).body.contains("dev-1"));
+        }
+        QCOMPARE(rig.stored(creation.id).payload.value("customerId"), QJsonValue("dev-1"));
+        const PendingOperation refused = rig.stored(later.at(0));
+        QCOMPARE(refused.attemptCount, 1);
+        QCOMPARE(refused.payload.value("lines").toArray().first().toObject().value("customerId"), QJsonValue("srv-1"));
+    }
+
     void selectionsByShopTypeAndAge()
     {
         QueueRig rig;
@@ -399,6 +467,46 @@ private slots:
         QCOMPARE(elsewhere.requestCount(), 0);
     }
 
+    // A 2xx accepts the operation whatever its body; a 413 refuses it for good.
+    void theStatusDecidesWhateverTheBody_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("sent");
+        FakeResponse unreadable = FakeResponse::bytes("\x1b\x2c", "application/json", 201);
+        unreadable.headers.append({ "Content-Encoding", QByteArray("br") });
+        QTest::newRow("201 {}") << FakeResponse::json(QJsonObject {}, 201) << true;
+        QTest::newRow("200 empty") << FakeResponse::bytes({}, "application/json", 200) << true;
+        QTest::newRow("204") << FakeResponse::empty(204) << true;
+        QTest::newRow("201 beyond the bound")
+            << FakeResponse::json(QJsonObject { { "note", QString(5000, 'x') } }, 201) << true;
+        QTest::newRow("201 in an unknown compression") << unreadable << true;
+        QTest::newRow("413") << FakeResponse::bytes("<html>Request Entity Too Large</html>", "text/html", 413) << false;
+    }
+    void theStatusDecidesWhateverTheBody()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, sent);
+        QueueRig rig;
+        rig.api.setAnswerBounds({ .jsonBytes = 2000 });
+        rig.server.on("POST", "/api/shops/s1/sales", answer);
+        const PendingOperation operation = rig.enqueue();
+        for (int round = 0; round < 4; ++round) {
+            rig.flush();
+            rig.clock.advance(2 * 3600'000);
+        }
+        QCOMPARE(rig.server.count("POST", "/api/shops/s1/sales"), 1);
+        const PendingOperation row = rig.stored(operation.id);
+        QCOMPARE(row.syncedAt.has_value(), sent);
+        if (sent) {
+            QVERIFY(!row.lastError && !row.failureClass);
+            return;
+        }
+        QCOMPARE(row.failureClass, SortDeLOperation::chargeUtileInvalide);
+        QCOMPARE(row.lastError, QString("Envoi trop volumineux : le serveur a refusé de le recevoir."));
+        QVERIFY(rig.dueIds().isEmpty());
+        QVERIFY(await(rig.queue.activePendingOperations("s1")).isEmpty());
+    }
+
     void anotherOrganisationsOperationsWaitForItsSignIn()
     {
         QueueRig rig;
@@ -445,6 +553,134 @@ private slots:
 
         await(rig.session.clear());
         QVERIFY(await(scoped.operationsDueForRetry()).isEmpty()); // signed out: nothing is sent
+    }
+
+    void operationsOnOneRecordKeepTheirOrderAcrossFailures()
+    {
+        QueueRig rig;
+        int unavailable = 1;
+        rig.server.on("POST", "/api/shops/s1/sales", [&unavailable](const RecordedRequest&) {
+            return FakeResponse::json(QJsonObject {}, unavailable-- > 0 ? 503 : 201);
+        });
+        const PendingOperation ten = rig.enqueueCount("p1", 10);
+        rig.flush({ count });
+        rig.clock.advance(1000);
+        const PendingOperation eight = rig.enqueueCount("p1", 8);
+        const PendingOperation other = rig.enqueueCount("p2", 5);
+        rig.flush({ count });
+        // The recount waits, never tried; the other product's count passes.
+        QVERIFY(!rig.stored(eight.id).syncedAt && !rig.stored(eight.id).lastAttemptAt);
+        QVERIFY(rig.stored(other.id).syncedAt);
+        QCOMPARE(await(rig.queue.operationsRetenues()), QSet<QString> { eight.id });
+        QVERIFY(await(rig.queue.attendrait(count, { { "productId", "p1" } })));
+        QVERIFY(!await(rig.queue.attendrait(count, { { "productId", "p2" } })));
+
+        rig.clock.advance(30'000);
+        rig.flush({ count });
+        QStringList received;
+        for (const RecordedRequest& request : rig.server.requests()) {
+            const QJsonObject body = request.json().toObject();
+            received.append(body.value("productId").toString() + "=" + QString::number(body.value("counted").toInt()));
+        }
+        QCOMPARE(received, (QStringList { "p1=10", "p2=5", "p1=10", "p1=8" }));
+        QVERIFY(rig.stored(ten.id).syncedAt && rig.stored(eight.id).syncedAt);
+        QVERIFY(await(rig.queue.operationsRetenues()).isEmpty());
+    }
+
+    // A sale of the product, sent by another pass, waits behind the count as long as the count is retried.
+    void anEarlierOperationHoldsTheRecordUntilSentGivenUpOrAbandoned_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("abandon");
+        QTest::newRow("refused with 409, then abandoned") << 409 << true;
+        QTest::newRow("given up after five 422") << 422 << false;
+    }
+    void anEarlierOperationHoldsTheRecordUntilSentGivenUpOrAbandoned()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, abandon);
+        QueueRig rig;
+        rig.server.on("POST", "/api/shops/s1/sales", [status](const RecordedRequest& request) {
+            const bool isCount = request.json().toObject().contains("counted");
+            return FakeResponse::json(QJsonObject {}, isCount ? status : 201);
+        });
+        const PendingOperation counted = rig.enqueueCount("p1", 10);
+        rig.clock.advance(1000);
+        const QJsonArray items { QJsonObject { { "productId", "p1" } } };
+        const PendingOperation sale = await(rig.queue.enqueue(sold, { { "items", items } }, "s1"));
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            rig.flush({ count });
+            rig.flush({ sold });
+            QVERIFY(!rig.stored(sale.id).syncedAt);
+            rig.clock.advance(3'600'000);
+        }
+        QCOMPARE(await(rig.queue.operationsRetenues()), QSet<QString> { sale.id });
+        if (abandon)
+            await(rig.queue.abandonner({ counted.id }));
+        else
+            rig.flush({ count }); // the fifth refusal
+        rig.flush({ sold });
+        QVERIFY(rig.stored(sale.id).syncedAt);
+    }
+
+    void peutAgirSurLOperation_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("recordedBy");
+        QTest::addColumn<QString>("recordedByRole");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("owner, an employee's") << "OWNER"
+                                              << "e2"
+                                              << "EMPLOYEE" << true;
+        QTest::newRow("owner, of unknown author") << "OWNER"
+                                                  << ""
+                                                  << "" << true;
+        QTest::newRow("manager, an employee's") << "SHOP_MANAGER"
+                                                << "e2"
+                                                << "EMPLOYEE" << true;
+        QTest::newRow("manager, own") << "SHOP_MANAGER"
+                                      << "me"
+                                      << "SHOP_MANAGER" << true;
+        QTest::newRow("manager, the owner's") << "SHOP_MANAGER"
+                                              << "o"
+                                              << "OWNER" << false;
+        QTest::newRow("manager, another manager's") << "SHOP_MANAGER"
+                                                    << "m2"
+                                                    << "SHOP_MANAGER" << false;
+        QTest::newRow("manager, of unknown author") << "SHOP_MANAGER"
+                                                    << ""
+                                                    << "" << false;
+        QTest::newRow("employee, own") << "EMPLOYEE"
+                                       << "me"
+                                       << "EMPLOYEE" << true;
+        QTest::newRow("employee, another employee's") << "EMPLOYEE"
+                                                      << "e2"
+                                                      << "EMPLOYEE" << false;
+        QTest::newRow("employee, the owner's") << "EMPLOYEE"
+                                               << "o"
+                                               << "OWNER" << false;
+        QTest::newRow("employee, the manager's") << "EMPLOYEE"
+                                                 << "m"
+                                                 << "SHOP_MANAGER" << false;
+        QTest::newRow("unreadable role, own") << "owner"
+                                              << "me"
+                                              << "EMPLOYEE" << true;
+        QTest::newRow("unreadable role, an employee's") << "owner"
+                                                        << "e2"
+                                                        << "EMPLOYEE" << false;
+    }
+    void peutAgirSurLOperation()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, recordedBy);
+        QFETCH(QString, recordedByRole);
+        QFETCH(bool, allowed);
+        PendingOperation operation;
+        if (!recordedBy.isEmpty())
+            operation.recordedBy = recordedBy;
+        if (!recordedByRole.isEmpty())
+            operation.recordedByRole = recordedByRole;
+        QCOMPARE(::peutAgirSurLOperation(operation, QString("me"), role), allowed);
     }
 
     void queuedSecondsNeverNegative()

@@ -10,6 +10,9 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
@@ -52,6 +55,17 @@ QHash<QString, Part> partsOf(const RecordedRequest& request)
     return parts;
 }
 
+QByteArray picture(int width, const char* format)
+{
+    QImage image(width, width / 2, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 60));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
 QJsonObject entry(const QString& id, const QString& type = "EXPENSE")
 {
     return { { "type", type }, { "id", id }, { "category", "LOYER" }, { "amount", 1000 }, { "currency", "XAF" },
@@ -83,7 +97,7 @@ private slots:
     {
         Fixture f;
         f.t.connectivity.setOnline(false);
-        const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000") + QByteArray(300, '\x01');
+        const QByteArray png = picture(40, "png");
         await(f.repo().recordExpense("shop-1", "LOYER", 1500, "CASH", QString("Mars"), png, QString("image/png")));
         await(f.repo().flushPending());
         QCOMPARE(f.t.server.requestCount(), 0);
@@ -112,6 +126,27 @@ private slots:
         // A pass after the end is a new one, with nothing left to send.
         await(f.repo().flushPending());
         QCOMPARE(f.t.server.count("POST", path), 1);
+    }
+
+    void aPhotoThatIsNotAReducedPictureIsRefusedBeforeAnythingIsStored_data()
+    {
+        QTest::addColumn<QByteArray>("photo");
+        QTest::newRow("junk") << QByteArray(2 * 1024 * 1024, '\x5a');
+        QTest::newRow("a PNG signature then junk")
+            << QByteArray::fromHex("89504e470d0a1a0a0000") + QByteArray(300, 'x');
+        QTest::newRow("a text") << QByteArray("Liste de courses : riz, huile, savon.");
+        QTest::newRow("a photo not reduced") << picture(ExpenseRepository::largeurDuRecu + 1, "jpeg");
+    }
+    void aPhotoThatIsNotAReducedPictureIsRefusedBeforeAnythingIsStored()
+    {
+        QFETCH(QByteArray, photo);
+        Fixture f;
+        f.t.connectivity.setOnline(false);
+        const auto failure
+            = failureOf(f.repo().recordExpense("shop-1", "DIVERS", 1500, "CASH", std::nullopt, photo, "image/jpeg"));
+        QCOMPARE(messageOf(failure),
+            QStringLiteral("La photo du reçu n'est pas une image lisible : choisissez une photo JPEG, PNG ou WEBP."));
+        QVERIFY(await(SyncQueueService(f.db.helper(), f.t.clock).pendingOperations()).isEmpty());
     }
 
     void photoTypeGivesTheFileName_data()

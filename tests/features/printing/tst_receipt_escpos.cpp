@@ -136,6 +136,30 @@ private slots:
         QVERIFY(bytes.contains("Merci de votre visite et a bientot\x0A"));
     }
 
+    // A name that holds printer commands (from the server, a pasted name, an imported workbook) prints
+    // as its visible letters: the note never opens the drawer, the paper is never cut mid-ticket.
+    void controlCodesInTextsNeverReachThePrinter()
+    {
+        auto note = [](const QString& product, const QString& shop) {
+            ReceiptData r;
+            r.currency = "XOF";
+            r.shopName = shop;
+            r.instant = QDateTime(QDate(2026, 3, 2), QTime(18, 30));
+            r.lines = { article(product, 250, 2) };
+            r.subtotal = r.total = 500;
+            r.unpaidNote = true;
+            return r;
+        };
+        const QString drawerKick = QString("Savon") + QChar(0x1B) + "p" + QChar(0) + QChar(25) + QChar(0xFA);
+        const QString paperCut = QString("Chez") + QChar(0x1D) + "V" + QChar(0) + "\nAli";
+        for (const bool accents : { false, true }) {
+            const QByteArray hostile = formatReceiptEscPos(note(drawerKick, paperCut), accents, PaperSize::mm58);
+            QCOMPARE(hostile,
+                formatReceiptEscPos(note(QString("Savonp") + QChar(0xFA), "ChezV Ali"), accents, PaperSize::mm58));
+            QVERIFY(!hostile.contains("\x1B\x70"));
+        }
+    }
+
     void shortDocumentNumberPrintsWithoutBarcode()
     {
         ReceiptData r = workedSale();

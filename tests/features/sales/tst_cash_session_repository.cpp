@@ -82,7 +82,11 @@ private slots:
         await(f.repo().flushPending());
         QCOMPARE(f.t.server.count("POST", base), 1);
         QCOMPARE(f.t.server.count("POST", base + "/close"), 1);
-        QCOMPARE(f.t.server.requestsTo("POST", base)[0].json().toObject(), queued[0].payload);
+        // Posted whole: the payload as recorded, without the author the queue keeps beside it.
+        const QJsonObject opening = f.t.server.requestsTo("POST", base)[0].json().toObject();
+        QCOMPARE(opening, queued[0].payload);
+        QVERIFY(!opening.keys().join(',').contains("recordedBy"));
+        QCOMPARE(queued[0].recordedBy, QString("user-1"));
         QVERIFY(f.unsent().isEmpty());
     }
 

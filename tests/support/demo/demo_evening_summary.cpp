@@ -62,7 +62,7 @@ void installDemoEveningSummary(DemoApi& demo)
     auto reglages = std::make_shared<QJsonObject>(
         QJsonObject { { "enabled", true }, { "sendHour", 21 }, { "cashAlertThreshold", 1000 },
             { "stockAlertThreshold", 5000 }, { "minSendHour", 17 }, { "maxSendHour", 23 } });
-    for (const QString shop : { QStringLiteral("shop-demo-1"), QStringLiteral("shop-demo-2") }) {
+    for (const QString& shop : { QStringLiteral("shop-demo-1"), QStringLiteral("shop-demo-2") }) {
         const QString path = QStringLiteral("/api/shops/") + shop + QStringLiteral("/evening-summary-settings");
         demo.server().on("GET", path, [api, reglages](const RecordedRequest& r) {
             if (!api->authorised(r))

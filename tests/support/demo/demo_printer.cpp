@@ -79,3 +79,5 @@ quint16 DemoPrinter::port() const
 {
     return m_printer->port();
 }
+
+#include "moc_demo_printer.cpp"

@@ -28,12 +28,10 @@ QCoro::Task<std::optional<PickedImage>> pickImageFromUser(QWidget* screen, ShowM
     if (path.isEmpty())
         co_return std::nullopt;
     const QByteArray bytes = co_await readWholeFile(path);
-    PickedImage picked
-        = co_await reduireSiLaPlateformeNeLaFaitPas(bytes, imageContentTypeForPath(path), kPickedWidth, kPickedQuality);
-    if (isUploadableImageType(picked.contentType))
+    std::optional<PickedImage> picked = co_await reduireSiLaPlateformeNeLaFaitPas(bytes, kPickedWidth, kPickedQuality);
+    if (picked && isUploadableImageType(picked->contentType))
         co_return picked;
     if (showMessage && (shown || !hasScreen))
-        showMessage(
-            QStringLiteral("Format d'image non pris en charge — utilisez JPEG, PNG ou WEBP."), kImageRefusalDuration);
+        showMessage(refusDeLImage(), kImageRefusalDuration);
     co_return std::nullopt;
 }

@@ -20,6 +20,6 @@ inline constexpr std::chrono::milliseconds kImageRefusalDuration { 4000 };
 std::optional<ImageSource> demanderLaSourceDeLImage(QWidget* screen);
 
 // Lets the user choose a picture file and brings it down to 1024 pixels wide (JPEG at quality 80, or PNG
-// when it uses transparency). None when the user cancels, or when the file is neither decodable nor JPEG,
-// PNG or WebP: then `showMessage` gets the refusal for 4 seconds, if `screen` is still there.
+// when it uses transparency). None when the user cancels, or when the file does not decode as a picture:
+// then `showMessage` gets the refusal for 4 seconds, if `screen` is still there.
 QCoro::Task<std::optional<PickedImage>> pickImageFromUser(QWidget* screen, ShowMessage showMessage);

@@ -77,7 +77,9 @@ QCoro::Task<> PendingOperationsScreen::charger()
     bool lu = true;
     try {
         auto reading = queue.pendingOperations(m_shopId, std::nullopt, true);
-        operations = co_await std::move(reading);
+        const QList<PendingOperation> unsent = co_await std::move(reading);
+        auto filtering = queue.aLaPortee(unsent); // only what this user may act on
+        operations = co_await std::move(filtering);
     } catch (...) {
         lu = false;
     }
@@ -107,12 +109,21 @@ QCoro::Task<> PendingOperationsScreen::charger()
         details.clear();
     }
 
+    QSet<QString> retenues;
+    try {
+        auto reading = queue.operationsRetenues();
+        retenues = co_await std::move(reading);
+    } catch (...) {
+        retenues.clear(); // shown as simply not sent yet
+    }
+
     if (!self)
         co_return;
     m_operations = operations;
     m_dernierEnvoi = dernierEnvoi;
     m_dernierEnvoiConnu = connu;
     m_details = details;
+    m_retenues = retenues;
     m_erreur.reset();
     afficher();
     emit charge();
@@ -176,7 +187,7 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
 
     bool abandonnee = true;
     try {
-        auto removing = queue.abandonner(QStringList { operation.id });
+        auto removing = queue.abandonnerParLUtilisateur(QStringList { operation.id });
         co_await std::move(removing);
     } catch (...) {
         // The reload below shows the operation still there.
@@ -283,9 +294,14 @@ QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operat
     else if (refusee)
         carte->body()->addWidget(styledLabel(
             QStringLiteral("Le serveur a refusé : ") + *operation.lastError, TextRole::bodyMedium, AppColors::error));
-    else
+    else if (!m_retenues.contains(operation.id))
         carte->body()->addWidget(styledLabel(
             QStringLiteral("Pas encore envoyée. Elle partira dès que le réseau le permettra."), TextRole::bodyMedium));
+    if (m_retenues.contains(operation.id)) {
+        QLabel* attente = styledLabel(QStringLiteral("En attente d'une opération précédente"), TextRole::bodyMedium);
+        attente->setObjectName(QStringLiteral("retenue-") + operation.id);
+        carte->body()->addWidget(attente);
+    }
 
     auto* actions = new QHBoxLayout;
     const QString id = operation.id;
@@ -307,3 +323,5 @@ QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operat
     carte->body()->addLayout(actions);
     return carte;
 }
+
+#include "moc_pending_operations_screen.cpp"

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 #include <optional>
 
@@ -43,6 +44,7 @@ private:
     std::optional<QDateTime> m_dernierEnvoi;
     bool m_dernierEnvoiConnu = false;
     QHash<QString, QString> m_details;
+    QSet<QString> m_retenues; // waiting for an earlier operation on the same record
     bool m_envoi = false;
 
     QVBoxLayout* m_corps;

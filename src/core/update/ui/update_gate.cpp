@@ -234,3 +234,5 @@ void UpdateGate::telecharger()
         refresh();
     }
 }
+
+#include "moc_update_gate.cpp"

@@ -159,3 +159,5 @@ QCoro::Task<std::optional<QList<ActivityLogEntry>>> ActivityLogScreen::lirePage(
     }
     co_return entries;
 }
+
+#include "moc_activity_log_screen.cpp"

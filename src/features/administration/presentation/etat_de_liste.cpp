@@ -62,3 +62,5 @@ void EtatDeListe::remplacer(QWidget* content)
     m_content = content;
     m_layout->addWidget(m_content);
 }
+
+#include "moc_etat_de_liste.cpp"

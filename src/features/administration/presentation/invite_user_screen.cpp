@@ -302,3 +302,5 @@ QCoro::Task<> InviteUserScreen::showInvitationCreated(AppUser user)
     auto showing = navigator->showDialog(dialog, false);
     co_await std::move(showing);
 }
+
+#include "moc_invite_user_screen.cpp"

@@ -109,3 +109,5 @@ StaffCard::StaffCard(const AppUser& user, bool ownAccount, QWidget* parent) : Ca
     row->addWidget(button, 0, Qt::AlignTop);
     body()->addLayout(row);
 }
+
+#include "moc_staff_card.cpp"

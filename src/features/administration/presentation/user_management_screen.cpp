@@ -614,3 +614,5 @@ QCoro::Task<> UserManagementScreen::supprimer(AppUser user)
         QStringLiteral("Impossible de supprimer ce compte. Vérifiez votre connexion et réessayez."));
     co_await std::move(calling);
 }
+
+#include "moc_user_management_screen.cpp"

@@ -585,3 +585,5 @@ void enregistrerEcransDeConseils(ProviderContainer& container)
             co_await std::move(reading);
         });
 }
+
+#include "moc_advice_screen.cpp"

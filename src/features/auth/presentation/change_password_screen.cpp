@@ -57,3 +57,5 @@ QCoro::Task<> ChangePasswordScreen::succeeded()
         navigator->showSnackBar(done);
     }
 }
+
+#include "moc_change_password_screen.cpp"

@@ -37,3 +37,5 @@ QCoro::Task<> ForgotPasswordScreen::succeeded()
         navigator->push(new ResetPasswordScreen(m_container, m_sentFor));
     co_return;
 }
+
+#include "moc_forgot_password_screen.cpp"

@@ -144,3 +144,5 @@ void LoginScreen::openRegister()
     if (Navigator* navigator = Navigator::of(this))
         navigator->push(new RegisterScreen(m_container));
 }
+
+#include "moc_login_screen.cpp"

@@ -99,3 +99,5 @@ void PasswordFormPage::setErrorMessage(const QString& message)
     m_errorMessage = message;
     m_actionBar->setErrorMessage(message);
 }
+
+#include "moc_password_form_page.cpp"

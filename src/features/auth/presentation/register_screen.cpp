@@ -362,3 +362,5 @@ void RegisterScreen::openLegal(const QString& which)
         return;
     navigator->push(new LegalDocumentScreen(which == politique ? politiqueConfidentialite() : conditionsUtilisation()));
 }
+
+#include "moc_register_screen.cpp"

@@ -72,3 +72,5 @@ QCoro::Task<> ResetPasswordScreen::succeeded()
     }
     co_return;
 }
+
+#include "moc_reset_password_screen.cpp"

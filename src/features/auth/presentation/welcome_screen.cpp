@@ -107,3 +107,5 @@ void WelcomeScreen::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_burst->setGeometry(rect());
 }
+
+#include "moc_welcome_screen.cpp"

@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
 
 const Provider<CatalogRepository> catalogRepositoryProvider("catalogRepositoryProvider", [](ProviderContainer& c) {
@@ -31,6 +32,13 @@ const Provider<PriceAdjustmentRepository> priceAdjustmentRepositoryProvider("pri
 
 void enregistrerLeCatalogue(ProviderContainer& container)
 {
+    // A product's gestures follow its creation, and each other, in the order they were made.
+    for (const QString& type : CatalogRepository::operationTypes()) {
+        ReglesDesOperations::instance().declarer(type, { [](const PendingOperation& operation) {
+            return clesDesChamps(
+                operation.payload, Enregistrement::produit, { QStringLiteral("id"), QStringLiteral("productId") });
+        } });
+    }
     // First in every pass: the other queues may name products that only exist once these are sent.
     container.read(syncStepsProvider).add(QStringLiteral("produit"), [](ProviderContainer& c) {
         return c.read(catalogRepositoryProvider).flushCreations();

@@ -56,11 +56,12 @@ struct LectureDifferee
     QJsonValue reponse;
 };
 
+// A list of the whole shop's catalogue.
 QCoro::Task<LectureDifferee> lireSansEchouer(ApiClient& api, QString path)
 {
     LectureDifferee lecture;
     try {
-        auto reading = api.get(path);
+        auto reading = api.get(path, {}, AnswerKind::Catalogue);
         lecture.reponse = (co_await std::move(reading)).data;
     } catch (...) {
         lecture.echec = std::current_exception();
@@ -268,7 +269,7 @@ QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force
 
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("includeInactive"), QStringLiteral("true"));
-    auto readingProducts = m_api.get(shopPath(shopId, QStringLiteral("/products")), query);
+    auto readingProducts = m_api.get(shopPath(shopId, QStringLiteral("/products")), query, AnswerKind::Catalogue);
     const ApiResponse reponse = co_await std::move(readingProducts);
     const QList<Product> produits = listeDe<Product>(reponse.data, &Product::fromJson);
 

@@ -188,7 +188,10 @@ private:
     QCoro::Task<> sendBatchReceivedToBackend(PendingOperation operation);
     QCoro::Task<> sendVariantsDeclaredToBackend(PendingOperation operation);
     QCoro::Task<> sendVariantAddedToBackend(PendingOperation operation);
-    QCoro::Task<> ecrireLeProduitDuServeur(Product product);
+    // Given the creation it answers, what was queued or kept under the device's id follows the product.
+    QCoro::Task<> ecrireLeProduitDuServeur(Product product, std::optional<PendingOperation> creation = std::nullopt);
+    // After a 2xx: the server's product kept, or the device's one marked accepted when the answer is unreadable.
+    QCoro::Task<> garderLeProduitCree(PendingOperation operation, QJsonValue produit);
     QCoro::Task<> _enregistrerLesDeclinaisons(QString shopId, QJsonArray variants);
     QCoro::Task<> _savePartsLocally(QString shopId, QString productId, QList<ProductPart> parts);
     QCoro::Task<bool> _gestesDeStockPartis(QString shopId, QString productId);

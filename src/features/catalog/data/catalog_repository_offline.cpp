@@ -5,7 +5,9 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
+#include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/reponse_acceptee.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository_detail.h"
 
@@ -106,6 +108,12 @@ void ecrireLesMorceaux(
         part.productId = productId;
         sql.insert(kParts, part.toRow(shopId), ConflictRule::Replace);
     }
+}
+
+// How the log names an operation whose answer could not be kept.
+QString nomDansLeJournal(const PendingOperation& operation)
+{
+    return QStringLiteral("Catalogue (") + operation.operationType + QLatin1Char(')');
 }
 
 // A pass started without waiting: its failure is logged rather than lost.
@@ -309,22 +317,26 @@ QCoro::Task<> CatalogRepository::_appliquerLeResultatGroupe(PendingOperation ope
     const QJsonValue status = resultat.value(QStringLiteral("status"));
     const bool entier = status.isDouble() && status.toDouble() == std::trunc(status.toDouble());
     const int code = entier ? static_cast<int>(status.toDouble()) : 500;
-    const QJsonValue produit = resultat.value(QStringLiteral("product"));
-    if (entier && code >= 200 && code <= 299 && produit.isObject()) {
-        auto writing = ecrireLeProduitDuServeur(Product::fromJson(produit.toObject()));
-        co_await std::move(writing);
+    if (entier && code >= 200 && code <= 299) {
+        auto keeping = garderLeProduitCree(operation, resultat.value(QStringLiteral("product")));
+        co_await std::move(keeping);
         co_return;
     }
     throw HttpError::answered(QStringLiteral("POST"), shopPath(operation.shopId, QStringLiteral("/products")), code,
         QJsonObject { { QStringLiteral("message"), resultat.value(QStringLiteral("message")) } });
 }
 
-QCoro::Task<> CatalogRepository::ecrireLeProduitDuServeur(Product product)
+QCoro::Task<> CatalogRepository::ecrireLeProduitDuServeur(Product product, std::optional<PendingOperation> creation)
 {
     QVariantMap row = product.toRow();
     row.insert(QStringLiteral("pending_sync"), 0);
     LocalDatabase* db = co_await m_database.database();
-    auto writing = db->insert(kProducts, row, ConflictRule::Replace);
+    auto writing = db->transaction([row, creation, serverId = product.id](SqlExecutor& sql) {
+        if (creation)
+            remplacerLIdentifiant(sql, SorteDEnregistrement::produit,
+                creation->payload.value(QStringLiteral("id")).toString(), serverId, creation->id);
+        sql.insert(kProducts, row, ConflictRule::Replace);
+    });
     co_await std::move(writing);
 }
 
@@ -332,8 +344,25 @@ QCoro::Task<> CatalogRepository::sendCreationToBackend(PendingOperation operatio
 {
     auto posting = m_api.post(shopPath(operation.shopId, QStringLiteral("/products")), QJsonValue(operation.payload));
     const ApiResponse reponse = co_await std::move(posting);
-    auto writing = ecrireLeProduitDuServeur(Product::fromJson(objetDuServeur(reponse.data)));
-    co_await std::move(writing);
+    auto keeping = garderLeProduitCree(operation, reponse.data);
+    co_await std::move(keeping);
+}
+
+QCoro::Task<> CatalogRepository::garderLeProduitCree(PendingOperation operation, QJsonValue produit)
+{
+    std::function<QCoro::Task<>()> garder = [this, produit, operation] {
+        return ecrireLeProduitDuServeur(Product::fromJson(objetDuServeur(produit)), operation);
+    };
+    // Without the server's product, the device's one is the one the server accepted.
+    const QString id = operation.payload.value(QStringLiteral("id")).toString();
+    std::function<QCoro::Task<>()> repli = [this, id]() -> QCoro::Task<> {
+        LocalDatabase* db = co_await m_database.database();
+        auto marking = db->update(
+            kProducts, { { QStringLiteral("pending_sync"), 0 } }, QStringLiteral("id = ?"), QVariantList { id });
+        co_await std::move(marking);
+    };
+    auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder), std::move(repli));
+    co_await std::move(keeping);
 }
 
 QCoro::Task<> CatalogRepository::sendPartsToBackend(PendingOperation operation)
@@ -343,11 +372,14 @@ QCoro::Task<> CatalogRepository::sendPartsToBackend(PendingOperation operation)
         = m_api.post(shopPath(operation.shopId, QStringLiteral("/products/") + productId + QStringLiteral("/parts")),
             QJsonValue(QJsonObject { { QStringLiteral("parts"), operation.payload.value(QStringLiteral("parts")) } }));
     const ApiResponse reponse = co_await std::move(posting);
-    QList<ProductPart> parts;
-    for (const QJsonValue& part : listeDuServeur(reponse.data))
-        parts.append(ProductPart::fromJson(objetDuServeur(part)));
-    auto writing = _savePartsLocally(operation.shopId, productId, parts);
-    co_await std::move(writing);
+    std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, productId, data = reponse.data] {
+        QList<ProductPart> parts;
+        for (const QJsonValue& part : listeDuServeur(data))
+            parts.append(ProductPart::fromJson(objetDuServeur(part)));
+        return _savePartsLocally(shopId, productId, parts);
+    };
+    auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder));
+    co_await std::move(keeping);
 }
 
 QCoro::Task<> CatalogRepository::sendBatchTrackingToBackend(PendingOperation operation)
@@ -365,10 +397,14 @@ QCoro::Task<> CatalogRepository::sendBatchReceivedToBackend(PendingOperation ope
         = m_api.post(shopPath(operation.shopId, QStringLiteral("/products/") + productId + QStringLiteral("/batches")),
             operation.payload.value(QStringLiteral("batch")));
     const ApiResponse reponse = co_await std::move(posting);
-    const StockBatch lot = StockBatch::fromJson(objetDuServeur(reponse.data));
-    LocalDatabase* db = co_await m_database.database();
-    auto writing = db->insert(kBatches, lot.toRow(operation.shopId), ConflictRule::Replace);
-    co_await std::move(writing);
+    std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data]() -> QCoro::Task<> {
+        const StockBatch lot = StockBatch::fromJson(objetDuServeur(data));
+        LocalDatabase* db = co_await m_database.database();
+        auto writing = db->insert(kBatches, lot.toRow(shopId), ConflictRule::Replace);
+        co_await std::move(writing);
+    };
+    auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder));
+    co_await std::move(keeping);
 }
 
 QCoro::Task<> CatalogRepository::sendVariantsDeclaredToBackend(PendingOperation operation)
@@ -382,8 +418,11 @@ QCoro::Task<> CatalogRepository::sendVariantsDeclaredToBackend(PendingOperation 
         = m_api.post(shopPath(operation.shopId, QStringLiteral("/products/") + productId + QStringLiteral("/variants")),
             QJsonValue(corps));
     const ApiResponse reponse = co_await std::move(posting);
-    auto writing = _enregistrerLesDeclinaisons(operation.shopId, listeDuServeur(reponse.data));
-    co_await std::move(writing);
+    std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
+        return _enregistrerLesDeclinaisons(shopId, listeDuServeur(data));
+    };
+    auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder));
+    co_await std::move(keeping);
 }
 
 QCoro::Task<> CatalogRepository::sendVariantAddedToBackend(PendingOperation operation)
@@ -393,8 +432,11 @@ QCoro::Task<> CatalogRepository::sendVariantAddedToBackend(PendingOperation oper
         shopPath(operation.shopId, QStringLiteral("/products/") + productId + QStringLiteral("/variants/add")),
         operation.payload.value(QStringLiteral("variant")));
     const ApiResponse reponse = co_await std::move(posting);
-    auto writing = _enregistrerLesDeclinaisons(operation.shopId, QJsonArray { objetDuServeur(reponse.data) });
-    co_await std::move(writing);
+    std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
+        return _enregistrerLesDeclinaisons(shopId, QJsonArray { objetDuServeur(data) });
+    };
+    auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder));
+    co_await std::move(keeping);
 }
 
 QCoro::Task<> CatalogRepository::_enregistrerLesDeclinaisons(QString shopId, QJsonArray variants)
@@ -459,9 +501,13 @@ QCoro::Task<bool> CatalogRepository::_gestesDeStockPartis(QString shopId, QStrin
         auto reading = m_queue->pendingOperations(
             shopId, QStringList { batchTrackingEnabled, batchReceived, variantsDeclared, variantAdded });
         const QList<PendingOperation> gestes = co_await std::move(reading);
-        co_return std::any_of(gestes.cbegin(), gestes.cend(), [&](const PendingOperation& operation) {
-            return operation.payload.value(QStringLiteral("productId")) == QJsonValue(productId);
-        });
+        if (std::any_of(gestes.cbegin(), gestes.cend(), [&](const PendingOperation& operation) {
+                return operation.payload.value(QStringLiteral("productId")) == QJsonValue(productId);
+            }))
+            co_return true;
+        // Nor may it overtake anything else still queued on the product (its stock, a sale of it).
+        auto checking = m_queue->attendrait(batchReceived, QJsonObject { { QStringLiteral("productId"), productId } });
+        co_return co_await std::move(checking);
     };
     if (!co_await enAttente())
         co_return true;

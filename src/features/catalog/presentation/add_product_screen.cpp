@@ -882,3 +882,5 @@ QCoro::Task<> AddProductScreen::finish(ProductCreationResult result)
     if (Navigator* still = Navigator::of(this))
         still->close(this, true);
 }
+
+#include "moc_add_product_screen.cpp"

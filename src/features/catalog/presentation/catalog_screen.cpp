@@ -775,3 +775,5 @@ void CatalogScreen::placeFab()
     m_fab->move(width() - m_fab->width() - 16, height() - m_fab->height() - 16 - 64);
     m_fab->raise();
 }
+
+#include "moc_catalog_screen.cpp"

@@ -578,3 +578,5 @@ void ChoixDeProduits::render()
     }
     m_list->addStretch(1);
 }
+
+#include "moc_changer_les_prix_screen.cpp"

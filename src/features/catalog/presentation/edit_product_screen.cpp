@@ -967,3 +967,5 @@ QCoro::Task<> EditProductScreen::enableBatchTracking()
     m_error = messageDuServeurOu(failure, QStringLiteral("Impossible d'activer le suivi par lots."));
     refresh();
 }
+
+#include "moc_edit_product_screen.cpp"

@@ -410,3 +410,5 @@ QCoro::Task<> EtiquettesScreen::creer()
     co_await std::move(offre);
     Q_UNUSED(self);
 }
+
+#include "moc_etiquettes_screen.cpp"

@@ -167,3 +167,5 @@ void ExpiringBatchesScreen::render()
     body->addWidget(scroll, 1);
     m_bodyLayout->addWidget(m_body);
 }
+
+#include "moc_expiring_batches_screen.cpp"

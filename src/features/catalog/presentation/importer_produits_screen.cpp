@@ -771,3 +771,5 @@ void ImporterProduitsScreen::lancerLImport()
                     { QStringLiteral("importes"), resultat->importes } });
     }(m_run, contexte(), QPointer<ImporterProduitsScreen>(this));
 }
+
+#include "moc_importer_produits_screen.cpp"

@@ -113,3 +113,5 @@ void NouveauProduitRapideSheet::valider()
     if (Navigator* navigator = Navigator::of(this))
         navigator->close(this, QVariant::fromValue(result));
 }
+
+#include "moc_nouveau_produit_rapide_sheet.cpp"

@@ -269,3 +269,5 @@ QCoro::Task<> PanneauxRayonScreen::creer()
         pdf);
     co_await std::move(offre);
 }
+
+#include "moc_panneaux_rayon_screen.cpp"

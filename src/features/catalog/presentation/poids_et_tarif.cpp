@@ -426,3 +426,5 @@ QCoro::Task<> PrixAuPoidsSettingsScreen::changer(bool on)
     render();
     emit reglageEnregistre();
 }
+
+#include "moc_poids_et_tarif.cpp"

@@ -407,3 +407,5 @@ QWidget* ProductBatchesScreen::buildTile(const StockBatch& batch)
     card->body()->addLayout(row);
     return card;
 }
+
+#include "moc_product_batches_screen.cpp"

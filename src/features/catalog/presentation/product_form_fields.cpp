@@ -273,3 +273,5 @@ QCoro::Task<std::optional<CustomUnit>> showAddCustomUnitDialog(
         co_return std::nullopt;
     co_return answer.value<CustomUnit>();
 }
+
+#include "moc_product_form_fields.cpp"

@@ -606,3 +606,5 @@ QCoro::Task<> ProductPartsScreen::corrigerStock(ProductPart part)
         snack(*refus);
     emit actionTerminee();
 }
+
+#include "moc_product_parts_screen.cpp"

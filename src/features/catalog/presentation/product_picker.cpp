@@ -186,3 +186,5 @@ QCoro::Task<> ProductPickerField::pick()
     if (m_onPicked)
         m_onPicked(*picked);
 }
+
+#include "moc_product_picker.cpp"

@@ -87,3 +87,5 @@ void ProductThumbnail::paintEvent(QPaintEvent*)
     appIcon(AppIcon::inventory, colour, icon)
         .paint(&painter, QRect((m_size - icon) / 2, (m_size - icon) / 2, icon, icon));
 }
+
+#include "moc_product_thumbnail.cpp"

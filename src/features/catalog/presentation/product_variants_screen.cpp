@@ -447,3 +447,5 @@ QWidget* ProductVariantsScreen::buildRow(const ProductVariant& variant)
     card->body()->addLayout(row);
     return card;
 }
+
+#include "moc_product_variants_screen.cpp"

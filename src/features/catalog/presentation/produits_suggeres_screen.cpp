@@ -809,3 +809,5 @@ QCoro::Task<> ProduitsSuggeresScreen::creer()
     redessiner();
     emit creationTerminee();
 }
+
+#include "moc_produits_suggeres_screen.cpp"

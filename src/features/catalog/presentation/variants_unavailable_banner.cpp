@@ -24,3 +24,5 @@ VariantsUnavailableBanner::VariantsUnavailableBanner(QWidget* parent) : QFrame(p
     text->setFont(small);
     row->addWidget(text, 1);
 }
+
+#include "moc_variants_unavailable_banner.cpp"

@@ -447,3 +447,5 @@ QCoro::Task<> WeightRatesScreen::recalculer(WeightRate rate)
     render();
     emit actionTerminee();
 }
+
+#include "moc_weight_rates_screen.cpp"

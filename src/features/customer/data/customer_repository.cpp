@@ -6,7 +6,9 @@
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
+#include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/reponse_acceptee.h"
 #include "features/customer/domain/pending_repayments.h"
 
 #include <QCoroFuture>
@@ -283,18 +285,30 @@ QCoro::Task<> CustomerRepository::sendCreationToBackend(PendingOperation operati
 {
     auto posting = m_api.post(customersPath(operation.shopId), QJsonValue(operation.payload));
     const ApiResponse response = co_await std::move(posting);
-    const Customer created = Customer::fromJson(objetDe(response.data));
     const QString deviceId = operation.payload.value(QStringLiteral("id")).toString();
-    const QVariantMap row = serverRow(created);
-    auto opening = db();
-    LocalDatabase* database = co_await std::move(opening);
-    // A server that gave its own id replaces the device row: the customer must not be listed twice.
-    auto writing = database->transaction([row, deviceId, createdId = created.id](SqlExecutor& sql) {
-        if (!deviceId.isEmpty() && deviceId != createdId)
-            sql.remove(customersTable, QStringLiteral("id = ? AND pending_sync = 1"), { deviceId });
-        sql.insert(customersTable, row, ConflictRule::Replace);
-    });
-    co_await std::move(writing);
+    std::function<QCoro::Task<>()> garder
+        = [this, deviceId, operationId = operation.id, data = response.data]() -> QCoro::Task<> {
+        const Customer created = Customer::fromJson(objetDe(data));
+        const QVariantMap row = serverRow(created);
+        auto opening = db();
+        LocalDatabase* database = co_await std::move(opening);
+        // A server that gave its own id: what was queued or kept for the device's id follows the customer.
+        auto writing = database->transaction([row, deviceId, createdId = created.id, operationId](SqlExecutor& sql) {
+            remplacerLIdentifiant(sql, SorteDEnregistrement::client, deviceId, createdId, operationId);
+            sql.insert(customersTable, row, ConflictRule::Replace);
+        });
+        co_await std::move(writing);
+    };
+    // Without the server's customer, the device's one is the one the server accepted.
+    std::function<QCoro::Task<>()> repli = [this, deviceId]() -> QCoro::Task<> {
+        auto opening = db();
+        LocalDatabase* database = co_await std::move(opening);
+        auto marking = database->update(
+            customersTable, { { QStringLiteral("pending_sync"), 0 } }, QStringLiteral("id = ?"), { deviceId });
+        co_await std::move(marking);
+    };
+    auto keeping = garderLaReponse(QStringLiteral("Nouveau client"), std::move(garder), std::move(repli));
+    co_await std::move(keeping);
 }
 
 QCoro::Task<Customer> CustomerRepository::writeServerCustomer(QJsonValue answer)
@@ -485,11 +499,26 @@ QCoro::Task<> CustomerRepository::clearPhotoCache()
 
 // ---------------------------------------------------------------- Repayments
 
+QCoro::Task<bool> CustomerRepository::directementPossible(QJsonObject repayment)
+{
+    auto asking = online();
+    if (!co_await std::move(asking))
+        co_return false;
+    // An earlier repayment or credit sale of this customer still queued goes first: this one joins the queue.
+    auto checking = m_queue.attendrait(repaymentType, repayment);
+    co_return !co_await std::move(checking);
+}
+
 QCoro::Task<bool> CustomerRepository::recordSaleCreditRepayment(
     QString shopId, QString saleId, std::optional<QString> customerId, QString method, double amount)
 {
     const QString operationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto asking = online();
+    QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("SALE") }, { QStringLiteral("saleId"), saleId },
+        { QStringLiteral("method"), method }, { QStringLiteral("amount"), amount },
+        { QStringLiteral("clientOperationId"), operationId } };
+    if (customerId)
+        payload.insert(QStringLiteral("customerId"), *customerId);
+    auto asking = directementPossible(payload);
     if (co_await std::move(asking)) {
         std::exception_ptr failure;
         try {
@@ -503,11 +532,6 @@ QCoro::Task<bool> CustomerRepository::recordSaleCreditRepayment(
         if (!isTransientNetworkFailure(failure))
             std::rethrow_exception(failure);
     }
-    QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("SALE") }, { QStringLiteral("saleId"), saleId },
-        { QStringLiteral("method"), method }, { QStringLiteral("amount"), amount },
-        { QStringLiteral("clientOperationId"), operationId } };
-    if (customerId)
-        payload.insert(QStringLiteral("customerId"), *customerId);
     auto queuing = m_queue.enqueue(repaymentType, payload, shopId);
     co_await std::move(queuing);
     co_return true;
@@ -517,7 +541,10 @@ QCoro::Task<GlobalRepaymentResult> CustomerRepository::recordGlobalCreditRepayme
     QString shopId, QString customerId, QString method, double amount, QString currency, double shownBalance)
 {
     const QString operationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto asking = online();
+    const QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("GLOBAL") },
+        { QStringLiteral("customerId"), customerId }, { QStringLiteral("method"), method },
+        { QStringLiteral("amount"), amount }, { QStringLiteral("clientOperationId"), operationId } };
+    auto asking = directementPossible(payload);
     if (co_await std::move(asking)) {
         std::exception_ptr failure;
         try {
@@ -531,9 +558,6 @@ QCoro::Task<GlobalRepaymentResult> CustomerRepository::recordGlobalCreditRepayme
         if (!isTransientNetworkFailure(failure))
             std::rethrow_exception(failure);
     }
-    const QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("GLOBAL") },
-        { QStringLiteral("customerId"), customerId }, { QStringLiteral("method"), method },
-        { QStringLiteral("amount"), amount }, { QStringLiteral("clientOperationId"), operationId } };
     auto queuing = m_queue.enqueue(repaymentType, payload, shopId);
     co_await std::move(queuing);
     GlobalRepaymentResult result;

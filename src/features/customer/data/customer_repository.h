@@ -125,6 +125,8 @@ public:
 
 private:
     QCoro::Task<bool> online();
+    // Online, and no earlier operation on the same customer or sale is still queued.
+    QCoro::Task<bool> directementPossible(QJsonObject repayment);
     QCoro::Task<LocalDatabase*> db();
     QCoro::Task<Customer> writeServerCustomer(QJsonValue answer);
     QCoro::Task<Customer> setActive(QString customerId, QString shopId, bool active);

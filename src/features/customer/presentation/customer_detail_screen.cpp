@@ -850,3 +850,5 @@ QPushButton* CustomerDetailScreen::boutonRembourser(const QString& name, std::fu
     connect(button, &QPushButton::clicked, this, std::move(action));
     return button;
 }
+
+#include "moc_customer_detail_screen.cpp"

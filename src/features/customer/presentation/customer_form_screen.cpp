@@ -138,3 +138,5 @@ QCoro::Task<> CustomerFormScreen::submit()
             navigator->close(this, QVariant::fromValue(*saved));
     }
 }
+
+#include "moc_customer_form_screen.cpp"

@@ -560,3 +560,5 @@ QWidget* CustomerListScreen::clientsAilleurs()
     l->addWidget(panel);
     return holder;
 }
+
+#include "moc_customer_list_screen.cpp"

@@ -1,6 +1,7 @@
 #include "features/customer/presentation/customer_menu_entries.h"
 
 #include "core/sync/cache_warmer.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_detail_screen.h"
@@ -40,6 +41,18 @@ void enregistrerClients(ProviderContainer& container)
             return new CustomerDetailScreen(c, argument.value(QStringLiteral("shop")).value<Shop>(),
                 argument.value(QStringLiteral("customer")).value<Customer>());
         });
+
+    // A customer's credit moves in the order it was recorded: created, sold to on credit, repaid, reminded.
+    const RegleDOperation surLeClient { [](const PendingOperation& operation) {
+        return clesDesChamps(operation.payload, Enregistrement::client, { QStringLiteral("customerId") })
+            + clesDesChamps(operation.payload, Enregistrement::vente, { QStringLiteral("saleId") });
+    } };
+    ReglesDesOperations& regles = ReglesDesOperations::instance();
+    regles.declarer(CustomerRepository::creationType, { [](const PendingOperation& operation) {
+        return clesDesChamps(operation.payload, Enregistrement::client, { QStringLiteral("id") });
+    } });
+    regles.declarer(CustomerRepository::repaymentType, surLeClient);
+    regles.declarer(CustomerRepository::reminderType, surLeClient);
 
     SyncSteps& steps = container.read(syncStepsProvider);
     steps.add(QStringLiteral("fiche client"),

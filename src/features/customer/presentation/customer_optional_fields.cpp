@@ -187,3 +187,5 @@ void CustomerOptionalFields::refreshTaxId()
 {
     m_taxId->setVisible(m_controller->showsTaxId());
 }
+
+#include "moc_customer_optional_fields.cpp"

@@ -169,3 +169,5 @@ void CustomerPhotoAvatar::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
+
+#include "moc_customer_photo_avatar.cpp"

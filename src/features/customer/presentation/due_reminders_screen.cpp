@@ -267,3 +267,5 @@ QWidget* DueRemindersScreen::card(const DueReminder& reminder)
     card->body()->addLayout(row);
     return card;
 }
+
+#include "moc_due_reminders_screen.cpp"

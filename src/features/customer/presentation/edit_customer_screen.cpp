@@ -14,3 +14,5 @@ QCoro::Task<Customer> EditCustomerScreen::save(CustomerRepository& customers, Fi
     auto updating = customers.updateCustomer(m_shop.id, m_customerId, std::move(fiche));
     co_return co_await std::move(updating);
 }
+
+#include "moc_edit_customer_screen.cpp"

@@ -13,3 +13,5 @@ QCoro::Task<Customer> NewCustomerScreen::save(CustomerRepository& customers, Fic
     auto creating = customers.createCustomer(m_shop.id, std::move(fiche));
     co_return co_await std::move(creating);
 }
+
+#include "moc_new_customer_screen.cpp"

@@ -519,3 +519,5 @@ QWidget* ReceivablesScreen::debtorCard(const ReceivableDebtor& debtor)
     card->body()->addLayout(bottom);
     return card;
 }
+
+#include "moc_receivables_screen.cpp"

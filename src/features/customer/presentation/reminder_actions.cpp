@@ -157,3 +157,5 @@ QCoro::Task<> ReminderActions::launchAndTrace(QUrl link, QString channel)
     if (self)
         emit actionTerminee();
 }
+
+#include "moc_reminder_actions.cpp"

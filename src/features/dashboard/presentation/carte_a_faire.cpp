@@ -95,3 +95,5 @@ QWidget* CarteAFaire::ligne(int numero, const BilanAction& action)
     }
     return w;
 }
+
+#include "moc_carte_a_faire.cpp"

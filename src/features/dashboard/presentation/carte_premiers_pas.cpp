@@ -148,3 +148,5 @@ BoutonReprendrePremiersPas::BoutonReprendrePremiersPas(
     setFlat(true);
     connect(this, &QPushButton::clicked, this, [reprendre] { reprendre(); });
 }
+
+#include "moc_carte_premiers_pas.cpp"

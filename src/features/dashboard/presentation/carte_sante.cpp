@@ -154,3 +154,5 @@ CarteSante::CarteSante(const ShopHealthScore& score, const QString& currency, co
     for (const LigneSante& ligne : lignes)
         l->addWidget(ligneDeSante(ligne));
 }
+
+#include "moc_carte_sante.cpp"

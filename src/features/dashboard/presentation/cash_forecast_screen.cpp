@@ -366,3 +366,5 @@ QWidget* CashForecastScreen::balanceCard(const CashForecast& forecast, bool stal
     body->addLayout(row);
     return card;
 }
+
+#include "moc_cash_forecast_screen.cpp"

@@ -589,3 +589,5 @@ QWidget* howItWorks(const CashForecast& forecast)
 }
 
 } // namespace prevision
+
+#include "moc_cash_forecast_sections.cpp"

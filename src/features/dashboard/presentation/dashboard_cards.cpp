@@ -623,3 +623,5 @@ QWidget* topProductsSelector(int current, std::function<void(int)> choisir)
     r->addWidget(combo);
     return w;
 }
+
+#include "moc_dashboard_cards.cpp"

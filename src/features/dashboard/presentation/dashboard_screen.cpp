@@ -675,8 +675,7 @@ QCoro::Task<> DashboardScreen::pickAndUploadLogo()
         co_return;
     auto refuser = [this] {
         if (Navigator* n = Navigator::of(this))
-            n->showSnackBar({ QStringLiteral("Format d'image non pris en charge — utilisez JPEG, PNG ou WEBP."), {}, {},
-                4000, true });
+            n->showSnackBar({ refusDeLImage(), {}, {}, 4000, true });
     };
     // Refused by its name first: the reduction would re-encode a GIF as a JPEG and let it through.
     const std::optional<QString> typeDuNom = contentTypeForPath(path);
@@ -686,14 +685,15 @@ QCoro::Task<> DashboardScreen::pickAndUploadLogo()
     }
     auto loading = readWholeFile(path);
     const QByteArray bytes = co_await std::move(loading);
-    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, typeDuNom, 1024, 80);
-    const PickedImage picked = co_await std::move(reducing);
+    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, 1024, 80);
+    const std::optional<PickedImage> reduced = co_await std::move(reducing);
     if (!self)
         co_return;
-    if (!isUploadableImageType(picked.contentType)) {
+    if (!reduced || !isUploadableImageType(reduced->contentType)) {
         refuser();
         co_return;
     }
+    const PickedImage& picked = *reduced;
     std::exception_ptr failure;
     std::optional<Shop> updated;
     try {
@@ -1222,3 +1222,5 @@ QWidget* DashboardScreen::buildConsolidatedDashboard()
     l->addStretch();
     return defilement(new CartesAlignees(contenu));
 }
+
+#include "moc_dashboard_screen.cpp"

@@ -204,3 +204,5 @@ EmployeeHome::EmployeeHome(ContenuAccueilEmploye c, QWidget* parent) : QWidget(p
         1);
     l->addLayout(note);
 }
+
+#include "moc_employee_home.cpp"

@@ -686,3 +686,5 @@ void enregistrerLeBilanDuSoir(ProviderContainer& container)
             co_await std::move(reading);
         });
 }
+
+#include "moc_evening_summary_screen.cpp"

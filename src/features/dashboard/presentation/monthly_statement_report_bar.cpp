@@ -129,3 +129,5 @@ void enregistrerLeRapportDuBilan(ProviderContainer& container)
                     argument.value(QStringLiteral("historique")).value<QList<MonthlyStatementSummary>>());
             });
 }
+
+#include "moc_monthly_statement_report_bar.cpp"

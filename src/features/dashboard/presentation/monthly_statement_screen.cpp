@@ -785,3 +785,5 @@ QWidget* MonthlyStatementScreen::page()
     l->addStretch(1);
     return w;
 }
+
+#include "moc_monthly_statement_screen.cpp"

@@ -297,3 +297,5 @@ QCoro::Task<> MonthlyStatementsScreen::ouvrir(QString month)
     auto ouverture = navigator->push(new MonthlyStatementScreen(m_container, m_shop, month, m_bilans));
     co_await std::move(ouverture);
 }
+
+#include "moc_monthly_statements_screen.cpp"

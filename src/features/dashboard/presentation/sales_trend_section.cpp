@@ -681,3 +681,5 @@ QWidget* TendanceDeLAccueil::carte(const QString& shopId)
                 self->m_selection = i;
         });
 }
+
+#include "moc_sales_trend_section.cpp"

@@ -84,3 +84,5 @@ TrendFacts::TrendFacts(tendance::SalesTrend trend, QWidget* parent) : QWidget(pa
         l->addWidget(repere(AppIcon::receipt, QStringLiteral("Par client, en moyenne"), std::nullopt,
             formatMoneyForDocument(t.totalRevenue / t.totalSalesCount, t.currency)));
 }
+
+#include "moc_trend_facts.cpp"

@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
 
@@ -18,6 +19,7 @@ const Provider<RecurringExpenseRepository> recurringExpenseRepositoryProvider(
 
 void enregistrerLesEtapesDesDepenses(ProviderContainer& container)
 {
+    ReglesDesOperations::instance().declarer(ExpenseRepository::operationType, { {}, true });
     container.read(syncStepsProvider).add(QStringLiteral("dépense"), [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(expenseRepositoryProvider).flushPending();
         co_await std::move(sending);

@@ -2,13 +2,14 @@
 
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
+#include "core/network/ecriture_serveur.h"
 #include "core/network/reponse_serveur.h"
+#include "core/sharing/picked_image.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/expense/domain/attendance.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
-#include <QLocale>
 #include <QPromise>
 #include <QUuid>
 
@@ -52,7 +53,7 @@ bool presentExpenseRepository(const QJsonObject& payload, const QString& key)
 QString fieldText(const QJsonValue& value)
 {
     if (value.isDouble())
-        return ExpenseRepository::montantEnTexte(value.toDouble());
+        return texteDecimal(value.toDouble());
     return value.toString();
 }
 
@@ -69,19 +70,13 @@ ExpenseRepository::ExpenseRepository(ApiClient& api, SyncQueueService* queue, Cl
 
 ExpenseRepository::~ExpenseRepository() = default;
 
-QString ExpenseRepository::montantEnTexte(double amount)
-{
-    QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n'))
-        && !text.contains(QLatin1Char('i')))
-        text += QStringLiteral(".0");
-    return text;
-}
-
 QCoro::Task<PendingOperation> ExpenseRepository::recordExpense(QString shopId, QString category, double amount,
     QString paymentMethod, std::optional<QString> note, std::optional<QByteArray> photo,
     std::optional<QString> photoContentType)
 {
+    if (photo && !estUneImageReduite(*photo, largeurDuRecu))
+        throw StateError(QStringLiteral("La photo du reçu n'est pas une image lisible : choisissez une photo JPEG, "
+                                        "PNG ou WEBP."));
     QJsonObject payload {
         { QStringLiteral("clientExpenseId"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
         { QStringLiteral("category"), category },
@@ -154,8 +149,7 @@ QCoro::Task<> ExpenseRepository::sendToBackend(PendingOperation operation)
     };
     field(QStringLiteral("clientExpenseId"));
     form.fields.append({ QStringLiteral("category"), payload.value(QStringLiteral("category")).toString() });
-    form.fields.append(
-        { QStringLiteral("amount"), montantEnTexte(payload.value(QStringLiteral("amount")).toDouble()) });
+    form.fields.append({ QStringLiteral("amount"), texteDecimal(payload.value(QStringLiteral("amount")).toDouble()) });
     field(QStringLiteral("paymentMethod"));
     field(QStringLiteral("note"));
     form.fields.append({ QStringLiteral("queuedSeconds"), QString::number(operation.queuedSeconds(m_clock)) });

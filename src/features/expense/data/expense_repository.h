@@ -24,11 +24,14 @@ class ExpenseRepository
 {
 public:
     static inline const QString operationType = QStringLiteral("EXPENSE_RECORDED");
+    // A receipt photo is reduced to this width before it is recorded.
+    static constexpr int largeurDuRecu = 1600;
 
     // Without a queue, one of its own over the shared database.
     ExpenseRepository(ApiClient& api, SyncQueueService* queue, Clock& clock);
     ~ExpenseRepository();
 
+    // A photo that is not a reduced picture is refused with a StateError before anything is stored.
     QCoro::Task<PendingOperation> recordExpense(QString shopId, QString category, double amount, QString paymentMethod,
         std::optional<QString> note = std::nullopt, std::optional<QByteArray> photo = std::nullopt,
         std::optional<QString> photoContentType = std::nullopt);
@@ -45,9 +48,6 @@ public:
     QCoro::Task<Expense> updateExpense(QString shopId, QString expenseId, QString category, double amount,
         std::optional<QString> note, QString paymentMethod);
     QCoro::Task<Expense> cancelExpense(QString shopId, QString expenseId);
-
-    // "1500.0" for 1500, "1500.5" for 1500.5: a point and at least one fractional digit.
-    static QString montantEnTexte(double amount);
 
 private:
     QCoro::Task<> runPass(std::shared_ptr<std::exception_ptr> failure);

@@ -89,3 +89,5 @@ QCoro::Task<> PasseDEnvoi::attendreLEnvoiEnCours()
     } catch (...) {
     }
 }
+
+#include "moc_passe_d_envoi.cpp"

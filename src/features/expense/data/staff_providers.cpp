@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
 #include "features/expense/data/attendance_repository.h"
@@ -22,6 +23,11 @@ template <typename Depot> std::unique_ptr<Depot> depotDuPersonnel(ProviderContai
         &c.read(syncQueueServiceProvider), clockOf(c));
     depot->confierLesEnvoisA([container](QCoro::Task<> envoi) { container->enArrierePlan(std::move(envoi)); });
     return depot;
+}
+
+QStringList journeeDePresence(const PendingOperation& operation)
+{
+    return clesDesChamps(operation.payload, QStringLiteral("attendance:"), { QStringLiteral("id") });
 }
 
 } // namespace
@@ -48,6 +54,12 @@ const Provider<PayrollRepository> payrollRepositoryProvider("payrollRepositoryPr
 
 void enregistrerLesEnvoisDuPersonnel(ProviderContainer& container)
 {
+    // Staff work, sent under its author's sign-in; a day ends after it started. A clock-in has always named
+    // its user.
+    ReglesDesOperations& regles = ReglesDesOperations::instance();
+    regles.declarer(AttendanceRepository::typeDebut, { journeeDePresence, true, QStringLiteral("userId") });
+    regles.declarer(AttendanceRepository::typeFin, { journeeDePresence, true });
+    regles.declarer(SalaryAdvanceRepository::typeVersee, { {}, true });
     SyncSteps& steps = container.read(syncStepsProvider);
     steps.add(QStringLiteral("présence"),
         [](ProviderContainer& c) { return c.read(attendanceRepositoryProvider).flushPending(); });

@@ -296,3 +296,5 @@ QCoro::Task<bool> confirmerUneJourneeCourte(QWidget* context, int minutes)
     const QVariant reponse = co_await std::move(montre);
     co_return reponse.isValid() && reponse.toBool();
 }
+
+#include "moc_attendance_dialogs.cpp"

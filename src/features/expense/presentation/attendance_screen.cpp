@@ -437,3 +437,5 @@ QCoro::Task<> AttendanceScreen::corriger(JourneeDePresence jour)
     else
         charger();
 }
+
+#include "moc_attendance_screen.cpp"

@@ -264,3 +264,5 @@ QCoro::Task<> CommissionsScreen::regler(LigneCommission ligne)
     auto relecture = charger();
     co_await std::move(relecture);
 }
+
+#include "moc_commissions_screen.cpp"

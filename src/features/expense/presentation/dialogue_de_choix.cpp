@@ -56,3 +56,5 @@ QCoro::Task<std::optional<QString>> DialogueAChoisir::demander(QWidget* context,
         co_return std::nullopt;
     co_return reponse.toString();
 }
+
+#include "moc_dialogue_de_choix.cpp"

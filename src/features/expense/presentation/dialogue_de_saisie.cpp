@@ -89,3 +89,5 @@ QCoro::Task<std::optional<QStringList>> DialogueASaisir::demander(QWidget* conte
         co_return std::nullopt;
     co_return reponse.toStringList();
 }
+
+#include "moc_dialogue_de_saisie.cpp"

@@ -258,3 +258,5 @@ void EcranDuMois::redessiner()
     if (m_flottant)
         m_flottant->raise();
 }
+
+#include "moc_ecran_du_mois.cpp"

@@ -87,3 +87,5 @@ QCoro::Task<> EditExpenseScreen::enregistrer()
             { messageOuRepli(failure, QStringLiteral("Impossible de modifier cette dépense pour le moment.")), {}, {},
                 4000, true });
 }
+
+#include "moc_edit_expense_screen.cpp"

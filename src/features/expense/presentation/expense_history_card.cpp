@@ -178,3 +178,5 @@ void CarteDeSortie::mouseReleaseEvent(QMouseEvent* event)
     if (m_tap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         m_tap();
 }
+
+#include "moc_expense_history_card.cpp"

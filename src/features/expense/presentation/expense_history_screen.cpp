@@ -380,3 +380,5 @@ QCoro::Task<> ExpenseHistoryScreen::annuler(CombinedHistoryEntry entry)
     if (Navigator* navigator = Navigator::of(this))
         navigator->showSnackBar({ text, {}, {}, 4000, true });
 }
+
+#include "moc_expense_history_screen.cpp"

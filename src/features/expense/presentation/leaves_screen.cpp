@@ -560,3 +560,5 @@ QCoro::Task<> LeavesScreen::retirer(Conge conge)
         QStringLiteral("La demande n’a pas pu être retirée."));
     co_await std::move(action);
 }
+
+#include "moc_leaves_screen.cpp"

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kLargeurPhoto = 1600;
 constexpr int kQualitePhoto = 80;
 
 // The preview: cropped to fill 180 px of height, corners rounded by 8.
@@ -137,24 +136,22 @@ QCoro::Task<> NewExpenseScreen::choisirPhoto()
     const QByteArray bytes = co_await std::move(reading);
     if (!self)
         co_return;
-    co_await prendrePhoto(bytes, path);
+    co_await prendrePhoto(bytes);
 }
 
-QCoro::Task<> NewExpenseScreen::prendrePhoto(QByteArray bytes, QString fileName)
+QCoro::Task<> NewExpenseScreen::prendrePhoto(QByteArray bytes)
 {
     QPointer<NewExpenseScreen> self(this);
-    auto reducing
-        = reduireSiLaPlateformeNeLaFaitPas(bytes, imageContentTypeForPath(fileName), kLargeurPhoto, kQualitePhoto);
-    const PickedImage picked = co_await std::move(reducing);
+    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, ExpenseRepository::largeurDuRecu, kQualitePhoto);
+    const std::optional<PickedImage> picked = co_await std::move(reducing);
     if (!self)
         co_return;
-    if (isUploadableImageType(picked.contentType)) {
-        m_photo = picked.bytes;
-        m_photoType = picked.contentType;
+    if (picked && isUploadableImageType(picked->contentType)) {
+        m_photo = picked->bytes;
+        m_photoType = picked->contentType;
         montrerPhoto();
     } else if (Navigator* navigator = Navigator::of(this)) {
-        navigator->showSnackBar(
-            { QStringLiteral("Format de photo non pris en charge — utilisez JPEG, PNG ou WEBP."), {}, {}, 4000, true });
+        navigator->showSnackBar({ refusDeLImage(), {}, {}, 4000, true });
     }
     emit photoChangee();
 }
@@ -190,6 +187,8 @@ QCoro::Task<> NewExpenseScreen::enregistrer()
     }
     if (Navigator* navigator = Navigator::of(this))
         navigator->showSnackBar(
-            { serverMessageOr(failure, QStringLiteral("La dépense n'a pas pu être enregistrée. Réessayez.")), {}, {},
+            { messageOuRepli(failure, QStringLiteral("La dépense n'a pas pu être enregistrée. Réessayez.")), {}, {},
                 4000, true });
 }
+
+#include "moc_new_expense_screen.cpp"

@@ -29,8 +29,8 @@ public:
     // The photo held, and its media type.
     std::optional<QByteArray> photo() const { return m_photo; }
     std::optional<QString> photoContentType() const { return m_photoType; }
-    // Reduces the picked file's bytes on a worker and keeps them when their type may be sent.
-    QCoro::Task<> prendrePhoto(QByteArray bytes, QString fileName);
+    // Reduces the picked file's bytes on a worker and keeps them when they decode as a picture that may be sent.
+    QCoro::Task<> prendrePhoto(QByteArray bytes);
     QCoro::Task<> enregistrer();
 
 signals:

@@ -505,3 +505,5 @@ QCoro::Task<> PayrollScreen::rattacher(SalaireSansEmploye depense)
     occuper(std::nullopt);
     emit actionTerminee();
 }
+
+#include "moc_payroll_screen.cpp"

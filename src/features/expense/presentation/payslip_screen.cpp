@@ -590,3 +590,5 @@ void MyPayslipsScreen::redessiner()
     m_contenu = defilant(interieur);
     m_corps->layout()->addWidget(m_contenu);
 }
+
+#include "moc_payslip_screen.cpp"

@@ -165,3 +165,5 @@ QCoro::Task<> ReceiptPhotoScreen::charger()
     }
     emit chargementTermine();
 }
+
+#include "moc_receipt_photo_screen.cpp"

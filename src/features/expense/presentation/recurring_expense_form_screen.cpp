@@ -169,3 +169,5 @@ QCoro::Task<> RecurringExpenseFormScreen::enregistrer()
     m_save->setLoading(false);
     m_bar->setErrorMessage(messageOuRepli(failure, QStringLiteral("Enregistrement impossible. Réessayez.")));
 }
+
+#include "moc_recurring_expense_form_screen.cpp"

@@ -267,3 +267,5 @@ void RecurringExpensesScreen::render()
     m_bodyLayout->addWidget(m_body);
     m_fab->raise();
 }
+
+#include "moc_recurring_expenses_screen.cpp"

@@ -441,3 +441,5 @@ QCoro::Task<> GiveSalaryAdvanceScreen::verser()
     if (Navigator* navigator = Navigator::of(this))
         navigator->close(this, true);
 }
+
+#include "moc_salary_advances_screen.cpp"

@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
 #include "features/auth/data/auth_providers.h"
@@ -26,6 +27,11 @@ const Provider<InventoryRepository> inventoryRepositoryProvider(
 
 void enregistrerLesEnvoisDeStock(ProviderContainer& container)
 {
+    // A movement acts on its product's stock: a count never overtakes an earlier movement, nor the reverse.
+    ReglesDesOperations::instance().declarer(
+        QString::fromLatin1(InventoryRepository::typeDOperation), { [](const PendingOperation& operation) {
+            return clesDesChamps(operation.payload, Enregistrement::produit, { QStringLiteral("productId") });
+        } });
     container.read(syncStepsProvider).add(QStringLiteral("stock"), [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(inventoryRepositoryProvider).flushPending();
         co_await std::move(sending);

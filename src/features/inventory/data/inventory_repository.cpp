@@ -341,11 +341,13 @@ QCoro::Task<MouvementsNonEnvoyes> InventoryRepository::mouvementsNonEnvoyes(QStr
 
 QCoro::Task<> InventoryRepository::discardFailedMovements(QString shopId)
 {
-    auto opening = m_database.database();
-    LocalDatabase* db = co_await std::move(opening);
-    auto removing = db->remove(QStringLiteral("pending_operations"),
-        QStringLiteral("shop_id = ? AND operation_type = ? AND attempt_count >= ?"),
-        { shopId, type(), essaisAvantEchec });
+    auto listing = failedMovements(shopId);
+    const QList<PendingOperation> failed = co_await std::move(listing);
+    QStringList ids;
+    for (const PendingOperation& operation : failed)
+        ids.append(operation.id);
+    // Only what this user may abandon: never the owner's or a manager's correction.
+    auto removing = m_queue.abandonnerParLUtilisateur(ids);
     co_await std::move(removing);
 }
 
@@ -393,7 +395,8 @@ QCoro::Task<QSet<QString>> InventoryRepository::knownSerialNumbers(QString shopI
 }
 
 QCoro::Task<> InventoryRepository::transferStock(QString organizationId, QString originShopId, QString originProductId,
-    QString destinationShopId, QString destinationProductId, double quantity, std::optional<QString> note)
+    QString destinationShopId, QString destinationProductId, double quantity, std::optional<QString> note,
+    QString clientOperationId)
 {
     auto guarding = requireConnection(*m_connectivity, QStringLiteral("effectuer un transfert de stock"));
     co_await std::move(guarding);
@@ -403,6 +406,7 @@ QCoro::Task<> InventoryRepository::transferStock(QString organizationId, QString
         { QStringLiteral("destinationShopId"), destinationShopId },
         { QStringLiteral("destinationProductId"), destinationProductId },
         { QStringLiteral("quantity"), quantity },
+        { QStringLiteral("clientOperationId"), clientOperationId },
     };
     insererSiDonnee(body, "note", note);
     auto posting = m_api.post(

@@ -78,15 +78,17 @@ public:
     QCoro::Task<QList<PendingOperation>> failedMovements(QString shopId);
     QCoro::Task<int> failedMovementsCount(QString shopId);
     QCoro::Task<MouvementsNonEnvoyes> mouvementsNonEnvoyes(QString shopId);
-    // Deletes the failed movements of the shop, sent or not.
+    // Abandons the unsent failed movements of the shop that the signed-in user may abandon.
     QCoro::Task<> discardFailedMovements(QString shopId);
     // The same kind of movement of the product queued in the last ten minutes, sent or not.
     QCoro::Task<std::optional<SaisieRecente>> saisieRecente(QString kind, QString productId, QString shopId);
     // Every serial number the device knows in the shop, whatever its product and status.
     QCoro::Task<QSet<QString>> knownSerialNumbers(QString shopId);
-    // Needs the network; nothing is queued or kept.
+    // Needs the network; nothing is queued or kept. The server applies a transfer once per
+    // `clientOperationId`: a retry of an unanswered attempt sends the same one.
     QCoro::Task<> transferStock(QString organizationId, QString originShopId, QString originProductId,
-        QString destinationShopId, QString destinationProductId, double quantity, std::optional<QString> note);
+        QString destinationShopId, QString destinationProductId, double quantity, std::optional<QString> note,
+        QString clientOperationId);
 
     // Reads.
     static QString cleDeLHistorique(const QString& shopId);

@@ -57,3 +57,5 @@ void ChampDeCodeInventaire::valider()
     }
     emit codeLu(code);
 }
+
+#include "moc_champ_de_code_inventaire.cpp"

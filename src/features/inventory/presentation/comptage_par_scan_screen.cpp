@@ -496,10 +496,14 @@ QCoro::Task<> ComptageParScanScreen::appliquer()
     QPointer<ComptageParScanScreen> self(this);
     m_applying = true;
     render();
+    // What a previous attempt said no longer holds.
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->hideCurrentSnackBar();
     InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
     const QString shopId = m_shop.id;
     const QStringList scannes = m_comptage.scannes();
     QString failure;
+    bool progressionPerdue = false;
     try {
         for (const QString& id : scannes) {
             const Product* p = self ? m_comptage.produit(id) : nullptr;
@@ -507,22 +511,41 @@ QCoro::Task<> ComptageParScanScreen::appliquer()
                 continue;
             const Product product = *p;
             const double count = m_comptage.compte(id);
+            if (m_misEnFile.contains(id) && m_misEnFile.value(id) == count)
+                continue;
             const QString rayon = rayonDInventaire(product);
             auto recording
                 = stock.recordAdjustment(shopId, id, count, QStringLiteral("Inventaire par scan — ") + rayon);
             co_await std::move(recording);
-            auto saving = stock.recordCountProgress(shopId, rayon, id, count, product.stockOnHand());
-            co_await std::move(saving);
+            if (self)
+                m_misEnFile.insert(id, count);
+            // Queued: a progress that cannot be kept is told, never a reason to count again.
+            try {
+                auto saving = stock.recordCountProgress(shopId, rayon, id, count, product.stockOnHand());
+                co_await std::move(saving);
+            } catch (...) {
+                progressionPerdue = true;
+            }
         }
     } catch (const CorrectionDeStockRefusee&) {
         failure = CorrectionDeStockRefusee::texte();
     } catch (...) {
-        failure = QStringLiteral("Le comptage n’a pas pu être enregistré sur ce téléphone. Réessayez.");
+        failure = !self || m_misEnFile.isEmpty()
+            ? QStringLiteral("Le comptage n’a pas pu être enregistré sur ce téléphone. Réessayez.")
+            : QString::number(m_misEnFile.size())
+                + QStringLiteral(" produit(s) corrigé(s), les autres n’ont pas pu être enregistrés sur ce téléphone. "
+                                 "Réessayez : les premiers ne seront pas comptés deux fois.");
     }
-    if (failure.isEmpty()) {
+    if (!self || !m_misEnFile.isEmpty())
         stock.flushPending();
+    if (failure.isEmpty()) {
         if (self) {
-            if (Navigator* navigator = Navigator::of(this))
+            Navigator* navigator = Navigator::of(this);
+            if (navigator && progressionPerdue)
+                navigator->showSnackBar({ QStringLiteral("Stock corrigé. Seule la progression de l’inventaire guidé "
+                                                         "n’a pas pu être gardée sur ce téléphone."),
+                    {}, {}, 6000, true });
+            if (navigator)
                 navigator->close(this, int(scannes.size()));
         }
         co_return;
@@ -553,3 +576,5 @@ QCoro::Task<> ComptageParScanScreen::quitter()
     if (Navigator* n = Navigator::of(this))
         n->close(this);
 }
+
+#include "moc_comptage_par_scan_screen.cpp"

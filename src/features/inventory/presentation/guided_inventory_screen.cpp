@@ -39,6 +39,10 @@
 namespace {
 
 const QString kRefusDeComptage = QStringLiteral("Le comptage n’a pas pu être enregistré sur ce téléphone. Réessayez.");
+// The movement is queued; only the rayon's progress was not kept.
+const QString kProgressionPerdue
+    = QStringLiteral("Comptage enregistré : le stock sera corrigé. Seule la progression du rayon n’a pas pu être "
+                     "gardée sur ce téléphone : ne recomptez pas ce produit.");
 
 QLabel* icone(AppIcon icon, const QColor& color, int size = 24)
 {
@@ -401,10 +405,6 @@ QCoro::Task<bool> GuidedInventoryScreen::mettreEnFile(QCoro::Task<> mouvement, P
     QString failure;
     try {
         co_await std::move(mouvement);
-        auto saving = m_container.read(inventoryRepositoryProvider)
-                          .recordCountProgress(
-                              m_shop.id, rayonDInventaire(product), product.id, quantite, product.stockOnHand());
-        co_await std::move(saving);
     } catch (const CorrectionDeStockRefusee&) {
         failure = CorrectionDeStockRefusee::texte();
     } catch (...) {
@@ -415,8 +415,27 @@ QCoro::Task<bool> GuidedInventoryScreen::mettreEnFile(QCoro::Task<> mouvement, P
             snack(failure, 6000);
         co_return false;
     }
-    envoyerPuisCompter();
+    // From here the count is done: whatever becomes of its progress, it is never queued again.
+    auto finishing = apresLeComptage(product, quantite, product.stockOnHand());
+    co_await std::move(finishing);
     co_return bool(self);
+}
+
+QCoro::Task<> GuidedInventoryScreen::apresLeComptage(Product product, double compte, double systeme)
+{
+    QPointer<GuidedInventoryScreen> self(this);
+    InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
+    try {
+        auto saving = stock.recordCountProgress(m_shop.id, rayonDInventaire(product), product.id, compte, systeme);
+        co_await std::move(saving);
+    } catch (...) {
+        if (self)
+            snack(kProgressionPerdue, 6000);
+    }
+    if (self)
+        envoyerPuisCompter();
+    else
+        stock.flushPending();
 }
 
 QCoro::Task<bool> GuidedInventoryScreen::enregistrerLeComptage(Product product, double quantite)
@@ -619,13 +638,8 @@ QCoro::Task<> GuidedInventoryScreen::submitSerialInventory(Product product)
     if (!self || !result)
         co_return;
     const double scanned = double(result->scannes.size());
-    try {
-        auto saving = stock.recordCountProgress(
-            m_shop.id, rayonDInventaire(product), product.id, scanned, double(result->attendus));
-        co_await std::move(saving);
-    } catch (...) {
-    }
-    envoyerPuisCompter();
+    auto finishing = apresLeComptage(product, scanned, double(result->attendus));
+    co_await std::move(finishing);
     if (!self)
         co_return;
     m_comptes.insert(product.id);
@@ -1259,3 +1273,5 @@ QWidget* GuidedInventoryScreen::ligneDeProduit(const Product& p)
     row->body()->addLayout(layout);
     return row;
 }
+
+#include "moc_guided_inventory_screen.cpp"

@@ -70,6 +70,8 @@ private:
     // Waits for a queued count, saves it as the rayon's progress and starts sending; false when refused
     // (said in a snack bar) or the screen went.
     QCoro::Task<bool> mettreEnFile(QCoro::Task<> mouvement, Product product, double quantite);
+    // Once a count is queued: saves its progress (a failure is told, the count stays done), then sends.
+    QCoro::Task<> apresLeComptage(Product product, double compte, double systeme);
     QCoro::Task<bool> enregistrerLeComptage(Product product, double quantite);
     QCoro::Task<> ouvrirLeResultat(CodeTrouve hit);
     QCoro::Task<std::optional<CodeTrouve>> resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits);

@@ -487,3 +487,5 @@ QCoro::Task<> ProductStockScreen::ouvrirEcranDuCatalogue(QString nom)
     } catch (...) {
     }
 }
+
+#include "moc_product_stock_screen.cpp"

@@ -164,3 +164,5 @@ QCoro::Task<std::optional<QStringList>> SerialInventoryDialog::show(
         co_return std::nullopt;
     co_return answer.toStringList();
 }
+
+#include "moc_serial_inventory_dialog.cpp"

@@ -155,3 +155,5 @@ QString formatNombreDAppareils(double count)
         return QString::number(static_cast<qint64>(count));
     return QString::number(count, 'f', 6).remove(QRegularExpression(QStringLiteral("0+$")));
 }
+
+#include "moc_serial_number_collector.cpp"

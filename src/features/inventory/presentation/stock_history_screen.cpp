@@ -417,3 +417,5 @@ QCoro::Task<> ouvrirMouvementsDemandes(
     auto opening = navigator->push(new StockHistoryScreen(container, *shop, demande.productId));
     co_await std::move(opening);
 }
+
+#include "moc_stock_history_screen.cpp"

@@ -283,3 +283,5 @@ std::optional<SaisieDeMouvement> AdjustmentDialog::result()
     answer.note = note(m_note);
     return answer;
 }
+
+#include "moc_stock_movement_dialogs.cpp"

@@ -196,3 +196,5 @@ QCoro::Task<> UnsentStockBanner::voirCeQuiAttend()
     if (onReturn)
         onReturn();
 }
+
+#include "moc_stock_overview_parts.cpp"

@@ -464,3 +464,5 @@ void StockOverviewScreen::renderList()
     m_empty->setVisible(m_affiches.isEmpty());
     m_list->setItemCount(int(m_affiches.size()));
 }
+
+#include "moc_stock_overview_screen.cpp"

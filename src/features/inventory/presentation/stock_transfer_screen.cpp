@@ -11,9 +11,9 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/domain/quantite_en_colis.h"
 #include "features/catalog/domain/units_of_measure.h"
+#include "features/catalog/presentation/product_picker.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/stock_movement_dialogs.h"
-#include "features/catalog/presentation/product_picker.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/colonne_de_formulaire.h"
@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
+#include <QUuid>
 #include <QVBoxLayout>
 
 namespace mode = quantite_en_colis;
@@ -35,6 +36,14 @@ namespace mode = quantite_en_colis;
 namespace {
 
 const QString kEchec = QStringLiteral("Impossible d'effectuer ce transfert. Vérifiez votre connexion et réessayez.");
+const QString kSansReponse = QStringLiteral("Le serveur n'a pas confirmé le transfert : il a peut-être déjà été fait. "
+                                            "Réessayez sans rien changer : il ne sera pas compté deux fois.");
+
+// Sent, and the server did not say what became of it.
+bool issueInconnue(const HttpError& failure)
+{
+    return !failure.hasResponse() || failure.status() >= 500;
+}
 
 } // namespace
 
@@ -227,18 +236,21 @@ QCoro::Task<> StockTransferScreen::submit()
         m_mode, origin.packagingSize, origin.unitOfMeasure, lireNombreSaisi(m_quantity->text()).value_or(0));
     const QString noteText = m_note->text().trimmed();
     const std::optional<QString> note = noteText.isEmpty() ? std::nullopt : std::optional<QString>(noteText);
+    const QVariantList demande { *m_organizationId, m_origin.id, origin.id, m_destinationShop->id,
+        m_destinationProduct->id, quantity, note.value_or(QString()) };
+    if (!m_essai || m_essai->demande != demande)
+        m_essai = EssaiDeTransfert { demande, QUuid::createUuid().toString(QUuid::WithoutBraces) };
+    const QString clientOperationId = m_essai->clientOperationId;
     std::optional<QString> error;
+    bool refuse = false;
     try {
         auto sending = m_container.read(inventoryRepositoryProvider)
                            .transferStock(*m_organizationId, m_origin.id, origin.id, m_destinationShop->id,
-                               m_destinationProduct->id, quantity, note);
+                               m_destinationProduct->id, quantity, note, clientOperationId);
         co_await std::move(sending);
     } catch (const HttpError& failure) {
-        // Sent but never answered: the server may have moved the stock already, so a retry could move it twice.
-        error = failure.hasResponse()
-            ? serverMessageOr(failure, kEchec)
-            : QStringLiteral("Sans réponse du serveur : le transfert a peut-être été enregistré. Vérifiez "
-                             "l'historique avant de recommencer.");
+        refuse = !issueInconnue(failure);
+        error = refuse ? serverMessageOr(failure, kEchec) : kSansReponse;
     } catch (...) {
         error = kEchec;
     }
@@ -253,6 +265,9 @@ QCoro::Task<> StockTransferScreen::submit()
     }
     if (!self)
         co_return;
+    // Only a refusal tells that this one was not applied; anything else may still have been.
+    if (refuse)
+        m_essai.reset();
     m_error = error;
     m_sending = false;
     render();
@@ -378,3 +393,5 @@ void StockTransferScreen::render()
     m_body = scroll;
     m_bodyLayout->addWidget(m_body);
 }
+
+#include "moc_stock_transfer_screen.cpp"

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QVariantList>
 #include <QWidget>
 #include <optional>
 
@@ -67,6 +68,14 @@ private:
     bool m_sending = false;
     std::optional<QString> m_error;
     int m_destinationGeneration = 0;
+    // The last transfer sent that the server did not refuse: sent again unchanged, it keeps its
+    // identifier, so that the server applies it once even if the first attempt went through unanswered.
+    struct EssaiDeTransfert
+    {
+        QVariantList demande;
+        QString clientOperationId;
+    };
+    std::optional<EssaiDeTransfert> m_essai;
 
     AppBar* m_bar;
     QVBoxLayout* m_bodyLayout;

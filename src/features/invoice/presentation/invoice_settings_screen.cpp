@@ -400,11 +400,14 @@ QCoro::Task<> InvoiceSettingsScreen::choisir(ImageFacture image)
     }
     if (!self)
         co_return;
-    auto reduction = reduireSiLaPlateformeNeLaFaitPas(octets, type, kLargeurDesImages, kQualiteDesImages);
-    const PickedImage reduite = co_await std::move(reduction);
+    auto reduction = reduireSiLaPlateformeNeLaFaitPas(octets, kLargeurDesImages, kQualiteDesImages);
+    const std::optional<PickedImage> reduite = co_await std::move(reduction);
     if (!self)
         co_return;
-    mettreEnAttente(image, ImageEnAttente { false, reduite.bytes, reduite.contentType.value_or(*type) });
+    if (reduite)
+        mettreEnAttente(image, ImageEnAttente { false, reduite->bytes, reduite->contentType.value_or(*type) });
+    else
+        message(refusDeLImage());
     emit choixTermine();
 }
 
@@ -463,3 +466,5 @@ QCoro::Task<> InvoiceSettingsScreen::enregistrer()
     rafraichir();
     emit enregistrementTermine();
 }
+
+#include "moc_invoice_settings_screen.cpp"

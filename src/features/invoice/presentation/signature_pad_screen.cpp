@@ -431,3 +431,5 @@ QCoro::Task<> SignaturePadScreen::quitterSansSigner()
         if (Navigator* navigator = Navigator::of(this))
             navigator->close(this);
 }
+
+#include "moc_signature_pad_screen.cpp"

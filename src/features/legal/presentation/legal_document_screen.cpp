@@ -73,3 +73,5 @@ LegalDocumentScreen::LegalDocumentScreen(const LegalDocument& document, QWidget*
     m_scroll->setWidget(content);
     layout->addWidget(m_scroll, 1);
 }
+
+#include "moc_legal_document_screen.cpp"

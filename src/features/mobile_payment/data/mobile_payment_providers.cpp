@@ -2,6 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
 
@@ -21,6 +22,12 @@ const Provider<MobileMoneyCheckRepository> mobileMoneyCheckRepositoryProvider(
 
 void enregistrerLesEnvoisDuPointage(ProviderContainer& container)
 {
+    // The marks of one sale arrive in the order they were made, after the sale itself.
+    ReglesDesOperations::instance().declarer(
+        QString::fromLatin1(MobileMoneyCheckRepository::typeDOperation), { [](const PendingOperation& operation) {
+            return clesDesChamps(operation.payload, QStringLiteral("mobile-money:"), { QStringLiteral("saleId") })
+                + clesDesChamps(operation.payload, Enregistrement::vente, { QStringLiteral("saleId") });
+        } });
     container.read(syncStepsProvider)
         .add(QStringLiteral("pointage mobile money"), [](ProviderContainer& c) -> QCoro::Task<> {
             auto sending = c.read(mobileMoneyCheckRepositoryProvider).flushPending();

@@ -379,3 +379,5 @@ QWidget* MobileMoneyCheckScreen::construireVente(const VentePointable& vente, co
     }
     return tile;
 }
+
+#include "moc_mobile_money_check_screen.cpp"

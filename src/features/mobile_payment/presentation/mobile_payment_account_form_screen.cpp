@@ -211,11 +211,16 @@ QCoro::Task<> MobilePaymentAccountFormScreen::pickImage()
     }
     if (!self)
         co_return;
-    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, typeFromName, kQrWidth, kQrQuality);
-    const PickedImage reduced = co_await std::move(reducing);
+    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, kQrWidth, kQrQuality);
+    const std::optional<PickedImage> reduced = co_await std::move(reducing);
     if (!self)
         co_return;
-    choisirImage(reduced.bytes, reduced.contentType.value_or(typeFromName));
+    if (!reduced) {
+        m_error->setText(refusDeLImage());
+        m_error->show();
+        co_return;
+    }
+    choisirImage(reduced->bytes, reduced->contentType.value_or(typeFromName));
 }
 
 void MobilePaymentAccountFormScreen::removeQr()
@@ -329,3 +334,5 @@ QCoro::Task<> MobilePaymentAccountFormScreen::removeAccount()
     terminer(
         failure, QStringLiteral("Impossible de retirer : "), QStringLiteral("vérifiez votre connexion et réessayez."));
 }
+
+#include "moc_mobile_payment_account_form_screen.cpp"

@@ -188,3 +188,5 @@ void MobilePaymentSettingsScreen::render()
 }
 
 #include "mobile_payment_settings_screen.moc"
+
+#include "moc_mobile_payment_settings_screen.cpp"

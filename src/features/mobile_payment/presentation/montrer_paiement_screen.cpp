@@ -250,3 +250,5 @@ void MontrerPaiementScreen::render()
     m_content = scroll;
     m_body->addWidget(m_content);
 }
+
+#include "moc_montrer_paiement_screen.cpp"

@@ -238,3 +238,5 @@ QCoro::Task<bool> PrinterRepository::openDrawer()
 {
     return printBytes(drawerPulse);
 }
+
+#include "moc_printer_repository.cpp"

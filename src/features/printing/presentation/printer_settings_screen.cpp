@@ -492,3 +492,5 @@ void PrinterSettingsScreen::render()
     m_actionBar->setVisible(m_networkShown);
     m_useNetwork->setLoading(m_saving);
 }
+
+#include "moc_printer_settings_screen.cpp"

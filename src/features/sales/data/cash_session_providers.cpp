@@ -1,6 +1,7 @@
 #include "features/sales/data/cash_session_providers.h"
 
 #include "core/providers/core_providers.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
 
 const Provider<CashSessionRepository> cashSessionRepositoryProvider(
@@ -11,6 +12,12 @@ const Provider<CashSessionRepository> cashSessionRepositoryProvider(
 
 void enregistrerSynchronisationDeCaisse(ProviderContainer& container)
 {
+    // A till is opened, then sells, then is closed: in that order on the server too.
+    const RegleDOperation surLaCaisse { [](const PendingOperation& operation) {
+        return clesDesChamps(operation.payload, Enregistrement::caisse, { QStringLiteral("clientSessionId") });
+    } };
+    ReglesDesOperations::instance().declarer(CashSessionRepository::openedType, surLaCaisse);
+    ReglesDesOperations::instance().declarer(CashSessionRepository::closedType, surLaCaisse);
     SyncSteps& steps = container.read(syncStepsProvider);
     steps.add(QStringLiteral("caisse"),
         [](ProviderContainer& c) { return c.read(cashSessionRepositoryProvider).flushPending(); });

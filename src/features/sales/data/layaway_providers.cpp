@@ -2,6 +2,7 @@
 
 #include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
 
 const Provider<LayawayRepository> layawayRepositoryProvider("layawayRepositoryProvider", [](ProviderContainer& c) {
@@ -11,6 +12,10 @@ const Provider<LayawayRepository> layawayRepositoryProvider("layawayRepositoryPr
 
 void enregistrerSynchronisationDesEpargnes(ProviderContainer& container)
 {
+    // The instalments of one layaway arrive in the order they were paid.
+    ReglesDesOperations::instance().declarer(LayawayRepository::paymentType, { [](const PendingOperation& operation) {
+        return clesDesChamps(operation.payload, QStringLiteral("layaway:"), { QStringLiteral("layawayId") });
+    } });
     container.read(syncStepsProvider).add(QStringLiteral("épargne"), [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(layawayRepositoryProvider).flushPending();
         co_await std::move(sending);

@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
 
@@ -23,6 +24,14 @@ QCoro::Task<> premierePageDeLHistorique(ProviderContainer& c, QString shopId)
 
 void enregistrerSynchronisationDesVentes(ProviderContainer& container)
 {
+    // A sale takes its products' stock, runs on its till and adds to its customer's credit.
+    ReglesDesOperations::instance().declarer(SalesRepository::operationType, { [](const PendingOperation& operation) {
+        const QJsonObject& sale = operation.payload;
+        return clesDesChamps(sale, Enregistrement::vente, { QStringLiteral("clientSaleId") })
+            + clesDesLignes(sale, QStringLiteral("items"), QStringLiteral("productId"), Enregistrement::produit)
+            + clesDesChamps(sale, Enregistrement::caisse, { QStringLiteral("clientCashSessionId") })
+            + clesDesChamps(sale, Enregistrement::client, { QStringLiteral("customerId") });
+    } });
     container.read(syncStepsProvider).add(QStringLiteral("vente"), [](ProviderContainer& c) {
         return c.read(salesRepositoryProvider).flushPending();
     });

@@ -415,3 +415,5 @@ TillClosedBanner::TillClosedBanner(std::function<void()> ouvrir, QWidget* parent
     });
     row->addWidget(button);
 }
+
+#include "moc_cash_session_history_screen.cpp"

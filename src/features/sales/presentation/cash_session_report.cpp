@@ -331,3 +331,5 @@ CashSessionReport::CashSessionReport(const CashSession& s, const QString& curren
     list->addStretch();
     setWidget(body);
 }
+
+#include "moc_cash_session_report.cpp"

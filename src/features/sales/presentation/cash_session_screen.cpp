@@ -410,3 +410,5 @@ void CashSessionScreen::render()
     m_action->setAction(opens ? std::function<void()>([this] { open(); }) : std::function<void()>([this] { close(); }));
     m_action->setLoading(m_busy);
 }
+
+#include "moc_cash_session_screen.cpp"

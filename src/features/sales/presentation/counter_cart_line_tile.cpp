@@ -151,3 +151,5 @@ void CartLineTile::mouseReleaseEvent(QMouseEvent* event)
     if (m_freePrice && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         m_actions.onEditAmount(m_index);
 }
+
+#include "moc_counter_cart_line_tile.cpp"

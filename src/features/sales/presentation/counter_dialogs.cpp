@@ -193,3 +193,5 @@ double QuantityPromptDialog::accepted(double typed) const
 {
     return resolveRetailQuantity(m_mode, m_product.packagingSize, m_product.unitOfMeasure, typed);
 }
+
+#include "moc_counter_dialogs.cpp"

@@ -321,3 +321,5 @@ void SerialUnitPickerDialog::choose(const QString& serialNumber)
     if (Navigator* navigator = Navigator::of(this))
         navigator->close(this, serialNumber);
 }
+
+#include "moc_counter_pickers.cpp"

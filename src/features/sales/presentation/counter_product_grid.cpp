@@ -83,3 +83,5 @@ void CounterProductGrid::relayout()
         tile->show();
     }
 }
+
+#include "moc_counter_product_grid.cpp"

@@ -164,3 +164,5 @@ void CounterProductTile::mouseReleaseEvent(QMouseEvent* event)
     else
         m_tap();
 }
+
+#include "moc_counter_product_tile.cpp"

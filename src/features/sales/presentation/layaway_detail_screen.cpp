@@ -355,3 +355,5 @@ QWidget* LayawayDetailScreen::ligneDeVersement(const LayawayPayment& payment)
     card->body()->addLayout(row);
     return card;
 }
+
+#include "moc_layaway_detail_screen.cpp"

@@ -325,3 +325,5 @@ QWidget* LayawayListScreen::tuile(const Layaway& layaway)
     card->body()->addLayout(row);
     return card;
 }
+
+#include "moc_layaway_list_screen.cpp"

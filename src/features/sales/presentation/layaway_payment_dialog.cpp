@@ -85,3 +85,5 @@ void LayawayPaymentDialog::valider()
     if (Navigator* navigator = Navigator::of(this))
         navigator->close(this, QVariant::fromValue(versement));
 }
+
+#include "moc_layaway_payment_dialog.cpp"

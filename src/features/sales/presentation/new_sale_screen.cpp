@@ -1562,3 +1562,5 @@ void NewSaleScreen::renderBottom()
     m_pay->setEnabled(!m_cart.isEmpty() && !m_submitting);
     renderHeldCartControls();
 }
+
+#include "moc_new_sale_screen.cpp"

@@ -131,3 +131,5 @@ QCoro::Task<> NoteEnAttenteDialog::imprimer()
         showMessage(QStringLiteral("Impossible d'imprimer pour le moment."));
     emit printFinished();
 }
+
+#include "moc_note_en_attente_dialog.cpp"

@@ -243,3 +243,5 @@ void OpenLayawayScreen::render()
     m_formLayout->addWidget(m_form);
     m_quantity->setFocus();
 }
+
+#include "moc_open_layaway_screen.cpp"

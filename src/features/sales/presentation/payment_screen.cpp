@@ -747,3 +747,5 @@ void PaymentScreen::leave()
     if (Navigator* navigator = Navigator::of(this))
         navigator->close(this);
 }
+
+#include "moc_payment_screen.cpp"

@@ -384,3 +384,5 @@ void ReceiptScreen::showMessage(const QString& text)
     if (Navigator* navigator = Navigator::of(this))
         navigator->showSnackBar({ text, {}, {}, 4000 });
 }
+
+#include "moc_receipt_screen.cpp"

@@ -325,3 +325,5 @@ void RecordReturnScreen::render()
         m_button->setLoading(m_busy);
     }
 }
+
+#include "moc_record_return_screen.cpp"

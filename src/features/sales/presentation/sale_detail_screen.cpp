@@ -600,3 +600,5 @@ QCoro::Task<> SaleDetailScreen::produireFacture(bool impression)
     render();
     emit documentFinished();
 }
+
+#include "moc_sale_detail_screen.cpp"

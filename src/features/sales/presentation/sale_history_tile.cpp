@@ -192,3 +192,5 @@ void SaleHistoryTile::mouseReleaseEvent(QMouseEvent* event)
     if (m_tap && event->button() == Qt::LeftButton && m_upper->geometry().contains(event->position().toPoint()))
         m_tap();
 }
+
+#include "moc_sale_history_tile.cpp"

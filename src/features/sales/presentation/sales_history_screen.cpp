@@ -533,3 +533,5 @@ QWidget* SalesHistoryScreen::tile(int index)
     return new SaleHistoryTile(
         sale, formatDate(sale.createdAt, clockOf(m_container).now().toLocalTime().date()), std::move(actions));
 }
+
+#include "moc_sales_history_screen.cpp"

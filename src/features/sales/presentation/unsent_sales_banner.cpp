@@ -60,3 +60,5 @@ QString UnsentSalesBanner::detail(const VentesNonEnvoyees& summary)
         + (summary.nombre == 1 ? QStringLiteral("la") : QStringLiteral("les"))
         + QStringLiteral(" verront après l’envoi, qui repart tout seul dès que le réseau le permet.");
 }
+
+#include "moc_unsent_sales_banner.cpp"

@@ -320,3 +320,5 @@ QCoro::Task<> EpargneRepository::memoriser(
         // The next successful read puts the copy right.
     }
 }
+
+#include "moc_epargne_repository.cpp"

@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
 
@@ -21,6 +22,12 @@ const Provider<EpargneRepository> epargneRepositoryProvider("epargneRepositoryPr
 
 void enregistrerLesEnvoisDEpargne(ProviderContainer& container)
 {
+    // One institution's account of one shop: a withdrawal never overtakes the contribution it draws on.
+    ReglesDesOperations::instance().declarer(
+        QString::fromLatin1(EpargneRepository::typeDOperation), { [](const PendingOperation& operation) {
+            return clesDesChamps(operation.payload, QStringLiteral("savings:") + operation.shopId + QLatin1Char(':'),
+                { QStringLiteral("institution") });
+        } });
     container.read(syncStepsProvider).add(etape, [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(epargneRepositoryProvider).flushPending();
         co_await std::move(sending);

@@ -307,3 +307,5 @@ QCoro::Task<> EnregistrerEpargneScreen::valider()
     m_erreur->setText(QStringLiteral("Impossible d’enregistrer pour le moment. Réessayez."));
     m_erreur->show();
 }
+
+#include "moc_enregistrer_epargne_screen.cpp"

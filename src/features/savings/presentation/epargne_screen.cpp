@@ -429,3 +429,5 @@ QWidget* EpargneScreen::tuile(const MouvementEpargne& mouvement)
     card->body()->addLayout(row);
     return card;
 }
+
+#include "moc_epargne_screen.cpp"

@@ -252,6 +252,7 @@ QCoro::Task<QByteArray> ShopRepository::getShopLogo(QString organizationId, QStr
 {
     ApiRequest request = requete("GET", shopPath(organizationId, shopId, QStringLiteral("/logo")));
     request.wantBytes = true;
+    request.answerKind = AnswerKind::Picture;
     auto reading = sendOnline(QStringLiteral("charger le logo de la boutique"), std::move(request));
     co_return (co_await std::move(reading)).bytes;
 }

@@ -101,3 +101,5 @@ QCoro::Task<> CreateShopScreen::submit()
             navigator->close(this, QVariant::fromValue(*created));
     }
 }
+
+#include "moc_create_shop_screen.cpp"

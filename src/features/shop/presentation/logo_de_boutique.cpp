@@ -68,3 +68,5 @@ QCoro::Task<> LogoDeBoutique::load(ProviderContainer& container, Shop shop)
     setStyleSheet({});
     setPixmap(logoArrondi(*bytes, m_side, 8, devicePixelRatioF()));
 }
+
+#include "moc_logo_de_boutique.cpp"

@@ -171,3 +171,5 @@ void ConsolidatedShopsCard::paintEvent(QPaintEvent*)
     path.addRoundedRect(QRectF(rect()), 18, 18);
     painter.fillPath(path, gradient);
 }
+
+#include "moc_shop_card.cpp"

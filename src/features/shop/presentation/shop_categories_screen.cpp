@@ -317,3 +317,5 @@ void ShopCategoriesScreen::render()
     m_bodyLayout->addWidget(m_body);
     placeFab();
 }
+
+#include "moc_shop_categories_screen.cpp"

@@ -101,3 +101,5 @@ void ShopDocumentHeader::showLogo()
     }
     m_logoSlot->setVisible(m_loading || m_logoLayout->count() > 0);
 }
+
+#include "moc_shop_document_header.cpp"

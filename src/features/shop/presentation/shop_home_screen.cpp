@@ -87,3 +87,5 @@ void ShopHomeScreen::signOut()
     else
         qWarning() << "Déconnexion non raccordée : la session reste ouverte.";
 }
+
+#include "moc_shop_home_screen.cpp"

@@ -104,3 +104,5 @@ void ShopReceiptSettingsScreen::submit()
         // This screen never shows the server's words nor the offline refusal: one sentence covers every failure.
         [](std::exception_ptr) { return echecShopReceiptSettings; });
 }
+
+#include "moc_shop_receipt_settings_screen.cpp"

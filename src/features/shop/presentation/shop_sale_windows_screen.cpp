@@ -97,3 +97,5 @@ void ShopSaleWindowsScreen::submit()
         // The offline refusal speaks for itself; otherwise the server's words, else the fixed sentence.
         [](std::exception_ptr failure) { return messageOuRepli(failure, echecShopSaleWindows); });
 }
+
+#include "moc_shop_sale_windows_screen.cpp"

@@ -69,3 +69,5 @@ QCoro::Task<> ShopSettingsScreen::save(
             navigator->close(this, QVariant::fromValue(*saved));
     }
 }
+
+#include "moc_shop_settings_screen.cpp"

@@ -409,3 +409,5 @@ QWidget* ShopSwitcherScreen::buildListHeader()
     layout->addWidget(count);
     return header;
 }
+
+#include "moc_shop_switcher_screen.cpp"

@@ -22,6 +22,9 @@ QCoro::Task<OperationsEnSouffrance> OperationsEnSouffrance::lire(SyncQueueServic
         if (estAbandonneeParLaFile(operation))
             operations.append(operation);
     }
+    // Only what the pending-operations screen would show this user.
+    auto filtering = queue->aLaPortee(operations);
+    operations = co_await std::move(filtering);
     // Oldest first, so that among refusals at the same moment the first recorded is quoted.
     std::stable_sort(operations.begin(), operations.end(),
         [](const PendingOperation& a, const PendingOperation& b) { return a.createdAt < b.createdAt; });
@@ -112,3 +115,5 @@ void StaleOperationsBanner::paintEvent(QPaintEvent*)
     QPainter painter(this);
     remplirArrondi(painter, rect(), 14, AppColors::errorContainer);
 }
+
+#include "moc_stale_operations_banner.cpp"

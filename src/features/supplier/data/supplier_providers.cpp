@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
 
 const Provider<SupplierRepository> supplierRepositoryProvider("supplierRepositoryProvider", [](ProviderContainer& c) {
@@ -20,6 +21,40 @@ const Provider<SupplierRepository> supplierRepositoryProvider("supplierRepositor
 
 void enregistrerLesEtapesFournisseurs(ProviderContainer& container)
 {
+    // A supplier, an order and an invoice each change in the order of their gestures; a reception also
+    // brings its products' stock (its quantities are cumulative: 4 then 8 must not arrive as 8 then 4).
+    const QString fournisseur = QStringLiteral("supplier:");
+    const QString commande = QStringLiteral("order:");
+    const QString facture = QStringLiteral("invoice:");
+    const auto champs = [](const QString& prefixe, QStringList noms) {
+        return [prefixe, noms](
+                   const PendingOperation& operation) { return clesDesChamps(operation.payload, prefixe, noms); };
+    };
+    ReglesDesOperations& regles = ReglesDesOperations::instance();
+    regles.declarer(
+        QStringLiteral("SUPPLIER_CREATED"), { champs(fournisseur, { QStringLiteral("clientSupplierId") }) });
+    for (const char* type : { "SUPPLIER_UPDATED", "SUPPLIER_DEACTIVATED", "SUPPLIER_REACTIVATED" })
+        regles.declarer(QString::fromLatin1(type), { champs(fournisseur, { QStringLiteral("supplierId") }) });
+    regles.declarer(QStringLiteral("SUPPLIER_ORDER_CREATED"), { [=](const PendingOperation& operation) {
+        return clesDesChamps(operation.payload, commande, { QStringLiteral("clientOrderId") })
+            + clesDesChamps(operation.payload, fournisseur, { QStringLiteral("supplierId") });
+    } });
+    for (const char* type : { "SUPPLIER_ORDER_UPDATED", "SUPPLIER_ORDER_SENT", "SUPPLIER_ORDER_RECEIVED",
+             "SUPPLIER_ORDER_CLOSED", "SUPPLIER_ORDER_CANCELLED" })
+        regles.declarer(QString::fromLatin1(type), { champs(commande, { QStringLiteral("orderId") }) });
+    regles.declarer(QStringLiteral("SUPPLIER_ORDER_PARTIAL"), { [=](const PendingOperation& operation) {
+        return clesDesChamps(operation.payload, commande, { QStringLiteral("orderId") })
+            + clesDesLignes(
+                operation.payload, QStringLiteral("lines"), QStringLiteral("productId"), Enregistrement::produit);
+    } });
+    regles.declarer(QStringLiteral("SUPPLIER_INVOICE_CREATED"), { [=](const PendingOperation& operation) {
+        return clesDesChamps(operation.payload, facture, { QStringLiteral("clientInvoiceId") })
+            + clesDesChamps(operation.payload, commande, { QStringLiteral("orderId") })
+            + clesDesChamps(operation.payload, fournisseur, { QStringLiteral("supplierId") });
+    } });
+    for (const char* type : { "SUPPLIER_INVOICE_CANCELLED", "SUPPLIER_PAYMENT_RECORDED" })
+        regles.declarer(QString::fromLatin1(type), { champs(facture, { QStringLiteral("invoiceId") }) });
+
     container.read(syncStepsProvider).add(QStringLiteral("fournisseur"), [](ProviderContainer& c) {
         return c.read(supplierRepositoryProvider).flushPending();
     });

@@ -5,7 +5,9 @@
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
+#include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/reponse_acceptee.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -14,6 +16,16 @@
 #include <QPromise>
 
 using namespace supplier_requests;
+
+// The server's answer for a record, kept under its client identifier.
+struct SupplierRepository::ReponseAStocker
+{
+    QString table;
+    SqlRow row;
+    SorteDEnregistrement sorte = SorteDEnregistrement::fournisseur;
+    QString clientId;
+    QString serverId;
+};
 
 // A sending pass that later callers join; its failure reaches every one of them.
 struct SupplierRepository::Passe
@@ -370,11 +382,15 @@ QCoro::Task<> SupplierRepository::rejouerUneFois()
     co_await std::move(flushing);
 }
 
-QCoro::Task<> SupplierRepository::stocker(QString table, SqlRow row)
+QCoro::Task<> SupplierRepository::stocker(ReponseAStocker reponse, QString operationId)
 {
     auto opening = m_database.database();
     LocalDatabase* db = co_await std::move(opening);
-    auto writing = db->insert(table, row, ConflictRule::Replace);
+    // Once the server has its own id for the record, what still names the client id is re-pointed to it.
+    auto writing = db->transaction([reponse, operationId](SqlExecutor& sql) {
+        remplacerLIdentifiant(sql, reponse.sorte, reponse.clientId, reponse.serverId, operationId);
+        sql.insert(reponse.table, reponse.row, ConflictRule::Replace);
+    });
     co_await std::move(writing);
 }
 
@@ -453,25 +469,35 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
 
     auto sending = m_api.send(request);
     const ApiResponse response = co_await std::move(sending);
-    const QJsonObject answer = objetDe(response.data);
-    SqlRow row;
-    QString table;
-    switch (sorte) {
-    case Sorte::fournisseur:
-        table = suppliersTable;
-        row = Supplier::fromJson(answer).toRow();
-        break;
-    case Sorte::commande:
-        table = ordersTable;
-        row = SupplierOrder::fromJson(answer).toRow();
-        break;
-    case Sorte::facture:
-        table = invoicesTable;
-        row = SupplierInvoice::fromJson(answer).toRow();
-        break;
-    }
-    auto storing = stocker(table, row);
-    co_await std::move(storing);
+    std::function<QCoro::Task<>()> garder
+        = [this, sorte, operationId = operation.id, data = response.data]() -> QCoro::Task<> {
+        const QJsonObject answer = objetDe(data);
+        ReponseAStocker stored;
+        switch (sorte) {
+        case Sorte::fournisseur: {
+            const Supplier supplier = Supplier::fromJson(answer);
+            stored = { suppliersTable, supplier.toRow(), SorteDEnregistrement::fournisseur, supplier.clientSupplierId,
+                supplier.id.value_or(QString()) };
+            break;
+        }
+        case Sorte::commande: {
+            const SupplierOrder order = SupplierOrder::fromJson(answer);
+            stored = { ordersTable, order.toRow(), SorteDEnregistrement::commandeFournisseur, order.clientOrderId,
+                order.id.value_or(QString()) };
+            break;
+        }
+        case Sorte::facture: {
+            const SupplierInvoice invoice = SupplierInvoice::fromJson(answer);
+            stored = { invoicesTable, invoice.toRow(), SorteDEnregistrement::factureFournisseur,
+                invoice.clientInvoiceId, invoice.id.value_or(QString()) };
+            break;
+        }
+        }
+        auto storing = stocker(std::move(stored), operationId);
+        co_await std::move(storing);
+    };
+    auto keeping = garderLaReponse(QStringLiteral("Fournisseurs (") + type + QLatin1Char(')'), garder);
+    co_await std::move(keeping);
 }
 
 // ----- Unsent summaries and retries

@@ -148,7 +148,8 @@ private:
     QCoro::Task<> supprimerUnAnnule(QString shopId, Suppression suppression);
     QCoro::Task<> oublierDuTelephone(
         QString table, QString clientColumn, QString id, QString clientId, QString supplierId, QString listKey);
-    QCoro::Task<> stocker(QString table, SqlRow row);
+    struct ReponseAStocker;
+    QCoro::Task<> stocker(ReponseAStocker reponse, QString operationId);
     static QSet<QString> payloadValues(const QList<PendingOperation>& operations, const QString& key);
 
     ApiClient& m_api;

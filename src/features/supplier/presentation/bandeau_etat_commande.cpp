@@ -83,3 +83,5 @@ BandeauEtatCommande::BandeauEtatCommande(const SupplierOrder& order, QWidget* pa
         lines->addWidget(percent);
     }
 }
+
+#include "moc_bandeau_etat_commande.cpp"

@@ -70,3 +70,5 @@ BandeauEtatFacture::BandeauEtatFacture(const SupplierInvoice& invoice, const QDa
     percent->setStyleSheet(QStringLiteral("color: %1; font-size: 12pt;").arg(AppColors::neutralGrey.name()));
     lines->addWidget(percent);
 }
+
+#include "moc_bandeau_etat_facture.cpp"

@@ -104,3 +104,5 @@ QCoro::Task<> BoutonSupprimerAnnule::demander()
     if (navigator)
         navigator->close(this, true);
 }
+
+#include "moc_bouton_supprimer_annule.cpp"

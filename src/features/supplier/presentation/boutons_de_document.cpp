@@ -99,3 +99,5 @@ QCoro::Task<> BoutonsDeDocument::partagerPdf()
     if (self)
         emit pdfTermine();
 }
+
+#include "moc_boutons_de_document.cpp"

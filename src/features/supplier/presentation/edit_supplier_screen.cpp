@@ -15,3 +15,5 @@ QCoro::Task<Supplier> EditSupplierScreen::save(SupplierRepository& suppliers, Fi
         m_shop.id, m_supplier.reference(), fiche.name, fiche.phone, fiche.address, fiche.notes);
     co_return co_await std::move(updating);
 }
+
+#include "moc_edit_supplier_screen.cpp"

@@ -5,8 +5,8 @@
 #include "core/network/offline_guard.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
-#include "features/supplier/data/supplier_providers.h"
 #include "features/catalog/domain/quantite_en_colis.h"
+#include "features/supplier/data/supplier_providers.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
@@ -203,3 +203,5 @@ QCoro::Task<> NewSupplierInvoiceScreen::submit()
             navigator->close(this, QVariant::fromValue(*saved));
     }
 }
+
+#include "moc_new_supplier_invoice_screen.cpp"

@@ -423,3 +423,5 @@ QCoro::Task<> NewSupplierOrderScreen::submit()
             navigator->close(this, QVariant::fromValue(*saved));
     }
 }
+
+#include "moc_new_supplier_order_screen.cpp"

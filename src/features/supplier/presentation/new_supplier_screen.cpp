@@ -13,3 +13,5 @@ QCoro::Task<Supplier> NewSupplierScreen::save(SupplierRepository& suppliers, Fic
     auto creating = suppliers.createSupplier(m_shop.id, fiche.name, fiche.phone, fiche.address, fiche.notes);
     co_return co_await std::move(creating);
 }
+
+#include "moc_new_supplier_screen.cpp"

@@ -5,9 +5,9 @@
 #include "core/providers/core_providers.h"
 #include "core/time/clock.h"
 #include "design/app_theme.h"
+#include "features/catalog/domain/quantite_en_colis.h"
 #include "features/supplier/data/catalogue_des_commandes.h"
 #include "features/supplier/data/supplier_providers.h"
-#include "features/catalog/domain/quantite_en_colis.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/carte.h"
@@ -303,3 +303,5 @@ QCoro::Task<> ReceiveOrderScreen::enregistrer()
     if (Navigator* navigator = Navigator::of(this))
         navigator->close(this, true);
 }
+
+#include "moc_receive_order_screen.cpp"

@@ -9,12 +9,12 @@
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "features/catalog/domain/quantite_en_colis.h"
 #include "features/supplier/data/supplier_providers.h"
 #include "features/supplier/domain/supplier_labels.h"
 #include "features/supplier/presentation/edit_supplier_screen.h"
 #include "features/supplier/presentation/new_supplier_invoice_screen.h"
 #include "features/supplier/presentation/new_supplier_order_screen.h"
-#include "features/catalog/domain/quantite_en_colis.h"
 #include "features/supplier/presentation/receive_order_screen.h"
 #include "features/supplier/presentation/supplier_invoice_detail_screen.h"
 #include "features/supplier/presentation/supplier_order_detail_screen.h"
@@ -725,3 +725,5 @@ QWidget* SupplierDetailScreen::buildInvoiceTile(const SupplierInvoice& invoice)
     }
     return card;
 }
+
+#include "moc_supplier_detail_screen.cpp"

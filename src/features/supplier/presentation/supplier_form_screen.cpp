@@ -112,3 +112,5 @@ QCoro::Task<> SupplierFormScreen::submit()
             navigator->close(this, QVariant::fromValue(*saved));
     }
 }
+
+#include "moc_supplier_form_screen.cpp"

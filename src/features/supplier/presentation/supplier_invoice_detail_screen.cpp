@@ -202,3 +202,5 @@ QCoro::Task<> SupplierInvoiceDetailScreen::cancelInvoice()
     render();
     emit annulationTerminee();
 }
+
+#include "moc_supplier_invoice_detail_screen.cpp"

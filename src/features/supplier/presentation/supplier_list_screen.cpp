@@ -375,3 +375,5 @@ QWidget* SupplierListScreen::fournisseursAilleurs()
     l->addWidget(panel);
     return holder;
 }
+
+#include "moc_supplier_list_screen.cpp"

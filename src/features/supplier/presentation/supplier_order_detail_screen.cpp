@@ -135,3 +135,5 @@ QCoro::Task<> SupplierOrderDetailScreen::openEdit()
     if (self && result.canConvert<SupplierOrder>())
         navigator->close(this);
 }
+
+#include "moc_supplier_order_detail_screen.cpp"

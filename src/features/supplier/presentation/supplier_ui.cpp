@@ -54,3 +54,5 @@ void CarteCliquable::mouseReleaseEvent(QMouseEvent* event)
         m_onTap();
     QFrame::mouseReleaseEvent(event);
 }
+
+#include "moc_supplier_ui.cpp"

@@ -94,7 +94,7 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("contentType"); // empty: refused
-        QTest::addColumn<int>("width"); // 0: the bytes pass unchanged
+        QTest::addColumn<int>("width");
 
         QTest::newRow("wide photo") << "photo.JPG" << encoded(filled(4000, 2000, Qt::gray), "jpeg") << "image/jpeg"
                                     << 1024;
@@ -104,9 +104,9 @@ private slots:
         QTest::newRow("opaque PNG") << "photo.png" << encoded(filled(600, 300, Qt::blue), "png") << "image/jpeg" << 600;
         QTest::newRow("decodable file of another kind")
             << "scan.bmp" << encoded(filled(1500, 300, Qt::red), "bmp") << "image/jpeg" << 1024;
-        QTest::newRow("undecodable .jpg passes")
-            << "photo.jpg" << QByteArray("pas vraiment une photo") << "image/jpeg" << 0;
-        QTest::newRow("undecodable .webp passes") << "qr.webp" << QByteArray("RIFF tronqué") << "image/webp" << 0;
+        QTest::newRow("undecodable .jpg refused") << "photo.jpg" << QByteArray("pas vraiment une photo") << "" << -1;
+        QTest::newRow("undecodable .webp refused") << "qr.webp" << QByteArray("RIFF tronqué") << "" << -1;
+        QTest::newRow("a text named .png refused") << "logo.png" << QByteArray("liste de courses") << "" << -1;
         QTest::newRow("undecodable other file refused") << "notes.txt" << QByteArray("liste de courses") << "" << -1;
     }
     void bringsThePictureDownOrRefusesIt()
@@ -131,10 +131,7 @@ private slots:
         QVERIFY(picked.has_value());
         QVERIFY(shown.texts.isEmpty());
         QCOMPARE(picked->contentType, std::optional<QString>(contentType));
-        if (width == 0)
-            QCOMPARE(picked->bytes, bytes);
-        else
-            QCOMPARE(QImage::fromData(picked->bytes).width(), width);
+        QCOMPARE(QImage::fromData(picked->bytes).width(), width);
     }
 
     void noMessageOnceTheScreenIsGone()

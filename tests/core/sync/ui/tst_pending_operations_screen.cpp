@@ -2,6 +2,7 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/ui/pending_operations_screen.h"
+#include "features/inventory/data/inventory_providers.h"
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
@@ -67,6 +68,13 @@ struct Fixture
     }
 
     int unsent() { return await(t.container.read(syncQueueServiceProvider).pendingOperations()).size(); }
+    QString textsOf(const QString& id) const
+    {
+        QStringList texts;
+        for (QLabel* label : harness.find("operation-" + id)->findChildren<QLabel*>())
+            texts.append(label->text());
+        return texts.join('\n');
+    }
 
     TemporaryDatabase db;
     TestContainer t;
@@ -135,15 +143,76 @@ private slots:
                 "Serveur injoignable", 0, lundi));
         f.open();
         QVERIFY(f.harness.shows("Dernier envoi réussi : 01/03/2026 18:30."));
-        auto textsOf = [&](const QString& id) {
-            QStringList texts;
-            for (QLabel* label : f.harness.find("operation-" + id)->findChildren<QLabel*>())
-                texts.append(label->text());
-            return texts.join('\n');
+        QVERIFY(f.textsOf("refused").contains("Le serveur a refusé : serveur: Produit inconnu"));
+        QVERIFY(f.textsOf("transient").contains("Pas encore envoyée. Elle partira dès que le réseau le permettra."));
+        QVERIFY(!f.textsOf("transient").contains("refusé"));
+    }
+
+    void anOperationHeldByAnEarlierOneOnItsRecordSaysWhy()
+    {
+        Fixture f;
+        enregistrerLesEnvoisDeStock(f.t.container);
+        const auto count = [](const QString& productId, double counted) {
+            return QJsonObject { { "kind", "ADJUSTMENT" }, { "productId", productId }, { "countedQuantity", counted } };
         };
-        QVERIFY(textsOf("refused").contains("Le serveur a refusé : serveur: Produit inconnu"));
-        QVERIFY(textsOf("transient").contains("Pas encore envoyée. Elle partira dès que le réseau le permettra."));
-        QVERIFY(!textsOf("transient").contains("refusé"));
+        ecrireEnFile(f.local,
+            refusee(operationEnFile("first", "STOCK_MOVEMENT_CREATED", lundi, count("a", 10)),
+                SortDeLOperation::transitoire, "serveur: Maintenance", 0, lundi));
+        ecrireEnFile(f.local, operationEnFile("recount", "STOCK_MOVEMENT_CREATED", lundi.addSecs(60), count("a", 8)));
+        ecrireEnFile(f.local, operationEnFile("other", "STOCK_MOVEMENT_CREATED", lundi.addSecs(120), count("b", 4)));
+        f.open();
+        const QString waiting = "En attente d'une opération précédente";
+        QVERIFY(f.textsOf("recount").contains(waiting));
+        QVERIFY(!f.textsOf("recount").contains("Pas encore envoyée"));
+        QVERIFY(!f.textsOf("first").contains(waiting));
+        QVERIFY(f.textsOf("other").contains("Pas encore envoyée. Elle partira dès que le réseau le permettra."));
+        QVERIFY(!f.textsOf("other").contains(waiting));
+    }
+
+    // Operations recorded on this device by several users: the signed-in one ("user-1") sees and abandons only
+    // what that role may act on.
+    void showsAndAbandonsOnlyWhatTheUserMayActOn_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("cards");
+        QTest::newRow("owner") << "OWNER" << QStringList { "owner", "manager", "employee", "mine", "unknown" };
+        QTest::newRow("shop manager") << "SHOP_MANAGER" << QStringList { "employee", "mine" };
+        QTest::newRow("employee") << "EMPLOYEE" << QStringList { "mine" };
+    }
+    void showsAndAbandonsOnlyWhatTheUserMayActOn()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, cards);
+        Fixture f;
+        f.t.signIn(role);
+        int minute = 0;
+        const auto record = [&](const QString& id, const QString& by, const QString& byRole) {
+            PendingOperation operation
+                = operationEnFile(id, "SALE_CREATED", lundi.addSecs(60 * minute++), venteDe("a"));
+            if (!by.isEmpty()) {
+                operation.recordedBy = by;
+                operation.recordedByRole = byRole;
+            }
+            ecrireEnFile(f.local, operation);
+        };
+        record("owner", "o-1", "OWNER");
+        record("manager", "m-1", "SHOP_MANAGER");
+        record("employee", "e-2", "EMPLOYEE");
+        record("mine", "user-1", role);
+        record("unknown", "", "");
+        f.open();
+        QCOMPARE(f.cards(), cards);
+
+        // The queue itself refuses to drop what the screen does not offer.
+        SyncQueueService& queue = f.t.container.read(syncQueueServiceProvider);
+        await(queue.abandonnerParLUtilisateur({ "owner", "manager", "employee", "unknown" }));
+        QCOMPARE(f.unsent(), 5 - cards.size() + 1);
+        QVERIFY(f.harness.click("abandonner-mine"));
+        QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
+        QVERIFY(f.harness.click("abandon-confirmer"));
+        QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
+        f.harness.settle();
+        QCOMPARE(f.unsent(), 5 - cards.size());
     }
 
     void retrySendsAtOnceThenReloads()

@@ -146,6 +146,35 @@ private slots:
         QCOMPARE(local.first().currentStock, 12.0);
     }
 
+    void productAnsweredUnderAnotherIdTakesItsQueuedWorkAlong()
+    {
+        Fixture f(false);
+        const Product p = f.add("Savon");
+        await(f.queue.enqueue("STOCK_MOVEMENT_CREATED",
+            QJsonObject {
+                { "clientOperationId", "m-1" }, { "kind", "ENTRY" }, { "productId", p.id }, { "quantity", 4 } },
+            "s1"));
+        LocalDatabase* local = await(f.db.helper().database());
+        await(local->execute("INSERT INTO inventory_count_progress (shop_id, category, product_id, system_quantity, "
+                             "counted_quantity, counted_at) VALUES ('s1', 'Hygiène', ?, 10, 9, '2026-03-02T09:00:00')",
+            { p.id }));
+        f.t.server.on("POST", products(), [](const RecordedRequest& r) {
+            QJsonObject answer = serverProduct(r.json().toObject(), "s1");
+            answer.insert("id", "srv-p");
+            return FakeResponse::json(answer, 201);
+        });
+        f.t.connectivity.setOnline(true);
+        await(f.repo->flushCreations());
+
+        const QList<PendingOperation> left = f.pending();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().payload.value("productId"), QJsonValue("srv-p"));
+        QCOMPARE(f.rows("SELECT id FROM products").size(), 1);
+        QCOMPARE(f.pendingFlag("srv-p"), 0);
+        QCOMPARE(f.rows("SELECT product_id FROM inventory_count_progress").first().value("product_id").toString(),
+            QString("srv-p"));
+    }
+
     void manyCreationsGoInBulkByShopAndSlice()
     {
         Fixture f(false);
@@ -264,14 +293,36 @@ private slots:
         QCOMPARE(alone.first().json().toObject().value("id").toString(), missing);
         QCOMPARE(f.pendingFlag(ok), 0);
         QCOMPARE(f.pendingFlag(missing), 0);
-        QHash<QString, PendingOperation> left;
-        for (const PendingOperation& op : f.pending())
-            left.insert(op.payload.value("id").toString(), op);
-        QCOMPARE(left.size(), 2);
-        QCOMPARE(left.value(noProduct).failureClass, SortDeLOperation::conflitDEtat);
-        QVERIFY(left.value(noProduct).lastError.value_or(QString()).contains("Pas de fiche"));
-        QCOMPARE(left.value(oddStatus).failureClass, SortDeLOperation::transitoire);
-        QCOMPARE(f.pendingFlag(noProduct), 1);
+        // A 201 without its product still accepted the creation: the device's product is the server's.
+        QCOMPARE(f.pendingFlag(noProduct), 0);
+        const QList<PendingOperation> left = f.pending();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().payload.value("id").toString(), oddStatus);
+        QCOMPARE(left.first().failureClass, SortDeLOperation::transitoire);
+    }
+
+    void aCreationAcceptedWithAnUnreadableAnswerIsSentOnce_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("201 {}") << FakeResponse::json(QJsonObject {}, 201);
+        QTest::newRow("200 empty") << FakeResponse::bytes({}, "application/json", 200);
+        QTest::newRow("204") << FakeResponse::empty(204);
+    }
+    void aCreationAcceptedWithAnUnreadableAnswerIsSentOnce()
+    {
+        QFETCH(FakeResponse, answer);
+        Fixture f(false);
+        const Product p = f.add("Riz");
+        f.t.server.on("POST", products(), answer);
+        f.t.connectivity.setOnline(true);
+        for (int round = 0; round < 4; ++round) {
+            await(f.repo->flushCreations());
+            f.t.clock.advance(2 * 3600'000);
+        }
+        QCOMPARE(f.t.server.count("POST", products()), 1);
+        QVERIFY(f.pending().isEmpty());
+        QCOMPARE(f.pendingFlag(p.id), 0);
+        QCOMPARE(f.rows("SELECT name FROM products WHERE id = ?", { p.id }).first().value("name").toString(), "Riz");
     }
 
     void oneDueCreationIsSentAlone()

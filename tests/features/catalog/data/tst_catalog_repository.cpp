@@ -1,5 +1,6 @@
 #include "core/network/api_client.h"
 #include "core/network/http_error.h"
+#include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sync/cache_warmer.h"
@@ -240,6 +241,10 @@ private slots:
         QTest::newRow("not a list") << FakeResponse::json(QJsonObject { { "id", "p9" } });
         QTest::newRow("bad record") << FakeResponse::json(QJsonArray { QJsonObject { { "id", "p9" } } });
         QTest::newRow("no answer") << FakeResponse::dropped();
+        QTest::newRow("a name of 100 000 characters")
+            << FakeResponse::json(QJsonArray { productJson("p9", QString(100'000, 'n')) });
+        QTest::newRow("cut when compressed")
+            << FakeResponse::json(QJsonArray { productJson("p9", "Sel") }).gzipped().cut(20);
     }
     void failedProductReadWritesNothingAndKeepsTheLastRead()
     {
@@ -291,6 +296,29 @@ private slots:
         QCOMPARE(f.rows("SELECT id FROM stock_batches").size(), batches);
         await(f.repo->refreshFromBackend("s1"));
         QCOMPARE(f.productReads(), 2);
+    }
+
+    // The catalogue is read under its own bound, larger than an ordinary answer's; beyond it, the read fails
+    // with a French reason and the device keeps its copy.
+    void theCatalogueHasABoundOfItsOwn()
+    {
+        Fixture f;
+        f.t.container.read(apiClientProvider).setAnswerBounds({ .catalogueBytes = 4000, .jsonBytes = 100 });
+        QJsonArray products;
+        for (int i = 0; i < 20; ++i)
+            products.append(productJson(QString("p%1").arg(i), "Riz parfumé 5 kg"));
+        f.serve(products, {}, {});
+        QCOMPARE(await(f.repo->refreshFromBackend("s1")).products.size(), 20);
+
+        for (int i = 20; i < 60; ++i)
+            products.append(productJson(QString("p%1").arg(i), "Riz parfumé 5 kg"));
+        f.serve(products, {}, {});
+        f.t.clock.advance(10'000);
+        const auto failure = failureOf(f.repo->refreshFromBackend("s1", true));
+        QCOMPARE(serverMessageOr(failure, "repli"),
+            QStringLiteral(
+                "Réponse du serveur trop volumineuse pour ce téléphone : elle n'a pas été prise en compte."));
+        QCOMPARE(f.rows("SELECT id FROM products").size(), 20);
     }
 
     void refreshKeepsWhatTheDeviceHasNotSent()

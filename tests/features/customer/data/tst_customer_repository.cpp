@@ -154,7 +154,12 @@ private slots:
         });
         await(f.repo().flushCreations());
         QCOMPARE(f.t.server.count("POST", base), 1);
-        QCOMPARE(f.t.server.requestsTo("POST", base).first().json().toObject().value("id").toString(), created.id);
+        // Posted whole: the payload as recorded, without the author the queue keeps beside it.
+        const QJsonObject body = f.t.server.requestsTo("POST", base).first().json().toObject();
+        QCOMPARE(body, queued.first().payload);
+        QVERIFY(!body.keys().join(',').contains("recordedBy"));
+        QCOMPARE(queued.first().recordedBy, QString("user-1"));
+        QCOMPARE(body.value("id").toString(), created.id);
         const auto rows
             = await(f.db->rawQuery("SELECT id, pending_sync FROM customers WHERE name = ?", { "Nouvelle Cliente" }));
         QCOMPARE(rows.size(), 1);
@@ -189,7 +194,26 @@ private slots:
         QCOMPARE(rows.first().value("pending_sync").toInt(), 0);
     }
 
-    void customerCreatedOfflineIsSentBeforeTheCreditSaleThatNamesIt()
+    void creationAcceptedWithAnUnreadableAnswerIsSentOnce()
+    {
+        Fixture f(false);
+        const Customer created = await(f.repo().createCustomer(shop, fiche("Cliente du matin")));
+        f.t.connectivity.setOnline(true);
+        f.t.server.on("POST", base, FakeResponse::empty(204));
+        for (int round = 0; round < 3; ++round) {
+            await(f.repo().flushCreations());
+            f.t.clock.advance(2 * 3600'000);
+        }
+        QCOMPARE(f.t.server.count("POST", base), 1);
+        QVERIFY(f.queued("CUSTOMER_CREATED").isEmpty());
+        const auto rows = await(f.db->rawQuery("SELECT id, pending_sync FROM customers"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("id").toString(), created.id);
+        QCOMPARE(rows.first().value("pending_sync").toInt(), 0);
+    }
+
+    // Sent before the credit sale that names it; the server's id then replaces the device's everywhere.
+    void customerCreatedOfflineIsSentFirstAndItsQueuedWorkFollowsTheServerId()
     {
         Fixture f(false);
         enregistrerEnvoiDesVentes(f.t.container);
@@ -200,24 +224,43 @@ private slots:
                       QJsonObject {
                           { "clientSaleId", "v-1" }, { "customerId", created.id }, { "paymentMethod", "CREDIT" } },
                       shop));
+        await(f.repo().recordGlobalCreditRepayment(shop, created.id, "CASH", 2000, "XAF", 5000));
+        await(f.repo().recordReminder("CALL", created.id, QString("v-1"), shop));
+        await(f.db->insert("customer_photos",
+            { { "customer_id", created.id }, { "shop_id", shop }, { "bytes", QByteArray("jpeg") },
+                { "synced_at", "2026-03-02T09:00:00.000" } }));
         f.t.server.on("POST", base, [](const RecordedRequest& r) {
             QJsonObject answer = r.json().toObject();
+            answer.insert("id", "srv-7");
             answer.insert("shopId", "shop-1");
             answer.insert("createdAt", "2026-03-02T08:00:00Z");
             return FakeResponse::json(answer, 201);
         });
         f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject { { "id", "s-1" } }, 201));
+        f.t.server.on("POST", base + "/srv-7/credit-repayments",
+            FakeResponse::json(QJsonObject { { "amountPaid", 2000 }, { "remainingBalance", 3000 } }, 201));
+        f.t.server.on("POST", base + "/srv-7/reminders", FakeResponse::empty(201));
         ConnectivitySyncCoordinator& coordinator = f.t.container.read(connectivitySyncCoordinatorProvider);
         f.t.connectivity.setOnline(true);
         QTRY_COMPARE(f.t.server.count("POST", "/api/shops/shop-1/sales"), 1);
         QTRY_VERIFY(!coordinator.isRunning());
-        QStringList order;
-        for (const RecordedRequest& r : f.t.server.requests())
-            if (r.method == "POST")
-                order << r.path;
-        QCOMPARE(order, (QStringList { base, "/api/shops/shop-1/sales" }));
+
+        QCOMPARE(f.t.server.requests().first().path, base);
         QCOMPARE(f.t.server.requestsTo("POST", "/api/shops/shop-1/sales").first().json().toObject().value("customerId"),
-            QJsonValue(created.id));
+            QJsonValue("srv-7"));
+        QCOMPARE(f.t.server.count("POST", base + "/srv-7/credit-repayments"), 1);
+        QCOMPARE(f.t.server.count("POST", base + "/srv-7/reminders"), 1);
+        for (const RecordedRequest& r : f.t.server.requests())
+            QVERIFY2(r.path == base || (!r.path.contains(created.id) && !r.body.contains(created.id.toUtf8())),
+                qPrintable(r.path));
+        QCOMPARE(f.queued("SALE_CREATED").size() + f.queued("CREDIT_REPAYMENT_RECORDED").size()
+                + f.queued("CUSTOMER_REMINDER_RECORDED").size(),
+            0);
+        const SqlRows rows = await(
+            f.db->rawQuery("SELECT id FROM customers UNION ALL SELECT customer_id FROM customer_photos ORDER BY 1"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).value("id").toString(), QString("srv-7"));
+        QCOMPARE(rows.at(1).value("id").toString(), QString("srv-7"));
     }
 
     void warmerReadsCustomersReceivablesAndDueReminders()

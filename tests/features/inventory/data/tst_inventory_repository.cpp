@@ -364,17 +364,18 @@ private slots:
         const QString path = "/api/organizations/org-1/stock-transfers";
         f.t.server.on("POST", path, FakeResponse::json(QJsonObject { { "id", "t-1" } }, 201));
         try {
-            await(f.repo().transferStock("org-1", shop, "p-1", "shop-2", "q-1", 3, std::nullopt));
+            await(f.repo().transferStock("org-1", shop, "p-1", "shop-2", "q-1", 3, std::nullopt, "t-1"));
             QFAIL("sent offline");
         } catch (const StateError& e) {
             QCOMPARE(e.message(), QString("Hors ligne : impossible d'effectuer un transfert de stock."));
         }
         QCOMPARE(f.t.server.requestCount(), 0);
         f.t.connectivity.setOnline(true);
-        await(f.repo().transferStock("org-1", shop, "p-1", "shop-2", "q-1", 3, QString("Réassort")));
+        await(f.repo().transferStock("org-1", shop, "p-1", "shop-2", "q-1", 3, QString("Réassort"), "t-1"));
         QCOMPARE(f.t.server.requestsTo("POST", path).at(0).json().toObject(),
             (QJsonObject { { "originShopId", shop }, { "originProductId", "p-1" }, { "destinationShopId", "shop-2" },
-                { "destinationProductId", "q-1" }, { "quantity", 3 }, { "note", "Réassort" } }));
+                { "destinationProductId", "q-1" }, { "quantity", 3 }, { "note", "Réassort" },
+                { "clientOperationId", "t-1" } }));
         QVERIFY(f.unsent().isEmpty());
     }
 

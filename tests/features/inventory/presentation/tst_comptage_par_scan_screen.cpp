@@ -1,3 +1,4 @@
+#include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
@@ -74,6 +75,14 @@ struct Comptage
         screen = new ComptageParScanScreen(t.container, boutique(), boissons(), {}, QStringLiteral("Boissons"));
         harness.pushKeepingResult(screen, result, &closed);
         harness.settle();
+    }
+
+    // Ends the counting and applies it, as the user does.
+    void appliquer()
+    {
+        QVERIFY(harness.click("terminer-le-comptage"));
+        QTRY_VERIFY(harness.find("appliquer-au-stock"));
+        QVERIFY(harness.click("appliquer-au-stock"));
     }
 };
 
@@ -153,15 +162,48 @@ private slots:
         f.screen->lireCode(code(1));
         f.harness.settle();
         QSignalSpy failed(f.screen, &ComptageParScanScreen::applicationEchouee);
-        QVERIFY(f.harness.click("terminer-le-comptage"));
-        QTRY_VERIFY(f.harness.find("appliquer-au-stock"));
-        QVERIFY(f.harness.click("appliquer-au-stock"));
-        QVERIFY(!failed.isEmpty() || failed.wait(quarnetWaitCeilingMs));
+        f.appliquer();
+        QTRY_VERIFY(!failed.isEmpty());
         QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
             QString("Vous n'êtes pas autorisé à corriger le stock. Demandez au propriétaire de vous y autoriser."));
         QVERIFY(!f.closed);
         QCOMPARE(f.screen->comptage().compte("b1"), 1.0);
         QVERIFY(queued(f.t).isEmpty());
+    }
+
+    void anApplicationStoppedPartWayNeverQueuesACountTwice()
+    {
+        Comptage f;
+        f.screen->lireCode(code(1));
+        f.screen->lireCode(code(2));
+        f.harness.settle();
+        LocalDatabase* local = await(f.database.helper().database());
+        // The device cannot write a second count.
+        await(local->execute("CREATE TRIGGER plein BEFORE INSERT ON pending_operations "
+                             "WHEN (SELECT COUNT(*) FROM pending_operations) > 0 BEGIN SELECT RAISE(ABORT, 'plein'); "
+                             "END"));
+        QSignalSpy failed(f.screen, &ComptageParScanScreen::applicationEchouee);
+        f.appliquer();
+        QTRY_VERIFY(!failed.isEmpty());
+        QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
+            QString("1 produit(s) corrigé(s), les autres n’ont pas pu être enregistrés sur ce téléphone. Réessayez : "
+                    "les premiers ne seront pas comptés deux fois."));
+        QCOMPARE(queued(f.t).size(), 1);
+
+        // Now only the progress cannot be kept: the counts are applied all the same, each once.
+        await(local->execute("DROP TRIGGER plein"));
+        await(local->execute("DROP TABLE inventory_count_progress"));
+        f.appliquer();
+        QTRY_VERIFY(f.closed);
+        QCOMPARE(f.result->toInt(), 2);
+        QStringList products;
+        for (const QJsonObject& p : queued(f.t))
+            products << p.value("productId").toString();
+        products.sort();
+        QCOMPARE(products, (QStringList { "b1", "b2" }));
+        QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
+            QString("Stock corrigé. Seule la progression de l’inventaire guidé n’a pas pu être gardée sur ce "
+                    "téléphone."));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
@@ -339,6 +340,21 @@ private slots:
         QCOMPARE(progress(f.t).first().systemQuantity, 5.0);
         QCOMPARE(progress(f.t).first().countedQuantity, 3.0);
         QVERIFY(f.screen->estCompte("tel"));
+    }
+
+    void aCountWhoseProgressIsNotKeptIsStillCountedOnce()
+    {
+        Inventaire f;
+        f.open();
+        await(await(f.database.helper().database())->execute("DROP TABLE inventory_count_progress"));
+        QSignalSpy recorded(f.screen, &GuidedInventoryScreen::comptageEnregistre);
+        f.taper("huile", "7");
+        QTRY_COMPARE(recorded.size(), 1);
+        QCOMPARE(f.snack(),
+            QString("Comptage enregistré : le stock sera corrigé. Seule la progression du rayon n’a pas pu être "
+                    "gardée sur ce téléphone : ne recomptez pas ce produit."));
+        QCOMPARE(queued(f.t).size(), 1);
+        QVERIFY(f.screen->estCompte("huile"));
     }
 
     void aCountRefusedForTheRightRecordsNothing()

@@ -117,9 +117,10 @@ private slots:
         QTest::newRow("refused with a message") << 1 << "Stock insuffisant dans la boutique d'origine.";
         QTest::newRow("blank message") << 2
                                        << "Impossible d'effectuer ce transfert. Vérifiez votre connexion et réessayez.";
-        QTest::newRow("no answer") << 3
-                                   << "Sans réponse du serveur : le transfert a peut-être été enregistré. Vérifiez "
-                                      "l'historique avant de recommencer.";
+        const QString unconfirmed = "Le serveur n'a pas confirmé le transfert : il a peut-être déjà été fait. "
+                                    "Réessayez sans rien changer : il ne sera pas compté deux fois.";
+        QTest::newRow("no answer") << 3 << unconfirmed;
+        QTest::newRow("gateway time-out") << 4 << unconfirmed;
     }
     void failuresAreExplainedAndTheFormStays()
     {
@@ -135,6 +136,8 @@ private slots:
             f.t.server.on("POST", path, FakeResponse::json(QJsonObject { { "message", "  " } }, 400));
         else if (kind == 3)
             f.t.server.on("POST", path, FakeResponse::dropped());
+        else if (kind == 4)
+            f.t.server.on("POST", path, FakeResponse::bytes("<html>Gateway Time-out</html>", "text/html", 504));
         f.remplir("RETAIL", "5", "Pour le week-end");
         if (kind == 0)
             f.t.connectivity.setOnline(false);
@@ -144,6 +147,32 @@ private slots:
         QVERIFY(f.harness->shows(message));
         QCOMPARE(f.screen->quantityField()->text(), QString("5"));
         QCOMPARE(f.t.server.count("POST", path), kind == 0 ? 0 : 1);
+    }
+
+    // The server applies a transfer once per identifier: an unconfirmed one sent again unchanged keeps its
+    // identifier, a changed one gets a new identifier.
+    void anUnconfirmedTransferSentAgainKeepsItsIdentifier()
+    {
+        Transfert f;
+        const QString path = "/api/organizations/org-1/stock-transfers";
+        QList<FakeResponse> answers { FakeResponse::bytes("<html>Bad Gateway</html>", "text/html", 502),
+            FakeResponse::dropped(), FakeResponse::json(QJsonObject {}, 201) };
+        f.t.server.on("POST", path, [&answers](const RecordedRequest&) { return answers.takeFirst(); });
+        f.remplir("RETAIL", "5", "");
+        await(f.screen->submit());
+        QVERIFY(f.screen->errorMessage());
+        f.screen->quantityField()->setText("6");
+        await(f.screen->submit());
+        QVERIFY(f.screen->errorMessage());
+        await(f.screen->submit());
+
+        QStringList ids;
+        for (const RecordedRequest& r : f.t.server.requestsTo("POST", path))
+            ids << r.json().toObject().value("clientOperationId").toString();
+        QCOMPARE(ids.size(), 3);
+        QVERIFY(!ids.at(0).isEmpty());
+        QVERIFY(ids.at(1) != ids.at(0));
+        QCOMPARE(ids.at(2), ids.at(1));
     }
 };
 

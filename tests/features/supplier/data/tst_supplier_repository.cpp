@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(f.t.server.requestCount(), 0);
     }
 
-    void createdThenDeactivatedOfflineGoesAsCreationThenDeactivationByClientIdentifier()
+    void createdThenDeactivatedOfflineGoesAsCreationThenDeactivationByTheServerIdentifier()
     {
         Fixture f(false);
         const Supplier created = await(f.repo().createSupplier("s1", "CAMI", "699112233", std::nullopt));
@@ -64,12 +64,12 @@ private slots:
             "POST", "/api/shops/s1/suppliers", FakeResponse::json(supplierJson("sup-9", client, "CAMI"), 201));
         QJsonObject inactive = supplierJson("sup-9", client, "CAMI");
         inactive.insert("active", false);
-        f.t.server.on("POST", "/api/shops/s1/suppliers/" + client + "/deactivate", FakeResponse::json(inactive));
+        f.t.server.on("POST", "/api/shops/s1/suppliers/sup-9/deactivate", FakeResponse::json(inactive));
         f.setOnline(true);
         await(f.repo().flushPending());
 
         QCOMPARE(paths(f.t.server.requests()),
-            (QStringList { "POST /api/shops/s1/suppliers", "POST /api/shops/s1/suppliers/" + client + "/deactivate" }));
+            (QStringList { "POST /api/shops/s1/suppliers", "POST /api/shops/s1/suppliers/sup-9/deactivate" }));
         const QJsonObject body = f.t.server.requests().first().json().toObject();
         QCOMPARE(body.value("clientSupplierId").toString(), client);
         QCOMPARE(body.value("name").toString(), QString("CAMI"));
@@ -245,6 +245,36 @@ private slots:
         order.id = "o9";
         QCOMPARE(await(f.repo().modificationsNonTransmises("s1", { order })).value("o9").geste, QString("clôture"));
         QCOMPARE(closed.status, QString("CLOSED"));
+    }
+
+    // The server accepted the payment: whatever its answer carries, it is posted once and marked sent.
+    void aPaymentAcceptedWithAnyAnswerIsSentOnce_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("201 {}") << FakeResponse::json(QJsonObject {}, 201);
+        QTest::newRow("200 empty") << FakeResponse::bytes({}, "application/json", 200);
+        QTest::newRow("204") << FakeResponse::empty(204);
+        QTest::newRow("200 with text") << FakeResponse::bytes("OK", "text/plain", 200);
+    }
+    void aPaymentAcceptedWithAnyAnswerIsSentOnce()
+    {
+        QFETCH(FakeResponse, answer);
+        Fixture f(false);
+        const SupplierInvoice invoice = SupplierInvoice::fromJson(invoiceJson("f1", "cf1", 1000));
+        await(f.local().insert("supplier_invoices", invoice.toRow()));
+        const SupplierInvoice paid = await(f.repo().recordInvoicePayment("s1", invoice, "CASH", 400));
+        const QString path = "/api/shops/s1/supplier-invoices/f1/payments";
+        f.t.server.on("POST", path, answer);
+        f.setOnline(true);
+        for (int round = 0; round < 6; ++round) {
+            await(f.repo().flushPending());
+            f.t.clock.advance(2 * 3600'000);
+        }
+        QCOMPARE(f.t.server.count("POST", path), 1);
+        QVERIFY(f.unsent().isEmpty());
+        QVERIFY(await(f.repo().modificationsNonTransmisesDesFactures("s1", { paid })).isEmpty());
+        // The device keeps its own copy of the payment until the next read.
+        QCOMPARE(SupplierInvoice::fromRow(f.rows("SELECT * FROM supplier_invoices").first()).amountPaid, 400.0);
     }
 
     void paymentBeyondTheDueSettlesWithANegativeDue()

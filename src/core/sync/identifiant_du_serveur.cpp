@@ -1,0 +1,130 @@
+#include "core/sync/identifiant_du_serveur.h"
+
+#include "core/network/ecriture_serveur.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+
+namespace {
+
+// A local column that names a record of one kind: its identifier alone, or inside a JSON text.
+struct ColonneDeReference
+{
+    QString table;
+    QString colonne;
+    bool json = false;
+};
+
+// The record's own key comes first: re-pointed like any reference, it keeps its local columns until
+// the server's row replaces it.
+QList<ColonneDeReference> referencesDe(SorteDEnregistrement sorte)
+{
+    switch (sorte) {
+    case SorteDEnregistrement::client:
+        return { { QStringLiteral("customers"), QStringLiteral("id") },
+            { QStringLiteral("customer_photos"), QStringLiteral("customer_id") } };
+    case SorteDEnregistrement::produit:
+        return { { QStringLiteral("products"), QStringLiteral("id") },
+            { QStringLiteral("product_photos"), QStringLiteral("product_id") },
+            { QStringLiteral("serial_units"), QStringLiteral("product_id") },
+            { QStringLiteral("product_variants"), QStringLiteral("product_id") },
+            { QStringLiteral("product_parts"), QStringLiteral("product_id") },
+            { QStringLiteral("stock_batches"), QStringLiteral("product_id") },
+            { QStringLiteral("product_add_frequency"), QStringLiteral("product_id") },
+            { QStringLiteral("inventory_count_progress"), QStringLiteral("product_id") },
+            { QStringLiteral("held_carts"), QStringLiteral("lines_json"), true },
+            { QStringLiteral("supplier_orders"), QStringLiteral("lines_json"), true } };
+    case SorteDEnregistrement::fournisseur:
+        // The supplier's own row keeps its client identifier as key; only what points at it moves.
+        return { { QStringLiteral("supplier_orders"), QStringLiteral("supplier_id") },
+            { QStringLiteral("supplier_invoices"), QStringLiteral("supplier_id") } };
+    case SorteDEnregistrement::commandeFournisseur:
+        return { { QStringLiteral("supplier_invoices"), QStringLiteral("order_id") } };
+    case SorteDEnregistrement::factureFournisseur:
+        return {};
+    }
+    return {};
+}
+
+// Every text equal to `ancien`, as a value or as a key, becomes `nouveau`.
+QJsonValue repointer(const QJsonValue& valeur, const QString& ancien, const QString& nouveau)
+{
+    if (valeur.isString())
+        return valeur.toString() == ancien ? QJsonValue(nouveau) : valeur;
+    if (valeur.isArray()) {
+        QJsonArray tableau;
+        for (const QJsonValue& element : valeur.toArray())
+            tableau.append(repointer(element, ancien, nouveau));
+        return tableau;
+    }
+    if (valeur.isObject()) {
+        const QJsonObject source = valeur.toObject();
+        QJsonObject objet;
+        for (auto it = source.constBegin(); it != source.constEnd(); ++it)
+            objet.insert(it.key() == ancien ? nouveau : it.key(), repointer(it.value(), ancien, nouveau));
+        return objet;
+    }
+    return valeur;
+}
+
+// The JSON text re-pointed, or nothing when it does not read as JSON or names nothing to change.
+std::optional<QString> texteRepointe(const QString& texte, const QString& ancien, const QString& nouveau)
+{
+    QJsonParseError erreur;
+    const QJsonDocument document = QJsonDocument::fromJson(texte.toUtf8(), &erreur);
+    if (erreur.error != QJsonParseError::NoError)
+        return std::nullopt;
+    const QJsonValue avant = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    const QJsonValue apres = repointer(avant, ancien, nouveau);
+    if (apres == avant)
+        return std::nullopt;
+    return QString::fromUtf8(jsonCompact(apres));
+}
+
+// Rows whose JSON column mentions `ancien`, rewritten one by one.
+void repointerLeJson(SqlExecutor& sql, const QString& table, const QString& colonne, const QString& condition,
+    QVariantList arguments, const QString& ancien, const QString& nouveau)
+{
+    const QString t = SqlExecutor::identifier(table);
+    const QString c = SqlExecutor::identifier(colonne);
+    arguments.prepend(ancien);
+    const SqlRows lignes
+        = sql.rawQuery(QStringLiteral("SELECT rowid AS ligne, ") + c + QStringLiteral(" AS texte FROM ") + t
+                + QStringLiteral(" WHERE instr(") + c + QStringLiteral(", ?) > 0") + condition,
+            arguments);
+    for (const SqlRow& ligne : lignes) {
+        const std::optional<QString> texte
+            = texteRepointe(ligne.value(QStringLiteral("texte")).toString(), ancien, nouveau);
+        if (texte)
+            sql.execute(
+                QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + c + QStringLiteral(" = ? WHERE rowid = ?"),
+                { *texte, ligne.value(QStringLiteral("ligne")) });
+    }
+}
+
+} // namespace
+
+void remplacerLIdentifiant(SqlExecutor& sql, SorteDEnregistrement sorte, const QString& ancien, const QString& nouveau,
+    const QString& saufOperation)
+{
+    if (ancien.isEmpty() || nouveau.isEmpty() || ancien == nouveau)
+        return;
+    sql.transaction([&] {
+        repointerLeJson(sql, QStringLiteral("pending_operations"), QStringLiteral("payload_json"),
+            QStringLiteral(" AND synced_at IS NULL AND id <> ?"), { saufOperation }, ancien, nouveau);
+        for (const ColonneDeReference& reference : referencesDe(sorte)) {
+            if (reference.json) {
+                repointerLeJson(sql, reference.table, reference.colonne, QString(), {}, ancien, nouveau);
+                continue;
+            }
+            const QString colonne = SqlExecutor::identifier(reference.colonne);
+            // A row already kept under the new identifier gives way: the one being re-pointed is the newer.
+            sql.execute(QStringLiteral("UPDATE OR REPLACE ") + SqlExecutor::identifier(reference.table)
+                    + QStringLiteral(" SET ") + colonne + QStringLiteral(" = ? WHERE ") + colonne
+                    + QStringLiteral(" = ?"),
+                { nouveau, ancien });
+        }
+    });
+}

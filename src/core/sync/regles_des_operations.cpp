@@ -1,0 +1,86 @@
+#include "core/sync/regles_des_operations.h"
+
+#include <QJsonArray>
+#include <algorithm>
+
+ReglesDesOperations& ReglesDesOperations::instance()
+{
+    static ReglesDesOperations regles;
+    return regles;
+}
+
+void ReglesDesOperations::declarer(const QString& operationType, RegleDOperation regle)
+{
+    m_regles.insert(operationType, std::move(regle));
+}
+
+QStringList ReglesDesOperations::enregistrements(const PendingOperation& operation) const
+{
+    const auto regle = m_regles.constFind(operation.operationType);
+    if (regle == m_regles.constEnd() || !regle->enregistrements || operation.unreadable)
+        return {};
+    return regle->enregistrements(operation);
+}
+
+bool ReglesDesOperations::travailDuPersonnel(const QString& operationType) const
+{
+    return m_regles.value(operationType).travailDuPersonnel;
+}
+
+QStringList ReglesDesOperations::typesDuPersonnel() const
+{
+    QStringList types;
+    for (auto it = m_regles.constBegin(); it != m_regles.constEnd(); ++it) {
+        if (it->travailDuPersonnel)
+            types.append(it.key());
+    }
+    types.sort();
+    return types;
+}
+
+std::optional<QString> ReglesDesOperations::auteur(const PendingOperation& operation) const
+{
+    if (operation.recordedBy)
+        return operation.recordedBy;
+    const QString champ = m_regles.value(operation.operationType).champDeLAuteur;
+    const QJsonValue nomme = champ.isEmpty() ? QJsonValue() : operation.payload.value(champ);
+    if (!nomme.isString() || nomme.toString().isEmpty())
+        return std::nullopt;
+    return nomme.toString();
+}
+
+QStringList clesDesChamps(const QJsonObject& payload, const QString& prefixe, const QStringList& champs)
+{
+    QStringList cles;
+    for (const QString& champ : champs) {
+        const QJsonValue value = payload.value(champ);
+        if (value.isString() && !value.toString().isEmpty())
+            cles.append(prefixe + value.toString());
+    }
+    return cles;
+}
+
+QStringList clesDesLignes(
+    const QJsonObject& payload, const QString& liste, const QString& champ, const QString& prefixe)
+{
+    QStringList cles;
+    for (const QJsonValue& ligne : payload.value(liste).toArray())
+        cles += clesDesChamps(ligne.toObject(), prefixe, { champ });
+    return cles;
+}
+
+OrdreParEnregistrement::OrdreParEnregistrement(const ReglesDesOperations& regles) : m_regles(regles)
+{
+}
+
+bool OrdreParEnregistrement::retenue(const PendingOperation& operation) const
+{
+    const QStringList cles = m_regles.enregistrements(operation);
+    return std::any_of(cles.cbegin(), cles.cend(), [this](const QString& cle) { return m_tenus.contains(cle); });
+}
+
+void OrdreParEnregistrement::retenir(const PendingOperation& operation)
+{
+    for (const QString& cle : m_regles.enregistrements(operation))
+        m_tenus.insert(cle);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/sync/pending_operation.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// What the queue must know of an operation type beyond its sender, declared by the feature that records it.
+struct RegleDOperation
+{
+    // The records the operation acts on, one key each ("product:p1"): operations sharing a record reach the
+    // server in the order they were recorded. None for an operation that shares no record.
+    std::function<QStringList(const PendingOperation&)> enregistrements;
+    // Staff work (attendance, advances, expenses…): sent only under the sign-in of the user who recorded it.
+    bool travailDuPersonnel = false;
+    // The payload field naming the user the operation was recorded for, read as its author when the device
+    // did not keep one (an operation queued before it kept authors).
+    QString champDeLAuteur {}; // initialised: the rules that leave it out are declared without a warning
+};
+
+// The rules of every queued operation type. One set for the process, like the table every queue reads:
+// each feature declares its types when the application starts.
+class ReglesDesOperations
+{
+public:
+    static ReglesDesOperations& instance();
+
+    // Declares or replaces the rule of a type.
+    void declarer(const QString& operationType, RegleDOperation regle);
+
+    QStringList enregistrements(const PendingOperation& operation) const;
+    bool travailDuPersonnel(const QString& operationType) const;
+    QStringList typesDuPersonnel() const;
+    // The kept author, or else the one the payload names (champDeLAuteur).
+    std::optional<QString> auteur(const PendingOperation& operation) const;
+
+private:
+    QHash<QString, RegleDOperation> m_regles;
+};
+
+// The prefixes of the records that several features' operations act on.
+namespace Enregistrement {
+inline const QString produit = QStringLiteral("product:"); // its stock and its catalogue entry
+inline const QString client = QStringLiteral("customer:"); // its credit and repayments
+inline const QString vente = QStringLiteral("sale:");
+inline const QString caisse = QStringLiteral("till:"); // a till session, by its device identifier
+} // namespace Enregistrement
+
+// "prefix" followed by each of these payload values that is non-empty text.
+QStringList clesDesChamps(const QJsonObject& payload, const QString& prefixe, const QStringList& champs);
+// "prefix" followed by the non-empty text `champ` of each object of the payload's list `liste`.
+QStringList clesDesLignes(
+    const QJsonObject& payload, const QString& liste, const QString& champ, const QString& prefixe);
+
+// Walks unsent operations oldest first and tells which must wait: one whose record an earlier one, still
+// unsent, acts on.
+class OrdreParEnregistrement
+{
+public:
+    explicit OrdreParEnregistrement(const ReglesDesOperations& regles = ReglesDesOperations::instance());
+
+    // An earlier operation still holds one of its records.
+    bool retenue(const PendingOperation& operation) const;
+    // The operation stays unsent: the later ones on its records wait for it.
+    void retenir(const PendingOperation& operation);
+
+private:
+    const ReglesDesOperations& m_regles;
+    QSet<QString> m_tenus;
+};

@@ -1,0 +1,31 @@
+#include "core/sync/reponse_acceptee.h"
+
+#include "core/sync/network_failure.h"
+
+#include <QDebug>
+
+namespace {
+
+QCoro::Task<bool> essayer(const QString& quoi, const std::function<QCoro::Task<>()>& etape)
+{
+    try {
+        auto running = etape(); // named: GCC 12 destroys co_await temporaries twice inside try
+        co_await std::move(running);
+        co_return true;
+    } catch (...) {
+        qDebug().noquote() << quoi + QStringLiteral(" : accepté par le serveur, réponse non gardée (")
+                + describeSyncFailure(std::current_exception()) + QLatin1Char(')');
+    }
+    co_return false;
+}
+
+} // namespace
+
+QCoro::Task<> garderLaReponse(QString quoi, std::function<QCoro::Task<>()> garder, std::function<QCoro::Task<>()> repli)
+{
+    auto keeping = essayer(quoi, garder);
+    if (co_await std::move(keeping) || !repli)
+        co_return;
+    auto recording = essayer(quoi, repli);
+    co_await std::move(recording);
+}

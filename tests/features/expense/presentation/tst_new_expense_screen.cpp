@@ -1,0 +1,114 @@
+#include "boutique_de_test.h"
+#include "core/local_db/local_database.h"
+#include "core/sharing/picked_image.h"
+#include "core/sync/sync_queue_service.h"
+#include "design/app_theme.h"
+#include "fake_file_dialogs.h"
+#include "features/expense/presentation/new_expense_screen.h"
+#include "queued_sales.h"
+#include "screen_test.h"
+#include "shared/widgets/text_form_field.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tst_new_expense_screen {
+
+namespace {
+
+QByteArray jpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(120, 80, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(image);
+    return bytes;
+}
+
+struct Fixture
+{
+    TemporaryDatabase db;
+    TestContainer t { false };
+    Fixture()
+    {
+        LocalDatabase& local = db.open();
+        t.signIn();
+        connaitreLesBoutiques(local, { "shop-1" });
+    }
+};
+
+} // namespace
+
+class TestNewExpenseScreen : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_folder;
+
+private slots:
+    void initTestCase() { AppTheme::install(*qApp); }
+
+    // Only a file that decodes as a picture becomes the receipt photo, reduced; anything else is refused
+    // with a message and never reaches the queue.
+    void aReceiptPhotoMustBeAPicture_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("taken");
+        QByteArray junk(8 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < junk.size(); ++i)
+            junk[i] = char((i * 7919 + i / 13) & 0xff);
+        QTest::newRow("junk named .jpg") << "recu.jpg" << junk << false;
+        QTest::newRow("a JPEG header then junk")
+            << "recu.jpeg" << QByteArray("\xff\xd8\xff\xe0") + junk.left(4096) << false;
+        QTest::newRow("a text named .png")
+            << "recu.png" << QByteArray("Liste de courses : riz, huile, savon.\n") << false;
+        QTest::newRow("a photo") << "recu.jpg" << jpeg(3000, 2000) << true;
+    }
+    void aReceiptPhotoMustBeAPicture()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, taken);
+        Fixture f;
+        FakeFileDialogs dialogs;
+        QFile file(m_folder.filePath(fileName));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        dialogs.answerImageWith(file.fileName());
+        ScreenHarness harness;
+        auto* screen = new NewExpenseScreen(f.t.container, boutiqueDeTest());
+        harness.show(screen);
+
+        QVERIFY(harness.clickAndWait("depense-ajouter-photo", screen, &NewExpenseScreen::photoChangee));
+        QCOMPARE(screen->photo().has_value(), taken);
+        if (taken)
+            QCOMPARE(QImage::fromData(*screen->photo()).width(), 1600);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(harness.shows(refusDeLImage()), 5000);
+
+        harness.find<TextFormField>("depense-montant")->edit()->setText("2500");
+        QVERIFY(harness.clickAndWait("depense-enregistrer", screen, &NewExpenseScreen::enregistrementTermine));
+        const QList<PendingOperation> queued = await(SyncQueueService(f.db.helper(), f.t.clock).pendingOperations());
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued.first().payload.contains("receiptPhotoBase64"), taken);
+    }
+};
+
+QUARNET_TEST(TestNewExpenseScreen)
+
+} // namespace tst_new_expense_screen
+
+#include "tst_new_expense_screen.moc"
