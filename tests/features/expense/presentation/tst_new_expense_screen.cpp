@@ -97,7 +97,7 @@ private slots:
         if (taken)
             QCOMPARE(QImage::fromData(*screen->photo()).width(), 1600);
         else
-            QTRY_VERIFY_WITH_TIMEOUT(harness.shows(refusDeLImage()), 5000);
+            QTRY_VERIFY(harness.shows(refusDeLImage()));
 
         harness.find<TextFormField>("depense-montant")->edit()->setText("2500");
         QVERIFY(harness.clickAndWait("depense-enregistrer", screen, &NewExpenseScreen::enregistrementTermine));
