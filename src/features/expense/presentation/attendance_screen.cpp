@@ -9,6 +9,7 @@
 #include "features/administration/data/user_management_repository.h"
 #include "features/expense/data/attendance_repository.h"
 #include "features/expense/data/staff_providers.h"
+#include "features/expense/presentation/initiale_du_nom.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
@@ -32,12 +33,6 @@ QString heureDe(const QDateTime& instant)
 QString jourDe(const QDateTime& instant)
 {
     return instant.toLocalTime().date().toString(QStringLiteral("dd/MM"));
-}
-
-QString initiale(const QString& nom)
-{
-    const QString net = nom.trimmed();
-    return net.isEmpty() ? QStringLiteral("?") : net.left(1).toUpper();
 }
 
 QWidget* rangeeDeChips(const QList<QPair<QString, QColor>>& chips)
@@ -212,8 +207,9 @@ QWidget* AttendanceScreen::carteDeTotal(const TotalPresence& total) const
                               AppColors::primary),
             0, Qt::AlignTop);
     else
-        rangee->addWidget(new TuileAvatar(initiale(total.employeeName), 40, AppColors::lightGreen, AppColors::primary),
-            0, Qt::AlignTop);
+        rangee->addWidget(
+            new TuileAvatar(initialeDuNom(total.employeeName), 40, AppColors::lightGreen, AppColors::primary), 0,
+            Qt::AlignTop);
     auto* textes = new QVBoxLayout;
     textes->addWidget(styledLabel(m_mine ? QStringLiteral("Ce mois-ci") : total.employeeName, TextRole::titleMedium));
     QLabel* ligne = styledLabel(QString::number(total.jours) + QStringLiteral(" jour(s) · ")

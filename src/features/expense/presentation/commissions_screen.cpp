@@ -1,5 +1,6 @@
 #include "features/expense/presentation/commissions_screen.h"
 #include "design/app_theme.h"
+#include "features/expense/presentation/initiale_du_nom.h"
 
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
@@ -25,12 +26,6 @@
 namespace {
 
 const QColor pale { 0xF3F6F4 };
-
-QString initialeCommissions(const QString& nom)
-{
-    const QString net = nom.trimmed();
-    return net.isEmpty() ? QStringLiteral("?") : net.left(1).toUpper();
-}
 
 QLabel* gras(QLabel* label)
 {
@@ -162,7 +157,7 @@ QWidget* CommissionsScreen::carte(const LigneCommission& ligne, const QString& c
     QVBoxLayout* corps = carte->body();
     auto* tete = new QHBoxLayout;
     tete->setSpacing(12);
-    tete->addWidget(new TuileAvatar(initialeCommissions(ligne.employeeName), 40));
+    tete->addWidget(new TuileAvatar(initialeDuNom(ligne.employeeName), 40));
     auto* nom = new QVBoxLayout;
     nom->addWidget(gras(styledLabel(ligne.employeeName, TextRole::titleMedium)));
     nom->addWidget(styledLabel(

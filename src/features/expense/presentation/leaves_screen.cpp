@@ -1,5 +1,6 @@
 #include "features/expense/presentation/leaves_screen.h"
 #include "design/app_theme.h"
+#include "features/expense/presentation/initiale_du_nom.h"
 
 #include "core/errors/app_errors.h"
 #include "core/network/offline_guard.h"
@@ -24,12 +25,6 @@
 #include <cmath>
 
 namespace {
-
-QString initialeLeaves(const QString& nom)
-{
-    const QString net = nom.trimmed();
-    return net.isEmpty() ? QStringLiteral("?") : net.left(1).toUpper();
-}
 
 QLabel* grasLeaves(QLabel* label)
 {
@@ -247,7 +242,7 @@ QWidget* LeavesScreen::carte(const CongesDUnEmploye& employe)
     QVBoxLayout* corps = carte->body();
     auto* tete = new QHBoxLayout;
     tete->setSpacing(12);
-    tete->addWidget(new TuileAvatar(initialeLeaves(employe.employeeName), 40));
+    tete->addWidget(new TuileAvatar(initialeDuNom(employe.employeeName), 40));
     tete->addWidget(
         grasLeaves(styledLabel(m_mine ? QStringLiteral("Mes congés") : employe.employeeName, TextRole::titleMedium)),
         1);

@@ -1,5 +1,6 @@
 #include "features/expense/presentation/payroll_screen.h"
 #include "design/app_theme.h"
+#include "features/expense/presentation/initiale_du_nom.h"
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
@@ -34,12 +35,6 @@ namespace {
 
 const QColor vertPale { 0xE8F2EC };
 const QString moins = QStringLiteral("\u2212 ");
-
-QString initialePayroll(const QString& nom)
-{
-    const QString net = nom.trimmed();
-    return net.isEmpty() ? QStringLiteral("?") : net.left(1).toUpper();
-}
 
 QLabel* grasPayroll(QLabel* label)
 {
@@ -277,7 +272,7 @@ QWidget* PayrollScreen::tuile(const LigneDePaie& ligne, const QString& currency)
     QVBoxLayout* corps = carte->body();
     auto* tete = new QHBoxLayout;
     tete->setSpacing(12);
-    tete->addWidget(new TuileAvatar(initialePayroll(ligne.employeeName), 40));
+    tete->addWidget(new TuileAvatar(initialeDuNom(ligne.employeeName), 40));
     tete->addWidget(grasPayroll(styledLabel(ligne.employeeName, TextRole::titleMedium)), 1);
     const std::optional<ResumeFiche>& fiche = ligne.payslip;
     if (!fiche)

@@ -11,6 +11,7 @@
 #include "features/expense/data/salary_advance_repository.h"
 #include "features/expense/data/staff_providers.h"
 #include "features/expense/domain/attendance.h"
+#include "features/expense/presentation/initiale_du_nom.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
@@ -40,12 +41,6 @@
 namespace {
 
 const QColor rougePale { 0xFDECEA };
-
-QString initialeSalaryAdvances(const QString& nom)
-{
-    const QString net = nom.trimmed();
-    return net.isEmpty() ? QStringLiteral("?") : net.left(1).toUpper();
-}
 
 // A required drop-down with its own message when nothing is chosen.
 class ChoixRequis : public DropdownFormField
@@ -189,9 +184,9 @@ QWidget* SalaryAdvancesScreen::tuile(const AvanceSurSalaire& avance)
     carte->setObjectName(QStringLiteral("avance-") + avance.id);
     auto* rangee = new QHBoxLayout;
     rangee->setSpacing(12);
-    rangee->addWidget(new TuileAvatar(initialeSalaryAdvances(avance.employeeName), 40,
-        avance.cancelled ? rougePale : AppColors::lightGreen,
-        avance.cancelled ? AppColors::error : AppColors::primary));
+    rangee->addWidget(
+        new TuileAvatar(initialeDuNom(avance.employeeName), 40, avance.cancelled ? rougePale : AppColors::lightGreen,
+            avance.cancelled ? AppColors::error : AppColors::primary));
     const QString jour = avance.recordedAt.toString(QStringLiteral("dd/MM"));
     auto* textes = new QVBoxLayout;
     QLabel* titre
