@@ -89,8 +89,8 @@ QCoro::Task<> ConnectivitySyncCoordinator::flushAll()
     if (m_running)
         co_return; // dropped, not queued
     m_running = true;
-    for (const QString& label : SyncSteps::creationLabels())
-        co_await guardedFlush(label);
+    auto creations = m_container.read(syncStepsProvider).runCreations(QStringLiteral("ConnectivitySyncCoordinator"));
+    co_await std::move(creations);
     std::vector<QCoro::Task<>> side;
     for (const QString& label : SyncSteps::parallelLabels())
         side.push_back(guardedFlush(label));
@@ -102,19 +102,7 @@ QCoro::Task<> ConnectivitySyncCoordinator::flushAll()
 
 QCoro::Task<> ConnectivitySyncCoordinator::guardedFlush(QString label)
 {
-    std::exception_ptr failure;
-    try {
-        const SyncSteps::Pass* pass = m_container.read(syncStepsProvider).find(label);
-        if (pass) {
-            QCoro::Task<> running = (*pass)(m_container);
-            co_await std::move(running);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        qDebug().noquote() << QStringLiteral("ConnectivitySyncCoordinator : échec de synchronisation (") + label
-                + QStringLiteral(") : ") + texteDeJournal(failure);
+    return m_container.read(syncStepsProvider).run(std::move(label), QStringLiteral("ConnectivitySyncCoordinator"));
 }
 
 void ConnectivitySyncCoordinator::bumpSyncTick()

@@ -22,6 +22,14 @@ const QString stillRetriedCondition
 std::optional<QDateTime> g_dernierEnvoiReussi;
 QSet<QString> g_reportedUnreadable; // logged once per process
 
+struct EnvoiDesCreations
+{
+    const void* proprietaire;
+    std::function<QCoro::Task<>()> envoi;
+};
+QList<EnvoiDesCreations> g_envoisDesCreations;
+bool g_creationsEnCours = false;
+
 // "column IN (?,?,…)" with the values appended to the arguments.
 QString inCondition(const QString& column, const QStringList& values, QVariantList& arguments)
 {
@@ -55,6 +63,19 @@ bool operationIsDue(const PendingOperation& operation, const QDateTime& now)
 }
 
 const QString queueOwnerRole = QStringLiteral("OWNER");
+
+// Whether one of these due operations waits for an unsent operation of another type (a creation it names).
+bool attendUneAutreSorte(const QList<PendingOperation>& unsent, const QStringList& types, const QDateTime& now)
+{
+    OrdreParEnregistrement autres;
+    for (const PendingOperation& operation : unsent) {
+        if (!types.contains(operation.operationType))
+            autres.retenir(operation);
+        else if (operationIsDue(operation, now) && autres.retenue(operation))
+            return true;
+    }
+    return false;
+}
 
 // Staff work out of this sign-in: recorded by another user, or of unknown author (queued before the device
 // kept authors, the owner's) while someone else is signed in.
@@ -256,12 +277,49 @@ QCoro::Task<std::optional<PendingOperation>> SyncQueueService::stillUnsent(QStri
     co_return current;
 }
 
+void SyncQueueService::definirLEnvoiDesCreations(const void* proprietaire, std::function<QCoro::Task<>()> envoi)
+{
+    oublierLEnvoiDesCreations(proprietaire);
+    g_envoisDesCreations.append({ proprietaire, std::move(envoi) });
+}
+
+void SyncQueueService::oublierLEnvoiDesCreations(const void* proprietaire)
+{
+    g_envoisDesCreations.removeIf(
+        [proprietaire](const EnvoiDesCreations& e) { return e.proprietaire == proprietaire; });
+}
+
+QCoro::Task<> SyncQueueService::envoyerLesCreationsDAbord()
+{
+    // From inside the creations' own pass (one of its operations waits for another type) it would wait
+    // for itself: the operation then waits for a later pass.
+    if (g_creationsEnCours || g_envoisDesCreations.isEmpty())
+        co_return;
+    const std::function<QCoro::Task<>()> envoi = g_envoisDesCreations.last().envoi;
+    g_creationsEnCours = true;
+    try {
+        auto sending = envoi();
+        co_await std::move(sending);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("File d'envoi : envoi des créations interrompu (")
+                + describeSyncFailure(std::current_exception()) + QLatin1Char(')');
+    }
+    g_creationsEnCours = false;
+}
+
 QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender sender)
 {
     if (operationTypes.isEmpty())
         co_return;
     // Every unsent operation, not only those of this pass: an earlier one of another type may hold a record.
-    const QList<PendingOperation> unsent = co_await stillRetried();
+    QList<PendingOperation> unsent = co_await stillRetried();
+    if (attendUneAutreSorte(unsent, operationTypes, m_clock->now())) {
+        // A product or a customer created on this device goes before the operations that name it, in this
+        // pass rather than the coordinator's next one.
+        auto creations = envoyerLesCreationsDAbord();
+        co_await std::move(creations);
+        unsent = co_await stillRetried();
+    }
     const QDateTime due = m_clock->now();
     const std::optional<QString> organizationId = m_session ? m_session->cachedOrganizationId() : std::nullopt;
     const std::optional<QString> userId = signedInUser();

@@ -76,6 +76,12 @@ public:
     // The last time, in this process, the server accepted a queued operation.
     static std::optional<QDateTime> dernierEnvoiReussi();
 
+    // The pass that sends what this device created and other operations name (products, customers): the
+    // application's sending steps give it (the latest given serves). A pass that finds one of its
+    // operations waiting for an operation of another type runs it first, then sends what it let through.
+    static void definirLEnvoiDesCreations(const void* proprietaire, std::function<QCoro::Task<>()> envoi);
+    static void oublierLEnvoiDesCreations(const void* proprietaire);
+
 private:
     QCoro::Task<QList<PendingOperation>> select(QString where, QVariantList arguments, bool withUnreadable = false);
     // Every unsent operation in scope that is still retried, oldest first.
@@ -88,6 +94,8 @@ private:
     std::optional<QString> signedInUser() const;
     // The operation as stored now, when it is still there and unsent.
     QCoro::Task<std::optional<PendingOperation>> stillUnsent(QString id);
+    // Runs the creations' pass once, never from inside itself; it never fails.
+    static QCoro::Task<> envoyerLesCreationsDAbord();
     PendingOperation newOperation(QString operationType, QJsonObject payload, QString shopId) const;
 
     DatabaseHelper* m_database;

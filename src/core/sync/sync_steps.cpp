@@ -1,6 +1,10 @@
 #include "core/sync/sync_steps.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/database_error.h"
+#include "core/sync/sync_queue_service.h"
+
+#include <QDebug>
 
 const QStringList& SyncSteps::creationLabels()
 {
@@ -32,6 +36,16 @@ const QString& SyncSteps::reconciliationLabel()
     return label;
 }
 
+SyncSteps::SyncSteps(ProviderContainer& container) : m_container(container)
+{
+    SyncQueueService::definirLEnvoiDesCreations(this, [this] { return runCreations(QStringLiteral("File d'envoi")); });
+}
+
+SyncSteps::~SyncSteps()
+{
+    SyncQueueService::oublierLEnvoiDesCreations(this);
+}
+
 void SyncSteps::add(const QString& label, Pass pass)
 {
     if (!creationLabels().contains(label) && !parallelLabels().contains(label) && label != reconciliationLabel())
@@ -45,5 +59,29 @@ const SyncSteps::Pass* SyncSteps::find(const QString& label) const
     return it == m_passes.constEnd() ? nullptr : &it.value();
 }
 
+QCoro::Task<> SyncSteps::run(QString label, QString qui)
+{
+    std::exception_ptr failure;
+    try {
+        if (const Pass* pass = find(label)) {
+            auto running = (*pass)(m_container);
+            co_await std::move(running);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        qDebug().noquote() << qui + QStringLiteral(" : échec de synchronisation (") + label + QStringLiteral(") : ")
+                + texteDeJournal(failure);
+}
+
+QCoro::Task<> SyncSteps::runCreations(QString qui)
+{
+    for (const QString& label : creationLabels()) {
+        auto running = run(label, qui);
+        co_await std::move(running);
+    }
+}
+
 const Provider<SyncSteps> syncStepsProvider(
-    "syncStepsProvider", [](ProviderContainer&) { return std::make_unique<SyncSteps>(); });
+    "syncStepsProvider", [](ProviderContainer& c) { return std::make_unique<SyncSteps>(c); });

@@ -16,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace tst_sync_queue_service {
@@ -27,6 +28,8 @@ const QString expense = "EXPENSE_RECORDED";
 // Test types that act on a product's stock (a count, a sale of its "items"), declared for this process.
 const QString count = "TEST_COUNT";
 const QString sold = "TEST_SALE";
+// A test type that creates the product it names, as a product made offline.
+const QString created = "TEST_PRODUCT_CREATED";
 
 // A queue over a fresh file, a fake clock and the fake server, with a sender that posts the payload
 // and "queuedSeconds" to the shop's sales path.
@@ -96,6 +99,9 @@ private slots:
         } });
         ReglesDesOperations::instance().declarer(sold, { [](const PendingOperation& operation) {
             return clesDesLignes(operation.payload, "items", "productId", Enregistrement::produit);
+        } });
+        ReglesDesOperations::instance().declarer(created, { [](const PendingOperation& operation) {
+            return clesDesChamps(operation.payload, Enregistrement::produit, { "id" });
         } });
     }
 
@@ -681,6 +687,45 @@ private slots:
         if (!recordedByRole.isEmpty())
             operation.recordedByRole = recordedByRole;
         QCOMPARE(::peutAgirSurLOperation(operation, QString("me"), role), allowed);
+    }
+
+    // Whoever starts a pass, a sale of a product made on the device goes after the product, in that pass.
+    void aPassSendsTheCreationsItsOperationsWaitForFirst_data()
+    {
+        QTest::addColumn<bool>("creationsGiven");
+        QTest::newRow("the application's creations pass") << true;
+        QTest::newRow("no creations pass: the sale waits") << false;
+    }
+    void aPassSendsTheCreationsItsOperationsWaitForFirst()
+    {
+        QFETCH(bool, creationsGiven);
+        QueueRig rig;
+        rig.server.on("POST", "/api/shops/s1/sales", FakeResponse::json(QJsonObject {}, 201));
+        int creationsRun = 0;
+        const auto forget = qScopeGuard([&rig] { SyncQueueService::oublierLEnvoiDesCreations(&rig); });
+        if (creationsGiven)
+            SyncQueueService::definirLEnvoiDesCreations(&rig, [&rig, &creationsRun]() -> QCoro::Task<> {
+                ++creationsRun;
+                auto flushing = rig.queue.flushPending({ created }, rig.sender());
+                co_await std::move(flushing);
+            });
+        const PendingOperation product = await(rig.queue.enqueue(created, { { "id", "p1" } }, "s1"));
+        rig.clock.advance(1000);
+        const QJsonArray items { QJsonObject { { "productId", "p1" } } };
+        const PendingOperation sale = await(rig.queue.enqueue(sold, { { "items", items } }, "s1"));
+        const PendingOperation other = rig.enqueueCount("p2", 3);
+        rig.flush({ sold, count });
+        QCOMPARE(bool(rig.stored(sale.id).syncedAt), creationsGiven);
+        QCOMPARE(bool(rig.stored(product.id).syncedAt), creationsGiven);
+        QVERIFY(rig.stored(other.id).syncedAt);
+        QStringList received;
+        for (const RecordedRequest& request : rig.server.requests())
+            received.append(request.json().toObject().contains("items") ? "vente" : request.json()["id"].toString());
+        QCOMPARE(received, (creationsGiven ? QStringList { "p1", "vente", "" } : QStringList { "" }));
+        // Run once per pass, and only for an operation that waits for another type.
+        QCOMPARE(creationsRun, creationsGiven ? 1 : 0);
+        rig.flush({ sold, count });
+        QCOMPARE(creationsRun, creationsGiven ? 1 : 0);
     }
 
     void queuedSecondsNeverNegative()
