@@ -21,6 +21,3 @@ struct PaymentRecord
 };
 
 Q_DECLARE_METATYPE(PaymentRecord)
-
-// A typed amount: every "," read as "."; empty or unreadable counts as none.
-std::optional<double> montantSaisi(const QString& text);

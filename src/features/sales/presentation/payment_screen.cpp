@@ -4,6 +4,7 @@
 #include "core/formatting/montant_en_lettres.h"
 #include "core/formatting/phone_formatter.h"
 #include "core/providers/core_providers.h"
+#include "core/validation/nombre_saisi.h"
 #include "core/voice/voice_announcer.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -73,6 +74,7 @@ struct PaymentScreen::Row
     QComboBox* methodBox = nullptr;
     QLineEdit* amount = nullptr;
     QLabel* balanceNote = nullptr;
+    QLabel* invalid = nullptr;
     QToolButton* remove = nullptr;
     QWidget* referenceBlock = nullptr;
     QLabel* help = nullptr;
@@ -340,6 +342,8 @@ QWidget* PaymentScreen::buildRow(Row& row)
     row.balanceNote
         = styledLabel(QStringLiteral("Calculé automatiquement"), TextRole::bodySmall, AppColors::onSurfaceVariant);
     amountColumn->addWidget(row.balanceNote);
+    row.invalid = styledLabel(QStringLiteral("Montant invalide."), TextRole::bodySmall, AppColors::error);
+    amountColumn->addWidget(row.invalid);
     line->addLayout(amountColumn, 1);
     row.remove = new QToolButton;
     row.remove->setIcon(appIcon(AppIcon::close, AppColors::error));
@@ -433,17 +437,31 @@ void PaymentScreen::recomputeBalanceRow()
     double others = 0;
     for (int i = 0; i < m_rows.size() - 1; ++i)
         others += amountOf(*m_rows[i]);
+    // What is left to pay, never less than nothing: the other rows count only what they validly hold.
     m_rows.last()->amount->setText(formatAmountForInput(std::max(m_total - others, 0.0)));
 }
 
 void PaymentScreen::addQuickAmount(double amount)
 {
-    m_cash->setText(formatAmountForInput(montantSaisi(m_cash->text()).value_or(0) + amount));
+    m_cash->setText(formatAmountForInput(cashReceived().value_or(0) + amount));
+}
+
+std::optional<double> PaymentScreen::validAmountOf(const Row& row)
+{
+    const std::optional<double> amount = lireNombreSaisi(row.amount->text());
+    if (!amount || *amount < 0)
+        return std::nullopt;
+    return amount;
 }
 
 double PaymentScreen::amountOf(const Row& row) const
 {
-    return montantSaisi(row.amount->text()).value_or(0);
+    return validAmountOf(row).value_or(0);
+}
+
+bool PaymentScreen::allAmountsValid() const
+{
+    return std::all_of(m_rows.cbegin(), m_rows.cend(), [](const Row* row) { return validAmountOf(*row).has_value(); });
 }
 
 double PaymentScreen::entered() const
@@ -485,7 +503,8 @@ double PaymentScreen::cashDue() const
 
 std::optional<double> PaymentScreen::cashReceived() const
 {
-    return montantSaisi(m_cash->text());
+    const std::optional<double> received = lireNombreSaisi(m_cash->text());
+    return received && *received >= 0 ? received : std::nullopt;
 }
 
 std::optional<double> PaymentScreen::changeToGive() const
@@ -511,7 +530,7 @@ std::optional<CreditLimitCheck> PaymentScreen::creditWarning() const
 
 bool PaymentScreen::canConfirm() const
 {
-    return isFullyPaid() && (!hasCredit() || m_customer);
+    return isFullyPaid() && allAmountsValid() && (!hasCredit() || m_customer);
 }
 
 void PaymentScreen::refresh()
@@ -526,6 +545,7 @@ void PaymentScreen::refresh()
         row.remove->setObjectName(QStringLiteral("retirer-ligne-") + QString::number(i));
         row.amount->setEnabled(m_split && !balance);
         row.balanceNote->setVisible(balance);
+        row.invalid->setVisible(!validAmountOf(row));
         row.remove->setVisible(m_split && m_rows.size() >= 2);
         const bool withReference = hasReferenceField(row.method);
         row.referenceBlock->setVisible(withReference);

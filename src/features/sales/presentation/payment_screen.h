@@ -53,7 +53,11 @@ signals:
 private:
     struct Row;
 
+    // A row's amount when it reads as a finite number of 0 or more; an empty or other text is none.
+    static std::optional<double> validAmountOf(const Row& row);
+    // Its valid amount, 0 otherwise.
     double amountOf(const Row& row) const;
+    bool allAmountsValid() const;
     double entered() const;
     bool isFullyPaid() const;
     bool hasCredit() const;

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 namespace tst_payment_screen {
 
@@ -198,6 +199,52 @@ private slots:
         QCOMPARE(record.customer->id, "c1");
         QCOMPARE(*record.dueDate, QDate(2026, 3, 31));
         QVERIFY(!record.cashReceived);
+    }
+
+    // Every amount of a split is a finite number of 0 or more; the balance row stays within what is left.
+    void splitAmountsMustBeReadableAndPositive_data()
+    {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<bool>("confirmable");
+        QTest::newRow("negative") << "-2000"
+                                  << "10000" << false;
+        QTest::newRow("exponent") << "1e3"
+                                  << "10000" << false;
+        QTest::newRow("infinity") << "inf"
+                                  << "10000" << false;
+        QTest::newRow("empty") << ""
+                               << "10000" << false;
+        QTest::newRow("a decimal comma") << "2500,5"
+                                         << "7499.50" << true;
+        QTest::newRow("more than the total") << "12000"
+                                             << "0" << false;
+    }
+    void splitAmountsMustBeReadableAndPositive()
+    {
+        QFETCH(QString, cash);
+        QFETCH(QString, balance);
+        QFETCH(bool, confirmable);
+        Fixture f(10000);
+        f.harness.find<QCheckBox>("paiement-mixte")->setChecked(true);
+        f.harness.settle();
+        f.type(f.amount(0), cash);
+        QCOMPARE(f.amount(1)->text(), balance);
+        QCOMPARE(f.confirmEnabled(), confirmable);
+        const bool readable = confirmable || cash == "12000";
+        QCOMPARE(f.harness.shows("Montant invalide."), !readable);
+        // A click on the disabled button records nothing.
+        f.harness.click("paiement-confirmer");
+        QCOMPARE(f.closed, confirmable);
+        if (confirmable) {
+            const PaymentRecord record = f.result->value<PaymentRecord>();
+            double paid = 0;
+            for (const SalePayment& payment : record.payments) {
+                QVERIFY(std::isfinite(payment.amount) && payment.amount > 0);
+                paid += payment.amount;
+            }
+            QCOMPARE(paid, 10000.0);
+        }
     }
 
     void dueDateOnlyWithCreditAndZeroRowsDropped()
