@@ -106,6 +106,21 @@ private slots:
             "Cette caisse est déjà clôturée.");
     }
 
+    // The counter's banner and the till screen open the till at the same moment: one opening is queued.
+    void twoOpeningsAtOnceQueueOne()
+    {
+        Fixture f(false);
+        auto fromTheBanner = f.repo().openSession("XAF", "shop-1", 5000);
+        auto fromTheTillScreen = f.repo().openSession("XAF", "shop-1", 7000);
+        const std::exception_ptr first = failureOf(std::move(fromTheBanner));
+        const std::exception_ptr second = failureOf(std::move(fromTheTillScreen));
+        QVERIFY(bool(first) != bool(second));
+        QCOMPARE(messageOf(first ? first : second), "Une caisse est déjà ouverte sur cet appareil.");
+        QCOMPARE(f.unsent().size(), 1);
+        QCOMPARE(f.unsent()[0].operationType, "CASH_SESSION_OPENED");
+        QCOMPARE(await(f.repo().localSessions("shop-1")).size(), 1);
+    }
+
     void tillOpenedElsewhereBecomesTheLocalOpenTill()
     {
         Fixture f;

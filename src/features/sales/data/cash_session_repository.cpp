@@ -47,8 +47,6 @@ QString CashSessionRepository::path(const QString& shopId, const QString& rest)
 
 QCoro::Task<CashSession> CashSessionRepository::openSession(QString currency, QString shopId, double openingFloat)
 {
-    if (co_await localOpenSession(shopId))
-        throw StateError(QStringLiteral("Une caisse est déjà ouverte sur cet appareil."));
     CashSession session;
     session.clientSessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     session.shopId = shopId;
@@ -61,11 +59,20 @@ QCoro::Task<CashSession> CashSessionRepository::openSession(QString currency, QS
     LocalDatabase* db = co_await m_database.database();
     SyncQueueService* queue = &m_queue;
     const QVariantMap row = session.toRow();
+    // The check and the opening are one transaction: two openings started together (the counter's banner
+    // and the till screen) cannot both find the drawer closed.
     auto writing = db->transaction([=](SqlExecutor& sql) {
+        const SqlRows open = sql.rawQuery(
+            QStringLiteral("SELECT 1 FROM cash_sessions WHERE shop_id = ? AND closed_at IS NULL LIMIT 1"), { shopId });
+        if (!open.isEmpty())
+            return false;
         sql.insert(table, row);
         queue->enqueue(sql, openedType, payload, shopId);
+        return true;
     });
-    co_await std::move(writing);
+    const bool opened = co_await std::move(writing);
+    if (!opened)
+        throw StateError(QStringLiteral("Une caisse est déjà ouverte sur cet appareil."));
     co_return session;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
+#include "core/local_db/database_error.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
@@ -17,6 +18,7 @@
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -221,29 +223,26 @@ QCoro::Task<> CashSessionScreen::load()
     }
     if (!self)
         co_return;
+    std::optional<CashSession> openedElsewhere;
+    // No till open on this device: shown whatever the server answers, never the one shown before.
+    bool noOpenTill = false;
     if (local) {
+        m_justClosed.reset();
         m_session = local;
         m_refreshing = true;
         render();
     } else {
-        bool goOn = true;
         try {
             auto reading = repo.fetchCurrent(shopId, false);
             const std::optional<CashSession> current = co_await std::move(reading);
             auto readingAgain = repo.localOpenSession(shopId);
-            const std::optional<CashSession> again = co_await std::move(readingAgain);
+            openedElsewhere = co_await std::move(readingAgain);
             if (!self)
                 co_return;
-            if (!current) {
-                m_session.reset();
-                m_loading = false;
-                m_refreshing = false;
-                m_unavailable = false;
-                render();
-                emit loaded();
-                goOn = false;
-            } else if (again) {
-                m_session = again;
+            noOpenTill = !current;
+            if (current && openedElsewhere) {
+                m_justClosed.reset();
+                m_session = openedElsewhere;
                 m_loading = false;
                 m_refreshing = true;
                 render();
@@ -252,44 +251,110 @@ QCoro::Task<> CashSessionScreen::load()
         }
         if (!self)
             co_return;
-        if (!goOn)
-            co_return;
     }
-    try {
-        auto reading = repo.fetchCurrent(shopId, true);
-        const std::optional<CashSession> server = co_await std::move(reading);
-        std::optional<CashSession> shown = server ? server : local;
-        bool unavailable = !server && local;
-        if (server) {
-            auto readingRow = repo.localSession(server->clientSessionId);
-            const std::optional<CashSession> row = co_await std::move(readingRow);
-            if (row && !row->isOpen()) {
-                shown = row;
-                unavailable = true;
+    if (!noOpenTill) {
+        try {
+            auto reading = repo.fetchCurrent(shopId, true);
+            const std::optional<CashSession> server = co_await std::move(reading);
+            std::optional<CashSession> shown = server ? server : local;
+            bool unavailable = !server && local;
+            if (server) {
+                auto readingRow = repo.localSession(server->clientSessionId);
+                const std::optional<CashSession> row = co_await std::move(readingRow);
+                if (row && !row->isOpen()) {
+                    shown = row;
+                    unavailable = true;
+                }
             }
-        }
-        if (!self)
-            co_return;
-        m_session = shown;
-        m_unavailable = unavailable;
-        m_cause = CauseRapportIndisponible::pasEncoreEnvoyee;
-    } catch (const StateError&) {
-        if (self && local) {
-            m_unavailable = true;
-            m_cause = CauseRapportIndisponible::horsLigne;
-        }
-    } catch (...) {
-        if (self && local) {
-            m_unavailable = true;
-            m_cause = CauseRapportIndisponible::serveurSansReponse;
+            if (!self)
+                co_return;
+            noOpenTill = !shown;
+            m_session = shown;
+            m_unavailable = unavailable;
+            m_cause = CauseRapportIndisponible::pasEncoreEnvoyee;
+        } catch (const StateError&) {
+            if (self && local) {
+                m_unavailable = true;
+                m_cause = CauseRapportIndisponible::horsLigne;
+            }
+            noOpenTill = !local && !openedElsewhere;
+        } catch (...) {
+            if (self && local) {
+                m_unavailable = true;
+                m_cause = CauseRapportIndisponible::serveurSansReponse;
+            }
+            noOpenTill = !local && !openedElsewhere;
         }
     }
     if (!self)
         co_return;
+    if (noOpenTill) {
+        auto showing = showNoOpenTill();
+        co_await std::move(showing);
+        if (!self)
+            co_return;
+    }
     m_loading = false;
     m_refreshing = false;
     render();
     emit loaded();
+}
+
+QCoro::Task<> CashSessionScreen::showNoOpenTill()
+{
+    QPointer<CashSessionScreen> self(this);
+    m_session.reset();
+    m_unavailable = false;
+    if (!m_justClosed)
+        co_return;
+    // The till closed on this screen stays shown with its closing report, as the server worked it out once
+    // its close has reached it.
+    CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
+    const QString clientSessionId = *m_justClosed;
+    const QString shopId = m_shopId;
+    std::optional<CashSession> closed;
+    try {
+        auto reading = repo.localSession(clientSessionId);
+        closed = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self || !closed)
+        co_return;
+    std::optional<CashSession> report;
+    CauseRapportIndisponible cause = CauseRapportIndisponible::pasEncoreEnvoyee;
+    try {
+        auto listing = repo.fetchSessions(shopId);
+        const QList<CashSession> sessions = co_await std::move(listing);
+        for (const CashSession& session : sessions)
+            if (session.clientSessionId == clientSessionId && !session.isOpen())
+                report = session;
+    } catch (const StateError&) {
+        cause = CauseRapportIndisponible::horsLigne;
+    } catch (...) {
+        cause = CauseRapportIndisponible::serveurSansReponse;
+    }
+    if (!self)
+        co_return;
+    m_session = report ? report : closed;
+    m_unavailable = !report;
+    m_cause = cause;
+}
+
+QCoro::Task<> CashSessionScreen::sendThenLoad()
+{
+    QPointer<CashSessionScreen> self(this);
+    try {
+        auto sending = m_container.read(cashSessionRepositoryProvider).flushPending();
+        co_await std::move(sending);
+    } catch (...) {
+        // The operation is recorded and stays queued: the coordinator sends it later.
+        qDebug().noquote() << QStringLiteral("Caisse : envoi reporté (") + texteDeJournal(std::current_exception())
+                + QLatin1Char(')');
+    }
+    if (!self)
+        co_return;
+    auto loading = load();
+    co_await std::move(loading);
 }
 
 QCoro::Task<> CashSessionScreen::open()
@@ -298,30 +363,12 @@ QCoro::Task<> CashSessionScreen::open()
     const std::optional<double> amount = co_await demanderFondDeCaisse(this, m_currency);
     if (!self || !amount)
         co_return;
-    m_busy = true;
-    render();
     CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
-    try {
-        auto opening = repo.openSession(m_currency, m_shopId, *amount);
-        co_await std::move(opening);
-        auto sending = repo.flushPending();
-        co_await std::move(sending);
-        if (self)
-            co_await load();
-        if (self)
-            message(QStringLiteral("Caisse ouverte."));
-    } catch (const StateError& error) {
-        if (self)
-            message(error.message());
-    } catch (...) {
-        if (self)
-            message(QStringLiteral("Opération impossible."));
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    render();
-    emit actionFinished();
+    const QString currency = m_currency;
+    const QString shopId = m_shopId;
+    auto recording = record([&repo, currency, shopId, amount] { return repo.openSession(currency, shopId, *amount); },
+        QStringLiteral("Caisse ouverte."));
+    co_await std::move(recording);
 }
 
 QCoro::Task<> CashSessionScreen::close()
@@ -333,18 +380,24 @@ QCoro::Task<> CashSessionScreen::close()
     const std::optional<ClotureSaisie> saisie = co_await demanderCloture(this, m_currency);
     if (!self || !saisie)
         co_return;
+    CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
+    const QString shopId = m_shopId;
+    auto recording
+        = record([&repo, clientSessionId, saisie,
+                     shopId] { return repo.closeSession(clientSessionId, saisie->note, shopId, saisie->countedCash); },
+            QStringLiteral("Caisse clôturée."));
+    co_await std::move(recording);
+}
+
+QCoro::Task<> CashSessionScreen::record(std::function<QCoro::Task<CashSession>()> recording, QString done)
+{
+    QPointer<CashSessionScreen> self(this);
     m_busy = true;
     render();
-    CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
+    std::optional<CashSession> recorded;
     try {
-        auto closing = repo.closeSession(clientSessionId, saisie->note, m_shopId, saisie->countedCash);
-        co_await std::move(closing);
-        auto sending = repo.flushPending();
-        co_await std::move(sending);
-        if (self)
-            co_await load();
-        if (self)
-            message(QStringLiteral("Caisse clôturée."));
+        auto writing = recording();
+        recorded = co_await std::move(writing);
     } catch (const StateError& error) {
         if (self)
             message(error.message());
@@ -354,6 +407,21 @@ QCoro::Task<> CashSessionScreen::close()
     }
     if (!self)
         co_return;
+    if (recorded) {
+        // Recorded: the till shows its new state at once, whatever becomes of its sending; a till closed here
+        // stays in view with its closing report.
+        m_justClosed = recorded->isOpen() ? std::nullopt : std::optional<QString>(recorded->clientSessionId);
+        m_session = recorded;
+        m_unavailable = true;
+        m_cause = CauseRapportIndisponible::pasEncoreEnvoyee;
+        m_loading = false;
+        render();
+        message(done);
+        auto following = sendThenLoad();
+        co_await std::move(following);
+        if (!self)
+            co_return;
+    }
     m_busy = false;
     render();
     emit actionFinished();

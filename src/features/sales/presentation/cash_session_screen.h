@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class LoadingFilledButton;
@@ -51,6 +52,13 @@ signals:
     void actionFinished();
 
 private:
+    // No till is open on this device: the closed drawer, or the till just closed here with its report.
+    QCoro::Task<> showNoOpenTill();
+    // The sending pass, whose failure leaves the operation queued, then the load.
+    QCoro::Task<> sendThenLoad();
+    // Opens or closes the till (`recording`): once recorded it shows as such with the message `done`, then
+    // its sending runs and the screen loads again.
+    QCoro::Task<> record(std::function<QCoro::Task<CashSession>()> recording, QString done);
     void render();
     void message(const QString& text);
 
@@ -58,6 +66,7 @@ private:
     QString m_shopId;
     QString m_currency;
     std::optional<CashSession> m_session;
+    std::optional<QString> m_justClosed; // the till closed on this screen, by its device identifier
     bool m_loading = true;
     bool m_employee = false;
     bool m_busy = false;

@@ -1,3 +1,4 @@
+#include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/sales/data/cash_session_providers.h"
@@ -15,6 +16,7 @@
 #include "test_tasks.h"
 
 #include <QFontInfo>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -64,6 +66,16 @@ struct Fixture
         QTRY_VERIFY(harness.find(field));
         harness.find<TextFormField>(field)->edit()->setText(text);
         harness.click(button);
+        harness.settle();
+    }
+    // Closes the till shown with `counted` in the drawer, and waits for the screen to end the action.
+    void closeTill(const QString& counted)
+    {
+        QSignalSpy done(screen.data(), &CashSessionScreen::actionFinished);
+        harness.click("caisse-action");
+        QTRY_VERIFY(harness.find("note-de-cloture"));
+        typeAndSubmit("montant-compte", counted, "cloturer-caisse-valider");
+        QVERIFY(!done.isEmpty() || done.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
 
@@ -136,18 +148,72 @@ private slots:
         for (TexteAjuste* amount : amounts)
             QCOMPARE(qRound(amount->drawnPixelSize()), QFontInfo(amount->font()).pixelSize());
 
+        // Once closed, the server's history holds the session with its closing report.
+        QJsonObject closed = serverTill("ailleurs", true);
+        closed.insert("closedAt", "2026-03-02T19:00:00Z");
+        closed.insert("countedCash", 58000);
+        closed.insert("discrepancy", -1000);
         f.t.server.on("POST", base + "/close", FakeResponse::json(QJsonObject {}));
         f.t.server.on("GET", base + "/current", FakeResponse::empty());
-        f.t.server.on("GET", base + "/srv-ailleurs", FakeResponse::json(serverTill("ailleurs", false)));
-        QSignalSpy done(f.screen.data(), &CashSessionScreen::actionFinished);
-        f.harness.click("caisse-action");
-        QTRY_VERIFY(f.harness.find("note-de-cloture"));
-        f.typeAndSubmit("montant-compte", "58000", "cloturer-caisse-valider");
-        QVERIFY(!done.isEmpty() || done.wait(quarnetWaitCeilingMs));
+        f.t.server.on("GET", base + "/srv-ailleurs", FakeResponse::json(closed));
+        f.t.server.on("GET", base, FakeResponse::json(QJsonArray { closed }));
+        f.closeTill("58000");
         QCOMPARE(f.snackBar(), "Caisse clôturée.");
         QCOMPARE(f.t.server.count("POST", base + "/close"), 1);
-        QVERIFY(!f.screen->shownSession());
+        QCOMPARE(f.screen->shownSession()->clientSessionId, "ailleurs");
+        QVERIFY(!f.screen->shownSession()->isOpen());
+        QVERIFY(!f.screen->reportUnavailable());
+        QVERIFY(f.harness.shows("Écart constaté"));
+        QVERIFY(f.harness.shows("Ce que le tiroir devait contenir à la clôture."));
+        QVERIFY(f.harness.shows("Manquant"));
         QVERIFY(f.harness.shows("Ouvrir la caisse"));
+        // A later load keeps it in view until another till opens.
+        QVERIFY(f.harness.clickAndWait("caisse-rafraichir", f.screen.data(), &CashSessionScreen::loaded));
+        QCOMPARE(f.screen->shownSession()->clientSessionId, "ailleurs");
+    }
+
+    // The close is recorded; whatever its sending does afterwards, the screen shows the till closed with
+    // what was counted, never the till as it was before.
+    void aCloseWhoseSendingFailsShowsTheTillClosed_data()
+    {
+        QTest::addColumn<bool>("passFails");
+        QTest::addColumn<int>("cause");
+        QTest::newRow("the server answers nothing but errors")
+            << false << int(CauseRapportIndisponible::serveurSansReponse);
+        QTest::newRow("the sending pass itself fails") << true << int(CauseRapportIndisponible::pasEncoreEnvoyee);
+    }
+    void aCloseWhoseSendingFailsShowsTheTillClosed()
+    {
+        QFETCH(bool, passFails);
+        QFETCH(int, cause);
+        Fixture f;
+        const CashSession opened = await(f.repo().openSession("XAF", "shop-1", 10000));
+        const FakeResponse refused = FakeResponse::json(QJsonObject { { "message", "Erreur interne" } }, 500);
+        if (passFails) {
+            f.t.server.on("GET", base + "/current", FakeResponse::empty());
+            f.t.server.on("GET", base, FakeResponse::json(QJsonArray {}));
+            // The pass cannot record what became of an operation.
+            await(f.db.open().execute("CREATE TRIGGER file_bloquee BEFORE UPDATE ON pending_operations "
+                                      "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
+        } else {
+            for (const char* method : { "GET", "POST" })
+                f.t.server.on(method, base + "*", refused);
+        }
+        f.open();
+        QVERIFY(f.screen->shownSession()->isOpen());
+        f.closeTill("58000");
+        QCOMPARE(f.snackBar(), "Caisse clôturée.");
+        QCOMPARE(f.screen->shownSession()->clientSessionId, opened.clientSessionId);
+        QVERIFY(!f.screen->shownSession()->isOpen());
+        QVERIFY(f.screen->reportUnavailable());
+        QCOMPARE(int(f.screen->cause()), cause);
+        QVERIFY(f.harness.shows("Clôturée le "));
+        QVERIFY(f.harness.shows("Compté"));
+        QVERIFY(f.harness.shows(formatMoneyForDocument(58000, "XAF")));
+        QVERIFY(f.harness.shows("Ouvrir la caisse"));
+        QVERIFY(!f.harness.shows("Caisse ouverte"));
+        QVERIFY(f.harness.clickAndWait("caisse-rafraichir", f.screen.data(), &CashSessionScreen::loaded));
+        QVERIFY(!f.screen->shownSession()->isOpen());
     }
 
     void employeeHasNoHistoryButTheHint()
