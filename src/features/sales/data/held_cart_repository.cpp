@@ -63,6 +63,7 @@ QCoro::Task<> HeldCartRepository::discard(QString heldCartId)
     LocalDatabase* db = co_await m_database.database();
     auto removing = db->remove(heldCartTable, QStringLiteral("id = ?"), { heldCartId });
     co_await std::move(removing);
+    m_repris.remove(heldCartId);
 }
 
 QCoro::Task<HeldCartListing> HeldCartRepository::listHeldCarts(QString shopId)

@@ -6,6 +6,7 @@
 #include "features/sales/domain/held_cart.h"
 
 #include <QCoroTask>
+#include <QSet>
 #include <QStringList>
 #include <optional>
 
@@ -30,13 +31,20 @@ public:
     QCoro::Task<std::optional<HeldCart>> resume(QString heldCartId);
     // Reads the cart and leaves it stored; none when it is not stored any more.
     QCoro::Task<std::optional<HeldCart>> heldCart(QString heldCartId);
+    // Removes the row, and the mark of a cart taken back whose row stayed.
     QCoro::Task<> discard(QString heldCartId);
     QCoro::Task<HeldCartListing> listHeldCarts(QString shopId);
     QCoro::Task<int> heldCartCount(QString shopId);
 
+    // A cart already taken back to the counter whose row could not be removed: taking it back again would
+    // sell it twice, so the counter asks first. Kept for the life of the application.
+    void marquerRepris(const QString& heldCartId) { m_repris.insert(heldCartId); }
+    bool dejaRepris(const QString& heldCartId) const { return m_repris.contains(heldCartId); }
+
 private:
     DatabaseHelper& m_database;
     Clock& m_clock;
+    QSet<QString> m_repris;
 };
 
 extern const Provider<HeldCartRepository> heldCartRepositoryProvider;

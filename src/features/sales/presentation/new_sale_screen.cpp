@@ -28,6 +28,7 @@
 #include "features/sales/presentation/receipt_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/capture_de_douchette.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
 #include "shared/widgets/snack_bar_avec_action.h"
@@ -50,6 +51,13 @@
 namespace {
 
 constexpr double toleranceDeStock = 0.0001;
+
+// Gone, or the cart frozen by the payment screen meanwhile: the flow stops without touching anything.
+bool interrompu(const QPointer<NewSaleScreen>& self)
+{
+    return !self || self->panierFige();
+}
+
 constexpr int chipTextWidth = 180;
 
 QString stockInsuffisant(const QString& name)
@@ -203,6 +211,9 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
         clear->setVisible(!text.isEmpty());
     });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { ajouterSiCestUnCode(m_search->text()); });
+    // A burst typed while another control has the focus (or none has) is read here all the same.
+    new CaptureDeDouchette(
+        this, m_search, [this](const QString& code) { lireCodeDeLaDouchette(code); }, clock);
     productLayout->addWidget(m_search);
     m_hint = texteNewSale(QStringLiteral("Toucher : ajouter 1 · Appui long : choisir la quantité"));
     productLayout->addWidget(m_hint);
@@ -588,6 +599,8 @@ void NewSaleScreen::surTexteChange(const QString& text)
 QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
 {
     m_scanDebounce->stop();
+    if (panierFige())
+        co_return;
     const QString code = text.trimmed();
     if (code.isEmpty() || !index().contient(code))
         co_return;
@@ -599,6 +612,20 @@ QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
     setQuery(QString());
     auto handling = traiterCodeLu(code);
     co_await std::move(handling);
+}
+
+void NewSaleScreen::lireCodeDeLaDouchette(const QString& code)
+{
+    if (panierFige())
+        return;
+    m_scanDebounce->stop();
+    if (index().contient(code.trimmed())) {
+        ajouterSiCestUnCode(code);
+        return;
+    }
+    // A code that nothing carries filters the list, as it does when read in the field.
+    m_detecteur.reinitialiser();
+    m_search->setText(code);
 }
 
 QCoro::Task<> NewSaleScreen::traiterCodeLu(QString code)
@@ -616,7 +643,7 @@ QCoro::Task<> NewSaleScreen::traiterCodeLu(QString code)
         auto resolving = resolveAmbiguousBarcode(code, hits);
         hit = co_await std::move(resolving);
     }
-    if (!self || !hit)
+    if (interrompu(self) || !hit)
         co_return;
     auto adding = hit->variante ? addVariantDirectly(hit->produit, *hit->variante)
         : hit->partie           ? addPartDirectly(hit->produit, *hit->partie)
@@ -815,7 +842,7 @@ std::optional<double> NewSaleScreen::availableStockFor(const CartLine& line) con
 
 void NewSaleScreen::changeQuantity(int index, double change)
 {
-    if (index < 0 || index >= m_cart.size())
+    if (panierFige() || index < 0 || index >= m_cart.size())
         return;
     const CartLine line = m_cart[index];
     const double quantity = line.quantity + change;
@@ -840,7 +867,7 @@ void NewSaleScreen::changeQuantity(int index, double change)
 
 void NewSaleScreen::removeLine(int index)
 {
-    if (index < 0 || index >= m_cart.size())
+    if (panierFige() || index < 0 || index >= m_cart.size())
         return;
     const CartLine line = m_cart.takeAt(index);
     renderCart();
@@ -853,7 +880,7 @@ void NewSaleScreen::removeLine(int index)
     navigator->showSnackBar(snackBarAvecAction(
         line.displayName() + QStringLiteral(" retiré du panier."), QStringLiteral("Annuler"),
         [self, line, index] {
-            if (!self)
+            if (interrompu(self))
                 return;
             self->m_cart.insert(std::min<qsizetype>(index, self->m_cart.size()), line);
             self->renderCart();
@@ -871,13 +898,13 @@ QCoro::Task<std::optional<double>> NewSaleScreen::demanderMontantForfait(
 QCoro::Task<> NewSaleScreen::modifierMontantForfait(int index)
 {
     QPointer<NewSaleScreen> self(this);
-    if (index < 0 || index >= m_cart.size() || !m_cart[index].freePrice)
+    if (panierFige() || index < 0 || index >= m_cart.size() || !m_cart[index].freePrice)
         co_return;
     const CartLine line = m_cart[index];
     auto asking
         = demanderMontantForfait(line.currency, line.displayName(), line.unitPrice, QStringLiteral("Enregistrer"));
     const std::optional<double> amount = co_await std::move(asking);
-    if (!self || !amount)
+    if (interrompu(self) || !amount)
         co_return;
     for (CartLine& current : m_cart)
         if (current.identity() == line.identity()) {
@@ -938,13 +965,24 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     // One payment screen at a time, whatever the number of taps.
     if (!navigator || m_cart.isEmpty() || m_submitting)
         co_return;
+    // What the payment screen shows is what is recorded: the cart is frozen until it closes, and what would
+    // still change it (a scan under way, the undo of a removed line) ends here.
     m_submitting = true;
+    m_scanDebounce->stop();
+    m_undoTimer->stop();
+    navigator->hideCurrentSnackBar();
     renderBottom();
+    const QList<CartLine> lines = m_cart;
+    const QString discountType = m_discountType;
+    const double typed = typedDiscount().value_or(0);
+    const double discount = discountAmount();
+    const double sub = subtotal();
     const double totalDue = total();
-    SalesRepository& sales = m_container.read(salesRepositoryProvider);
+    ProviderContainer& container = m_container;
+    SalesRepository& sales = container.read(salesRepositoryProvider);
     const QString shopId = m_shop.id;
     auto lookup = [&sales, shopId](QString customerId) { return sales.pendingCreditFor(customerId, shopId); };
-    auto paying = navigator->push(new PaymentScreen(m_container, m_shop, totalDue, lookup));
+    auto paying = navigator->push(new PaymentScreen(container, m_shop, totalDue, lookup));
     const QVariant answer = co_await std::move(paying);
     if (!self)
         co_return;
@@ -954,18 +992,14 @@ QCoro::Task<> NewSaleScreen::goToPayment()
         co_return;
     }
     const PaymentRecord record = answer.value<PaymentRecord>();
-    const QList<CartLine> lines = m_cart;
-    const QString discountType = m_discountType;
-    const double discount = discountAmount();
-    const double sub = subtotal();
     std::optional<SaleDiscount> saleDiscount;
     if (discountType != QStringLiteral("NONE"))
-        saleDiscount = SaleDiscount { discountType, typedDiscount().value_or(0) };
+        saleDiscount = SaleDiscount { discountType, typed };
 
     bool recorded = false;
     QString failure;
     try {
-        auto reading = m_container.read(cashSessionRepositoryProvider).localOpenSession(shopId);
+        auto reading = container.read(cashSessionRepositoryProvider).localOpenSession(shopId);
         const std::optional<CashSession> till = co_await std::move(reading);
         NewSale sale;
         sale.shopId = shopId;
@@ -992,14 +1026,14 @@ QCoro::Task<> NewSaleScreen::goToPayment()
         }
         co_return;
     }
-    // The sale is queued: from here on it is recorded, whatever happens to the receipt.
-    [](SalesRepository& sales) -> QCoro::Task<> {
-        try {
-            auto flushing = sales.flushPending();
-            co_await std::move(flushing);
-        } catch (...) {
-        }
-    }(sales);
+    // The sale is queued: from here on it is recorded, whatever happens to the receipt. The counter is ready
+    // for the next customer, and its stock follows the sale now and again once the sending pass has run.
+    if (self) {
+        resetCounter();
+        pretAScanner();
+        loadProducts();
+    }
+    container.enArrierePlan(envoyerPuisRelire(self, sales));
     if (!self)
         co_return;
     ReceiptData receipt = recuDeLaVente(m_shop, lines, discountType, discount, record, clockOf(m_container).now());
@@ -1016,11 +1050,30 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     if (!self)
         co_return;
     m_submitting = false;
-    resetCounter();
+    renderBottom();
+    pretAScanner();
     if (!receiptProblem.isEmpty())
         showSnack(QStringLiteral("Vente enregistrée, mais le ticket n'a pas pu s'afficher : ") + receiptProblem, 5000);
     emit saleFinished();
-    loadProducts();
+}
+
+QCoro::Task<> NewSaleScreen::envoyerPuisRelire(QPointer<NewSaleScreen> self, SalesRepository& sales)
+{
+    try {
+        auto flushing = sales.flushPending();
+        co_await std::move(flushing);
+    } catch (...) {
+        // The sale stays queued; the coordinator tries again.
+    }
+    if (self)
+        self->loadProducts();
+}
+
+void NewSaleScreen::pretAScanner()
+{
+    m_search->clear();
+    m_detecteur.reinitialiser();
+    m_search->setFocus();
 }
 
 // Adding
@@ -1048,21 +1101,21 @@ private:
 
 QCoro::Task<> NewSaleScreen::addOneDirectly(Product product)
 {
-    if (m_adding)
+    if (m_adding || panierFige())
         co_return;
     QPointer<NewSaleScreen> self(this);
     GardeDAjout guard(this, m_adding);
     if (product.variantAxis1Label) {
         auto picking = pickVariant(product);
         const std::optional<ProductVariant> variant = co_await std::move(picking);
-        if (!self || !variant)
+        if (interrompu(self) || !variant)
             co_return;
         addToCart(product, 1, std::nullopt, variant);
         confirmAdded(product.name + QStringLiteral(" — ") + variant->label(), 1);
     } else if (product.composed) {
         auto picking = pickPart(product);
         const std::optional<std::optional<ProductPart>> choice = co_await std::move(picking);
-        if (!self || !choice)
+        if (interrompu(self) || !choice)
             co_return;
         addToCart(product, 1, *choice);
         confirmAdded(*choice ? product.name + QStringLiteral(" — ") + (*choice)->name : product.name, 1);
@@ -1073,7 +1126,7 @@ QCoro::Task<> NewSaleScreen::addOneDirectly(Product product)
         if (product.freePrice) {
             auto asking = demanderMontantForfait(product.currency, product.name, product.salePrice);
             const std::optional<double> amount = co_await std::move(asking);
-            if (!self || !amount)
+            if (interrompu(self) || !amount)
                 co_return;
             addToCart(product, 1, std::nullopt, std::nullopt, amount);
         } else {
@@ -1090,19 +1143,19 @@ QCoro::Task<> NewSaleScreen::addOneDirectly(Product product)
 
 QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
 {
-    if (m_adding)
+    if (m_adding || panierFige())
         co_return;
     QPointer<NewSaleScreen> self(this);
     GardeDAjout guard(this, m_adding);
     if (product.variantAxis1Label) {
         auto picking = pickVariant(product);
         const std::optional<ProductVariant> variant = co_await std::move(picking);
-        if (!self || !variant)
+        if (interrompu(self) || !variant)
             co_return;
         const double maximum = variant->currentStock - cartQuantitiesByVariant(product.id).value(variant->id);
         auto asking = askQuantity(product, maximum);
         const std::optional<double> quantity = co_await std::move(asking);
-        if (!self || !quantity)
+        if (interrompu(self) || !quantity)
             co_return;
         addToCart(product, *quantity, std::nullopt, variant);
         confirmAdded(product.name + QStringLiteral(" — ") + variant->label(), *quantity);
@@ -1111,7 +1164,7 @@ QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
     if (product.composed) {
         auto picking = pickPart(product);
         const std::optional<std::optional<ProductPart>> choice = co_await std::move(picking);
-        if (!self || !choice)
+        if (interrompu(self) || !choice)
             co_return;
         const std::optional<ProductPart>& part = *choice;
         const double maximum = !part ? completeStockRestant(product)
@@ -1119,7 +1172,7 @@ QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
                 - completeQuantityInCart(product.id) * part->quantityPerUnit;
         auto asking = askQuantity(product, maximum);
         const std::optional<double> quantity = co_await std::move(asking);
-        if (!self || !quantity)
+        if (interrompu(self) || !quantity)
             co_return;
         addToCart(product, *quantity, part);
         confirmAdded(part ? product.name + QStringLiteral(" — ") + part->name : product.name, *quantity);
@@ -1141,13 +1194,13 @@ QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
     }
     auto askingQuantity = askQuantity(product, maximum);
     const std::optional<double> quantity = co_await std::move(askingQuantity);
-    if (!self || !quantity)
+    if (interrompu(self) || !quantity)
         co_return;
     std::optional<double> amount;
     if (product.freePrice) {
         auto askingAmount = demanderMontantForfait(product.currency, product.name, product.salePrice);
         amount = co_await std::move(askingAmount);
-        if (!self || !amount)
+        if (interrompu(self) || !amount)
             co_return;
     }
     addToCart(product, *quantity, std::nullopt, std::nullopt, amount);
@@ -1156,7 +1209,7 @@ QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
 
 QCoro::Task<> NewSaleScreen::addVariantDirectly(Product product, ProductVariant variant)
 {
-    if (m_adding)
+    if (m_adding || panierFige())
         co_return;
     QPointer<NewSaleScreen> self(this);
     GardeDAjout guard(this, m_adding);
@@ -1168,7 +1221,7 @@ QCoro::Task<> NewSaleScreen::addVariantDirectly(Product product, ProductVariant 
                 variant = fresh;
     } catch (...) {
     }
-    if (!self)
+    if (interrompu(self))
         co_return;
     m_variantStock[variant.id] = variant.currentStock;
     const QString name = product.name + QStringLiteral(" — ") + variant.label();
@@ -1182,7 +1235,7 @@ QCoro::Task<> NewSaleScreen::addVariantDirectly(Product product, ProductVariant 
 
 QCoro::Task<> NewSaleScreen::addPartDirectly(Product product, ProductPart part)
 {
-    if (m_adding)
+    if (m_adding || panierFige())
         co_return;
     QPointer<NewSaleScreen> self(this);
     GardeDAjout guard(this, m_adding);
@@ -1197,7 +1250,7 @@ QCoro::Task<> NewSaleScreen::addPartDirectly(Product product, ProductPart part)
             }
     } catch (...) {
     }
-    if (!self)
+    if (interrompu(self))
         co_return;
     const QString name = product.name + QStringLiteral(" — ") + part.name;
     if (!part.active) {
@@ -1232,7 +1285,7 @@ QCoro::Task<std::optional<ProductVariant>> NewSaleScreen::pickVariant(Product pr
     QPointer<NewSaleScreen> self(this);
     auto reading = m_container.read(catalogRepositoryProvider).localVariants(product.id);
     const QList<ProductVariant> variants = co_await std::move(reading);
-    if (!self)
+    if (interrompu(self))
         co_return std::nullopt;
     for (const ProductVariant& variant : variants)
         m_variantStock[variant.id] = variant.currentStock;
@@ -1252,7 +1305,7 @@ QCoro::Task<std::optional<std::optional<ProductPart>>> NewSaleScreen::pickPart(P
     QPointer<NewSaleScreen> self(this);
     auto reading = m_container.read(catalogRepositoryProvider).localParts(product.id);
     const QList<ProductPart> parts = co_await std::move(reading);
-    if (!self)
+    if (interrompu(self))
         co_return std::nullopt;
     for (const ProductPart& part : parts)
         m_partStock[part.id] = part.currentStock;
@@ -1273,7 +1326,7 @@ QCoro::Task<> NewSaleScreen::addTrackedUnitToCart(Product product)
     QPointer<NewSaleScreen> self(this);
     auto reading = m_container.read(inventoryRepositoryProvider).availableSerialUnits(m_shop.id, product.id);
     const QList<SerialUnit> inStock = co_await std::move(reading);
-    if (!self)
+    if (interrompu(self))
         co_return;
     const QSet<QString> inCart = serialNumbersInCart(product.id);
     QList<SerialUnit> left;
@@ -1291,7 +1344,7 @@ QCoro::Task<> NewSaleScreen::addTrackedUnitToCart(Product product)
         co_return;
     auto showing = navigator->showDialog(new SerialUnitPickerDialog(product.name, left, clockOf(m_container)));
     const QVariant chosen = co_await std::move(showing);
-    if (!self || chosen.toString().isEmpty())
+    if (interrompu(self) || chosen.toString().isEmpty())
         co_return;
     const QString serialNumber = chosen.toString();
     const auto line = std::find_if(
@@ -1407,6 +1460,20 @@ void NewSaleScreen::resizeEvent(QResizeEvent* event)
     arrange();
 }
 
+void NewSaleScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    offrirLaRecherche();
+}
+
+void NewSaleScreen::offrirLaRecherche()
+{
+    // Opened, or back on top: the search takes the keys unless the cashier chose another control of the counter.
+    QWidget* focus = window()->focusWidget();
+    if (m_search->isVisible() && (!focus || !focus->isVisible() || focus == this || !isAncestorOf(focus)))
+        m_search->setFocus();
+}
+
 void NewSaleScreen::arrange()
 {
     const bool stacked = isStacked();
@@ -1431,6 +1498,7 @@ void NewSaleScreen::render()
     renderHeaders();
     renderProducts();
     renderCart();
+    offrirLaRecherche();
 }
 
 void NewSaleScreen::renderHeaders()

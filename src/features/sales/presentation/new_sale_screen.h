@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ class AppBar;
 class ClockTimer;
 class CounterProductGrid;
 class RelectureAutomatique;
+class SalesRepository;
 class QBoxLayout;
 class QComboBox;
 class QGridLayout;
@@ -72,6 +74,8 @@ public:
     QCoro::Task<> addOneDirectly(Product product);
     QCoro::Task<> promptQuantityAndAdd(Product product);
     QCoro::Task<> goToPayment();
+    // The payment screen is open or the sale is being recorded: nothing changes the cart meanwhile.
+    bool panierFige() const { return m_submitting; }
 
     // Held carts.
     int heldCartCount() const { return m_heldCartCount; }
@@ -88,6 +92,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QCoro::Task<> loadProducts();
@@ -110,6 +115,8 @@ private:
     void surTexteChange(const QString& text);
     void setQuery(const QString& query);
     QCoro::Task<> ajouterSiCestUnCode(QString text);
+    // A scanner's burst read while another control had the focus.
+    void lireCodeDeLaDouchette(const QString& code);
     QCoro::Task<> traiterCodeLu(QString code);
     QCoro::Task<std::optional<CodeTrouve>> resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits);
     void showSnack(const QString& text, int durationMs = 4000);
@@ -131,6 +138,12 @@ private:
     std::optional<Product> findProduct(const QString& productId) const;
     std::optional<double> typedDiscount() const;
     void resetCounter();
+    // The search emptied and focused, for the next scan.
+    void pretAScanner();
+    // The search takes the focus when no other field of the window has it.
+    void offrirLaRecherche();
+    // The sales' sending pass, then the catalogue read again: the stock then follows what was sent.
+    static QCoro::Task<> envoyerPuisRelire(QPointer<NewSaleScreen> self, SalesRepository& sales);
 
     // Adding.
     QCoro::Task<> addVariantDirectly(Product product, ProductVariant variant);

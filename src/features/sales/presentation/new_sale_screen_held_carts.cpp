@@ -81,7 +81,7 @@ QWidget* dialogueMiseEnAttente(const QString& initialLabel)
     return dialog;
 }
 
-QWidget* feuilleDesPaniers(const HeldCartListing& listing, const QString& currency)
+QWidget* feuilleDesPaniers(const HeldCartListing& listing, const QString& currency, const HeldCartRepository& carts)
 {
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("paniers-en-attente"));
@@ -129,7 +129,8 @@ QWidget* feuilleDesPaniers(const HeldCartListing& listing, const QString& curren
     for (const HeldCart& cart : listing.carts)
         listLayout->addWidget(rangee(cart.id, cart.displayLabel(),
             QString::number(cart.lines.size()) + QStringLiteral(" article(s) · ")
-                + formatMoneyForDocument(cart.total(), currency),
+                + formatMoneyForDocument(cart.total(), currency)
+                + (carts.dejaRepris(cart.id) ? QStringLiteral(" · déjà repris") : QString()),
             true));
     for (const QString& id : listing.unreadableIds)
         listLayout->addWidget(rangee(
@@ -170,6 +171,32 @@ QWidget* dialogueStockChange(const QList<CartLineAdjustment>& adjustments)
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] {
         if (Navigator* navigator = Navigator::of(dialog))
             navigator->close(dialog);
+    });
+    return dialog;
+}
+
+QWidget* dialogueDejaRepris()
+{
+    auto* dialog = new AppDialog(QStringLiteral("Panier déjà repris"));
+    dialog->setObjectName(QStringLiteral("panier-deja-repris"));
+    dialog->setMaximumWidth(520);
+    QLabel* text = styledLabel(QStringLiteral("Ce panier a déjà été repris à la caisse, mais il n'a pas pu être retiré "
+                                              "des paniers en attente. S'il a été encaissé, le reprendre le ferait "
+                                              "vendre deux fois."),
+        TextRole::bodyMedium);
+    text->setWordWrap(true);
+    dialog->content()->addWidget(text);
+    QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
+    cancel->setObjectName(QStringLiteral("deja-repris-annuler"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] {
+        if (Navigator* navigator = Navigator::of(dialog))
+            navigator->close(dialog);
+    });
+    QPushButton* again = dialog->addButton(QStringLiteral("Reprendre quand même"), true);
+    again->setObjectName(QStringLiteral("deja-repris-reprendre"));
+    QObject::connect(again, &QPushButton::clicked, dialog, [dialog] {
+        if (Navigator* navigator = Navigator::of(dialog))
+            navigator->close(dialog, true);
     });
     return dialog;
 }
@@ -220,11 +247,11 @@ QCoro::Task<> NewSaleScreen::holdCart()
 {
     QPointer<NewSaleScreen> self(this);
     Navigator* navigator = Navigator::of(this);
-    if (m_cart.isEmpty() || !navigator)
+    if (m_cart.isEmpty() || !navigator || panierFige())
         co_return;
     auto asking = navigator->showDialog(dialogueMiseEnAttente(m_resumedCartLabel.value_or(QString())));
     const QVariant answer = co_await std::move(asking);
-    if (!self || !answer.isValid())
+    if (!self || panierFige() || !answer.isValid())
         co_return;
     const QVariantMap chosen = answer.toMap();
     try {
@@ -279,7 +306,7 @@ QCoro::Task<> NewSaleScreen::showHeldCarts()
         co_await std::move(counting);
         co_return;
     }
-    auto* sheet = feuilleDesPaniers(listing, m_shop.currency);
+    auto* sheet = feuilleDesPaniers(listing, m_shop.currency, repository);
     sheet->setMaximumHeight(int(height() * 0.6));
     auto showing = showSheet(sheet);
     const QVariantMap choice = (co_await std::move(showing)).toMap();
@@ -320,15 +347,26 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     std::optional<HeldCart> cart;
     HeldCartRevalidation checked;
+    if (panierFige())
+        co_return;
+    if (repository.dejaRepris(heldCartId)) {
+        Navigator* navigator = Navigator::of(this);
+        if (!navigator)
+            co_return;
+        auto asking = navigator->showDialog(dialogueDejaRepris());
+        const QVariant again = co_await std::move(asking);
+        if (!self || !again.toBool())
+            co_return;
+    }
     // The held row goes only once its lines are in the cart: a failure on the way leaves it held.
     try {
         auto reading = repository.heldCart(heldCartId);
         cart = co_await std::move(reading);
-        if (!self || !cart)
+        if (!self || panierFige() || !cart)
             co_return;
         auto productsReading = catalog.localProducts(m_shop.id);
         QList<Product> products = co_await std::move(productsReading);
-        if (!self)
+        if (!self || panierFige())
             co_return;
         QSet<QString> withVariants;
         QSet<QString> withSerials;
@@ -341,7 +379,7 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
         for (const QString& productId : std::as_const(withVariants)) {
             auto variantsReading = catalog.localVariants(productId, false);
             const QList<ProductVariant> variants = co_await std::move(variantsReading);
-            if (!self)
+            if (!self || panierFige())
                 co_return;
             for (const ProductVariant& variant : variants)
                 m_variantStock[variant.id] = variant.currentStock;
@@ -356,7 +394,7 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
                 for (const SerialUnit& unit : units)
                     serials->insert(unit.serialNumber);
             }
-            if (!self)
+            if (!self || panierFige())
                 co_return;
         }
         checked = revalidateHeldCartLines(cart->lines, serials, plafondsDeStockPourReprise(products), m_variantStock);
@@ -364,7 +402,7 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
         if (!m_cart.isEmpty()) {
             auto holding = repository.hold(m_shop.id, m_cart, m_discountType, typedDiscount().value_or(0));
             co_await std::move(holding);
-            if (!self)
+            if (!self || panierFige())
                 co_return;
         }
         setProducts(std::move(products), *m_variants);
@@ -381,11 +419,14 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
     m_resumedCartLabel = cart->label;
     renderCart();
     emit cartChanged();
+    bool removed = true;
     try {
         auto discarding = repository.discard(heldCartId);
         co_await std::move(discarding);
     } catch (const std::exception&) {
-        // The lines are on the counter; a row left behind is only a duplicate the seller can discard.
+        // The lines are on the counter and the row is still listed: it must not be sold a second time.
+        removed = false;
+        repository.marquerRepris(heldCartId);
     }
     if (!self)
         co_return;
@@ -393,8 +434,13 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
     co_await std::move(counting);
     if (!self)
         co_return;
+    if (!removed)
+        showSnack(QStringLiteral("Panier repris, mais il n'a pas pu être retiré des paniers en attente : il y reste "
+                                 "marqué « déjà repris ». Ne l'encaissez pas une seconde fois."),
+            8000);
     if (checked.adjustments.isEmpty()) {
-        showSnack(QStringLiteral("Panier repris."));
+        if (removed)
+            showSnack(QStringLiteral("Panier repris."));
     } else if (Navigator* navigator = Navigator::of(this)) {
         auto showing = navigator->showDialog(dialogueStockChange(checked.adjustments));
         co_await std::move(showing);

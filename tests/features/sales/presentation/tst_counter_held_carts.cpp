@@ -148,6 +148,41 @@ private slots:
         QVERIFY(f.harness.shows("il reste en attente"));
     }
 
+    // The held row cannot be removed once its lines are on the counter: the cashier is told, and taking the
+    // cart back again asks first.
+    void aCartTakenBackWhoseRowStaysIsMarked()
+    {
+        Fixture f;
+        f.open();
+        await(f.screen->addOneDirectly(f.product("p2")));
+        f.hold("Dame au foulard");
+        const QString id = f.listing().carts.first().id;
+        await(f.local.execute("CREATE TRIGGER garder_les_paniers BEFORE DELETE ON held_carts "
+                              "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
+        await(f.screen->resumeCart(id));
+        f.harness.settle();
+        QCOMPARE(f.screen->cart().size(), 1);
+        QVERIFY(f.harness.shows("Panier repris, mais il n'a pas pu être retiré des paniers en attente"));
+        QCOMPARE(f.listing().carts.size(), 1);
+        QVERIFY(f.harness.click("retirer-0"));
+        QVERIFY(f.screen->cart().isEmpty());
+
+        QVERIFY(f.harness.click("paniers-en-attente-bouton"));
+        QVERIFY(waitFor([&] { return f.harness.find("reprendre-panier-" + id) != nullptr; }));
+        QVERIFY(f.harness.shows(" · déjà repris"));
+        QVERIFY(f.harness.click("reprendre-panier-" + id));
+        QVERIFY(waitFor([&] { return f.harness.find("panier-deja-repris") != nullptr; }));
+        QVERIFY(f.harness.click("deja-repris-annuler"));
+        QVERIFY(waitUntilQuiet());
+        f.harness.settle();
+        QVERIFY(f.screen->cart().isEmpty());
+
+        f.screen->resumeCart(id);
+        QVERIFY(waitFor([&] { return f.harness.find("panier-deja-repris") != nullptr; }));
+        QVERIFY(f.harness.click("deja-repris-reprendre"));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
+    }
+
     void unpaidNoteShowsTheCartAndPrintsNothingWithoutPrinter()
     {
         TemporaryDatabase db;

@@ -2,6 +2,7 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/data/catalog_repository.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/counter_dialogs.h"
 #include "features/sales/presentation/counter_pickers.h"
@@ -18,6 +19,7 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -76,10 +78,33 @@ struct Fixture
     void typeAt(const QString& text, int gapMs)
     {
         search()->setFocus();
+        typeInto(search(), text, gapMs);
+    }
+    // Keys as the keyboard gives them to `target` (the focused widget, or the window when none has the
+    // focus), `gapMs` of the fake clock apart.
+    void typeInto(QWidget* target, const QString& text, int gapMs)
+    {
         for (const QChar c : text) {
-            QTest::keyClick(search(), c.toLatin1());
+            QTest::keyClick(target, c.toLatin1());
             t.clock.advance(gapMs);
         }
+    }
+    // Pays the cart in cash on the payment screen and closes the receipt.
+    void payInCash()
+    {
+        QVERIFY(harness.click("passer-au-paiement"));
+        QVERIFY(waitFor([&] { return harness.find("paiement-confirmer") != nullptr; }));
+        QVERIFY(harness.click("paiement-confirmer"));
+        QVERIFY(waitFor([&] { return qobject_cast<ReceiptScreen*>(harness.navigator()->top()); }));
+        harness.navigator()->pop();
+        QVERIFY(waitFor([&] { return harness.navigator()->top() == screen.data(); }));
+    }
+    int units(const QString& productId)
+    {
+        double sum = 0;
+        for (const CartLine& line : screen->cart())
+            sum += line.productId == productId ? line.quantity : 0;
+        return int(sum);
     }
     int queuedSales()
     {
@@ -115,7 +140,7 @@ struct Fixture
     }
     void chooseDiscount(const QString& type, const QString& value)
     {
-        if (!harness.find("type-remise"))
+        if (!harness.find("type-remise")->isVisible())
             harness.click("remise");
         auto* kind = harness.find<QComboBox>("type-remise");
         kind->setCurrentIndex(kind->findData(type));
@@ -679,6 +704,184 @@ private slots:
         QVERIFY(waitFor([&] { return products.size() == 3; }));
         QVERIFY(waitUntilQuiet());
         QCOMPARE(till.size(), 2);
+    }
+
+    void theCartIsFrozenWhileThePaymentScreenIsOpen()
+    {
+        QJsonObject phone = produit("p1", "Téléphone", 2);
+        phone.insert("tracksSerialNumbers", true);
+        Fixture f({ phone, produit("p2", "Savon", 10, "3017620422003"), produit("p3", "Riz", 10) });
+        // The server takes its time for the phone's units: the cashier goes to payment meanwhile.
+        f.t.server.on("GET", productsPath + "/p1/serial-units",
+            FakeResponse::json(QJsonArray { QJsonObject { { "id", "u1" }, { "shopId", "shop-1" }, { "productId", "p1" },
+                                   { "serialNumber", "352099001761481" }, { "status", "IN_STOCK" },
+                                   { "recordedAt", "2026-03-01T08:00:00Z" } } })
+                .delayed(1500));
+        f.open();
+        f.tap("p2");
+        f.tap("p2");
+        f.tap("p3");
+        QVERIFY(f.harness.click("retirer-1"));
+        QVERIFY(f.harness.shows("Riz retiré du panier."));
+        f.tap("p1");
+        f.typeAt("3017620422003", 10);
+        QVERIFY(f.harness.click("passer-au-paiement"));
+        QVERIFY(waitFor([&] { return f.harness.find("paiement-total-montant") != nullptr; }));
+        const QString shown = f.harness.find<QLabel>("paiement-total-montant")->text();
+        QCOMPARE(shown, formatMoneyForDocument(2000, "XAF"));
+
+        // The phone's units arrive, the scan's wait ends, the undo is tried: none of it reaches the cart.
+        QVERIFY(waitFor([&] { return f.t.server.count("GET", productsPath + "/p1/serial-units") == 1; }));
+        QVERIFY(waitUntilQuiet());
+        f.harness.settle();
+        QVERIFY(!f.harness.find("imei"));
+        f.t.clock.advance(NewSaleScreen::scanDebounceMs + 10);
+        QVERIFY(waitUntilQuiet());
+        f.harness.settle();
+        QVERIFY(!f.harness.click("snack-bar-action"));
+        QCOMPARE(f.screen->cart().size(), 1);
+        QCOMPARE(f.units("p2"), 2);
+
+        QVERIFY(f.harness.click("paiement-confirmer"));
+        QVERIFY(waitFor([&] { return qobject_cast<ReceiptScreen*>(f.harness.navigator()->top()); }));
+        QVERIFY(f.harness.shows(shown));
+        const QJsonObject body = f.queuedSaleBodies().value(0);
+        const QJsonArray items = body["items"].toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0]["productId"].toString(), "p2");
+        QCOMPARE(items[0]["quantity"].toDouble(), 2.0);
+        double paid = 0;
+        for (const QJsonValue& payment : body["payments"].toArray())
+            paid += payment["amount"].toDouble();
+        QCOMPARE(paid, 2000.0);
+    }
+
+    // A keyboard-wedge scanner's burst is read wherever the focus sits; ordinary typing stays where it goes.
+    void aScannerBurstIsReadWhateverHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("the discount field") << "valeur-remise";
+        QTest::newRow("the pay button") << "passer-au-paiement";
+        QTest::newRow("nothing") << "";
+    }
+    void aScannerBurstIsReadWhateverHasTheFocus()
+    {
+        QFETCH(QString, focus);
+        Fixture f({ produit("p1", "Lait", 10, "3017620422003"), produit("p2", "Riz", 10) });
+        f.open();
+        // Ready to scan as it opens.
+        QCOMPARE(f.harness.window()->focusWidget(), f.search());
+        f.tap("p2");
+        f.chooseDiscount("FIXED", "");
+        QWidget* target = f.harness.window();
+        if (focus.isEmpty()) {
+            f.harness.window()->focusWidget()->clearFocus();
+        } else {
+            target = f.harness.find(focus);
+            target->setFocus();
+        }
+        f.typeInto(target, "3017620422003", 10);
+        f.t.clock.advance(100);
+        QVERIFY(waitFor([&] { return f.units("p1") == 1; }));
+        f.harness.settle();
+        QCOMPARE(f.units("p1"), 1);
+        QCOMPARE(f.units("p2"), 1);
+        QCOMPARE(f.harness.find<QLineEdit>("valeur-remise")->text(), "");
+        QCOMPARE(f.screen->total(), 2000.0);
+        QCOMPARE(f.search()->text(), "");
+
+        // A scanner that ends its code with Enter; then a cashier's typing, which stays in the discount field.
+        f.typeInto(target, "3017620422003", 10);
+        QTest::keyClick(target, Qt::Key_Return);
+        QVERIFY(waitFor([&] { return f.units("p1") == 2; }));
+        auto* discount = f.harness.find<QLineEdit>("valeur-remise");
+        discount->setFocus();
+        f.typeInto(discount, "500", 200);
+        f.t.clock.advance(100);
+        f.harness.settle();
+        QCOMPARE(discount->text(), "500");
+        QCOMPARE(f.screen->total(), 2500.0);
+        QCOMPARE(f.units("p1"), 2);
+    }
+
+    void aRecordedSaleLeavesACleanCounterWithItsStock_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("sent at once") << true;
+        QTest::newRow("still queued") << false;
+    }
+    void aRecordedSaleLeavesACleanCounterWithItsStock()
+    {
+        QFETCH(bool, sent);
+        Fixture f({});
+        // The server's stock follows the sales it accepts.
+        auto stock = std::make_shared<double>(96);
+        f.t.server.on("GET", productsPath, [stock](const RecordedRequest&) {
+            return FakeResponse::json(QJsonArray { produit("p1", "Sardines", *stock, "6000079585952") });
+        });
+        f.t.server.on("POST", "/api/shops/shop-1/sales", [stock, sent](const RecordedRequest&) {
+            if (!sent)
+                return FakeResponse::json(QJsonObject { { "message", "Maintenance" } }, 503);
+            *stock -= 1;
+            return FakeResponse::json(QJsonObject {}, 201);
+        });
+        f.open();
+        const auto stockLine = [&] { return f.harness.find<CounterProductTile>("p1")->look().stock; };
+        QCOMPARE(stockLine(), "stock : 96");
+        f.typeAt("sardines", 200);
+        f.tap("p1");
+        f.payInCash();
+        QCOMPARE(f.search()->text(), "");
+        QCOMPARE(f.harness.window()->focusWidget(), f.search());
+        QVERIFY(waitFor([&] { return f.t.server.count("POST", "/api/shops/shop-1/sales") == 1; }));
+        QVERIFY(waitUntilQuiet());
+        QVERIFY(waitFor([&] { return f.harness.find<CounterProductTile>("p1") && stockLine() == "stock : 95"; }));
+
+        // The next scan is read alone, not after the last search.
+        f.typeAt("6000079585952", 10);
+        QTest::keyClick(f.search(), Qt::Key_Return);
+        QVERIFY(waitFor([&] { return f.units("p1") == 1; }));
+    }
+
+    // A product made on this device and sold at once: the counter's own sending pass sends it first.
+    void aSaleGoesAfterTheProductItNames()
+    {
+        Fixture f({ produit("p1", "Lait", 10) });
+        enregistrerLeCatalogue(f.t.container);
+        enregistrerSynchronisationDesVentes(f.t.container);
+        const QString creations = "/api/shops/shop-1/products";
+        auto refusals = std::make_shared<int>(1);
+        f.t.server.on("POST", creations, [refusals](const RecordedRequest& r) {
+            if ((*refusals)-- > 0)
+                return FakeResponse::json(QJsonObject { { "message", "Maintenance" } }, 503);
+            QJsonObject p = r.json().toObject();
+            p.insert("shopId", "shop-1");
+            p.insert("currency", "XAF");
+            p.insert("currentStock", p.value("initialStock"));
+            return FakeResponse::json(p, 201);
+        });
+        f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject {}, 201));
+        f.t.connectivity.setOnline(false);
+        FicheProduit fiche;
+        fiche.name = "Bissap";
+        fiche.salePrice = 700;
+        const Product made = await(f.t.container.read(catalogRepositoryProvider).addProduct("shop-1", fiche, 5));
+        f.open();
+        f.t.connectivity.setOnline(true);
+        await(f.t.container.read(catalogRepositoryProvider).flushCreations()); // refused once
+        QCOMPARE(f.t.server.count("POST", creations), 1);
+        f.t.clock.advance(31'000);
+
+        f.tap(made.id);
+        f.payInCash();
+        QVERIFY(waitFor([&] { return f.t.server.count("POST", "/api/shops/shop-1/sales") == 1; }));
+        QStringList order;
+        for (const RecordedRequest& request : f.t.server.requests())
+            if (request.method == "POST")
+                order.append(request.path);
+        QCOMPARE(order, (QStringList { creations, creations, "/api/shops/shop-1/sales" }));
+        const QJsonArray items = f.t.server.requestsTo("POST", "/api/shops/shop-1/sales")[0].json()["items"].toArray();
+        QCOMPARE(items[0]["productId"].toString(), made.id);
     }
 
     void categoryChipsFilterAndCutLongNames()

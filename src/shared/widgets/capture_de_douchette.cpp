@@ -1,0 +1,130 @@
+#include "shared/widgets/capture_de_douchette.h"
+
+#include "shared/widgets/navigator.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <utility>
+
+namespace {
+
+// One character a scanner types: printable, not a blank, with no shortcut modifier.
+bool caractereDeCode(const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    return text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace();
+}
+
+bool toucheDeValidation(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Shift and the like come between a scanner's characters (its capitals) and end nothing.
+bool toucheDeModification(const QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CaptureDeDouchette::CaptureDeDouchette(
+    QWidget* ecran, QWidget* champDuLecteur, std::function<void(QString)> codeLu, Clock& clock)
+    : QObject(ecran), m_ecran(ecran), m_champ(champDuLecteur), m_codeLu(std::move(codeLu)), m_detecteur(clock)
+{
+    m_fin = clock.createTimer(this);
+    m_fin->setSingleShot(true);
+    connect(m_fin, &ClockTimer::timeout, this, [this] { terminer(); });
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+CaptureDeDouchette::~CaptureDeDouchette() = default;
+
+bool CaptureDeDouchette::concerne(QObject* watched, const QKeyEvent* key) const
+{
+    if (!m_ecran || !Navigator::estRegarde(m_ecran))
+        return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    QWidget* fenetre = m_ecran->window();
+    // Only the first delivery: a key that the focused widget ignores travels on to its parents.
+    QWidget* focus = fenetre->focusWidget();
+    if (focus && focus->isVisible())
+        return watched == focus && focus != m_champ;
+    return watched == fenetre;
+}
+
+bool CaptureDeDouchette::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_rend || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!concerne(watched, key))
+        return false;
+    return retient(watched, key);
+}
+
+bool CaptureDeDouchette::retient(QObject* watched, QKeyEvent* key)
+{
+    if (key->type() == QEvent::KeyRelease) {
+        // A held key's release follows it.
+        if (m_texte.isEmpty() || !caractereDeCode(key))
+            return false;
+        m_retenues.push_back({ watched, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(key->clone())) });
+        return true;
+    }
+    if (!caractereDeCode(key)) {
+        if (m_texte.isEmpty() || toucheDeModification(key))
+            return false;
+        // The scanner's Enter ends its code; after typing, the held keys go first and this key after them.
+        const bool fin = m_rafale && toucheDeValidation(key);
+        terminer();
+        return fin;
+    }
+    const QString caractere = key->text();
+    if (m_texte.isEmpty())
+        m_detecteur.reinitialiser();
+    bool rafale = m_detecteur.texteChange(m_texte + caractere);
+    if (!m_texte.isEmpty() && !m_detecteur.rapide()) {
+        // A pause: the run before is over and this key starts another.
+        terminer();
+        m_detecteur.reinitialiser();
+        rafale = m_detecteur.texteChange(caractere);
+    }
+    m_texte += caractere;
+    m_rafale = m_rafale || rafale;
+    m_retenues.push_back({ watched, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(key->clone())) });
+    m_fin->start(int(DetecteurDeDouchette::kIntervalleMaxMs) + 1);
+    return true;
+}
+
+void CaptureDeDouchette::terminer()
+{
+    m_fin->stop();
+    const QString texte = std::exchange(m_texte, QString());
+    std::vector<ToucheRetenue> retenues = std::exchange(m_retenues, {});
+    if (std::exchange(m_rafale, false)) {
+        m_codeLu(texte);
+        return;
+    }
+    m_rend = true;
+    for (const ToucheRetenue& touche : retenues)
+        if (touche.cible)
+            QCoreApplication::sendEvent(touche.cible, touche.evenement.get());
+    m_rend = false;
+}
+
+#include "moc_capture_de_douchette.cpp"
