@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -33,6 +34,13 @@ QLabel* grisTuile(const QString& text, const QString& name)
 }
 
 } // namespace
+
+std::optional<double> SaleHistoryTile::netApresRetours(const Sale& sale)
+{
+    if (!sale.netTotalAmount || std::abs(sale.totalAmount - *sale.netTotalAmount) < 0.005)
+        return std::nullopt;
+    return sale.netTotalAmount;
+}
 
 bool SaleHistoryTile::inDebt(const Sale& sale)
 {
@@ -112,8 +120,10 @@ SaleHistoryTile::SaleHistoryTile(
     upper->addWidget(badge, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* title = styledLabel(formatMoneyForDocument(sale.totalAmount, sale.currency), TextRole::titleMedium,
-        sale.cancelled ? AppColors::neutralGrey : AppColors::onSurface);
+    // After a return the card shows what the sale brought in: its total net of the returns.
+    const std::optional<double> net = sale.cancelled ? std::nullopt : netApresRetours(sale);
+    QLabel* title = styledLabel(formatMoneyForDocument(net.value_or(sale.totalAmount), sale.currency),
+        TextRole::titleMedium, sale.cancelled ? AppColors::neutralGrey : AppColors::onSurface);
     title->setObjectName(QStringLiteral("montant"));
     QFont font = title->font();
     font.setBold(true);
@@ -143,6 +153,10 @@ SaleHistoryTile::SaleHistoryTile(
         chips.append(new StatusChip(QStringLiteral("Limite de crédit dépassée"), AppColors::warning));
     if (!sale.cancelled && sale.priceAdjustment && *sale.priceAdjustment != 0)
         chips.append(new StatusChip(QStringLiteral("Prix modifié"), AppColors::warning));
+    if (net)
+        chips.append(new StatusChip(
+            QStringLiteral("Retours et reprises : − ") + formatMoneyForDocument(sale.totalAmount - *net, sale.currency),
+            AppColors::neutralGrey));
     if (!chips.isEmpty()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(6);

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <functional>
+#include <optional>
 
 class QPushButton;
 
@@ -29,6 +30,8 @@ public:
     static QString detailText(const Sale& sale, bool showCustomer);
     static QString authorText(const Sale& sale);
     static bool inDebt(const Sale& sale);
+    // What the sale brought in once returns took something off it; none when nothing was returned.
+    static std::optional<double> netApresRetours(const Sale& sale);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

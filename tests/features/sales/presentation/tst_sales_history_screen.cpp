@@ -13,7 +13,9 @@
 #include "test_tasks.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -171,6 +173,40 @@ private slots:
         QCOMPARE(f.harness.find("annuler") != nullptr, manages);
         QCOMPARE(f.harness.find("retour") != nullptr, manages);
         QVERIFY(f.harness.find("rembourser"));
+    }
+
+    // After a return the sale's card shows what it brought in, net of the return, and says why.
+    void aReturnShowsOnTheSalesCard()
+    {
+        Fixture f;
+        f.t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(QJsonArray {}));
+        f.t.server.on("GET", "/api/shops/shop-1/product-variants", FakeResponse::json(QJsonArray {}));
+        f.t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(QJsonArray {}));
+        QJsonObject returned = vente("s2", 1500);
+        returned.insert("netTotalAmount", 1000);
+        returned.insert("returns",
+            QJsonArray { QJsonObject { { "id", "r1" }, { "outcome", "REFUND" }, { "amount", 500 },
+                { "recordedAt", "2026-03-02T09:00:00Z" },
+                { "items", QJsonArray { QJsonObject { { "productId", "p1" }, { "quantity", 1 } } } } } });
+        f.t.server.on("POST", salesPath + "/s2/returns", FakeResponse::json(returned));
+        f.open();
+        const auto amountOf = [&](const QString& saleId) {
+            QWidget* tile = f.harness.find("vente-" + saleId);
+            QLabel* amount = tile ? tile->findChild<QLabel*>("montant") : nullptr;
+            return amount ? amount->text() : QString();
+        };
+        QCOMPARE(amountOf("s2"), formatMoneyForDocument(1500, "XAF"));
+        QVERIFY(waitFor([&] { return f.screen->role().has_value(); }));
+        f.harness.settle();
+
+        f.t.server.on("GET", salesPath, FakeResponse::json(QJsonArray { vente("s1", 5000, 5000), returned }));
+        QTest::mouseClick(f.harness.find("vente-s2")->findChild<QPushButton*>("retour"), Qt::LeftButton);
+        QVERIFY(waitFor([&] { return f.harness.find("enregistrer-retour") != nullptr; }));
+        QVERIFY(f.harness.click("plus"));
+        QVERIFY(f.harness.click("enregistrer-retour"));
+        QVERIFY(waitFor([&] { return amountOf("s2") == formatMoneyForDocument(1000, "XAF"); }));
+        QVERIFY(f.harness.shows("Retours et reprises : − " + formatMoneyForDocument(500, "XAF")));
+        QCOMPARE(amountOf("s1"), formatMoneyForDocument(5000, "XAF"));
     }
 
     void dateLineAndTileParts()
