@@ -122,8 +122,9 @@ SaleHistoryTile::SaleHistoryTile(
     texts->setSpacing(2);
     // After a return the card shows what the sale brought in: its total net of the returns.
     const std::optional<double> net = sale.cancelled ? std::nullopt : netApresRetours(sale);
-    QLabel* title = styledLabel(formatMoneyForDocument(net.value_or(sale.totalAmount), sale.currency),
-        TextRole::titleMedium, sale.cancelled ? AppColors::neutralGrey : AppColors::onSurface);
+    const double shown = net.value_or(sale.totalAmount);
+    QLabel* title = styledLabel(formatMoneyForDocument(shown, sale.currency), TextRole::titleMedium,
+        sale.cancelled ? AppColors::neutralGrey : AppColors::onSurface);
     title->setObjectName(QStringLiteral("montant"));
     QFont font = title->font();
     font.setBold(true);
@@ -154,8 +155,8 @@ SaleHistoryTile::SaleHistoryTile(
     if (!sale.cancelled && sale.priceAdjustment && *sale.priceAdjustment != 0)
         chips.append(new StatusChip(QStringLiteral("Prix modifié"), AppColors::warning));
     if (net)
-        chips.append(new StatusChip(
-            QStringLiteral("Retours et reprises : − ") + formatMoneyForDocument(sale.totalAmount - *net, sale.currency),
+        chips.append(new StatusChip(QStringLiteral("Retours et reprises : − ")
+                + formatMoneyForDocument(sale.totalAmount - shown, sale.currency),
             AppColors::neutralGrey));
     if (!chips.isEmpty()) {
         auto* row = new QHBoxLayout;
