@@ -22,9 +22,16 @@ void CounterProductGrid::setItemCount(int itemCount)
     relayout();
 }
 
-void CounterProductGrid::rebuildVisible()
+void CounterProductGrid::rebuildWhere(const std::function<bool(int index, QWidget* tile)>& stale)
 {
-    dropTiles();
+    for (auto it = m_tiles.begin(); it != m_tiles.end();) {
+        if (stale(it.key(), it.value())) {
+            drop(it.value());
+            it = m_tiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
     relayout();
 }
 

@@ -18,8 +18,9 @@ public:
 
     // Another list of tiles: every tile is built again as it comes into view.
     void setItemCount(int itemCount);
-    // The tiles in view are built again (their data changed, not the list).
-    void rebuildVisible();
+    // The tiles in view that `stale` names (given an item and its tile) are built again: their data changed,
+    // not the list.
+    void rebuildWhere(const std::function<bool(int index, QWidget* tile)>& stale);
 
     int itemCount() const { return m_itemCount; }
     int columnCount() const { return m_columns; }

@@ -28,6 +28,8 @@ struct CounterTileLook
     bool lowStock = false;
     // A choice follows a tap (variants, parts): a chevron instead of a plus.
     bool choice = false;
+
+    bool operator==(const CounterTileLook&) const = default;
 };
 
 // A product tile, painted in one piece so that a screenful is cheap to build again: the kind icon on its

@@ -1503,6 +1503,23 @@ void NewSaleScreen::render()
 
 void NewSaleScreen::renderHeaders()
 {
+    const QStringList all = rayons();
+    const std::optional<QString> active = rayonActif();
+    // The chips are built again only when what they show changed: a search typed or emptied only hides them.
+    QStringList shown;
+    for (const Product& product : m_frequentProducts)
+        shown << product.id << product.name << (epuise(product) ? QStringLiteral("épuisé") : QString());
+    shown << QString(QChar::Null) << all << active.value_or(QString(QChar::Null));
+    if (shown != m_headersShown) {
+        m_headersShown = shown;
+        buildHeaderChips(all, active);
+    }
+    m_frequentRow->parentWidget()->parentWidget()->setVisible(!m_frequentProducts.isEmpty() && m_query.isEmpty());
+    m_rayonRow->parentWidget()->parentWidget()->setVisible(all.size() >= 2 && m_query.isEmpty());
+}
+
+void NewSaleScreen::buildHeaderChips(const QStringList& all, const std::optional<QString>& active)
+{
     QList<QPushButton*> frequent;
     for (const Product& product : m_frequentProducts) {
         const bool out = epuise(product);
@@ -1512,15 +1529,19 @@ void NewSaleScreen::renderHeaders()
         chip->setStyleSheet(
             QStringLiteral("color:%1;").arg(couleur(out ? AppColors::neutralGrey : AppColors::primary)));
         chip->setObjectName(QStringLiteral("frequent-") + product.id);
-        connect(chip, &QPushButton::clicked, this, [this, product] { addOneDirectly(product); });
+        // The product as the list holds it when tapped: the chip may outlive a reload of its stock.
+        connect(chip, &QPushButton::clicked, this, [this, id = product.id] {
+            for (const Product& current : std::as_const(m_frequentProducts))
+                if (current.id == id) {
+                    addOneDirectly(current);
+                    return;
+                }
+        });
         frequent.append(chip);
     }
     poserPuces(m_frequentRow, frequent);
-    m_frequentRow->parentWidget()->parentWidget()->setVisible(!m_frequentProducts.isEmpty() && m_query.isEmpty());
 
     QList<QPushButton*> chips;
-    const QStringList all = rayons();
-    const std::optional<QString> active = rayonActif();
     auto addChip = [&](const QString& label, std::optional<QString> rayon) {
         QPushButton* chip = puce(label);
         chip->setObjectName(QStringLiteral("rayon-") + rayon.value_or(QStringLiteral("tous")));
@@ -1537,10 +1558,9 @@ void NewSaleScreen::renderHeaders()
     for (const QString& rayon : all)
         addChip(rayon, rayon);
     poserPuces(m_rayonRow, chips);
-    m_rayonRow->parentWidget()->parentWidget()->setVisible(all.size() >= 2 && m_query.isEmpty());
 }
 
-QWidget* NewSaleScreen::tuileProduit(const Product& product)
+CounterTileLook NewSaleScreen::lookOf(const Product& product) const
 {
     CounterTileLook look;
     look.name = product.name;
@@ -1552,8 +1572,13 @@ QWidget* NewSaleScreen::tuileProduit(const Product& product)
     look.outOfStock = epuise(product);
     look.lowStock = !look.outOfStock && product.isLowStock();
     look.choice = product.variantAxis1Label || product.composed;
+    return look;
+}
+
+QWidget* NewSaleScreen::tuileProduit(const Product& product)
+{
     auto* tile = new CounterProductTile(
-        std::move(look), clockOf(m_container), longPressMs, [this, product] { addOneDirectly(product); },
+        lookOf(product), clockOf(m_container), longPressMs, [this, product] { addOneDirectly(product); },
         [this, product] { promptQuantityAndAdd(product); });
     tile->setObjectName(product.id);
     return tile;
@@ -1570,7 +1595,11 @@ void NewSaleScreen::renderProducts()
         m_filteredChanged = false;
         m_grid->setItemCount(int(shown.size()));
     } else {
-        m_grid->rebuildVisible();
+        // Same list, same products: only the tiles whose look changed (a stock mark after a cart change) go.
+        m_grid->rebuildWhere([this, &shown](int i, QWidget* tile) {
+            const auto* built = qobject_cast<const CounterProductTile*>(tile);
+            return !built || i >= shown.size() || built->look() != lookOf(m_products->at(shown.at(i)));
+        });
     }
 }
 

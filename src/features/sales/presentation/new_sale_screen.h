@@ -20,6 +20,7 @@
 class AppBar;
 class ClockTimer;
 class CounterProductGrid;
+struct CounterTileLook;
 class RelectureAutomatique;
 class SalesRepository;
 class QBoxLayout;
@@ -161,8 +162,10 @@ private:
     void renderProducts();
     void renderCart();
     void renderHeaders();
+    void buildHeaderChips(const QStringList& all, const std::optional<QString>& active);
     void renderBottom();
     void arrange();
+    CounterTileLook lookOf(const Product& product) const;
     QWidget* tuileProduit(const Product& product);
 
     // Held carts (new_sale_screen_held_carts.cpp).
@@ -206,6 +209,8 @@ private:
     bool m_filteredChanged = true;
     std::shared_ptr<const QList<Product>> m_rayonsFrom;
     QStringList m_rayons;
+    // What the header chips were last built for.
+    QStringList m_headersShown;
 
     QVBoxLayout* m_body;
     QLabel* m_loadingLabel;
