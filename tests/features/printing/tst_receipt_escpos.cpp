@@ -184,7 +184,7 @@ private slots:
         QFETCH(bool, accents);
         QFETCH(int, paper);
         // ESC p (drawer), GS V (cut), DLE EOT (status request), NUL and a line feed inside one value.
-        const auto hostile = [](const QString& visible) {
+        const auto hostile = [](const QString& visible) -> QString {
             return visible + QChar(0x1B) + "p" + QChar(0) + QChar(25) + QChar(0x1D) + "V" + QChar(0x10) + QChar(0x04)
                 + "\nfin";
         };
@@ -213,12 +213,13 @@ private slots:
             QVERIFY2(!fault, qPrintable(fault.value_or(QString())));
             QVERIFY(!bytes.contains("\x1B\x70"));
             for (const char* value : { "Chez Ali", "Savon", "Merci" })
-                QVERIFY2(bytes.contains(QByteArray(value) + shown.toLatin1()), value);
+                QVERIFY2(bytes.contains(QByteArray(QByteArray(value) + shown.toLatin1())), value);
         }
         const QByteArray saleBytes = formatReceiptEscPos(sale, accents, PaperSize(paper));
-        QVERIFY(saleBytes.contains("  Reference: MM-77" + shown.toLatin1() + "\x0A"));
-        QVERIFY(saleBytes.contains("Client: Awa" + shown.toLatin1() + "\x0A"));
-        QVERIFY(formatReceiptEscPos(note, accents, PaperSize(paper)).contains("Table 4" + shown.toLatin1() + "\x0A"));
+        const QByteArray kept = shown.toLatin1() + '\x0A';
+        QVERIFY(saleBytes.contains(QByteArray("  Reference: MM-77" + kept)));
+        QVERIFY(saleBytes.contains(QByteArray("Client: Awa" + kept)));
+        QVERIFY(formatReceiptEscPos(note, accents, PaperSize(paper)).contains(QByteArray("Table 4" + kept)));
     }
 
     // The barcode says exactly what the number row says, in code set B, or is left out.
@@ -244,9 +245,9 @@ private slots:
         if (barcodeData.isEmpty())
             QVERIFY(!bytes.contains("\x1D\x6B"));
         else
-            QVERIFY(bytes.contains("\x1D\x48\x02\x1D\x6B\x49" + QByteArray(1, char(barcodeData.size())) + barcodeData
-                + "\x1B\x24\x00\x00"));
-        QVERIFY(bytes.contains("\x1C\x2E" + row + "\x0A"));
+            QVERIFY(bytes.contains(QByteArray("\x1D\x48\x02\x1D\x6B\x49" + QByteArray(1, char(barcodeData.size()))
+                + barcodeData + QByteArray("\x1B\x24\x00\x00", 4))));
+        QVERIFY(bytes.contains(QByteArray("\x1C\x2E" + row + '\x0A')));
         QVERIFY(bytes.endsWith("\x1D\x56\x30"));
         QVERIFY(!firstForeignByte(bytes, false));
     }
