@@ -82,8 +82,7 @@ int submitRawJob(const QString& printerName, const QByteArray& bytes)
         return 0;
     bool ok = StartPagePrinter(printer.handle()) != 0;
     DWORD written = 0;
-    ok = ok
-        && WritePrinter(printer.handle(), const_cast<char*>(bytes.constData()), DWORD(bytes.size()), &written)
+    ok = ok && WritePrinter(printer.handle(), const_cast<char*>(bytes.constData()), DWORD(bytes.size()), &written)
         && written == DWORD(bytes.size());
     EndPagePrinter(printer.handle());
     EndDocPrinter(printer.handle());

@@ -71,7 +71,10 @@ std::optional<QString> firstForeignByte(const QByteArray& bytes, bool accents)
         } else if (b >= 0x20 && b != 0x7F && (accents || b < 0x80 || b > 0x9F)) {
             i += 1; // a character of a text
         } else {
-            return QString("byte %1 at %2: %3").arg(b).arg(i).arg(QString::fromLatin1(bytes.mid(std::max<qsizetype>(0, i - 8), 16).toHex(' ')));
+            return QString("byte %1 at %2: %3")
+                .arg(b)
+                .arg(i)
+                .arg(QString::fromLatin1(bytes.mid(std::max<qsizetype>(0, i - 8), 16).toHex(' ')));
         }
     }
     return std::nullopt;

@@ -38,7 +38,8 @@ QCoro::Task<> imprimerTicket(
     if (!navigator)
         co_return;
     navigator->hideCurrentSnackBar();
-    navigator->showSnackBar({ result.sent() ? QStringLiteral("Ticket envoyé. Regardez le papier.")
-                                            : result.failureMessage(QStringLiteral("Impossible d'imprimer pour le moment.")),
-        {}, {}, 4000 });
+    navigator->showSnackBar(
+        { result.sent() ? QStringLiteral("Ticket envoyé. Regardez le papier.")
+                        : result.failureMessage(QStringLiteral("Impossible d'imprimer pour le moment.")),
+            {}, {}, 4000 });
 }
