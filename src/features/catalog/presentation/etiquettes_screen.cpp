@@ -348,6 +348,7 @@ void EtiquettesScreen::redessiner()
         const auto chip = [this, chips](Filtre filtre, const QString& name, const QString& label) {
             auto* button = new QPushButton(label);
             button->setObjectName(QStringLiteral("filtre-") + name);
+            button->setProperty("variant", QStringLiteral("chip"));
             button->setCheckable(true);
             button->setChecked(m_filtre == filtre);
             connect(button, &QPushButton::clicked, this, [this, filtre] {
