@@ -349,6 +349,8 @@ ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& l
         }
     }
     table.hasHeader = header.has_value();
+    if (header)
+        table.headerLine = lineNumbers.value(*header, int(*header) + 1);
 
     const qsizetype start = header ? *header + 1 : 0;
     const qsizetype available = grid.size() - start;

@@ -41,6 +41,7 @@ struct ImportTable
     QList<QStringList> rows; // at most maxImportRows
     QList<int> lineNumbers;
     bool hasHeader = false;
+    int headerLine = 1; // the header's line in the file: lines above it were left aside
     QList<ImportColumn> columns; // as many as the widest row of the grid
     bool truncated = false;
     QStringList headers; // trimmed, markers removed; empty without header

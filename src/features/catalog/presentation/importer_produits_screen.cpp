@@ -562,7 +562,11 @@ void ImporterProduitsScreen::redessinerVerification()
     m_cartes->setSpacing(8);
     m_cartes->addWidget(styledLabel(QStringLiteral("Vérifiez avant d’importer"), TextRole::titleLarge));
     m_cartes->addWidget(gris(m_table->hasHeader
-            ? QStringLiteral("La première ligne a été prise pour les titres des colonnes.")
+            ? (m_table->headerLine <= 1
+                    ? QStringLiteral("La première ligne a été prise pour les titres des colonnes.")
+                    : QStringLiteral("La ligne %1 a été prise pour les titres des colonnes ; les lignes "
+                                     "au-dessus ont été laissées de côté.")
+                          .arg(m_table->headerLine))
             : QStringLiteral(
                 "Aucun titre reconnu : les colonnes sont devinées dans l’ordre (nom, prix de vente, stock). "
                 "Corrigez-les si besoin.")));

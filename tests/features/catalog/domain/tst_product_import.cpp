@@ -293,6 +293,7 @@ private slots:
         QVERIFY(table.hasHeader);
         QCOMPARE(table.rows, rows);
         QCOMPARE(table.lineNumbers, lines);
+        QCOMPARE(table.headerLine, lines.first() - 1);
         QCOMPARE(table.columns.at(0), ImportColumn::name);
     }
 
