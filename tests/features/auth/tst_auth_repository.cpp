@@ -67,9 +67,10 @@ QStringList snapshotKeys(LocalDatabase& db)
 const QStringList staffKeys { "attendance:s1:2026-03:user-1", "commissions:s1:2026-03:mine", "leaves:s1:mine",
     "payroll:s1:2026-03", "payslip:p1", "payslips-mine:s1", "salary-advances:s1:2026-03:all",
     "salary-advances:s1:2026-03:mine:user-1" };
-const QStringList ownerKeys { "cash-forecast-balance:s1:user-1", "cash-forecast:s1:user-1", "dashboard:s1:user-1",
-    "dashboard_consolidated:org-1:user-1", "evening_summary:s1:2026-03-01:user-1", "evening_summary_latest:s1:user-1",
-    "monthly_statement:s1:2026-02:user-1", "monthly_statements:s1:user-1", "sales_trend:s1:MONTH:user-1" };
+const QStringList ownerKeys { "cache-warm:s1", "cash-forecast-balance:s1:user-1", "cash-forecast:s1:user-1",
+    "dashboard:s1:user-1", "dashboard_consolidated:org-1:user-1", "evening_summary:s1:2026-03-01:user-1",
+    "evening_summary_latest:s1:user-1", "monthly_statement:s1:2026-02:user-1", "monthly_statements:s1:user-1",
+    "sales_trend:s1:MONTH:user-1" };
 
 struct SignedOutDevice
 {
