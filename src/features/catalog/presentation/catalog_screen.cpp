@@ -3,6 +3,7 @@
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
 #include "design/app_spacing.h"
@@ -352,16 +353,11 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange)
 QCoro::Task<> CatalogScreen::lireLeRole()
 {
     QPointer<CatalogScreen> self(this);
-    std::optional<QString> role;
-    try {
-        auto reading = m_container.read(sessionStoreProvider).role();
-        role = co_await std::move(reading);
-    } catch (...) {
-    }
+    auto readingRights = lireLesDroits(m_container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(readingRights);
     if (!self)
         co_return;
-    // An unreadable role counts as no right.
-    if (role && *role != QLatin1String("EMPLOYEE")) {
+    if (droits.proprietaireOuGerant()) {
         m_mayChangePrices = true;
         bool weight = false;
         try {

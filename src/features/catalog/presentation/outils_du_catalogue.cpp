@@ -2,6 +2,7 @@
 
 #include "core/local_db/database_error.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/etiquettes_screen.h"
@@ -41,9 +42,9 @@ std::optional<NomsDuCatalogue> nomsDeLArgument(const QVariantMap& argument)
 QCoro::Task<bool> prixAuPoidsOffert(ProviderContainer& container, QString shopId)
 {
     try {
-        auto role = container.read(sessionStoreProvider).role();
-        const std::optional<QString> lu = co_await std::move(role);
-        if (roleConnu(lu) == QLatin1String("EMPLOYEE"))
+        auto lecture = lireLesDroits(container.read(sessionStoreProvider));
+        const Droits droits = co_await std::move(lecture);
+        if (!droits.proprietaireOuGerant())
             co_return false;
         auto reglage = container.read(prixAuPoidsReglageProvider).actif(shopId);
         co_return co_await std::move(reglage);

@@ -15,8 +15,8 @@ QString chemin(const QString& shopId, const QString& fin)
 
 } // namespace
 
-EveningSummaryRepository::EveningSummaryRepository(ApiClient& api, Clock& clock)
-    : m_api(api), m_snapshots(DatabaseHelper::instance(), clock)
+EveningSummaryRepository::EveningSummaryRepository(ApiClient& api, SessionStore& session, Clock& clock)
+    : m_api(api), m_snapshots(session, Lecteurs::proprietaire, DatabaseHelper::instance(), clock)
 {
 }
 

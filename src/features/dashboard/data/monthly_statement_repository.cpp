@@ -39,8 +39,11 @@ int statutDe(const std::exception_ptr& failure)
 
 } // namespace
 
-MonthlyStatementRepository::MonthlyStatementRepository(ApiClient& api, DatabaseHelper& database, Clock& clock)
-    : m_api(api), m_cache(database, clock), m_connectivity(std::make_unique<ConnectivityService>())
+MonthlyStatementRepository::MonthlyStatementRepository(
+    ApiClient& api, SessionStore& session, DatabaseHelper& database, Clock& clock)
+    : m_api(api),
+      m_cache(session, Lecteurs::proprietaire, database, clock),
+      m_connectivity(std::make_unique<ConnectivityService>())
 {
 }
 

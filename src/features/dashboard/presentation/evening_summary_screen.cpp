@@ -4,6 +4,7 @@
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/sharing/link_launching.h"
 #include "core/sync/cache_warmer.h"
@@ -621,14 +622,9 @@ void EveningSummarySettingsScreen::render()
 
 QCoro::Task<QList<Shop>> boutiquesDuBilan(ProviderContainer& container, DemandeOuvertureBilan demande)
 {
-    std::optional<QString> role;
-    try {
-        auto reading = container.read(sessionStoreProvider).role();
-        role = co_await std::move(reading);
-    } catch (...) {
-        role.reset();
-    }
-    if (role != QStringLiteral("OWNER"))
+    auto readingRights = lireLesDroits(container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(readingRights);
+    if (!droits.proprietaire())
         co_return QList<Shop> {};
     const auto choisir = [&demande](const QList<Shop>& shops) {
         QList<Shop> choisies;

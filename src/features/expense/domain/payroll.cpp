@@ -1,6 +1,7 @@
 #include "features/expense/domain/payroll.h"
 
 #include "core/errors/app_errors.h"
+#include "core/session/droits.h"
 #include "features/administration/domain/champs_json.h"
 
 #include <QJsonArray>
@@ -194,9 +195,9 @@ ContenuFiche ContenuFiche::fromJson(const QJsonObject& json)
     c.firstName = texteFacultatif(json, QStringLiteral("firstName"));
     c.lastName = texteFacultatif(json, QStringLiteral("lastName"));
     const QJsonValue role = json.value(QStringLiteral("role"));
-    if (role.toString() == QStringLiteral("SHOP_MANAGER") && role.isString())
+    if (role.toString() == UserRole::shopManager && role.isString())
         c.poste = QStringLiteral("Gérant");
-    else if (role.toString() == QStringLiteral("EMPLOYEE") && role.isString())
+    else if (role.toString() == UserRole::employee && role.isString())
         c.poste = QStringLiteral("Employé");
     c.margin = nombreOuZero(commission, QStringLiteral("margin"));
     const QJsonValue basis = commission.value(QStringLiteral("basis"));

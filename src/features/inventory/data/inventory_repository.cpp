@@ -80,6 +80,14 @@ void insererSiDonnee(QJsonObject& object, const char* key, const std::optional<Q
         object.insert(QLatin1String(key), *value);
 }
 
+QJsonObject ajustement(const QString& productId, double countedQuantity, const std::optional<QString>& note)
+{
+    QJsonObject p = payload("ADJUSTMENT", productId);
+    p.insert(QStringLiteral("countedQuantity"), countedQuantity);
+    insererSiDonnee(p, "note", note);
+    return p;
+}
+
 QJsonArray enTableau(const QStringList& texts)
 {
     QJsonArray array;
@@ -213,11 +221,30 @@ QCoro::Task<> InventoryRepository::recordAdjustment(
 {
     auto checking = exigerLeDroitDeCorriger();
     co_await std::move(checking);
-    QJsonObject p = payload("ADJUSTMENT", productId);
-    p.insert(QStringLiteral("countedQuantity"), countedQuantity);
-    insererSiDonnee(p, "note", note);
-    auto queuing = enqueue(shopId, p);
+    auto queuing = enqueue(shopId, ajustement(productId, countedQuantity, note));
     co_await std::move(queuing);
+}
+
+QCoro::Task<> InventoryRepository::recordAdjustments(QString shopId, QList<AjustementCompte> counts)
+{
+    if (counts.isEmpty())
+        co_return;
+    // Once for the whole run: the right holds for every count or for none.
+    auto checking = exigerLeDroitDeCorriger();
+    co_await std::move(checking);
+    QList<QJsonObject> payloads;
+    payloads.reserve(counts.size());
+    for (const AjustementCompte& count : std::as_const(counts))
+        payloads.append(ajustement(count.productId, count.countedQuantity, count.note));
+    auto opening = m_database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    SyncQueueService* queue = &m_queue;
+    const QString operationType = type();
+    auto writing = db->transaction([payloads, shopId, queue, operationType](SqlExecutor& sql) {
+        for (const QJsonObject& p : payloads)
+            queue->enqueue(sql, operationType, p, shopId);
+    });
+    co_await std::move(writing);
 }
 
 QCoro::Task<> InventoryRepository::recordComposedAdjustment(

@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -391,13 +392,9 @@ void StockHistoryScreen::render()
 QCoro::Task<std::optional<Shop>> boutiqueDesMouvements(
     ShopRepository& shops, DemandeOuvertureMouvements demande, SessionStore& session)
 {
-    std::optional<QString> role;
-    try {
-        auto reading = session.role();
-        role = co_await std::move(reading);
-    } catch (...) {
-    }
-    if (role != QStringLiteral("OWNER"))
+    auto readingRights = lireLesDroits(session);
+    const Droits droits = co_await std::move(readingRights);
+    if (!droits.proprietaire())
         co_return std::nullopt;
     try {
         auto reading = shops.localShops();

@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -189,14 +190,11 @@ CashSessionScreen::CashSessionScreen(ProviderContainer& container, QString shopI
     // The role decides whether the history is offered; an unreadable role gets the employee's view.
     auto reading = [](CashSessionScreen* self, QPointer<QToolButton> history) -> QCoro::Task<> {
         QPointer<CashSessionScreen> guard(self);
-        std::optional<QString> role;
-        try {
-            role = co_await self->m_container.read(sessionStoreProvider).role();
-        } catch (...) {
-        }
+        auto readingRights = lireLesDroits(self->m_container.read(sessionStoreProvider));
+        const Droits droits = co_await std::move(readingRights);
         if (!guard)
             co_return;
-        self->m_employee = roleConnu(role) == QLatin1String("EMPLOYEE");
+        self->m_employee = !droits.proprietaireOuGerant();
         if (history)
             history->setVisible(!self->m_employee);
         co_await self->load();

@@ -5,6 +5,7 @@
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
@@ -131,16 +132,12 @@ void SalesHistoryScreen::showSnack(const QString& text)
 QCoro::Task<> SalesHistoryScreen::loadRole()
 {
     QPointer<SalesHistoryScreen> self(this);
-    try {
-        auto reading = m_container.read(sessionStoreProvider).role();
-        const std::optional<QString> role = co_await std::move(reading);
-        if (!self)
-            co_return;
-        m_role = role;
-        render();
-    } catch (const std::exception&) {
-        // Without a role only the employee's actions show.
-    }
+    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_role = droits.role;
+    render();
 }
 
 QCoro::Task<> SalesHistoryScreen::loadSellers()
@@ -522,7 +519,7 @@ QWidget* SalesHistoryScreen::buildBody()
 QWidget* SalesHistoryScreen::tile(int index)
 {
     const Sale sale = m_sales.value(index);
-    const bool manager = m_role && *m_role != QLatin1String("EMPLOYEE");
+    const bool manager = estProprietaireOuGerant(m_role);
     SaleHistoryTile::Actions actions;
     actions.tap = [this, sale] { openDetail(sale); };
     actions.repay = [this, sale] { repay(sale); };

@@ -299,9 +299,19 @@ private slots:
         QCOMPARE(riz.currentStock, 0.0);
     }
 
+    void batchesReadTheirExpiryAndCountOnlyCurrentOnes_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("correctsDates");
+        QTest::newRow("owner") << "OWNER" << true;
+        QTest::newRow("employee") << "EMPLOYEE" << false;
+        QTest::newRow("empty role") << "" << false;
+    }
     void batchesReadTheirExpiryAndCountOnlyCurrentOnes()
     {
-        Fixture f;
+        QFETCH(QString, role);
+        QFETCH(bool, correctsDates);
+        Fixture f(role);
         QJsonObject riz = produit("riz", "Riz 5 kg");
         riz.insert("tracksBatches", true);
         const QDate today = f.t.clock.now().toLocalTime().date();
@@ -317,7 +327,8 @@ private slots:
         QVERIFY(f.harness.shows("Lot épuisé"));
         QVERIFY(f.harness.shows("7 en stock"));
         QVERIFY(f.harness.shows("2 lot(s) en cours"));
-        QVERIFY(f.harness.find("menu-lot-l3")); // an owner may correct dates
+        f.harness.settle();
+        QCOMPARE(f.harness.find("menu-lot-l3") != nullptr, correctsDates);
     }
 
     void oneNamedPartIsRefusedAndAnEmployeeOnlyGetsTheRefusal()

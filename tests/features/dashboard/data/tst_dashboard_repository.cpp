@@ -1,5 +1,6 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/entity_snapshot_cache.h"
+#include "core/providers/core_providers.h"
 #include "features/dashboard/data/dashboard_providers.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -57,9 +58,11 @@ struct Fixture
         t.signIn();
     }
     DashboardRepository& repo() { return t.container.read(dashboardRepositoryProvider); }
+    // The signed-in user's copy kept under `key`.
     std::optional<CachedSnapshot> snapshot(const QString& key)
     {
-        EntitySnapshotCache cache(database.helper(), t.clock);
+        EntitySnapshotCache cache(
+            t.container.read(sessionStoreProvider), Lecteurs::proprietaireOuGerant, database.helper(), t.clock);
         return await(cache.read(key));
     }
 };

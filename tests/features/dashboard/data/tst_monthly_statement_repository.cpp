@@ -1,6 +1,7 @@
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
 #include "features/dashboard/data/monthly_statement_providers.h"
 #include "temporary_database.h"
@@ -40,14 +41,17 @@ struct Fixture
         t.signIn();
     }
     MonthlyStatementRepository& repo() { return t.container.read(monthlyStatementRepositoryProvider); }
+    // The signed-in owner's copy kept under `key`.
     void keep(const QString& key, const QJsonObject& payload)
     {
-        EntitySnapshotCache cache(database.helper(), t.clock);
+        EntitySnapshotCache cache(
+            t.container.read(sessionStoreProvider), Lecteurs::proprietaire, database.helper(), t.clock);
         await(cache.save(key, payload));
     }
     std::optional<CachedSnapshot> kept(const QString& key)
     {
-        EntitySnapshotCache cache(database.helper(), t.clock);
+        EntitySnapshotCache cache(
+            t.container.read(sessionStoreProvider), Lecteurs::proprietaire, database.helper(), t.clock);
         return await(cache.read(key));
     }
 };

@@ -1,4 +1,5 @@
 #include "core/local_db/entity_snapshot_cache.h"
+#include "core/providers/core_providers.h"
 #include "demo/demo_monthly_statements.h"
 #include "features/dashboard/data/monthly_statement_providers.h"
 #include "features/dashboard/presentation/monthly_statement_screen.h"
@@ -57,7 +58,8 @@ struct Fixture
     }
     void keepList(const QJsonArray& months)
     {
-        EntitySnapshotCache cache(db.helper(), t.clock);
+        // The signed-in owner's copy.
+        EntitySnapshotCache cache(t.container.read(sessionStoreProvider), Lecteurs::proprietaire, db.helper(), t.clock);
         await(cache.save(MonthlyStatementRepository::cleDeLaListe("shop-demo-1"), { { "bilans", months } }));
     }
     template <typename Screen> Screen* open(Screen* screen)

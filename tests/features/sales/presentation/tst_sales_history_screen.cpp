@@ -159,6 +159,7 @@ private slots:
         QTest::newRow("owner") << "OWNER" << true;
         QTest::newRow("manager") << "SHOP_MANAGER" << true;
         QTest::newRow("employee") << "EMPLOYEE" << false;
+        QTest::newRow("empty role") << "" << false;
     }
     void actionsFollowTheRole()
     {
