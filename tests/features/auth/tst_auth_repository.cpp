@@ -67,10 +67,9 @@ QStringList snapshotKeys(LocalDatabase& db)
 const QStringList staffKeys { "attendance:s1:2026-03:user-1", "commissions:s1:2026-03:mine", "leaves:s1:mine",
     "payroll:s1:2026-03", "payslip:p1", "payslips-mine:s1", "salary-advances:s1:2026-03:all",
     "salary-advances:s1:2026-03:mine:user-1" };
-const QStringList ownerKeys { "cache-warm:s1", "cash-forecast-balance:s1:user-1", "cash-forecast:s1:user-1",
-    "dashboard:s1:user-1", "dashboard_consolidated:org-1:user-1", "evening_summary:s1:2026-03-01:user-1",
-    "evening_summary_latest:s1:user-1", "monthly_statement:s1:2026-02:user-1", "monthly_statements:s1:user-1",
-    "sales_trend:s1:MONTH:user-1" };
+const QStringList ownerKeys { "cache-warm:s1", "cash-forecast:s1:user-1", "dashboard:s1:user-1",
+    "dashboard_consolidated:org-1:user-1", "evening_summary:s1:2026-03-01:user-1", "evening_summary_latest:s1:user-1",
+    "monthly_statement:s1:2026-02:user-1", "monthly_statements:s1:user-1", "sales_trend:s1:MONTH:user-1" };
 
 struct SignedOutDevice
 {
@@ -87,8 +86,8 @@ struct SignedOutDevice
         await(
             db.execute("INSERT INTO pending_operations (id, shop_id, operation_type, payload_json, created_at) VALUES "
                        "('op1', 's1', 'SALE_CREATED', '{}', 't')"));
-        for (const QString& key : QStringList { "invoice_image:s1:signature", "invoice_settings:s1",
-                                      "invoice_settings_s1", "shop_categories:s1" }
+        for (const QString& key : QStringList { "cash-forecast-balance:s1:user-1", "invoice_image:s1:signature",
+                                      "invoice_settings:s1", "invoice_settings_s1", "shop_categories:s1" }
                 + staffKeys + ownerKeys)
             await(db.execute(
                 "INSERT INTO entity_snapshot_cache (cache_key, payload_json, synced_at) VALUES (?, '{}', 't')",
@@ -359,25 +358,28 @@ private slots:
         QTest::addColumn<QString>("failingTrigger");
         QTest::addColumn<QList<int>>("remaining"); // shops, product photos, customer photos
         QTest::addColumn<QStringList>("snapshots");
-        QStringList all { "invoice_image:s1:signature", "invoice_settings:s1", "invoice_settings_s1",
-            "shop_categories:s1" };
+        // The owner's typed money at hand is not a copy of the server's: it outlives the session.
+        QStringList all { "cash-forecast-balance:s1:user-1", "invoice_image:s1:signature", "invoice_settings:s1",
+            "invoice_settings_s1", "shop_categories:s1" };
         all += staffKeys + ownerKeys;
         all.sort();
         QTest::newRow("no failure") << "" << QList<int> { 0, 0, 0 }
-                                    << QStringList { "invoice_settings_s1", "shop_categories:s1" };
+                                    << QStringList { "cash-forecast-balance:s1:user-1", "invoice_settings_s1",
+                                           "shop_categories:s1" };
         QTest::newRow("shops") << "BEFORE DELETE ON shops" << QList<int> { 2, 1, 1 } << all;
         QTest::newRow("product photos") << "BEFORE DELETE ON product_photos" << QList<int> { 0, 1, 1 } << all;
         QTest::newRow("customer photos") << "BEFORE DELETE ON customer_photos" << QList<int> { 0, 0, 1 } << all;
         QTest::newRow("invoice settings")
             << "BEFORE DELETE ON entity_snapshot_cache WHEN old.cache_key LIKE 'invoice_settings:%'"
             << QList<int> { 0, 0, 0 }
-            << (QStringList { "invoice_settings:s1", "invoice_settings_s1", "shop_categories:s1" } + staffKeys
-                   + ownerKeys);
+            << (QStringList { "cash-forecast-balance:s1:user-1", "invoice_settings:s1", "invoice_settings_s1",
+                    "shop_categories:s1" }
+                   + staffKeys + ownerKeys);
         QTest::newRow("staff snapshots") << "BEFORE DELETE ON entity_snapshot_cache WHEN old.cache_key LIKE 'leaves%'"
                                          << QList<int> { 0, 0, 0 }
-                                         << (QStringList { "invoice_settings_s1", "leaves:s1:mine",
-                                                 "payroll:s1:2026-03", "payslip:p1", "payslips-mine:s1",
-                                                 "shop_categories:s1" }
+                                         << (QStringList { "cash-forecast-balance:s1:user-1", "invoice_settings_s1",
+                                                 "leaves:s1:mine", "payroll:s1:2026-03", "payslip:p1",
+                                                 "payslips-mine:s1", "shop_categories:s1" }
                                                 + ownerKeys);
     }
     void logoutPurgesInOrderAndStopsAtTheFirstFailure()

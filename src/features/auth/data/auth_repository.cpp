@@ -22,8 +22,8 @@ namespace {
 
 // The copies that belong to the signed-in user: the staff's own figures (attendance, advances, commissions,
 // leave, pay) and the figures only owners and managers read (dashboards, trends, evening summaries,
-// forecasts and the money at hand typed for them, monthly statements), with the note of their last
-// warm-up, so that the next user's are warmed again.
+// forecasts, monthly statements), with the note of their last warm-up, so that the next user's are warmed
+// again. The money at hand an owner typed for the forecast is theirs, not a copy: it stays, under their id.
 const QStringList& prefixesReserves()
 {
     static const QStringList prefixes { QStringLiteral("attendance:"), QStringLiteral("salary-advances:"),
@@ -31,8 +31,7 @@ const QStringList& prefixesReserves()
         QStringLiteral("payslips-mine:"), QStringLiteral("payslip:"), QStringLiteral("dashboard:"),
         QStringLiteral("dashboard_consolidated:"), QStringLiteral("sales_trend:"), QStringLiteral("evening_summary:"),
         QStringLiteral("evening_summary_latest:"), QStringLiteral("cash-forecast:"),
-        QStringLiteral("cash-forecast-balance:"), QStringLiteral("monthly_statements:"),
-        QStringLiteral("monthly_statement:"), QStringLiteral("cache-warm:") };
+        QStringLiteral("monthly_statements:"), QStringLiteral("monthly_statement:"), QStringLiteral("cache-warm:") };
     return prefixes;
 }
 void ajouterSiPresent(QJsonObject& body, const QString& key, const std::optional<QString>& value)

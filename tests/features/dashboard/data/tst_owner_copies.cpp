@@ -181,6 +181,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, await(repo.saveStartingBalance(shop, 1)));
         d.connecter("user-1", "OWNER");
         QCOMPARE(await(repo.startingBalance(shop))->amount, 150000.0);
+        // Typed by the owner, not a copy of the server's: signing out does not lose it.
+        await(d.t.container.read(authRepositoryProvider).logout());
+        d.connecter("user-1", "OWNER");
+        QCOMPARE(await(repo.startingBalance(shop))->amount, 150000.0);
     }
 };
 
