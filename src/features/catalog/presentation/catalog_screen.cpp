@@ -223,11 +223,19 @@ CatalogScreen::CatalogScreen(ProviderContainer& container, Shop shop, QWidget* p
     connect(m_fab, &QPushButton::clicked, this,
         [this] { ouvrirEcranLie(QStringLiteral("ajout-produit"), argumentDeBoutique(), true); });
 
-    connect(m_search, &QLineEdit::textChanged, this, [this] { applyLocalFilter(); });
-    connect(m_showDeactivated, &QCheckBox::toggled, this, [this] { applyLocalFilter(); });
+    // Another search or filter shows another list, from its top.
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
+        m_position.revenirEnHaut();
+        applyLocalFilter();
+    });
+    connect(m_showDeactivated, &QCheckBox::toggled, this, [this] {
+        m_position.revenirEnHaut();
+        applyLocalFilter();
+    });
+    // A tick reloads behind the user's back: no spinner, and the list is redrawn only when it changed.
     container.listen<int>(syncTickProvider, this, [this](const int& previous, const int& next) {
         if (previous != next)
-            load();
+            load(true);
     });
 
     render();
@@ -254,18 +262,22 @@ QList<Product> CatalogScreen::shownProducts() const
     return shown;
 }
 
-QCoro::Task<> CatalogScreen::load()
+QCoro::Task<> CatalogScreen::load(bool silencieux)
 {
     QPointer<CatalogScreen> self(this);
-    m_loading = true;
-    m_message.reset();
-    render();
-    auto filtering = applyLocalFilter();
+    if (!silencieux) {
+        m_loading = true;
+        m_message.reset();
+        render();
+    }
+    auto filtering = applyLocalFilter(silencieux);
     co_await std::move(filtering);
     if (!self)
         co_return;
-    m_loading = false;
-    render();
+    if (!silencieux) {
+        m_loading = false;
+        render();
+    }
 
     std::optional<CatalogRefresh> refreshed;
     try {
@@ -276,11 +288,17 @@ QCoro::Task<> CatalogScreen::load()
     if (!self)
         co_return;
     if (!refreshed) {
-        m_message = QStringLiteral("Hors ligne — affichage du catalogue en cache.");
-        render();
+        const QString horsLigne = QStringLiteral("Hors ligne — affichage du catalogue en cache.");
+        if (m_message != horsLigne) {
+            m_message = horsLigne;
+            render();
+        }
     } else {
+        const bool change = m_variantsUnavailable != refreshed->variantsStale || (silencieux && m_message);
         m_variantsUnavailable = refreshed->variantsStale;
-        auto again = applyLocalFilter();
+        if (silencieux)
+            m_message.reset();
+        auto again = applyLocalFilter(silencieux && !change);
         co_await std::move(again);
         if (!self)
             co_return;
@@ -288,7 +306,7 @@ QCoro::Task<> CatalogScreen::load()
     emit chargementTermine();
 }
 
-QCoro::Task<> CatalogScreen::applyLocalFilter()
+QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange)
 {
     QPointer<CatalogScreen> self(this);
     const QString search = m_search->text();
@@ -309,6 +327,7 @@ QCoro::Task<> CatalogScreen::applyLocalFilter()
     if (!self)
         co_return;
     if (found && expiring) {
+        const bool change = *found != m_products || *expiring != m_expiringBatches;
         m_products = *found;
         if (m_selectedRayon) {
             const QList<ResumeDeRayon> rayons = rayonsDe(m_products);
@@ -324,7 +343,8 @@ QCoro::Task<> CatalogScreen::applyLocalFilter()
                     active.append(p);
             m_activeProducts = active;
         }
-        render();
+        if (change || !seulementSiChange)
+            render();
     }
     emit filtreApplique();
 }
@@ -546,6 +566,7 @@ QWidget* CatalogScreen::buildChips()
         c->setCursor(Qt::PointingHandCursor);
         connect(c, &QPushButton::clicked, this, [this, rayon] {
             m_selectedRayon = rayon && m_selectedRayon != rayon ? rayon : std::nullopt;
+            m_position.revenirEnHaut();
             render();
         });
         chips->addWidget(c);
@@ -678,6 +699,8 @@ QWidget* CatalogScreen::buildList()
     auto* list = new ListeEnColonnes(
         int(shown.size()), [this, shown](int i) { return buildTile(shown.at(i)); }, options);
     list->setObjectName(QStringLiteral("liste-produits"));
+    // Redrawn after a reload or a return from a product: the list stays where the user left it.
+    m_position.suivre(list);
     return list;
 }
 

@@ -445,12 +445,9 @@ QCoro::Task<> SaleDetailScreen::printReceipt()
 {
     QPointer<SaleDetailScreen> self(this);
     auto printing = imprimerLeRecu(QPointer<QWidget>(this), m_container, recuDUneVente(m_shop, m_sale, m_names));
-    const IssueImpression issue = co_await std::move(printing);
-    if (!self)
-        co_return;
-    if (issue == IssueImpression::echec)
-        showSnack(QStringLiteral("Impossible d'imprimer pour le moment."));
-    emit documentFinished();
+    co_await std::move(printing);
+    if (self)
+        emit documentFinished();
 }
 
 QCoro::Task<> SaleDetailScreen::choisirFormeDePartage()
