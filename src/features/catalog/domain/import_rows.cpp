@@ -165,6 +165,7 @@ QList<ImportRow> buildImportRows(const ImportTable& table, const QList<ImportCol
     for (qsizetype index = 0; index < table.rows.size(); ++index) {
         const QStringList& cells = table.rows.at(index);
         ImportRow row;
+        row.position = int(index);
         row.lineNumber = table.lineNumbers.value(index);
         row.name = simplifie(lire.cellule(cells, C::name));
 

@@ -461,7 +461,7 @@ QCoro::Task<> CatalogScreen::ouvrirEcranLie(QString nom, QVariantMap argument, b
     co_await std::move(opening);
 }
 
-QCoro::Task<QStringList> CatalogScreen::nomsDesactives()
+QCoro::Task<std::optional<QStringList>> CatalogScreen::nomsDesactives()
 {
     QStringList names;
     try {
@@ -470,25 +470,28 @@ QCoro::Task<QStringList> CatalogScreen::nomsDesactives()
             if (!p.active)
                 names.append(p.name);
     } catch (...) {
-        names.clear();
+        co_return std::nullopt;
     }
     co_return names;
 }
 
 QCoro::Task<> CatalogScreen::ouvrirOutil(QString nom)
 {
-    // The import and the suggestions are told which names the shop already uses.
+    // The import and the suggestions are told which names the shop already uses, when this screen knows them;
+    // otherwise they read them themselves and create nothing until they have them.
     QPointer<CatalogScreen> self(this);
     auto reading = nomsDesactives();
-    const QStringList inactive = co_await std::move(reading);
+    const std::optional<QStringList> inactive = co_await std::move(reading);
     if (!self)
         co_return;
-    QStringList active;
-    for (const Product& p : m_activeProducts.value_or(QList<Product>()))
-        active.append(p.name);
     QVariantMap argument = argumentDeBoutique();
-    argument.insert(QStringLiteral("activeNames"), active);
-    argument.insert(QStringLiteral("inactiveNames"), inactive);
+    if (m_activeProducts && inactive) {
+        QStringList active;
+        for (const Product& p : *m_activeProducts)
+            active.append(p.name);
+        argument.insert(QStringLiteral("activeNames"), active);
+        argument.insert(QStringLiteral("inactiveNames"), *inactive);
+    }
     argument.insert(QStringLiteral("weightPricing"), m_weightPricing);
     auto opening = ouvrirEcranLie(nom, argument, true);
     co_await std::move(opening);

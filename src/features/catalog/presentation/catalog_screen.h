@@ -52,7 +52,7 @@ private:
     QCoro::Task<> reactivate(Product product);
     QCoro::Task<> ouvrir(QWidget* screen, bool reloadOnlyOnTrue);
     QCoro::Task<> ouvrirEcranLie(QString nom, QVariantMap argument, bool reload);
-    QCoro::Task<QStringList> nomsDesactives();
+    QCoro::Task<std::optional<QStringList>> nomsDesactives();
     QCoro::Task<> ouvrirOutil(QString nom);
 
     void render();

@@ -1,6 +1,7 @@
 #include "features/catalog/presentation/etiquettes_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/local_db/recherche_pliee.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
@@ -141,16 +142,14 @@ QList<ArticleEtiquette> EtiquettesScreen::choisis() const
 
 QList<ArticleEtiquette> EtiquettesScreen::affiches() const
 {
-    const QString cherche = m_recherche->text().trimmed().toLower();
+    const QString cherche = plierPourRecherche(m_recherche->text().trimmed());
     QList<ArticleEtiquette> out;
     for (const ArticleEtiquette& article : m_articles.value_or(QList<ArticleEtiquette>())) {
-        if (!cherche.isEmpty()) {
-            const QString texteEtiquette = (article.name + QLatin1Char(' ') + article.detail.value_or(QString())
-                + QLatin1Char(' ') + article.barcode.value_or(QString()))
-                                               .toLower();
-            if (!texteEtiquette.contains(cherche))
-                continue;
-        }
+        if (!cherche.isEmpty()
+            && !contientLaRecherche(article.name + QLatin1Char(' ') + article.detail.value_or(QString())
+                    + QLatin1Char(' ') + article.barcode.value_or(QString()),
+                cherche))
+            continue;
         if (m_filtre == Filtre::sansCode && article.aUnCode())
             continue;
         if (m_filtre == Filtre::choisis && m_nombres.value(article.key) <= 0)

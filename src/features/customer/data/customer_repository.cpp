@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
+#include "core/local_db/recherche_pliee.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
@@ -174,17 +175,13 @@ QCoro::Task<QList<Customer>> CustomerRepository::localCustomers(
     QVariantList arguments { shopId };
     if (!includeInactive)
         conditions.append(QStringLiteral("active = 1"));
-    if (search && !search->trimmed().isEmpty()) {
-        // LIKE's own wildcards typed by the user are matched as themselves.
-        QString motif = search->trimmed().toLower();
-        motif.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        motif = QLatin1Char('%') + motif + QLatin1Char('%');
-        conditions.append(
-            QStringLiteral("(LOWER(name) LIKE ? ESCAPE '\\' OR LOWER(COALESCE(nickname, '')) LIKE ? ESCAPE '\\' "
-                           "OR phone LIKE ? ESCAPE '\\' OR COALESCE(secondary_phone, '') LIKE ? ESCAPE '\\')"));
-        arguments << motif << motif << motif << motif;
+    if (const QString q = plierPourRecherche(search.value_or(QString()).trimmed()); !q.isEmpty()) {
+        QStringList ou;
+        for (const char* colonne : { "name", "nickname", "phone", "secondary_phone" }) {
+            ou.append(sqlContientLaRecherche(QLatin1String(colonne)));
+            arguments << q;
+        }
+        conditions.append(QLatin1Char('(') + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
     }
     QueryOptions options;
     options.where = conditions.join(QStringLiteral(" AND "));

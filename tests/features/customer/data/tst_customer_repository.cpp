@@ -122,9 +122,14 @@ private slots:
         QTest::newRow("pourcent") << "50%" << QStringList { "Remise 50% Kamga" };
         QTest::newRow("souligné") << "a_b" << QStringList { "Boutique a_b" };
         QTest::newRow("apostrophe") << "d'Or" << QStringList { "Bijouterie d'Or" };
+        QTest::newRow("pourcent seul") << "%" << QStringList { "Remise 50% Kamga" };
+        QTest::newRow("majuscule accentuée tapée") << "Émilie" << QStringList { "Émilie Mbarga" };
+        QTest::newRow("minuscule accentuée") << "émilie" << QStringList { "Émilie Mbarga" };
+        QTest::newRow("surnom en capitales") << "ÉRIC" << QStringList { "Élise Ondoa" };
+        QTest::newRow("accents gardés") << "emilie" << QStringList {};
         QTest::newRow("vide") << "   "
                               << QStringList { "Bijouterie d'Or", "Boutique a_b", "Paul Etoa", "Remise 50% Kamga",
-                                     "Rose Ngo", "aXb Client" };
+                                     "Rose Ngo", "aXb Client", "Élise Ondoa", "Émilie Mbarga" };
     }
     void searchFindsNamesNicknamesAndPhonesLiterally()
     {
@@ -139,6 +144,8 @@ private slots:
         f.store(customerJson("c6", "Bijouterie d'Or"));
         f.store(customerJson("c7", "Désactivé", 0, 0, { { "active", false } }));
         f.store(customerJson("c8", "Rose d'ailleurs", 0, 0, { { "shopId", "shop-2" } }));
+        f.store(customerJson("c9", "Émilie Mbarga"));
+        f.store(customerJson("c10", "Élise Ondoa", 0, 0, { { "nickname", "Mère d'Éric" } }));
         QCOMPARE(f.localNames(search), expected);
     }
 
