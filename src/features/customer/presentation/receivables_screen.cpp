@@ -487,8 +487,8 @@ QWidget* ReceivablesScreen::debtorCard(const ReceivableDebtor& debtor)
     card->body()->addWidget(lateLine);
 
     if (debtor.reliabilityScore) {
-        QString habit = QStringLiteral("Paie à temps ") + QString::number(*debtor.reliabilityScore, 'f', 0)
-            + QStringLiteral(" % du temps");
+        QString habit = QStringLiteral("Paie à temps ")
+            + QString::number(qint64(arrondiEntier(*debtor.reliabilityScore))) + QStringLiteral(" % du temps");
         if (debtor.averageDelayDays && *debtor.averageDelayDays != 0)
             habit += QStringLiteral(" · retard moyen ") + jours(*debtor.averageDelayDays);
         card->body()->addWidget(texte(habit, AppColors::neutralGrey, true));

@@ -122,7 +122,22 @@ QCoro::Task<BilanMensuelLu> MonthlyStatementRepository::duMois(QString shopId, Q
         if (failure && !sansReponse(failure))
             std::rethrow_exception(failure);
         if (answer && answer->data.isObject()) {
-            MonthlyStatement bilan = MonthlyStatement::fromJson(answer->data.toObject());
+            std::optional<MonthlyStatement> decode;
+            std::exception_ptr illisible;
+            try {
+                decode = MonthlyStatement::fromJson(answer->data.toObject());
+            } catch (...) {
+                illisible = std::current_exception();
+            }
+            if (illisible) {
+                // An answer that does not read never hides the copy: it is shown, marked as such.
+                auto reading = bilanEnCache(cleDuMois(shopId, month));
+                std::optional<MonthlyStatement> copie = co_await std::move(reading);
+                if (!copie)
+                    std::rethrow_exception(illisible);
+                co_return BilanMensuelLu { std::move(copie), true, true };
+            }
+            MonthlyStatement bilan = std::move(*decode);
             auto keeping = garderBilan(bilan);
             co_await std::move(keeping);
             co_return BilanMensuelLu { std::move(bilan), false };

@@ -25,6 +25,8 @@ struct BilanMensuelLu
 {
     std::optional<MonthlyStatement> bilan;
     bool depuisLaCopie = false;
+    // The server's statement did not read: `bilan` is the copy kept on the device.
+    bool illisible = false;
 };
 
 // A shop's monthly statements. A statement never changes, so every answer is kept on the device, for the

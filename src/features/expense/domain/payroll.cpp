@@ -1,6 +1,7 @@
 #include "features/expense/domain/payroll.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/money_format.h"
 #include "core/session/droits.h"
 #include "features/administration/domain/champs_json.h"
 
@@ -261,7 +262,7 @@ QString tauxEcrit(double rate)
 {
     if (rate == std::trunc(rate))
         return QString::number(qint64(rate));
-    QString texteFacultatif = QString::number(rate, 'f', 2);
+    QString texteFacultatif = QString::number(enCentimes(rate) / 100, 'f', 2);
     while (texteFacultatif.endsWith(QLatin1Char('0')))
         texteFacultatif.chop(1);
     // 2.999 is written "3.00": no point may be left hanging.

@@ -8,6 +8,7 @@
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/sync/sync_queue_service.h"
+#include "features/catalog/domain/pending_stock.h"
 #include "features/inventory/domain/correction_de_stock_refusee.h"
 
 #include <QCoroFuture>
@@ -579,10 +580,23 @@ QCoro::Task<QList<SerialUnit>> InventoryRepository::availableSerialUnits(QString
     } catch (...) {
         fresh.reset(); // the device's copy answers
     }
-    if (fresh)
-        co_return *fresh;
-    auto local = localSerialUnits(shopId, productId);
-    co_return co_await std::move(local);
+    QList<SerialUnit> units;
+    if (fresh) {
+        units = *fresh;
+    } else {
+        auto local = localSerialUnits(shopId, productId);
+        units = co_await std::move(local);
+    }
+    // A unit sold by a sale still waiting to be sent has left the shop: neither for sale nor expected in a count.
+    QSet<QString> sold;
+    try {
+        auto listing = m_queue.pendingOperations(shopId, typesDesGestesDeStock());
+        sold = numerosVendusEnAttente(co_await std::move(listing), productId);
+    } catch (...) {
+        // The read of the units never fails: without the queue, the units as read.
+    }
+    units.removeIf([&sold](const SerialUnit& unit) { return sold.contains(unit.serialNumber); });
+    co_return units;
 }
 
 QCoro::Task<QList<SerialUnit>> InventoryRepository::replaceLocalUnits(

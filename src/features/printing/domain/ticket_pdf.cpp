@@ -60,7 +60,7 @@ int nombreArticles(const QList<CartLine>& lines)
     double total = 0;
     for (const CartLine& line : lines)
         total += line.quantity;
-    return int(std::round(total)); // halves away from zero
+    return int(arrondiEntier(total));
 }
 
 } // namespace

@@ -221,6 +221,20 @@ private slots:
         QVERIFY(!f.kept(MonthlyStatementRepository::cleDuMois(shop, "2025-03")));
     }
 
+    // With a copy, an answer that does not read is not an error: the copy is shown, marked as coming from the
+    // device, and the copy is left as it was.
+    void aMonthThatDoesNotReadGivesTheCopyMarkedAsSuch()
+    {
+        Fixture f;
+        const QJsonObject older = MonthlyStatement::fromJson(statement("2025-03", 99)).toJson();
+        f.keep(MonthlyStatementRepository::cleDuMois(shop, "2025-03"), older);
+        f.t.server.on("GET", listPath + "/2025-03", FakeResponse::json(QJsonObject { { "month", "2025-03" } }));
+        const BilanMensuelLu read = await(f.repo().duMois(shop, "2025-03"));
+        QVERIFY(read.depuisLaCopie && read.illisible);
+        QCOMPARE(read.bilan->revenue, 99.0);
+        QCOMPARE(f.kept(MonthlyStatementRepository::cleDuMois(shop, "2025-03"))->payload, older);
+    }
+
     void theWarmUpReadsTheList()
     {
         Fixture f;

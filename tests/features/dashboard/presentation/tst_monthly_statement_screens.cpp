@@ -403,6 +403,20 @@ private slots:
         QCOMPARE(*screen->bilan(), MonthlyStatement::fromJson(bilanMensuelDeDemo()));
     }
 
+    // An answer that does not read never hides the kept copy: shown, marked as the device's, with the message.
+    void aKeptStatementShowsWhenTheAnswerDoesNotRead()
+    {
+        Fixture f;
+        f.openMonth(bilanMensuelDeDemo());
+        f.harness.navigator()->pop();
+        f.t.server.on("GET", listPath + "/2026-02", FakeResponse::json(QJsonObject { { "month", "2026-02" } }));
+        auto* screen = f.open(new MonthlyStatementScreen(f.t.container, demoShop(), "2026-02", {}));
+        QVERIFY(screen->depuisLaCopie());
+        QVERIFY(f.harness.find("bilan-copie"));
+        QCOMPARE(f.harness.find<QLabel>("bilan-message")->text(), "Impossible de lire ce bilan pour le moment.");
+        QCOMPARE(*screen->bilan(), MonthlyStatement::fromJson(bilanMensuelDeDemo()));
+    }
+
     void nineSellersGiveEightPartsWithTheUnattributedInGreyGreen()
     {
         const MonthlyStatement bilan = MonthlyStatement::fromJson(bilanMensuelDeDemo());
