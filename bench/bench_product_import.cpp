@@ -1,5 +1,6 @@
-// The catalogue tools on their largest inputs: a 5,000-row workbook read and checked, the checks alone, 3,000
-// price labels and 200 shelf signs, each reported per page or per row.
+// The catalogue tools on their largest inputs: a 5,000-row workbook read and checked, the checks alone, hostile
+// workbooks read or refused (time and peak memory), 3,000 price labels and 200 shelf signs, each reported per
+// page or per row.
 #include "features/catalog/domain/etiquettes_pdf.h"
 #include "features/catalog/domain/import_rows.h"
 #include "features/catalog/domain/panneaux_rayon_pdf.h"
@@ -7,13 +8,32 @@
 #include "features/catalog/domain/xlsx_reader.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
 namespace {
+
+// A zip archive of the given entries.
+QByteArray archive(const QList<std::pair<QString, QByteArray>>& entries)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    for (const auto& [name, content] : entries) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
+        file.write(content);
+        file.close();
+    }
+    zip.close();
+    return bytes;
+}
 
 // A workbook of 5,000 products with shared strings for names and rayons, as a spreadsheet program saves it.
 QByteArray workbook()
@@ -36,19 +56,8 @@ QByteArray workbook()
     const QByteArray sheet
         = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows
         + "</sheetData></worksheet>";
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    for (const auto& [name, content] : { std::pair { QStringLiteral("xl/sharedStrings.xml"), strings },
-             std::pair { QStringLiteral("xl/worksheets/sheet1.xml"), sheet } }) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
-        file.write(content);
-        file.close();
-    }
-    zip.close();
-    return bytes;
+    return archive(
+        { { QStringLiteral("xl/sharedStrings.xml"), strings }, { QStringLiteral("xl/worksheets/sheet1.xml"), sheet } });
 }
 
 QList<ImportRow> checked(const ImportTable& table)
@@ -78,27 +87,104 @@ void BM_RowsCheckedAlone(benchmark::State& state)
 }
 BENCHMARK(BM_RowsCheckedAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A few hundred kilobytes that inflate past the reader's bound: the time until the refusal.
-void BM_InflationBombRefused(benchmark::State& state)
+// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMegabytes(const char* key)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    QuaZipFile file(&zip);
-    file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet1.xml")));
-    file.write(QByteArray(maxInflatedWorkbookBytes + 1024, ' '));
-    file.close();
-    zip.close();
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+// Reads or refuses a workbook; reports the process's peak memory above what it held before, in megabytes.
+void readOrRefuse(benchmark::State& state, const QByteArray& bytes)
+{
+    malloc_trim(0); // what earlier steps freed leaves the process, so that it cannot hide a growth
+    QFile reset(QStringLiteral("/proc/self/clear_refs")); // "5" resets the peak to the current size
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    reset.close();
+    const double before = statusMegabytes("VmRSS:");
+    qsizetype rows = -1;
     for (auto _ : state) {
         try {
-            lireClasseurXlsx(bytes);
+            rows = lireFichierDeProduits(QStringLiteral("liste.xlsx"), bytes).rows.size();
         } catch (const std::exception&) {
+            rows = -1; // refused
         }
     }
     state.counters["archive_bytes"] = double(bytes.size());
+    state.counters["rows_kept"] = double(rows);
+    state.counters["peak_MB"] = statusMegabytes("VmHWM:") - before;
+}
+
+// A few hundred kilobytes that inflate past the reader's bound: the time until the refusal.
+void BM_InflationBombRefused(benchmark::State& state)
+{
+    readOrRefuse(state,
+        archive({ { QStringLiteral("xl/worksheets/sheet1.xml"), QByteArray(maxInflatedWorkbookBytes + 1024, ' ') } }));
 }
 BENCHMARK(BM_InflationBombRefused)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Past the inflation budget in short elements, none of them a row: read up to the budget, then refused.
+void BM_ElementBombRefused(benchmark::State& state)
+{
+    readOrRefuse(state,
+        archive({ { QStringLiteral("xl/worksheets/sheet1.xml"),
+            "<worksheet>" + QByteArray("<x/>").repeated(maxInflatedWorkbookBytes / 4 + 1024) + "</worksheet>" } }));
+}
+BENCHMARK(BM_ElementBombRefused)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Tens of kilobytes holding twelve million empty shared strings.
+void BM_EmptySharedStrings(benchmark::State& state)
+{
+    QByteArray strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    strings += QByteArray("<si/>").repeated(12'000'000);
+    strings += "</sst>";
+    readOrRefuse(state,
+        archive({ { QStringLiteral("xl/sharedStrings.xml"), strings },
+            { QStringLiteral("xl/worksheets/sheet1.xml"),
+                "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>1</v></c></row>"
+                "</sheetData></worksheet>" } }));
+}
+BENCHMARK(BM_EmptySharedStrings)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A sheet of 1.9 million one-cell rows, cut to the rows the import keeps.
+void BM_OneCellRows(benchmark::State& state)
+{
+    readOrRefuse(state,
+        archive({ { QStringLiteral("xl/worksheets/sheet1.xml"),
+            "<worksheet><sheetData>" + QByteArray("<row><c><v>1</v></c></row>").repeated(1'900'000)
+                + "</sheetData></worksheet>" } }));
+}
+BENCHMARK(BM_OneCellRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A million formatted rows without a value, after the only product: read to the end of the worksheet.
+void BM_BlankRows(benchmark::State& state)
+{
+    QByteArray rows
+        = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Riz</t></is></c><c r=\"B1\"><v>1500</v></c></row>";
+    for (int r = 2; r <= 1'048'576; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\" spans=\"1:3\" s=\"1\" customFormat=\"1\"/>";
+    readOrRefuse(state,
+        archive({ { QStringLiteral("xl/worksheets/sheet1.xml"),
+            "<worksheet><sheetData>" + rows + "</sheetData></worksheet>" } }));
+}
+BENCHMARK(BM_BlankRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One text of the whole inflation budget, as one shared string.
+void BM_OneHugeString(benchmark::State& state)
+{
+    readOrRefuse(state,
+        archive({ { QStringLiteral("xl/sharedStrings.xml"),
+                      "<sst><si><t>" + QByteArray(maxInflatedWorkbookBytes - 1024, 'a') + "</t></si></sst>" },
+            { QStringLiteral("xl/worksheets/sheet1.xml"),
+                "<worksheet><sheetData><row><c t=\"s\"><v>0</v></c></row></sheetData></worksheet>" } }));
+}
+BENCHMARK(BM_OneHugeString)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ThreeThousandLabels(benchmark::State& state)
 {

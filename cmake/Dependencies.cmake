@@ -4,6 +4,8 @@ find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 find_package(Qt6Keychain REQUIRED)
 find_package(QuaZip-Qt6 REQUIRED)
 find_package(ZLIB REQUIRED)
+# The engine under Qt's SQLite driver, for the functions the device declares on its connection.
+find_package(SQLite3 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)
 pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)

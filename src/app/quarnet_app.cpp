@@ -5,6 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/push/push_notification_service.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/update/ui/update_gate.h"
@@ -84,13 +85,9 @@ void QuarnetApp::registerListeners()
 
 QCoro::Task<bool> QuarnetApp::isOwner()
 {
-    std::optional<QString> role;
-    try {
-        role = co_await m_container.read(sessionStoreProvider).role();
-    } catch (...) {
-        // An unreadable session counts as none.
-    }
-    co_return role == QStringLiteral("OWNER");
+    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(reading);
+    co_return droits.proprietaire();
 }
 
 QCoro::Task<> QuarnetApp::signalerBilanRecu(QVariant value)

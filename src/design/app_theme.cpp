@@ -95,6 +95,7 @@ QString AppTheme::buildStyleSheet()
         "QPushButton[variant=\"outlined\"] { background: transparent; color: %1; border: 1px solid %2; }\n"
         "QPushButton[variant=\"outlined\"]:hover { background: %3; }\n"
         "QPushButton[variant=\"outlined\"]:disabled { background: transparent; color: %4; }\n"
+        "QPushButton[variant=\"outlined\"]:checked { background: %1; color: white; border: 1px solid %1; }\n"
         "QPushButton[variant=\"text\"] { background: transparent; color: %1; border: none; border-radius: 10px;"
         " min-height: 44px; min-width: 48px; padding: 0 12px; }\n"
         "QPushButton[variant=\"text\"]:hover { background: %3; }\n"

@@ -26,10 +26,12 @@ public:
         m_bytes.append("\x1B\x64\x01", 3);
         return *this;
     }
+    // Code 128 in code set B: "{B" opens the data and counts in its length.
     EscPosAttendu& barcode(const QByteArray& data)
     {
         style(true, false);
-        m_bytes.append("\x1D\x48\x02", 3).append("\x1D\x6B\x49", 3).append(char(data.size())).append(data);
+        m_bytes.append("\x1D\x48\x02", 3).append("\x1D\x6B\x49", 3).append(char(data.size() + 2));
+        m_bytes.append("{B").append(data);
         return *this;
     }
     QByteArray cut()

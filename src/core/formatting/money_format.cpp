@@ -44,12 +44,21 @@ bool estMultipleDeCent(double centimes)
 
 double arrondiEntier(double value)
 {
-    return std::round(value);
+    if (!std::isfinite(value))
+        return value;
+    // A decimal half reached in binary is a hair off (0.145 × 100 = 14.4999…): read back at 15 significant
+    // digits, what a double holds of any decimal, it is a half again before halves go away from zero.
+    return std::round(QString::number(value, 'g', 15).toDouble());
 }
 
 double enCentimes(double amount)
 {
-    return std::round(amount * 100.0);
+    return arrondiEntier(amount * 100.0);
+}
+
+double arrondiPourCent(double fraction)
+{
+    return arrondiEntier(fraction * 100.0);
 }
 
 bool estFrancCfa(const QString& currency)
@@ -88,7 +97,8 @@ QString formatAmount(double amount)
 {
     if (!std::isfinite(amount))
         return kNonFini;
-    const QString texte = QString::number(std::fabs(amount), 'f', 2);
+    // Rounded here, halves away from zero: printf's own rounding would write 1.005 as 1,00.
+    const QString texte = QString::number(std::fabs(enCentimes(amount)) / 100.0, 'f', 2);
     const qsizetype point = texte.indexOf(QLatin1Char('.'));
     // A negative amount that rounds to 0,00 shows no sign.
     const bool negatif = amount < 0 && !estToutZero(texte);

@@ -25,7 +25,11 @@ QString formatAmountForInput(double amount);
 // At most three decimals, trailing zeros removed, a decimal comma, never grouped.
 QString formatQuantity(double quantity);
 
-// Rounds halves away from zero to the nearest integer (kept as a double, so that no size overflows).
+// Rounds to the nearest integer, halves away from zero, exactly on decimal halves whatever the binary noise
+// of the computation that gave them (kept as a double, so that no size overflows). Every figure written
+// for people is rounded here.
 double arrondiEntier(double value);
 // The amount in cents, halves away from zero.
 double enCentimes(double amount);
+// A fraction as a whole percentage: 0.145 gives 15, -0.125 gives -13.
+double arrondiPourCent(double fraction);

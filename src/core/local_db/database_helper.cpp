@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/local_schema.h"
+#include "core/local_db/recherche_pliee.h"
 #include "core/local_db/schema_upgrade.h"
 #include "core/local_db/sql_executor.h"
 #include "core/local_db/sql_worker.h"
@@ -156,6 +157,7 @@ void DatabaseHelper::openOnWorker(const QString& path)
         }
     }
     try {
+        declarerLePliageSql(QSqlDatabase::database(m_connectionName, false));
         // Write-ahead log with every commit synced: each commit stays durable, at a fraction of the
         // rollback journal's cost. A file system without WAL support keeps the rollback journal.
         m_executor->rawQuery(QStringLiteral("PRAGMA journal_mode = WAL"));

@@ -15,6 +15,21 @@ EntitySnapshotCache::EntitySnapshotCache(DatabaseHelper& database, Clock& clock)
 {
 }
 
+EntitySnapshotCache::EntitySnapshotCache(
+    SessionStore& session, Lecteurs lecteurs, DatabaseHelper& database, Clock& clock)
+    : m_database(&database), m_clock(&clock), m_session(&session), m_lecteurs(lecteurs)
+{
+}
+
+QCoro::Task<std::optional<QString>> EntitySnapshotCache::cleGardee(QString key)
+{
+    if (!m_session)
+        co_return key;
+    auto reading = lireLesDroits(*m_session);
+    const Droits droits = co_await std::move(reading);
+    co_return droits.cleDeCopie(key, m_lecteurs);
+}
+
 QCoro::Task<LocalDatabase*> EntitySnapshotCache::database()
 {
     co_return co_await m_database->database();
@@ -22,10 +37,14 @@ QCoro::Task<LocalDatabase*> EntitySnapshotCache::database()
 
 QCoro::Task<> EntitySnapshotCache::save(QString key, QJsonObject payload)
 {
+    auto naming = cleGardee(key);
+    const std::optional<QString> stored = co_await std::move(naming);
+    if (!stored)
+        co_return;
     LocalDatabase* db = co_await m_database->database();
     const QString text = QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
     QVariantMap row;
-    row.insert(QStringLiteral("cache_key"), key);
+    row.insert(QStringLiteral("cache_key"), *stored);
     row.insert(QStringLiteral("payload_json"), text);
     row.insert(QStringLiteral("synced_at"), localIsoText(m_clock->now()));
     co_await db->insert(tableEntitySnapshotCache, row, ConflictRule::Replace);
@@ -33,10 +52,14 @@ QCoro::Task<> EntitySnapshotCache::save(QString key, QJsonObject payload)
 
 QCoro::Task<std::optional<CachedSnapshot>> EntitySnapshotCache::read(QString key)
 {
+    auto naming = cleGardee(key);
+    const std::optional<QString> stored = co_await std::move(naming);
+    if (!stored)
+        co_return std::nullopt;
     LocalDatabase* db = co_await m_database->database();
     QueryOptions options;
     options.where = QStringLiteral("cache_key = ?");
-    options.whereArgs = { key };
+    options.whereArgs = { *stored };
     options.limit = 1;
     const SqlRows rows = co_await db->query(tableEntitySnapshotCache, options);
     if (rows.isEmpty())
@@ -54,8 +77,12 @@ QCoro::Task<std::optional<CachedSnapshot>> EntitySnapshotCache::read(QString key
 
 QCoro::Task<> EntitySnapshotCache::remove(QString key)
 {
+    auto naming = cleGardee(key);
+    const std::optional<QString> stored = co_await std::move(naming);
+    if (!stored)
+        co_return;
     LocalDatabase* db = co_await m_database->database();
-    const QVariantList arguments { key };
+    const QVariantList arguments { *stored };
     co_await db->remove(tableEntitySnapshotCache, QStringLiteral("cache_key = ?"), arguments);
 }
 

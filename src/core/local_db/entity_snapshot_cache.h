@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/local_db/database_helper.h"
+#include "core/session/droits.h"
 #include "core/time/clock.h"
 
 #include <QCoroTask>
@@ -21,6 +22,11 @@ class EntitySnapshotCache
 {
 public:
     explicit EntitySnapshotCache(DatabaseHelper& database = DatabaseHelper::instance(), Clock& clock = Clock::system());
+    // Copies of answers only `lecteurs` may read: each kept under its key, ":" and the signed-in user's
+    // identifier, and read back only while that user may read it. Where no signed-in user may read it,
+    // nothing is kept, read or removed.
+    EntitySnapshotCache(SessionStore& session, Lecteurs lecteurs, DatabaseHelper& database = DatabaseHelper::instance(),
+        Clock& clock = Clock::system());
 
     QCoro::Task<> save(QString key, QJsonObject payload);
     // Nothing when the key has no row; throws when the stored row does not decode.
@@ -31,8 +37,12 @@ public:
     // Removes every key that begins with `prefix` (case-sensitive).
     QCoro::Task<> removeByPrefix(QString prefix);
     QCoro::Task<LocalDatabase*> database();
+    // The key a copy is kept under for the signed-in user; none where this cache keeps no copy for them.
+    QCoro::Task<std::optional<QString>> cleGardee(QString key);
 
 private:
     DatabaseHelper* m_database;
     Clock* m_clock;
+    SessionStore* m_session = nullptr; // set for copies kept per user
+    Lecteurs m_lecteurs = Lecteurs::proprietaire;
 };

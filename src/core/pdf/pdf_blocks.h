@@ -142,6 +142,16 @@ enum class Symbology { Code128, QrCode };
 // Data the symbology cannot hold throws ArgumentError.
 BlockPtr barcode(Symbology symbology, const QString& data, qreal width, qreal height, const QColor& color = Qt::black);
 
+// The blank a Code 128 reader needs on each side of the bars, in modules.
+inline constexpr int code128QuietModules = 10;
+// 0.25 mm: two dots of a 203 dpi label printer, the narrowest bar common printers render evenly.
+inline constexpr qreal minimumModule = 0.25 * 72 / 25.4;
+// A Code 128 that a scanner reads back wherever it is put: `width` wide, its bars centred between quiet
+// zones of ten modules, each module as wide as the width allows. None when the modules would be narrower
+// than `minModule` or the data cannot be put in Code 128: the caller then prints the text itself.
+BlockPtr scannableCode128(
+    const QString& data, qreal width, qreal height, qreal minModule = minimumModule, const QColor& color = Qt::black);
+
 // Charts, drawn as shapes in the document's fonts
 
 struct BarSeries

@@ -1,5 +1,7 @@
 #include "core/pdf/pdf_blocks.h"
 
+#include "core/formatting/money_format.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -36,7 +38,7 @@ public:
             m_options.ticks = roundTicks(lowest(), highest());
         for (const qreal tick : std::as_const(m_options.ticks))
             m_tickLabels.append(
-                text(m_options.tickLabel ? m_options.tickLabel(tick) : QString::number(std::llround(tick)),
+                text(m_options.tickLabel ? m_options.tickLabel(tick) : QString::number(qint64(arrondiEntier(tick))),
                     m_options.axisText, { .wrap = false }));
         for (const QString& category : std::as_const(m_options.categories))
             m_categoryLabels.append(text(category, m_options.axisText, { .wrap = false }));

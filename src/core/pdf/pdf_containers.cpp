@@ -547,6 +547,32 @@ public:
         }
     }
 
+    // Cut between lines, as a table between rows: the lines that fit stay, the others go on (wrapped again
+    // at the same width, they make the same lines). A line taller than a page goes alone on an empty one.
+    Split split(qreal width, qreal available, bool mustPlace, const LayoutContext& context) const override
+    {
+        const QList<Line> lines = linesFor(width, context);
+        qreal used = 0;
+        qsizetype kept = 0;
+        for (const Line& line : lines) {
+            const qreal needed = (kept > 0 ? m_options.runSpacing : 0) + line.height;
+            if (used + needed > available)
+                break;
+            used += needed;
+            ++kept;
+        }
+        if (kept == 0) {
+            if (!mustPlace)
+                return { nullptr, shared_from_this() };
+            kept = 1;
+        }
+        if (kept >= lines.size())
+            return { shared_from_this(), nullptr };
+        const qsizetype cut = lines.at(kept).first;
+        return { std::make_shared<WrapBlock>(m_children.mid(0, cut), m_options),
+            std::make_shared<WrapBlock>(m_children.mid(cut), m_options) };
+    }
+
 private:
     struct Line
     {

@@ -84,8 +84,14 @@ private:
     std::optional<qreal> m_height;
 };
 
-// The symbol's bars or modules, as one path in a unit square (drawn as one shape: no seams between modules).
-QPainterPath encodedSymbol(Symbology symbology, const QString& data)
+struct EncodedSymbol
+{
+    QPainterPath path; // the bars or modules in a unit square
+    int modules = 0; // the symbol's width in modules, without quiet zones
+};
+
+// The symbol drawn as one path (one shape: no seams between modules).
+EncodedSymbol encodedSymbol(Symbology symbology, const QString& data)
 {
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     if (!symbol)
@@ -101,19 +107,21 @@ QPainterPath encodedSymbol(Symbology symbology, const QString& data)
     if (data.isEmpty() || status >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0)
         throw ArgumentError(QStringLiteral("Ce texte ne peut pas être mis en code-barres : « %1 ».").arg(data));
     const zint_vector* vector = symbol->vector;
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
+    EncodedSymbol encoded;
+    encoded.modules = symbol->width;
+    encoded.path.setFillRule(Qt::WindingFill);
     for (const zint_vector_rect* r = vector->rectangles; r; r = r->next)
-        path.addRect(
+        encoded.path.addRect(
             QRectF(r->x / vector->width, r->y / vector->height, r->width / vector->width, r->height / vector->height));
-    return path;
+    return encoded;
 }
 
+// The symbol stretched between `quiet` points of blank on its left and on its right.
 class BarcodeBlock : public Block
 {
 public:
-    BarcodeBlock(QPainterPath symbol, qreal width, qreal height, const QColor& color)
-        : m_symbol(std::move(symbol)), m_width(width), m_height(height), m_color(color)
+    BarcodeBlock(QPainterPath symbol, qreal width, qreal height, const QColor& color, qreal quiet = 0)
+        : m_symbol(std::move(symbol)), m_width(width), m_height(height), m_color(color), m_quiet(quiet)
     {
     }
 
@@ -122,8 +130,8 @@ public:
     void paint(QPainter& painter, const QRectF& rect, const LayoutContext&) const override
     {
         painter.save();
-        painter.translate(rect.topLeft());
-        painter.scale(m_width, m_height);
+        painter.translate(rect.left() + m_quiet, rect.top());
+        painter.scale(m_width - 2 * m_quiet, m_height);
         painter.fillPath(m_symbol, m_color);
         painter.restore();
     }
@@ -133,6 +141,7 @@ private:
     qreal m_width;
     qreal m_height;
     QColor m_color;
+    qreal m_quiet;
 };
 
 } // namespace
@@ -149,7 +158,21 @@ BlockPtr image(const QByteArray& bytes, std::optional<qreal> width, std::optiona
 
 BlockPtr barcode(Symbology symbology, const QString& data, qreal width, qreal height, const QColor& color)
 {
-    return std::make_shared<BarcodeBlock>(encodedSymbol(symbology, data), width, height, color);
+    return std::make_shared<BarcodeBlock>(encodedSymbol(symbology, data).path, width, height, color);
+}
+
+BlockPtr scannableCode128(const QString& data, qreal width, qreal height, qreal minModule, const QColor& color)
+{
+    EncodedSymbol symbol;
+    try {
+        symbol = encodedSymbol(Symbology::Code128, data);
+    } catch (const ArgumentError&) {
+        return nullptr;
+    }
+    const qreal module = width / (symbol.modules + 2 * code128QuietModules);
+    if (module < minModule)
+        return nullptr;
+    return std::make_shared<BarcodeBlock>(std::move(symbol.path), width, height, color, code128QuietModules * module);
 }
 
 } // namespace pdf

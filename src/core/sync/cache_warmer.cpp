@@ -4,6 +4,7 @@
 #include "core/local_db/database_error.h"
 #include "core/network/connectivity_service.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -11,8 +12,8 @@
 
 namespace {
 
-const QStringList kOwnerAndManager { QStringLiteral("OWNER"), QStringLiteral("SHOP_MANAGER") };
-const QStringList kOwner { QStringLiteral("OWNER") };
+const QStringList kOwnerAndManager { UserRole::owner, UserRole::shopManager };
+const QStringList kOwner { UserRole::owner };
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "core/sync/sync_queue_service.h"
 
 #include "core/local_db/local_time_text.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/sync/network_failure.h"
 #include "core/sync/regles_des_operations.h"
@@ -62,8 +63,6 @@ bool operationIsDue(const PendingOperation& operation, const QDateTime& now)
         || now >= operation.lastAttemptAt->addSecs(delaiAvantNouvelEssai(operation.attemptCount));
 }
 
-const QString queueOwnerRole = QStringLiteral("OWNER");
-
 // Whether one of these due operations waits for an unsent operation of another type (a creation it names).
 bool attendUneAutreSorte(const QList<PendingOperation>& unsent, const QStringList& types, const QDateTime& now)
 {
@@ -86,7 +85,7 @@ bool waitsForItsAuthor(const PendingOperation& operation, const std::optional<Se
     if (!signedIn)
         return true;
     if (!operation.recordedBy)
-        return signedIn->role != queueOwnerRole;
+        return !estProprietaire(signedIn->role);
     return *operation.recordedBy != signedIn->userId;
 }
 
@@ -468,13 +467,11 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::aLaPortee(QList<PendingOp
 {
     if (!m_session)
         co_return operations;
-    auto readingUser = m_session->userId();
-    const std::optional<QString> userId = co_await std::move(readingUser);
-    auto readingRole = m_session->role();
-    const std::optional<QString> role = co_await std::move(readingRole);
+    auto reading = lireLesDroits(*m_session);
+    const Droits droits = co_await std::move(reading);
     QList<PendingOperation> theirs;
     for (const PendingOperation& operation : operations) {
-        if (peutAgirSurLOperation(operation, userId, role))
+        if (peutAgirSurLOperation(operation, droits.userId, droits.role))
             theirs.append(operation);
     }
     co_return theirs;
@@ -505,11 +502,11 @@ std::optional<QString> SyncQueueService::signedInUser() const
 bool peutAgirSurLOperation(
     const PendingOperation& operation, const std::optional<QString>& userId, const std::optional<QString>& role)
 {
-    if (role == queueOwnerRole)
+    if (estProprietaire(role))
         return true;
     if (!userId || !operation.recordedBy)
         return false;
     if (*operation.recordedBy == *userId)
         return true;
-    return role == QLatin1String("SHOP_MANAGER") && operation.recordedByRole == QLatin1String("EMPLOYEE");
+    return roleConnu(role) == UserRole::shopManager && operation.recordedByRole == UserRole::employee;
 }

@@ -1,17 +1,17 @@
 #include "core/errors/app_errors.h"
 #include "platform/printing/printer_links.h"
-#include "platform/printing/spooler_printers.h"
 
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothLocalDevice>
 #include <QCoroFuture>
+#include <QCoroTimer>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QPointer>
 #include <QPromise>
 #include <QTimer>
-#include <QtConcurrent>
 
 namespace {
 
@@ -45,7 +45,8 @@ struct BleLink
 class RealBleUsbPrinterGateway : public BleUsbPrinterGateway
 {
 public:
-    RealBleUsbPrinterGateway()
+    RealBleUsbPrinterGateway(std::unique_ptr<Spooler> spooler, SpoolerFollow follow)
+        : m_spooler(std::move(spooler)), m_follow(follow)
     {
         m_relist.setInterval(usbRelistMs);
         QObject::connect(&m_relist, &QTimer::timeout, this, [this] { relistUsb(); });
@@ -95,19 +96,22 @@ public:
         co_return co_await std::move(linking) != nullptr;
     }
 
-    QCoro::Task<bool> printData(ScannedPrinter printer, QByteArray bytes) override
+    QCoro::Task<PrintOutcome> printData(ScannedPrinter printer, QByteArray bytes) override
     {
         if (printer.connectionType == ScannedPrinter::Type::usb) {
             const QString name = printer.name.value_or(printer.address.value_or(QString()));
-            // Awaited from a local: g++ 12 destroys a lambda's captures inside a co_await expression twice.
-            QFuture<bool> printing = QtConcurrent::run([name, bytes] { return spooler::printRaw(name, bytes); });
-            co_return co_await printing;
+            auto submitting = m_spooler->submitRaw(name, bytes);
+            const int job = co_await std::move(submitting);
+            if (job <= 0)
+                co_return PrintOutcome::failed;
+            auto following = followJob(name, job);
+            co_return co_await std::move(following);
         }
         const QString address = printer.address.value_or(QString());
         auto linking = bleLink(address);
         BleLink* link = co_await std::move(linking);
         if (!link)
-            co_return false;
+            co_return PrintOutcome::failed;
         const bool withResponse = !(link->characteristic.properties() & QLowEnergyCharacteristic::WriteNoResponse);
         const auto mode = withResponse ? QLowEnergyService::WriteWithResponse : QLowEnergyService::WriteWithoutResponse;
         // A write must fit the link's packet: the MTU less the 3 bytes of the ATT header.
@@ -129,23 +133,49 @@ public:
             });
             if (!ok) {
                 m_links.erase(printer.address.value_or(QString()));
-                co_return false;
+                co_return PrintOutcome::failed;
             }
         }
-        co_return true;
+        co_return PrintOutcome::sent;
     }
 
 private:
-    void relistUsb()
+    // Taking the job is not printing it: an unplugged or stopped printer leaves it in the queue, to come
+    // out whenever the printer is back (a drawer opening hours after the sale). Such a job is withdrawn.
+    QCoro::Task<PrintOutcome> followJob(QString name, int job)
     {
-        auto listing = QtConcurrent::run(&spooler::listPrinters);
         QPointer<RealBleUsbPrinterGateway> self(this);
-        listing.then(this, [self](const QList<ScannedPrinter>& printers) {
-            if (!self || printers == self->m_usb)
-                return;
-            self->m_usb = printers;
-            self->publish();
-        });
+        Spooler* spooler = m_spooler.get();
+        const SpoolerFollow follow = m_follow;
+        const QDeadlineTimer deadline(follow.deadlineMs);
+        for (;;) {
+            auto reading = spooler->jobState(name, job);
+            const Spooler::JobState state = co_await std::move(reading);
+            if (!self)
+                co_return PrintOutcome::failed;
+            if (state == Spooler::JobState::completed)
+                co_return PrintOutcome::sent;
+            if (state == Spooler::JobState::stopped || deadline.hasExpired()) {
+                auto cancelling = spooler->cancelJob(name, job);
+                co_await std::move(cancelling);
+                co_return state == Spooler::JobState::stopped ? PrintOutcome::stopped : PrintOutcome::failed;
+            }
+            const qint64 pause = std::clamp<qint64>(deadline.remainingTime(), 1, follow.pollMs);
+            co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
+            if (!self)
+                co_return PrintOutcome::failed;
+        }
+    }
+
+    QCoro::Task<> relistUsb()
+    {
+        QPointer<RealBleUsbPrinterGateway> self(this);
+        auto listing = m_spooler->listPrinters();
+        const QList<ScannedPrinter> printers = co_await std::move(listing);
+        if (!self || printers == self->m_usb)
+            co_return;
+        self->m_usb = printers;
+        self->publish();
     }
 
     void publish()
@@ -220,11 +250,13 @@ private:
     QHash<QString, QBluetoothDeviceInfo> m_ble;
     QList<ScannedPrinter> m_usb;
     std::map<QString, BleLink> m_links;
+    std::unique_ptr<Spooler> m_spooler;
+    SpoolerFollow m_follow;
 };
 
 } // namespace
 
-std::unique_ptr<BleUsbPrinterGateway> createBleUsbPrinterGateway()
+std::unique_ptr<BleUsbPrinterGateway> createBleUsbPrinterGateway(std::unique_ptr<Spooler> spooler, SpoolerFollow follow)
 {
-    return std::make_unique<RealBleUsbPrinterGateway>();
+    return std::make_unique<RealBleUsbPrinterGateway>(std::move(spooler), follow);
 }

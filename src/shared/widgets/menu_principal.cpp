@@ -1,6 +1,7 @@
 #include "shared/widgets/menu_principal.h"
 
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -42,11 +43,7 @@ void RegistreDuMenu::enregistrerEcranLie(const QString& nom, FabriqueDEcranLie f
 
 namespace {
 
-const QString owner = QStringLiteral("OWNER");
-const QString shopManager = QStringLiteral("SHOP_MANAGER");
-const QString employee = QStringLiteral("EMPLOYEE");
-
-enum class Qui { tous, pasEmploye, proprietaire, proprietaireOuGerant, autreQueProprietaire };
+enum class Qui { tous, proprietaire, proprietaireOuGerant, autreQueProprietaire };
 enum class Maniere { section, empilee, reglageBoutique, administration, flux };
 enum Groupe { maBoutique, clientsEtArgent, pilotage, reglages, compte };
 
@@ -64,15 +61,15 @@ const std::array<DefEntree, 35> entrees { {
     { "Catalogue", AppIcon::inventory, Qui::tous, Maniere::section, maBoutique },
     { "Conseils", AppIcon::lightbulb, Qui::tous, Maniere::section, pilotage },
     { "Mes rayons", AppIcon::gridView, Qui::tous, Maniere::empilee, maBoutique },
-    { "Sorties d'argent", AppIcon::receiptLong, Qui::pasEmploye, Maniere::section, maBoutique },
-    { "Fournisseurs", AppIcon::truck, Qui::pasEmploye, Maniere::section, maBoutique },
-    { "Mes cotisations", AppIcon::piggyBank, Qui::pasEmploye, Maniere::section, maBoutique },
+    { "Sorties d'argent", AppIcon::receiptLong, Qui::proprietaireOuGerant, Maniere::section, maBoutique },
+    { "Fournisseurs", AppIcon::truck, Qui::proprietaireOuGerant, Maniere::section, maBoutique },
+    { "Mes cotisations", AppIcon::piggyBank, Qui::proprietaireOuGerant, Maniere::section, maBoutique },
     { "Avances sur salaire", AppIcon::receiptLong, Qui::proprietaire, Maniere::section, maBoutique },
     { "Présence", AppIcon::clock, Qui::proprietaireOuGerant, Maniere::section, maBoutique },
     { "Paie", AppIcon::receipt, Qui::proprietaire, Maniere::section, maBoutique },
     { "Congés", AppIcon::beach, Qui::proprietaire, Maniere::section, maBoutique },
     { "Commissions", AppIcon::percent, Qui::proprietaire, Maniere::section, maBoutique },
-    { "Pointage Mobile Money", AppIcon::phone, Qui::pasEmploye, Maniere::section, clientsEtArgent },
+    { "Pointage Mobile Money", AppIcon::phone, Qui::proprietaireOuGerant, Maniere::section, clientsEtArgent },
     { "Mes avances", AppIcon::receiptLong, Qui::autreQueProprietaire, Maniere::section, maBoutique },
     { "Ma présence", AppIcon::clock, Qui::autreQueProprietaire, Maniere::section, maBoutique },
     { "Mes fiches de paie", AppIcon::receipt, Qui::autreQueProprietaire, Maniere::section, maBoutique },
@@ -118,14 +115,12 @@ bool voit(Qui qui, const QString& role)
     switch (qui) {
     case Qui::tous:
         return true;
-    case Qui::pasEmploye:
-        return role != employee;
-    case Qui::proprietaire:
-        return role == owner;
     case Qui::proprietaireOuGerant:
-        return role == owner || role == shopManager;
+        return estProprietaireOuGerant(role);
+    case Qui::proprietaire:
+        return estProprietaire(role);
     case Qui::autreQueProprietaire:
-        return role != owner;
+        return !estProprietaire(role);
     }
     return false;
 }
@@ -262,13 +257,6 @@ QWidget* groupeAffiche(const GroupeDuMenuPlus& groupe, const std::function<void(
 }
 
 } // namespace
-
-QString roleConnu(const std::optional<QString>& role)
-{
-    if (role && (*role == owner || *role == shopManager || *role == employee))
-        return *role;
-    return employee;
-}
 
 QList<GroupeDuMenuPlus> groupesDuMenuPlus(const QString& role, const RegistreDuMenu& registre)
 {
@@ -483,17 +471,12 @@ QWidget* MenuPrincipal::construireFeuille(const QString& role)
 QCoro::Task<> MenuPrincipal::afficherMenuPlus()
 {
     QPointer<MenuPrincipal> self(this);
-    std::optional<QString> role;
-    try {
-        auto reading = m_container.read(sessionStoreProvider).role();
-        role = co_await std::move(reading);
-    } catch (...) {
-        role.reset();
-    }
+    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(reading);
     Navigator* navigator = self ? Navigator::of(this) : nullptr;
     if (!navigator)
         co_return;
-    auto showing = navigator->showBottomSheet(construireFeuille(roleConnu(role)));
+    auto showing = navigator->showBottomSheet(construireFeuille(droits.role));
     const QVariant tapped = co_await std::move(showing);
     if (self && tapped.typeId() == QMetaType::QString)
         lancer(tapped.toString());

@@ -63,10 +63,6 @@ private:
 
 extern const Provider<RegistreDuMenu> registreDuMenuProvider;
 
-// The role the device acts on: one of the three known roles, and the employee's for anything else
-// (unreadable, absent or unknown), so that no check ever opens more than an employee sees.
-QString roleConnu(const std::optional<QString>& role);
-
 // One group of the "Plus d'options" sheet as shown: its title, colour and entry labels in order.
 struct GroupeDuMenuPlus
 {

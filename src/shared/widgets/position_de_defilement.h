@@ -13,6 +13,8 @@ public:
     // Follows `scroll`, the list now shown, and brings it to the last position followed as soon as its
     // content is tall enough.
     void suivre(QScrollArea* scroll);
+    // The next list followed starts at the top: it shows something else (another search, another filter).
+    void revenirEnHaut() { m_position = 0; }
     int position() const { return m_position; }
 
 private:

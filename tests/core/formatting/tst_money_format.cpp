@@ -97,6 +97,37 @@ private slots:
         QCOMPARE(actual, expected);
     }
 
+    void roundsDecimalHalvesAwayFromZero_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("whole");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<QString>("exact");
+        QTest::newRow("0.145") << 0.145 << 0.0 << 15.0 << "0,15";
+        QTest::newRow("0.285") << 0.285 << 0.0 << 29.0 << "0,29";
+        QTest::newRow("0.575") << 0.575 << 1.0 << 58.0 << "0,58";
+        QTest::newRow("1.005") << 1.005 << 1.0 << 101.0 << "1,01";
+        QTest::newRow("2.675") << 2.675 << 3.0 << 268.0 << "2,68";
+        QTest::newRow("-0.125") << -0.125 << -0.0 << -13.0 << "-0,13";
+        QTest::newRow("1 145 against 1 000") << (1145.0 - 1000.0) / 1000.0 << 0.0 << 15.0 << "0,15";
+        QTest::newRow("28 500 on 100 000") << 28500.0 / 100000.0 << 0.0 << 29.0 << "0,29";
+        QTest::newRow("just below a half stays below") << 0.14499 << 0.0 << 14.0 << "0,14";
+        QTest::newRow("half") << 2.5 << 3.0 << 250.0 << "2,50";
+        QTest::newRow("negative half") << -2.5 << -3.0 << -250.0 << "-2,50";
+    }
+    void roundsDecimalHalvesAwayFromZero()
+    {
+        QFETCH(double, value);
+        QFETCH(double, whole);
+        QFETCH(double, percent);
+        QFETCH(QString, exact);
+        QCOMPARE(arrondiEntier(value), whole);
+        QCOMPARE(arrondiPourCent(value), percent);
+        QCOMPARE(arrondiEntier(value * 100), percent);
+        QCOMPARE(formatAmountExact(value), exact);
+        QCOMPARE(formatAmount(value), exact);
+    }
+
     void quantity_data()
     {
         QTest::addColumn<double>("quantity");

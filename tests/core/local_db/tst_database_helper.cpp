@@ -1,6 +1,7 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/database_helper.h"
+#include "core/local_db/recherche_pliee.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -194,6 +195,41 @@ private slots:
         await(local.execute(insert, { "a", "s1" }));
         await(local.execute(insert, { "b", "s2" }));
         QVERIFY(failsWith<DatabaseError>(failureOf(local.execute(insert, { "c", "s1" }))));
+    }
+
+    void searchesFoldAlikeInSqlAndInCode_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("accented capital, small letters typed") << "Émilie"
+                                                               << "émilie" << true;
+        QTest::newRow("small letters stored, capitals typed") << "étoile du sud"
+                                                              << "ÉTOILE" << true;
+        QTest::newRow("decomposed accent stored") << u"E\u0301ric"_qs << "éric" << true;
+        QTest::newRow("accents are kept") << "Émilie"
+                                          << "emilie" << false;
+        QTest::newRow("percent is literal") << "Riz"
+                                            << "%" << false;
+        QTest::newRow("underscore is literal") << "Riz"
+                                               << "R_z" << false;
+        QTest::newRow("percent found as itself") << "Savon 100% karité"
+                                                 << "100%" << true;
+    }
+    void searchesFoldAlikeInSqlAndInCode()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        const QString folded = plierPourRecherche(typed);
+        QCOMPARE(contientLaRecherche(stored, folded), found);
+        const SqlRows rows = await(
+            local.rawQuery("SELECT " + sqlContientLaRecherche("?") + " AS found, plier_recherche(NULL) IS NULL AS nul",
+                { stored, folded }));
+        QCOMPARE(rows.first().value("found").toBool(), found);
+        QVERIFY(rows.first().value("nul").toBool());
     }
 
     void concurrentFirstRequestsShareOneOpening()

@@ -480,6 +480,53 @@ private slots:
         QVERIFY(pdf.text(0).contains(QStringLiteral("IMEI001")));
     }
 
+    void aWrapOfChipsTallerThanAPageGoesOnLineByLine_data()
+    {
+        QTest::addColumn<bool>("inABox");
+        QTest::newRow("in the body") << false;
+        QTest::newRow("in a framed box") << true;
+    }
+
+    void aWrapOfChipsTallerThanAPageGoesOnLineByLine()
+    {
+        QFETCH(bool, inABox);
+        const TextStyle chipText = style(polices().regular, 9);
+        BoxStyle chipStyle;
+        chipStyle.padding = { 6, 3, 6, 3 };
+        chipStyle.background = QColor(0xE8, 0xF1, 0xEC);
+        chipStyle.corners(6);
+        const QStringList labels = numbered(QStringLiteral("Puce"), 1200);
+        QList<BlockPtr> chips;
+        for (const QString& label : labels)
+            chips.append(box(text(label, chipText), chipStyle));
+        BlockPtr chipsBlock = wrap(chips, { 6, 4, Cross::Center });
+        if (inABox) {
+            BoxStyle frame;
+            frame.border(0.8, Qt::gray);
+            frame.padding = { 8, 8, 8, 8 };
+            chipsBlock = box(chipsBlock, frame);
+        }
+        const PdfReader pdf(
+            renderBetweenBands(column({ text(QStringLiteral("Légende"), style(polices().bold, 12)), gap(8), chipsBlock,
+                                   text(QStringLiteral("Après"), style(polices().regular)) }),
+                style(polices().regular, 7)));
+        QVERIFY2(pdf.pageCount() >= 3, qPrintable(QString::number(pdf.pageCount())));
+        QCOMPARE(bodyWords(pdf), QStringList { QStringLiteral("Légende") } + labels + QStringList { u"Après"_qs });
+        // Drawn at their own size on every page, never shrunk to make them fit on one.
+        const qreal height = pdf.wordBox(0, QStringLiteral("Puce001")).height();
+        QVERIFY(height > 6);
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            for (const PdfWord& word : pdf.words(page))
+                if (word.text.startsWith(QLatin1String("Puce")))
+                    QVERIFY2(qAbs(word.box.height() - height) < 0.5,
+                        qPrintable(word.text + QStringLiteral(" page %1").arg(page + 1)));
+        // The first page is filled before the chips go on.
+        qreal lowest = 0;
+        for (const PdfWord& word : pdf.words(0))
+            lowest = word.text.startsWith(QLatin1String("Puce")) ? std::max(lowest, word.box.bottom()) : lowest;
+        QVERIFY(pdf.wordBox(0, QStringLiteral("PIED")).top() - lowest < 45);
+    }
+
     void aPictureTallerThanAPageIsDrawnSmallerNeverCut()
     {
         QImage tall(100, 3000, QImage::Format_RGB32);

@@ -62,10 +62,14 @@ QStringList snapshotKeys(LocalDatabase& db)
     return keys;
 }
 
-// What the staff screens keep of one user; none of it outlives the session.
+// What the staff screens keep of one user, then what only owners and managers read; none of it outlives the
+// session.
 const QStringList staffKeys { "attendance:s1:2026-03:user-1", "commissions:s1:2026-03:mine", "leaves:s1:mine",
     "payroll:s1:2026-03", "payslip:p1", "payslips-mine:s1", "salary-advances:s1:2026-03:all",
     "salary-advances:s1:2026-03:mine:user-1" };
+const QStringList ownerKeys { "cache-warm:s1", "cash-forecast:s1:user-1", "dashboard:s1:user-1",
+    "dashboard_consolidated:org-1:user-1", "evening_summary:s1:2026-03-01:user-1", "evening_summary_latest:s1:user-1",
+    "monthly_statement:s1:2026-02:user-1", "monthly_statements:s1:user-1", "sales_trend:s1:MONTH:user-1" };
 
 struct SignedOutDevice
 {
@@ -82,9 +86,9 @@ struct SignedOutDevice
         await(
             db.execute("INSERT INTO pending_operations (id, shop_id, operation_type, payload_json, created_at) VALUES "
                        "('op1', 's1', 'SALE_CREATED', '{}', 't')"));
-        for (const QString& key : QStringList { "invoice_image:s1:signature", "invoice_settings:s1",
-                                      "invoice_settings_s1", "shop_categories:s1" }
-                + staffKeys)
+        for (const QString& key : QStringList { "cash-forecast-balance:s1:user-1", "invoice_image:s1:signature",
+                                      "invoice_settings:s1", "invoice_settings_s1", "shop_categories:s1" }
+                + staffKeys + ownerKeys)
             await(db.execute(
                 "INSERT INTO entity_snapshot_cache (cache_key, payload_json, synced_at) VALUES (?, '{}', 't')",
                 { key }));
@@ -332,28 +336,51 @@ private slots:
         QCOMPARE(await(session.accessToken()), "access");
     }
 
+    // The staff screen reads a null right as not granted; so does the device, once it held the right.
+    void aNullRightEndsTheRightTheDeviceHolds()
+    {
+        TemporaryDatabase db;
+        TestContainer t;
+        t.signIn("EMPLOYEE");
+        SessionStore& session = t.container.read(sessionStoreProvider);
+        await(session.updateIdentity("awa@example.com", "Awa", "Diallo", true, "690000000", std::nullopt));
+        t.server.on("GET", "/api/me",
+            FakeResponse::json(QJsonObject { { "email", "awa@example.com" }, { "phone", "690000000" },
+                { "firstName", "Awa" }, { "lastName", "Diallo" }, { "mayAdjustStock", QJsonValue::Null } }));
+        AuthRepository& auth = t.container.read(authRepositoryProvider);
+        QVERIFY(await(auth.refreshIdentity()));
+        QCOMPARE(await(session.mayAdjustStock()), std::optional<bool>(false));
+        QVERIFY(!await(auth.refreshIdentity()));
+    }
+
     void logoutPurgesInOrderAndStopsAtTheFirstFailure_data()
     {
         QTest::addColumn<QString>("failingTrigger");
         QTest::addColumn<QList<int>>("remaining"); // shops, product photos, customer photos
         QTest::addColumn<QStringList>("snapshots");
-        QStringList all { "invoice_image:s1:signature", "invoice_settings:s1", "invoice_settings_s1",
-            "shop_categories:s1" };
-        all += staffKeys;
+        // The owner's typed money at hand is not a copy of the server's: it outlives the session.
+        QStringList all { "cash-forecast-balance:s1:user-1", "invoice_image:s1:signature", "invoice_settings:s1",
+            "invoice_settings_s1", "shop_categories:s1" };
+        all += staffKeys + ownerKeys;
         all.sort();
         QTest::newRow("no failure") << "" << QList<int> { 0, 0, 0 }
-                                    << QStringList { "invoice_settings_s1", "shop_categories:s1" };
+                                    << QStringList { "cash-forecast-balance:s1:user-1", "invoice_settings_s1",
+                                           "shop_categories:s1" };
         QTest::newRow("shops") << "BEFORE DELETE ON shops" << QList<int> { 2, 1, 1 } << all;
         QTest::newRow("product photos") << "BEFORE DELETE ON product_photos" << QList<int> { 0, 1, 1 } << all;
         QTest::newRow("customer photos") << "BEFORE DELETE ON customer_photos" << QList<int> { 0, 0, 1 } << all;
         QTest::newRow("invoice settings")
             << "BEFORE DELETE ON entity_snapshot_cache WHEN old.cache_key LIKE 'invoice_settings:%'"
             << QList<int> { 0, 0, 0 }
-            << (QStringList { "invoice_settings:s1", "invoice_settings_s1", "shop_categories:s1" } + staffKeys);
+            << (QStringList { "cash-forecast-balance:s1:user-1", "invoice_settings:s1", "invoice_settings_s1",
+                    "shop_categories:s1" }
+                   + staffKeys + ownerKeys);
         QTest::newRow("staff snapshots") << "BEFORE DELETE ON entity_snapshot_cache WHEN old.cache_key LIKE 'leaves%'"
                                          << QList<int> { 0, 0, 0 }
-                                         << QStringList { "invoice_settings_s1", "leaves:s1:mine", "payroll:s1:2026-03",
-                                                "payslip:p1", "payslips-mine:s1", "shop_categories:s1" };
+                                         << (QStringList { "cash-forecast-balance:s1:user-1", "invoice_settings_s1",
+                                                 "leaves:s1:mine", "payroll:s1:2026-03", "payslip:p1",
+                                                 "payslips-mine:s1", "shop_categories:s1" }
+                                                + ownerKeys);
     }
     void logoutPurgesInOrderAndStopsAtTheFirstFailure()
     {

@@ -83,7 +83,11 @@ private slots:
             return d.t.server.requestsTo("GET", "/api/organizations/org-1/commissions").last();
         }();
         QCOMPARE(shop.query.queryItemValue("shopId"), "s1");
-        QVERIFY(d.garde("commissions:s1:2026-03:all"));
+        // The whole shop's month is kept for an owner only, and for that owner.
+        QVERIFY(!d.garde("commissions:s1:2026-03:all"));
+        d.t.signIn(QStringLiteral("OWNER"));
+        await(d.commissions().mois(false, "2026-03", "org-1", "s1"));
+        QVERIFY(d.garde("commissions:s1:2026-03:all:user-1"));
 
         d.statut = 500;
         QCOMPARE(await(d.commissions().mois(true, "2026-03", "org-1", "s1")).employees.size(), 1);

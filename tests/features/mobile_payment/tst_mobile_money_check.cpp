@@ -102,6 +102,37 @@ private slots:
         QCOMPARE(seen, shown);
     }
 
+    // A malformed answer for the day is refused before it is kept: the good copy still shows the day offline.
+    void aMalformedDayKeepsTheGoodCopy_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QJsonObject salesNotAList = journee({});
+        salesNotAList.insert("sales", "beaucoup");
+        QJsonObject noCurrency = journee({});
+        noCurrency.remove("currency");
+        QTest::newRow("sales not a list") << salesNotAList;
+        QTest::newRow("no currency") << noCurrency;
+    }
+    void aMalformedDayKeepsTheGoodCopy()
+    {
+        QFETCH(QJsonObject, answer);
+        TemporaryDatabase db;
+        connaitreLesBoutiques(db.open(), { "s1" });
+        TestContainer t;
+        t.signIn();
+        auto& repo = t.container.read(mobileMoneyCheckRepositoryProvider);
+        t.server.on(
+            "GET", chemin, FakeResponse::json(journee({ vente("a", "UNSURE", paiement("ORANGE_MONEY", 7000)) })));
+        await(repo.journee("s1", jour));
+        t.server.on("GET", chemin, FakeResponse::json(answer));
+        QCOMPARE(await(repo.journee("s1", jour)).sales.size(), 1); // read from the copy, as offline
+        t.connectivity.setOnline(false);
+        const JourneePointage kept = await(repo.journee("s1", jour));
+        QCOMPARE(kept.currency, QString("XAF"));
+        QCOMPARE(kept.sales.size(), 1);
+        QCOMPARE(kept.totaux().attendu, 7000.0);
+    }
+
     void aDayNeverReadFailsOffline()
     {
         TemporaryDatabase db;

@@ -150,6 +150,83 @@ private slots:
         QVERIFY(!await(repo.qrEnCache("s1", orange)));
     }
 
+    // A number changed, a QR removed or an account removed here is what the device shows a paying customer from
+    // then on, whether the refresh after it fails or still gets the old list; once the server's list shows the
+    // change, the server's list wins again.
+    void aChangeMadeHereWinsUntilTheServerShowsIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("refreshFails");
+        for (const char* change : { "numero", "sansQr", "retrait" }) {
+            QTest::addRow("%s, relecture en échec", change) << QString(change) << true;
+            QTest::addRow("%s, liste pas encore à jour", change) << QString(change) << false;
+        }
+    }
+    void aChangeMadeHereWinsUntilTheServerShowsIt()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, refreshFails);
+        TemporaryDatabase db;
+        db.open();
+        TestContainer t;
+        t.signIn();
+        auto& repo = t.container.read(mobilePaymentRepositoryProvider);
+        const QJsonObject old = compteJson("ORANGE_MONEY", "2026-03-01T10:00:00.000Z");
+        const MobilePaymentAccount oldAccount = MobilePaymentAccount::fromJson(old);
+        t.server.on("GET", comptes, FakeResponse::json(QJsonArray { old }));
+        t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png", "image/png"));
+        await(repo.rafraichir("s1"));
+        QVERIFY(await(repo.qrEnCache("s1", oldAccount)));
+
+        QJsonObject changed = old;
+        changed.insert("updatedAt", "2026-03-02T10:00:00.000Z");
+        if (change == "numero")
+            changed.insert("phone", "677000000");
+        if (change == "sansQr")
+            changed.insert("hasQr", false);
+        t.server.on("PUT", comptes + "/ORANGE_MONEY", FakeResponse::json(changed));
+        t.server.on("DELETE", comptes + "/ORANGE_MONEY/qr", FakeResponse::json(changed));
+        t.server.on("DELETE", comptes + "/ORANGE_MONEY", FakeResponse::empty());
+        t.server.on("GET", comptes,
+            refreshFails ? FakeResponse::json(QJsonObject {}, 503) : FakeResponse::json(QJsonArray { old }));
+        try {
+            if (change == "numero")
+                await(repo.enregistrer("s1", "ORANGE_MONEY", "677000000", "Awa Ngono", ""));
+            else if (change == "sansQr")
+                await(repo.retirerQr("s1", "ORANGE_MONEY"));
+            else
+                await(repo.retirer("s1", "ORANGE_MONEY"));
+            QVERIFY(!refreshFails);
+        } catch (const HttpError&) {
+            QVERIFY(refreshFails);
+        }
+
+        const auto showsTheChange = [&](const QList<MobilePaymentAccount>& accounts) {
+            if (change == "retrait")
+                return accounts.isEmpty() && !await(repo.qrEnCache("s1", oldAccount));
+            if (accounts.size() != 1)
+                return false;
+            if (change == "numero")
+                return accounts[0].phone == "677000000";
+            return !accounts[0].hasQr && !await(repo.qrEnCache("s1", oldAccount));
+        };
+        QVERIFY(showsTheChange(await(repo.comptesEnCache("s1"))));
+        t.server.on("GET", comptes, FakeResponse::json(QJsonArray { old }));
+        QVERIFY(showsTheChange(await(repo.rafraichir("s1"))));
+        QVERIFY(showsTheChange(await(repo.comptesEnCache("s1"))));
+
+        t.server.on("GET", comptes, FakeResponse::json(change == "retrait" ? QJsonArray {} : QJsonArray { changed }));
+        QVERIFY(showsTheChange(await(repo.rafraichir("s1"))));
+        QJsonObject later = old;
+        later.insert("updatedAt", "2026-03-03T10:00:00.000Z");
+        later.insert("phone", "655000000");
+        t.server.on("GET", comptes, FakeResponse::json(QJsonArray { later }));
+        const QList<MobilePaymentAccount> now = await(repo.rafraichir("s1"));
+        QCOMPARE(now.size(), 1);
+        QCOMPARE(now[0].phone, QString("655000000"));
+        QCOMPARE(await(repo.comptesEnCache("s1"))[0].phone, QString("655000000"));
+    }
+
     void reminderLine_data()
     {
         QTest::addColumn<QJsonArray>("accounts");

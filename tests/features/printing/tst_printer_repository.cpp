@@ -19,7 +19,7 @@ struct Fixture
 {
     Fixture() : repository(bleUsb, *network, DatabaseHelper::instance(), clock) { db.open(); }
 
-    QCoro::Task<bool> printOverTcp(QByteArray bytes)
+    QCoro::Task<PrintResult> printOverTcp(QByteArray bytes)
     {
         co_await repository.rememberNetworkPrinter("127.0.0.1", printer.port());
         co_return co_await repository.printBytes(bytes);
@@ -42,6 +42,36 @@ ScannedPrinter blePrinter()
     return p;
 }
 
+// The real USB link over a spooler of the test, which follows each job for at most 300 ms.
+struct SpoolerFixture
+{
+    SpoolerFixture()
+        : spooler(new FakeSpooler),
+          usb(createBleUsbPrinterGateway(std::unique_ptr<Spooler>(spooler), { 300, 10 })),
+          repository(*usb, network, DatabaseHelper::instance(), clock)
+    {
+        db.open();
+        ScannedPrinter printer;
+        printer.connectionType = ScannedPrinter::Type::usb;
+        printer.name = printer.address = printer.vendorId = QString("TM-T20");
+        printer.productId = QString("N/A");
+        await(repository.rememberBleOrUsbPrinter(printer));
+    }
+
+    TemporaryDatabase db;
+    FakeClock clock;
+    FakeSpooler* spooler;
+    std::unique_ptr<BleUsbPrinterGateway> usb;
+    FakeNetworkPrinterGateway network;
+    PrinterRepository repository;
+};
+
+const QString paperOutMessage = "L'imprimante n'a plus de papier. Remettez un rouleau, puis réessayez.";
+const QString coverOpenMessage = "Le capot de l'imprimante est ouvert. Fermez-le, puis réessayez.";
+const QString errorMessage = "L'imprimante signale une erreur. Éteignez-la et rallumez-la, puis réessayez.";
+const QString stoppedMessage = "L'imprimante est arrêtée ou débranchée. Vérifiez-la, puis réessayez.";
+const QString fallback = "Impossible d'imprimer pour le moment.";
+
 } // namespace
 
 class TestPrinterRepository : public QObject
@@ -53,11 +83,67 @@ private slots:
         Fixture f;
         const QByteArray receipt = formatTestTicketEscPos(true, PaperSize::mm58);
         QSignalSpy job(&f.printer, &FakeReceiptPrinter::jobReceived);
-        QVERIFY(await(f.printOverTcp(receipt)));
+        QVERIFY(await(f.printOverTcp(receipt)).sent());
         QTRY_COMPARE(job.size(), 1);
         QCOMPARE(job[0][0].toByteArray(), receipt);
-        QVERIFY(await(f.repository.openDrawer()));
+        // Asked before and after the ticket, for both status bytes.
+        QCOMPARE(f.printer.statusRequests(), 4);
+        QVERIFY(await(f.repository.openDrawer()).sent());
         QTRY_COMPARE(f.printer.received(), receipt + QByteArray("\x1B\x70\x00\x19\xFA", 5));
+    }
+
+    // A printer out of paper or with its cover open takes a receipt into its buffer and prints it, or kicks
+    // the drawer, whenever it is mended: asked first, it is sent nothing, and the user is told why.
+    void stoppedPrinterIsSentNothing_data()
+    {
+        QTest::addColumn<int>("offlineCause");
+        QTest::addColumn<int>("paperRoll");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stopped at paper end") << 0x32 << 0x12 << paperOutMessage;
+        QTest::newRow("roll sensor: no paper") << 0x12 << 0x72 << paperOutMessage;
+        QTest::newRow("cover open") << 0x16 << 0x12 << coverOpenMessage;
+        QTest::newRow("error") << 0x52 << 0x12 << errorMessage;
+    }
+    void stoppedPrinterIsSentNothing()
+    {
+        QFETCH(int, offlineCause);
+        QFETCH(int, paperRoll);
+        QFETCH(QString, message);
+        Fixture f;
+        f.printer.offlineCause = quint8(offlineCause);
+        f.printer.paperRoll = quint8(paperRoll);
+        const PrintResult ticket = await(f.printOverTcp(formatTestTicketEscPos(false, PaperSize::mm80)));
+        QVERIFY(!ticket.sent());
+        QCOMPARE(ticket.failureMessage(fallback), message);
+        const PrintResult drawer = await(f.repository.openDrawer());
+        QVERIFY(!drawer.sent());
+        QCOMPARE(drawer.failureMessage(fallback), message);
+        QTRY_COMPARE(f.printer.connections(), 2);
+        QTest::qWait(50);
+        QCOMPARE(f.printer.received(), QByteArray());
+    }
+
+    // The paper runs out with the ticket: the status asked after it tells.
+    void paperEndingWithTheTicketFails()
+    {
+        Fixture f;
+        const QByteArray receipt = formatTestTicketEscPos(false, PaperSize::mm80);
+        f.printer.paperEndsAfter = receipt.size();
+        const PrintResult result = await(f.printOverTcp(receipt));
+        QCOMPARE(result.failureMessage(fallback), paperOutMessage);
+        QTRY_COMPARE(f.printer.received(), receipt);
+        QCOMPARE(f.printer.statusRequests(), 4);
+    }
+
+    // A printer that does not answer the status request prints as before, once its bounded wait is over.
+    void silentPrinterPrintsAsBefore()
+    {
+        Fixture f;
+        f.printer.answersStatus = false;
+        const QByteArray receipt = formatTestTicketEscPos(false, PaperSize::mm58);
+        QVERIFY(await(f.printOverTcp(receipt)).sent());
+        QTRY_COMPARE(f.printer.received(), receipt);
+        QCOMPARE(f.printer.statusRequests(), 2); // asked once, not again after the ticket
     }
 
     void printerThatNeverReadsGivesFalseAtTheTimeOut()
@@ -68,7 +154,7 @@ private slots:
         const QByteArray big(64 * 1024 * 1024, 'x');
         auto outcome = std::make_shared<std::optional<bool>>();
         auto run = [](Fixture* f, QByteArray big, std::shared_ptr<std::optional<bool>> outcome) -> QCoro::Task<> {
-            *outcome = co_await f->printOverTcp(big);
+            *outcome = (co_await f->printOverTcp(big)).sent();
         };
         QCoro::Task<> running = run(&f, big, outcome);
         // The event loop keeps turning while the print waits: the screen stays responsive.
@@ -87,11 +173,13 @@ private slots:
     void refusedConnectionOrNoPrinterGivesFalse()
     {
         Fixture f;
-        QVERIFY(!await(f.repository.printBytes("x")));
-        QVERIFY(!await(f.repository.openDrawer()));
+        QVERIFY(!await(f.repository.printBytes("x")).sent());
+        QVERIFY(!await(f.repository.openDrawer()).sent());
         QCOMPARE(f.bleUsb.printed.size(), 0);
         await(f.repository.rememberNetworkPrinter("127.0.0.1", 1));
-        QVERIFY(!await(f.repository.printBytes("x")));
+        const PrintResult refused = await(f.repository.printBytes("x"));
+        QVERIFY(!refused.sent());
+        QCOMPARE(refused.failureMessage(fallback), fallback);
     }
 
     void bleOrUsbLinkFailureGivesFalse_data()
@@ -113,12 +201,12 @@ private slots:
         QFETCH(bool, expected);
         Fixture f;
         f.bleUsb.connectAnswer = connects;
-        f.bleUsb.printAnswer = prints;
+        f.bleUsb.printAnswer = prints ? PrintOutcome::sent : PrintOutcome::failed;
         f.bleUsb.hang = hangs;
         await(f.repository.rememberBleOrUsbPrinter(blePrinter()));
         auto outcome = std::make_shared<std::optional<bool>>();
         auto run = [](Fixture* f, std::shared_ptr<std::optional<bool>> outcome) -> QCoro::Task<> {
-            *outcome = co_await f->repository.printBytes("ticket");
+            *outcome = (co_await f->repository.printBytes("ticket")).sent();
         };
         QCoro::Task<> running = run(&f, outcome);
         // Time moves only once the print has ended or waits on its bound (reading the printer may take a while).
@@ -128,6 +216,40 @@ private slots:
         QCOMPARE(**outcome, expected);
         if (expected)
             QCOMPARE(f.bleUsb.printed.value(0).second, QByteArray("ticket"));
+    }
+
+    // Through the spooler a print is done only once its job is completed; a job stopped, or still waiting
+    // at the end of the follow, is withdrawn so it never prints later (a drawer opening hours after the sale).
+    void spoolerJobIsFollowed_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("refuses");
+        QTest::addColumn<QString>("message"); // empty: sent
+        QTest::newRow("completed") << int(Spooler::JobState::completed) << false << QString();
+        QTest::newRow("left stopped") << int(Spooler::JobState::stopped) << false << stoppedMessage;
+        QTest::newRow("still waiting") << int(Spooler::JobState::waiting) << false << fallback;
+        QTest::newRow("refused") << int(Spooler::JobState::completed) << true << fallback;
+    }
+    void spoolerJobIsFollowed()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, refuses);
+        QFETCH(QString, message);
+        SpoolerFixture f;
+        f.spooler->state = Spooler::JobState(state);
+        f.spooler->refuses = refuses;
+        const PrintResult ticket = await(f.repository.printBytes("ticket"));
+        const PrintResult drawer = await(f.repository.openDrawer());
+        if (message.isEmpty()) {
+            QVERIFY(ticket.sent() && drawer.sent());
+            QCOMPARE(f.spooler->printable(), QByteArray("ticket") + PrinterRepository::drawerPulse);
+            return;
+        }
+        QCOMPARE(ticket.failureMessage(fallback), message);
+        QCOMPARE(drawer.failureMessage(fallback), message);
+        QCOMPARE(f.spooler->jobs.size(), refuses ? 0 : 2);
+        QCOMPARE(f.spooler->printable(), QByteArray());
+        QCOMPARE(f.spooler->jobs.value(0).printer, refuses ? QString() : QString("TM-T20"));
     }
 
     void rememberedPrinterAndSettings()

@@ -43,6 +43,43 @@ ReceiptData workedSale()
     return r;
 }
 
+// Reads the bytes command by command, knowing only the commands the receipt writer sends; answers where the
+// first byte that is none of them (a control byte from a text, a drawer pulse) stands.
+std::optional<QString> firstForeignByte(const QByteArray& bytes, bool accents)
+{
+    const auto at = [&](qsizetype i) { return i < bytes.size() ? quint8(bytes[i]) : 0x100; };
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const int b = at(i);
+        const int next = at(i + 1);
+        if (b == 0x0A) {
+            i += 1;
+        } else if (b == 0x1B && next == 0x24) {
+            i += 4;
+        } else if (b == 0x1B && (next == 0x61 || next == 0x45 || next == 0x74 || next == 0x64)) {
+            i += 3;
+        } else if (b == 0x1C && next == 0x2E) {
+            i += 2;
+        } else if (b == 0x1D && (next == 0x48 || (next == 0x56 && at(i + 2) == 0x30))) {
+            i += 3;
+        } else if (b == 0x1D && next == 0x6B && at(i + 2) == 0x49 && i + 3 < bytes.size()) {
+            const qsizetype end = i + 4 + at(i + 3);
+            for (qsizetype d = i + 4; d < end; ++d)
+                if (at(d) < 0x20 || at(d) > 0x7E)
+                    return QString("barcode byte %1 at %2").arg(at(d)).arg(d);
+            i = end;
+        } else if (b >= 0x20 && b != 0x7F && (accents || b < 0x80 || b > 0x9F)) {
+            i += 1; // a character of a text
+        } else {
+            return QString("byte %1 at %2: %3")
+                .arg(b)
+                .arg(i)
+                .arg(QString::fromLatin1(bytes.mid(std::max<qsizetype>(0, i - 8), 16).toHex(' ')));
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestReceiptEscPos : public QObject
@@ -138,37 +175,84 @@ private slots:
 
     // A name that holds printer commands (from the server, a pasted name, an imported workbook) prints
     // as its visible letters: the note never opens the drawer, the paper is never cut mid-ticket.
+    void controlCodesInTextsNeverReachThePrinter_data()
+    {
+        QTest::addColumn<bool>("accents");
+        QTest::addColumn<int>("paper");
+        QTest::newRow("accents off, 58 mm") << false << int(PaperSize::mm58);
+        QTest::newRow("accents on, 80 mm") << true << int(PaperSize::mm80);
+    }
     void controlCodesInTextsNeverReachThePrinter()
     {
-        auto note = [](const QString& product, const QString& shop) {
-            ReceiptData r;
-            r.currency = "XOF";
-            r.shopName = shop;
-            r.instant = QDateTime(QDate(2026, 3, 2), QTime(18, 30));
-            r.lines = { article(product, 250, 2) };
-            r.subtotal = r.total = 500;
-            r.unpaidNote = true;
-            return r;
+        QFETCH(bool, accents);
+        QFETCH(int, paper);
+        // ESC p (drawer), GS V (cut), DLE EOT (status request), NUL and a line feed inside one value.
+        const auto hostile = [](const QString& visible) -> QString {
+            return visible + QChar(0x1B) + "p" + QChar(0) + QChar(25) + QChar(0x1D) + "V" + QChar(0x10) + QChar(0x04)
+                + "\nfin";
         };
-        const QString drawerKick = QString("Savon") + QChar(0x1B) + "p" + QChar(0) + QChar(25) + QChar(0xFA);
-        const QString paperCut = QString("Chez") + QChar(0x1D) + "V" + QChar(0) + "\nAli";
-        for (const bool accents : { false, true }) {
-            const QByteArray hostile = formatReceiptEscPos(note(drawerKick, paperCut), accents, PaperSize::mm58);
-            QCOMPARE(hostile,
-                formatReceiptEscPos(note(QString("Savonp") + QChar(0xFA), "ChezV Ali"), accents, PaperSize::mm58));
-            QVERIFY(!hostile.contains("\x1B\x70"));
+        const QString shown = "pV fin"; // what each value keeps: its visible letters, the line feed a space
+
+        ReceiptData sale = workedSale();
+        sale.shopName = hostile("Chez Ali");
+        sale.lines = { article(hostile("Savon"), 500, 2) };
+        sale.subtotal = sale.total = 1000;
+        sale.discountAmount = 0;
+        sale.payments = { paiement(600, "MOBILE_MONEY", hostile("MM-77")), paiement(400, "CREDIT") };
+        sale.cashReceived.reset();
+        sale.customerName = hostile("Awa");
+        sale.footerMessage = hostile("Merci");
+        sale.returns.clear();
+
+        ReceiptData note = sale;
+        note.payments.clear();
+        note.customerName.reset();
+        note.unpaidNote = true;
+        note.unpaidNoteLabel = hostile("Table 4");
+
+        for (const ReceiptData& r : { sale, note }) {
+            const QByteArray bytes = formatReceiptEscPos(r, accents, PaperSize(paper));
+            const std::optional<QString> fault = firstForeignByte(bytes, accents);
+            QVERIFY2(!fault, qPrintable(fault.value_or(QString())));
+            QVERIFY(!bytes.contains("\x1B\x70"));
+            for (const char* value : { "Chez Ali", "Savon", "Merci" })
+                QVERIFY2(bytes.contains(QByteArray(QByteArray(value) + shown.toLatin1())), value);
         }
+        const QByteArray saleBytes = formatReceiptEscPos(sale, accents, PaperSize(paper));
+        const QByteArray kept = shown.toLatin1() + '\x0A';
+        QVERIFY(saleBytes.contains(QByteArray("  Reference: MM-77" + kept)));
+        QVERIFY(saleBytes.contains(QByteArray("Client: Awa" + kept)));
+        QVERIFY(formatReceiptEscPos(note, accents, PaperSize(paper)).contains(QByteArray("Table 4" + kept)));
     }
 
-    void shortDocumentNumberPrintsWithoutBarcode()
+    // The barcode says exactly what the number row says, in code set B, or is left out.
+    void documentNumberBarcode_data()
     {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QByteArray>("barcodeData"); // empty: no barcode
+        QTest::addColumn<QByteArray>("row");
+        QTest::newRow("plain") << "F/2026-07" << QByteArray("{BF/2026-07") << QByteArray("F/2026-07");
+        QTest::newRow("brace doubled") << "A{1" << QByteArray("{BA{{1") << QByteArray("A{1");
+        QTest::newRow("numero sign") << "F/2026-№7" << QByteArray() << QByteArray("F/2026-?7");
+        QTest::newRow("accented letter") << "Réf-12" << QByteArray() << QByteArray("Ref-12");
+        QTest::newRow("one character") << "7" << QByteArray() << QByteArray("7");
+    }
+    void documentNumberBarcode()
+    {
+        QFETCH(QString, number);
+        QFETCH(QByteArray, barcodeData);
+        QFETCH(QByteArray, row);
         ReceiptData r = workedSale();
-        r.documentNumber = "7";
-        const QByteArray bytes = formatReceiptEscPos(r, true, PaperSize::mm80);
-        QVERIFY(!bytes.contains("\x1D\x6B\x49"));
-        QVERIFY(bytes.contains("\x1C\x2E\x1B\x74\x13"
-                               "7\x0A"));
+        r.documentNumber = number;
+        const QByteArray bytes = formatReceiptEscPos(r, false, PaperSize::mm80);
+        if (barcodeData.isEmpty())
+            QVERIFY(!bytes.contains("\x1D\x6B"));
+        else
+            QVERIFY(bytes.contains(QByteArray("\x1D\x48\x02\x1D\x6B\x49" + QByteArray(1, char(barcodeData.size()))
+                + barcodeData + QByteArray("\x1B\x24\x00\x00", 4))));
+        QVERIFY(bytes.contains(QByteArray("\x1C\x2E" + row + '\x0A')));
         QVERIFY(bytes.endsWith("\x1D\x56\x30"));
+        QVERIFY(!firstForeignByte(bytes, false));
     }
 
     void testTicket()

@@ -1,14 +1,9 @@
 #pragma once
 
+#include "core/session/droits.h"
+
 #include <QString>
 #include <QStringList>
-
-// The organisation's roles, compared exactly (case-sensitive).
-namespace UserRole {
-inline const QString owner = QStringLiteral("OWNER");
-inline const QString shopManager = QStringLiteral("SHOP_MANAGER");
-inline const QString employee = QStringLiteral("EMPLOYEE");
-} // namespace UserRole
 
 // The known role codes, in rank order: what the role choices offer.
 const QStringList& roleCodes();

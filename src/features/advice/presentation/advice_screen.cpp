@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace conseils;
 
@@ -159,8 +160,9 @@ QString AdviceScreen::texteDeVariation(const std::optional<double>& changePercen
 {
     if (!changePercent)
         return QStringLiteral("Pas encore de comparaison possible");
-    return (*changePercent >= 0 ? QStringLiteral("+") : QString()) + QString::number(*changePercent, 'f', 1)
-        + QStringLiteral(" %");
+    // One decimal, halves away from zero (12.25 gives 12.3).
+    const QString dixiemes = QString::number(arrondiEntier(std::abs(*changePercent) * 10) / 10, 'f', 1);
+    return (*changePercent >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + dixiemes + QStringLiteral(" %");
 }
 
 QString AdviceScreen::libelleEcheance(const QDateTime& dueDate, const QDate& today)
@@ -438,6 +440,8 @@ void AdviceScreen::showSnack(const QString& text)
 QCoro::Task<> AdviceScreen::openProduct(QString productId)
 {
     QPointer<AdviceScreen> self(this);
+    // Read once: the screen may be closed during any wait below, and its members with it.
+    const QString shopId = m_shop.id;
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     const auto chercher = [&productId](const QList<Product>& produits) -> std::optional<Product> {
         for (const Product& p : produits)
@@ -447,18 +451,22 @@ QCoro::Task<> AdviceScreen::openProduct(QString productId)
     };
     std::optional<Product> trouve;
     try {
-        auto reading = catalog.localProducts(m_shop.id, true);
+        auto reading = catalog.localProducts(shopId, true);
         const QList<Product> locaux = co_await std::move(reading);
+        if (!self)
+            co_return;
         trouve = chercher(locaux);
         if (!trouve) {
             try {
-                auto refreshing = catalog.refreshFromBackend(m_shop.id, true);
+                auto refreshing = catalog.refreshFromBackend(shopId, true);
                 const CatalogRefresh lus = co_await std::move(refreshing);
                 trouve = chercher(lus.products);
             } catch (...) {
             }
+            if (!self)
+                co_return;
             if (!trouve) {
-                auto again = catalog.localProducts(m_shop.id, true);
+                auto again = catalog.localProducts(shopId, true);
                 const QList<Product> relus = co_await std::move(again);
                 trouve = chercher(relus);
             }
@@ -499,8 +507,12 @@ void AdviceScreen::openCustomer(const DebtReminder& debt)
     emit ouvertureTerminee();
 }
 
-QCoro::Task<Supplier> AdviceScreen::fournisseurDeLaFacture(SupplierInvoice invoice, OverdueSupplierInvoice alert)
+QCoro::Task<std::optional<Supplier>> AdviceScreen::fournisseurDeLaFacture(
+    SupplierInvoice invoice, conseils::OverdueSupplierInvoice alert)
 {
+    QPointer<AdviceScreen> self(this);
+    // Read once: the screen may be closed during any wait below, and its members with it.
+    const QString shopId = m_shop.id;
     SupplierRepository& repo = m_container.read(supplierRepositoryProvider);
     const auto chercher = [&invoice](const QList<Supplier>& liste) -> std::optional<Supplier> {
         for (const Supplier& s : liste)
@@ -508,25 +520,31 @@ QCoro::Task<Supplier> AdviceScreen::fournisseurDeLaFacture(SupplierInvoice invoi
                 return s;
         return std::nullopt;
     };
-    auto reading = repo.localSuppliers(m_shop.id, true);
+    auto reading = repo.localSuppliers(shopId, true);
     const QList<Supplier> locaux = co_await std::move(reading);
+    if (!self)
+        co_return std::nullopt;
     std::optional<Supplier> trouve = chercher(locaux);
     if (!trouve) {
         try {
-            auto refreshing = repo.refreshFromBackend(m_shop.id);
+            auto refreshing = repo.refreshFromBackend(shopId);
             co_await std::move(refreshing);
-            auto again = repo.localSuppliers(m_shop.id, true);
+            if (!self)
+                co_return std::nullopt;
+            auto again = repo.localSuppliers(shopId, true);
             const QList<Supplier> relus = co_await std::move(again);
             trouve = chercher(relus);
         } catch (...) {
         }
+        if (!self)
+            co_return std::nullopt;
     }
     if (trouve)
         co_return *trouve;
     Supplier s;
     s.id = invoice.supplierId;
     s.clientSupplierId = invoice.supplierId;
-    s.shopId = m_shop.id;
+    s.shopId = shopId;
     s.name = alert.supplierName.value_or(QStringLiteral("Fournisseur"));
     s.phone = alert.supplierPhone.value_or(QString());
     s.createdAt = invoice.createdAt;
@@ -553,11 +571,11 @@ QCoro::Task<> AdviceScreen::openSupplierInvoice(OverdueSupplierInvoice alert)
             message = QStringLiteral("Facture introuvable — elle a peut-être été modifiée depuis.");
         } else {
             auto finding = fournisseurDeLaFacture(*facture, alert);
-            const Supplier supplier = co_await std::move(finding);
-            if (!self)
+            const std::optional<Supplier> supplier = co_await std::move(finding);
+            if (!self || !supplier)
                 co_return;
             if (Navigator* navigator = Navigator::of(this))
-                navigator->push(new SupplierInvoiceDetailScreen(m_container, m_shop, supplier, *facture));
+                navigator->push(new SupplierInvoiceDetailScreen(m_container, m_shop, *supplier, *facture));
         }
     } catch (const StateError&) {
         message = QStringLiteral("Hors ligne : impossible d'ouvrir cette facture.");

@@ -46,7 +46,9 @@ private:
     QWidget* buildBody();
     QWidget* buildContent(const conseils::Advice& advice);
     void showSnack(const QString& text);
-    QCoro::Task<Supplier> fournisseurDeLaFacture(SupplierInvoice invoice, conseils::OverdueSupplierInvoice alert);
+    // None when the screen was closed meanwhile.
+    QCoro::Task<std::optional<Supplier>> fournisseurDeLaFacture(
+        SupplierInvoice invoice, conseils::OverdueSupplierInvoice alert);
 
     ProviderContainer& m_container;
     Shop m_shop;

@@ -20,11 +20,18 @@ using namespace champs;
 
 namespace {
 
-const QStringList& prefixesDuPersonnel()
+// The copies that belong to the signed-in user: the staff's own figures (attendance, advances, commissions,
+// leave, pay) and the figures only owners and managers read (dashboards, trends, evening summaries,
+// forecasts, monthly statements), with the note of their last warm-up, so that the next user's are warmed
+// again. The money at hand an owner typed for the forecast is theirs, not a copy: it stays, under their id.
+const QStringList& prefixesReserves()
 {
     static const QStringList prefixes { QStringLiteral("attendance:"), QStringLiteral("salary-advances:"),
         QStringLiteral("commissions:"), QStringLiteral("leaves"), QStringLiteral("payroll:"),
-        QStringLiteral("payslips-mine:"), QStringLiteral("payslip:") };
+        QStringLiteral("payslips-mine:"), QStringLiteral("payslip:"), QStringLiteral("dashboard:"),
+        QStringLiteral("dashboard_consolidated:"), QStringLiteral("sales_trend:"), QStringLiteral("evening_summary:"),
+        QStringLiteral("evening_summary_latest:"), QStringLiteral("cash-forecast:"),
+        QStringLiteral("monthly_statements:"), QStringLiteral("monthly_statement:"), QStringLiteral("cache-warm:") };
     return prefixes;
 }
 void ajouterSiPresent(QJsonObject& body, const QString& key, const std::optional<QString>& value)
@@ -38,6 +45,7 @@ struct Identite
 {
     std::optional<QString> email, phone, firstName, lastName, role;
     std::optional<bool> mayAdjustStock;
+    bool droitNul = false; // "mayAdjustStock" sent as null: not granted
 };
 
 // An answer that names neither an e-mail nor a phone (every account has one) is not an identity, for
@@ -55,7 +63,9 @@ Identite identiteDe(const QJsonObject& json)
     const QJsonValue right = json.value(QStringLiteral("mayAdjustStock"));
     if (right.isBool())
         identite.mayAdjustStock = right.toBool();
-    else if (!right.isNull() && !right.isUndefined())
+    else if (right.isNull())
+        identite.droitNul = true;
+    else if (!right.isUndefined())
         throw ArgumentError(QStringLiteral("Le champ « mayAdjustStock » n'a pas le type attendu."));
     return identite;
 }
@@ -189,22 +199,10 @@ QCoro::Task<> AuthRepository::registerEnDeuxAppels(RegistrationForm form)
 
 QCoro::Task<bool> AuthRepository::refreshIdentity()
 {
-    auto reading = relire();
-    co_return (co_await std::move(reading)).value_or(false);
-}
-
-QCoro::Task<bool> AuthRepository::relireLIdentite()
-{
-    auto reading = relire();
-    co_return (co_await std::move(reading)).has_value();
-}
-
-QCoro::Task<std::optional<bool>> AuthRepository::relire()
-{
     try {
         auto reading = m_api.get(QStringLiteral("/api/me"));
         const ApiResponse response = co_await std::move(reading);
-        const Identite server = identiteDe(objetDe(response.data));
+        Identite server = identiteDe(objetDe(response.data));
         Identite stored;
         auto email = m_session.email();
         stored.email = co_await std::move(email);
@@ -218,6 +216,9 @@ QCoro::Task<std::optional<bool>> AuthRepository::relire()
         stored.role = co_await std::move(role);
         auto mayAdjustStock = m_session.mayAdjustStock();
         stored.mayAdjustStock = co_await std::move(mayAdjustStock);
+        // A right the device holds ends when the server no longer grants it.
+        if (server.droitNul && stored.mayAdjustStock == true)
+            server.mayAdjustStock = false;
         if (!differe(server, stored))
             co_return false;
         auto updating = m_session.updateIdentity(
@@ -225,7 +226,7 @@ QCoro::Task<std::optional<bool>> AuthRepository::relire()
         co_await std::move(updating);
         co_return true;
     } catch (...) {
-        co_return std::nullopt;
+        co_return false;
     }
 }
 
@@ -240,10 +241,10 @@ QCoro::Task<> AuthRepository::purge()
     co_await std::move(customerPhotos);
     auto invoices = InvoiceSettingsRepository::oublierSurCeTelephone(m_snapshots);
     co_await std::move(invoices);
-    // The staff's own figures (attendance, advances, commissions, leave, pay) never outlive the session.
-    for (const QString& prefixe : prefixesDuPersonnel()) {
-        auto staff = m_snapshots.removeByPrefix(prefixe);
-        co_await std::move(staff);
+    // Never outlive the session.
+    for (const QString& prefixe : prefixesReserves()) {
+        auto removing = m_snapshots.removeByPrefix(prefixe);
+        co_await std::move(removing);
     }
 }
 

@@ -50,10 +50,9 @@ public:
     QCoro::Task<> registerAccount(RegistrationForm form);
     // Re-reads the signed-in user from the server; true when the stored identity changed. Never fails.
     QCoro::Task<bool> refreshIdentity();
-    // The same re-read; true when the server's identity was read, whether or not it changed. Never fails.
-    QCoro::Task<bool> relireLIdentite();
-    // Unregisters push (bounded), empties the local shops, photos, catalogue read times, invoice and staff
-    // snapshots, then clears the session. Only a failure of the session store reaches the caller.
+    // Unregisters push (bounded), empties the local shops, photos, catalogue read times, invoice snapshots and
+    // the copies kept for the signed-in user, then clears the session. Only a failure of the session store
+    // reaches the caller.
     QCoro::Task<> logout();
     QCoro::Task<> logoutAllDevices();
     QCoro::Task<> requestPasswordReset(QString identifier);
@@ -61,8 +60,6 @@ public:
     QCoro::Task<> changePassword(QString currentPassword, QString newPassword);
 
 private:
-    // Whether the stored identity changed; none when the server's identity could not be read.
-    QCoro::Task<std::optional<bool>> relire();
     QCoro::Task<> registerEnDeuxAppels(RegistrationForm form);
     // Reads the session keys of a sign-in answer (refusing it whole when malformed), then stores them.
     QCoro::Task<> saveSession(QJsonValue answer);

@@ -1,5 +1,6 @@
 #include "features/catalog/data/catalog_repository.h"
 
+#include "core/local_db/recherche_pliee.h"
 #include "features/catalog/data/catalog_repository_detail.h"
 
 #include "core/errors/app_errors.h"
@@ -434,29 +435,28 @@ QCoro::Task<QList<Product>> CatalogRepository::localProducts(
     QVariantList arguments { shopId };
     if (!includeInactive)
         where += QStringLiteral(" AND active = 1");
-    const QString q = search.value_or(QString()).trimmed().toLower();
+    const QString q = plierPourRecherche(search.value_or(QString()).trimmed());
     if (!q.isEmpty()) {
         static const QRegularExpression separateurs(QStringLiteral("[._/]"));
         static const QRegularExpression codeAZeros(QStringLiteral("^0\\d{7,13}$"));
         static const QRegularExpression zerosDeTete(QStringLiteral("^0+"));
-        const QString k = cleSouple(q).toLower().remove(separateurs);
+        const QString k = plierPourRecherche(cleSouple(q)).remove(separateurs);
         QStringList cles;
         if (!k.isEmpty())
             cles.append(k);
         if (codeAZeros.match(k).hasMatch())
             cles.append(QString(k).remove(zerosDeTete));
         const QStringList tablesDesCodes { kVariants, kParts };
-        const QString code = QStringLiteral("REPLACE(REPLACE(LOWER(barcode), ' ', ''), '-', '')");
-        QStringList ou { QStringLiteral("LOWER(name) LIKE ?") };
-        arguments.append(QString(QLatin1Char('%') + q + QLatin1Char('%')));
+        const QString code = sqlContientLaRecherche(QStringLiteral("REPLACE(REPLACE(barcode, ' ', ''), '-', '')"));
+        QStringList ou { sqlContientLaRecherche(QStringLiteral("name")) };
+        arguments.append(q);
         for (const QString& cle : cles) {
-            const QString motif = QLatin1Char('%') + cle + QLatin1Char('%');
-            ou.append(code + QStringLiteral(" LIKE ?"));
-            arguments.append(motif);
+            ou.append(code);
+            arguments.append(cle);
             for (const QString& table : tablesDesCodes) {
                 ou.append(QStringLiteral("id IN (SELECT product_id FROM ") + table
-                    + QStringLiteral(" WHERE shop_id = ? AND ") + code + QStringLiteral(" LIKE ?)"));
-                arguments << shopId << motif;
+                    + QStringLiteral(" WHERE shop_id = ? AND ") + code + QLatin1Char(')'));
+                arguments << shopId << cle;
             }
         }
         where += QStringLiteral(" AND (") + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')');

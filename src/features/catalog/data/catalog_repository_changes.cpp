@@ -165,9 +165,9 @@ QCoro::Task<> CatalogRepository::deleteProduct(QString productId, QString shopId
     }
 
     LocalDatabase* db = co_await m_database.database();
-    auto readingCarts
-        = db->rawQuery(QStringLiteral("SELECT id FROM held_carts WHERE shop_id = ? AND lines_json LIKE ? LIMIT 1"),
-            QVariantList { shopId, QString(QLatin1Char('%') + productId + QLatin1Char('%')) });
+    auto readingCarts = db->rawQuery(
+        QStringLiteral("SELECT id FROM held_carts WHERE shop_id = ? AND instr(lines_json, ?) > 0 LIMIT 1"),
+        QVariantList { shopId, productId });
     const SqlRows paniers = co_await std::move(readingCarts);
     if (!paniers.isEmpty()) {
         throw StateError(QStringLiteral("Ce produit est dans une vente mise de côté sur ce téléphone. Terminez-la ou "

@@ -27,11 +27,15 @@ QString nombreDeProduits(int n)
     return QString::number(n) + QStringLiteral(" produit") + pluriel(n);
 }
 
-ImportDeProduits::ImportDeProduits(CatalogRepository& catalog, WeightPricingRepository& weights, QString shopId,
-    const QStringList& nomsActifs, const QStringList& nomsDesactives)
+const QString ImportDeProduits::kNomsEnLecture = QStringLiteral(
+    "Les produits de votre catalogue sont en cours de lecture : rien n’a été créé. Réessayez dans un instant.");
+const QString ImportDeProduits::kNomsIllisibles = QStringLiteral(
+    "Impossible de lire les produits déjà dans votre catalogue : rien n’a été créé, pour ne pas les créer en double. "
+    "Réessayez.");
+
+ImportDeProduits::ImportDeProduits(CatalogRepository& catalog, WeightPricingRepository& weights, QString shopId)
     : m_catalog(catalog), m_weights(weights), m_shopId(std::move(shopId))
 {
-    connaitre(nomsActifs, nomsDesactives);
 }
 
 void ImportDeProduits::connaitre(const QStringList& nomsActifs, const QStringList& nomsDesactives)
@@ -40,6 +44,13 @@ void ImportDeProduits::connaitre(const QStringList& nomsActifs, const QStringLis
         m_existants.insert(importNameKey(name));
     for (const QString& name : nomsDesactives)
         m_desactives.insert(importNameKey(name));
+    m_nomsInconnus.reset();
+}
+
+void ImportDeProduits::nomsIllisibles()
+{
+    if (m_nomsInconnus)
+        m_nomsInconnus = kNomsIllisibles;
 }
 
 QList<ImportRow> ImportDeProduits::lignes(const ContexteDesLignes& c) const
@@ -60,7 +71,7 @@ QList<ProduitAImporter> ImportDeProduits::produitsAFaire(const QList<ImportRow>&
         produits.append(attente.groupe);
     QList<ImportRow> restantes;
     for (const ImportRow& row : lignes)
-        if (row.isValid() && !m_lignesImportees.contains(row.lineNumber) && !estEnAttente(importNameKey(row.name)))
+        if (row.isValid() && !m_lignesImportees.contains(row.position) && !estEnAttente(importNameKey(row.name)))
             restantes.append(row);
     produits.append(regrouperPourImport(restantes));
     return produits;
@@ -70,7 +81,7 @@ int ImportDeProduits::lignesEnRouge(const QList<ImportRow>& lignes) const
 {
     int n = 0;
     for (const ImportRow& row : lignes)
-        if (!row.isValid() && !m_lignesImportees.contains(row.lineNumber) && !estEnAttente(importNameKey(row.name)))
+        if (!row.isValid() && !m_lignesImportees.contains(row.position) && !estEnAttente(importNameKey(row.name)))
             ++n;
     return n;
 }
@@ -95,6 +106,12 @@ QCoro::Task<std::optional<ResultatImport>> ImportDeProduits::importer(ContexteDe
     const QList<ProduitAImporter> produits = produitsAFaire(lignes(contexte));
     if (produits.isEmpty() && m_poids.isEmpty())
         co_return std::nullopt;
+    // Without the catalogue's names every line would look new: a second import would create everything again.
+    if (m_nomsInconnus) {
+        m_erreur = *m_nomsInconnus;
+        signaler();
+        co_return std::nullopt;
+    }
 
     // Weights are saved online only: check before anything is created.
     if (!m_poids.isEmpty() || std::any_of(produits.cbegin(), produits.cend(), aUnPoids)) {
@@ -143,7 +160,7 @@ QCoro::Task<std::optional<ResultatImport>> ImportDeProduits::importer(ContexteDe
                 } else {
                     if (first.weightGrams && first.weightRateId)
                         m_poids.append({ cree.id, std::nullopt, *first.weightGrams, *first.weightRateId });
-                    m_lignesImportees.insert(first.lineNumber);
+                    m_lignesImportees.insert(first.position);
                     ++m_crees;
                     m_existants.insert(produit.nameKey);
                 }
@@ -212,7 +229,7 @@ QCoro::Task<> ImportDeProduits::declarerLesVariantes()
                     m_poids.append({ attente.productId, creees.at(i).id, *row.weightGrams, *row.weightRateId });
             }
         for (const ImportRow& row : groupe.rows)
-            m_lignesImportees.insert(row.lineNumber);
+            m_lignesImportees.insert(row.position);
         m_enAttente.removeFirst();
         m_existants.insert(key);
         ++m_crees;

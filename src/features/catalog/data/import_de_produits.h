@@ -43,8 +43,8 @@ struct ContexteDesLignes
 class ImportDeProduits
 {
 public:
-    ImportDeProduits(CatalogRepository& catalog, WeightPricingRepository& weights, QString shopId,
-        const QStringList& nomsActifs, const QStringList& nomsDesactives);
+    // Refuses to import until the catalogue's names are known.
+    ImportDeProduits(CatalogRepository& catalog, WeightPricingRepository& weights, QString shopId);
 
     // The lines as they stand: checked against the names known now, created ones included.
     QList<ImportRow> lignes(const ContexteDesLignes& contexte) const;
@@ -54,8 +54,11 @@ public:
     int lignesEnRouge(const QList<ImportRow>& lignes) const;
     bool estEnAttente(const QString& nameKey) const;
 
-    // Names of the catalogue learnt after the run was made.
+    // The catalogue's names, active and deactivated; more may be learnt later.
     void connaitre(const QStringList& nomsActifs, const QStringList& nomsDesactives);
+    // Reading the names failed: until they are known, an import is refused with a message that says so.
+    void nomsIllisibles();
+    bool nomsConnus() const { return !m_nomsInconnus; }
 
     // A new table: imported lines, created count and error are reset; waiting work is kept.
     void nouvelleTable();
@@ -69,12 +72,16 @@ public:
     int fait() const { return m_fait; }
     int total() const { return m_total; }
     int crees() const { return m_crees; }
+    // Positions of the table's rows already turned into products.
     const QSet<int>& lignesImportees() const { return m_lignesImportees; }
     const QList<WeightItem>& poidsAEnregistrer() const { return m_poids; }
     int nombreEnAttente() const { return int(m_enAttente.size()); }
 
     // Called after every step, so that a screen still shown redraws.
     std::function<void()> changed;
+
+    static const QString kNomsEnLecture;
+    static const QString kNomsIllisibles;
 
 private:
     QCoro::Task<> declarerLesVariantes();
@@ -87,7 +94,8 @@ private:
     QSet<QString> m_existants;
     QSet<QString> m_desactives;
     QList<std::pair<QString, ProduitEnAttente>> m_enAttente; // by name key, in the order recorded
-    QSet<int> m_lignesImportees;
+    QSet<int> m_lignesImportees; // by position, not line number
+    std::optional<QString> m_nomsInconnus = kNomsEnLecture; // why nothing may be imported yet
     QList<WeightItem> m_poids;
     int m_crees = 0;
     int m_fait = 0;

@@ -9,26 +9,43 @@ namespace {
 
 constexpr double kPointsParMm = 72.0 / 25.4;
 
+qreal largeurEtiquette(const MesuresEtiquette& m)
+{
+    return m.largeurMm * kPointsParMm;
+}
+
+qreal hauteurEtiquette(const MesuresEtiquette& m)
+{
+    return m.hauteurMm * kPointsParMm;
+}
+
+// The bars with their quiet zones take the label's inner width, so that neither the frame nor a neighbouring
+// label comes within ten modules of them; none when the code cannot be read back at that width.
+pdf::BlockPtr barresDuCode(const QString& code, const MesuresEtiquette& m)
+{
+    const double s = m.echelle;
+    return pdf::scannableCode128(code, largeurEtiquette(m) - 4 * s, (hauteurEtiquette(m) - 4 * s) * 0.38);
+}
+
 pdf::BlockPtr etiquette(const EtiquetteAImprimer& article, const MesuresEtiquette& m, bool cadre, bool afficherPrix,
     const QString& currency, const PolicesDocument& polices)
 {
     const double s = m.echelle;
-    const double w = m.largeurMm * kPointsParMm;
-    const double h = m.hauteurMm * kPointsParMm;
     const pdf::TextOptions uneLigne { pdf::Align::Center, 1, false };
     QList<pdf::BlockPtr> items { pdf::text(article.name, { polices.semibold, 6.5 * s }, uneLigne) };
     if (article.detail)
         items.append(pdf::text(*article.detail, { polices.regular, 5.5 * s }, uneLigne));
     if (afficherPrix)
         items.append(pdf::text(formatMoneyForDocument(article.price, currency), { polices.bold, 8.5 * s }, uneLigne));
-    const double largeurCode = w - 4 * s - 4;
-    items.append(pdf::column({ pdf::barcode(pdf::Symbology::Code128, article.code, largeurCode, (h - 4 * s) * 0.38),
-                                 pdf::text(article.code, { polices.regular, 5 * s }, uneLigne) },
-        { 0, pdf::Cross::Center }));
+    if (const pdf::BlockPtr barres = barresDuCode(article.code, m))
+        items.append(pdf::column(
+            { barres, pdf::text(article.code, { polices.regular, 5 * s }, uneLigne) }, { 0, pdf::Cross::Center }));
+    else // Typed at the till instead of scanned: large enough to read.
+        items.append(pdf::text(article.code, { polices.regular, 7 * s }, { pdf::Align::Center, 2, true }));
     pdf::BoxStyle style;
     style.padding = QMarginsF(2 * s, 2 * s, 2 * s, 2 * s);
-    style.width = w;
-    style.height = h;
+    style.width = largeurEtiquette(m);
+    style.height = hauteurEtiquette(m);
     if (cadre)
         style.border(0.3, QColor(0x9E, 0x9E, 0x9E));
     return pdf::box(pdf::column(items, { 0, pdf::Cross::Center, pdf::Main::SpaceBetween }), style);
@@ -61,6 +78,11 @@ QList<FormatEtiquette> formatsEtiquette()
     return { FormatEtiquette::planche65, FormatEtiquette::planche24, FormatEtiquette::rouleau };
 }
 
+bool codeEnBarres(const QString& code, FormatEtiquette format)
+{
+    return bool(barresDuCode(code.trimmed(), mesures(format)));
+}
+
 int nombreDEtiquettes(const QList<EtiquetteAImprimer>& articles)
 {
     int n = 0;
@@ -91,8 +113,8 @@ QByteArray construireEtiquettesPdf(const QList<EtiquetteAImprimer>& articles, bo
             throw ArgumentError(QStringLiteral("Un article sans code-barres ne peut pas être étiqueté."));
 
     const MesuresEtiquette& m = mesures(format);
-    const double w = m.largeurMm * kPointsParMm;
-    const double h = m.hauteurMm * kPointsParMm;
+    const double w = largeurEtiquette(m);
+    const double h = hauteurEtiquette(m);
     QList<pdf::BlockPtr> suite;
     for (const EtiquetteAImprimer& article : articles) {
         if (article.copies <= 0)

@@ -38,6 +38,10 @@ QList<FormatEtiquette> formatsEtiquette();
 
 inline constexpr int maxEtiquettes = 3000;
 
+// Whether the labels of this paper carry the code as bars a scanner reads back; otherwise they print it as
+// text only, and the screen says so before printing.
+bool codeEnBarres(const QString& code, FormatEtiquette format);
+
 int nombreDEtiquettes(const QList<EtiquetteAImprimer>& articles);
 int nombreDePages(FormatEtiquette format, int etiquettes, int casesDejaUtilisees);
 

@@ -1,5 +1,6 @@
 #include "features/catalog/domain/import_rows.h"
 
+#include "core/formatting/money_format.h"
 #include "features/catalog/domain/import_names.h"
 #include "features/catalog/domain/units_of_measure.h"
 
@@ -62,7 +63,7 @@ private:
 
 QString montantEntier(double value)
 {
-    return QString::number(static_cast<qlonglong>(std::round(value)));
+    return QString::number(qint64(arrondiEntier(value)));
 }
 
 // A stock-like quantity: none when the cell is empty, 0 after a refusal.
@@ -164,6 +165,7 @@ QList<ImportRow> buildImportRows(const ImportTable& table, const QList<ImportCol
     for (qsizetype index = 0; index < table.rows.size(); ++index) {
         const QStringList& cells = table.rows.at(index);
         ImportRow row;
+        row.position = int(index);
         row.lineNumber = table.lineNumbers.value(index);
         row.name = simplifie(lire.cellule(cells, C::name));
 

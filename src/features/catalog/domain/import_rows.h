@@ -13,6 +13,7 @@
 // One data row of a product list, read and checked.
 struct ImportRow
 {
+    int position = 0; // among the table's rows: two rows may carry one line number
     int lineNumber = 0;
     QString name;
     std::optional<double> salePrice;

@@ -310,6 +310,23 @@ QSet<QString> produitsTouchesParLesGestes(const QList<PendingOperation>& operati
     return ids;
 }
 
+QSet<QString> numerosVendusEnAttente(const QList<PendingOperation>& operations, const QString& productId)
+{
+    QSet<QString> vendus;
+    for (const PendingOperation& operation : operations) {
+        if (operation.operationType != kVente)
+            continue;
+        for (const QJsonObject& item : articles(operation.payload)) {
+            if (texteDe(item, QStringLiteral("productId")) != productId)
+                continue;
+            for (const QJsonValue& numero : item.value(QStringLiteral("serialNumbers")).toArray())
+                if (numero.isString())
+                    vendus.insert(numero.toString());
+        }
+    }
+    return vendus;
+}
+
 QStringList typesDesGestesDeStock()
 {
     return { kMouvement, kVente, kReception };

@@ -26,6 +26,9 @@ QList<ProductPart> morceauxAvecStockEnAttente(
 // Batches: unsent sales, taken first expired, first out; what no batch covers is dropped.
 QList<StockBatch> lotsAvecStockEnAttente(const QList<PendingOperation>& operations, const QList<StockBatch>& lots);
 
+// The serial numbers of the product that these unsent sales take out of the shop.
+QSet<QString> numerosVendusEnAttente(const QList<PendingOperation>& operations, const QString& productId);
+
 // The products that these unsent sales, stock movements and receptions touch.
 QSet<QString> produitsTouchesParLesGestes(const QList<PendingOperation>& operations);
 

@@ -133,15 +133,108 @@ std::optional<QChar> separateur(const QStringList& lines)
     return std::nullopt;
 }
 
-QString decoderTexte(QByteArray bytes)
+// Windows-1252, what French spreadsheets write when they do not write UTF-8: ISO 8859-1 but for 0x80 to 0x9F,
+// which hold the euro sign, curly quotes, dashes and œ. The five bytes it leaves unassigned stay C1 controls.
+QString depuisWindows1252(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
+    static constexpr char16_t c1[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+        0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        *out++ = QChar(b >= 0x80 && b < 0xA0 ? c1[b - 0x80] : char16_t(b));
+    }
     return text;
+}
+
+// Text as a person or a spreadsheet writes it: hardly a control or replacement character in it, where random
+// bytes hold one in eight.
+bool estUnTexteLisible(const QString& text)
+{
+    qsizetype douteux = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f' && u != u'\v') || (u >= 0x7F && u < 0xA0)
+            || u == QChar::ReplacementCharacter)
+            ++douteux;
+    }
+    return douteux * 20 <= text.size();
+}
+
+QString decoderTexte(const QByteArray& bytes)
+{
+    QString text;
+    QByteArrayView rest(bytes);
+    const std::optional<QStringConverter::Encoding> marque = QStringConverter::encodingForData(bytes);
+    if (marque && *marque != QStringConverter::Utf8) {
+        text = QStringDecoder(*marque).decode(bytes);
+    } else {
+        if (rest.startsWith("\xEF\xBB\xBF"))
+            rest = rest.sliced(3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(rest);
+        if (utf8.hasError())
+            text = depuisWindows1252(rest);
+    }
+    if (!estUnTexteLisible(text))
+        throw ClasseurIllisible(QStringLiteral("Ce fichier n'est pas une liste de produits lisible."));
+    return text;
+}
+
+// The separator that a first line "sep=;" sets, as spreadsheet programs write it.
+std::optional<QChar> separateurImpose(const QString& line)
+{
+    static const QRegularExpression forme(QStringLiteral("^\"?sep=(.)\"?$"), QRegularExpression::CaseInsensitiveOption);
+    if (const auto match = forme.match(line); match.hasMatch())
+        return match.captured(1).at(0);
+    return std::nullopt;
+}
+
+// The roles of a row read as a header, variant roles made unique; none for a row that cannot be one:
+// fewer than 2 cells, or a cell that reads as a number.
+std::optional<QList<std::optional<ImportColumn>>> rolesDesTitres(const QStringList& row)
+{
+    if (row.size() < 2)
+        return std::nullopt;
+    for (const QString& cell : row)
+        if (parseImportNumber(cell))
+            return std::nullopt;
+    QList<std::optional<ImportColumn>> roles;
+    bool seenV1 = false, seenV2 = false;
+    for (const QString& cell : row) {
+        std::optional<ImportColumn> role = _columnForTitle(texteDeCellule(cell));
+        if (role == ImportColumn::variant1) {
+            if (!seenV1)
+                seenV1 = true;
+            else if (!seenV2)
+                role = ImportColumn::variant2, seenV2 = true;
+            else
+                role.reset();
+        } else if (role == ImportColumn::variant2) {
+            if (!seenV2)
+                seenV2 = true;
+            else
+                role.reset();
+        }
+        roles.append(role);
+    }
+    return roles;
+}
+
+// A row that shows the products have begun: two cells or more filled, one of them a number.
+bool estUneLigneDeDonnees(const QStringList& row)
+{
+    qsizetype remplies = 0;
+    bool nombre = false;
+    for (const QString& cell : row) {
+        if (texteDeCellule(cell).trimmed().isEmpty())
+            continue;
+        ++remplies;
+        nombre = nombre || parseImportNumber(cell).has_value();
+    }
+    return remplies >= 2 && nombre;
 }
 
 } // namespace
@@ -237,36 +330,29 @@ ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& l
     if (grid.isEmpty())
         return table;
 
+    // The header is the row with the most recognised titles among the first rows, title lines above it
+    // skipped; the search ends at the first row that is neither a header nor a title line.
+    std::optional<qsizetype> header;
     QList<std::optional<ImportColumn>> headerRoles;
-    const QStringList& first = grid.first();
-    bool candidate = first.size() >= 2;
-    for (const QString& cell : first)
-        if (parseImportNumber(cell))
-            candidate = false;
-    if (candidate) {
-        bool seenV1 = false, seenV2 = false, anyRole = false;
-        for (const QString& cell : first) {
-            std::optional<ImportColumn> role = _columnForTitle(texteDeCellule(cell));
-            if (role == ImportColumn::variant1) {
-                if (!seenV1)
-                    seenV1 = true;
-                else if (!seenV2)
-                    role = ImportColumn::variant2, seenV2 = true;
-                else
-                    role.reset();
-            } else if (role == ImportColumn::variant2) {
-                if (!seenV2)
-                    seenV2 = true;
-                else
-                    role.reset();
-            }
-            anyRole = anyRole || role.has_value();
-            headerRoles.append(role);
+    qsizetype mostRoles = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(grid.size(), maxHeaderSearchRows); ++i) {
+        const std::optional<QList<std::optional<ImportColumn>>> roles = rolesDesTitres(grid.at(i));
+        const qsizetype count = roles ? std::count_if(roles->cbegin(), roles->cend(),
+                                    [](const std::optional<ImportColumn>& r) { return r.has_value(); })
+                                      : 0;
+        if (count > mostRoles) {
+            header = i;
+            headerRoles = *roles;
+            mostRoles = count;
+        } else if (count == 0 && (header || estUneLigneDeDonnees(grid.at(i)))) {
+            break;
         }
-        table.hasHeader = anyRole;
     }
+    table.hasHeader = header.has_value();
+    if (header)
+        table.headerLine = lineNumbers.value(*header, int(*header) + 1);
 
-    const qsizetype start = table.hasHeader ? 1 : 0;
+    const qsizetype start = header ? *header + 1 : 0;
     const qsizetype available = grid.size() - start;
     const qsizetype kept = std::min<qsizetype>(available, maxImportRows);
     table.truncated = available > maxImportRows;
@@ -274,13 +360,13 @@ ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& l
     table.lineNumbers = lineNumbers.mid(start, kept);
 
     qsizetype width = 0;
-    for (const QStringList& row : grid)
-        width = std::max(width, row.size());
+    for (qsizetype i = header.value_or(0); i < grid.size(); ++i)
+        width = std::max(width, grid.at(i).size());
     static const ImportColumn defaults[] = { ImportColumn::name, ImportColumn::salePrice, ImportColumn::stock,
         ImportColumn::purchasePrice, ImportColumn::minStock, ImportColumn::barcode };
     for (qsizetype i = 0; i < width; ++i) {
         std::optional<ImportColumn> role;
-        if (table.hasHeader)
+        if (header)
             role = i < headerRoles.size() ? headerRoles.at(i) : std::nullopt;
         else if (i < 6)
             role = defaults[i];
@@ -289,8 +375,8 @@ ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& l
     if (!table.columns.contains(ImportColumn::name))
         if (const qsizetype at = table.columns.indexOf(ImportColumn::description); at >= 0)
             table.columns[at] = ImportColumn::name;
-    if (table.hasHeader)
-        for (const QString& cell : first)
+    if (header)
+        for (const QString& cell : grid.at(*header))
             table.headers.append(texteDeCellule(cell).trimmed());
     return table;
 }
@@ -413,18 +499,28 @@ ImportTable parseImportText(const QString& text)
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList all = t.split(QLatin1Char('\n'));
+    // Lines are taken one by one up to what the table can use, so that a huge text costs no more.
     QStringList lines;
     QList<int> numbers;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (all.at(i).trimmed().isEmpty())
+    std::optional<QChar> sep;
+    qsizetype from = 0;
+    for (int number = 1; from <= t.size() && lines.size() < maxImportGridRows; ++number) {
+        qsizetype end = t.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = t.size();
+        const QString line = t.mid(from, end - from);
+        from = end + 1;
+        if (number == 1 && (sep = separateurImpose(line)))
             continue;
-        lines.append(all.at(i));
-        numbers.append(static_cast<int>(i + 1));
+        if (line.trimmed().isEmpty())
+            continue;
+        lines.append(line);
+        numbers.append(number);
     }
     if (lines.isEmpty())
         return {};
-    const std::optional<QChar> sep = separateur(lines);
+    if (!sep)
+        sep = separateur(lines);
     QList<QStringList> grid;
     grid.reserve(lines.size());
     for (const QString& line : lines) {

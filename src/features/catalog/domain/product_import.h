@@ -41,6 +41,7 @@ struct ImportTable
     QList<QStringList> rows; // at most maxImportRows
     QList<int> lineNumbers;
     bool hasHeader = false;
+    int headerLine = 1; // the header's line in the file: lines above it were left aside
     QList<ImportColumn> columns; // as many as the widest row of the grid
     bool truncated = false;
     QStringList headers; // trimmed, markers removed; empty without header
@@ -48,6 +49,11 @@ struct ImportTable
 
 inline constexpr int maxImportRows = 5000;
 inline constexpr qsizetype maxImportFileBytes = 5'242'880;
+// The header row is looked for in the first rows of a list, below a title line or two.
+inline constexpr int maxHeaderSearchRows = 10;
+// The rows of a grid that the table can use: a header among the first rows, the data rows it keeps, and one
+// more to know that the list was cut. Readers stop there.
+inline constexpr int maxImportGridRows = maxHeaderSearchRows + maxImportRows + 1;
 
 // Put by the workbook reader in front of the value of a numeric cell: the parsers read such a text as a
 // machine number, and it is removed from every text shown.
@@ -73,7 +79,9 @@ std::optional<QDate> parseImportDate(const QString& text);
 std::optional<double> parseImportWeight(const QString& text);
 std::optional<QString> uniteDepuisTexte(const QString& text);
 
-// Pasted text or a text file: separator found from the lines, else free text (name, price, stock).
+// Pasted text or a text file: separator given by a first line "sep=;" or found from the lines, else free text
+// (name, price, stock).
 ImportTable parseImportText(const QString& text);
-// A chosen file: a workbook when it looks like one, else text. Throws ClasseurIllisible.
+// A chosen file: a workbook when it looks like one, else text (UTF-8, UTF-16 or UTF-32 with its byte-order
+// mark, else Windows-1252). Throws ClasseurIllisible, also for bytes that are no text.
 ImportTable lireFichierDeProduits(const QString& fileName, const QByteArray& bytes);

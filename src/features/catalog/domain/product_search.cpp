@@ -1,14 +1,16 @@
 #include "features/catalog/domain/product_search.h"
 
-bool productMatchesSearch(const Product& product, const QString& loweredQuery)
+#include "core/local_db/recherche_pliee.h"
+
+bool productMatchesSearch(const Product& product, const QString& foldedQuery)
 {
-    return product.name.contains(loweredQuery, Qt::CaseInsensitive)
-        || (product.barcode && product.barcode->contains(loweredQuery, Qt::CaseInsensitive));
+    return contientLaRecherche(product.name, foldedQuery)
+        || (product.barcode && contientLaRecherche(*product.barcode, foldedQuery));
 }
 
 QList<Product> filterProductsBySearch(const QList<Product>& products, const QString& query)
 {
-    const QString q = query.trimmed().toLower();
+    const QString q = plierPourRecherche(query.trimmed());
     if (q.isEmpty())
         return QList<Product>(products.cbegin(), products.cend());
     QList<Product> found;

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-// The products whose name or barcode contains the query (trimmed, case ignored), in the given order;
-// a blank query keeps them all.
+// The products whose name or barcode contains the query (trimmed, compared as every search of the device
+// compares, see plierPourRecherche), in the given order; a blank query keeps them all.
 QList<Product> filterProductsBySearch(const QList<Product>& products, const QString& query);
-// Whether the product's name or barcode contains the query, already trimmed and in lower case.
-bool productMatchesSearch(const Product& product, const QString& loweredQuery);
+// Whether the product's name or barcode contains the query, already trimmed and folded by plierPourRecherche.
+bool productMatchesSearch(const Product& product, const QString& foldedQuery);

@@ -1,6 +1,7 @@
 #include "features/catalog/domain/weight_pricing.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/money_format.h"
 #include "core/validation/record_fields.h"
 
 #include <QJsonArray>
@@ -105,8 +106,7 @@ std::optional<double> WeightRate::priceFor(double weightGrams) const
         const double total = base + fee;
         return std::isfinite(total) && total > 0 ? std::optional<double>(total) : std::nullopt;
     }
-    // std::round rounds halves away from zero; the billionth absorbs binary noise below an exact half.
-    const double n = std::round((base + fee) / roundingStep + 1e-9);
+    const double n = arrondiEntier((base + fee) / roundingStep + 1e-9);
     const double price = roundingStep * n;
     if (!std::isfinite(price) || !(price > 0))
         return std::nullopt;

@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <stdexcept>
@@ -22,8 +24,111 @@ const QString kTropVolumineux = QStringLiteral(
 
 constexpr int kDerniereColonne = 16383; // XFD
 
-// The archive, read entry by entry; every inflated byte counts against one budget, whatever the
-// sizes the archive declares.
+// One entry of the archive, inflated only as far as the XML reader asks. Every inflated byte and every tag
+// counts against the workbook's budgets, and no text may run longer than a cell holds. The reader gets UTF-8 whatever
+// the entry holds or declares: a malformed sequence becomes U+FFFD, and the XML declaration, which could name another
+// encoding, is left out.
+class EntreeDuClasseur : public QIODevice
+{
+public:
+    EntreeDuClasseur(QuaZip& zip, qint64& inflated, qint64& balises)
+        : m_file(&zip), m_inflated(inflated), m_balises(balises)
+    {
+    }
+
+    bool ouvrir() { return m_file.open(QIODevice::ReadOnly) && open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool tropVolumineuse() const { return m_tropVolumineuse; }
+    bool endommagee() const { return m_endommagee; }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_fin && m_lu >= m_pret.size(); }
+    qint64 bytesAvailable() const override { return m_pret.size() - m_lu; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (!m_debutVu)
+            oterLaDeclaration();
+        while (m_pret.size() - m_lu < maxSize && !m_fin)
+            remplir();
+        const qint64 n = std::min<qint64>(maxSize, m_pret.size() - m_lu);
+        std::memcpy(data, m_pret.constData() + m_lu, size_t(n));
+        m_lu += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    void remplir()
+    {
+        if (m_lu > 0) {
+            m_pret.remove(0, m_lu);
+            m_lu = 0;
+        }
+        char chunk[64 * 1024];
+        const qint64 n = m_file.read(chunk, sizeof chunk);
+        if (n <= 0) {
+            m_fin = true;
+            m_file.close();
+            m_endommagee = n < 0 || m_file.getZipError() != UNZ_OK;
+            return;
+        }
+        m_inflated += n;
+        if (m_inflated > maxInflatedWorkbookBytes) {
+            m_tropVolumineuse = true;
+            m_fin = true;
+            return;
+        }
+        const QByteArray utf8 = QString(m_utf8.decode(QByteArrayView(chunk, n))).toUtf8();
+        // The XML reader keeps a whole text in memory: none may run longer than a cell holds. A chunk being far
+        // shorter than that, only runs across chunks are counted.
+        m_balises += std::count(utf8.cbegin(), utf8.cend(), '<');
+        if (m_balises > maxWorkbookTags) {
+            m_tropVolumineuse = true;
+            m_fin = true;
+            return;
+        }
+        const qsizetype premiere = utf8.indexOf('<');
+        const qsizetype courant = m_sansBalise + (premiere >= 0 ? premiere : utf8.size());
+        m_sansBalise = premiere >= 0 ? utf8.size() - utf8.lastIndexOf('<') - 1 : courant;
+        if (courant > maxWorkbookTextRun) {
+            m_tropVolumineuse = true;
+            m_fin = true;
+            return;
+        }
+        m_pret += utf8;
+    }
+
+    void oterLaDeclaration()
+    {
+        static const QByteArray debut = "<?xml";
+        while (!m_fin && m_pret.size() < 4096 && (m_pret.size() < debut.size() + 1 || m_pret.startsWith(debut))
+            && !m_pret.contains("?>"))
+            remplir();
+        if (m_pret.startsWith(debut) && m_pret.size() > debut.size()
+            && QChar::isSpace(uchar(m_pret.at(debut.size())))) {
+            const qsizetype fin = m_pret.indexOf("?>");
+            if (fin > 0)
+                m_pret.remove(0, fin + 2);
+        }
+        m_debutVu = true;
+    }
+
+    QuaZipFile m_file;
+    qint64& m_inflated;
+    qint64& m_balises;
+    QStringDecoder m_utf8 { QStringDecoder::Utf8 };
+    QByteArray m_pret;
+    qsizetype m_lu = 0;
+    qsizetype m_sansBalise = 0; // bytes since the last "<"
+    bool m_debutVu = false;
+    bool m_fin = false;
+    bool m_tropVolumineuse = false;
+    bool m_endommagee = false;
+};
+
+// The archive, read entry by entry, one at a time; the budgets hold for all of its entries together,
+// whatever the sizes the archive declares.
 class Archive
 {
 public:
@@ -37,30 +142,16 @@ public:
     const QStringList& names() const { return m_names; }
     bool has(const QString& name) const { return m_names.contains(name); }
 
-    QString read(const QString& name)
+    // Reads the entry's XML with `lecture`, which may stop before its end.
+    template <typename Lecture> auto lire(const QString& name, Lecture lecture)
     {
         if (!m_zip.setCurrentFile(name, QuaZip::csSensitive))
             throw std::runtime_error("entry not found");
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly))
+        EntreeDuClasseur entree(m_zip, m_inflated, m_balises);
+        if (!entree.ouvrir())
             throw std::runtime_error("entry cannot be opened");
-        QByteArray content;
-        char chunk[64 * 1024];
-        for (;;) {
-            const qint64 n = file.read(chunk, sizeof chunk);
-            if (n < 0)
-                throw std::runtime_error("entry cannot be inflated");
-            if (n == 0)
-                break;
-            m_inflated += n;
-            if (m_inflated > maxInflatedWorkbookBytes)
-                throw ClasseurIllisible(kTropVolumineux);
-            content.append(chunk, n);
-        }
-        file.close();
-        if (file.getZipError() != UNZ_OK)
-            throw std::runtime_error("entry damaged");
-        return QStringDecoder(QStringDecoder::Utf8).decode(content);
+        QXmlStreamReader xml(&entree);
+        return lecture(xml);
     }
 
 private:
@@ -69,6 +160,30 @@ private:
     QuaZip m_zip;
     QStringList m_names;
     qint64 m_inflated = 0;
+    qint64 m_balises = 0;
+};
+
+// The shared strings in one text, with where each ends: a workbook may hold a great many of them.
+class ChainesPartagees
+{
+public:
+    void ajouter(const QString& chaine)
+    {
+        if (m_fins.size() >= maxSharedStrings || m_texte.size() + chaine.size() > maxSharedStringChars)
+            throw ClasseurIllisible(kTropVolumineux);
+        m_texte += chaine;
+        m_fins.append(int(m_texte.size()));
+    }
+    qsizetype size() const { return m_fins.size(); }
+    QString at(qsizetype i) const
+    {
+        const int debut = i > 0 ? m_fins.at(i - 1) : 0;
+        return m_texte.mid(debut, m_fins.at(i) - debut);
+    }
+
+private:
+    QString m_texte;
+    QList<int> m_fins;
 };
 
 QStringView nomLocal(QStringView qualified)
@@ -79,6 +194,12 @@ QStringView nomLocal(QStringView qualified)
 
 void verifier(const QXmlStreamReader& xml)
 {
+    if (const auto* entree = dynamic_cast<const EntreeDuClasseur*>(xml.device())) {
+        if (entree->tropVolumineuse())
+            throw ClasseurIllisible(kTropVolumineux);
+        if (entree->endommagee())
+            throw std::runtime_error("entry damaged");
+    }
     if (xml.hasError())
         throw std::runtime_error(xml.errorString().toStdString());
 }
@@ -108,14 +229,13 @@ QString texteXml(QXmlStreamReader& xml)
     return text;
 }
 
-QStringList lireChainesPartagees(const QString& xmlText)
+ChainesPartagees lireChainesPartagees(QXmlStreamReader& xml)
 {
-    QStringList strings;
-    QXmlStreamReader xml(xmlText);
+    ChainesPartagees strings;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.qualifiedName() == QLatin1String("si"))
-            strings.append(texteXml(xml));
+            strings.ajouter(texteXml(xml));
     }
     verifier(xml);
     return strings;
@@ -142,33 +262,35 @@ QStringList cheminsDesFeuilles(Archive& archive)
     if (archive.has(workbook) && archive.has(rels)) {
         try {
             QHash<QString, QString> targets;
-            QXmlStreamReader relsXml(archive.read(rels));
-            while (!relsXml.atEnd()) {
-                relsXml.readNext();
-                if (relsXml.isStartElement() && relsXml.qualifiedName() == QLatin1String("Relationship")) {
-                    const auto attributes = relsXml.attributes();
-                    if (attributes.hasAttribute(QStringLiteral("Id"))
-                        && attributes.hasAttribute(QStringLiteral("Target")))
-                        targets.insert(attributes.value(QStringLiteral("Id")).toString(),
-                            attributes.value(QStringLiteral("Target")).toString());
+            archive.lire(rels, [&](QXmlStreamReader& relsXml) {
+                while (!relsXml.atEnd()) {
+                    relsXml.readNext();
+                    if (relsXml.isStartElement() && relsXml.qualifiedName() == QLatin1String("Relationship")) {
+                        const auto attributes = relsXml.attributes();
+                        if (attributes.hasAttribute(QStringLiteral("Id"))
+                            && attributes.hasAttribute(QStringLiteral("Target")))
+                            targets.insert(attributes.value(QStringLiteral("Id")).toString(),
+                                attributes.value(QStringLiteral("Target")).toString());
+                    }
                 }
-            }
-            verifier(relsXml);
+                verifier(relsXml);
+            });
             QStringList paths;
-            QXmlStreamReader bookXml(archive.read(workbook));
-            while (!bookXml.atEnd()) {
-                bookXml.readNext();
-                if (!bookXml.isStartElement() || bookXml.qualifiedName() != QLatin1String("sheet"))
-                    continue;
-                for (const QXmlStreamAttribute& attribute : bookXml.attributes()) {
-                    if (nomLocal(attribute.qualifiedName()) != QLatin1String("id"))
+            archive.lire(workbook, [&](QXmlStreamReader& bookXml) {
+                while (!bookXml.atEnd()) {
+                    bookXml.readNext();
+                    if (!bookXml.isStartElement() || bookXml.qualifiedName() != QLatin1String("sheet"))
                         continue;
-                    if (const auto it = targets.constFind(attribute.value().toString()); it != targets.cend())
-                        paths.append(it->startsWith(QLatin1Char('/')) ? it->mid(1) : QStringLiteral("xl/") + *it);
-                    break;
+                    for (const QXmlStreamAttribute& attribute : bookXml.attributes()) {
+                        if (nomLocal(attribute.qualifiedName()) != QLatin1String("id"))
+                            continue;
+                        if (const auto it = targets.constFind(attribute.value().toString()); it != targets.cend())
+                            paths.append(it->startsWith(QLatin1Char('/')) ? it->mid(1) : QStringLiteral("xl/") + *it);
+                        break;
+                    }
                 }
-            }
-            verifier(bookXml);
+                verifier(bookXml);
+            });
             if (!paths.isEmpty())
                 return paths;
         } catch (const ClasseurIllisible&) {
@@ -213,7 +335,7 @@ template <typename Child> void enfantsDirects(QXmlStreamReader& xml, Child child
     verifier(xml);
 }
 
-QString valeurDeCellule(QXmlStreamReader& xml, const QStringList& shared)
+QString valeurDeCellule(QXmlStreamReader& xml, const ChainesPartagees& shared)
 {
     const QString type = xml.attributes().value(QStringLiteral("t")).toString();
     std::optional<QString> v;
@@ -242,13 +364,13 @@ QString valeurDeCellule(QXmlStreamReader& xml, const QStringList& shared)
     return _nombreExact(v.value_or(QString()));
 }
 
-GrilleDeClasseur lireFeuille(const QString& xmlText, const QStringList& shared)
+// The rows that count, up to as many as the import can use: the rest of the worksheet is not read.
+GrilleDeClasseur lireFeuille(QXmlStreamReader& xml, const ChainesPartagees& shared)
 {
     GrilleDeClasseur grid;
     qint64 cells = 0;
     int previous = 0;
-    QXmlStreamReader xml(xmlText);
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && grid.rows.size() < maxImportGridRows) {
         xml.readNext();
         if (!xml.isStartElement() || xml.qualifiedName() != QLatin1String("row"))
             continue;
@@ -284,7 +406,8 @@ GrilleDeClasseur lireFeuille(const QString& xmlText, const QStringList& shared)
         grid.rows.append(row);
         grid.lineNumbers.append(number);
     }
-    verifier(xml);
+    if (grid.rows.size() < maxImportGridRows)
+        verifier(xml);
     return grid;
 }
 
@@ -330,14 +453,16 @@ GrilleDeClasseur lireClasseurXlsx(const QByteArray& bytes)
         throw ClasseurIllisible(kIllisible);
 
     const QString sharedPath = QStringLiteral("xl/sharedStrings.xml");
-    const QStringList shared = archive.has(sharedPath) ? lireChainesPartagees(archive.read(sharedPath)) : QStringList();
+    const ChainesPartagees shared = archive.has(sharedPath)
+        ? archive.lire(sharedPath, [](QXmlStreamReader& xml) { return lireChainesPartagees(xml); })
+        : ChainesPartagees();
     const QStringList paths = cheminsDesFeuilles(archive);
     if (paths.isEmpty())
         throw ClasseurIllisible(QStringLiteral("Ce classeur ne contient aucune feuille lisible."));
     for (const QString& path : paths) {
         if (!archive.has(path))
             continue;
-        GrilleDeClasseur grid = lireFeuille(archive.read(path), shared);
+        GrilleDeClasseur grid = archive.lire(path, [&](QXmlStreamReader& xml) { return lireFeuille(xml, shared); });
         if (!grid.rows.isEmpty())
             return grid;
     }

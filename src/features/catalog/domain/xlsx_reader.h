@@ -4,7 +4,8 @@
 #include <QList>
 #include <QStringList>
 
-// The rows of a workbook's first worksheet that holds data, with their worksheet row numbers.
+// The rows of a workbook's first worksheet that holds data, with their worksheet row numbers; at most
+// maxImportGridRows of them.
 struct GrilleDeClasseur
 {
     QList<QStringList> rows;
@@ -20,6 +21,12 @@ GrilleDeClasseur lireClasseurXlsx(const QByteArray& bytes);
 // when it is no number.
 QString _nombreExact(const QString& value);
 
-// Bounds on the work a workbook may cause.
+// Bounds on the work a workbook may cause, past which it is refused; a worksheet is read no further than
+// the rows the import can use.
 inline constexpr qint64 maxInflatedWorkbookBytes = 64LL * 1024 * 1024;
-inline constexpr qint64 maxWorkbookCells = 2'000'000;
+inline constexpr qint64 maxWorkbookTags = 4'000'000; // "<" read, across the parts: the XML reader's work
+inline constexpr qint64 maxWorkbookCells = 1'000'000;
+inline constexpr qsizetype maxSharedStrings = 500'000;
+inline constexpr qsizetype maxSharedStringChars = 8 * 1024 * 1024;
+// Bytes of text or blanks between two tags: far more than the 32,767 characters a cell holds.
+inline constexpr qsizetype maxWorkbookTextRun = 1024 * 1024;

@@ -474,7 +474,7 @@ void AddProductScreen::refresh()
                 + formatMoneyForDocument(-d, m_shop.currency) + QStringLiteral(" sur chaque.");
         } else if (d > 0) {
             hint = QStringLiteral("Vous gagnez ") + formatMoneyForDocument(d, m_shop.currency)
-                + QStringLiteral(" sur chaque (") + QString::number(std::llround(d / *purchase * 100))
+                + QStringLiteral(" sur chaque (") + QString::number(qint64(arrondiPourCent(d / *purchase)))
                 + QStringLiteral(" % de marge sur l'achat).");
             colour = AppColors::primary;
         } else {

@@ -3,6 +3,7 @@
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
 #include "design/app_spacing.h"
@@ -223,11 +224,19 @@ CatalogScreen::CatalogScreen(ProviderContainer& container, Shop shop, QWidget* p
     connect(m_fab, &QPushButton::clicked, this,
         [this] { ouvrirEcranLie(QStringLiteral("ajout-produit"), argumentDeBoutique(), true); });
 
-    connect(m_search, &QLineEdit::textChanged, this, [this] { applyLocalFilter(); });
-    connect(m_showDeactivated, &QCheckBox::toggled, this, [this] { applyLocalFilter(); });
+    // Another search or filter shows another list, from its top.
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
+        m_position.revenirEnHaut();
+        applyLocalFilter();
+    });
+    connect(m_showDeactivated, &QCheckBox::toggled, this, [this] {
+        m_position.revenirEnHaut();
+        applyLocalFilter();
+    });
+    // A tick reloads behind the user's back: no spinner, and the list is redrawn only when it changed.
     container.listen<int>(syncTickProvider, this, [this](const int& previous, const int& next) {
         if (previous != next)
-            load();
+            load(true);
     });
 
     render();
@@ -254,18 +263,22 @@ QList<Product> CatalogScreen::shownProducts() const
     return shown;
 }
 
-QCoro::Task<> CatalogScreen::load()
+QCoro::Task<> CatalogScreen::load(bool silencieux)
 {
     QPointer<CatalogScreen> self(this);
-    m_loading = true;
-    m_message.reset();
-    render();
-    auto filtering = applyLocalFilter();
+    if (!silencieux) {
+        m_loading = true;
+        m_message.reset();
+        render();
+    }
+    auto filtering = applyLocalFilter(silencieux);
     co_await std::move(filtering);
     if (!self)
         co_return;
-    m_loading = false;
-    render();
+    if (!silencieux) {
+        m_loading = false;
+        render();
+    }
 
     std::optional<CatalogRefresh> refreshed;
     try {
@@ -276,11 +289,17 @@ QCoro::Task<> CatalogScreen::load()
     if (!self)
         co_return;
     if (!refreshed) {
-        m_message = QStringLiteral("Hors ligne — affichage du catalogue en cache.");
-        render();
+        const QString horsLigne = QStringLiteral("Hors ligne — affichage du catalogue en cache.");
+        if (m_message != horsLigne) {
+            m_message = horsLigne;
+            render();
+        }
     } else {
+        const bool change = m_variantsUnavailable != refreshed->variantsStale || (silencieux && m_message);
         m_variantsUnavailable = refreshed->variantsStale;
-        auto again = applyLocalFilter();
+        if (silencieux)
+            m_message.reset();
+        auto again = applyLocalFilter(silencieux && !change);
         co_await std::move(again);
         if (!self)
             co_return;
@@ -288,7 +307,7 @@ QCoro::Task<> CatalogScreen::load()
     emit chargementTermine();
 }
 
-QCoro::Task<> CatalogScreen::applyLocalFilter()
+QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange)
 {
     QPointer<CatalogScreen> self(this);
     const QString search = m_search->text();
@@ -309,6 +328,7 @@ QCoro::Task<> CatalogScreen::applyLocalFilter()
     if (!self)
         co_return;
     if (found && expiring) {
+        const bool change = *found != m_products || *expiring != m_expiringBatches;
         m_products = *found;
         if (m_selectedRayon) {
             const QList<ResumeDeRayon> rayons = rayonsDe(m_products);
@@ -324,7 +344,8 @@ QCoro::Task<> CatalogScreen::applyLocalFilter()
                     active.append(p);
             m_activeProducts = active;
         }
-        render();
+        if (change || !seulementSiChange)
+            render();
     }
     emit filtreApplique();
 }
@@ -332,16 +353,11 @@ QCoro::Task<> CatalogScreen::applyLocalFilter()
 QCoro::Task<> CatalogScreen::lireLeRole()
 {
     QPointer<CatalogScreen> self(this);
-    std::optional<QString> role;
-    try {
-        auto reading = m_container.read(sessionStoreProvider).role();
-        role = co_await std::move(reading);
-    } catch (...) {
-    }
+    auto readingRights = lireLesDroits(m_container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(readingRights);
     if (!self)
         co_return;
-    // An unreadable role counts as no right.
-    if (role && *role != QLatin1String("EMPLOYEE")) {
+    if (droits.proprietaireOuGerant()) {
         m_mayChangePrices = true;
         bool weight = false;
         try {
@@ -441,7 +457,7 @@ QCoro::Task<> CatalogScreen::ouvrirEcranLie(QString nom, QVariantMap argument, b
     co_await std::move(opening);
 }
 
-QCoro::Task<QStringList> CatalogScreen::nomsDesactives()
+QCoro::Task<std::optional<QStringList>> CatalogScreen::nomsDesactives()
 {
     QStringList names;
     try {
@@ -450,25 +466,28 @@ QCoro::Task<QStringList> CatalogScreen::nomsDesactives()
             if (!p.active)
                 names.append(p.name);
     } catch (...) {
-        names.clear();
+        co_return std::nullopt;
     }
     co_return names;
 }
 
 QCoro::Task<> CatalogScreen::ouvrirOutil(QString nom)
 {
-    // The import and the suggestions are told which names the shop already uses.
+    // The import and the suggestions are told which names the shop already uses, when this screen knows them;
+    // otherwise they read them themselves and create nothing until they have them.
     QPointer<CatalogScreen> self(this);
     auto reading = nomsDesactives();
-    const QStringList inactive = co_await std::move(reading);
+    const std::optional<QStringList> inactive = co_await std::move(reading);
     if (!self)
         co_return;
-    QStringList active;
-    for (const Product& p : m_activeProducts.value_or(QList<Product>()))
-        active.append(p.name);
     QVariantMap argument = argumentDeBoutique();
-    argument.insert(QStringLiteral("activeNames"), active);
-    argument.insert(QStringLiteral("inactiveNames"), inactive);
+    if (m_activeProducts && inactive) {
+        QStringList active;
+        for (const Product& p : *m_activeProducts)
+            active.append(p.name);
+        argument.insert(QStringLiteral("activeNames"), active);
+        argument.insert(QStringLiteral("inactiveNames"), *inactive);
+    }
     argument.insert(QStringLiteral("weightPricing"), m_weightPricing);
     auto opening = ouvrirEcranLie(nom, argument, true);
     co_await std::move(opening);
@@ -546,6 +565,7 @@ QWidget* CatalogScreen::buildChips()
         c->setCursor(Qt::PointingHandCursor);
         connect(c, &QPushButton::clicked, this, [this, rayon] {
             m_selectedRayon = rayon && m_selectedRayon != rayon ? rayon : std::nullopt;
+            m_position.revenirEnHaut();
             render();
         });
         chips->addWidget(c);
@@ -678,6 +698,8 @@ QWidget* CatalogScreen::buildList()
     auto* list = new ListeEnColonnes(
         int(shown.size()), [this, shown](int i) { return buildTile(shown.at(i)); }, options);
     list->setObjectName(QStringLiteral("liste-produits"));
+    // Redrawn after a reload or a return from a product: the list stays where the user left it.
+    m_position.suivre(list);
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -43,14 +44,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QCoro::Task<> load();
-    QCoro::Task<> applyLocalFilter();
+    // Silent: a background reload that shows no spinner and redraws only what changed.
+    QCoro::Task<> load(bool silencieux = false);
+    QCoro::Task<> applyLocalFilter(bool seulementSiChange = false);
     QCoro::Task<> lireLeRole();
     QCoro::Task<> loadCustomUnits();
     QCoro::Task<> reactivate(Product product);
     QCoro::Task<> ouvrir(QWidget* screen, bool reloadOnlyOnTrue);
     QCoro::Task<> ouvrirEcranLie(QString nom, QVariantMap argument, bool reload);
-    QCoro::Task<QStringList> nomsDesactives();
+    QCoro::Task<std::optional<QStringList>> nomsDesactives();
     QCoro::Task<> ouvrirOutil(QString nom);
 
     void render();
@@ -86,4 +88,5 @@ private:
     bool m_suggestionsHidden = false;
     bool m_mayChangePrices = false;
     bool m_weightPricing = false;
+    PositionDeDefilement m_position;
 };

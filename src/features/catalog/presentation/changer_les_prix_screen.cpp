@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
+#include "core/local_db/recherche_pliee.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/validation/nombre_saisi.h"
@@ -555,10 +556,10 @@ void ChoixDeProduits::render()
     m_bar->setTitle(n == 0
             ? QStringLiteral("Choisir les produits")
             : QString::number(n) + QStringLiteral(" choisi") + (n >= 2 ? QStringLiteral("s") : QString()));
-    const QString search = m_search->text().trimmed();
+    const QString search = plierPourRecherche(m_search->text().trimmed());
     for (const Product& p : m_products) {
-        if (!search.isEmpty() && !p.name.contains(search, Qt::CaseInsensitive)
-            && !p.category.value_or(QString()).contains(search, Qt::CaseInsensitive))
+        if (!search.isEmpty() && !contientLaRecherche(p.name, search)
+            && !contientLaRecherche(p.category.value_or(QString()), search))
             continue;
         auto* box = new QCheckBox(p.name + QStringLiteral(" — ") + formatMoneyForDocument(p.salePrice, m_currency));
         box->setObjectName(QStringLiteral("choix-") + p.id);

@@ -4,6 +4,7 @@
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
@@ -619,7 +620,7 @@ void EditProductScreen::refresh()
     if (m_deactivate)
         m_deactivate->setEnabled(!isBusy());
     m_delete->setEnabled(!isBusy());
-    m_delete->setVisible(m_role == QLatin1String("OWNER"));
+    m_delete->setVisible(m_owner);
     rebuildModes();
 }
 
@@ -633,15 +634,11 @@ void EditProductScreen::loadEnded()
 QCoro::Task<> EditProductScreen::loadRole()
 {
     QPointer<EditProductScreen> self(this);
-    std::optional<QString> role;
-    try {
-        auto reading = m_container.read(sessionStoreProvider).role();
-        role = co_await std::move(reading);
-    } catch (...) {
-    }
+    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(reading);
     if (!self)
         co_return;
-    m_role = role;
+    m_owner = droits.proprietaire();
     refresh();
     loadEnded();
 }

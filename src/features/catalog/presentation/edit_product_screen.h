@@ -128,7 +128,7 @@ private:
     QList<CustomUnit> m_customUnits;
     QList<Product> m_existingProducts;
     DetecteurDeCodeDejaPris m_codeDetector;
-    std::optional<QString> m_role;
+    bool m_owner = false;
     std::optional<ProductPhoto> m_newPhoto;
     std::optional<QString> m_error;
     bool m_saving = false;

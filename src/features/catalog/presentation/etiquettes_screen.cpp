@@ -1,6 +1,7 @@
 #include "features/catalog/presentation/etiquettes_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/local_db/recherche_pliee.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
@@ -38,6 +39,37 @@ QPushButton* texteEtiquette(const QString& name, const QString& label, bool enab
 QString plurielEtiquettes(int n, const QString& mot)
 {
     return QString::number(n) + QLatin1Char(' ') + mot + (n >= 2 ? QStringLiteral("s") : QString());
+}
+
+// Said before printing: which codes the chosen paper prints as text only, and a paper that takes them as bars.
+std::optional<QString> avisCodesEnTexte(const QList<ArticleEtiquette>& choisis, FormatEtiquette format)
+{
+    QStringList codes;
+    for (const ArticleEtiquette& article : choisis) {
+        const QString code = article.barcode.value_or(QString()).trimmed();
+        if (!codeEnBarres(code, format) && !codes.contains(code))
+            codes.append(code);
+    }
+    if (codes.isEmpty())
+        return std::nullopt;
+    QString avis = codes.size() == 1
+        ? QStringLiteral("Le code « %1 » ne tient pas en code-barres lisible sur ce papier : il sera imprimé en "
+                         "texte, sans barres.")
+              .arg(codes.first())
+        : QStringLiteral("%1 codes ne tiennent pas en code-barres lisible sur ce papier : ils seront imprimés en "
+                         "texte, sans barres (%2).")
+              .arg(codes.size())
+              .arg(codes.join(QStringLiteral(", ")));
+    for (const FormatEtiquette autre : formatsEtiquette()) {
+        if (autre == format
+            || !std::all_of(codes.cbegin(), codes.cend(), [autre](const QString& c) { return codeEnBarres(c, autre); }))
+            continue;
+        avis += (codes.size() == 1 ? QStringLiteral(" Le papier « %1 » l’imprime en code-barres.")
+                                   : QStringLiteral(" Le papier « %1 » les imprime en code-barres."))
+                    .arg(mesures(autre).titre);
+        break;
+    }
+    return avis;
 }
 
 } // namespace
@@ -110,16 +142,14 @@ QList<ArticleEtiquette> EtiquettesScreen::choisis() const
 
 QList<ArticleEtiquette> EtiquettesScreen::affiches() const
 {
-    const QString cherche = m_recherche->text().trimmed().toLower();
+    const QString cherche = plierPourRecherche(m_recherche->text().trimmed());
     QList<ArticleEtiquette> out;
     for (const ArticleEtiquette& article : m_articles.value_or(QList<ArticleEtiquette>())) {
-        if (!cherche.isEmpty()) {
-            const QString texteEtiquette = (article.name + QLatin1Char(' ') + article.detail.value_or(QString())
-                + QLatin1Char(' ') + article.barcode.value_or(QString()))
-                                               .toLower();
-            if (!texteEtiquette.contains(cherche))
-                continue;
-        }
+        if (!cherche.isEmpty()
+            && !contientLaRecherche(article.name + QLatin1Char(' ') + article.detail.value_or(QString())
+                    + QLatin1Char(' ') + article.barcode.value_or(QString()),
+                cherche))
+            continue;
         if (m_filtre == Filtre::sansCode && article.aUnCode())
             continue;
         if (m_filtre == Filtre::choisis && m_nombres.value(article.key) <= 0)
@@ -262,6 +292,12 @@ QWidget* EtiquettesScreen::barreDuBas()
         erreur->setWordWrap(true);
         column->addWidget(erreur);
     }
+    if (const std::optional<QString> avis = avisCodesEnTexte(choisis(), m_format)) {
+        QLabel* texte = styledLabel(*avis, TextRole::bodyMedium, AppColors::offline);
+        texte->setObjectName(QStringLiteral("etiquettesCodesEnTexte"));
+        texte->setWordWrap(true);
+        column->addWidget(texte);
+    }
     const int t = total();
     if (t >= 1) {
         const int p = nombreDePages(m_format, t, rouleau ? 0 : m_casesUtilisees);
@@ -311,6 +347,7 @@ void EtiquettesScreen::redessiner()
         const auto chip = [this, chips](Filtre filtre, const QString& name, const QString& label) {
             auto* button = new QPushButton(label);
             button->setObjectName(QStringLiteral("filtre-") + name);
+            button->setProperty("variant", QStringLiteral("chip"));
             button->setCheckable(true);
             button->setChecked(m_filtre == filtre);
             connect(button, &QPushButton::clicked, this, [this, filtre] {
@@ -350,6 +387,7 @@ void EtiquettesScreen::redessiner()
         column->addLayout(boutons);
 
         auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("etiquettesListe"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         auto* lignes = new QWidget;
@@ -362,6 +400,8 @@ void EtiquettesScreen::redessiner()
             lignesLayout->addWidget(ligne(article));
         lignesLayout->addStretch();
         scroll->setWidget(lignes);
+        // A tap on a line redraws the list: it stays where the user scrolled to.
+        m_position.suivre(scroll);
         column->addWidget(scroll, 1);
         column->addWidget(barreDuBas());
     }
@@ -392,8 +432,10 @@ QCoro::Task<> EtiquettesScreen::creer()
         for (const ArticleEtiquette& article : articles)
             aImprimer.append({ article.name, article.detail, article.price,
                 article.barcode.value_or(QString()).trimmed(), m_nombres.value(article.key) });
-        pdf = construireEtiquettesPdf(aImprimer, m_cadre, m_prix,
-            m_format == FormatEtiquette::rouleau ? 0 : m_casesUtilisees, m_shop.currency, m_format, polices);
+        // The frame switch is offered for the sheets only: the roll is never framed behind the user's back.
+        const bool rouleau = m_format == FormatEtiquette::rouleau;
+        pdf = construireEtiquettesPdf(
+            aImprimer, m_cadre && !rouleau, m_prix, rouleau ? 0 : m_casesUtilisees, m_shop.currency, m_format, polices);
     } catch (...) {
         m_creation = false;
         m_erreur = QStringLiteral("Impossible de créer les étiquettes. Réessayez avec moins d’articles.");

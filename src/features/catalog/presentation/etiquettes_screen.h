@@ -5,6 +5,7 @@
 #include "features/catalog/domain/etiquettes_pdf.h"
 #include "features/catalog/presentation/proposer_document.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -60,4 +61,5 @@ private:
     QLineEdit* m_recherche = nullptr;
     QWidget* m_contenu = nullptr;
     QVBoxLayout* m_corps = nullptr;
+    PositionDeDefilement m_position;
 };

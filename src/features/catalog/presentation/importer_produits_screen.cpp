@@ -100,13 +100,13 @@ ImporterProduitsScreen::ImporterProduitsScreen(
       m_shop(std::move(shop)),
       m_ouverture(std::move(ouverture)),
       m_routines(m_ouverture.routines ? *m_ouverture.routines : routinesDuCatalogue(container, this)),
-      m_run(std::make_shared<ImportDeProduits>(container.read(catalogRepositoryProvider),
-          container.read(weightPricingRepositoryProvider), m_shop.id,
-          m_ouverture.noms.value_or(NomsDuCatalogue()).actifs,
-          m_ouverture.noms.value_or(NomsDuCatalogue()).desactives)),
+      m_run(std::make_shared<ImportDeProduits>(
+          container.read(catalogRepositoryProvider), container.read(weightPricingRepositoryProvider), m_shop.id)),
       m_colonnesDuModele { C::stock, C::category, C::unit }
 {
     setObjectName(QStringLiteral("importer-produits-screen"));
+    if (m_ouverture.noms)
+        m_run->connaitre(m_ouverture.noms->actifs, m_ouverture.noms->desactives);
     m_prixAuPoids = m_ouverture.prixAuPoids.value_or(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -141,16 +141,30 @@ ImporterProduitsScreen::ImporterProduitsScreen(
     });
 }
 
+QCoro::Task<> ImporterProduitsScreen::lireLesNoms()
+{
+    QPointer<ImporterProduitsScreen> self(this);
+    m_lectureDesNoms = true;
+    auto lecture = lireLesNomsDuCatalogue(m_container, m_shop.id);
+    const std::optional<NomsDuCatalogue> noms = co_await std::move(lecture);
+    if (!self)
+        co_return;
+    m_lectureDesNoms = false;
+    if (noms)
+        m_run->connaitre(noms->actifs, noms->desactives);
+    else
+        m_run->nomsIllisibles();
+    redessiner();
+}
+
 QCoro::Task<> ImporterProduitsScreen::lireCeQuiManque()
 {
     QPointer<ImporterProduitsScreen> self(this);
-    if (!m_ouverture.noms) {
-        auto lecture = lireLesNomsDuCatalogue(m_container, m_shop.id);
-        const NomsDuCatalogue noms = co_await std::move(lecture);
+    if (!m_run->nomsConnus()) {
+        auto lecture = lireLesNoms();
+        co_await std::move(lecture);
         if (!self)
             co_return;
-        m_run->connaitre(noms.actifs, noms.desactives);
-        redessiner();
     }
     if (!m_ouverture.prixAuPoids) {
         auto lecture = prixAuPoidsOffert(m_container, m_shop.id);
@@ -548,7 +562,11 @@ void ImporterProduitsScreen::redessinerVerification()
     m_cartes->setSpacing(8);
     m_cartes->addWidget(styledLabel(QStringLiteral("Vérifiez avant d’importer"), TextRole::titleLarge));
     m_cartes->addWidget(gris(m_table->hasHeader
-            ? QStringLiteral("La première ligne a été prise pour les titres des colonnes.")
+            ? (m_table->headerLine <= 1
+                    ? QStringLiteral("La première ligne a été prise pour les titres des colonnes.")
+                    : QStringLiteral("La ligne %1 a été prise pour les titres des colonnes ; les lignes "
+                                     "au-dessus ont été laissées de côté.")
+                          .arg(m_table->headerLine))
             : QStringLiteral(
                 "Aucun titre reconnu : les colonnes sont devinées dans l’ordre (nom, prix de vente, stock). "
                 "Corrigez-les si besoin.")));
@@ -669,7 +687,7 @@ QWidget* ImporterProduitsScreen::carte(const ImportRow& row) const
     carte->setObjectName(QStringLiteral("ligne-%1").arg(row.lineNumber));
     auto* rangee = new QHBoxLayout;
     auto* icone = new QLabel;
-    const bool importee = m_run->lignesImportees().contains(row.lineNumber);
+    const bool importee = m_run->lignesImportees().contains(row.position);
     auto* textes = new QVBoxLayout;
     QLabel* nom = styledLabel(row.name.isEmpty() ? QStringLiteral("(sans nom)") : row.name, TextRole::titleSmall);
     nom->setWordWrap(true);
@@ -754,9 +772,16 @@ void ImporterProduitsScreen::lancerLImport()
 {
     if (m_run->enCours())
         return;
+    // The run refuses while the catalogue's names are unknown: after a failed reading, a press reads them again
+    // first.
+    const bool relire = !m_run->nomsConnus() && !m_lectureDesNoms;
     // The run holds itself while it goes on; the screen is only told when it is still there.
-    [](std::shared_ptr<ImportDeProduits> run, ContexteDesLignes contexte,
-        QPointer<ImporterProduitsScreen> ecran) -> QCoro::Task<> {
+    [](std::shared_ptr<ImportDeProduits> run, ContexteDesLignes contexte, QPointer<ImporterProduitsScreen> ecran,
+        bool relire) -> QCoro::Task<> {
+        if (relire && ecran) {
+            auto lecture = ecran->lireLesNoms();
+            co_await std::move(lecture);
+        }
         auto import = run->importer(std::move(contexte));
         const std::optional<ResultatImport> resultat = co_await std::move(import);
         if (!ecran)
@@ -769,7 +794,7 @@ void ImporterProduitsScreen::lancerLImport()
             navigator->close(ecran,
                 QVariantMap { { QStringLiteral("ignores"), resultat->ignores },
                     { QStringLiteral("importes"), resultat->importes } });
-    }(m_run, contexte(), QPointer<ImporterProduitsScreen>(this));
+    }(m_run, contexte(), QPointer<ImporterProduitsScreen>(this), relire);
 }
 
 #include "moc_importer_produits_screen.cpp"

@@ -27,7 +27,7 @@ class LoadingFilledButton;
 struct OuvertureImport
 {
     std::optional<bool> prixAuPoids; // none: read when the screen opens
-    std::optional<NomsDuCatalogue> noms; // none: read from the local catalogue when the screen opens
+    std::optional<NomsDuCatalogue> noms; // none: read from the local catalogue; nothing is imported until then
     ChoixDeFichier choisirFichier; // none: the system's file-open dialog
     std::optional<RoutinesDocument> routines;
 };
@@ -59,6 +59,7 @@ private:
     QCoro::Task<> chargerLesTarifs();
     QCoro::Task<> chargerLesRayons();
     QCoro::Task<> lireCeQuiManque();
+    QCoro::Task<> lireLesNoms();
     void offrirLePrixAuPoids(bool offert);
     void collerDepuisLePressePapiers();
     void redessiner();
@@ -84,6 +85,7 @@ private:
     QStringList m_rayonsConnus;
     std::optional<QString> m_erreurFichier;
     bool m_lecture = false;
+    bool m_lectureDesNoms = false;
     int m_cartesMontrees = 0;
     QList<ImportRow> m_lignesMontrees;
     bool m_prixAuPoids = false;

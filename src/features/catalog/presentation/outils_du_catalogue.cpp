@@ -1,6 +1,8 @@
 #include "features/catalog/presentation/outils_du_catalogue.h"
 
+#include "core/local_db/database_error.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/etiquettes_screen.h"
@@ -10,7 +12,9 @@
 #include "features/shop/presentation/create_shop_screen.h"
 #include "shared/widgets/menu_principal.h"
 
-QCoro::Task<NomsDuCatalogue> lireLesNomsDuCatalogue(ProviderContainer& container, QString shopId)
+#include <QDebug>
+
+QCoro::Task<std::optional<NomsDuCatalogue>> lireLesNomsDuCatalogue(ProviderContainer& container, QString shopId)
 {
     NomsDuCatalogue noms;
     try {
@@ -19,16 +23,28 @@ QCoro::Task<NomsDuCatalogue> lireLesNomsDuCatalogue(ProviderContainer& container
         for (const Product& product : products)
             (product.active ? noms.actifs : noms.desactives).append(product.name);
     } catch (...) {
+        qDebug().noquote() << QStringLiteral("Noms du catalogue illisibles : ")
+                + texteDeJournal(std::current_exception());
+        co_return std::nullopt;
     }
     co_return noms;
+}
+
+std::optional<NomsDuCatalogue> nomsDeLArgument(const QVariantMap& argument)
+{
+    const QString actifs = QStringLiteral("activeNames");
+    const QString desactives = QStringLiteral("inactiveNames");
+    if (!argument.contains(actifs) || !argument.contains(desactives))
+        return std::nullopt;
+    return NomsDuCatalogue { argument.value(actifs).toStringList(), argument.value(desactives).toStringList() };
 }
 
 QCoro::Task<bool> prixAuPoidsOffert(ProviderContainer& container, QString shopId)
 {
     try {
-        auto role = container.read(sessionStoreProvider).role();
-        const std::optional<QString> lu = co_await std::move(role);
-        if (roleConnu(lu) == QLatin1String("EMPLOYEE"))
+        auto lecture = lireLesDroits(container.read(sessionStoreProvider));
+        const Droits droits = co_await std::move(lecture);
+        if (!droits.proprietaireOuGerant())
             co_return false;
         auto reglage = container.read(prixAuPoidsReglageProvider).actif(shopId);
         co_return co_await std::move(reglage);
@@ -44,7 +60,7 @@ void enregistrerLesOutilsDuCatalogue(ProviderContainer& container)
         = [](const QVariantMap& argument) { return argument.value(QStringLiteral("shop")).value<Shop>(); };
     registre.enregistrerEcranLie(
         QStringLiteral("import-produits"), [boutique](ProviderContainer& c, const QVariantMap& a) {
-            return new ImporterProduitsScreen(c, boutique(a), {});
+            return new ImporterProduitsScreen(c, boutique(a), { std::nullopt, nomsDeLArgument(a), {}, std::nullopt });
         });
     registre.enregistrerEcranLie(QStringLiteral("etiquettes-prix"),
         [boutique](ProviderContainer& c, const QVariantMap& a) { return new EtiquettesScreen(c, boutique(a)); });
@@ -52,6 +68,6 @@ void enregistrerLesOutilsDuCatalogue(ProviderContainer& container)
         [boutique](ProviderContainer& c, const QVariantMap& a) { return new PanneauxRayonScreen(c, boutique(a)); });
     registre.enregistrerEcranLie(
         QStringLiteral("produits-suggeres"), [boutique](ProviderContainer& c, const QVariantMap& a) {
-            return new ProduitsSuggeresScreen(c, boutique(a), std::nullopt);
+            return new ProduitsSuggeresScreen(c, boutique(a), nomsDeLArgument(a));
         });
 }

@@ -4,6 +4,7 @@
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
@@ -199,15 +200,11 @@ QCoro::Task<> ProductBatchesScreen::load()
 QCoro::Task<> ProductBatchesScreen::lireLeRole()
 {
     QPointer<ProductBatchesScreen> self(this);
-    std::optional<QString> role;
-    try {
-        auto reading = m_container.read(sessionStoreProvider).role();
-        role = co_await std::move(reading);
-    } catch (...) {
-    }
+    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(reading);
     if (!self)
         co_return;
-    m_mayCorrectDates = role && *role != QLatin1String("EMPLOYEE");
+    m_mayCorrectDates = droits.proprietaireOuGerant();
     render();
 }
 

@@ -5,6 +5,7 @@
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
@@ -176,9 +177,9 @@ QCoro::Task<> ProductVariantsScreen::lireLeRole()
 {
     QPointer<ProductVariantsScreen> self(this);
     try {
-        auto reading = m_container.read(sessionStoreProvider).role();
-        const std::optional<QString> role = co_await std::move(reading);
-        if (!self || !role || *role == QLatin1String("EMPLOYEE"))
+        auto readingRights = lireLesDroits(m_container.read(sessionStoreProvider));
+        const Droits droits = co_await std::move(readingRights);
+        if (!self || !droits.proprietaireOuGerant())
             co_return;
         auto weighing = m_container.read(prixAuPoidsReglageProvider).actif(m_shop.id);
         const bool on = co_await std::move(weighing);

@@ -132,10 +132,11 @@ QCoro::Task<> ProduitsSuggeresScreen::charger()
     QPointer<ProduitsSuggeresScreen> self(this);
     if (!m_nomsLus) {
         auto lecture = lireLesNomsDuCatalogue(m_container, m_shop.id);
-        const NomsDuCatalogue noms = co_await std::move(lecture);
+        const std::optional<NomsDuCatalogue> noms = co_await std::move(lecture);
         if (!self)
             co_return;
-        connaitre(noms);
+        if (noms)
+            connaitre(*noms);
     }
     const QString secteur = m_shop.businessSector.value_or(QString()).trimmed();
     if (!secteur.isEmpty()) {
@@ -335,6 +336,10 @@ QList<SuggestedProduct> ProduitsSuggeresScreen::coches() const
 
 std::optional<QString> ProduitsSuggeresScreen::_blocage() const
 {
+    // Without the catalogue's names, a product already there would be created a second time.
+    if (!m_nomsLus)
+        return QStringLiteral("Impossible de lire les produits déjà dans votre catalogue : rien ne sera créé, pour ne "
+                              "pas les créer en double. Fermez cet écran, puis réessayez.");
     const QList<SuggestedProduct> cochees = coches();
     int sansNom = 0;
     for (const SuggestedProduct& p : cochees)

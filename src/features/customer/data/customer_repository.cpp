@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
+#include "core/local_db/recherche_pliee.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
@@ -78,6 +79,34 @@ bool compteEncore(const PendingOperation& operation)
     return !operation.failureClass || *operation.failureClass == SortDeLOperation::transitoire;
 }
 
+// An unsent repayment that still counts, with the customer its payload names (none for a sale's repayment
+// recorded without one).
+struct RemboursementQuiCompte
+{
+    std::optional<QString> customerId;
+    PendingRepayment repayment;
+};
+
+QList<RemboursementQuiCompte> remboursementsQuiComptent(const QList<PendingOperation>& operations)
+{
+    QList<RemboursementQuiCompte> counted;
+    for (const PendingOperation& op : operations) {
+        const QJsonValue customerId = op.payload.value(QStringLiteral("customerId"));
+        const QJsonValue amount = op.payload.value(QStringLiteral("amount"));
+        if (!compteEncore(op) || !amount.isDouble() || amount.toDouble() <= 0)
+            continue;
+        RemboursementQuiCompte r;
+        if (customerId.isString())
+            r.customerId = customerId.toString();
+        r.repayment.amount = amount.toDouble();
+        if (op.payload.value(QStringLiteral("kind")).toString() == QLatin1String("SALE"))
+            r.repayment.saleId = op.payload.value(QStringLiteral("saleId")).toString();
+        r.repayment.createdAt = op.createdAt;
+        counted.append(r);
+    }
+    return counted;
+}
+
 void journaliser(const QString& what, const std::exception_ptr& failure)
 {
     qDebug().noquote() << what + describeSyncFailure(failure);
@@ -146,17 +175,13 @@ QCoro::Task<QList<Customer>> CustomerRepository::localCustomers(
     QVariantList arguments { shopId };
     if (!includeInactive)
         conditions.append(QStringLiteral("active = 1"));
-    if (search && !search->trimmed().isEmpty()) {
-        // LIKE's own wildcards typed by the user are matched as themselves.
-        QString motif = search->trimmed().toLower();
-        motif.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        motif = QLatin1Char('%') + motif + QLatin1Char('%');
-        conditions.append(
-            QStringLiteral("(LOWER(name) LIKE ? ESCAPE '\\' OR LOWER(COALESCE(nickname, '')) LIKE ? ESCAPE '\\' "
-                           "OR phone LIKE ? ESCAPE '\\' OR COALESCE(secondary_phone, '') LIKE ? ESCAPE '\\')"));
-        arguments << motif << motif << motif << motif;
+    if (const QString q = plierPourRecherche(search.value_or(QString()).trimmed()); !q.isEmpty()) {
+        QStringList ou;
+        for (const char* colonne : { "name", "nickname", "phone", "secondary_phone" }) {
+            ou.append(sqlContientLaRecherche(QLatin1String(colonne)));
+            arguments << q;
+        }
+        conditions.append(QLatin1Char('(') + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
     }
     QueryOptions options;
     options.where = conditions.join(QStringLiteral(" AND "));
@@ -568,38 +593,44 @@ QCoro::Task<GlobalRepaymentResult> CustomerRepository::recordGlobalCreditRepayme
     co_return result;
 }
 
-QCoro::Task<double> CustomerRepository::remboursementEnAttentePourLaVente(QString shopId, QString saleId)
+QCoro::Task<double> CustomerRepository::resteAPayerSurLaVente(
+    QString shopId, std::optional<QString> customerId, CreditSaleSummary sale)
 {
-    double total = 0;
+    QList<PendingRepayment> pending;
     try {
         auto reading = m_queue.pendingOperations(shopId, QStringList { repaymentType });
         const QList<PendingOperation> operations = co_await std::move(reading);
-        for (const PendingOperation& op : operations) {
-            if (!compteEncore(op) || op.payload.value(QStringLiteral("kind")).toString() != QLatin1String("SALE")
-                || op.payload.value(QStringLiteral("saleId")).toString() != saleId)
-                continue;
-            total += op.payload.value(QStringLiteral("amount")).toDouble(0);
-        }
+        for (const RemboursementQuiCompte& r : remboursementsQuiComptent(operations))
+            if ((customerId && r.customerId == customerId) || r.repayment.saleId == sale.saleId)
+                pending.append(r.repayment);
     } catch (...) {
-        total = 0;
+        pending.clear();
     }
-    co_return total;
-}
-
-QCoro::Task<QHash<QString, QList<VersementEnAttente>>> CustomerRepository::versementsDEpargneEnAttente(QString shopId)
-{
-    auto reading = m_queue.pendingOperations(shopId, QStringList { QStringLiteral("LAYAWAY_PAYMENT_RECORDED") });
-    const QList<PendingOperation> operations = co_await std::move(reading);
-    QHash<QString, QList<VersementEnAttente>> byLayaway;
-    for (const PendingOperation& op : operations) {
-        const QJsonValue layawayId = op.payload.value(QStringLiteral("layawayId"));
-        if (!compteEncore(op) || !layawayId.isString())
-            continue;
-        byLayaway[layawayId.toString()].append({ op.payload.value(QStringLiteral("paymentId")).toString(),
-            op.payload.value(QStringLiteral("method")).toString(),
-            op.payload.value(QStringLiteral("amount")).toDouble(), op.createdAt.toLocalTime() });
+    if (pending.isEmpty())
+        co_return sale.amountDue;
+    // A repayment over every debt pays the oldest due dates first: the other sales of the file come first.
+    QList<CreditSaleSummary> history;
+    if (customerId) {
+        try {
+            auto reading = m_snapshots.read(customerDetailCacheKey(*customerId));
+            const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+            if (snapshot)
+                history = CustomerDetail::fromJson(snapshot->payload).creditHistory;
+        } catch (...) {
+            history.clear();
+        }
     }
-    co_return byLayaway;
+    const auto known = std::find_if(
+        history.begin(), history.end(), [&sale](const CreditSaleSummary& s) { return s.saleId == sale.saleId; });
+    // Two reads of the same debt: the lower amount due is the later one, a debt only goes down.
+    if (known != history.end())
+        known->amountDue = std::min(known->amountDue, sale.amountDue);
+    else
+        history.append(sale);
+    for (const CreditSaleSummary& s : applyPendingRepayments(history, pending).history)
+        if (s.saleId == sale.saleId)
+            co_return s.amountDue;
+    co_return sale.amountDue;
 }
 
 QCoro::Task<QHash<QString, QList<PendingRepayment>>> CustomerRepository::remboursementsEnAttente(QString shopId)
@@ -608,18 +639,9 @@ QCoro::Task<QHash<QString, QList<PendingRepayment>>> CustomerRepository::rembour
     try {
         auto reading = m_queue.pendingOperations(shopId, QStringList { repaymentType });
         const QList<PendingOperation> operations = co_await std::move(reading);
-        for (const PendingOperation& op : operations) {
-            const QJsonValue customerId = op.payload.value(QStringLiteral("customerId"));
-            const QJsonValue amount = op.payload.value(QStringLiteral("amount"));
-            if (!compteEncore(op) || !customerId.isString() || !amount.isDouble() || amount.toDouble() <= 0)
-                continue;
-            PendingRepayment repayment;
-            repayment.amount = amount.toDouble();
-            if (op.payload.value(QStringLiteral("kind")).toString() == QLatin1String("SALE"))
-                repayment.saleId = op.payload.value(QStringLiteral("saleId")).toString();
-            repayment.createdAt = op.createdAt;
-            byCustomer[customerId.toString()].append(repayment);
-        }
+        for (const RemboursementQuiCompte& r : remboursementsQuiComptent(operations))
+            if (r.customerId)
+                byCustomer[*r.customerId].append(r.repayment);
     } catch (...) {
         byCustomer.clear();
     }

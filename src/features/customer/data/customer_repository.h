@@ -9,7 +9,6 @@
 #include "core/time/clock.h"
 #include "features/customer/domain/credit_records.h"
 #include "features/customer/domain/customer.h"
-#include "features/customer/domain/epargne_en_cours.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -95,18 +94,17 @@ public:
         QString shopId, QString saleId, std::optional<QString> customerId, QString method, double amount);
     QCoro::Task<GlobalRepaymentResult> recordGlobalCreditRepayment(
         QString shopId, QString customerId, QString method, double amount, QString currency, double shownBalance);
-    // The unsent repayments of that sale; 0 on any error.
-    QCoro::Task<double> remboursementEnAttentePourLaVente(QString shopId, QString saleId);
+    // What is left to pay on a credit sale (`sale` as the caller last read it): the customer's credit history
+    // as last read, with this sale in it, with every unsent repayment of the customer applied, those of this
+    // sale and those spread over every debt alike. Never fails: without the queue, the sale's own amount due.
+    QCoro::Task<double> resteAPayerSurLaVente(
+        QString shopId, std::optional<QString> customerId, CreditSaleSummary sale);
     // Repayments and reminder traces; single-flight.
     QCoro::Task<> flushPending();
     QCoro::Task<> sendToBackend(PendingOperation operation);
     QCoro::Task<> sendRepaymentToBackend(PendingOperation operation);
     // The shop's unsent repayments that still count, by customer, oldest first; empty on any error.
     QCoro::Task<QHash<QString, QList<PendingRepayment>>> remboursementsEnAttente(QString shopId);
-
-    // The instalments of the shop's layaways still waiting in the queue, by layaway; a failure reaches the
-    // caller.
-    QCoro::Task<QHash<QString, QList<VersementEnAttente>>> versementsDEpargneEnAttente(QString shopId);
 
     // --- Receivables, due reminders, the customer file
     QCoro::Task<CachedResult<Receivables>> getReceivables(QString shopId);

@@ -41,6 +41,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 using customer_ui::texte;
 using customer_ui::titre;
@@ -124,6 +125,22 @@ QString canalEcrit(const QString& channel)
     if (channel == QLatin1String("WHATSAPP"))
         return QStringLiteral("WhatsApp");
     return channel;
+}
+
+// A purchase of the file as a credit sale, read leniently like the rest of its row.
+CreditSaleSummary venteACredit(const QJsonObject& sale)
+{
+    CreditSaleSummary credit;
+    credit.saleId = sale.value(QStringLiteral("id")).toString();
+    credit.creditAmount = sale.value(QStringLiteral("creditAmount")).toDouble();
+    credit.amountDue = sale.value(QStringLiteral("amountDue")).toDouble();
+    credit.settled = sale.value(QStringLiteral("settled")).toBool(credit.amountDue <= toleranceCredit);
+    const QDateTime due = QDateTime::fromString(sale.value(QStringLiteral("dueDate")).toString(), Qt::ISODate);
+    if (due.isValid())
+        credit.dueDate = due.toLocalTime().date();
+    credit.createdAt
+        = QDateTime::fromString(sale.value(QStringLiteral("createdAt")).toString(), Qt::ISODate).toLocalTime();
+    return credit;
 }
 
 // A figure of the purchase summary: a small label above its value.
@@ -256,40 +273,35 @@ QCoro::Task<> CustomerDetailScreen::load()
 
 QCoro::Task<> CustomerDetailScreen::chargerVersementsEnAttente(CustomerDetail detail)
 {
-    if (detail.activeLayaways.isEmpty())
+    const LecteurDesEpargnes& lecteur = m_container.read(lecteurDesEpargnesProvider);
+    if (detail.activeLayaways.isEmpty() || !lecteur.lire) {
+        m_epargnes.clear();
         co_return;
-    QPointer<CustomerDetailScreen> self(this);
-    try {
-        auto reading = m_container.read(customerRepositoryProvider).versementsDEpargneEnAttente(m_shop.id);
-        auto pending = co_await std::move(reading);
-        if (!self)
-            co_return;
-        m_versementsEnAttente = std::move(pending);
-        render();
-    } catch (...) {
     }
-}
-
-EpargneEnCours CustomerDetailScreen::aJour(const EpargneEnCours& layaway) const
-{
-    return layaway.avecVersementsEnAttente(m_versementsEnAttente.value(layaway.id));
-}
-
-QCoro::Task<> CustomerDetailScreen::repayPurchase(QString currency, QString saleId, double amountDue)
-{
     QPointer<CustomerDetailScreen> self(this);
-    // The purchase history shows the server's amount due: a repayment still waiting to be sent counts too.
-    auto reading = m_container.read(customerRepositoryProvider).remboursementEnAttentePourLaVente(m_shop.id, saleId);
-    const double waiting = co_await std::move(reading);
+    // The layaways' own reader: the customer file counts the instalments exactly as their screens do.
+    auto reading = lecteur.lire(m_container, m_shop.id, detail.activeLayaways);
+    QList<EpargneEnCours> epargnes = co_await std::move(reading);
     if (!self)
         co_return;
-    const double left = amountDue - waiting;
+    m_epargnes = std::move(epargnes);
+    render();
+}
+
+QCoro::Task<> CustomerDetailScreen::repayPurchase(QString currency, CreditSaleSummary sale)
+{
+    QPointer<CustomerDetailScreen> self(this);
+    // Read again at the tap: every repayment still waiting to be sent counts, of this sale or over every debt.
+    auto reading = m_container.read(customerRepositoryProvider).resteAPayerSurLaVente(m_shop.id, m_customer.id, sale);
+    const double left = co_await std::move(reading);
+    if (!self)
+        co_return;
     if (left <= toleranceCredit) {
         annoncer(QStringLiteral("Un remboursement encaissé sur cette vente attend déjà son envoi : il la solde."));
         emit actionTerminee();
         co_return;
     }
-    auto repaying = repay(currency, saleId, left);
+    auto repaying = repay(currency, sale.saleId, left);
     co_await std::move(repaying);
 }
 
@@ -507,12 +519,9 @@ QCoro::Task<> CustomerDetailScreen::ouvrirEpargne(EpargneEnCours layaway)
     Navigator* navigator = Navigator::of(this);
     if (!fabrique || !navigator)
         co_return;
-    QJsonArray queued;
-    for (const VersementEnAttente& v : layaway.queued)
-        queued.append(v.toJson());
-    QWidget* screen = fabrique(m_container,
-        { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("layaway"), layaway.json },
-            { QStringLiteral("versementsEnAttente"), queued } });
+    QVariantMap argument = layaway.ouverture;
+    argument.insert(QStringLiteral("shop"), QVariant::fromValue(m_shop));
+    QWidget* screen = fabrique(m_container, argument);
     if (!screen)
         co_return;
     QPointer<CustomerDetailScreen> self(this);
@@ -581,7 +590,7 @@ QWidget* CustomerDetailScreen::buildDetail()
     layout->addWidget(mainCard());
     if (d.purchaseSummary)
         layout->addWidget(purchaseSummaryCard(*d.purchaseSummary));
-    if (!d.activeLayaways.isEmpty())
+    if (!d.activeLayaways.isEmpty() && !m_epargnes.isEmpty())
         layout->addWidget(layawaysBlock());
     layout->addWidget(creditHistoryBlock());
     layout->addWidget(purchaseHistoryBlock());
@@ -679,7 +688,8 @@ QWidget* CustomerDetailScreen::mainCard()
     }
     body->addWidget(styledLabel(QStringLiteral("Historique de fiabilité"), TextRole::labelLarge));
     QLabel* reliability = texte(d.reliabilityScore
-            ? QString::number(*d.reliabilityScore, 'f', 0) + QStringLiteral(" % des ventes réglées à temps")
+            ? QString::number(qint64(arrondiEntier(*d.reliabilityScore)))
+                + QStringLiteral(" % des ventes réglées à temps")
             : QStringLiteral("Pas encore de données (aucune vente à crédit soldée avec échéance)."));
     reliability->setObjectName(QStringLiteral("fiabilite"));
     body->addWidget(reliability);
@@ -727,25 +737,23 @@ QWidget* CustomerDetailScreen::layawaysBlock()
     layout->addWidget(texte(QStringLiteral("Ce client verse pour une marchandise qu’il n’a pas encore emportée. Cet "
                                            "argent n’est pas une recette."),
         AppColors::onSurfaceVariant, true));
-    for (const QJsonObject& json : m_detail->activeLayaways) {
-        const std::optional<EpargneEnCours> read = EpargneEnCours::fromJson(json);
-        if (!read)
-            continue;
-        const EpargneEnCours layaway = aJour(*read);
+    for (const EpargneEnCours& layaway : m_epargnes) {
         auto* card = new CarteATaper([this, layaway] { ouvrirEpargne(layaway); });
         card->setObjectName(QStringLiteral("epargne-") + layaway.id);
         auto* row = new QHBoxLayout;
         row->addWidget(icone(AppIcon::wallet, AppColors::tertiary, 24));
         auto* texts = new QVBoxLayout;
-        QLabel* paid = styledLabel(formatMoneyForDocument(layaway.paidAmount(), layaway.currency)
+        QLabel* paid = styledLabel(formatMoneyForDocument(layaway.paidAmount, layaway.currency)
                 + QStringLiteral(" versés sur ") + formatMoneyForDocument(layaway.totalAmount, layaway.currency),
             TextRole::titleSmall);
         paid->setObjectName(QStringLiteral("verse-") + layaway.id);
         texts->addWidget(paid);
-        texts->addWidget(texte(layaway.fullyPaid()
+        QLabel* left = texte(layaway.fullyPaid
                 ? QStringLiteral("Entièrement payée : le client peut emporter.")
-                : QStringLiteral("Reste ") + formatMoneyForDocument(layaway.remainingAmount(), layaway.currency),
-            AppColors::onSurfaceVariant, true));
+                : QStringLiteral("Reste ") + formatMoneyForDocument(layaway.remainingAmount, layaway.currency),
+            AppColors::onSurfaceVariant, true);
+        left->setObjectName(QStringLiteral("reste-") + layaway.id);
+        texts->addWidget(left);
         row->addLayout(texts, 1);
         row->addWidget(icone(AppIcon::chevronRight, AppColors::onSurfaceVariant));
         card->body()->addLayout(row);
@@ -793,12 +801,15 @@ QWidget* CustomerDetailScreen::purchaseHistoryBlock()
     for (const QJsonObject& sale : d.purchaseHistory) {
         const QString saleId = sale.value(QStringLiteral("id")).toString();
         const QString currency = sale.value(QStringLiteral("currency")).toString(d.balanceCurrency);
-        const double due = sale.value(QStringLiteral("amountDue")).toDouble();
+        const CreditSaleSummary credit = venteACredit(sale);
         const bool cancelled = sale.value(QStringLiteral("cancelled")).toBool();
-        const bool owed = sale.value(QStringLiteral("creditAmount")).toDouble() > 0
-            && !sale.value(QStringLiteral("settled")).toBool(due <= toleranceCredit);
-        QStringList parts { formatDate(
-            QDateTime::fromString(sale.value(QStringLiteral("createdAt")).toString(), Qt::ISODate).toLocalTime()) };
+        // The credit history, net of the repayments waiting to be sent, tells what is left on the sale.
+        const auto net = std::find_if(d.creditHistory.cbegin(), d.creditHistory.cend(),
+            [&saleId](const CreditSaleSummary& c) { return c.saleId == saleId; });
+        const CreditSaleSummary& left = net != d.creditHistory.cend() ? *net : credit;
+        const double due = left.amountDue;
+        const bool owed = credit.creditAmount > 0 && !left.settled;
+        QStringList parts { formatDate(credit.createdAt) };
         if (const QString number = sale.value(QStringLiteral("documentNumber")).toString(); !number.isEmpty())
             parts << number;
         if (cancelled)
@@ -808,7 +819,7 @@ QWidget* CustomerDetailScreen::purchaseHistoryBlock()
         QWidget* end = nullptr;
         if (owed && !cancelled)
             end = boutonRembourser(QStringLiteral("rembourser-achat-") + saleId,
-                [this, currency, saleId, due] { repayPurchase(currency, saleId, due); });
+                [this, currency, credit] { repayPurchase(currency, credit); });
         layout->addWidget(carteDeVente(QStringLiteral("achat-"), saleId,
             formatMoneyForDocument(sale.value(QStringLiteral("totalAmount")).toDouble(), currency), parts, end));
     }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "features/customer/data/lecteur_des_epargnes.h"
 #include "features/customer/domain/credit_records.h"
 #include "features/customer/domain/customer.h"
-#include "features/customer/domain/epargne_en_cours.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
@@ -35,8 +35,9 @@ public:
     QCoro::Task<> load();
     // One credit sale: from its credit-history card (`amountDue` already net of what waits to be sent).
     QCoro::Task<> repay(QString currency, QString saleId, double amountDue);
-    // One sale from the purchase history, whose amount due does not count what waits to be sent yet.
-    QCoro::Task<> repayPurchase(QString currency, QString saleId, double amountDue);
+    // One sale from the purchase history, as the server sent it: what is left is read again with every
+    // repayment still waiting to be sent.
+    QCoro::Task<> repayPurchase(QString currency, CreditSaleSummary sale);
     QCoro::Task<> repayGlobally(QString currency, double balance);
     QCoro::Task<> toggleActive();
     QCoro::Task<> openEdit();
@@ -55,8 +56,8 @@ private:
     QCoro::Task<std::optional<QPair<QString, double>>> demanderLeMontant(bool global, QString currency, double owed);
     // After a repayment was asked: the failure's message, or the file read again and `done` when not empty.
     QCoro::Task<> apresLeRemboursement(std::exception_ptr failure, QString done);
+    // The file's layaways with their instalments still waiting to be sent.
     QCoro::Task<> chargerVersementsEnAttente(CustomerDetail detail);
-    EpargneEnCours aJour(const EpargneEnCours& layaway) const;
     QCoro::Task<> openSaleDetail(QString saleId);
     QCoro::Task<> ouvrirEpargne(EpargneEnCours layaway);
     void showBeyondBalance(const QString& currency, double owed);
@@ -84,7 +85,7 @@ private:
     bool m_fromCache = false;
     std::optional<QDateTime> m_dataDate;
     std::optional<QString> m_reminderNote;
-    QHash<QString, QList<VersementEnAttente>> m_versementsEnAttente;
+    QList<EpargneEnCours> m_epargnes;
     QToolButton* m_refresh;
     QAction* m_toggle;
     QVBoxLayout* m_bodyLayout;

@@ -228,6 +228,7 @@ QCoro::Task<> ReceivablesScreen::relireDepuisLeTelephone()
 void ReceivablesScreen::setFilter(Filter filter)
 {
     m_filter = filter;
+    m_position.revenirEnHaut();
     render();
 }
 
@@ -329,6 +330,8 @@ void ReceivablesScreen::render()
         auto* list = new ListeEnColonnes(
             int(m_visible.size()), [this](int index) { return debtorCard(m_visible.at(index)); }, options);
         list->setObjectName(QStringLiteral("liste-argent-dehors"));
+        // Redrawn at every sync tick: the list stays where the user scrolled to.
+        m_position.suivre(list);
         layout->addWidget(list, 1);
     }
     customer_ui::remplacerLeCorps(m_bodyLayout, m_body, body);
@@ -484,8 +487,8 @@ QWidget* ReceivablesScreen::debtorCard(const ReceivableDebtor& debtor)
     card->body()->addWidget(lateLine);
 
     if (debtor.reliabilityScore) {
-        QString habit = QStringLiteral("Paie à temps ") + QString::number(*debtor.reliabilityScore, 'f', 0)
-            + QStringLiteral(" % du temps");
+        QString habit = QStringLiteral("Paie à temps ")
+            + QString::number(qint64(arrondiEntier(*debtor.reliabilityScore))) + QStringLiteral(" % du temps");
         if (debtor.averageDelayDays && *debtor.averageDelayDays != 0)
             habit += QStringLiteral(" · retard moyen ") + jours(*debtor.averageDelayDays);
         card->body()->addWidget(texte(habit, AppColors::neutralGrey, true));

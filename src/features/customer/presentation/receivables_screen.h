@@ -4,6 +4,7 @@
 #include "features/customer/domain/credit_records.h"
 #include "features/customer/presentation/customer_screen_kit.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -62,4 +63,5 @@ private:
     QToolButton* m_refresh;
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;
+    PositionDeDefilement m_position;
 };

@@ -6,7 +6,8 @@
 
 const Provider<CashForecastRepository> cashForecastRepositoryProvider(
     "cashForecastRepositoryProvider", [](ProviderContainer& c) {
-        return std::make_unique<CashForecastRepository>(c.read(apiClientProvider), clockOf(c));
+        return std::make_unique<CashForecastRepository>(
+            c.read(apiClientProvider), c.read(sessionStoreProvider), clockOf(c));
     });
 
 void enregistrerLePrechauffageDeLaPrevision(ProviderContainer& container)

@@ -6,8 +6,8 @@
 
 #include <exception>
 
-CashForecastRepository::CashForecastRepository(ApiClient& api, Clock& clock)
-    : m_api(api), m_clock(clock), m_snapshots(DatabaseHelper::instance(), clock)
+CashForecastRepository::CashForecastRepository(ApiClient& api, SessionStore& session, Clock& clock)
+    : m_api(api), m_clock(clock), m_snapshots(session, Lecteurs::proprietaire, DatabaseHelper::instance(), clock)
 {
 }
 
@@ -80,6 +80,9 @@ QCoro::Task<std::optional<StartingBalance>> CashForecastRepository::startingBala
 
 QCoro::Task<> CashForecastRepository::saveStartingBalance(QString shopId, double amount)
 {
+    auto naming = m_snapshots.cleGardee(balanceKey(shopId));
+    if (!co_await std::move(naming))
+        throw StateError(QStringLiteral("Seul le propriétaire peut garder un solde de départ sur cet appareil."));
     auto saving = m_snapshots.save(balanceKey(shopId), QJsonObject { { QStringLiteral("amount"), amount } });
     co_await std::move(saving);
 }

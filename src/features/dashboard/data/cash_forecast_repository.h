@@ -11,6 +11,7 @@
 
 class ApiClient;
 class Clock;
+class SessionStore;
 
 // The owner's money at hand, typed on this device and never sent.
 struct StartingBalance
@@ -20,11 +21,11 @@ struct StartingBalance
 };
 
 // The shop's 30-day cash forecast, read from the server and kept as received for offline reading, and the
-// starting balance kept on the device only.
+// starting balance kept on the device only; both are the owner's own, kept and served for that owner only.
 class CashForecastRepository
 {
 public:
-    CashForecastRepository(ApiClient& api, Clock& clock);
+    CashForecastRepository(ApiClient& api, SessionStore& session, Clock& clock);
 
     // The server's forecast; offline, or when the server or its answer fails, the device's copy. Without a
     // copy: the failure, or offline a state error.
@@ -33,7 +34,7 @@ public:
     QCoro::Task<std::optional<CachedResult<CashForecast>>> cached(QString shopId);
     // Never fails: a missing or unreadable balance is none.
     QCoro::Task<std::optional<StartingBalance>> startingBalance(QString shopId);
-    // Replaces the balance, dated now; a storage failure is passed on.
+    // Replaces the balance, dated now; a storage failure is passed on, and so is a user who may not keep one.
     QCoro::Task<> saveStartingBalance(QString shopId, double amount);
 
     static QString forecastKey(const QString& shopId);

@@ -6,8 +6,10 @@
 
 #include <exception>
 
-DashboardRepository::DashboardRepository(ApiClient& api, Clock& clock)
-    : m_api(api), m_clock(clock), m_snapshots(DatabaseHelper::instance(), clock)
+DashboardRepository::DashboardRepository(ApiClient& api, SessionStore& session, Clock& clock)
+    : m_api(api),
+      m_clock(clock),
+      m_snapshots(session, Lecteurs::proprietaireOuGerant, DatabaseHelper::instance(), clock)
 {
 }
 

@@ -13,16 +13,18 @@
 
 class ApiClient;
 class Clock;
+class SessionStore;
 
-// The figures of the home screens, read from the server and kept as received for offline reading. A server
-// failure is served like being offline: the device's copy, marked as from the cache.
+// The figures of the home screens, read from the server and kept as received for offline reading, for the
+// owner or shop manager who read them. A server failure is served like being offline: that user's copy,
+// marked as from the cache.
 class DashboardRepository
 {
 public:
     static constexpr int reuseWindowMs = 20000;
     static constexpr int topProductsAsked = 10;
 
-    DashboardRepository(ApiClient& api, Clock& clock);
+    DashboardRepository(ApiClient& api, SessionStore& session, Clock& clock);
 
     // Unforced and online, a copy younger than 20 seconds is served with no request.
     QCoro::Task<CachedResult<ShopDashboard>> fetchDashboard(QString shopId, bool force = false);

@@ -5,5 +5,6 @@
 
 const Provider<EveningSummaryRepository> eveningSummaryRepositoryProvider(
     "eveningSummaryRepositoryProvider", [](ProviderContainer& c) {
-        return std::make_unique<EveningSummaryRepository>(c.read(apiClientProvider), clockOf(c));
+        return std::make_unique<EveningSummaryRepository>(
+            c.read(apiClientProvider), c.read(sessionStoreProvider), clockOf(c));
     });

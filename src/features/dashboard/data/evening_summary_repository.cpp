@@ -15,8 +15,8 @@ QString chemin(const QString& shopId, const QString& fin)
 
 } // namespace
 
-EveningSummaryRepository::EveningSummaryRepository(ApiClient& api, Clock& clock)
-    : m_api(api), m_snapshots(DatabaseHelper::instance(), clock)
+EveningSummaryRepository::EveningSummaryRepository(ApiClient& api, SessionStore& session, Clock& clock)
+    : m_api(api), m_snapshots(session, Lecteurs::proprietaire, DatabaseHelper::instance(), clock)
 {
 }
 
@@ -62,7 +62,25 @@ QCoro::Task<BilanLu> EveningSummaryRepository::lire(QString path, QString key)
         if (introuvable || (response && (response->status == 204 || !response->data.isObject())))
             co_return BilanLu {};
         if (!sansReponse) {
-            EveningSummary summary = EveningSummary::fromJson(response->data.toObject());
+            std::optional<EveningSummary> decoded;
+            std::exception_ptr illisible;
+            try {
+                decoded = EveningSummary::fromJson(response->data.toObject());
+            } catch (...) {
+                illisible = std::current_exception();
+            }
+            if (illisible) {
+                // An answer that does not read never hides the copy: it is shown, marked as such.
+                auto reading = lireCache(key);
+                BilanLu copie;
+                copie.bilan = co_await std::move(reading);
+                if (!copie.bilan)
+                    std::rethrow_exception(illisible);
+                copie.depuisLaCopie = true;
+                copie.illisible = true;
+                co_return copie;
+            }
+            EveningSummary summary = std::move(*decoded);
             auto keeping = garder(summary);
             co_await std::move(keeping);
             BilanLu lu;

@@ -9,13 +9,15 @@
 
 class ApiClient;
 class Clock;
+class SessionStore;
 
-// The evening summaries of a shop, with two copies on the phone: one per day and the latest one, which
-// only moves forward in time. A 204 or 404 answer means no summary; no answer serves the copy.
+// The evening summaries of a shop, with two copies on the phone, kept for the owner who read them: one per
+// day and the latest one, which only moves forward in time. A 204 or 404 answer means no summary; no answer
+// serves the copy.
 class EveningSummaryRepository
 {
 public:
-    EveningSummaryRepository(ApiClient& api, Clock& clock);
+    EveningSummaryRepository(ApiClient& api, SessionStore& session, Clock& clock);
 
     QCoro::Task<BilanLu> dernier(QString shopId);
     QCoro::Task<BilanLu> duJour(QString shopId, QString date);

@@ -7,7 +7,7 @@
 const Provider<MonthlyStatementRepository> monthlyStatementRepositoryProvider(
     "monthlyStatementRepositoryProvider", [](ProviderContainer& c) {
         return std::make_unique<MonthlyStatementRepository>(
-            c.read(apiClientProvider), DatabaseHelper::instance(), clockOf(c));
+            c.read(apiClientProvider), c.read(sessionStoreProvider), DatabaseHelper::instance(), clockOf(c));
     });
 
 void enregistrerLaLectureDesBilansDuMois(ProviderContainer& container)

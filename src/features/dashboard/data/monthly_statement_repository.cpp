@@ -39,8 +39,11 @@ int statutDe(const std::exception_ptr& failure)
 
 } // namespace
 
-MonthlyStatementRepository::MonthlyStatementRepository(ApiClient& api, DatabaseHelper& database, Clock& clock)
-    : m_api(api), m_cache(database, clock), m_connectivity(std::make_unique<ConnectivityService>())
+MonthlyStatementRepository::MonthlyStatementRepository(
+    ApiClient& api, SessionStore& session, DatabaseHelper& database, Clock& clock)
+    : m_api(api),
+      m_cache(session, Lecteurs::proprietaire, database, clock),
+      m_connectivity(std::make_unique<ConnectivityService>())
 {
 }
 
@@ -119,7 +122,22 @@ QCoro::Task<BilanMensuelLu> MonthlyStatementRepository::duMois(QString shopId, Q
         if (failure && !sansReponse(failure))
             std::rethrow_exception(failure);
         if (answer && answer->data.isObject()) {
-            MonthlyStatement bilan = MonthlyStatement::fromJson(answer->data.toObject());
+            std::optional<MonthlyStatement> decode;
+            std::exception_ptr illisible;
+            try {
+                decode = MonthlyStatement::fromJson(answer->data.toObject());
+            } catch (...) {
+                illisible = std::current_exception();
+            }
+            if (illisible) {
+                // An answer that does not read never hides the copy: it is shown, marked as such.
+                auto reading = bilanEnCache(cleDuMois(shopId, month));
+                std::optional<MonthlyStatement> copie = co_await std::move(reading);
+                if (!copie)
+                    std::rethrow_exception(illisible);
+                co_return BilanMensuelLu { std::move(copie), true, true };
+            }
+            MonthlyStatement bilan = std::move(*decode);
             auto keeping = garderBilan(bilan);
             co_await std::move(keeping);
             co_return BilanMensuelLu { std::move(bilan), false };

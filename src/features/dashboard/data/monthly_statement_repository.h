@@ -10,6 +10,7 @@
 
 class ApiClient;
 class ConnectivityService;
+class SessionStore;
 
 // The result of a list read: the months, and whether they come from the device's copy.
 struct BilansMensuelsLus
@@ -24,15 +25,17 @@ struct BilanMensuelLu
 {
     std::optional<MonthlyStatement> bilan;
     bool depuisLaCopie = false;
+    // The server's statement did not read: `bilan` is the copy kept on the device.
+    bool illisible = false;
 };
 
-// A shop's monthly statements. A statement never changes, so every answer is kept on the device and is
-// what the screens show when the server cannot be reached.
+// A shop's monthly statements. A statement never changes, so every answer is kept on the device, for the
+// owner who read it, and is what the screens show that owner when the server cannot be reached.
 class MonthlyStatementRepository
 {
 public:
-    explicit MonthlyStatementRepository(
-        ApiClient& api, DatabaseHelper& database = DatabaseHelper::instance(), Clock& clock = Clock::system());
+    MonthlyStatementRepository(ApiClient& api, SessionStore& session,
+        DatabaseHelper& database = DatabaseHelper::instance(), Clock& clock = Clock::system());
     ~MonthlyStatementRepository();
     MonthlyStatementRepository(const MonthlyStatementRepository&) = delete;
     MonthlyStatementRepository& operator=(const MonthlyStatementRepository&) = delete;

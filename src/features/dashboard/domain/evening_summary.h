@@ -96,4 +96,6 @@ struct BilanLu
 {
     std::optional<EveningSummary> bilan;
     bool depuisLaCopie = false;
+    // The server's summary did not read: `bilan` is the copy kept on the phone.
+    bool illisible = false;
 };

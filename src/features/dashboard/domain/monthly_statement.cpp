@@ -280,11 +280,6 @@ QString libelleOuMois(const QJsonObject& json, const QString& libelle)
     return mois.isString() ? mois.toString() : QString();
 }
 
-double arrondiPourCent(double fraction)
-{
-    return arrondiEntier(fraction * 100);
-}
-
 QString pluriel(qint64 n, const QString& singulier, const QString& plurielDuMot)
 {
     return QString::number(n) + u' ' + (n < 2 ? singulier : plurielDuMot);

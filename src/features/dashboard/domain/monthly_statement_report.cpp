@@ -447,10 +447,12 @@ BlockPtr clientsARelancer(const Redaction& r)
         montre += c.amountDue;
     }
     const qint64 autres = b.overdueCustomersCount - b.customersToChase.size();
-    if (autres > 0)
+    // Listed balances above the overdue total leave nothing to write for the others, never a negative row.
+    const double reste = b.creditOverdue - montre;
+    if (autres > 0 && enCentimes(reste) > 0)
         lignes.append(
             { QString::number(autres) + QStringLiteral(" autre") + s(autres) + QStringLiteral(" client") + s(autres),
-                QString(), QString(), r.argent(b.creditOverdue - montre) });
+                QString(), QString(), r.argent(reste) });
     OptionsDeTableau options;
     options.total = QStringList { QStringLiteral("Total en retard"), QString(), QString(), r.argent(b.creditOverdue) };
     QList<BlockPtr> c { pdf::keepWithNext(pdf::column({ r.appuye(QStringLiteral("À relancer en priorité")), gap(5) })),
@@ -808,7 +810,7 @@ std::optional<QString> ecart(double courant, std::optional<double> base)
 {
     if (!base || *base == 0)
         return std::nullopt;
-    const qint64 p = qint64(arrondiEntier((courant - *base) / std::abs(*base) * 100));
+    const qint64 p = qint64(arrondiPourCent((courant - *base) / std::abs(*base)));
     if (p == 0)
         return QStringLiteral("stable vs mois précédent");
     return (p > 0 ? QStringLiteral("+") : QString()) + QString::number(p) + QStringLiteral(" % vs mois précédent");

@@ -92,7 +92,7 @@ const QString& marqueurDePart()
 
 QString pourcentage(double fraction)
 {
-    return QString::number(qint64(arrondiEntier(fraction * 100))) + QStringLiteral(" %");
+    return QString::number(qint64(arrondiPourCent(fraction))) + QStringLiteral(" %");
 }
 
 QString s(qint64 nombre)

@@ -53,7 +53,7 @@ QString phraseDe(BandeDeSante bande)
 
 QString scoreEcrit(double score)
 {
-    return QString::number(qint64(std::round(score))) + QStringLiteral(" %");
+    return QString::number(qint64(arrondiEntier(score))) + QStringLiteral(" %");
 }
 
 QString nomDuCritere(CritereSante critere)
@@ -148,8 +148,11 @@ QList<LigneSante> lignesDeSante(
                            "reposent sur du vide."),
             QStringLiteral("Faire l’inventaire") },
     };
+    // Compared in millionths of a point: 25 × 35.6 and 20 × 44.5 both lose 8.9 and keep the criteria's order,
+    // whatever the binary noise of each product.
+    const auto perte = [](const LigneSante& ligne) { return arrondiEntier(ligne.pointsPerdus() * 1e6); };
     std::stable_sort(lignes.begin(), lignes.end(),
-        [](const LigneSante& a, const LigneSante& b) { return a.pointsPerdus() > b.pointsPerdus(); });
+        [&perte](const LigneSante& a, const LigneSante& b) { return perte(a) > perte(b); });
     return lignes;
 }
 
@@ -163,7 +166,7 @@ std::optional<LigneSante> aCorrigerEnPremier(const QList<LigneSante>& lignes)
 
 QString texteACorriger(const LigneSante& ligne)
 {
-    const qint64 points = qint64(std::round(ligne.pointsPerdus()));
+    const qint64 points = qint64(arrondiEntier(ligne.pointsPerdus()));
     return QStringLiteral("Il vous fait perdre ") + QString::number(points) + QStringLiteral(" point")
         + (points >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" sur 100. ") + ligne.conseil;
 }

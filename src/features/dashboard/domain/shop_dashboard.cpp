@@ -4,7 +4,7 @@
 #include "core/network/reponse_serveur.h"
 #include "core/validation/record_fields.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 
 using namespace champs;
@@ -105,12 +105,17 @@ ShopDashboard ShopDashboard::fromJson(const QJsonObject& json)
 {
     ShopDashboard d;
     d.currency = texte(json, QStringLiteral("currency"));
-    if (!QDate::fromString(texte(json, QStringLiteral("today")).left(10), Qt::ISODate).isValid())
+    // The whole text: a date (or a date and time) followed by anything else is no date.
+    if (!QDateTime::fromString(texte(json, QStringLiteral("today")), Qt::ISODateWithMs).isValid())
         throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « today » n'est pas une date."));
     d.salesCountToday = entier(json, QStringLiteral("salesCountToday"));
     d.revenueToday = nombre(json, QStringLiteral("revenueToday"));
     (void)nombre(json, QStringLiteral("estimatedProfitToday"));
     d.returnsToday = ReturnsSummary::fromJson(json.value(QStringLiteral("returnsToday")));
+    // Validated, not stored: read by the same rules as the ones kept.
+    (void)ProfitBreakdown::fromJson(json.value(QStringLiteral("profitBreakdownToday")));
+    (void)ReturnsSummary::fromJson(json.value(QStringLiteral("returnsWeek")));
+    (void)ReturnsSummary::fromJson(json.value(QStringLiteral("returnsMonth")));
     d.salesCountWeek = entierOu(json, QStringLiteral("salesCountWeek"), 0);
     d.revenueWeek = nombreOu(json, QStringLiteral("revenueWeek"), 0);
     nombreOuAbsent(json, QStringLiteral("estimatedProfitWeek"));

@@ -49,11 +49,11 @@ QString phraseSurCent(const MonthlyStatement& bilan)
 {
     const QString devise = deviseEcrite(bilan.currency);
     const QString cout = bilan.grossMarginRate
-        ? QString::number(qint64(arrondiEntier((1 - *bilan.grossMarginRate) * 100))) + u' ' + devise
+        ? QString::number(qint64(arrondiPourCent(1 - *bilan.grossMarginRate))) + u' ' + devise
         : QStringLiteral("—");
     QString reste = QStringLiteral("il vous en reste —");
     if (bilan.netMarginRate) {
-        const qint64 n = qint64(arrondiEntier(*bilan.netMarginRate * 100));
+        const qint64 n = qint64(arrondiPourCent(*bilan.netMarginRate));
         reste = n < 0 ? QStringLiteral("vous en perdez ") + QString::number(-n) + u' ' + devise
                       : QStringLiteral("il vous en reste ") + QString::number(n) + u' ' + devise;
     }

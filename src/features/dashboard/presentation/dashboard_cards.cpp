@@ -70,7 +70,7 @@ std::optional<QPair<QString, Fleche>> variationDuJour(const ShopDashboard& d)
     if (veille <= 0)
         return std::nullopt;
     const double change = (d.revenueToday - veille) / veille * 100;
-    return QPair<QString, Fleche> { QString::number(qint64(std::round(std::abs(change)))) + QStringLiteral(" %"),
+    return QPair<QString, Fleche> { QString::number(qint64(arrondiEntier(std::abs(change)))) + QStringLiteral(" %"),
         change >= 0 ? Fleche::haut : Fleche::bas };
 }
 
@@ -79,7 +79,7 @@ std::optional<QString> margeDuMois(const ShopDashboard& d)
     if (d.revenueMonth <= 0)
         return std::nullopt;
     const double marge = d.estimatedProfitMonth / d.revenueMonth * 100;
-    return QStringLiteral("Marge ") + QString::number(qint64(std::round(marge))) + QStringLiteral(" %");
+    return QStringLiteral("Marge ") + QString::number(qint64(arrondiEntier(marge))) + QStringLiteral(" %");
 }
 
 std::optional<QString> averageBasketTodaySubtitle(const ShopDashboard& d)

@@ -5,6 +5,7 @@
 #include "core/local_db/device_preferences.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/sharing/file_io.h"
 #include "core/sharing/image_reduction.h"
@@ -55,9 +56,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString owner = QStringLiteral("OWNER");
-const QString employee = QStringLiteral("EMPLOYEE");
 
 QLabel* nommeDashboard(QLabel* l, const QString& name)
 {
@@ -176,7 +174,7 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
     if (!m_screenShop)
         co_return;
     const QString shopId = m_screenShop->id;
-    if (m_role == employee) {
+    if (m_role == UserRole::employee) {
         chargerCaisseDeLEmploye(forceRefresh || !m_caisseLueDuServeur);
         chargerVentesNonEnvoyees();
         m_loading = false;
@@ -259,7 +257,7 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
 QCoro::Task<> DashboardScreen::loadConsolidatedDashboard(bool forceRefresh)
 {
     QPointer<DashboardScreen> self(this);
-    if (m_role == employee) {
+    if (m_role == UserRole::employee) {
         m_loading = false;
         render();
         emit chargementTermine();
@@ -371,7 +369,7 @@ void DashboardScreen::rafraichirSiRegarde()
         return;
     if (!m_screenShop) {
         loadConsolidatedDashboard();
-    } else if (m_role == employee) {
+    } else if (m_role == UserRole::employee) {
         chargerCaisseDeLEmploye(true);
         chargerVentesNonEnvoyees();
     } else {
@@ -525,7 +523,7 @@ QCoro::Task<> DashboardScreen::noterPremiersPas(ShopDashboard dashboard)
 QCoro::Task<> DashboardScreen::chargerCaisseDejaOuverte()
 {
     QPointer<DashboardScreen> self(this);
-    if (!m_screenShop || m_role != owner)
+    if (!m_screenShop || m_role != UserRole::owner)
         co_return;
     try {
         auto reading = m_container.read(cashSessionRepositoryProvider).localSessions(m_screenShop->id);
@@ -665,7 +663,7 @@ QCoro::Task<> DashboardScreen::pickAndUploadLogo()
 {
     QPointer<DashboardScreen> self(this);
     const std::optional<Shop> current = shop();
-    if (m_role != owner || !current)
+    if (m_role != UserRole::owner || !current)
         co_return;
     if (!demanderLaSourceDeLImage(this))
         co_return;
@@ -729,7 +727,7 @@ void DashboardScreen::refreshLogoZone()
     auto* zone = static_cast<ZoneDeLogo*>(m_logoZone);
     if (!zone)
         return;
-    zone->tappable = m_role == owner;
+    zone->tappable = m_role == UserRole::owner;
     zone->setCursor(zone->tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     const std::optional<Shop> current = shop();
     if (current && current->hasLogo && m_logoBytes) {
@@ -788,7 +786,7 @@ QCoro::Task<bool> DashboardScreen::openNewSale()
     if (!self)
         co_return false;
     const bool sold = answer.toBool();
-    if (m_role == employee) {
+    if (m_role == UserRole::employee) {
         chargerCaisseDeLEmploye(false);
         chargerVentesNonEnvoyees(true);
     } else if (sold) {
@@ -824,7 +822,7 @@ QCoro::Task<> DashboardScreen::openCashSession()
 {
     QPointer<DashboardScreen> self(this);
     co_await empiler(ecranParLibelle(QStringLiteral("Caisse du jour")));
-    if (self && m_role == employee)
+    if (self && m_role == UserRole::employee)
         chargerCaisseDeLEmploye(false);
 }
 
@@ -979,7 +977,7 @@ QWidget* DashboardScreen::buildShopDashboard()
     auto* l = new QVBoxLayout(contenu);
     l->setContentsMargins(16, 16, 16, 88);
     l->setSpacing(16);
-    if (m_role == employee) {
+    if (m_role == UserRole::employee) {
         l->addWidget(buildEmployeeMenuCard());
         l->addStretch();
         return defilement(contenu);
@@ -998,7 +996,7 @@ QWidget* DashboardScreen::buildShopDashboard()
     if (m_ventesNonEnvoyees.nombre > 0 && (!m_fromCache || m_ventesNonEnvoyees.dernierRefus))
         l->addWidget(new UnsentSalesBanner(m_ventesNonEnvoyees, m_screenShop->currency));
     l->addWidget(buildWelcomeLine());
-    if (m_role == owner && !m_premiersPasTermines && m_premiersPasMasques.has_value()) {
+    if (m_role == UserRole::owner && !m_premiersPasTermines && m_premiersPasMasques.has_value()) {
         const QList<EtapePremiersPas> etapes = etapesDePremiersPas(d, m_aDejaVendu, m_caisseDejaOuverte);
         if (premiersPasAAfficher(etapes)) {
             if (!*m_premiersPasMasques)
@@ -1175,7 +1173,7 @@ QWidget* DashboardScreen::buildConsolidatedDashboard()
 {
     if (m_loading && !m_consolidated)
         return indicateur();
-    if (m_role == employee)
+    if (m_role == UserRole::employee)
         return texteCentre(
             QStringLiteral(
                 "Le tableau de bord consolidé est réservé au propriétaire et au gérant de boutique. Choisissez "

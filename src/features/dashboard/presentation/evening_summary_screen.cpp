@@ -4,6 +4,7 @@
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/sharing/link_launching.h"
 #include "core/sync/cache_warmer.h"
@@ -43,6 +44,9 @@
 #include <cmath>
 
 namespace {
+
+const QString echecDeLectureDuBilanDuSoir
+    = QStringLiteral("Impossible de lire ce bilan. Vérifiez votre connexion et réessayez.");
 
 QString compteEveningSummary(qint64 n, const char* singulier, const char* pluriel)
 {
@@ -233,8 +237,7 @@ QCoro::Task<> EveningSummaryScreen::charger()
                 auto reading = date ? repo.duJour(shopId, *date) : repo.dernier(shopId);
                 etat = co_await std::move(reading);
             } catch (...) {
-                etat = serverMessageOr(std::current_exception(),
-                    QStringLiteral("Impossible de lire ce bilan. Vérifiez votre connexion et réessayez."));
+                etat = serverMessageOr(std::current_exception(), echecDeLectureDuBilanDuSoir);
             }
             if (!self)
                 co_return;
@@ -305,7 +308,16 @@ QWidget* EveningSummaryScreen::section(const Shop& shop)
                    : QStringLiteral("Pas encore de bilan pour cette boutique. Il est établi chaque soir, à 22 h par "
                                     "défaut."),
             QStringLiteral("bilan-absent-") + shop.id);
-    return carte(*lu.bilan, lu.depuisLaCopie, shop);
+    if (!lu.illisible)
+        return carte(*lu.bilan, lu.depuisLaCopie, shop);
+    // The server's summary did not read: its message, then the copy kept on the phone.
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(
+        message(AppIcon::errorOutline, echecDeLectureDuBilanDuSoir, QStringLiteral("bilan-erreur-") + shop.id));
+    l->addWidget(carte(*lu.bilan, lu.depuisLaCopie, shop));
+    return w;
 }
 
 QWidget* EveningSummaryScreen::carte(const EveningSummary& b, bool depuisLaCopie, const Shop& shop)
@@ -480,8 +492,8 @@ QCoro::Task<> EveningSummarySettingsScreen::charger()
         m_settings = lus;
         m_enabled = lus->enabled;
         m_hour = lus->sendHour;
-        m_cash = QString::number(std::llround(lus->cashAlertThreshold));
-        m_stock = QString::number(std::llround(lus->stockAlertThreshold));
+        m_cash = QString::number(qint64(arrondiEntier(lus->cashAlertThreshold)));
+        m_stock = QString::number(qint64(arrondiEntier(lus->stockAlertThreshold)));
     }
     m_loadError = erreur;
     render();
@@ -621,14 +633,9 @@ void EveningSummarySettingsScreen::render()
 
 QCoro::Task<QList<Shop>> boutiquesDuBilan(ProviderContainer& container, DemandeOuvertureBilan demande)
 {
-    std::optional<QString> role;
-    try {
-        auto reading = container.read(sessionStoreProvider).role();
-        role = co_await std::move(reading);
-    } catch (...) {
-        role.reset();
-    }
-    if (role != QStringLiteral("OWNER"))
+    auto readingRights = lireLesDroits(container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(readingRights);
+    if (!droits.proprietaire())
         co_return QList<Shop> {};
     const auto choisir = [&demande](const QList<Shop>& shops) {
         QList<Shop> choisies;

@@ -233,6 +233,8 @@ QCoro::Task<> MonthlyStatementScreen::charger()
     if (lu) {
         m_bilan = lu->bilan;
         m_depuisLaCopie = lu->depuisLaCopie;
+        if (lu->illisible)
+            m_erreur = QStringLiteral("Impossible de lire ce bilan pour le moment.");
     } else {
         m_erreur = serverMessageOr(echec, QStringLiteral("Impossible de lire ce bilan pour le moment."));
     }
@@ -298,6 +300,16 @@ QWidget* MonthlyStatementScreen::corps()
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(new ColonneDeFormulaire(barreDeSommaire(sections(*m_bilan))));
+    if (m_erreur) {
+        // The server's answer did not read: the copy below stands in for it.
+        auto* boite = new QWidget;
+        auto* bl = new QVBoxLayout(boite);
+        bl->setContentsMargins(16, 8, 16, 0);
+        QLabel* label = texteMonthlyStatement(*m_erreur, 14, QFont::Normal);
+        label->setObjectName(QStringLiteral("bilan-message"));
+        bl->addWidget(label);
+        l->addWidget(new ColonneDeFormulaire(boite));
+    }
     m_defilement = new QScrollArea;
     m_defilement->setObjectName(QStringLiteral("bilan-defilement"));
     m_defilement->setWidgetResizable(true);

@@ -195,7 +195,7 @@ QWidget* ventilation(const SalesTrend& trend)
         r->addWidget(
             styledLabel(formatAmountExact(montant) + u' ' + deviseEcrite(trend.currency), TextRole::labelMedium));
         QLabel* part = styledLabel(
-            total > 0 ? QString::number(std::round(montant / total * 100)) + QStringLiteral(" %") : QString(),
+            total > 0 ? QString::number(qint64(arrondiPourCent(montant / total))) + QStringLiteral(" %") : QString(),
             TextRole::bodySmall, AppColors::neutralGrey);
         part->setMinimumWidth(36);
         part->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -218,7 +218,7 @@ std::optional<double> variationEnPourcent(const SalesTrend& trend)
 
 QString texteDeVariation(double pourcent)
 {
-    return QString::number(static_cast<qint64>(std::round(std::abs(pourcent)))) + QStringLiteral(" %");
+    return QString::number(qint64(arrondiEntier(std::abs(pourcent)))) + QStringLiteral(" %");
 }
 
 QList<QPair<QString, double>> moyensDansLOrdre(const QList<QPair<QString, double>>& moyens)

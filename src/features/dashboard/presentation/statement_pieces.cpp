@@ -193,7 +193,7 @@ QWidget* titreDeSection(const QString& titre)
 
 QWidget* ecart(double variation)
 {
-    const double n = arrondiEntier(variation * 100);
+    const double n = arrondiPourCent(variation);
     const QColor couleur = n >= 1 ? vert : n == 0 ? gris : rouge;
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("bilan-ecart"));
@@ -489,7 +489,7 @@ QWidget* legende(const QList<PartDeVendeur>& parts)
         nom->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         r->addWidget(nom, 1);
         const QString part = t <= 0 ? QStringLiteral("—")
-                                    : QString::number(qint64(arrondiEntier(p.valeur * 100 / t))) + QStringLiteral(" %");
+                                    : QString::number(qint64(arrondiPourCent(p.valeur / t))) + QStringLiteral(" %");
         r->addWidget(texteStatementPieces(part, 12, QFont::DemiBold));
         layout->addWidget(rangeeDePart);
     }

@@ -12,7 +12,7 @@ QCoro::Task<std::optional<QString>> CommissionRepository::cleDuCache(QString sho
 {
     const QString base = QStringLiteral("commissions:") + shopId + QLatin1Char(':') + cle;
     if (!mine)
-        co_return QString(base + QStringLiteral(":all"));
+        co_return co_await cleDuProprietaire(base + QStringLiteral(":all"));
     // One user's own commission is kept for that user only.
     const std::optional<QString> userId = co_await utilisateurConnecte();
     if (!userId)

@@ -60,7 +60,7 @@ QCoro::Task<std::optional<QString>> LeaveRepository::cle(QString shopId, int yea
 {
     const QString suite = QLatin1Char(':') + shopId + QLatin1Char(':') + QString::number(year);
     if (!mine)
-        co_return QString(QStringLiteral("leaves") + suite);
+        co_return co_await cleDuProprietaire(QStringLiteral("leaves") + suite);
     // One user's own year is kept for that user only.
     const std::optional<QString> userId = co_await utilisateurConnecte();
     if (!userId)

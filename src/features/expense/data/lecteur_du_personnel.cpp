@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/network/connectivity_service.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 
 const QString LecteurDuPersonnel::moisNonGarde
@@ -16,15 +17,16 @@ LecteurDuPersonnel::~LecteurDuPersonnel() = default;
 
 QCoro::Task<std::optional<QString>> LecteurDuPersonnel::utilisateurConnecte()
 {
-    std::optional<QString> userId;
-    try {
-        userId = co_await m_session.userId();
-    } catch (...) {
-        userId.reset();
-    }
-    if (userId && userId->isEmpty())
-        userId.reset();
-    co_return userId;
+    auto reading = lireLesDroits(m_session);
+    const Droits droits = co_await std::move(reading);
+    co_return droits.userId;
+}
+
+QCoro::Task<std::optional<QString>> LecteurDuPersonnel::cleDuProprietaire(QString cle)
+{
+    auto reading = lireLesDroits(m_session);
+    const Droits droits = co_await std::move(reading);
+    co_return droits.cleDeCopie(cle, Lecteurs::proprietaire);
 }
 
 QCoro::Task<bool> LecteurDuPersonnel::enLigne()

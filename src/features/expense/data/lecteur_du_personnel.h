@@ -28,6 +28,8 @@ protected:
 
     // The signed-in user's id; none when unreadable or absent.
     QCoro::Task<std::optional<QString>> utilisateurConnecte();
+    // The key of the signed-in owner's own copy of a whole staff's figures; none for anyone else.
+    QCoro::Task<std::optional<QString>> cleDuProprietaire(QString cle);
     QCoro::Task<bool> enLigne();
     // A state error with `message` when offline.
     QCoro::Task<> exigerLaConnexion(QString message);

@@ -64,7 +64,7 @@ QList<FicheDePaie> PayrollRepository::fichesDe(const QJsonArray& liste)
 
 QCoro::Task<MoisDePaie> PayrollRepository::paie(QString organizationId, QString shopId, QString mois)
 {
-    const QString cle = cleDuMois(shopId, mois);
+    const std::optional<QString> cle = co_await cleDuProprietaire(cleDuMois(shopId, mois));
     std::optional<QJsonObject> reponse;
     if (co_await enLigne()) {
         try {
@@ -74,7 +74,8 @@ QCoro::Task<MoisDePaie> PayrollRepository::paie(QString organizationId, QString 
             const ApiResponse answer = co_await m_api.get(
                 QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/payroll"), query);
             const QJsonObject recu = objetRecu(answer.data);
-            co_await garderCopie(cle, membreMois, recu);
+            if (cle)
+                co_await garderCopie(*cle, membreMois, recu);
             reponse = recu;
         } catch (...) {
             // Any failure of the read falls back to the kept month.
@@ -89,8 +90,9 @@ QCoro::Task<MoisDePaie> PayrollRepository::paie(QString organizationId, QString 
 QCoro::Task<std::optional<MoisDePaie>> PayrollRepository::paieEnCache(QString shopId, QString mois)
 {
     try {
-        const std::optional<QJsonValue> garde
-            = co_await copieGardee(cleDuMois(shopId, mois), membreMois, QJsonValue::Object);
+        const QString base = cleDuMois(shopId, mois);
+        const std::optional<QString> cle = co_await cleDuProprietaire(base);
+        const std::optional<QJsonValue> garde = co_await copieGardee(cle, membreMois, QJsonValue::Object);
         if (!garde)
             co_return std::nullopt;
         co_return MoisDePaie::fromJson(garde->toObject());

@@ -32,7 +32,7 @@ QCoro::Task<std::optional<QString>> SalaryAdvanceRepository::cleDuCache(QString 
 {
     const QString base = QStringLiteral("salary-advances:") + shopId + QLatin1Char(':') + cle;
     if (!mine)
-        co_return QString(base + QStringLiteral(":all"));
+        co_return co_await cleDuProprietaire(base + QStringLiteral(":all"));
     // One user's own advances are kept for that user only.
     const std::optional<QString> userId = co_await utilisateurConnecte();
     if (!userId)

@@ -1,6 +1,8 @@
 #include "features/expense/domain/payroll.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/money_format.h"
+#include "core/session/droits.h"
 #include "features/administration/domain/champs_json.h"
 
 #include <QJsonArray>
@@ -194,9 +196,9 @@ ContenuFiche ContenuFiche::fromJson(const QJsonObject& json)
     c.firstName = texteFacultatif(json, QStringLiteral("firstName"));
     c.lastName = texteFacultatif(json, QStringLiteral("lastName"));
     const QJsonValue role = json.value(QStringLiteral("role"));
-    if (role.toString() == QStringLiteral("SHOP_MANAGER") && role.isString())
+    if (role.toString() == UserRole::shopManager && role.isString())
         c.poste = QStringLiteral("Gérant");
-    else if (role.toString() == QStringLiteral("EMPLOYEE") && role.isString())
+    else if (role.toString() == UserRole::employee && role.isString())
         c.poste = QStringLiteral("Employé");
     c.margin = nombreOuZero(commission, QStringLiteral("margin"));
     const QJsonValue basis = commission.value(QStringLiteral("basis"));
@@ -260,7 +262,7 @@ QString tauxEcrit(double rate)
 {
     if (rate == std::trunc(rate))
         return QString::number(qint64(rate));
-    QString texteFacultatif = QString::number(rate, 'f', 2);
+    QString texteFacultatif = QString::number(enCentimes(rate) / 100, 'f', 2);
     while (texteFacultatif.endsWith(QLatin1Char('0')))
         texteFacultatif.chop(1);
     // 2.999 is written "3.00": no point may be left hanging.

@@ -2,6 +2,7 @@
 
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -351,7 +352,7 @@ QCoro::Task<QList<EmployePropose>> AttendanceScreen::employesProposes()
         auto lecture = m_container.read(userManagementRepositoryProvider).listUsers(m_shop.organizationId);
         const QList<AppUser> users = co_await std::move(lecture);
         for (const AppUser& user : users) {
-            if (user.active && user.role != QLatin1String("OWNER"))
+            if (user.active && !estProprietaire(user.role))
                 proposes.append({ user.id, user.displayIdentity() });
         }
         std::sort(proposes.begin(), proposes.end(),

@@ -149,6 +149,7 @@ void EcranDuMois::changerDeMois(int pas)
 void EcranDuMois::montrerLeMois(const QDate& premier)
 {
     m_mois = premierJour(premier, m_periode);
+    m_position.revenirEnHaut();
     oublierLeMois();
     charger();
 }
@@ -156,6 +157,7 @@ void EcranDuMois::montrerLeMois(const QDate& premier)
 void EcranDuMois::setFiltre(const FiltreHistorique& filtre)
 {
     m_filtre = filtre;
+    m_position.revenirEnHaut();
     redessiner();
 }
 
@@ -240,6 +242,8 @@ void EcranDuMois::redessiner()
             remplirContenu(liste);
         liste->addStretch();
         scroll->setWidget(interieur);
+        // Redrawn at every sync tick: the month stays where the user scrolled to.
+        m_position.suivre(scroll);
         m_contenu = scroll;
     } else {
         auto* boite = new QWidget;

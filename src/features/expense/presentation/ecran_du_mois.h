@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/shop/domain/shop.h"
 #include "shared/widgets/history_filters.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -104,4 +105,5 @@ private:
     QWidget* m_contenu = nullptr;
     QPushButton* m_flottant = nullptr;
     RelectureAutomatique* m_relecture;
+    PositionDeDefilement m_position;
 };

@@ -93,7 +93,7 @@ ExpenseHistoryScreen::ExpenseHistoryScreen(ProviderContainer& container, Shop sh
     connect(m_filter, &QToolButton::clicked, this, [this] { ouvrirFiltre(); });
     connect(m_sync, &QToolButton::clicked, this, [this] { load(); });
     connect(m_fab, &QPushButton::clicked, this, [this] { nouvelleDepense(); });
-    m_container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { load(); });
+    m_container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { load(true); });
 
     render();
     // From the event loop, so that a first load ending without a wait is still heard by whoever opened the screen.
@@ -114,7 +114,7 @@ void ExpenseHistoryScreen::placeFab()
     m_fab->raise();
 }
 
-QCoro::Task<> ExpenseHistoryScreen::load()
+QCoro::Task<> ExpenseHistoryScreen::load(bool silencieux)
 {
     QPointer<ExpenseHistoryScreen> self(this);
     ExpenseRepository& expenses = m_container.read(expenseRepositoryProvider);
@@ -125,9 +125,11 @@ QCoro::Task<> ExpenseHistoryScreen::load()
     // that ends after a filtered one began must not put the full list back.
     const quint64 mine = ++m_generation;
     const auto latest = [&] { return self && m_generation == mine; };
-    m_loading = true;
-    m_error.reset();
-    render();
+    if (!silencieux) {
+        m_loading = true;
+        m_error.reset();
+        render();
+    }
 
     if (!from && !to) {
         auto reading = expenses.cachedCombinedHistory(shopId);
@@ -184,6 +186,7 @@ QCoro::Task<> ExpenseHistoryScreen::appliquerFiltre(std::optional<QDate> from, s
 {
     m_from = from;
     m_to = to;
+    m_position.revenirEnHaut();
     co_await load();
 }
 
@@ -265,6 +268,8 @@ void ExpenseHistoryScreen::render()
             options.minColumn = 480;
             auto* list = new ListeEnColonnes(int(entries.size()), builder, options);
             list->setObjectName(QStringLiteral("historique-liste"));
+            // Redrawn at every sync tick: the list stays where the user scrolled to.
+            m_position.suivre(list);
             m_body = list;
         }
     }

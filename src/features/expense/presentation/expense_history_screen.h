@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/expense/domain/expense.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -23,7 +24,8 @@ public:
     ExpenseHistoryScreen(ProviderContainer& container, Shop shop, QWidget* parent = nullptr);
 
     // Starts a load; the latest one started is the only one whose results show.
-    QCoro::Task<> load();
+    // Silent: a sync tick's reload, without the spinner nor the disabled refresh button.
+    QCoro::Task<> load(bool silencieux = false);
     // Sets the filter (none: every date) and loads.
     QCoro::Task<> appliquerFiltre(std::optional<QDate> from, std::optional<QDate> to);
 
@@ -62,4 +64,5 @@ private:
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;
     QPushButton* m_fab;
+    PositionDeDefilement m_position;
 };

@@ -149,7 +149,7 @@ QString PayrollScreen::libelleDeCommission(double rate)
         return QStringLiteral("Commission");
     const QString taux = rate == std::trunc(rate)
         ? QString::number(qint64(rate))
-        : QString::number(rate, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+        : QString::number(enCentimes(rate) / 100, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
     return QStringLiteral("Commission (") + taux + QStringLiteral(" %)");
 }
 

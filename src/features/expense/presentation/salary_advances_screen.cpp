@@ -4,6 +4,7 @@
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/administration/data/administration_providers.h"
@@ -356,7 +357,7 @@ QCoro::Task<> GiveSalaryAdvanceScreen::chargerLesEmployes()
             co_return;
         QList<AppUser> actifs;
         for (const AppUser& user : users) {
-            if (user.active && user.role != QLatin1String("OWNER"))
+            if (user.active && !estProprietaire(user.role))
                 actifs.append(user);
         }
         std::sort(actifs.begin(), actifs.end(), [](const AppUser& a, const AppUser& b) {

@@ -13,8 +13,8 @@ const Provider<VerificationDuDroitDeCorriger> peutCorrigerLeStockProvider(
         ProviderContainer* container = &c;
         return std::make_unique<VerificationDuDroitDeCorriger>([container]() -> QCoro::Task<bool> {
             AuthRepository* auth = &container->read(authRepositoryProvider);
-            auto checking = peutCorrigerLeStock(container->read(sessionStoreProvider),
-                [auth]() -> QCoro::Task<bool> { co_return co_await auth->relireLIdentite(); });
+            auto checking = peutCorrigerLeStock(
+                container->read(sessionStoreProvider), [auth]() { return auth->refreshIdentity(); });
             co_return co_await std::move(checking);
         });
     });

@@ -8,6 +8,7 @@
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/sync/sync_queue_service.h"
+#include "features/catalog/domain/pending_stock.h"
 #include "features/inventory/domain/correction_de_stock_refusee.h"
 
 #include <QCoroFuture>
@@ -78,6 +79,14 @@ void insererSiDonnee(QJsonObject& object, const char* key, const std::optional<Q
 {
     if (value)
         object.insert(QLatin1String(key), *value);
+}
+
+QJsonObject ajustement(const QString& productId, double countedQuantity, const std::optional<QString>& note)
+{
+    QJsonObject p = payload("ADJUSTMENT", productId);
+    p.insert(QStringLiteral("countedQuantity"), countedQuantity);
+    insererSiDonnee(p, "note", note);
+    return p;
 }
 
 QJsonArray enTableau(const QStringList& texts)
@@ -213,11 +222,30 @@ QCoro::Task<> InventoryRepository::recordAdjustment(
 {
     auto checking = exigerLeDroitDeCorriger();
     co_await std::move(checking);
-    QJsonObject p = payload("ADJUSTMENT", productId);
-    p.insert(QStringLiteral("countedQuantity"), countedQuantity);
-    insererSiDonnee(p, "note", note);
-    auto queuing = enqueue(shopId, p);
+    auto queuing = enqueue(shopId, ajustement(productId, countedQuantity, note));
     co_await std::move(queuing);
+}
+
+QCoro::Task<> InventoryRepository::recordAdjustments(QString shopId, QList<AjustementCompte> counts)
+{
+    if (counts.isEmpty())
+        co_return;
+    // Once for the whole run: the right holds for every count or for none.
+    auto checking = exigerLeDroitDeCorriger();
+    co_await std::move(checking);
+    QList<QJsonObject> payloads;
+    payloads.reserve(counts.size());
+    for (const AjustementCompte& count : std::as_const(counts))
+        payloads.append(ajustement(count.productId, count.countedQuantity, count.note));
+    auto opening = m_database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    SyncQueueService* queue = &m_queue;
+    const QString operationType = type();
+    auto writing = db->transaction([payloads, shopId, queue, operationType](SqlExecutor& sql) {
+        for (const QJsonObject& p : payloads)
+            queue->enqueue(sql, operationType, p, shopId);
+    });
+    co_await std::move(writing);
 }
 
 QCoro::Task<> InventoryRepository::recordComposedAdjustment(
@@ -552,10 +580,23 @@ QCoro::Task<QList<SerialUnit>> InventoryRepository::availableSerialUnits(QString
     } catch (...) {
         fresh.reset(); // the device's copy answers
     }
-    if (fresh)
-        co_return *fresh;
-    auto local = localSerialUnits(shopId, productId);
-    co_return co_await std::move(local);
+    QList<SerialUnit> units;
+    if (fresh) {
+        units = *fresh;
+    } else {
+        auto local = localSerialUnits(shopId, productId);
+        units = co_await std::move(local);
+    }
+    // A unit sold by a sale still waiting to be sent has left the shop: neither for sale nor expected in a count.
+    QSet<QString> sold;
+    try {
+        auto listing = m_queue.pendingOperations(shopId, typesDesGestesDeStock());
+        sold = numerosVendusEnAttente(co_await std::move(listing), productId);
+    } catch (...) {
+        // The read of the units never fails: without the queue, the units as read.
+    }
+    units.removeIf([&sold](const SerialUnit& unit) { return sold.contains(unit.serialNumber); });
+    co_return units;
 }
 
 QCoro::Task<QList<SerialUnit>> InventoryRepository::replaceLocalUnits(

@@ -27,6 +27,14 @@ class ConnectivityService;
 class SyncQueueService;
 template <typename T> class QPromise;
 
+// One count of a run of counts, recorded as a counted adjustment.
+struct AjustementCompte
+{
+    QString productId;
+    double countedQuantity = 0;
+    std::optional<QString> note;
+};
+
 // A queued stock movement as posted: the path of its kind and its body.
 struct EnvoiDeMouvement
 {
@@ -59,6 +67,8 @@ public:
     QCoro::Task<> recordLoss(QString shopId, QString productId, double quantity, QString reason);
     QCoro::Task<> recordAdjustment(
         QString shopId, QString productId, double countedQuantity, std::optional<QString> note);
+    // A run of counts: the right is checked once, and every count is queued or none is.
+    QCoro::Task<> recordAdjustments(QString shopId, QList<AjustementCompte> counts);
     QCoro::Task<> recordComposedAdjustment(
         QString shopId, QString productId, double countedCompleteUnits, std::optional<QString> note);
     QCoro::Task<> recordSerialInventory(

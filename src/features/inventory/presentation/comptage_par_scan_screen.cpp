@@ -502,61 +502,64 @@ QCoro::Task<> ComptageParScanScreen::appliquer()
     InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
     const QString shopId = m_shop.id;
     const QStringList scannes = m_comptage.scannes();
+    struct Progression
+    {
+        QString rayon;
+        QString productId;
+        double counted;
+        double system;
+    };
+    QList<AjustementCompte> comptes;
+    QList<Progression> progression;
+    for (const QString& id : scannes) {
+        const Product* p = m_comptage.produit(id);
+        if (!p)
+            continue;
+        const double count = m_comptage.compte(id);
+        const QString rayon = rayonDInventaire(*p);
+        comptes.append({ id, count, QStringLiteral("Inventaire par scan — ") + rayon });
+        progression.append({ rayon, id, count, p->stockOnHand() });
+    }
     QString failure;
-    bool progressionPerdue = false;
     try {
-        for (const QString& id : scannes) {
-            const Product* p = self ? m_comptage.produit(id) : nullptr;
-            if (!p)
-                continue;
-            const Product product = *p;
-            const double count = m_comptage.compte(id);
-            if (m_misEnFile.contains(id) && m_misEnFile.value(id) == count)
-                continue;
-            const QString rayon = rayonDInventaire(product);
-            auto recording
-                = stock.recordAdjustment(shopId, id, count, QStringLiteral("Inventaire par scan — ") + rayon);
-            co_await std::move(recording);
-            if (self)
-                m_misEnFile.insert(id, count);
-            // Queued: a progress that cannot be kept is told, never a reason to count again.
-            try {
-                auto saving = stock.recordCountProgress(shopId, rayon, id, count, product.stockOnHand());
-                co_await std::move(saving);
-            } catch (...) {
-                progressionPerdue = true;
-            }
-        }
+        // Every count or none: a refusal or a failure midway leaves nothing half applied.
+        auto recording = stock.recordAdjustments(shopId, comptes);
+        co_await std::move(recording);
     } catch (const CorrectionDeStockRefusee&) {
         failure = CorrectionDeStockRefusee::texte();
     } catch (...) {
-        failure = !self || m_misEnFile.isEmpty()
-            ? QStringLiteral("Le comptage n’a pas pu être enregistré sur ce téléphone. Réessayez.")
-            : QString::number(m_misEnFile.size())
-                + QStringLiteral(" produit(s) corrigé(s), les autres n’ont pas pu être enregistrés sur ce téléphone. "
-                                 "Réessayez : les premiers ne seront pas comptés deux fois.");
+        failure = QStringLiteral("Le comptage n’a pas pu être enregistré sur ce téléphone. Réessayez.");
     }
-    if (!self || !m_misEnFile.isEmpty())
-        stock.flushPending();
-    if (failure.isEmpty()) {
-        if (self) {
-            Navigator* navigator = Navigator::of(this);
-            if (navigator && progressionPerdue)
-                navigator->showSnackBar({ QStringLiteral("Stock corrigé. Seule la progression de l’inventaire guidé "
-                                                         "n’a pas pu être gardée sur ce téléphone."),
-                    {}, {}, 6000, true });
-            if (navigator)
-                navigator->close(this, int(scannes.size()));
-        }
+    if (!failure.isEmpty()) {
+        if (!self)
+            co_return;
+        m_applying = false;
+        render();
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->showSnackBar({ failure, {}, {}, 6000, true });
+        emit applicationEchouee();
         co_return;
+    }
+    stock.flushPending();
+    // Queued: a progress that cannot be kept is told, never a reason to count again.
+    bool progressionPerdue = false;
+    for (const Progression& entry : std::as_const(progression)) {
+        try {
+            auto saving = stock.recordCountProgress(shopId, entry.rayon, entry.productId, entry.counted, entry.system);
+            co_await std::move(saving);
+        } catch (...) {
+            progressionPerdue = true;
+        }
     }
     if (!self)
         co_return;
-    m_applying = false;
-    render();
-    if (Navigator* navigator = Navigator::of(this))
-        navigator->showSnackBar({ failure, {}, {}, 6000, true });
-    emit applicationEchouee();
+    Navigator* navigator = Navigator::of(this);
+    if (navigator && progressionPerdue)
+        navigator->showSnackBar({ QStringLiteral("Stock corrigé. Seule la progression de l’inventaire guidé "
+                                                 "n’a pas pu être gardée sur ce téléphone."),
+            {}, {}, 6000, true });
+    if (navigator)
+        navigator->close(this, int(scannes.size()));
 }
 
 QCoro::Task<> ComptageParScanScreen::quitter()

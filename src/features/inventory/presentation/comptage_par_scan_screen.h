@@ -84,8 +84,6 @@ private:
     Shop m_shop;
     ComptageParScan m_comptage;
     bool m_applying = false;
-    // The counts already queued by an application that stopped part-way: applying again skips them.
-    QHash<QString, double> m_misEnFile;
     ChampDeCodeInventaire* m_champ;
     QLabel* m_feedback;
     QVBoxLayout* m_cartes;

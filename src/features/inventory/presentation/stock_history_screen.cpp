@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -125,7 +126,7 @@ StockHistoryScreen::StockHistoryScreen(
 
     container.listen<int>(syncTickProvider, this, [this](int previous, int next) {
         if (previous != next)
-            load();
+            load(true);
     });
     render();
     QTimer::singleShot(0, this, [this] { load(); });
@@ -165,16 +166,19 @@ std::optional<QString> StockHistoryScreen::nomDuProduitEnAvant() const
 void StockHistoryScreen::toutVoir()
 {
     m_produit.reset();
+    m_position.revenirEnHaut();
     render();
 }
 
-QCoro::Task<> StockHistoryScreen::load()
+QCoro::Task<> StockHistoryScreen::load(bool silencieux)
 {
     QPointer<StockHistoryScreen> self(this);
     InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
-    m_loading = true;
-    m_error.reset();
-    render();
+    if (!silencieux) {
+        m_loading = true;
+        m_error.reset();
+        render();
+    }
 
     auto readingSaved = stock.cachedMovements(m_shop.id);
     const std::optional<QList<StockMovement>> saved = co_await std::move(readingSaved);
@@ -203,6 +207,7 @@ QCoro::Task<> StockHistoryScreen::load()
         m_movements = result.data;
         m_fromCache = result.fromCache;
         m_dataTime = result.syncedAt;
+        m_error.reset();
     } catch (const StateError& error) {
         if (!self)
             co_return;
@@ -239,6 +244,7 @@ QCoro::Task<> StockHistoryScreen::openFilterSheet()
     if (!self || !answer.toBool())
         co_return;
     m_filtre = *travail;
+    m_position.revenirEnHaut();
     render();
 }
 
@@ -378,19 +384,17 @@ void StockHistoryScreen::render()
     auto* list = new ListeEnColonnes(
         int(visible.size()), [this, visible](int i) { return buildCard(visible.at(i)); }, options);
     list->setObjectName(QStringLiteral("liste-mouvements"));
+    // Redrawn at every sync tick: the list stays where the user scrolled to.
+    m_position.suivre(list);
     body->addWidget(list, 1);
 }
 
 QCoro::Task<std::optional<Shop>> boutiqueDesMouvements(
     ShopRepository& shops, DemandeOuvertureMouvements demande, SessionStore& session)
 {
-    std::optional<QString> role;
-    try {
-        auto reading = session.role();
-        role = co_await std::move(reading);
-    } catch (...) {
-    }
-    if (role != QStringLiteral("OWNER"))
+    auto readingRights = lireLesDroits(session);
+    const Droits droits = co_await std::move(readingRights);
+    if (!droits.proprietaire())
         co_return std::nullopt;
     try {
         auto reading = shops.localShops();

@@ -4,6 +4,7 @@
 #include "features/inventory/domain/demande_ouverture_mouvements.h"
 #include "features/inventory/domain/stock_movement.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -49,7 +50,8 @@ public:
     const FiltreMouvements& filtre() const { return m_filtre; }
     bool filtreActif() const;
 
-    QCoro::Task<> load();
+    // Silent: a sync tick's reload, without the spinner nor the disabled refresh button.
+    QCoro::Task<> load(bool silencieux = false);
     QCoro::Task<> openFilterSheet();
     void toutVoir();
 
@@ -78,6 +80,7 @@ private:
     QToolButton* m_refresh;
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;
+    PositionDeDefilement m_position;
 };
 
 // The shop of a request to open stock movements: only for an owner; from the local shops, else after one

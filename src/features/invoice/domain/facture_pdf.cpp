@@ -355,12 +355,12 @@ private:
 
 double tvaIncluse(double total, double rate)
 {
-    return std::round(total * rate / (rate + 100));
+    return arrondiEntier(total * rate / (rate + 100));
 }
 
 QString montantEnLettres(double total, const QString& currency)
 {
-    const qint64 centimesTotal = qint64(std::llround(total * 100));
+    const qint64 centimesTotal = qint64(enCentimes(total));
     const qint64 units = centimesTotal / 100;
     const qint64 centimes = centimesTotal % 100;
     QString unit = currency;

@@ -68,6 +68,8 @@ QCoro::Task<JourneePointage> MobileMoneyCheckRepository::journee(QString shopId,
                 = m_api.get(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/mobile-money-check"), query);
             const ApiResponse answer = co_await std::move(reading);
             const QJsonObject object = objetDe(answer.data);
+            // Read before it is kept: a malformed day never replaces the good copy.
+            (void)JourneePointage::fromJson(object);
             auto saving = m_cache.save(cleDuCache(shopId, day), QJsonObject { { kReport, object } });
             co_await std::move(saving);
             report = object;

@@ -6,6 +6,7 @@
 #include "core/network/reponse_serveur.h"
 
 #include <QJsonArray>
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +41,36 @@ QJsonObject entreeQr(const QString& updatedAt, const QByteArray& bytes)
 {
     return QJsonObject { { QStringLiteral("updatedAt"), updatedAt },
         { QStringLiteral("base64"), QString::fromLatin1(bytes.toBase64()) } };
+}
+
+// Forgets the device's changes that this list of the server shows (the account saved, or an account removed
+// that is no longer listed).
+void oublierLesChangementsMontres(
+    const QList<MobilePaymentAccount>& listed, QHash<QString, std::optional<MobilePaymentAccount>>& changements)
+{
+    changements.removeIf([&listed](const QHash<QString, std::optional<MobilePaymentAccount>>::iterator& it) {
+        const std::optional<MobilePaymentAccount> onServer = compteDeLOperateur(listed, it.key());
+        const std::optional<MobilePaymentAccount>& mine = it.value();
+        return mine ? onServer && onServer->updatedAt >= mine->updatedAt : !onServer;
+    });
+}
+
+// The accounts with the device's changes in place of what they changed.
+QList<MobilePaymentAccount> avecLesChangementsDeLAppareil(
+    QList<MobilePaymentAccount> accounts, const QHash<QString, std::optional<MobilePaymentAccount>>& changements)
+{
+    for (auto it = changements.cbegin(); it != changements.cend(); ++it) {
+        const QString operatorCode = it.key();
+        const auto place = std::find_if(accounts.begin(), accounts.end(),
+            [&operatorCode](const MobilePaymentAccount& a) { return a.operatorCode == operatorCode; });
+        if (place != accounts.end() && it.value())
+            *place = *it.value();
+        else if (place != accounts.end())
+            accounts.erase(place);
+        else if (it.value())
+            accounts.append(*it.value());
+    }
+    return accounts;
 }
 
 } // namespace
@@ -85,8 +116,11 @@ QCoro::Task<QList<MobilePaymentAccount>> MobilePaymentRepository::rafraichir(QSt
     auto reading = m_api.get(comptesPath(shopId));
     const ApiResponse response = co_await std::move(reading);
     const QJsonValue answer = response.data.isNull() ? QJsonValue(QJsonArray()) : response.data;
-    const QList<MobilePaymentAccount> accounts
+    const QList<MobilePaymentAccount> listed
         = listeDe<MobilePaymentAccount>(answer, [](const QJsonObject& o) { return MobilePaymentAccount::fromJson(o); });
+    // A change made here wins over a list that does not show it yet (a read that crossed it, a late server).
+    oublierLesChangementsMontres(listed, m_changements[shopId]);
+    const QList<MobilePaymentAccount> accounts = avecLesChangementsDeLAppareil(listed, m_changements[shopId]);
     auto keeping = garderLesComptes(shopId, accounts);
     co_await std::move(keeping);
     for (const QString& operatorCode : operateursProposes()) {
@@ -103,6 +137,22 @@ QCoro::Task<> MobilePaymentRepository::garderLesComptes(QString shopId, QList<Mo
         list.append(account.toJson());
     auto saving = m_snapshots.save(cleComptes(shopId), QJsonObject { { QStringLiteral("accounts"), list } });
     co_await std::move(saving);
+}
+
+QCoro::Task<> MobilePaymentRepository::retenirLeChangement(
+    QString shopId, QString operatorCode, std::optional<MobilePaymentAccount> account)
+{
+    m_changements[shopId].insert(operatorCode, account);
+    auto cached = comptesEnCache(shopId);
+    const QList<MobilePaymentAccount> kept = co_await std::move(cached);
+    auto keeping = garderLesComptes(shopId, avecLesChangementsDeLAppareil(kept, m_changements[shopId]));
+    co_await std::move(keeping);
+    // A QR image kept for another version of the account is never shown (its time differs); one of an account
+    // removed, or without QR now, goes.
+    if (!account || !account->hasQr) {
+        auto forgetting = m_snapshots.oublier(cleQr(shopId, operatorCode));
+        co_await std::move(forgetting);
+    }
 }
 
 QCoro::Task<> MobilePaymentRepository::mettreAJourLeQr(
@@ -171,6 +221,8 @@ QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::enregistrer(
     auto sending = envoyer(QStringLiteral("enregistrer un numéro de paiement"), std::move(request));
     const ApiResponse response = co_await std::move(sending);
     const MobilePaymentAccount saved = MobilePaymentAccount::fromJson(objetDe(response.data));
+    auto keeping = retenirLeChangement(shopId, operatorCode, saved);
+    co_await std::move(keeping);
     auto refreshing = rafraichir(shopId);
     co_await std::move(refreshing);
     co_return saved;
@@ -190,6 +242,8 @@ QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::envoyerQr(
     // Kept at once, so the refresh below finds it current and downloads nothing.
     auto saving = m_snapshots.save(cleQr(shopId, operatorCode), entreeQr(saved.updatedAtText(), bytes));
     co_await std::move(saving);
+    auto keeping = retenirLeChangement(shopId, operatorCode, saved);
+    co_await std::move(keeping);
     auto refreshing = rafraichir(shopId);
     co_await std::move(refreshing);
     co_return saved;
@@ -201,6 +255,8 @@ QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::retirerQr(QString sho
         requete("DELETE", comptePath(shopId, operatorCode, QStringLiteral("/qr"))));
     const ApiResponse response = co_await std::move(sending);
     const MobilePaymentAccount saved = MobilePaymentAccount::fromJson(objetDe(response.data));
+    auto keeping = retenirLeChangement(shopId, operatorCode, saved);
+    co_await std::move(keeping);
     auto refreshing = rafraichir(shopId);
     co_await std::move(refreshing);
     co_return saved;
@@ -212,13 +268,8 @@ QCoro::Task<> MobilePaymentRepository::retirer(QString shopId, QString operatorC
         = envoyer(QStringLiteral("retirer un numéro de paiement"), requete("DELETE", comptePath(shopId, operatorCode)));
     co_await std::move(sending);
     // The server has dropped the account: never show it again, even if the refresh below fails.
-    auto cached = comptesEnCache(shopId);
-    QList<MobilePaymentAccount> remaining = co_await std::move(cached);
-    remaining.removeIf([&](const MobilePaymentAccount& a) { return a.operatorCode == operatorCode; });
-    auto keeping = garderLesComptes(shopId, remaining);
+    auto keeping = retenirLeChangement(shopId, operatorCode, std::nullopt);
     co_await std::move(keeping);
-    auto forgetting = m_snapshots.oublier(cleQr(shopId, operatorCode));
-    co_await std::move(forgetting);
     auto refreshing = rafraichir(shopId);
     co_await std::move(refreshing);
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QHash>
 #include <memory>
 
 class ApiClient;
@@ -39,8 +40,14 @@ private:
     QCoro::Task<ApiResponse> envoyer(QString action, ApiRequest request);
     QCoro::Task<> mettreAJourLeQr(QString shopId, QString operatorCode, std::optional<MobilePaymentAccount> account);
     QCoro::Task<> garderLesComptes(QString shopId, QList<MobilePaymentAccount> accounts);
+    // Keeps a change the server has just accepted (the account as saved, or none once removed) in the device's
+    // copy at once, and over every list of the server until one shows it.
+    QCoro::Task<> retenirLeChangement(
+        QString shopId, QString operatorCode, std::optional<MobilePaymentAccount> account);
 
     ApiClient& m_api;
     std::unique_ptr<ConnectivityService> m_connectivity;
     EntitySnapshotCache m_snapshots;
+    // The changes made from this device that no list of the server has shown yet, by shop and operator.
+    QHash<QString, QHash<QString, std::optional<MobilePaymentAccount>>> m_changements;
 };

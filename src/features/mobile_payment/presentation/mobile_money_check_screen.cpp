@@ -227,6 +227,8 @@ void MobileMoneyCheckScreen::render()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setWidget(new ColonneDeFormulaire(construireJournee(*m_journee), 720));
+        // Redrawn at every sync tick: the day's sales stay where the user scrolled to.
+        m_position.suivre(scroll);
         m_content = scroll;
     }
     m_body->addWidget(m_content);

@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/mobile_payment/domain/pointage_mobile_money.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -54,4 +55,5 @@ private:
     QVBoxLayout* m_body;
     QWidget* m_content = nullptr;
     RelectureAutomatique* m_relecture;
+    PositionDeDefilement m_position;
 };

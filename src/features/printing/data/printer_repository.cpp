@@ -92,6 +92,24 @@ QString PrinterDevice::typeWord() const
     return QStringLiteral("Bluetooth");
 }
 
+QString PrintResult::failureMessage(const QString& fallback) const
+{
+    switch (outcome) {
+    case PrintOutcome::paperOut:
+        return QStringLiteral("L'imprimante n'a plus de papier. Remettez un rouleau, puis réessayez.");
+    case PrintOutcome::coverOpen:
+        return QStringLiteral("Le capot de l'imprimante est ouvert. Fermez-le, puis réessayez.");
+    case PrintOutcome::printerError:
+        return QStringLiteral("L'imprimante signale une erreur. Éteignez-la et rallumez-la, puis réessayez.");
+    case PrintOutcome::stopped:
+        return QStringLiteral("L'imprimante est arrêtée ou débranchée. Vérifiez-la, puis réessayez.");
+    case PrintOutcome::sent:
+    case PrintOutcome::failed:
+        break;
+    }
+    return fallback;
+}
+
 PrinterRepository::PrinterRepository(BleUsbPrinterGateway& bleUsb, NetworkPrinterGateway& network,
     DatabaseHelper& database, Clock& clock, QObject* parent)
     : QObject(parent),
@@ -195,31 +213,31 @@ void PrinterRepository::stopScan()
     m_bleUsb.stopScan();
 }
 
-QCoro::Task<bool> PrinterRepository::withinTimeout(QCoro::Task<bool> step)
+QCoro::Task<PrintOutcome> PrinterRepository::withinTimeout(QCoro::Task<PrintOutcome> step)
 {
-    auto answer = std::make_shared<bool>(false);
-    auto work = [](QCoro::Task<bool> step, std::shared_ptr<bool> answer) -> QCoro::Task<> {
+    auto answer = std::make_shared<PrintOutcome>(PrintOutcome::failed);
+    auto work = [](QCoro::Task<PrintOutcome> step, std::shared_ptr<PrintOutcome> answer) -> QCoro::Task<> {
         *answer = co_await std::move(step);
     };
     try {
         auto waiting = waitAtMost(work(std::move(step), answer), printTimeoutMs, m_clock);
         const bool inTime = co_await std::move(waiting);
-        co_return inTime&&* answer;
+        co_return inTime ? *answer : PrintOutcome::failed;
     } catch (...) {
-        co_return false;
+        co_return PrintOutcome::failed;
     }
 }
 
-QCoro::Task<bool> PrinterRepository::printBytes(QByteArray bytes)
+QCoro::Task<PrintResult> PrinterRepository::printBytes(QByteArray bytes)
 {
     auto reading = rememberedPrinter();
     const std::optional<PrinterDevice> printer = co_await std::move(reading);
     if (!printer)
-        co_return false;
+        co_return PrintResult {};
     if (printer->connectionType == PrinterConnectionType::network) {
         if (!printer->ip || printer->ip->isEmpty() || !printer->port)
-            co_return false;
-        co_return co_await withinTimeout(m_network.printTicket(*printer->ip, *printer->port, bytes));
+            co_return PrintResult {};
+        co_return PrintResult { co_await withinTimeout(m_network.printTicket(*printer->ip, *printer->port, bytes)) };
     }
     ScannedPrinter target;
     target.connectionType
@@ -229,12 +247,15 @@ QCoro::Task<bool> PrinterRepository::printBytes(QByteArray bytes)
     target.vendorId = printer->vendorId;
     target.productId = printer->productId;
     // A link that refuses or fails the connection cannot have printed.
-    if (!co_await withinTimeout(m_bleUsb.connect(target)))
-        co_return false;
-    co_return co_await withinTimeout(m_bleUsb.printData(target, bytes));
+    auto connecting = [](QCoro::Task<bool> linking) -> QCoro::Task<PrintOutcome> {
+        co_return co_await std::move(linking) ? PrintOutcome::sent : PrintOutcome::failed;
+    };
+    if (co_await withinTimeout(connecting(m_bleUsb.connect(target))) != PrintOutcome::sent)
+        co_return PrintResult {};
+    co_return PrintResult { co_await withinTimeout(m_bleUsb.printData(target, bytes)) };
 }
 
-QCoro::Task<bool> PrinterRepository::openDrawer()
+QCoro::Task<PrintResult> PrinterRepository::openDrawer()
 {
     return printBytes(drawerPulse);
 }

@@ -40,6 +40,17 @@ struct TicketSettings
     bool accents = false;
 };
 
+// What a print came to: sent, or why not.
+struct PrintResult
+{
+    PrintOutcome outcome = PrintOutcome::failed;
+
+    bool sent() const { return outcome == PrintOutcome::sent; }
+    // What the user is told when nothing came out: what the printer reported (paper, cover, error, a
+    // stopped printer), or `fallback` when it could not be reached or did not say.
+    QString failureMessage(const QString& fallback) const;
+};
+
 // The one access to receipt printers: the remembered printer, the ticket settings, the search for
 // Bluetooth LE and USB printers, printing a finished list of ESC/POS bytes and kicking the cash drawer.
 class PrinterRepository : public QObject
@@ -67,10 +78,11 @@ public:
     QCoro::Task<> startScan();
     void stopScan();
 
-    // True when the remembered printer took the bytes within the time-outs; false otherwise, never throws
-    // for a connection (a database failure still reaches the caller).
-    QCoro::Task<bool> printBytes(QByteArray bytes);
-    QCoro::Task<bool> openDrawer();
+    // Sent when the remembered printer took the bytes within the time-outs and, where the link can tell,
+    // printed them; never throws for a connection (a database failure still reaches the caller).
+    QCoro::Task<PrintResult> printBytes(QByteArray bytes);
+    // The drawer pulse alone, by `printBytes`: a printer that reports a fault is not sent it.
+    QCoro::Task<PrintResult> openDrawer();
 
 signals:
     // The whole list of found printers, each time it changes.
@@ -78,7 +90,7 @@ signals:
 
 private:
     QCoro::Task<> savePrinter(PrinterDevice device);
-    QCoro::Task<bool> withinTimeout(QCoro::Task<bool> step);
+    QCoro::Task<PrintOutcome> withinTimeout(QCoro::Task<PrintOutcome> step);
 
     BleUsbPrinterGateway& m_bleUsb;
     NetworkPrinterGateway& m_network;

@@ -60,14 +60,25 @@ QByteArray EscPosGenerator::feed(int lines)
     return QByteArray("\x1B\x64", 2).append(char(lines));
 }
 
-QByteArray EscPosGenerator::barcode128(const QByteArray& data)
+QByteArray EscPosGenerator::barcode128(const QString& data)
 {
-    if (data.size() < 2 || data.size() > 255)
-        throw ArgumentError(QStringLiteral("Code-barres CODE128 impossible pour « ") + QString::fromLatin1(data)
-            + QStringLiteral(" »."));
+    // Code set B holds the printable ASCII characters only: anything else would be drawn as another
+    // character (a "?" for "№"), so the barcode would not say what the row below it says.
+    QByteArray encoded("{B", 2);
+    bool exact = data.size() >= 2;
+    for (const QChar c : data) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
+            exact = false;
+            break;
+        }
+        // "{" opens a code-set or function code in GS k 73 data: a "{" of the text is written twice.
+        encoded.append(c == QLatin1Char('{') ? QByteArray("{{") : QByteArray(1, char(c.unicode())));
+    }
+    if (!exact || encoded.size() > 255)
+        throw ArgumentError(QStringLiteral("Code-barres CODE128 impossible pour « ") + data + QStringLiteral(" »."));
     QByteArray bytes = style(Align::center, false);
     bytes.append("\x1D\x48\x02", 3);
-    bytes.append("\x1D\x6B\x49", 3).append(char(data.size())).append(data);
+    bytes.append("\x1D\x6B\x49", 3).append(char(encoded.size())).append(encoded);
     return bytes;
 }
 

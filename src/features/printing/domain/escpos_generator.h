@@ -27,9 +27,10 @@ public:
     // "-" across the paper, left-aligned, not bold.
     QByteArray rule();
     QByteArray feed(int lines = 1);
-    // Centred, with its human-readable characters below. Data of fewer than two bytes cannot be drawn:
-    // throws ArgumentError.
-    QByteArray barcode128(const QByteArray& data);
+    // Centred, with its human-readable characters below, in code set B ("{B" before the data). Throws
+    // ArgumentError for what code set B cannot draw exactly: fewer than two characters, or a character
+    // outside printable ASCII.
+    QByteArray barcode128(const QString& data);
     QByteArray cut();
     // Makes every later text row select this code table again.
     void setGlobalCodeTable(int table) { m_codeTable = table; }

@@ -1,5 +1,6 @@
 #include "features/printing/domain/ticket_pdf.h"
 
+#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/pdf/pdf_blocks.h"
@@ -59,7 +60,7 @@ int nombreArticles(const QList<CartLine>& lines)
     double total = 0;
     for (const CartLine& line : lines)
         total += line.quantity;
-    return int(std::round(total)); // halves away from zero
+    return int(arrondiEntier(total));
 }
 
 } // namespace
@@ -85,7 +86,11 @@ QByteArray formatTicketPdf(const ReceiptData& r, const PolicesDocument& fonts, c
         t.space(3);
         pdf::BoxStyle centred;
         centred.alignX = pdf::Align::Center;
-        t.add(pdf::box(pdf::barcode(pdf::Symbology::Code128, *r.documentNumber, 150, 28), centred));
+        try {
+            t.add(pdf::box(pdf::barcode(pdf::Symbology::Code128, *r.documentNumber, 150, 28), centred));
+        } catch (const ArgumentError&) {
+            // A number that Code 128 cannot hold is shown by its text line alone: the ticket is still made.
+        }
     }
     t.filet();
 

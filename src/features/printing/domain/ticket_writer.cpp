@@ -27,9 +27,9 @@ void TicketWriter::feed()
 void TicketWriter::barcode(const QString& data)
 {
     try {
-        m_bytes.append(m_generator.barcode128(data.toLatin1()));
+        m_bytes.append(m_generator.barcode128(data));
     } catch (const ArgumentError&) {
-        // The number is printed as text right after.
+        // The number is printed as text right after, without a barcode that would say something else.
     }
 }
 

@@ -11,7 +11,7 @@ QCoro::Task<> imprimerTicket(
     QWidget* context, ProviderContainer& container, std::function<QByteArray(bool accents, PaperSize paper)> ticket)
 {
     QPointer<QWidget> self(context);
-    bool printed = false;
+    PrintResult result;
     PrinterRepository& printers = container.read(printerRepositoryProvider);
     try {
         auto finding = printers.rememberedPrinter();
@@ -30,11 +30,16 @@ QCoro::Task<> imprimerTicket(
         if (!self)
             co_return;
         auto printing = printers.printBytes(ticket(settings.accents, paperSizeFor(settings.paperMm)));
-        printed = co_await std::move(printing);
+        result = co_await std::move(printing);
     } catch (const std::exception&) {
         // Told below, like a refusal.
     }
     Navigator* navigator = self ? Navigator::of(context) : nullptr;
-    if (!printed && navigator)
-        navigator->showSnackBar({ QStringLiteral("Impossible d'imprimer pour le moment."), {}, {}, 4000 });
+    if (!navigator)
+        co_return;
+    navigator->hideCurrentSnackBar();
+    navigator->showSnackBar(
+        { result.sent() ? QStringLiteral("Ticket envoyé. Regardez le papier.")
+                        : result.failureMessage(QStringLiteral("Impossible d'imprimer pour le moment.")),
+            {}, {}, 4000 });
 }

@@ -243,31 +243,31 @@ QCoro::Task<> PrinterSettingsScreen::imprimerEssai()
 {
     QPointer<PrinterSettingsScreen> self(this);
     const QByteArray bytes = formatTestTicketEscPos(m_settings.accents, paperSizeFor(m_settings.paperMm));
-    bool printed = false;
+    PrintResult result;
     try {
         auto printing = m_repository.printBytes(bytes);
-        printed = co_await std::move(printing);
+        result = co_await std::move(printing);
     } catch (...) {
     }
     if (self)
-        message(printed ? QStringLiteral("Ticket d’essai envoyé. Regardez le papier.")
-                        : QStringLiteral("Impossible de joindre l’imprimante."));
+        message(result.sent() ? QStringLiteral("Ticket d’essai envoyé. Regardez le papier.")
+                              : result.failureMessage(QStringLiteral("Impossible de joindre l’imprimante.")));
 }
 
 QCoro::Task<> PrinterSettingsScreen::testerTiroir()
 {
     QPointer<PrinterSettingsScreen> self(this);
-    bool sent = false;
+    PrintResult result;
     try {
         auto kicking = m_repository.openDrawer();
-        sent = co_await std::move(kicking);
+        result = co_await std::move(kicking);
     } catch (...) {
     }
     if (self)
-        message(sent
+        message(result.sent()
                 ? QStringLiteral("Commande envoyée. Le tiroir devrait s’ouvrir : sinon, vérifiez le câble entre le "
                                  "tiroir et l’imprimante.")
-                : QStringLiteral("Impossible de joindre l’imprimante."));
+                : result.failureMessage(QStringLiteral("Impossible de joindre l’imprimante.")));
 }
 
 QCoro::Task<> PrinterSettingsScreen::choisirLargeur(int paperMm)
@@ -449,6 +449,8 @@ void PrinterSettingsScreen::render()
         for (int mm : { 58, 80 }) {
             auto* segment = new QPushButton(QString::number(mm) + QStringLiteral(" mm"));
             segment->setObjectName(QStringLiteral("papier-") + QString::number(mm));
+            // The theme paints a checked outlined button filled: the chosen width stands out.
+            segment->setProperty("variant", QStringLiteral("outlined"));
             segment->setCheckable(true);
             segment->setChecked(m_settings.paperMm == mm);
             connect(segment, &QPushButton::clicked, this, [this, mm] { choisirLargeur(mm); });

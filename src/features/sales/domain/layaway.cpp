@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
+#include "features/customer/domain/credit_records.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -185,7 +186,10 @@ double Layaway::paidAmount() const
 
 double Layaway::remainingAmount() const
 {
-    return std::max(0.0, totalAmount - paidAmount());
+    // Below the credit tolerance nothing is left: the binary noise of a sum of instalments never keeps a
+    // layaway from being fully paid.
+    const double left = totalAmount - paidAmount();
+    return left < toleranceCredit ? 0 : left;
 }
 
 bool Layaway::hasPendingPayments() const

@@ -108,7 +108,7 @@ QWidget* ligneEcart(double discrepancy, const QString& currency)
 QWidget* partDeRecette(const QString& method, double amount, double total, const QString& currency)
 {
     const double share = total > 0 ? std::clamp(amount / total, 0.0, 1.0) : 0.0;
-    const int percent = int(std::round(share * 100));
+    const int percent = int(arrondiPourCent(share));
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);

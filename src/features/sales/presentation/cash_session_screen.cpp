@@ -4,6 +4,7 @@
 #include "core/formatting/money_format.h"
 #include "core/local_db/database_error.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -186,19 +187,16 @@ CashSessionScreen::CashSessionScreen(ProviderContainer& container, QString shopI
     m_action->setObjectName(QStringLiteral("caisse-action"));
     layout->addWidget(new FormActionBar(m_action));
 
-    container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { load(); });
+    container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { load(true); });
     QPointer<QToolButton> historyGuard(history);
     // The role decides whether the history is offered; an unreadable role gets the employee's view.
     auto reading = [](CashSessionScreen* self, QPointer<QToolButton> history) -> QCoro::Task<> {
         QPointer<CashSessionScreen> guard(self);
-        std::optional<QString> role;
-        try {
-            role = co_await self->m_container.read(sessionStoreProvider).role();
-        } catch (...) {
-        }
+        auto readingRights = lireLesDroits(self->m_container.read(sessionStoreProvider));
+        const Droits droits = co_await std::move(readingRights);
         if (!guard)
             co_return;
-        self->m_employee = roleConnu(role) == QLatin1String("EMPLOYEE");
+        self->m_employee = !droits.proprietaireOuGerant();
         if (history)
             history->setVisible(!self->m_employee);
         co_await self->load();
@@ -207,14 +205,16 @@ CashSessionScreen::CashSessionScreen(ProviderContainer& container, QString shopI
     render();
 }
 
-QCoro::Task<> CashSessionScreen::load()
+QCoro::Task<> CashSessionScreen::load(bool silencieux)
 {
     QPointer<CashSessionScreen> self(this);
     CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
     // Kept here: the screen may be gone between two reads.
     const QString shopId = m_shopId;
-    m_loading = true;
-    render();
+    if (!silencieux) {
+        m_loading = true;
+        render();
+    }
     std::optional<CashSession> local;
     try {
         auto reading = repo.localOpenSession(shopId);
@@ -469,7 +469,10 @@ void CashSessionScreen::render()
         column->addWidget(text);
         column->addStretch();
     } else {
-        m_content = new CashSessionReport(*m_session, m_currency, m_unavailable, m_cause, m_refreshing, m_employee);
+        auto* report = new CashSessionReport(*m_session, m_currency, m_unavailable, m_cause, m_refreshing, m_employee);
+        // Redrawn at every sync tick: the report stays where the user scrolled to.
+        m_position.suivre(report);
+        m_content = report;
     }
     m_body->addWidget(m_content);
     m_refresh->setEnabled(!m_loading);

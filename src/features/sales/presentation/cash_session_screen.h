@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/sales/domain/cash_session.h"
 #include "features/sales/presentation/cash_session_report.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -36,7 +37,8 @@ class CashSessionScreen : public QWidget
 public:
     CashSessionScreen(ProviderContainer& container, QString shopId, QString currency, QWidget* parent = nullptr);
 
-    QCoro::Task<> load();
+    // Silent: a sync tick's reload, without the spinner nor the disabled refresh button.
+    QCoro::Task<> load(bool silencieux = false);
     QCoro::Task<> open();
     QCoro::Task<> close();
 
@@ -77,4 +79,5 @@ private:
     QWidget* m_content = nullptr;
     QToolButton* m_refresh;
     LoadingFilledButton* m_action;
+    PositionDeDefilement m_position;
 };

@@ -8,10 +8,7 @@
 
 class QWidget;
 
-enum class IssueImpression { imprime, sansImprimante, echec };
-
-// Prints a receipt (or an unpaid note) on the remembered receipt printer with the ticket settings. Without
-// a remembered printer it opens the printer settings over `context`, waits for them and prints nothing.
-// Never opens the cash drawer.
-QCoro::Task<IssueImpression> imprimerLeRecu(
-    QPointer<QWidget> context, ProviderContainer& container, ReceiptData receipt);
+// Prints a receipt (or an unpaid note) on the remembered receipt printer with the ticket settings, telling
+// the outcome over `context` (`imprimerTicket`). Without a remembered printer it opens the printer settings
+// over `context`, waits for them and prints nothing. Never opens the cash drawer.
+QCoro::Task<> imprimerLeRecu(QPointer<QWidget> context, ProviderContainer& container, ReceiptData receipt);

@@ -245,6 +245,8 @@ void LayawayDetailScreen::render()
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Redrawn at every sync tick: the payments stay where the user scrolled to.
+    m_position.suivre(scroll);
     auto* inner = new QWidget;
     auto* rows = new QVBoxLayout(inner);
     rows->setContentsMargins(16, 16, 16, 16);

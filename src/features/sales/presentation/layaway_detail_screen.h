@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/sales/domain/layaway.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -44,4 +45,5 @@ private:
     bool m_busy = false;
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;
+    PositionDeDefilement m_position;
 };

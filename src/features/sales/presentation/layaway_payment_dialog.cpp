@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "design/app_theme.h"
+#include "features/customer/domain/credit_records.h"
 #include "features/sales/domain/payment_method_labels.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_error_text.h"
@@ -20,7 +21,8 @@ std::variant<double, QString> lireMontantDeVersement(const QString& text, double
     const double amount = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
     if (!ok || !(amount > 0))
         return QStringLiteral("Entrez un montant.");
-    if (amount > remaining)
+    // The remaining amount typed as shown is accepted: compared with the credit tolerance.
+    if (amount > remaining + toleranceCredit)
         return QStringLiteral("Il ne reste que ") + formatMoneyForDocument(remaining, currency)
             + QStringLiteral(" à payer.");
     return amount;

@@ -2,5 +2,6 @@
 
 #include "core/providers/provider_container.h"
 
-// The layaways: their sending and warm-up steps and the "Épargnes clients" entry of the main menu.
+// The layaways: their sending and warm-up steps, the "Épargnes clients" entry of the main menu, and how the
+// customer file reads and opens them.
 void enregistrerEpargnesClients(ProviderContainer& container);

@@ -1,6 +1,7 @@
 #include "features/sales/presentation/new_sale_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/local_db/recherche_pliee.h"
 #include "core/providers/core_providers.h"
 #include "core/time/clock.h"
 #include "core/validation/nombre_saisi.h"
@@ -534,7 +535,7 @@ const QList<int>& NewSaleScreen::filteredProducts()
     if (m_filteredValid && m_filteredFrom == m_products && m_filteredQuery == m_query && m_filteredRayon == rayon)
         return m_filtered;
     // Positions rather than copies: a large catalogue is filtered without copying its products.
-    const QString query = m_query.trimmed().toLower();
+    const QString query = plierPourRecherche(m_query.trimmed());
     m_filtered.clear();
     for (int i = 0; i < m_products->size(); ++i) {
         const Product& product = m_products->at(i);

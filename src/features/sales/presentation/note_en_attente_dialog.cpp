@@ -124,12 +124,9 @@ QCoro::Task<> NoteEnAttenteDialog::imprimer()
 {
     QPointer<NoteEnAttenteDialog> self(this);
     auto printing = imprimerLeRecu(QPointer<QWidget>(this), m_container, m_note);
-    const IssueImpression issue = co_await std::move(printing);
-    if (!self)
-        co_return;
-    if (issue == IssueImpression::echec)
-        showMessage(QStringLiteral("Impossible d'imprimer pour le moment."));
-    emit printFinished();
+    co_await std::move(printing);
+    if (self)
+        emit printFinished();
 }
 
 #include "moc_note_en_attente_dialog.cpp"

@@ -5,6 +5,7 @@
 #include "core/formatting/phone_formatter.h"
 #include "core/pdf/polices_facture.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/sharing/file_saving.h"
 #include "core/sharing/link_launching.h"
@@ -157,7 +158,7 @@ SaleDetailScreen::SaleDetailScreen(ProviderContainer& container, Shop shop, Sale
 
 bool SaleDetailScreen::peutFacturer() const
 {
-    return m_role && (*m_role == QLatin1String("OWNER") || *m_role == QLatin1String("SHOP_MANAGER"));
+    return estProprietaireOuGerant(m_role);
 }
 
 void SaleDetailScreen::showSnack(const QString& text)
@@ -212,15 +213,12 @@ QCoro::Task<> SaleDetailScreen::loadShopLogo()
 QCoro::Task<> SaleDetailScreen::loadRole()
 {
     QPointer<SaleDetailScreen> self(this);
-    try {
-        auto reading = m_container.read(sessionStoreProvider).role();
-        const std::optional<QString> role = co_await std::move(reading);
-        if (!self)
-            co_return;
-        m_role = role;
-        render();
-    } catch (const std::exception&) {
-    }
+    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_role = droits.role;
+    render();
 }
 
 void SaleDetailScreen::render()
@@ -445,12 +443,9 @@ QCoro::Task<> SaleDetailScreen::printReceipt()
 {
     QPointer<SaleDetailScreen> self(this);
     auto printing = imprimerLeRecu(QPointer<QWidget>(this), m_container, recuDUneVente(m_shop, m_sale, m_names));
-    const IssueImpression issue = co_await std::move(printing);
-    if (!self)
-        co_return;
-    if (issue == IssueImpression::echec)
-        showSnack(QStringLiteral("Impossible d'imprimer pour le moment."));
-    emit documentFinished();
+    co_await std::move(printing);
+    if (self)
+        emit documentFinished();
 }
 
 QCoro::Task<> SaleDetailScreen::choisirFormeDePartage()

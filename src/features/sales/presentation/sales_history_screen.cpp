@@ -5,6 +5,7 @@
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
@@ -131,16 +132,12 @@ void SalesHistoryScreen::showSnack(const QString& text)
 QCoro::Task<> SalesHistoryScreen::loadRole()
 {
     QPointer<SalesHistoryScreen> self(this);
-    try {
-        auto reading = m_container.read(sessionStoreProvider).role();
-        const std::optional<QString> role = co_await std::move(reading);
-        if (!self)
-            co_return;
-        m_role = role;
-        render();
-    } catch (const std::exception&) {
-        // Without a role only the employee's actions show.
-    }
+    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_role = droits.role;
+    render();
 }
 
 QCoro::Task<> SalesHistoryScreen::loadSellers()
@@ -382,12 +379,20 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
     QPointer<SalesHistoryScreen> self(this);
     Navigator* navigator = Navigator::of(this);
     CustomerRepository& customers = m_container.read(customerRepositoryProvider);
-    auto pendingReading = customers.remboursementEnAttentePourLaVente(m_shop.id, sale.id);
-    const double pending = co_await std::move(pendingReading);
+    // Every repayment still waiting to be sent counts, of this sale or over all the customer's debts.
+    CreditSaleSummary credit;
+    credit.saleId = sale.id;
+    credit.creditAmount = sale.creditAmount;
+    credit.amountDue = sale.amountDue;
+    credit.settled = sale.settled;
+    if (sale.dueDate)
+        credit.dueDate = sale.dueDate->toLocalTime().date();
+    credit.createdAt = sale.createdAt;
+    auto leftReading = customers.resteAPayerSurLaVente(m_shop.id, sale.customerId, credit);
+    const double remaining = std::max(co_await std::move(leftReading), 0.0);
     if (!self || !navigator)
         co_return;
-    const double remaining = std::max(sale.amountDue - pending, 0.0);
-    if (remaining <= 0.005) {
+    if (remaining <= toleranceCredit) {
         showSnack(QStringLiteral("Un remboursement encaissé sur cette vente attend déjà son envoi : il la solde."));
         co_return;
     }
@@ -423,7 +428,7 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
     const double value = answer.value(QStringLiteral("amount")).toDouble();
     if (value <= 0)
         co_return;
-    if (value > remaining + 0.005) {
+    if (value > remaining + toleranceCredit) {
         showSnack(QStringLiteral("Ce montant dépasse ce qui reste dû (")
             + formatMoneyForDocument(remaining, sale.currency) + QStringLiteral("). Entrez un montant plus petit."));
         co_return;
@@ -438,7 +443,7 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
         for (Sale& shown : m_sales)
             if (shown.id == sale.id) {
                 shown.amountDue = std::max(shown.amountDue - value, 0.0);
-                shown.settled = shown.amountDue <= 0.005;
+                shown.settled = shown.amountDue <= toleranceCredit;
             }
         render();
         if (queued) {
@@ -522,7 +527,7 @@ QWidget* SalesHistoryScreen::buildBody()
 QWidget* SalesHistoryScreen::tile(int index)
 {
     const Sale sale = m_sales.value(index);
-    const bool manager = m_role && *m_role != QLatin1String("EMPLOYEE");
+    const bool manager = estProprietaireOuGerant(m_role);
     SaleHistoryTile::Actions actions;
     actions.tap = [this, sale] { openDetail(sale); };
     actions.repay = [this, sale] { repay(sale); };

@@ -273,6 +273,8 @@ QWidget* EpargneScreen::contenu()
     const VueEpargne& vue = *m_vue;
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("epargne-liste"));
+    // Redrawn at every sync tick: the list stays where the user scrolled to.
+    m_position.suivre(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget;

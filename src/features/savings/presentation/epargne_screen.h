@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/savings/domain/vue_epargne.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -62,4 +63,5 @@ private:
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;
     QPushButton* m_fab;
+    PositionDeDefilement m_position;
 };

@@ -1,6 +1,7 @@
 #include "features/shop/presentation/shop_switcher_screen.h"
 
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/ui/pending_operations_screen.h"
@@ -27,8 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString owner = QStringLiteral("OWNER");
 
 QLabel* icone(AppIcon icon, int size = 56)
 {
@@ -79,32 +78,30 @@ ShopSwitcherScreen::ShopSwitcherScreen(ProviderContainer& container, QWidget* pa
 
 bool ShopSwitcherScreen::isOwner() const
 {
-    return m_role == owner;
+    return estProprietaire(m_role);
 }
 
 bool ShopSwitcherScreen::seesConsolidatedView() const
 {
-    // A role that cannot be read gets no more than an employee.
-    return m_role == owner || m_role == QStringLiteral("SHOP_MANAGER");
+    return estProprietaireOuGerant(m_role);
 }
 
 QCoro::Task<> ShopSwitcherScreen::initialize()
 {
     QPointer<ShopSwitcherScreen> self(this);
     SessionStore& session = m_container.read(sessionStoreProvider);
-    std::optional<QString> role;
+    auto readingRights = lireLesDroits(session);
+    const Droits droits = co_await std::move(readingRights);
     std::optional<QString> organizationId;
     try {
-        auto readingRole = session.role();
-        role = co_await std::move(readingRole);
         auto readingOrganization = session.organizationId();
         organizationId = co_await std::move(readingOrganization);
     } catch (...) {
-        role.reset();
+        organizationId.reset();
     }
     if (!self)
         co_return;
-    m_role = role;
+    m_role = droits.role;
     m_organizationId = organizationId;
     m_create->setVisible(isOwner());
     rebuild();

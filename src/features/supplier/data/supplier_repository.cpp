@@ -1,5 +1,6 @@
 #include "features/supplier/data/supplier_repository.h"
 
+#include "core/local_db/recherche_pliee.h"
 #include "features/supplier/data/supplier_requests.h"
 
 #include "core/errors/app_errors.h"
@@ -117,11 +118,11 @@ QCoro::Task<QList<Supplier>> SupplierRepository::localSuppliers(
     QVariantList arguments { shopId };
     if (!includeInactive)
         conditions << QStringLiteral("active = 1");
-    const QString term = search.value_or(QString()).trimmed().toLower();
+    const QString term = plierPourRecherche(search.value_or(QString()).trimmed());
     if (!term.isEmpty()) {
-        conditions << QStringLiteral("(LOWER(name) LIKE ? OR phone LIKE ?)");
-        const QString pattern = QLatin1Char('%') + term + QLatin1Char('%');
-        arguments << pattern << pattern;
+        conditions << QLatin1Char('(') + sqlContientLaRecherche(QStringLiteral("name")) + QStringLiteral(" OR ")
+                + sqlContientLaRecherche(QStringLiteral("phone")) + QLatin1Char(')');
+        arguments << term << term;
     }
     QueryOptions options;
     options.where = conditions.join(QStringLiteral(" AND "));

@@ -4,6 +4,7 @@
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -54,17 +55,12 @@ QString BoutonSupprimerAnnule::messageDeRefus(const std::exception_ptr& failure)
 QCoro::Task<> BoutonSupprimerAnnule::lireLeRole()
 {
     QPointer<BoutonSupprimerAnnule> self(this);
-    std::optional<QString> role;
-    try {
-        auto reading = m_container.read(sessionStoreProvider).role();
-        role = co_await std::move(reading);
-    } catch (...) {
-    }
+    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
+    const Droits droits = co_await std::move(reading);
     if (!self)
         co_return;
-    m_role = role;
-    // Only an owner deletes; anything else, unreadable included, sees nothing.
-    m_button->setVisible(m_role == QStringLiteral("OWNER"));
+    m_owner = droits.proprietaire();
+    m_button->setVisible(m_owner);
     emit roleLu();
 }
 

@@ -36,7 +36,7 @@ private:
     QString m_explanation;
     QString m_doneMessage;
     Suppression m_supprimer;
-    std::optional<QString> m_role;
+    bool m_owner = false;
     bool m_busy = false;
     QToolButton* m_button;
 };

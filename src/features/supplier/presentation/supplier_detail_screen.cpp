@@ -581,6 +581,8 @@ QWidget* SupplierDetailScreen::buildDetail()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(new CartesAlignees(column));
+    // Redrawn at every sync tick: the orders and invoices stay where the user scrolled to.
+    m_position.suivre(scroll);
     return scroll;
 }
 

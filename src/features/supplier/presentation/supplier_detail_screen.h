@@ -4,6 +4,7 @@
 #include "features/shop/domain/shop.h"
 #include "features/supplier/domain/modification_non_transmise.h"
 #include "features/supplier/domain/supplier_detail.h"
+#include "shared/widgets/position_de_defilement.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -75,4 +76,5 @@ private:
     QToolButton* m_menu;
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;
+    PositionDeDefilement m_position;
 };

@@ -170,6 +170,45 @@ private slots:
             QString("Produit introuvable — il a peut-être été modifié depuis."));
     }
 
+    // Closing "Conseils" while an opener waits for the catalogue or the suppliers: the opener stops there, the
+    // closed screen is never read again, nothing is opened over what the user went to.
+    void closingTheScreenDuringADownloadStopsTheOpener_data()
+    {
+        QTest::addColumn<bool>("facture");
+        QTest::newRow("produit") << false;
+        QTest::newRow("facture") << true;
+    }
+    void closingTheScreenDuringADownloadStopsTheOpener()
+    {
+        QFETCH(bool, facture);
+        Fixture f;
+        f.t.server.on("GET", advicePath, FakeResponse::json(bundle()));
+        f.open();
+        const QString download = facture ? "/api/shops/shop-1/suppliers" : "/api/shops/shop-1/products";
+        f.t.server.on("GET", download, FakeResponse::json(QJsonArray {}).delayed(400));
+        f.t.server.on("GET", "/api/shops/shop-1/supplier-invoices",
+            FakeResponse::json(
+                QJsonArray { QJsonObject { { "id", "fac-1" }, { "clientInvoiceId", "fac-1" }, { "shopId", "shop-1" },
+                    { "supplierId", "sup-1" }, { "amount", 5000 }, { "currency", "XAF" }, { "amountPaid", 0 },
+                    { "amountDue", 5000 }, { "settled", false }, { "createdAt", "2026-02-01T08:00:00Z" } } }));
+        if (facture) {
+            conseils::OverdueSupplierInvoice alert;
+            alert.invoiceId = "fac-1";
+            f.screen->openSupplierInvoice(alert);
+        } else {
+            f.screen->openProduct("efface");
+        }
+        QVERIFY(waitFor([&] { return f.t.server.count("GET", download) == 1; }));
+        auto* ailleurs = new QLabel("Ailleurs");
+        f.harness.show(ailleurs, "ailleurs");
+        QVERIFY(!f.screen);
+        QVERIFY(waitUntilQuiet());
+        QCOMPARE(f.t.server.count("GET", download), 1);
+        QCOMPARE(f.harness.navigator()->top(), ailleurs);
+        QCOMPARE(f.harness.navigator()->depth(), 1);
+        QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(), QString());
+    }
+
     void theAdviceIsLinkedForTheToDoCard()
     {
         TemporaryDatabase db;

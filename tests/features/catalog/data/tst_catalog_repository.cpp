@@ -8,6 +8,7 @@
 #include "demo_api.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
+#include "features/catalog/domain/product_search.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
@@ -402,25 +403,38 @@ private slots:
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("name, any case") << QStringLiteral(" SUCRE ") << QStringList { "p2" };
-        QTest::newRow("leading zero dropped") << QStringLiteral("0612345678") << QStringList { "p1" };
-        QTest::newRow("spaces and hyphens") << QStringLiteral("ab-12 34") << QStringList { "p3" };
-        QTest::newRow("variant code") << QStringLiteral("VAR-77") << QStringList { "p4" };
-        QTest::newRow("blank lists all") << QStringLiteral("   ") << QStringList { "p3", "p4", "p1", "p2" };
-        QTest::newRow("nothing") << QStringLiteral("whisky") << QStringList {};
+        QTest::addColumn<bool>("alsoInMemory"); // the counter's search, by name and product barcode only
+        QTest::newRow("name, any case") << QStringLiteral(" SUCRE ") << QStringList { "p2" } << true;
+        QTest::newRow("leading zero dropped") << QStringLiteral("0612345678") << QStringList { "p1" } << false;
+        QTest::newRow("spaces and hyphens") << QStringLiteral("ab-12 34") << QStringList { "p3" } << false;
+        QTest::newRow("variant code") << QStringLiteral("VAR-77") << QStringList { "p4" } << false;
+        QTest::newRow("blank lists all") << QStringLiteral("   ")
+                                         << QStringList { "p3", "p4", "p1", "p7", "p6", "p2", "p5" } << true;
+        QTest::newRow("nothing") << QStringLiteral("whisky") << QStringList {} << true;
+        QTest::newRow("accented capital from small letters")
+            << QStringLiteral("étoile") << QStringList { "p5" } << true;
+        QTest::newRow("accented capital typed") << QStringLiteral("ÉTOILE DU") << QStringList { "p5" } << true;
+        QTest::newRow("accents count") << QStringLiteral("etoile") << QStringList {} << true;
+        QTest::newRow("percent sign") << QStringLiteral("%") << QStringList { "p6" } << true;
+        QTest::newRow("percent in a word") << QStringLiteral("100%") << QStringList { "p6" } << true;
+        QTest::newRow("underscore") << QStringLiteral("_") << QStringList { "p7" } << true;
     }
     void searchByNameAndCodes()
     {
         QFETCH(QString, search);
         QFETCH(QStringList, found);
+        QFETCH(bool, alsoInMemory);
         Fixture f;
         QJsonObject pagne = productJson("p4", "Pagne");
         pagne.insert("variantAxis1Label", "Motif");
         f.serve({ productJson("p1", "Riz", 1, "612345678"), productJson("p2", "Sucre"),
-                    productJson("p3", "Huile", 1, "AB-12-34"), pagne },
+                    productJson("p3", "Huile", 1, "AB-12-34"), pagne, productJson("p5", "Étoile du Sud"),
+                    productJson("p6", "Savon 100% karité", 1, "100100"), productJson("p7", "Riz_long") },
             { variantJson("v", "p4", 1, "var 77") }, {});
         await(f.repo->refreshFromBackend("s1"));
         QCOMPARE(ids(await(f.repo->localProducts("s1", false, search))), found);
+        if (alsoInMemory)
+            QCOMPARE(ids(filterProductsBySearch(await(f.repo->localProducts("s1")), search)), found);
     }
 
     void inactiveProductsOnlyWhenAsked()

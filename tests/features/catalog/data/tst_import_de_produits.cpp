@@ -71,8 +71,8 @@ struct Fixture
         t.connectivity.setOnline(online);
         catalog = std::make_unique<CatalogRepository>(t.container.read(apiClientProvider), db.helper(), t.clock);
         weights = std::make_unique<WeightPricingRepository>(t.container.read(apiClientProvider), cache, t.clock);
-        run = std::make_unique<ImportDeProduits>(
-            *catalog, *weights, u"s1"_qs, QStringList { u"Sel"_qs }, QStringList {});
+        run = std::make_unique<ImportDeProduits>(*catalog, *weights, u"s1"_qs);
+        run->connaitre({ u"Sel"_qs }, {});
         t.server.on("POST", kProducts + "/*", catalogue(acceptVariants));
         t.server.on("POST", kProducts, [](const RecordedRequest& r) {
             QJsonObject product = r.json().toObject();
@@ -180,6 +180,52 @@ private slots:
             f.run->erreur()->startsWith(u"Les produits avec un poids s’enregistrent avec une connexion Internet."_qs));
         QVERIFY(await(f.queue.pendingOperations()).isEmpty());
         QCOMPARE(f.run->crees(), 0);
+    }
+
+    void nothingIsImportedWhileTheCatalogueNamesAreUnknown()
+    {
+        Fixture f(false);
+        const QString list = u"Nom;Prix\nSel;100\nRiz;200"_qs;
+        ImportDeProduits run(*f.catalog, *f.weights, u"s1"_qs);
+        QVERIFY(!await(run.importer(f.lignes(list))));
+        QCOMPARE(*run.erreur(), ImportDeProduits::kNomsEnLecture);
+        run.nomsIllisibles();
+        QVERIFY(!await(run.importer(f.lignes(list))));
+        QCOMPARE(*run.erreur(), ImportDeProduits::kNomsIllisibles);
+        QVERIFY(await(f.queue.pendingOperations()).isEmpty());
+
+        run.connaitre({ u"Sel"_qs }, {});
+        const std::optional<ResultatImport> result = await(run.importer(f.lignes(list)));
+        QVERIFY(result);
+        QCOMPARE(result->importes, 1);
+        // The same list imported again once the names are read: nothing is created twice.
+        ImportDeProduits again(*f.catalog, *f.weights, u"s1"_qs);
+        again.connaitre({ u"Sel"_qs, u"Riz"_qs }, {});
+        QVERIFY(again.produitsAFaire(again.lignes(f.lignes(list))).isEmpty());
+        QCOMPARE(await(f.queue.pendingOperations()).size(), 1);
+    }
+
+    void rowsSharingALineNumberAreEachImported()
+    {
+        Fixture f(false);
+        // A workbook may number two rows alike; the second fails to be stored the first time.
+        const ImportTable table = parseImportCells(
+            { { u"Nom"_qs, u"Prix"_qs }, { u"Riz"_qs, u"100"_qs }, { u"Huile"_qs, u"200"_qs } }, { 1, 3, 3 });
+        const ContexteDesLignes lignes { table, table.columns, {}, {}, QDate(2027, 1, 1) };
+        LocalDatabase* local = await(f.db.helper().database());
+        await(local->execute(u"CREATE TRIGGER refus BEFORE INSERT ON products WHEN NEW.name = 'Huile' "
+                             "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"_qs));
+        QVERIFY(!await(f.run->importer(lignes)));
+        QCOMPARE(f.run->crees(), 1);
+
+        await(local->execute(u"DROP TRIGGER refus"_qs));
+        const std::optional<ResultatImport> result = await(f.run->importer(lignes));
+        QVERIFY(result);
+        QCOMPARE(result->importes, 2);
+        QStringList names;
+        for (const PendingOperation& op : await(f.queue.pendingOperations()))
+            names.append(op.payload.value("name").toString());
+        QCOMPARE(names, (QStringList { u"Riz"_qs, u"Huile"_qs }));
     }
 
     void offlineProductsAreRecordedAndAFailureKeepsTheCount()

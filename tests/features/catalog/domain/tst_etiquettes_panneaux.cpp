@@ -52,6 +52,85 @@ QStringList codesParCase(const PdfReader& pdf, int page)
     return found;
 }
 
+constexpr qreal dpiImprimante = 203;
+
+// The page rendered at the resolution of a common label printer.
+QImage imprime(const PdfReader& pdf, int page)
+{
+    return pdf.render(page, dpiImprimante).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The same, as the printer puts it on paper: every dot black or white.
+QImage enNoirEtBlanc(QImage image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = line[x] < 128 ? 0 : 255;
+    }
+    return image;
+}
+
+QRect enPoints(const QRectF& points)
+{
+    const qreal k = dpiImprimante / 72;
+    return QRectF(points.topLeft() * k, points.size() * k).toAlignedRect();
+}
+
+// Any ink at all, a light grey hairline included.
+bool noir(const QImage& image, int x, int y)
+{
+    return image.constScanLine(y)[x] < 230;
+}
+
+// The bars of a label measured on paper, along the line of the label that crosses the most bars (bars run
+// down several millimetres unchanged, which no line of text does).
+struct Barres
+{
+    int debut = 0, fin = 0; // first and last dark dot of the bars
+    int blancAGauche = 0, blancADroite = 0; // blank dots before anything else is printed (frame, neighbour)
+};
+
+Barres mesurerBarres(const QImage& image, const QRect& interieur)
+{
+    const int hauteurDesBarres = 12;
+    const auto memeLigne = [&](int y, int autre) {
+        for (int x = interieur.left(); x <= interieur.right(); ++x)
+            if (noir(image, x, y) != noir(image, x, autre))
+                return false;
+        return true;
+    };
+    int meilleure = interieur.top();
+    int plusDeBarres = -1;
+    for (int y = interieur.top(); y + hauteurDesBarres <= interieur.bottom(); ++y) {
+        if (!memeLigne(y, y + hauteurDesBarres / 2) || !memeLigne(y, y + hauteurDesBarres))
+            continue;
+        int barres = 0;
+        for (int x = interieur.left() + 1; x <= interieur.right(); ++x)
+            barres += noir(image, x, y) && !noir(image, x - 1, y) ? 1 : 0;
+        if (barres > plusDeBarres) {
+            plusDeBarres = barres;
+            meilleure = y;
+        }
+    }
+    Barres b { interieur.right(), interieur.left() };
+    for (int x = interieur.left(); x <= interieur.right(); ++x) {
+        if (noir(image, x, meilleure)) {
+            b.debut = std::min(b.debut, x);
+            b.fin = std::max(b.fin, x);
+        }
+    }
+    int x = b.debut - 1;
+    while (x >= 0 && !noir(image, x, meilleure))
+        --x;
+    b.blancAGauche = b.debut - x - 1;
+    x = b.fin + 1;
+    while (x < image.width() && !noir(image, x, meilleure))
+        ++x;
+    b.blancADroite = x - b.fin - 1;
+    return b;
+}
+
 } // namespace
 
 class TestEtiquettesPanneaux : public QObject
@@ -142,6 +221,95 @@ private slots:
         }
         QVERIFY(!pdf.text(0).contains(u"FCFA"_qs));
         QCOMPARE(codes(pdf, 4, u"CODE-128"_qs), QStringList { u"12345678"_qs });
+    }
+
+    void everyLabelReadsBackWithItsNeighbours_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("cadre");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("modules"); // of the Code 128 symbol, by its shortest encoding; 0: printed as text
+        struct Code
+        {
+            const char* nom;
+            QString code;
+            int modules;
+        };
+        const QList<Code> codes { { "EAN-13", u"6001234500011"_qs, 123 }, { "8 digits", u"12345678"_qs, 79 },
+            { "PRD", u"PRD-000123"_qs, 123 }, { "22 characters", u"CMR-DLA-2024-000123456"_qs, 244 } };
+        for (const FormatEtiquette format : formatsEtiquette()) {
+            for (const bool cadre : { false, true }) {
+                for (const Code& c : codes) {
+                    // Ten blank modules each side, modules of 0.25 mm at least, in the label's inner width.
+                    const bool lisible = !(c.modules == 244 && format != FormatEtiquette::planche24);
+                    QTest::addRow("%s %s %s", qPrintable(mesures(format).titre), cadre ? "framed" : "unframed", c.nom)
+                        << int(format) << cadre << c.code << (lisible ? c.modules : 0);
+                }
+            }
+        }
+    }
+
+    void everyLabelReadsBackWithItsNeighbours()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, cadre);
+        QFETCH(QString, code);
+        QFETCH(int, modules);
+        const FormatEtiquette papier = FormatEtiquette(format);
+        const MesuresEtiquette& m = mesures(papier);
+        const bool rouleau = papier == FormatEtiquette::rouleau;
+        const int etiquettes = rouleau ? 3 : m.cases();
+        const PdfReader pdf(construireEtiquettesPdf(
+            { article(code, etiquettes, u"M"_qs) }, cadre, true, 0, u"XOF"_qs, papier, policesFacture()));
+        QCOMPARE(pdf.pageCount(), rouleau ? etiquettes : 1);
+        QCOMPARE(codeEnBarres(code, papier), modules > 0);
+
+        const qreal mm = 72 / 25.4;
+        const QSizeF cellule(m.largeurMm * mm, m.hauteurMm * mm);
+        const qreal marge = 2 * m.echelle;
+        QImage papierImprime;
+        for (int i = 0; i < etiquettes; ++i) {
+            const int page = rouleau ? i : 0;
+            if (i == 0 || rouleau)
+                papierImprime = imprime(pdf, page);
+            const QPointF coin = rouleau ? QPointF()
+                                         : QPointF(m.margeGaucheMm * mm + (i % m.colonnes) * cellule.width(),
+                                             m.margeHautMm * mm + (i / m.colonnes) * cellule.height());
+            const QRectF etiquette(coin, cellule);
+            // What a scanner sees around the label: half of each neighbour.
+            const QRect vue = enPoints(etiquette.adjusted(-cellule.width() / 2, -cellule.height() / 2,
+                                           cellule.width() / 2, cellule.height() / 2))
+                                  .intersected(papierImprime.rect());
+            const QString ou = QStringLiteral("label %1 (page %2)").arg(i + 1).arg(page + 1);
+            for (const QImage& vu : { papierImprime.copy(vue), enNoirEtBlanc(papierImprime.copy(vue)) }) {
+                const QList<DecodedSymbol> lus = decodeSymbols(vu);
+                if (modules == 0) {
+                    QVERIFY2(lus.isEmpty(), qPrintable(ou));
+                    continue;
+                }
+                QCOMPARE(lus.size(), 1);
+                QVERIFY2(lus.first().type == u"CODE-128"_qs && lus.first().data == code, qPrintable(ou));
+            }
+            if (modules == 0)
+                continue;
+            if (i > 0 && i < etiquettes - 1 && i % 7 != 0)
+                continue; // the measures below are the same on every label: a few suffice
+            const Barres barres
+                = mesurerBarres(papierImprime, enPoints(etiquette.adjusted(marge, marge, -marge, -marge)));
+            const qreal module = qreal(barres.fin - barres.debut + 1) / modules;
+            QVERIFY2(module >= 0.25 * dpiImprimante / 25.4 - 0.05, qPrintable(ou + QString::number(module)));
+            QVERIFY2(barres.blancAGauche >= 10 * module - 2 && barres.blancADroite >= 10 * module - 2,
+                qPrintable(ou
+                    + QStringLiteral(": %1 and %2 blank dots for modules of %3")
+                          .arg(barres.blancAGauche)
+                          .arg(barres.blancADroite)
+                          .arg(module)));
+        }
+        // With or without bars, the code is written on every label.
+        int ecrits = 0;
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            ecrits += pdf.text(page).count(code);
+        QCOMPARE(ecrits, etiquettes);
     }
 
     void shelfSigns()

@@ -1,6 +1,8 @@
 #include "features/catalog/domain/product_import.h"
 #include "test_registry.h"
 
+#include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTest>
 
 namespace tst_product_import {
@@ -178,6 +180,29 @@ private slots:
         QVERIFY(!parseImportCells(grid, lines).truncated);
     }
 
+    void headerFoundBelowTitleLines()
+    {
+        using C = ImportColumn;
+        const ImportTable titled = parseImportCells(
+            { { u"Stock au 31/12"_qs }, { u"Nom"_qs, u"Prix"_qs }, { u"Riz"_qs, u"100"_qs } }, { 1, 3, 4 });
+        QVERIFY(titled.hasHeader);
+        QCOMPARE(titled.rows, (QList<QStringList> { { u"Riz"_qs, u"100"_qs } }));
+        QCOMPARE(titled.lineNumbers, QList<int> { 4 });
+        QCOMPARE(titled.columns, (QList<C> { C::name, C::salePrice }));
+        QCOMPARE(titled.headers, (QStringList { u"Nom"_qs, u"Prix"_qs }));
+
+        // Products before a row of words: that row is a product too, not a header.
+        const ImportTable data
+            = parseImportCells({ { u"Riz"_qs, u"1500"_qs }, { u"Produit"_qs, u"Code"_qs } }, { 1, 2 });
+        QVERIFY(!data.hasHeader);
+        QCOMPARE(data.rows.size(), 2);
+        // A header followed by products: a later row of words does not take its place.
+        const ImportTable header = parseImportCells(
+            { { u"Nom"_qs, u"Foo"_qs }, { u"Riz"_qs, u"100"_qs }, { u"Produit"_qs, u"Prix"_qs } }, { 1, 2, 3 });
+        QCOMPARE(header.headers, (QStringList { u"Nom"_qs, u"Foo"_qs }));
+        QCOMPARE(header.rows.size(), 2);
+    }
+
     void pastedText()
     {
         const ImportTable free = parseImportText(u"Savon 500 F 20\r\n\r\nRiz 1 500 20\rRiz 25 kg"_qs);
@@ -194,6 +219,15 @@ private slots:
         QCOMPARE(parseImportText(u"a;b\tc\nd;e"_qs).rows.at(0), (QStringList { u"a;b"_qs, u"c"_qs }));
         QCOMPARE(parseImportText(u"\"Riz; long\";100\nSel;;200"_qs).rows,
             (QList<QStringList> { { u"\"Riz"_qs, u"long\""_qs, u"100"_qs }, { u"Sel"_qs, QString(), u"200"_qs } }));
+
+        // A long list is read up to what the table keeps.
+        QString longue = u"Nom;Prix\n"_qs;
+        for (int i = 0; i < 20'000; ++i)
+            longue += u"P"_qs + QString::number(i) + u";100\n"_qs;
+        const ImportTable cut = parseImportText(longue);
+        QCOMPARE(cut.rows.size(), 5000);
+        QVERIFY(cut.truncated);
+        QCOMPARE(cut.lineNumbers.last(), 5001);
     }
 
     void files()
@@ -217,10 +251,68 @@ private slots:
         const ImportTable bom = lireFichierDeProduits(u"a.csv"_qs, "\xEF\xBB\xBFNom;Prix\nCaf\xC3\xA9;100");
         QVERIFY(bom.hasHeader);
         QCOMPARE(bom.rows.at(0).at(0), u"Café"_qs);
-        const ImportTable latin = lireFichierDeProduits(u"a.csv"_qs,
-            "Nom;Prix\nCaf\xE9 l\x92"
-            "ami;100");
-        QCOMPARE(latin.rows.at(0).at(0), u"Café l\u0092ami"_qs);
+    }
+
+    void spreadsheetTextFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QList<int>>("lines");
+        const auto utf16 = [](QStringConverter::Encoding encoding, const QString& text) {
+            return QByteArray(QStringEncoder(encoding, QStringConverter::Flag::WriteBom).encode(text));
+        };
+        const QList<QStringList> savon { { u"Savon"_qs, u"500"_qs, u"20"_qs } };
+        QTest::newRow("sep= line") << QByteArray("sep=;\r\nNom du produit;Stock;Prix de vente\r\nSavon;20;500\r\n")
+                                   << QList<QStringList> { { u"Savon"_qs, u"20"_qs, u"500"_qs } } << QList<int> { 3 };
+        QTest::newRow("sep= sets the separator")
+            << QByteArray("sep=,\nNom,Prix\nSavon; parfum,500")
+            << QList<QStringList> { { u"Savon; parfum"_qs, u"500"_qs } } << QList<int> { 3 };
+        QTest::newRow("title line above the header")
+            << QByteArray("Inventaire boutique Awa\n\nNom;Prix;Stock\nSavon;500;20") << savon << QList<int> { 4 };
+        QTest::newRow("title line with a column word")
+            << QByteArray("Liste des produits;;\nDate : 31/12/2027;;\nNom;Prix;Stock\nSavon;500;20") << savon
+            << QList<int> { 4 };
+        QTest::newRow("Windows-1252") << QByteArray("Nom;Prix;Stock\nB\x9C"
+                                                    "uf s\xE9"
+                                                    "ch\xE9 \x93"
+                                                    "extra\x94;1\xA0"
+                                                    "500;20")
+                                      << QList<QStringList> { { u"Bœuf séché “extra”"_qs, u"1\u00A0500"_qs, u"20"_qs } }
+                                      << QList<int> { 2 };
+        QTest::newRow("UTF-16 little end")
+            << utf16(QStringConverter::Utf16LE, u"Nom;Prix;Stock\r\nSavon;500;20"_qs) << savon << QList<int> { 2 };
+        QTest::newRow("UTF-16 big end") << utf16(QStringConverter::Utf16BE, u"Nom\tPrix\tStock\nSavon\t500\t20"_qs)
+                                        << savon << QList<int> { 2 };
+    }
+    void spreadsheetTextFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QList<int>, lines);
+        const ImportTable table = lireFichierDeProduits(u"liste.csv"_qs, bytes);
+        QVERIFY(table.hasHeader);
+        QCOMPARE(table.rows, rows);
+        QCOMPARE(table.lineNumbers, lines);
+        QCOMPARE(table.headerLine, lines.first() - 1);
+        QCOMPARE(table.columns.at(0), ImportColumn::name);
+    }
+
+    void bytesThatAreNoTextAreRefused()
+    {
+        QRandomGenerator random(53);
+        for (const int size : { 256, 4096, 300'000 }) {
+            QByteArray bytes(size, Qt::Uninitialized);
+            random.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+            bytes[0] = 'x'; // not taken for a workbook
+            try {
+                lireFichierDeProduits(u"liste.csv"_qs, bytes);
+                QFAIL("random bytes were read as a list");
+            } catch (const ClasseurIllisible& e) {
+                QCOMPARE(e.message(), u"Ce fichier n'est pas une liste de produits lisible."_qs);
+            }
+        }
+        // A stray control character does not make a list unreadable.
+        QCOMPARE(lireFichierDeProduits(u"a.csv"_qs, "Nom;Prix\nSavon;500\x1A\nRiz;1500\nSel;100").rows.size(), 3);
     }
 };
 

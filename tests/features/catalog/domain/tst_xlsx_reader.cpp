@@ -154,12 +154,64 @@ private slots:
         QCOMPARE(refus(bomb),
             u"Ce classeur est trop volumineux une fois décompressé. Enregistrez-le en CSV, puis choisissez ce fichier."_qs);
 
-        // A grid past two million cells, each row reaching column XFD.
+        // One text longer than any cell holds.
+        QVERIFY(refus(zip({ { u"xl/sharedStrings.xml"_qs,
+                                "<sst><si><t>" + QByteArray(maxWorkbookTextRun + 1, 'a') + "</t></si></sst>" },
+                          { u"xl/worksheets/sheet1.xml"_qs, sheet(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>")) } }))
+                    .startsWith(u"Ce classeur est trop volumineux"_qs));
+
+        // A grid past the bound of cells, each row reaching column XFD.
         QByteArray rows;
         for (int r = 1; r <= 123; ++r)
             rows += row(r, "<c r=\"XFD" + QByteArray::number(r) + "\" t=\"inlineStr\"><is><t>x</t></is></c>");
         QVERIFY(refus(zip({ { u"xl/worksheets/sheet1.xml"_qs, sheet(rows) } }))
                     .startsWith(u"Ce classeur est trop volumineux"_qs));
+    }
+
+    void readNoFurtherThanTheImportKeeps()
+    {
+        // Rows past what the import keeps are not read, down to a damaged end.
+        QByteArray rows;
+        for (int r = 1; r <= 20'000; ++r)
+            rows += "<row><c t=\"inlineStr\"><is><t>P" + QByteArray::number(r) + "</t></is></c></row>";
+        const QByteArray bytes = zip({ { u"xl/worksheets/sheet1.xml"_qs,
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows
+                + "<row><c>" } });
+        QCOMPARE(lireClasseurXlsx(bytes).rows.size(), maxImportGridRows);
+        const ImportTable table = lireFichierDeProduits(u"liste.xlsx"_qs, bytes);
+        QCOMPARE(table.rows.size(), maxImportRows);
+        QVERIFY(table.truncated);
+
+        // Shared strings past their bound: refused.
+        QByteArray strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+        for (qsizetype i = 0; i <= maxSharedStrings; ++i)
+            strings += "<si/>";
+        strings += "</sst>";
+        QCOMPARE(refus(zip({ { u"xl/sharedStrings.xml"_qs, strings },
+                     { u"xl/worksheets/sheet1.xml"_qs, sheet(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>")) } })),
+            u"Ce classeur est trop volumineux une fois décompressé. Enregistrez-le en CSV, puis choisissez ce fichier."_qs);
+    }
+
+    void partsAreReadAsUtf8WhateverTheyDeclare()
+    {
+        const QByteArray shared = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><sst><si><t>B\xC5\x93uf</t></si>"
+                                  "<si><t>Sel \xFF</t></si></sst>";
+        const GrilleDeClasseur grid = lireClasseurXlsx(zip({ { u"xl/sharedStrings.xml"_qs, shared },
+            { u"xl/worksheets/sheet1.xml"_qs,
+                sheet(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>")) } }));
+        QCOMPARE(grid.rows.at(0), (QStringList { u"Bœuf"_qs, u"Sel \uFFFD"_qs }));
+    }
+
+    void titleRowsAndRepeatedRowNumbers()
+    {
+        const QByteArray bytes = zip({ { u"xl/worksheets/sheet1.xml"_qs,
+            sheet(row(1, inl("A1", "Inventaire du magasin")) + row(3, inl("A3", "Nom") + inl("B3", "Prix"))
+                + row(4, inl("A4", "Riz") + "<c r=\"B4\"><v>1500</v></c>")
+                + row(4, inl("A4", "Huile") + "<c r=\"B4\"><v>900</v></c>")) } });
+        const ImportTable table = lireFichierDeProduits(u"liste.xlsx"_qs, bytes);
+        QVERIFY(table.hasHeader);
+        QCOMPARE(table.lineNumbers, (QList<int> { 4, 4 }));
+        QCOMPARE(texteDeCellule(table.rows.at(1).at(0)), u"Huile"_qs);
     }
 
     void templateReadsBackWithItsRoles()

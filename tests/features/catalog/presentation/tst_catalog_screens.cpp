@@ -8,6 +8,7 @@
 #include "features/catalog/presentation/product_parts_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
+#include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
 #include "temporary_database.h"
@@ -17,6 +18,8 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -125,6 +128,64 @@ private slots:
         QVERIFY(f.harness.click("rayon-Entretien"));
         f.harness.settle();
         QCOMPARE(names(screen->shownProducts()), QStringList { "Seau" });
+    }
+
+    void aSyncTickKeepsTheShopkeeperWhereHeScrolledWithoutASpinner()
+    {
+        Fixture f;
+        QJsonArray catalogue;
+        for (int i = 0; i < 500; ++i)
+            catalogue.append(
+                produit(u"p%1"_qs.arg(i, 3, 10, QLatin1Char('0')), u"Produit %1"_qs.arg(i, 3, 10, QLatin1Char('0'))));
+        f.serve(catalogue);
+        auto screen = f.push(new CatalogScreen(f.t.container, boutique()));
+        QCOMPARE(screen->products().size(), 500);
+        QPointer<QScrollArea> list = f.harness.find<QScrollArea>("liste-produits");
+        QVERIFY(list && list->verticalScrollBar()->maximum() > 3000);
+        list->verticalScrollBar()->setValue(3000);
+        f.harness.settle();
+
+        // Whatever the screen shows between two turns of the event loop during the reload.
+        bool spinner = false;
+        bool syncDisabled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (BusyIndicator* b : f.harness.window()->findChildren<BusyIndicator*>())
+                spinner = spinner || b->isVisible();
+            syncDisabled = syncDisabled || !f.harness.find<QToolButton>("synchroniser")->isEnabled();
+        });
+        watch.start(0);
+        const auto tick = [&] {
+            QSignalSpy done(screen.data(), &CatalogScreen::chargementTermine);
+            prevenirLesEcrans(f.t.container);
+            QVERIFY(done.wait(quarnetWaitCeilingMs));
+            f.harness.settle();
+        };
+
+        // Nothing changed: the very same list, not drawn again.
+        tick();
+        QVERIFY(list);
+        QCOMPARE(list->verticalScrollBar()->value(), 3000);
+
+        // A price changed on the server: the list is drawn again, where it was.
+        QJsonObject changed = catalogue[450].toObject();
+        changed.insert("salePrice", 750);
+        catalogue[450] = changed;
+        f.serve(catalogue);
+        f.t.clock.advance(CatalogRepository::freshForMs);
+        tick();
+        QCOMPARE(f.local("p450").salePrice, 750.0);
+        QVERIFY(!list);
+        QTRY_COMPARE(f.harness.find<QScrollArea>("liste-produits")->verticalScrollBar()->value(), 3000);
+        watch.stop();
+        QVERIFY(!spinner);
+        QVERIFY(!syncDisabled);
+
+        // A new search starts its list at the top.
+        screen->searchField()->setText("Produit 4");
+        QVERIFY(waitFor([&] { return screen->products().size() == 100; }));
+        f.harness.settle();
+        QCOMPARE(f.harness.find<QScrollArea>("liste-produits")->verticalScrollBar()->value(), 0);
     }
 
     void refreshDueAndFailingKeepsTheListWithTheOfflineMessage()
@@ -238,9 +299,19 @@ private slots:
         QCOMPARE(riz.currentStock, 0.0);
     }
 
+    void batchesReadTheirExpiryAndCountOnlyCurrentOnes_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("correctsDates");
+        QTest::newRow("owner") << "OWNER" << true;
+        QTest::newRow("employee") << "EMPLOYEE" << false;
+        QTest::newRow("empty role") << "" << false;
+    }
     void batchesReadTheirExpiryAndCountOnlyCurrentOnes()
     {
-        Fixture f;
+        QFETCH(QString, role);
+        QFETCH(bool, correctsDates);
+        Fixture f(role);
         QJsonObject riz = produit("riz", "Riz 5 kg");
         riz.insert("tracksBatches", true);
         const QDate today = f.t.clock.now().toLocalTime().date();
@@ -256,7 +327,8 @@ private slots:
         QVERIFY(f.harness.shows("Lot épuisé"));
         QVERIFY(f.harness.shows("7 en stock"));
         QVERIFY(f.harness.shows("2 lot(s) en cours"));
-        QVERIFY(f.harness.find("menu-lot-l3")); // an owner may correct dates
+        f.harness.settle();
+        QCOMPARE(f.harness.find("menu-lot-l3") != nullptr, correctsDates);
     }
 
     void oneNamedPartIsRefusedAndAnEmployeeOnlyGetsTheRefusal()

@@ -1,3 +1,4 @@
+#include "barcode_reader.h"
 #include "core/local_db/database_helper.h"
 #include "features/catalog/presentation/etiquettes_screen.h"
 #include "features/catalog/presentation/panneaux_rayon_screen.h"
@@ -9,9 +10,12 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -68,6 +72,25 @@ struct Fixture
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
+    // The options must be unfolded.
+    void choisirPapier(int index)
+    {
+        auto* papier = harness.find<QComboBox>(u"etiquettesFormat"_qs);
+        papier->setCurrentIndex(index);
+        emit papier->activated(index);
+        harness.settle();
+    }
+    // Creates the labels and prints them: the PDF the printer receives.
+    QByteArray imprimer(EtiquettesScreen* screen)
+    {
+        QSignalSpy offered(screen, &EtiquettesScreen::pdfPropose);
+        if (!harness.click(u"etiquettesCreer"_qs) || !(!offered.isEmpty() || offered.wait(quarnetWaitCeilingMs)))
+            return {};
+        harness.settle();
+        harness.click(u"etiquettesImprimer"_qs);
+        harness.settle();
+        return printed;
+    }
     QString text(const QString& name) const
     {
         auto* button = harness.find<QPushButton>(name);
@@ -104,20 +127,71 @@ private slots:
         QVERIFY(f.harness.click(u"etiquettesAutantQueStock"_qs)); // a stock of 2.5 gives 3 labels
         QCOMPARE(screen->total(), 3);
         QVERIFY(f.harness.click(u"etiquettesOptions"_qs));
-        auto* papier = f.harness.find<QComboBox>(u"etiquettesFormat"_qs);
-        papier->setCurrentIndex(2);
-        emit papier->activated(2);
-        f.harness.settle();
+        f.choisirPapier(2);
         QVERIFY(f.harness.shows(u"3 étiquettes · 3 étiquettes"_qs));
 
-        QSignalSpy offered(screen, &EtiquettesScreen::pdfPropose);
-        QVERIFY(f.harness.click(u"etiquettesCreer"_qs));
-        QVERIFY(!offered.isEmpty() || offered.wait(quarnetWaitCeilingMs));
-        f.harness.settle();
-        QVERIFY(f.harness.click(u"etiquettesImprimer"_qs));
-        f.harness.settle();
+        const QByteArray printed = f.imprimer(screen);
         QCOMPARE(f.printedName, u"Étiquettes"_qs);
-        QCOMPARE(PdfReader(f.printed).pageCount(), 3);
+        QCOMPARE(PdfReader(printed).pageCount(), 3);
+    }
+
+    void codesTooLongForThePaperAreAnnouncedAndTheRollIsNeverFramed()
+    {
+        Fixture f;
+        const QString longCode = u"CMR-DLA-2024-000123456"_qs;
+        f.product(u"p1"_qs, u"Boissons"_qs, longCode);
+        f.product(u"p2"_qs, u"Boissons"_qs, u"6001234500011"_qs);
+        auto* screen = new EtiquettesScreen(f.t.container, boutique(), f.routines());
+        f.open(screen);
+        const auto avis = [&f]() -> QString {
+            auto* label = f.harness.find<QLabel>(u"etiquettesCodesEnTexte"_qs);
+            return label ? label->text() : QString();
+        };
+        QVERIFY(f.harness.click(u"plus-p2"_qs));
+        QCOMPARE(avis(), QString());
+        QVERIFY(f.harness.click(u"plus-p1"_qs));
+        QCOMPARE(avis(),
+            u"Le code « CMR-DLA-2024-000123456 » ne tient pas en code-barres lisible sur ce papier : il sera "
+            "imprimé en texte, sans barres. Le papier « Grandes — 24 par page » l’imprime en code-barres."_qs);
+
+        QVERIFY(f.harness.click(u"etiquettesOptions"_qs));
+        f.choisirPapier(1);
+        QCOMPARE(avis(), QString());
+        // The frame asked for the sheets is not drawn on the roll, where the switch is not shown.
+        f.harness.find<QCheckBox>(u"etiquettesCadre"_qs)->setChecked(true);
+        f.choisirPapier(2);
+        QVERIFY(!f.harness.find(u"etiquettesCadre"_qs));
+        QVERIFY(avis().startsWith(u"Le code « CMR-DLA-2024-000123456 » ne tient pas"_qs));
+
+        const PdfReader pdf(f.imprimer(screen));
+        QCOMPARE(pdf.pageCount(), 2);
+        QVERIFY(pdf.text(0).contains(longCode));
+        QVERIFY(decodeSymbols(pdf.render(0, 203)).isEmpty());
+        QCOMPARE(decodeSymbols(pdf.render(1, 203)).size(), 1);
+        for (int page = 0; page < 2; ++page) {
+            const QImage label = pdf.render(page, 150);
+            for (int y = 0; y < label.height(); ++y)
+                QVERIFY2(qGray(label.pixel(1, y)) > 240 && qGray(label.pixel(label.width() - 2, y)) > 240,
+                    qPrintable(QStringLiteral("page %1, row %2").arg(page + 1).arg(y)));
+        }
+    }
+
+    void aTapOnALineKeepsTheListWhereItWas()
+    {
+        Fixture f;
+        for (int i = 10; i < 70; ++i)
+            f.product(u"p%1"_qs.arg(i), u"Boissons"_qs, u"6001234500%1"_qs.arg(i));
+        auto* screen = new EtiquettesScreen(f.t.container, boutique(), f.routines());
+        f.open(screen);
+        QPointer<QScrollBar> bar = f.harness.find<QScrollArea>(u"etiquettesListe"_qs)->verticalScrollBar();
+        QVERIFY(bar->maximum() > 400);
+        bar->setValue(400);
+        QVERIFY(f.harness.click(u"plus-p60"_qs));
+        f.harness.settle();
+        QCOMPARE(screen->total(), 1);
+        // The list was drawn again for the new count, at the same place.
+        QVERIFY(!bar);
+        QTRY_COMPARE(f.harness.find<QScrollArea>(u"etiquettesListe"_qs)->verticalScrollBar()->value(), 400);
     }
 
     void signsPerRayon()

@@ -2,8 +2,10 @@
 #include "fake_file_dialogs.h"
 #include "features/catalog/domain/modele_import.h"
 #include "features/catalog/presentation/importer_produits_screen.h"
+#include "features/catalog/presentation/outils_du_catalogue.h"
 #include "features/catalog/presentation/produits_suggeres_screen.h"
 #include "screen_test.h"
+#include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "temporary_database.h"
@@ -119,6 +121,46 @@ private slots:
         QCOMPARE(result.value("importes").toInt(), 1);
         QCOMPARE(result.value("ignores").toInt(), 2);
         QCOMPARE(f.productNames(), QStringList { u"Savon"_qs });
+    }
+
+    void importRefusedWhileTheCatalogueNamesAreUnknown()
+    {
+        Fixture f;
+        LocalDatabase* local = await(f.db.helper().database());
+        // The device cannot read its catalogue.
+        await(local->execute(u"ALTER TABLE products RENAME TO products_hors_service"_qs));
+        auto* screen = new ImporterProduitsScreen(f.t.container, boutique(), { false, std::nullopt, {}, std::nullopt });
+        f.push(screen);
+        screen->montrer(parseImportText(u"Nom;Prix\nRiz;200"_qs));
+        f.harness.settle();
+        QVERIFY(f.harness.clickAndWait(u"importerProduits"_qs, screen, &ImporterProduitsScreen::importTermine));
+        f.harness.settle();
+        QVERIFY(f.harness.shows(u"Impossible de lire les produits déjà dans votre catalogue : rien n’a été créé, pour "
+                                "ne pas les créer en double. Réessayez."_qs));
+        QVERIFY(!f.closed);
+
+        // A press reads the names again: once they can be read, it imports.
+        await(local->execute(u"ALTER TABLE products_hors_service RENAME TO products"_qs));
+        QVERIFY(f.harness.clickAndWait(u"importerProduits"_qs, screen, &ImporterProduitsScreen::importTermine));
+        f.harness.settle();
+        QVERIFY(f.closed);
+        QCOMPARE(f.productNames(), QStringList { u"Riz"_qs });
+    }
+
+    void importOpenedByItsRouteKnowsTheNamesItIsGiven()
+    {
+        Fixture f;
+        enregistrerLesOutilsDuCatalogue(f.t.container);
+        const QVariantMap argument { { u"shop"_qs, QVariant::fromValue(boutique()) },
+            { u"activeNames"_qs, QStringList { u"Sel"_qs } }, { u"inactiveNames"_qs, QStringList {} } };
+        auto* screen = qobject_cast<ImporterProduitsScreen*>(
+            f.t.container.read(registreDuMenuProvider).ecranLie(u"import-produits"_qs)(f.t.container, argument));
+        QVERIFY(screen);
+        f.push(screen);
+        screen->montrer(parseImportText(u"Nom;Prix\nSel;100\nRiz;200"_qs));
+        f.harness.settle();
+        QVERIFY(f.harness.shows(u"Déjà dans votre catalogue."_qs));
+        QCOMPARE(f.text(u"importerProduits"_qs), u"Importer 1 produit"_qs);
     }
 
     void workbookChosenAndTemplateSaved()

@@ -356,6 +356,7 @@ private slots:
         QTest::addColumn<bool>("prices");
         QTest::addColumn<bool>("weight");
         QTest::newRow("employee, switch on") << "EMPLOYEE" << true << false << false;
+        QTest::newRow("empty role, switch on") << "" << true << false << false;
         QTest::newRow("owner, switch off") << "OWNER" << false << true << false;
         QTest::newRow("owner, switch on") << "OWNER" << true << true << true;
     }

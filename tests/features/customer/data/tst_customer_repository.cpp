@@ -67,6 +67,16 @@ struct Fixture
         row.insert("pending_sync", pendingSync);
         await(db->insert("customers", row, ConflictRule::Replace));
     }
+    // What the device leaves to pay on a credit sale of Rose ("c1") whose server's amount due is `due`.
+    double resteAPayer(const QString& saleId, double due, std::optional<QString> customerId = QString("c1"))
+    {
+        CreditSaleSummary sale;
+        sale.saleId = saleId;
+        sale.creditAmount = due;
+        sale.amountDue = due;
+        sale.createdAt = t.clock.now();
+        return await(repo().resteAPayerSurLaVente(shop, customerId, sale));
+    }
     QList<PendingOperation> queued(const QString& type)
     {
         return await(SyncQueueService(database.helper(), t.clock).pendingOperations(shop, QStringList { type }));
@@ -112,9 +122,14 @@ private slots:
         QTest::newRow("pourcent") << "50%" << QStringList { "Remise 50% Kamga" };
         QTest::newRow("souligné") << "a_b" << QStringList { "Boutique a_b" };
         QTest::newRow("apostrophe") << "d'Or" << QStringList { "Bijouterie d'Or" };
+        QTest::newRow("pourcent seul") << "%" << QStringList { "Remise 50% Kamga" };
+        QTest::newRow("majuscule accentuée tapée") << "Émilie" << QStringList { "Émilie Mbarga" };
+        QTest::newRow("minuscule accentuée") << "émilie" << QStringList { "Émilie Mbarga" };
+        QTest::newRow("surnom en capitales") << "ÉRIC" << QStringList { "Élise Ondoa" };
+        QTest::newRow("accents gardés") << "emilie" << QStringList {};
         QTest::newRow("vide") << "   "
                               << QStringList { "Bijouterie d'Or", "Boutique a_b", "Paul Etoa", "Remise 50% Kamga",
-                                     "Rose Ngo", "aXb Client" };
+                                     "Rose Ngo", "aXb Client", "Élise Ondoa", "Émilie Mbarga" };
     }
     void searchFindsNamesNicknamesAndPhonesLiterally()
     {
@@ -129,6 +144,8 @@ private slots:
         f.store(customerJson("c6", "Bijouterie d'Or"));
         f.store(customerJson("c7", "Désactivé", 0, 0, { { "active", false } }));
         f.store(customerJson("c8", "Rose d'ailleurs", 0, 0, { { "shopId", "shop-2" } }));
+        f.store(customerJson("c9", "Émilie Mbarga"));
+        f.store(customerJson("c10", "Élise Ondoa", 0, 0, { { "nickname", "Mère d'Éric" } }));
         QCOMPARE(f.localNames(search), expected);
     }
 
@@ -350,8 +367,8 @@ private slots:
 
         await(f.repo().recordSaleCreditRepayment(shop, "sale-0", QString("c1"), "CASH", 3000));
         QCOMPARE(f.localBalance("c1"), 7000.0);
-        QCOMPARE(await(f.repo().remboursementEnAttentePourLaVente(shop, "sale-0")), 3000.0);
-        QCOMPARE(await(f.repo().remboursementEnAttentePourLaVente(shop, "sale-1")), 0.0);
+        QCOMPARE(f.resteAPayer("sale-0", 4000), 1000.0);
+        QCOMPARE(f.resteAPayer("sale-1", 6000), 6000.0);
 
         f.t.connectivity.setOnline(true);
         const auto receivables = await(f.repo().getReceivables(shop));
@@ -384,7 +401,44 @@ private slots:
         QCOMPARE(f.localBalance("c1"), 7000.0);
         QCOMPARE(await(f.repo().getReceivables(shop)).data.totalOwed, 7000.0);
         QCOMPARE(await(f.repo().getCustomerDetail("c1", shop)).data.balance, 7000.0);
-        QCOMPARE(await(f.repo().remboursementEnAttentePourLaVente(shop, "sale-0")), 0.0);
+        QCOMPARE(f.resteAPayer("sale-0", 1000), 1000.0);
+    }
+
+    // What is left on one sale counts every unsent repayment: one of the sale (with or without its customer)
+    // and one over every debt, spread over the customer's file as last read, oldest due date first.
+    void whatIsLeftOnASaleCountsEveryUnsentRepayment()
+    {
+        Fixture f;
+        const auto vente = [](const char* id, double due, const QJsonValue& dueDate, const char* createdAt) {
+            return QJsonObject { { "saleId", id }, { "creditAmount", due }, { "amountDue", due }, { "settled", false },
+                { "dueDate", dueDate }, { "createdAt", createdAt } };
+        };
+        f.t.server.on("GET", base + "/c1",
+            FakeResponse::json(QJsonObject { { "customer", customerJson("c1", "Rose", 9000, 0) }, { "balance", 9000 },
+                { "balanceCurrency", "XAF" },
+                { "creditHistory",
+                    QJsonArray { vente("sale-B", 4000, "2026-03-10", "2026-02-02T10:00:00Z"),
+                        vente("sale-C", 2000, QJsonValue(), "2026-01-15T10:00:00Z"),
+                        vente("sale-A", 3000, "2026-03-01", "2026-02-03T10:00:00Z") } } }));
+        await(f.repo().getCustomerDetail("c1", shop));
+        f.t.connectivity.setOnline(false);
+
+        QCOMPARE(f.resteAPayer("sale-A", 3000), 3000.0);
+        await(f.repo().recordGlobalCreditRepayment(shop, "c1", "CASH", 5000, "XAF", 9000));
+        QCOMPARE(f.resteAPayer("sale-A", 3000), 0.0);
+        QCOMPARE(f.resteAPayer("sale-B", 4000), 2000.0);
+        QCOMPARE(f.resteAPayer("sale-C", 2000), 2000.0);
+        // The sale's own repayment, recorded without its customer, still counts for it.
+        await(f.repo().recordSaleCreditRepayment(shop, "sale-C", std::nullopt, "CASH", 500));
+        QCOMPARE(f.resteAPayer("sale-C", 2000), 1500.0);
+        QCOMPARE(f.resteAPayer("sale-C", 2000, std::nullopt), 1500.0);
+        // A sale the last read file does not list comes after the dated ones: here nothing is left for it.
+        QCOMPARE(f.resteAPayer("sale-D", 1000), 1000.0);
+        await(f.repo().recordGlobalCreditRepayment(shop, "c1", "CASH", 5000, "XAF", 4000));
+        QCOMPARE(f.resteAPayer("sale-D", 1000), 0.0);
+        // Another customer, never opened on this device: the repayment over every debt may settle this sale.
+        await(f.repo().recordGlobalCreditRepayment(shop, "c2", "CASH", 1000, "XAF", 3000));
+        QCOMPARE(f.resteAPayer("sale-X", 3000, QString("c2")), 2000.0);
     }
 
     void repaymentRefusedByTheQueueStopsCounting()

@@ -5,6 +5,7 @@
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_detail_screen.h"
 #include "features/customer/presentation/customer_menu_entries.h"
+#include "features/sales/presentation/layaway_registration.h"
 #include "features/shop/presentation/create_shop_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
@@ -35,6 +36,15 @@ QJsonObject customerJson(double balance)
         { "balanceCurrency", "XAF" }, { "active", true } };
 }
 
+QJsonObject layawayJson()
+{
+    return { { "id", "lay-1" }, { "shopId", "shop-1" }, { "customerId", "c1" }, { "customerName", "Rose" },
+        { "currency", "XAF" }, { "totalAmount", 20000 }, { "createdAt", "2026-02-02T09:00:00Z" },
+        { "payments",
+            QJsonArray { QJsonObject { { "id", "p1" }, { "amount", 5000 }, { "method", "CASH" },
+                { "recordedAt", "2026-02-02T10:00:00Z" } } } } };
+}
+
 // Rose owes 10 000 on sale-1 and pays a layaway of 20 000 (5 000 paid).
 QJsonObject fileJson()
 {
@@ -46,11 +56,7 @@ QJsonObject fileJson()
             QJsonArray { QJsonObject { { "id", "sale-1" }, { "totalAmount", 10000 }, { "currency", "XAF" },
                 { "creditAmount", 10000 }, { "amountDue", 10000 }, { "settled", false },
                 { "createdAt", "2026-02-01T10:00:00Z" } } } },
-        { "activeLayaways",
-            QJsonArray { QJsonObject { { "id", "lay-1" }, { "currency", "XAF" }, { "totalAmount", 20000 },
-                { "payments",
-                    QJsonArray { QJsonObject { { "id", "p1" }, { "amount", 5000 }, { "method", "CASH" },
-                        { "recordedAt", "2026-02-02T10:00:00Z" } } } } } } } };
+        { "activeLayaways", QJsonArray { layawayJson() } } };
 }
 
 struct Fixture
@@ -69,6 +75,8 @@ struct Fixture
         connaitreLesBoutiques(*db, { "shop-1" });
         t.server.on("GET", base + "/c1", FakeResponse::json(fileJson()));
         t.server.on("GET", base, FakeResponse::json(QJsonArray { customerJson(10000) }));
+        // The layaways' feature reads the file's layaways and opens them.
+        enregistrerEpargnesClients(t.container);
     }
     CustomerRepository& repo() { return t.container.read(customerRepositoryProvider); }
     void open()
@@ -205,37 +213,69 @@ private slots:
         QVERIFY(f.harness.shows("Reste " + formatMoneyForDocument(12000, "XAF")));
     }
 
-    void aPurchaseTileCountsTheRepaymentsWaitingToBeSent_data()
+    // A repayment waiting to be sent counts on the purchase row as on the credit history, of the sale or over
+    // every debt: a settled sale is offered no repayment, a partly paid one only what is left.
+    void aPurchaseRowCountsTheRepaymentsWaitingToBeSent_data()
     {
+        QTest::addColumn<bool>("global");
         QTest::addColumn<double>("waiting");
-        QTest::addColumn<bool>("dialog");
-        QTest::newRow("la vente est soldée") << 9999.996 << false;
-        QTest::newRow("il reste 4 000") << 6000.0 << true;
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("la vente est soldée") << false << 9999.996 << false;
+        QTest::newRow("tout le solde, sans vente nommée") << true << 10000.0 << false;
+        QTest::newRow("il reste 4 000") << false << 6000.0 << true;
+        QTest::newRow("il reste 4 000, sans vente nommée") << true << 6000.0 << true;
     }
-    void aPurchaseTileCountsTheRepaymentsWaitingToBeSent()
+    void aPurchaseRowCountsTheRepaymentsWaitingToBeSent()
     {
+        QFETCH(bool, global);
         QFETCH(double, waiting);
-        QFETCH(bool, dialog);
+        QFETCH(bool, offered);
         Fixture f;
         f.t.connectivity.setOnline(false);
-        await(f.repo().recordSaleCreditRepayment("shop-1", "sale-1", QString("c1"), "CASH", waiting));
+        if (global)
+            await(f.repo().recordGlobalCreditRepayment("shop-1", "c1", "CASH", waiting, "XAF", 10000));
+        else
+            await(f.repo().recordSaleCreditRepayment("shop-1", "sale-1", QString("c1"), "CASH", waiting));
         f.t.connectivity.setOnline(true);
         f.t.server.on("POST", saleRepayment, FakeResponse::json(QJsonObject { { "id", "r2" } }, 201));
         f.open();
-        QVERIFY(f.harness.find("rembourser-achat-sale-1"));
-        if (!dialog) {
-            QVERIFY(f.harness.clickAndWait(
-                "rembourser-achat-sale-1", f.screen.data(), &CustomerDetailScreen::actionTerminee));
+        QCOMPARE(bool(f.harness.find("rembourser-achat-sale-1")), offered);
+        QCOMPARE(bool(f.harness.find("rembourser-sale-1")), offered);
+        if (!offered) {
+            // Nor by the purchase's own action, read again at the tap.
+            QSignalSpy ended(f.screen.data(), &CustomerDetailScreen::actionTerminee);
+            f.screen->repayPurchase(
+                "XAF", CreditSaleSummary::fromJson(fileJson().value("creditHistory").toArray().at(0).toObject()));
+            QVERIFY(!ended.isEmpty() || ended.wait(quarnetWaitCeilingMs));
+            f.harness.settle();
             QVERIFY(!f.harness.find("dialogue-remboursement"));
             QVERIFY(f.harness.shows("Un remboursement encaissé sur cette vente attend déjà son envoi : il la solde."));
             QCOMPARE(f.queued("CREDIT_REPAYMENT_RECORDED").size(), 1);
             QVERIFY(f.t.server.requestsTo("POST", saleRepayment).isEmpty());
             return;
         }
+        QVERIFY(f.harness.shows("reste dû : " + formatAmount(4000)));
         // What is left, not the server's amount, fills the dialog and caps it.
         QVERIFY(f.repay("rembourser-achat-sale-1", "4000.006"));
         QVERIFY(f.harness.shows("Ce montant dépasse ce que le client doit (" + formatMoneyForDocument(4000, "XAF")));
         QVERIFY(f.t.server.requestsTo("POST", saleRepayment).isEmpty());
+    }
+
+    // An instalment the server refused as a conflict stays counted until abandoned, in the customer file as on
+    // the layaway's own screen: both leave the same amount to pay.
+    void aLayawayShowsTheSameAmountLeftHereAndInItsOwnScreen()
+    {
+        Fixture f;
+        ecrireEnFile(*f.db,
+            refusee(operationEnFile("op-1", "LAYAWAY_PAYMENT_RECORDED", f.t.clock.now(),
+                        { { "layawayId", "lay-1" }, { "paymentId", "p2" }, { "amount", 3000 }, { "method", "CASH" } }),
+                SortDeLOperation::conflitDEtat, "409", 1, f.t.clock.now()));
+        f.open();
+        QCOMPARE(f.harness.find<QLabel>("reste-lay-1")->text(), "Reste " + formatMoneyForDocument(12000, "XAF"));
+        QVERIFY(f.harness.click("epargne-lay-1"));
+        QTRY_VERIFY(f.harness.find<QLabel>("reste-a-payer"));
+        f.harness.settle();
+        QCOMPARE(f.harness.find<QLabel>("reste-a-payer")->text(), formatMoneyForDocument(12000, "XAF"));
     }
 
     void aReminderLeavesANoteThatReloadsKeep()

@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(fresh.syncedAt, f.t.clock.now());
         QCOMPARE(fresh.data.days.at(0).sales, 38000.0);
         EntitySnapshotCache cache(f.database.helper(), f.t.clock);
-        QCOMPARE(await(cache.read("cash-forecast:shop-1"))->payload, answer(38000));
+        QCOMPARE(await(cache.read("cash-forecast:shop-1:user-1"))->payload, answer(38000));
 
         f.t.clock.advance(3600 * 1000);
         f.t.connectivity.setOnline(false);
@@ -152,7 +152,7 @@ private slots:
     {
         Fixture f;
         EntitySnapshotCache cache(f.database.helper(), f.t.clock);
-        await(cache.save("cash-forecast-balance:shop-1", QJsonObject { { "amount", "150000" } }));
+        await(cache.save("cash-forecast-balance:shop-1:user-1", QJsonObject { { "amount", "150000" } }));
         QVERIFY(!await(f.repo().startingBalance(shop)));
     }
 

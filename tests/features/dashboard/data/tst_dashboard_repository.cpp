@@ -1,5 +1,6 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/entity_snapshot_cache.h"
+#include "core/providers/core_providers.h"
 #include "features/dashboard/data/dashboard_providers.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -57,9 +58,11 @@ struct Fixture
         t.signIn();
     }
     DashboardRepository& repo() { return t.container.read(dashboardRepositoryProvider); }
+    // The signed-in user's copy kept under `key`.
     std::optional<CachedSnapshot> snapshot(const QString& key)
     {
-        EntitySnapshotCache cache(database.helper(), t.clock);
+        EntitySnapshotCache cache(
+            t.container.read(sessionStoreProvider), Lecteurs::proprietaireOuGerant, database.helper(), t.clock);
         return await(cache.read(key));
     }
 };
@@ -109,6 +112,14 @@ private slots:
         QTest::newRow("no healthScore") << FakeResponse::json(without(answer(1), "healthScore"));
         QTest::newRow("no customerDebt") << FakeResponse::json(without(answer(1), "customerDebt"));
         QTest::newRow("today not a date") << FakeResponse::json(with(answer(1), "today", "hier"));
+        QTest::newRow("today with trailing characters")
+            << FakeResponse::json(with(answer(1), "today", "2026-03-02xyz"));
+        const QJsonObject badReturns { { "refunded", "beaucoup" } };
+        QTest::newRow("bad returnsToday") << FakeResponse::json(with(answer(1), "returnsToday", badReturns));
+        QTest::newRow("bad returnsWeek") << FakeResponse::json(with(answer(1), "returnsWeek", badReturns));
+        QTest::newRow("bad returnsMonth") << FakeResponse::json(with(answer(1), "returnsMonth", badReturns));
+        QTest::newRow("bad profitBreakdownToday")
+            << FakeResponse::json(with(answer(1), "profitBreakdownToday", QJsonObject { { "profit", QJsonArray {} } }));
         QTest::newRow("not an object") << FakeResponse::json(QJsonArray { 1 });
         QTest::newRow("server error") << FakeResponse::json(QJsonObject { { "message", "Panne" } }, 500);
         QTest::newRow("dropped") << FakeResponse::dropped();
@@ -155,6 +166,8 @@ private slots:
         Fixture f;
         QJsonObject json = answer(1);
         json.insert("returnsToday", 12);
+        json.insert("returnsWeek", QJsonValue());
+        json.insert("today", "2026-03-02T08:00:00Z");
         json.insert("profitBreakdownMonth", "beaucoup");
         json.insert("topProducts", QJsonValue());
         f.t.server.on("GET", path, FakeResponse::json(json));

@@ -89,6 +89,25 @@ private slots:
         QVERIFY(!await(repo.duJour("shop-1", "2025-03-01")).bilan);
         QCOMPARE(messageOf(failureOf(repo.reglages("shop-1"))).isEmpty(), false);
     }
+
+    // A summary that does not read: the copy is given, marked as the phone's; without a copy, the error.
+    void aSummaryThatDoesNotReadGivesTheCopy()
+    {
+        TemporaryDatabase db;
+        db.open();
+        TestContainer t;
+        t.signIn();
+        EveningSummaryRepository& repo = t.container.read(eveningSummaryRepositoryProvider);
+        const QJsonObject sansDate { { "shopId", "shop-1" }, { "generatedAt", "2025-03-05T22:00:00Z" } };
+        t.server.on("GET", latest, FakeResponse::json(sansDate));
+        QVERIFY(failureOf(repo.dernier("shop-1")));
+        t.server.on("GET", latest, FakeResponse::json(summary("2025-03-04")));
+        await(repo.dernier("shop-1"));
+        t.server.on("GET", latest, FakeResponse::json(sansDate));
+        const BilanLu lu = await(repo.dernier("shop-1"));
+        QVERIFY(lu.depuisLaCopie && lu.illisible);
+        QCOMPARE(lu.bilan->date, QString("2025-03-04"));
+    }
 };
 
 QUARNET_GUILESS_TEST(TestEveningSummaryRepository)

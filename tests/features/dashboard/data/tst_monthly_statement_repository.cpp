@@ -1,6 +1,7 @@
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
+#include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
 #include "features/dashboard/data/monthly_statement_providers.h"
 #include "temporary_database.h"
@@ -40,14 +41,17 @@ struct Fixture
         t.signIn();
     }
     MonthlyStatementRepository& repo() { return t.container.read(monthlyStatementRepositoryProvider); }
+    // The signed-in owner's copy kept under `key`.
     void keep(const QString& key, const QJsonObject& payload)
     {
-        EntitySnapshotCache cache(database.helper(), t.clock);
+        EntitySnapshotCache cache(
+            t.container.read(sessionStoreProvider), Lecteurs::proprietaire, database.helper(), t.clock);
         await(cache.save(key, payload));
     }
     std::optional<CachedSnapshot> kept(const QString& key)
     {
-        EntitySnapshotCache cache(database.helper(), t.clock);
+        EntitySnapshotCache cache(
+            t.container.read(sessionStoreProvider), Lecteurs::proprietaire, database.helper(), t.clock);
         return await(cache.read(key));
     }
 };
@@ -215,6 +219,20 @@ private slots:
         f.t.server.on("GET", listPath + "/2025-03", answer);
         QVERIFY(failureOf(f.repo().duMois(shop, "2025-03")));
         QVERIFY(!f.kept(MonthlyStatementRepository::cleDuMois(shop, "2025-03")));
+    }
+
+    // With a copy, an answer that does not read is not an error: the copy is shown, marked as coming from the
+    // device, and the copy is left as it was.
+    void aMonthThatDoesNotReadGivesTheCopyMarkedAsSuch()
+    {
+        Fixture f;
+        const QJsonObject older = MonthlyStatement::fromJson(statement("2025-03", 99)).toJson();
+        f.keep(MonthlyStatementRepository::cleDuMois(shop, "2025-03"), older);
+        f.t.server.on("GET", listPath + "/2025-03", FakeResponse::json(QJsonObject { { "month", "2025-03" } }));
+        const BilanMensuelLu read = await(f.repo().duMois(shop, "2025-03"));
+        QVERIFY(read.depuisLaCopie && read.illisible);
+        QCOMPARE(read.bilan->revenue, 99.0);
+        QCOMPARE(f.kept(MonthlyStatementRepository::cleDuMois(shop, "2025-03"))->payload, older);
     }
 
     void theWarmUpReadsTheList()

@@ -1,8 +1,11 @@
 #include "features/dashboard/domain/accueil_employe.h"
+#include "features/dashboard/domain/monthly_statement.h"
+#include "features/dashboard/domain/monthly_statement_report_pieces.h"
 #include "features/dashboard/domain/premiers_pas.h"
 #include "features/dashboard/domain/sales_trend.h"
 #include "features/dashboard/domain/sante_de_la_boutique.h"
 #include "features/dashboard/presentation/dashboard_cards.h"
+#include "features/dashboard/presentation/sales_trend_section.h"
 #include "features/dashboard/presentation/trend_facts.h"
 #include "test_registry.h"
 
@@ -38,7 +41,6 @@ QStringList ids(const QList<LigneSante>& lignes)
 }
 
 } // namespace
-
 
 class TestHomeRules : public QObject
 {
@@ -79,6 +81,59 @@ private slots:
             QVERIFY2(texteACorriger(*ligne).startsWith(texte), qPrintable(texteACorriger(*ligne)));
         if (premier == "stock" && aCorriger.isEmpty())
             QCOMPARE(ids(lignes), QStringList({ "stock", "dettes", "ventes", "ruptures", "depenses", "inventaire" }));
+    }
+
+    // Every pair of criteria and every score with one decimal that lose exactly the same points: the earlier
+    // criterion stays first (stock 64.4 and dettes 55.5 both lose 8.9).
+    void equalLossesKeepTheCriteriaOrder()
+    {
+        const int poids[] = { 25, 20, 20, 15, 10, 10 };
+        int egalites = 0;
+        for (int a = 0; a < 6; ++a)
+            for (int b = a + 1; b < 6; ++b)
+                for (int ka = 0; ka <= 1000; ++ka) {
+                    // Losses in thousandths of weight: poids × (1000 − k) for a score of k tenths.
+                    const int perte = poids[a] * (1000 - ka);
+                    if (perte == 0 || perte % poids[b] != 0)
+                        continue;
+                    const int kb = 1000 - perte / poids[b];
+                    if (kb < 0)
+                        continue;
+                    double valeurs[] = { 100, 100, 100, 100, 100, 100 };
+                    valeurs[a] = ka / 10.0;
+                    valeurs[b] = kb / 10.0;
+                    const QList<LigneSante> lignes = lignesDeSante(
+                        scores(valeurs[0], valeurs[1], valeurs[2], valeurs[3], valeurs[4], valeurs[5]), {}, "XAF", {});
+                    QVERIFY2(int(lignes.at(0).critere) == a && int(lignes.at(1).critere) == b,
+                        qPrintable(QString("%1 à %2 et %3 à %4").arg(a).arg(valeurs[a]).arg(b).arg(valeurs[b])));
+                    ++egalites;
+                }
+        QVERIFY(egalites > 100);
+        const QList<LigneSante> lignes = lignesDeSante(scores(64.4, 55.5, 100, 100, 100, 100), {}, "XAF", {});
+        QCOMPARE(nomDuCritere(aCorrigerEnPremier(lignes)->critere), "stock");
+    }
+
+    // Halves go away from zero in every percentage written for the owner.
+    void writesEveryPercentageWithHalvesAwayFromZero()
+    {
+        QCOMPARE(tauxEcrit(0.145), "15 %");
+        QCOMPARE(tauxEcrit(0.285), "29 %");
+        QCOMPARE(tauxEcrit(0.575), "58 %");
+        QCOMPARE(tauxEcrit(-0.125), "-13 %");
+        QCOMPARE(rapport_du_bilan::pourcentage(0.575), "58 %");
+        QCOMPARE(variationEcrite(0.145), "+ 15 %");
+        ShopDashboard d;
+        d.revenueToday = 1145;
+        d.dailySales = { DailySales { 1000 }, DailySales { 1145 } };
+        QCOMPARE(variationDuJour(d)->first, "15 %");
+        d.revenueMonth = 100000;
+        d.estimatedProfitMonth = 28500;
+        QCOMPARE(*margeDuMois(d), "Marge 29 %");
+        tendance::SalesTrend trend;
+        trend.totalRevenue = 1145;
+        trend.previousTotalRevenue = 1000;
+        QCOMPARE(tendance::texteDeVariation(*tendance::variationEnPourcent(trend)), "15 %");
+        QCOMPARE(scoreEcrit(57.5), "58 %");
     }
 
     void wordsTheScoresAndDetails()

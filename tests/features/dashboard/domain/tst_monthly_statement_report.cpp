@@ -76,6 +76,38 @@ class TestMonthlyStatementReport : public QObject
     Q_OBJECT
 
 private slots:
+    // The others' row carries what the listed customers leave of the overdue total, only when it is above zero.
+    void theOtherCustomersRowIsNeverNegative_data()
+    {
+        QTest::addColumn<double>("overdue");
+        QTest::addColumn<QString>("row"); // empty: no row
+        QTest::newRow("listed above the total") << 105000.0 << QString();
+        QTest::newRow("listed equal to the total") << 700000.0 << QString();
+        QTest::newRow("something left") << 800000.0 << "3 autres clients 100 000 FCFA";
+    }
+    void theOtherCustomersRowIsNeverNegative()
+    {
+        QFETCH(double, overdue);
+        QFETCH(QString, row);
+        QJsonObject json = nu().toJson();
+        json.insert("creditOverdue", overdue);
+        json.insert("overdueCustomersCount", 5);
+        json.insert("customersToChase",
+            QJsonArray { QJsonObject { { "customerName", "Awa" }, { "amountDue", 400000 }, { "daysLate", 12 },
+                             { "salesCount", 2 } },
+                QJsonObject {
+                    { "customerName", "Binta" }, { "amountDue", 300000 }, { "daysLate", 3 }, { "salesCount", 1 } } });
+        const PdfReader pdf(formatBilanMensuelPdf(MonthlyStatement::fromJson(json), {}, policesFacture()));
+        const QString tout = compact(pdf.allText());
+        QVERIFY(tout.contains(compact("Total en retard")));
+        QVERIFY(!tout.contains(QRegularExpression(QStringLiteral("-\\d[\\d,]*FCFA"))));
+        if (row.isEmpty())
+            QVERIFY2(!tout.contains(compact("autres clients")), qPrintable(pdf.allText()));
+        else
+            QVERIFY2(tout.contains(compact(row)), qPrintable(pdf.allText()));
+        QVERIFY(tout.contains(compact("La liste complète est dans Clients.")));
+    }
+
     void aBareStatementHasTheElevenSectionsOnPlainPages()
     {
         const PdfReader pdf(formatBilanMensuelPdf(nu(), {}, policesFacture()));

@@ -62,7 +62,12 @@ struct Fixture
     ScreenHarness harness;
     QPointer<CashForecastScreen> screen;
 
-    explicit Fixture(bool online = true) : t(online), harness(QSize(1280, 720), t.clock) { db.open(); }
+    // The owner's screen, opened by the owner.
+    explicit Fixture(bool online = true) : t(online), harness(QSize(1280, 720), t.clock)
+    {
+        db.open();
+        t.signIn();
+    }
 
     CashForecastRepository& repo() { return t.container.read(cashForecastRepositoryProvider); }
     void serve(const QJsonObject& json) { t.server.on("GET", path, FakeResponse::json(json)); }
@@ -116,7 +121,7 @@ private slots:
     {
         Fixture f;
         EntitySnapshotCache cache(f.db.helper(), f.t.clock);
-        await(cache.save("cash-forecast:shop-1", forecast(steady(3))));
+        await(cache.save("cash-forecast:shop-1:user-1", forecast(steady(3))));
         f.t.server.on("GET", path, FakeResponse::json(forecast(steady(3))).delayed(400));
         Shop shop;
         shop.id = "shop-1";

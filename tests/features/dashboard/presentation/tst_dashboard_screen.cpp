@@ -172,8 +172,8 @@ private slots:
     {
         Fixture f;
         EntitySnapshotCache cache(f.db.helper(), f.t.clock);
-        await(cache.save("dashboard:shop-1", answer(5, 12, 42000)));
-        const std::optional<CachedSnapshot> before = await(cache.read("dashboard:shop-1"));
+        await(cache.save("dashboard:shop-1:user-1", answer(5, 12, 42000)));
+        const std::optional<CachedSnapshot> before = await(cache.read("dashboard:shop-1:user-1"));
         f.t.clock.advance(60000);
         QJsonObject broken = answer(5, 12, 99000);
         broken.remove("healthScore");
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(f.t.server.count("GET", path), 1);
         QVERIFY(f.harness.shows("42 000"));
         QVERIFY(!f.harness.shows("99 000"));
-        const std::optional<CachedSnapshot> after = await(cache.read("dashboard:shop-1"));
+        const std::optional<CachedSnapshot> after = await(cache.read("dashboard:shop-1:user-1"));
         QCOMPARE(after->payload, before->payload);
         QCOMPARE(after->syncedAt, before->syncedAt);
     }

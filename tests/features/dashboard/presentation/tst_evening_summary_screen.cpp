@@ -109,6 +109,20 @@ private slots:
         QCOMPARE(EveningSummaryScreen::libelleDuJour("hier"), QString("hier"));
     }
 
+    void aSummaryThatDoesNotReadShowsTheKeptCopyWithTheMessage()
+    {
+        Fixture f;
+        const QString path = "/api/shops/shop-1/evening-summaries/latest";
+        f.t.server.on("GET", path, FakeResponse::json(summary("shop-1", "2025-03-04")));
+        f.open({ boutique("shop-1", "Awa Centre") });
+        f.t.server.on("GET", path, FakeResponse::json(QJsonObject { { "shopId", "shop-1" }, { "salesCount", "x" } }));
+        f.open({ boutique("shop-1", "Awa Centre") });
+        QVERIFY(f.visible("bilan-erreur-shop-1"));
+        QVERIFY(f.harness.shows("Impossible de lire ce bilan. Vérifiez votre connexion et réessayez."));
+        QVERIFY(f.visible("bilan-shop-1"));
+        QVERIFY(f.harness.find<QLabel>("bilan-recu")->text().endsWith(" · copie gardée sur ce téléphone"));
+    }
+
     void aPushOpensEveryOpenShopForAnOwner()
     {
         Fixture f;

@@ -1,4 +1,5 @@
 #include "core/local_db/entity_snapshot_cache.h"
+#include "core/providers/core_providers.h"
 #include "demo/demo_monthly_statements.h"
 #include "features/dashboard/data/monthly_statement_providers.h"
 #include "features/dashboard/presentation/monthly_statement_screen.h"
@@ -57,7 +58,8 @@ struct Fixture
     }
     void keepList(const QJsonArray& months)
     {
-        EntitySnapshotCache cache(db.helper(), t.clock);
+        // The signed-in owner's copy.
+        EntitySnapshotCache cache(t.container.read(sessionStoreProvider), Lecteurs::proprietaire, db.helper(), t.clock);
         await(cache.save(MonthlyStatementRepository::cleDeLaListe("shop-demo-1"), { { "bilans", months } }));
     }
     template <typename Screen> Screen* open(Screen* screen)
@@ -398,6 +400,20 @@ private slots:
         auto* screen = f.open(new MonthlyStatementScreen(f.t.container, demoShop(), "2026-02", {}));
         QVERIFY(screen->depuisLaCopie());
         QVERIFY(f.harness.find("bilan-copie"));
+        QCOMPARE(*screen->bilan(), MonthlyStatement::fromJson(bilanMensuelDeDemo()));
+    }
+
+    // An answer that does not read never hides the kept copy: shown, marked as the device's, with the message.
+    void aKeptStatementShowsWhenTheAnswerDoesNotRead()
+    {
+        Fixture f;
+        f.openMonth(bilanMensuelDeDemo());
+        f.harness.navigator()->pop();
+        f.t.server.on("GET", listPath + "/2026-02", FakeResponse::json(QJsonObject { { "month", "2026-02" } }));
+        auto* screen = f.open(new MonthlyStatementScreen(f.t.container, demoShop(), "2026-02", {}));
+        QVERIFY(screen->depuisLaCopie());
+        QVERIFY(f.harness.find("bilan-copie"));
+        QCOMPARE(f.harness.find<QLabel>("bilan-message")->text(), "Impossible de lire ce bilan pour le moment.");
         QCOMPARE(*screen->bilan(), MonthlyStatement::fromJson(bilanMensuelDeDemo()));
     }
 

@@ -5,6 +5,7 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "features/sales/data/sales_providers.h"
 #include "queued_sales.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -348,6 +349,41 @@ private slots:
             offline << u.id;
         QCOMPARE(offline, QStringList({ "srv-7", "local-shop-1-NEW-1" })); // oldest first, in stock only
         QCOMPARE(await(f.repo().availableSerialUnits(shop, "p-1")).size(), 2);
+    }
+
+    // A phone sold by a sale still waiting to be sent has left the shop: neither offered nor expected in a count,
+    // and the count reaches the server only after that sale.
+    void aUnitSoldByAnUnsentSaleIsNotExpectedAndTheCountFollowsTheSale()
+    {
+        Fixture f;
+        enregistrerSynchronisationDesVentes(f.t.container);
+        enregistrerLesEnvoisDeStock(f.t.container);
+        f.t.server.on(
+            "GET", base + "/serial-units", FakeResponse::json(QJsonArray { unit("u-1", "S1"), unit("u-2", "S2") }));
+        f.t.server.on("POST", base + "/stock/serial-inventory", FakeResponse::json(QJsonObject {}, 201));
+        const QJsonArray items { QJsonObject {
+            { "productId", "p-1" }, { "quantity", 1 }, { "serialNumbers", QJsonArray { "S1" } } } };
+        ecrireEnFile(*f.local,
+            operationEnFile("vente-1", "SALE_CREATED", f.t.clock.now().addSecs(-60),
+                { { "clientSaleId", "v-1" }, { "items", items } }));
+        const auto expected = [&f] {
+            QStringList serials;
+            for (const SerialUnit& u : await(f.repo().availableSerialUnits(shop, "p-1")))
+                serials << u.serialNumber;
+            return serials;
+        };
+        QCOMPARE(expected(), QStringList { "S2" });
+        f.t.connectivity.setOnline(false);
+        QCOMPARE(expected(), QStringList { "S2" });
+        await(f.repo().recordSerialInventory(shop, "p-1", { "S2" }, std::nullopt));
+
+        f.t.connectivity.setOnline(true);
+        await(f.repo().flushPending());
+        QCOMPARE(f.t.server.count("POST", base + "/stock/serial-inventory"), 0);
+        await(f.queue().flushPending({ "SALE_CREATED" }, [](PendingOperation) -> QCoro::Task<> { co_return; }));
+        await(f.repo().flushPending());
+        QCOMPARE(f.t.server.count("POST", base + "/stock/serial-inventory"), 1);
+        QVERIFY(f.unsent().isEmpty());
     }
 
     void anEntryStaysQueuedWhenItsSerialsCannotBeKept()

@@ -1,3 +1,4 @@
+#include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
@@ -17,7 +18,7 @@ namespace tst_droit_de_corriger {
 namespace {
 
 // What "/api/me" answers about the right.
-enum class Me { accorde, refuse, muet, enPanne, injoignable };
+enum class Me { accorde, refuse, nul, muet, enPanne, injoignable };
 
 FakeResponse reponseDe(Me me)
 {
@@ -30,6 +31,9 @@ FakeResponse reponseDe(Me me)
         return FakeResponse::json(answer);
     case Me::refuse:
         answer.insert("mayAdjustStock", false);
+        return FakeResponse::json(answer);
+    case Me::nul:
+        answer.insert("mayAdjustStock", QJsonValue::Null);
         return FakeResponse::json(answer);
     case Me::muet:
         return FakeResponse::json(answer);
@@ -64,7 +68,7 @@ struct Fixture
         AuthRepository* auth = &t.container.read(authRepositoryProvider);
         return await(peutCorrigerLeStock(t.container.read(sessionStoreProvider), [this, auth]() {
             ++relectures;
-            return auth->relireLIdentite();
+            return auth->refreshIdentity();
         }));
     }
     int relectures = 0;
@@ -98,7 +102,10 @@ private slots:
             << "EMPLOYEE" << std::optional<bool>(false) << Me::accorde << true << 1;
         QTest::newRow("employee refused, offline")
             << "EMPLOYEE" << std::optional<bool>(false) << Me::injoignable << false << 1;
-        QTest::newRow("flag absent, server silent") << "EMPLOYEE" << absent << Me::muet << true << 1;
+        QTest::newRow("flag absent, server silent") << "EMPLOYEE" << absent << Me::muet << false << 1;
+        QTest::newRow("flag absent, server sends null") << "EMPLOYEE" << absent << Me::nul << false << 1;
+        QTest::newRow("flag absent, server now grants") << "EMPLOYEE" << absent << Me::accorde << true << 1;
+        QTest::newRow("empty role, server sends null") << "" << absent << Me::nul << false << 1;
         QTest::newRow("flag absent, server down") << "EMPLOYEE" << absent << Me::enPanne << false << 1;
         QTest::newRow("flag absent, unreachable") << "EMPLOYEE" << absent << Me::injoignable << false << 1;
         QTest::newRow("no role is an employee") << "" << absent << Me::injoignable << false << 1;
@@ -128,15 +135,28 @@ private slots:
         QCOMPARE(f.relectures, 0);
     }
 
+    void uneCorrectionRefuseeNeMetRienEnFileUneEntreeSi_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<std::optional<bool>>("flag");
+        QTest::addColumn<Me>("me");
+        QTest::newRow("employee refused") << "EMPLOYEE" << std::optional<bool>(false) << Me::refuse;
+        QTest::newRow("empty role, null right") << "" << std::optional<bool>() << Me::nul;
+    }
     void uneCorrectionRefuseeNeMetRienEnFileUneEntreeSi()
     {
-        Fixture f("EMPLOYEE", false, Me::refuse);
+        QFETCH(QString, role);
+        QFETCH(std::optional<bool>, flag);
+        QFETCH(Me, me);
+        Fixture f(role, flag, me);
         InventoryRepository& repo = f.t.container.read(inventoryRepositoryProvider);
         const QString shop = QStringLiteral("shop-1");
         QVERIFY_THROWS_EXCEPTION(
             CorrectionDeStockRefusee, await(repo.recordManualExit(shop, "p-1", 2, QStringLiteral("casse"))));
         QVERIFY_THROWS_EXCEPTION(CorrectionDeStockRefusee, await(repo.recordLoss(shop, "p-1", 1, "VOL")));
         QVERIFY_THROWS_EXCEPTION(CorrectionDeStockRefusee, await(repo.recordAdjustment(shop, "p-1", 4, std::nullopt)));
+        QVERIFY_THROWS_EXCEPTION(CorrectionDeStockRefusee,
+            await(repo.recordAdjustments(shop, { { "p-1", 4, std::nullopt }, { "p-2", 0, std::nullopt } })));
         QVERIFY_THROWS_EXCEPTION(
             CorrectionDeStockRefusee, await(repo.recordSerialInventory(shop, "p-1", { "A" }, std::nullopt)));
         QVERIFY(await(f.t.container.read(syncQueueServiceProvider).pendingOperations()).isEmpty());
@@ -148,6 +168,30 @@ private slots:
         QCOMPARE(CorrectionDeStockRefusee().toString(),
             QStringLiteral(
                 "Vous n'êtes pas autorisé à corriger le stock. Demandez au propriétaire de vous y autoriser."));
+    }
+
+    // A run of counts asks the right once, and queues every count or none.
+    void uneSerieDeComptesDemandeLeDroitUneFoisEtPasseEntiereOuPasDuTout()
+    {
+        Fixture f("EMPLOYEE", false, Me::accorde);
+        InventoryRepository& repo = f.t.container.read(inventoryRepositoryProvider);
+        QList<AjustementCompte> comptes;
+        for (int i = 0; i < 50; ++i)
+            comptes.append({ QStringLiteral("p-%1").arg(i), double(i), QStringLiteral("Inventaire par scan — A") });
+        await(repo.recordAdjustments(QStringLiteral("shop-1"), comptes));
+        QCOMPARE(f.t.server.count("GET", "/api/me"), 1);
+        const QList<PendingOperation> queued = await(f.t.container.read(syncQueueServiceProvider).pendingOperations());
+        QCOMPARE(queued.size(), 50);
+        QCOMPARE(queued[49].payload.value("productId").toString(), QStringLiteral("p-49"));
+        QCOMPARE(queued[49].payload.value("countedQuantity").toDouble(), 49.0);
+
+        // The device cannot write the tenth: nothing of the second run is kept.
+        LocalDatabase* local = await(f.database.helper().database());
+        await(local->execute("CREATE TRIGGER plein BEFORE INSERT ON pending_operations "
+                             "WHEN (SELECT COUNT(*) FROM pending_operations) >= 59 BEGIN SELECT RAISE(ABORT, 'plein'); "
+                             "END"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(repo.recordAdjustments(QStringLiteral("shop-1"), comptes)));
+        QCOMPARE(await(f.t.container.read(syncQueueServiceProvider).pendingOperations()).size(), 50);
     }
 };
 

@@ -154,12 +154,28 @@ private slots:
         QCOMPARE(DialogueQuantite::lire(""), std::nullopt);
     }
 
+    // A refused right, also a right the server sends as null with a role left empty: nothing is counted into
+    // the stock, the counts stay, and the server is asked once for the whole run, not once per product.
+    void aRefusedRightKeepsTheCountsAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QJsonValue>("right");
+        QTest::newRow("employee refused") << "EMPLOYEE" << QJsonValue(false);
+        QTest::newRow("empty role, null right") << "" << QJsonValue(QJsonValue::Null);
+    }
     void aRefusedRightKeepsTheCountsAndSaysWhy()
     {
-        Comptage f(QStringLiteral("EMPLOYEE"));
-        await(f.t.container.read(sessionStoreProvider)
-                  .updateIdentity("awa@example.com", "Awa", "Diallo", false, "690000000", std::nullopt));
-        f.screen->lireCode(code(1));
+        QFETCH(QString, role);
+        QFETCH(QJsonValue, right);
+        Comptage f(role);
+        if (right.isBool())
+            await(f.t.container.read(sessionStoreProvider)
+                      .updateIdentity("awa@example.com", "Awa", "Diallo", right.toBool(), "690000000", std::nullopt));
+        f.t.server.on("GET", "/api/me",
+            FakeResponse::json(QJsonObject { { "email", "awa@example.com" }, { "phone", "690000000" },
+                { "firstName", "Awa" }, { "lastName", "Diallo" }, { "role", role }, { "mayAdjustStock", right } }));
+        for (int i = 1; i <= 5; ++i)
+            f.screen->lireCode(code(i));
         f.harness.settle();
         QSignalSpy failed(f.screen, &ComptageParScanScreen::applicationEchouee);
         f.appliquer();
@@ -169,9 +185,10 @@ private slots:
         QVERIFY(!f.closed);
         QCOMPARE(f.screen->comptage().compte("b1"), 1.0);
         QVERIFY(queued(f.t).isEmpty());
+        QCOMPARE(f.t.server.count("GET", "/api/me"), 1);
     }
 
-    void anApplicationStoppedPartWayNeverQueuesACountTwice()
+    void anApplicationThatFailsMidwayQueuesNothingAndAppliesWholeLater()
     {
         Comptage f;
         f.screen->lireCode(code(1));
@@ -186,9 +203,9 @@ private slots:
         f.appliquer();
         QTRY_VERIFY(!failed.isEmpty());
         QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
-            QString("1 produit(s) corrigé(s), les autres n’ont pas pu être enregistrés sur ce téléphone. Réessayez : "
-                    "les premiers ne seront pas comptés deux fois."));
-        QCOMPARE(queued(f.t).size(), 1);
+            QString("Le comptage n’a pas pu être enregistré sur ce téléphone. Réessayez."));
+        QVERIFY(queued(f.t).isEmpty());
+        QCOMPARE(f.screen->comptage().compte("b2"), 1.0);
 
         // Now only the progress cannot be kept: the counts are applied all the same, each once.
         await(local->execute("DROP TRIGGER plein"));

@@ -11,8 +11,11 @@
 #include "test_tasks.h"
 
 #include <QJsonArray>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace tst_stock_history_screen {
 
@@ -86,6 +89,41 @@ private slots:
         harness.settle();
         QCOMPARE(screen->visibleMovements().size(), 2);
         QVERIFY(!screen->filtreActif());
+    }
+
+    void aSyncTickReloadsWhereTheUserScrolledWithoutTheLoadingState()
+    {
+        TemporaryDatabase database;
+        database.open();
+        TestContainer t;
+        t.signIn();
+        QJsonArray movements;
+        for (int i = 0; i < 200; ++i)
+            movements.append(mouvement(u"m%1"_qs.arg(i), "riz", "SALE", -1));
+        t.server.on("GET", "/api/shops/shop-1/stock/movements", FakeResponse::json(movements));
+        ScreenHarness harness(QSize(1280, 720), t.clock);
+        auto* screen = new StockHistoryScreen(t.container, boutique());
+        QSignalSpy loaded(screen, &StockHistoryScreen::chargementTermine);
+        harness.show(screen);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
+        harness.settle();
+        QScrollBar* bar = harness.find<QScrollArea>("liste-mouvements")->verticalScrollBar();
+        QVERIFY(bar->maximum() > 2000);
+        bar->setValue(2000);
+
+        bool loading = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            loading = loading || screen->isLoading() || !harness.find<QToolButton>("synchroniser")->isEnabled();
+        });
+        watch.start(0);
+        loaded.clear();
+        prevenirLesEcrans(t.container);
+        QVERIFY(loaded.wait(quarnetWaitCeilingMs));
+        harness.settle();
+        watch.stop();
+        QVERIFY(!loading);
+        QTRY_COMPARE(harness.find<QScrollArea>("liste-mouvements")->verticalScrollBar()->value(), 2000);
     }
 
     void aShortfallRequestOpensTheHistoryForAnOwnerOnly_data()

@@ -1,3 +1,4 @@
+#include "design/app_theme.h"
 #include "fake_printers.h"
 #include "features/printing/data/printing_providers.h"
 #include "features/printing/domain/receipt_escpos.h"
@@ -60,6 +61,13 @@ struct Fixture
     QPointer<PrinterSettingsScreen> screen;
 };
 
+// The colour a paper-width button is filled with, just inside its top edge.
+QColor fill(QWidget* button)
+{
+    const QImage image = button->grab().toImage();
+    return image.pixelColor(image.width() / 2, 4);
+}
+
 } // namespace
 
 class TestPrinterSettingsScreen : public QObject
@@ -83,9 +91,14 @@ private slots:
         QTRY_VERIFY(f.screen->remembered());
         f.harness.settle();
         QVERIFY(f.harness.find("reglages-ticket"));
+        // The chosen width is the one painted filled.
+        QCOMPARE(fill(f.harness.find("papier-80")), AppColors::primary);
+        QVERIFY(fill(f.harness.find("papier-58")) != AppColors::primary);
         f.harness.click("papier-58");
         QTRY_COMPARE(f.screen->settings().paperMm, 58);
         f.harness.settle();
+        QCOMPARE(fill(f.harness.find("papier-58")), AppColors::primary);
+        QVERIFY(fill(f.harness.find("papier-80")) != AppColors::primary);
         f.harness.click("ticket-essai");
         QTRY_COMPARE(f.snackBar(), "Ticket d’essai envoyé. Regardez le papier.");
         QTRY_COMPARE(f.printer.received(), formatTestTicketEscPos(false, PaperSize::mm58));
@@ -94,6 +107,24 @@ private slots:
         QTRY_VERIFY(!f.screen->remembered());
         f.harness.settle();
         QVERIFY(!f.harness.find("reglages-ticket"));
+    }
+
+    // The test ticket and the drawer test say what the printer reports, and send it nothing.
+    void stoppedPrinterTellsWhy()
+    {
+        Fixture f;
+        f.printer.offlineCause = 0x16; // cover open
+        f.network("127.0.0.1", QString::number(f.printer.port()));
+        QTRY_VERIFY(f.screen->remembered());
+        f.harness.settle();
+        const QString coverOpen = "Le capot de l'imprimante est ouvert. Fermez-le, puis réessayez.";
+        f.harness.click("ticket-essai");
+        QTRY_COMPARE(f.snackBar(), coverOpen);
+        f.harness.navigator()->hideCurrentSnackBar();
+        f.harness.click("tester-tiroir");
+        QTRY_COMPARE(f.printer.connections(), 2);
+        QTRY_COMPARE(f.snackBar(), coverOpen);
+        QCOMPARE(f.printer.received(), QByteArray());
     }
 
     void searchHintAfterTwelveSecondsAndFoundPrinter()

@@ -1,5 +1,7 @@
 #include "core/errors/app_errors.h"
+#include "core/formatting/money_format.h"
 #include "features/sales/domain/layaway.h"
+#include "features/sales/presentation/layaway_payment_dialog.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -80,6 +82,24 @@ private slots:
         // Queued instalments are not the server's: they never reach its JSON.
         QCOMPARE(shown.toJson().value("payments").toArray().size(), 1);
         QCOMPARE(Layaway::fromJson(shown.toJson()).paidAmount(), 6000.0);
+    }
+
+    // 3 000 agreed, 1 000,10 and 999,95 paid: the 999,95 shown as left is accepted as typed, and the layaway
+    // is then fully paid, whatever the binary noise of the sum.
+    void theLastInstalmentTypedAsShownIsAccepted()
+    {
+        QJsonObject json = layawayJson({ paymentJson("p-1", 1000.10, "2026-02-11T09:00:00Z"),
+            paymentJson("p-2", 999.95, "2026-02-12T09:00:00Z") });
+        json.insert("totalAmount", 3000);
+        const Layaway twoPaid = Layaway::fromJson(json);
+        QCOMPARE(formatMoneyForDocument(twoPaid.remainingAmount(), "EUR"), "999,95 EUR");
+        const std::variant<double, QString> read = lireMontantDeVersement(
+            formatAmountForInput(twoPaid.remainingAmount()).replace('.', ','), twoPaid.remainingAmount(), "EUR");
+        QVERIFY(std::holds_alternative<double>(read));
+        QVERIFY(std::holds_alternative<QString>(lireMontantDeVersement("999,96", twoPaid.remainingAmount(), "EUR")));
+        const Layaway paid = twoPaid.avecVersementsEnAttente({ queued("p-3", std::get<double>(read)) });
+        QCOMPARE(paid.remainingAmount(), 0.0);
+        QVERIFY(paid.fullyPaid());
     }
 
     void equalInstantsAreListedByIdentifier()

@@ -50,10 +50,11 @@ struct Fixture
 {
     Fixture(const PaymentRecord& payment, bool drawer = true, bool printer = true,
         QList<CartLine> lines = { article("Riz 5 kg", 3500, 2, "Épicerie"), article("Savon", 1000, 1, "Hygiène") },
-        QSize size = QSize(1000, 1200))
+        QSize size = QSize(1000, 1200), quint8 offlineCause = 0x12)
         : harness(size, t.clock)
     {
         db.open();
+        fakePrinter.offlineCause = offlineCause;
         t.container.overrideWith(bleUsbPrinterGatewayProvider,
             [](ProviderContainer&) { return std::make_unique<FakeBleUsbPrinterGateway>(); });
         PrinterRepository& printers = t.container.read(printerRepositoryProvider);
@@ -110,7 +111,7 @@ private slots:
         f.clickAndWait("ticket-imprimer", &ReceiptScreen::printFinished);
         const QByteArray expected = formatReceiptEscPos(f.receipt, false, PaperSize::mm80);
         QTRY_COMPARE(f.fakePrinter.received(), PrinterRepository::drawerPulse + expected);
-        QVERIFY(f.harness.navigator()->snackBars()->currentMessage().isEmpty());
+        QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(), "Ticket envoyé. Regardez le papier.");
 
         f.harness.click("ticket-terminer");
         QTRY_VERIFY(f.closed);
@@ -184,6 +185,28 @@ private slots:
         await(f.t.container.read(printerRepositoryProvider).rememberNetworkPrinter("127.0.0.1", 1));
         f.clickAndWait("ticket-imprimer", &ReceiptScreen::printFinished);
         QTRY_COMPARE(f.harness.navigator()->snackBars()->currentMessage(), "Impossible d'imprimer pour le moment.");
+    }
+
+    // A printer out of paper or with its cover open would keep the pulse and open the drawer once mended:
+    // it is sent nothing, and "Imprimer" says why the ticket did not come out.
+    void stoppedPrinterGetsNoPulseAndTellsWhy_data()
+    {
+        QTest::addColumn<int>("offlineCause");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("paper out") << 0x32 << "L'imprimante n'a plus de papier. Remettez un rouleau, puis réessayez.";
+        QTest::newRow("cover open") << 0x16 << "Le capot de l'imprimante est ouvert. Fermez-le, puis réessayez.";
+    }
+    void stoppedPrinterGetsNoPulseAndTellsWhy()
+    {
+        QFETCH(int, offlineCause);
+        QFETCH(QString, message);
+        Fixture f(payeEn({ paiement(7700, "CASH") }), true, true, { article("Savon", 1000, 1) }, QSize(1000, 1200),
+            quint8(offlineCause));
+        QTRY_COMPARE(f.fakePrinter.statusRequests(), 2);
+        f.clickAndWait("ticket-imprimer", &ReceiptScreen::printFinished);
+        QTRY_COMPARE(f.harness.navigator()->snackBars()->currentMessage(), message);
+        QCOMPARE(f.fakePrinter.connections(), 2);
+        QCOMPARE(f.fakePrinter.received(), QByteArray());
     }
 
     void pdfTicketGoesToDownloads()

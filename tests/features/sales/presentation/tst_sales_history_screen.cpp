@@ -1,6 +1,7 @@
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
+#include "features/customer/data/customer_providers.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/sale_history_tile.h"
 #include "features/sales/presentation/sales_history_screen.h"
@@ -141,6 +142,37 @@ private slots:
         QCOMPARE(f.t.server.requestsTo("GET", salesPath).last().query.queryItemValue("page"), QStringLiteral("1"));
     }
 
+    // A repayment of the customer waiting to be sent, over every debt, counts on the sale like one of the sale.
+    void anUnsentRepaymentOverEveryDebtCounts_data()
+    {
+        QTest::addColumn<double>("waiting");
+        QTest::addColumn<double>("left"); // 0: settled, nothing offered
+        QTest::newRow("tout le solde") << 5000.0 << 0.0;
+        QTest::newRow("une partie") << 1500.0 << 3500.0;
+    }
+    void anUnsentRepaymentOverEveryDebtCounts()
+    {
+        QFETCH(double, waiting);
+        QFETCH(double, left);
+        Fixture f;
+        f.open();
+        f.t.connectivity.setOnline(false);
+        await(f.t.container.read(customerRepositoryProvider)
+                  .recordGlobalCreditRepayment("shop-1", "cust-1", "CASH", waiting, "XAF", 5000));
+        QVERIFY(f.harness.click("rembourser"));
+        if (left == 0) {
+            QVERIFY(waitFor([&] {
+                return f.harness.shows(
+                    "Un remboursement encaissé sur cette vente attend déjà son envoi : il la solde.");
+            }));
+            QVERIFY(!f.harness.find("montant-remboursement"));
+            return;
+        }
+        QVERIFY(waitFor([&] { return f.harness.find("montant-remboursement") != nullptr; }));
+        QVERIFY(f.harness.shows("Reste dû : " + formatMoneyForDocument(left, "XAF")));
+        QCOMPARE(f.harness.find<QLineEdit>("montant-remboursement")->text(), formatAmountForInput(left));
+    }
+
     void tooLargeARepaymentIsRefused()
     {
         Fixture f;
@@ -161,6 +193,7 @@ private slots:
         QTest::newRow("owner") << "OWNER" << true;
         QTest::newRow("manager") << "SHOP_MANAGER" << true;
         QTest::newRow("employee") << "EMPLOYEE" << false;
+        QTest::newRow("empty role") << "" << false;
     }
     void actionsFollowTheRole()
     {

@@ -47,6 +47,12 @@ private slots:
         QCOMPARE(names(QString("  CAMI ")), QStringList { "cami Distribution" });
         QCOMPARE(names(QString("000")), QStringList { "Brasseries" });
         QCOMPARE(names(QString("   ")).size(), 3);
+        // Accented capitals meet their small letters; "%" and "_" are themselves.
+        await(f.repo().createSupplier("s1", "Étoile du Sud", "677000999", std::nullopt));
+        QCOMPARE(names(QString("étoile")), QStringList { "Étoile du Sud" });
+        QCOMPARE(names(QString("ZÉNITH")), QStringList { "Zénith" });
+        QCOMPARE(names(QString("%")), QStringList {});
+        QCOMPARE(names(QString("_")), QStringList {});
         QCOMPARE(f.t.server.requestCount(), 0);
     }
 

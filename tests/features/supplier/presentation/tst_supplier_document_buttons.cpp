@@ -148,7 +148,7 @@ private slots:
         QVERIFY(p.harness.clickAndWait("document-imprimer", p.buttons, &BoutonsDeDocument::impressionTerminee));
         QTRY_COMPARE(p.fakePrinter.received(),
             formatSupplierOrderEscPos(false, bonDeCommande(), PaperSize::mm80, boutique(), etsAB()));
-        QVERIFY(p.snack().isEmpty());
+        QCOMPARE(p.snack(), QStringLiteral("Ticket envoyé. Regardez le papier."));
 
         // 58 mm paper when the setting says so.
         p.fakePrinter.clear();

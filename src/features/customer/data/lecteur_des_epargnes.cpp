@@ -1,0 +1,4 @@
+#include "features/customer/data/lecteur_des_epargnes.h"
+
+const Provider<LecteurDesEpargnes> lecteurDesEpargnesProvider(
+    "lecteurDesEpargnesProvider", [](ProviderContainer&) { return std::make_unique<LecteurDesEpargnes>(); });
