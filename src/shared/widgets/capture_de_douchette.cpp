@@ -9,10 +9,11 @@
 
 namespace {
 
-// One character a scanner types: printable, not a blank, with no shortcut modifier.
+// One character a scanner types: printable, not a blank, with no shortcut modifier, and not a held key's
+// repetition (which comes as fast as a scanner).
 bool caractereDeCode(const QKeyEvent* key)
 {
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    if (key->isAutoRepeat() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     const QString text = key->text();
     return text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace();
@@ -53,11 +54,9 @@ CaptureDeDouchette::CaptureDeDouchette(
 
 CaptureDeDouchette::~CaptureDeDouchette() = default;
 
-bool CaptureDeDouchette::concerne(QObject* watched, const QKeyEvent* key) const
+bool CaptureDeDouchette::concerne(QObject* watched) const
 {
     if (!m_ecran || !Navigator::estRegarde(m_ecran))
-        return false;
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     QWidget* fenetre = m_ecran->window();
     // Only the first delivery: a key that the focused widget ignores travels on to its parents.
@@ -72,7 +71,7 @@ bool CaptureDeDouchette::eventFilter(QObject* watched, QEvent* event)
     if (m_rend || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!concerne(watched, key))
+    if (!concerne(watched))
         return false;
     return retient(watched, key);
 }

@@ -37,7 +37,7 @@ private:
 
     // A key that goes to the focused widget of the screen's window while the screen is on top, and not
     // to its scanner field.
-    bool concerne(QObject* watched, const QKeyEvent* key) const;
+    bool concerne(QObject* watched) const;
     bool retient(QObject* watched, QKeyEvent* key);
     // The run is over: a burst is read, typing handed on.
     void terminer();

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -802,6 +803,17 @@ private slots:
         QCOMPARE(discount->text(), "500");
         QCOMPARE(f.screen->total(), 2500.0);
         QCOMPARE(f.units("p1"), 2);
+
+        // A key held down repeats as fast as a scanner: it is still typing.
+        for (int i = 0; i < 5; ++i) {
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, "0", i > 0);
+            QApplication::sendEvent(discount, &held);
+            f.t.clock.advance(10);
+        }
+        f.t.clock.advance(100);
+        f.harness.settle();
+        QCOMPARE(discount->text(), "50000000");
+        QCOMPARE(f.search()->text(), "");
     }
 
     void aRecordedSaleLeavesACleanCounterWithItsStock_data()
