@@ -36,4 +36,6 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# dpkg's sync after every unpacked file is much of a first install's time. The price: after a power cut
+# during the install, the packages being unpacked must be reinstalled (apt-get install --reinstall).
+$SUDO apt-get install -y -qq --no-install-recommends -o Dpkg::Options::=--force-unsafe-io "${missing[@]}"
