@@ -82,7 +82,7 @@ QJsonObject expenseLine(const QString& id, const QString& category, double amoun
 }
 
 // Each month's rent and electricity since the shop's first month, transport twice a week, the guard's wages this
-// month; the latest rent with its receipt photographed.
+// month; this month's rent with its receipt photographed.
 void seedExpenses(DemoStore& store, const QString& shopId, double rent)
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -104,9 +104,10 @@ void seedExpenses(DemoStore& store, const QString& shopId, double rent)
             lines.append(expenseLine(
                 QStringLiteral("exp-%1-transport").arg(day.toString("yyyyMMdd")), "TRANSPORT", 3500, "CASH", at));
     }
-    const QDateTime wages(demo_story::monthStart(today).addDays(4), QTime(11, 0));
+    // Paid on the first morning of the month.
+    const QDateTime wages(demo_story::monthStart(today), QTime(7, 10));
     lines.append(expenseLine(QStringLiteral("exp-salaire-") + shopId.right(1), "SALAIRE", 25000, "CASH",
-        wages < now ? wages : wages.addMonths(-1), QStringLiteral("Salaire gardien")));
+        std::min(wages, now.addSecs(-60)), QStringLiteral("Salaire gardien")));
     std::sort(lines.begin(), lines.end(), [](const QJsonObject& a, const QJsonObject& b) {
         return a.value("recordedAt").toString() > b.value("recordedAt").toString();
     });

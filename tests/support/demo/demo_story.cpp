@@ -214,6 +214,12 @@ PricedItem priceOf(DemoStore& store, const QString& shopId, const QJsonObject& i
         if (priced.unitCost && perUnit > 0)
             priced.unitCost = *priced.unitCost / perUnit;
     }
+    // From the product's wholesale quantity on, every unit goes at its wholesale price.
+    const QJsonValue wholesale = product.value("wholesalePrice");
+    const QJsonValue wholesaleFrom = product.value("wholesaleMinQuantity");
+    if (wholesale.isDouble() && wholesaleFrom.isDouble()
+        && item.value("quantity").toDouble() >= wholesaleFrom.toDouble())
+        priced.unitPrice = wholesale.toDouble();
     // A free-price line is sold at the price typed at the counter.
     if (item.value("unitPrice").isDouble())
         priced.unitPrice = item.value("unitPrice").toDouble();
