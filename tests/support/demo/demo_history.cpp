@@ -36,7 +36,7 @@ struct PlannedSale
     QString id; // kept when given
 };
 
-QJsonObject line(const QString& shopId, int number, double quantity)
+QJsonObject saleLine(const QString& shopId, int number, double quantity)
 {
     return { { "productId", QString(shopId + QStringLiteral("-p") + QString::number(number)) },
         { "quantity", quantity } };
@@ -83,10 +83,10 @@ PlannedSale ordinarySale(DemoStore& store, const QString& shopId, const QList<in
         if (taken.contains(number))
             continue;
         taken.append(number);
-        const QJsonObject item = line(shopId, number, 1);
+        const QJsonObject item = saleLine(shopId, number, 1);
         const double price = priceOf(store, shopId, item).unitPrice;
         const double quantity = price >= 5000 ? 1 : 1 + tirage.below(3);
-        items.append(line(shopId, number, quantity));
+        items.append(saleLine(shopId, number, quantity));
         subtotal += price * quantity;
     }
     QJsonObject body { { "clientSaleId", QUuid::createUuid().toString(QUuid::WithoutBraces) }, { "items", items } };
@@ -100,10 +100,10 @@ PlannedSale ordinarySale(DemoStore& store, const QString& shopId, const QList<in
         : draw < 77                  ? QStringLiteral("MOBILE_MONEY")
         : draw < 93                  ? QStringLiteral("ORANGE_MONEY")
                                      : QStringLiteral("CARD");
+    const QString operatorCode = method == QLatin1String("ORANGE_MONEY") ? QStringLiteral("CI") : QStringLiteral("MP");
     const QString reference = method.endsWith(QLatin1String("MONEY"))
-        ? (method == QLatin1String("ORANGE_MONEY") ? QStringLiteral("CI") : QStringLiteral("MP"))
-            + at.toString(QStringLiteral("yyMMdd.hhmm")) + QStringLiteral(".A")
-            + QString::number(100 + tirage.below(900))
+        ? QString(operatorCode + at.toString(QStringLiteral("yyMMdd.hhmm")) + QStringLiteral(".A")
+            + QString::number(100 + tirage.below(900)))
         : QString();
     body.insert("payments", QJsonArray { paidWith(method, total, reference) });
     if (method == QLatin1String("CASH"))
@@ -129,7 +129,8 @@ PlannedSale lastSaleOf(const QString& shopId, int number, int daysAgo, double pr
 {
     const QDate day = QDate::currentDate().addDays(-daysAgo);
     const QJsonObject body { { "clientSaleId", QUuid::createUuid().toString(QUuid::WithoutBraces) },
-        { "items", QJsonArray { line(shopId, number, 1) } }, { "payments", QJsonArray { paidWith("CASH", price) } } };
+        { "items", QJsonArray { saleLine(shopId, number, 1) } },
+        { "payments", QJsonArray { paidWith("CASH", price) } } };
     return { QDateTime(day, QTime(11, 20)), shopId, body, QStringLiteral("user-demo-owner"), {} };
 }
 
@@ -140,7 +141,7 @@ QList<PlannedSale> scriptedSales(DemoStore& store)
     const auto items = [&](const QString& shopId, const QList<QPair<int, double>>& lines) {
         QJsonArray list;
         for (const auto& [number, quantity] : lines)
-            list.append(line(shopId, number, quantity));
+            list.append(saleLine(shopId, number, quantity));
         return list;
     };
     const auto totalOf = [&](const QString& shopId, const QJsonArray& list) {
@@ -164,9 +165,9 @@ QList<PlannedSale> scriptedSales(DemoStore& store)
         credit("sale-demo-12", akwa, "cust-demo-1", 4, QTime(17, 10), 16, { { 11, 2 }, { 5, 4 }, { 26, 4 } }),
         credit("sale-demo-211", bonapriso, "cust-demo-21", 20, QTime(12, 0), 17, { { 1, 1 }, { 3, 1 } }),
         credit("sale-demo-221", bonapriso, "cust-demo-22", 5, QTime(15, 30), 30, { { 2, 4 }, { 4, 5 }, { 24, 4 } }),
-        lastSaleOf(akwa, 6, 64, priceOf(store, akwa, line(akwa, 6, 1)).unitPrice),
-        lastSaleOf(akwa, 9, 35, priceOf(store, akwa, line(akwa, 9, 1)).unitPrice),
-        lastSaleOf(akwa, 10, 24, priceOf(store, akwa, line(akwa, 10, 1)).unitPrice),
+        lastSaleOf(akwa, 6, 64, priceOf(store, akwa, saleLine(akwa, 6, 1)).unitPrice),
+        lastSaleOf(akwa, 9, 35, priceOf(store, akwa, saleLine(akwa, 9, 1)).unitPrice),
+        lastSaleOf(akwa, 10, 24, priceOf(store, akwa, saleLine(akwa, 10, 1)).unitPrice),
     };
 }
 

@@ -82,7 +82,7 @@ void installDemoInvoice(DemoApi& demo)
         settings.insert(shopId,
             QJsonObject { { "rccm", "RC/DLA/2021/B/0457" }, { "fiscalRegime", "Impôt libératoire" },
                 { "vatRate", 19.25 }, { "city", "Douala" },
-                { "signatory", demo.ownerName() + QStringLiteral(", gérante") }, { "hasSignature", pictures },
+                { "signatory", QString(demo.ownerName() + QStringLiteral(", gérante")) }, { "hasSignature", pictures },
                 { "hasStamp", pictures },
                 { "updatedAt", QDateTime::currentDateTimeUtc().addDays(-60).toString(Qt::ISODate) } });
         if (pictures) {

@@ -172,7 +172,7 @@ MonthHeadline headlineOf(DemoStore& store, const QString& shopId, const QDate& s
         !f.withoutCost.isEmpty() };
 }
 
-double change(double now, double before)
+double relativeChange(double now, double before)
 {
     return before != 0 ? std::round((now - before) / std::abs(before) * 10000) / 10000 : 0;
 }
@@ -509,7 +509,7 @@ QJsonObject statementOf(DemoApi& demo, const QString& shopId, const QDate& start
             QJsonObject { { "count", int(expiringLines.size()) }, { "value", expiringValue },
                 { "valueIsPartial", false }, { "lines", expiringLines } } },
         { "customersToChase", toChase },
-        { "title", QStringLiteral("Bilan de ") + label },
+        { "title", QString(QStringLiteral("Bilan de ") + label) },
         { "body",
             QStringLiteral("%1 ventes pour %2, bénéfice estimé %3.")
                 .arg(f.salesCount)
@@ -549,10 +549,11 @@ QJsonObject statementOf(DemoApi& demo, const QString& shopId, const QDate& start
             QJsonObject { { "month", monthKey(start.addMonths(-1)) }, { "monthLabel", monthLabel(start.addMonths(-1)) },
                 { "salesCount", before.salesCount }, { "revenue", before.revenue },
                 { "profit", std::round(before.profit) }, { "profitIsPartial", before.partial },
-                { "stockValue", std::round(stock.value) }, { "revenueChange", change(f.revenue, before.revenue) },
-                { "profitChange", change(profit, before.profit) },
-                { "salesCountChange", change(f.salesCount, before.salesCount) },
-                { "averageBasketChange", change(basket, before.revenue / before.salesCount) } });
+                { "stockValue", std::round(stock.value) },
+                { "revenueChange", relativeChange(f.revenue, before.revenue) },
+                { "profitChange", relativeChange(profit, before.profit) },
+                { "salesCountChange", relativeChange(f.salesCount, before.salesCount) },
+                { "averageBasketChange", relativeChange(basket, before.revenue / before.salesCount) } });
     }
     return statement;
 }

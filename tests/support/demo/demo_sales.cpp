@@ -74,30 +74,26 @@ FakeResponse listSalesRoute(DemoApi& demo, const QString& shopId, const Recorded
 // The value of the items given back, at what the customer paid for them (the sale's discount shared out).
 std::optional<double> returnedValue(const QJsonObject& sale, const QJsonArray& back)
 {
-    const auto key = [](const QJsonObject& item) {
-        return item.value("productId").toString() + QLatin1Char('|') + item.value("variantId").toString()
-            + QLatin1Char('|') + item.value("partId").toString();
-    };
     QHash<QString, double> left;
     QHash<QString, double> price;
     for (const QJsonValue& value : sale.value("items").toArray()) {
         const QJsonObject item = value.toObject();
-        left[key(item)] += item.value("quantity").toDouble();
-        price.insert(key(item), item.value("unitPrice").toDouble());
+        left[articleOf(item)] += item.value("quantity").toDouble();
+        price.insert(articleOf(item), item.value("unitPrice").toDouble());
     }
     for (const QJsonValue& r : sale.value("returns").toArray())
         for (const QJsonValue& item : r.toObject().value("items").toArray())
-            left[key(item.toObject())] -= item.toObject().value("quantity").toDouble();
+            left[articleOf(item.toObject())] -= item.toObject().value("quantity").toDouble();
     const double subtotal = sale.value("subtotal").toDouble();
     const double factor = subtotal > 0 ? sale.value("totalAmount").toDouble() / subtotal : 0;
     double amount = 0;
     for (const QJsonValue& value : back) {
         const QJsonObject item = value.toObject();
         const double quantity = item.value("quantity").toDouble();
-        if (quantity <= 0 || quantity > left.value(key(item)) + 1e-9)
+        if (quantity <= 0 || quantity > left.value(articleOf(item)) + 1e-9)
             return std::nullopt;
-        left[key(item)] -= quantity;
-        amount += price.value(key(item)) * quantity * factor;
+        left[articleOf(item)] -= quantity;
+        amount += price.value(articleOf(item)) * quantity * factor;
     }
     return std::round(amount * 100) / 100;
 }

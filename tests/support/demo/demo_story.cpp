@@ -43,21 +43,14 @@ bool between(const QDate& day, const QDate& from, const QDate& to)
     return day.isValid() && day >= from && day <= to;
 }
 
-// The quantity of each item of a sale already returned, by the item's product, variant and part.
-QString itemKey(const QJsonObject& item)
-{
-    return item.value("productId").toString() + QLatin1Char('|') + item.value("variantId").toString() + QLatin1Char('|')
-        + item.value("partId").toString();
-}
-
 bool anythingLeftToReturn(const QJsonObject& sale)
 {
     QHash<QString, double> returned;
     for (const QJsonValue& r : sale.value("returns").toArray())
         for (const QJsonValue& item : r.toObject().value("items").toArray())
-            returned[itemKey(item.toObject())] += item.toObject().value("quantity").toDouble();
+            returned[articleOf(item.toObject())] += item.toObject().value("quantity").toDouble();
     for (const QJsonValue& item : sale.value("items").toArray())
-        if (item.toObject().value("quantity").toDouble() > returned.value(itemKey(item.toObject())) + 1e-9)
+        if (item.toObject().value("quantity").toDouble() > returned.value(articleOf(item.toObject())) + 1e-9)
             return true;
     return false;
 }
@@ -164,6 +157,12 @@ QJsonArray& layaways(DemoStore& store, const QString& shopId)
 QJsonArray& savings(DemoStore& store, const QString& shopId)
 {
     return store.list(QStringLiteral("savings/") + shopId);
+}
+
+QString articleOf(const QJsonObject& item)
+{
+    return item.value("productId").toString() + QLatin1Char('|') + item.value("variantId").toString() + QLatin1Char('|')
+        + item.value("partId").toString();
 }
 
 qsizetype indexOfId(const QJsonArray& list, const QString& id)

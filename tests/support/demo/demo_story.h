@@ -46,6 +46,9 @@ QJsonArray& savings(DemoStore& store, const QString& shopId); // newest first
 // The index of the object whose "id" is `id`, or -1.
 qsizetype indexOfId(const QJsonArray& list, const QString& id);
 
+// What an item sells, as a key: its product, variant and part.
+QString articleOf(const QJsonObject& item);
+
 // What one unit of a sold item is, from the shop's catalogue: its product, or its variant or part.
 struct PricedItem
 {

@@ -154,8 +154,9 @@ struct Fournisseurs
     {
         const QString akwa = QStringLiteral("shop-demo-1");
         const QString bonapriso = QStringLiteral("shop-demo-2");
-        const auto p
-            = [](const QString& shop, int number) { return shop + QStringLiteral("-p") + QString::number(number); };
+        const auto p = [](const QString& shop, int number) {
+            return QString(shop + QStringLiteral("-p") + QString::number(number));
+        };
         const QString due = QDate::currentDate().addDays(15).toString(Qt::ISODate);
         const QString late = QDate::currentDate().addDays(-5).toString(Qt::ISODate);
 
