@@ -240,6 +240,7 @@ private slots:
 
         // Closed 500 short: the closed till keeps its report, and the gap is against what it expected.
         CashSessionRepository& tills = day.t.container.read(cashSessionRepositoryProvider);
+        day.t.clock.setNow(QDateTime::currentDateTime().addSecs(1)); // the device closes it now
         await(tills.closeSession(open.clientSessionId, std::nullopt, akwa, *till.expectedCash - 500));
         await(tills.flushPending());
         QVERIFY(!await(tills.fetchCurrent(akwa)));

@@ -68,6 +68,16 @@ const QJsonArray kSectors {
     QJsonObject { { "code", "COSMETIQUE" }, { "label", "Cosmétiques et beauté" } },
 };
 
+// A Cameroonian number as its nine digits, however it was typed ("+237 6 77 11 22 33", "677112233").
+QString nineDigits(const QString& phone)
+{
+    QString digits;
+    for (const QChar c : phone)
+        if (c.isDigit())
+            digits.append(c);
+    return digits.size() == 12 && digits.startsWith(QLatin1String("237")) ? digits.mid(3) : digits;
+}
+
 // Bumped when the state file's shape changes: an older file is then left aside.
 constexpr int kStateVersion = 1;
 
@@ -498,7 +508,8 @@ FakeResponse DemoApi::login(const RecordedRequest& request)
         const QJsonObject user = value.toObject();
         const QString password = passwords.value(user.value("id").toString()).toString();
         const bool same = identifier.compare(user.value("email").toString(), Qt::CaseInsensitive) == 0
-            || identifier == user.value("phone").toString();
+            || (user.value("phone").isString() && !nineDigits(identifier).isEmpty()
+                && nineDigits(identifier) == nineDigits(user.value("phone").toString()));
         if (same && !password.isEmpty() && user.value("active").toBool()
             && body.value("password").toString() == password)
             return FakeResponse::json(sessionFor(user));

@@ -466,7 +466,8 @@ QJsonObject withTillReport(DemoStore& store, const QJsonObject& session)
     const QDateTime closedAt = localTime(s.value("closedAt"));
     const auto inSpan = [&](const QJsonValue& at) {
         const QDateTime t = localTime(at);
-        return t.isValid() && t >= opened && (!closed || t < closedAt);
+        // What happened in the second of the closing is the closed till's.
+        return t.isValid() && t >= opened && (!closed || t <= closedAt);
     };
     int count = 0;
     QHash<QString, double> byMethod;
@@ -488,12 +489,16 @@ QJsonObject withTillReport(DemoStore& store, const QJsonObject& session)
                     cashSales += amount;
             }
         }
-        for (const QJsonValue& r : sale.value("creditRepayments").toArray())
-            if (r.toObject().value("method") == QLatin1String("CASH") && inSpan(r.toObject().value("recordedAt")))
-                repayments += r.toObject().value("amount").toDouble();
-        for (const QJsonValue& r : sale.value("returns").toArray())
-            if (r.toObject().value("outcome") == QLatin1String("REFUND") && inSpan(r.toObject().value("recordedAt")))
-                refunds += r.toObject().value("amount").toDouble();
+        // Few sales were paid back or returned: the others are passed over at once.
+        if (sale.contains(QLatin1String("creditRepayments")))
+            for (const QJsonValue& r : sale.value("creditRepayments").toArray())
+                if (r.toObject().value("method") == QLatin1String("CASH") && inSpan(r.toObject().value("recordedAt")))
+                    repayments += r.toObject().value("amount").toDouble();
+        if (sale.contains(QLatin1String("returns")))
+            for (const QJsonValue& r : sale.value("returns").toArray())
+                if (r.toObject().value("outcome") == QLatin1String("REFUND")
+                    && inSpan(r.toObject().value("recordedAt")))
+                    refunds += r.toObject().value("amount").toDouble();
     }
     double spent = 0;
     for (const QJsonValue& value : expenses(store, shopId)) {
