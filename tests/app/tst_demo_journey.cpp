@@ -73,7 +73,12 @@ struct Journey
     std::unique_ptr<ProviderContainer> restarted;
     std::unique_ptr<QuarnetApp> app;
 
-    Journey() { database.open(); }
+    // The application lives the demo's own day, whose past is dated from today.
+    Journey()
+    {
+        database.open();
+        t.clock.setNow(QDateTime::currentDateTime());
+    }
     // The home starts the shop's warm-up, which runs on after the screens: it ends while the demo API answers.
     ~Journey()
     {
