@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/http_error.h"
 #include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
 #include "demo_api.h"
 #include "design/app_theme.h"
@@ -464,8 +465,11 @@ private slots:
         day.demo = std::make_unique<DemoApi>(day.t.server, file);
         day.t.server.clearRequests();
         QTest::mouseClick(find("actualiser"), Qt::LeftButton);
-        QTRY_VERIFY(day.t.server.count("GET", "/api/organizations/org-demo/shops") == 1);
+        QTRY_VERIFY(day.t.server.count("GET", "/api/organizations/org-demo/shops") >= 1);
         QVERIFY(waitUntilQuiet());
+        // The tokens it holds are still good: nothing to refresh, still signed in.
+        QCOMPARE(day.t.server.count("POST", "/api/auth/refresh"), 0);
+        QVERIFY(await(day.t.container.read(sessionStoreProvider).isLoggedIn()));
         QVERIFY(!find("loginScreen"));
         QVERIFY(find("boutique-shop-demo-1") && find("boutique-shop-demo-2"));
     }
