@@ -159,8 +159,10 @@ private slots:
         QTest::newRow("salt and spaghetti, outside the old price table")
             << Cart { { lineOf(akwa + "-p7", 1), lineOf(akwa + "-p8", 1) } } << QString() << 950.0
             << QList<double> { 300, 650 };
-        QTest::newRow("a carton of rice")
-            << Cart { { lineOf(akwa + "-pf0", 1) } } << QString() << 51300.0 << QList<double> { 51300 };
+        QTest::newRow("a whole carton of rice, its twelve pieces")
+            << Cart { { lineOf(akwa + "-pf0", 12) } } << QString() << 51300.0 << QList<double> { 4275 };
+        QTest::newRow("a sack of broken rice, by the kilogram")
+            << Cart { { lineOf(akwa + "-p2", 50) } } << QString() << 21000.0 << QList<double> { 420 };
         QTest::newRow("a size with its own price") << Cart { { lineOf(akwa + "-tshirt", 2, akwa + "-tshirt-v8") } }
                                                    << QString() << 11000.0 << QList<double> { 5500 };
         QTest::newRow("cigarettes by the piece")

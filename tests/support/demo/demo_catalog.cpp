@@ -12,7 +12,9 @@
 
 namespace {
 
-// One line of a shop's shelf: name, rayon, sale and purchase price, unit, packaging size (0: none), stock, minimum.
+// One line of a shop's shelf: name, rayon, sale and purchase price of the unit, unit, packaging size (0: none),
+// stock, minimum. A packaged product is counted and sold by its retail sub-unit (the pieces of a carton, the
+// kilograms of a sack): its stock and its prices are by sub-unit.
 struct Article
 {
     const char* nom;
@@ -96,12 +98,13 @@ QString ean13(const QString& stem)
 
 QJsonObject product(const QString& shopId, const QString& id, const Article& a, int index)
 {
+    const double subUnits = a.conditionnement > 0 ? a.conditionnement : 1;
     QJsonObject p {
         { "id", id },
         { "shopId", shopId },
         { "name", QString::fromUtf8(a.nom) },
-        { "salePrice", a.prix },
-        { "purchasePrice", a.achat },
+        { "salePrice", std::round(a.prix / subUnits) },
+        { "purchasePrice", std::round(a.achat / subUnits) },
         { "currency", "XAF" },
         { "currentStock", a.stock },
         { "minStock", a.minimum },

@@ -155,16 +155,17 @@ QList<PlannedSale> scriptedSales(DemoStore& store)
         const QJsonArray list = items(shopId, lines);
         return creditSale(id, shopId, customerId, daysAgo, time, dueInDays, list, totalOf(shopId, list));
     };
+    // The sacks of broken rice are sold by the kilogram: two sacks are 100.
     return {
         credit("sale-demo-42", akwa, "cust-demo-4", 120, QTime(11, 0), 25, { { 3, 6 } }),
-        credit("sale-demo-41", akwa, "cust-demo-4", 60, QTime(16, 20), 15, { { 2, 2 } }),
-        credit("sale-demo-20", akwa, "cust-demo-2", 50, QTime(9, 15), 14, { { 2, 1 } }),
+        credit("sale-demo-41", akwa, "cust-demo-4", 60, QTime(16, 20), 15, { { 2, 100 } }),
+        credit("sale-demo-20", akwa, "cust-demo-2", 50, QTime(9, 15), 14, { { 2, 50 } }),
         credit("sale-demo-11", akwa, "cust-demo-1", 35, QTime(10, 5), 15, { { 1, 2 }, { 3, 4 } }),
         credit("sale-demo-31", akwa, "cust-demo-3", 25, QTime(14, 40), 10, { { 55, 5 } }),
         credit("sale-demo-21", akwa, "cust-demo-2", 6, QTime(9, 40), 15, { { 1, 1 }, { 3, 1 }, { 37, 5 } }),
         credit("sale-demo-12", akwa, "cust-demo-1", 4, QTime(17, 10), 16, { { 11, 2 }, { 5, 4 }, { 26, 4 } }),
         credit("sale-demo-211", bonapriso, "cust-demo-21", 20, QTime(12, 0), 17, { { 1, 1 }, { 3, 1 } }),
-        credit("sale-demo-221", bonapriso, "cust-demo-22", 5, QTime(15, 30), 30, { { 2, 4 }, { 4, 5 }, { 24, 4 } }),
+        credit("sale-demo-221", bonapriso, "cust-demo-22", 5, QTime(15, 30), 30, { { 2, 200 }, { 4, 5 }, { 24, 4 } }),
         lastSaleOf(akwa, 6, 64, priceOf(store, akwa, saleLine(akwa, 6, 1)).unitPrice),
         lastSaleOf(akwa, 9, 35, priceOf(store, akwa, saleLine(akwa, 9, 1)).unitPrice),
         lastSaleOf(akwa, 10, 24, priceOf(store, akwa, saleLine(akwa, 10, 1)).unitPrice),
