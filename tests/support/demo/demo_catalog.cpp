@@ -166,7 +166,7 @@ Catalogue catalogueOf(const QString& shopId, int shopNumber)
             a.prix *= fois * 0.95;
             a.achat *= fois * 0.9;
             // Formats sell seldom: a little of each, and no minimum to keep.
-            a.stock = double(1 + (i * 3 + f) % 9) * (f == 0 ? 12 : 1);
+            a.stock = f == 0 ? double(1 + (i * 3 + f) % 9) * 12 : double(1 + (i * 3 + f) % 3);
             a.minimum = 0;
             a.unite = f == 0 ? "CARTON" : "LOT";
             a.conditionnement = f == 0 ? 12 : 0;
