@@ -47,11 +47,41 @@ struct DemoDay
     TestContainer t;
     std::unique_ptr<DemoApi> demo;
 
+    std::unique_ptr<QuarnetApp> app;
+
     explicit DemoDay(const QString& stateFile = {}) : demo(std::make_unique<DemoApi>(t.server, stateFile))
     {
         database.open();
     }
-    ~DemoDay() { QVERIFY(waitUntilQuiet()); }
+    ~DemoDay()
+    {
+        app.reset();
+        QVERIFY(waitUntilQuiet());
+    }
+
+    // The application as it starts, on the demo's own day.
+    void startApplication()
+    {
+        t.clock.setNow(QDateTime::currentDateTime());
+        installApplication(t.container);
+        app = std::make_unique<QuarnetApp>(t.container, applicationRoutes());
+        app->resize(1280, 720);
+        app->show();
+    }
+    QWidget* visible(const QString& name) const
+    {
+        for (QWidget* w : app->findChildren<QWidget*>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    void signInOnScreen(const QString& identifier, const QString& password) const
+    {
+        QTRY_VERIFY(qobject_cast<TextFormField*>(visible("loginIdentifierField")));
+        qobject_cast<TextFormField*>(visible("loginIdentifierField"))->edit()->setText(identifier);
+        qobject_cast<TextFormField*>(visible("loginPasswordField"))->edit()->setText(password);
+        QTest::mouseClick(visible("loginButton"), Qt::LeftButton);
+    }
 
     void signIn(const QString& identifier = DemoApi::ownerEmail, const QString& password = DemoApi::ownerPassword)
     {
@@ -289,20 +319,9 @@ private slots:
     void theApplicationShowsAnEmployeeTheShopsTheServerGives()
     {
         DemoDay day;
-        installApplication(day.t.container);
-        QuarnetApp app(day.t.container, applicationRoutes());
-        app.resize(1280, 720);
-        app.show();
-        const auto find = [&app](const QString& name) -> QWidget* {
-            for (QWidget* w : app.findChildren<QWidget*>(name))
-                if (w->isVisible())
-                    return w;
-            return nullptr;
-        };
-        QTRY_VERIFY(qobject_cast<TextFormField*>(find("loginIdentifierField")));
-        qobject_cast<TextFormField*>(find("loginIdentifierField"))->edit()->setText("+237677112233");
-        qobject_cast<TextFormField*>(find("loginPasswordField"))->edit()->setText("Jean2026!");
-        QTest::mouseClick(find("loginButton"), Qt::LeftButton);
+        day.startApplication();
+        day.signInOnScreen("+237677112233", "Jean2026!");
+        const auto find = [&day](const QString& name) { return day.visible(name); };
         QTRY_VERIFY(find("boutique-shop-demo-1"));
         QVERIFY(waitUntilQuiet());
         QVERIFY(!find("boutique-shop-demo-2"));
@@ -446,20 +465,9 @@ private slots:
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("zelvora-demo.json"));
         DemoDay day(file);
-        installApplication(day.t.container);
-        QuarnetApp app(day.t.container, applicationRoutes());
-        app.resize(1280, 720);
-        app.show();
-        const auto find = [&app](const QString& name) -> QWidget* {
-            for (QWidget* w : app.findChildren<QWidget*>(name))
-                if (w->isVisible())
-                    return w;
-            return nullptr;
-        };
-        QTRY_VERIFY(qobject_cast<TextFormField*>(find("loginIdentifierField")));
-        qobject_cast<TextFormField*>(find("loginIdentifierField"))->edit()->setText(DemoApi::ownerEmail);
-        qobject_cast<TextFormField*>(find("loginPasswordField"))->edit()->setText(DemoApi::ownerPassword);
-        QTest::mouseClick(find("loginButton"), Qt::LeftButton);
+        day.startApplication();
+        day.signInOnScreen(DemoApi::ownerEmail, DemoApi::ownerPassword);
+        const auto find = [&day](const QString& name) { return day.visible(name); };
         QTRY_VERIFY(find("boutique-shop-demo-2"));
         QVERIFY(waitUntilQuiet());
 
