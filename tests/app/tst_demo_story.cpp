@@ -326,16 +326,23 @@ private slots:
         QVERIFY(waitUntilQuiet());
         QVERIFY(!find("boutique-shop-demo-2"));
 
-        // Given the grocery too, he sees it at the next reading.
-        for (QJsonValueRef user : day.demo->store().list("users"))
-            if (user.toObject().value("id") == QLatin1String("user-demo-employee")) {
-                QJsonObject jean = user.toObject();
-                jean.insert("shopIds", QJsonArray { "shop-demo-1", "shop-demo-2" });
-                user = jean;
-            }
+        // Given the grocery too, he sees it at the next reading; taken off the shop he had, he no longer sees it.
+        const auto assign = [&day](const QJsonArray& shops) {
+            for (QJsonValueRef user : day.demo->store().list("users"))
+                if (user.toObject().value("id") == QLatin1String("user-demo-employee")) {
+                    QJsonObject jean = user.toObject();
+                    jean.insert("shopIds", shops);
+                    user = jean;
+                }
+        };
+        assign({ "shop-demo-1", "shop-demo-2" });
         QTest::mouseClick(find("actualiser"), Qt::LeftButton);
         QTRY_VERIFY(find("boutique-shop-demo-2"));
         QVERIFY(find("boutique-shop-demo-1"));
+        assign({ "shop-demo-2" });
+        QTest::mouseClick(find("actualiser"), Qt::LeftButton);
+        QTRY_VERIFY(!find("boutique-shop-demo-1"));
+        QVERIFY(find("boutique-shop-demo-2"));
     }
 
     void everyScreenTellsOneStory()

@@ -204,6 +204,12 @@ QString firstSaleOn(const QJsonArray& list, const QDate& day, int fromHour)
     return {};
 }
 
+// The shops close on Sundays; today, whatever its day, is the one the demo is tried on.
+bool closedOnSunday(const QDate& day, const QDate& today)
+{
+    return day != today && day.dayOfWeek() == Qt::Sunday;
+}
+
 // Mobile money is checked against the operator's messages by the next morning; today's, not all yet.
 void seedMobileMoneyChecks(DemoApi& demo, const QDate& today)
 {
@@ -247,7 +253,7 @@ void seedDemoHistory(DemoApi& demo)
     QHash<QDate, QString> tillOfDay;
     QJsonArray& sessions = tills(store, akwa);
     for (QDate day = first; day <= today; day = day.addDays(1)) {
-        if (day.dayOfWeek() == Qt::Sunday)
+        if (closedOnSunday(day, today))
             continue;
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         QJsonObject s { { "clientSessionId", id }, { "shopId", akwa },
@@ -277,7 +283,7 @@ void seedDemoHistory(DemoApi& demo)
             if (c.toObject().value("active").toBool(true))
                 regulars.append(c.toObject().value("id").toString());
         for (QDate day = first; day <= today; day = day.addDays(1)) {
-            if (day.dayOfWeek() == Qt::Sunday || pool.isEmpty())
+            if (closedOnSunday(day, today) || pool.isEmpty())
                 continue;
             Tirage tirage(quint64(day.toJulianDay()) * 7 + quint64(shopNumber));
             int count = shopNumber == 1 ? 10 + tirage.below(8) : 3 + tirage.below(4);

@@ -32,6 +32,13 @@ QJsonValue authorOf(DemoApi& demo, const RecordedRequest& r)
     return user.value("email").isString() ? user.value("email") : QJsonValue(demo.nameOf(user.value("id").toString()));
 }
 
+// The instant the device gives, or now when it gives none: a till never stays open, or opens nowhere in time,
+// for want of a date.
+QJsonValue instantOrNow(const QJsonValue& given)
+{
+    return localTime(given).isValid() ? given : QJsonValue(utc(QDateTime::currentDateTime()));
+}
+
 FakeResponse tillRoute(DemoApi& demo, const QString& shopId, const QString& base, const RecordedRequest& r)
 {
     DemoStore& store = demo.store();
@@ -63,7 +70,7 @@ FakeResponse tillRoute(DemoApi& demo, const QString& shopId, const QString& base
         const QJsonObject s { { "clientSessionId", body.value("clientSessionId") }, { "shopId", shopId },
             { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
             { "openingFloat", body.value("openingFloat") }, { "currency", "XAF" },
-            { "openedAt", body.value("openedAt") }, { "openedByEmail", authorOf(demo, r) } };
+            { "openedAt", instantOrNow(body.value("openedAt")) }, { "openedByEmail", authorOf(demo, r) } };
         sessions.prepend(s);
         return FakeResponse::json(withTillReport(store, s));
     }
@@ -74,7 +81,7 @@ FakeResponse tillRoute(DemoApi& demo, const QString& shopId, const QString& base
                 continue;
             // A close sent again keeps the first one.
             if (!s.value("closedAt").isString()) {
-                s.insert("closedAt", body.value("closedAt"));
+                s.insert("closedAt", instantOrNow(body.value("closedAt")));
                 s.insert("countedCash", body.value("countedCash"));
                 s.insert("closedByEmail", authorOf(demo, r));
                 if (body.contains("closingNote"))
