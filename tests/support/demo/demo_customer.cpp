@@ -293,11 +293,7 @@ QJsonObject demoReceivables(DemoApi& demo, const QString& shopId)
         for (const OpenCredit& credit : openCredits(store, shopId, c.value("id").toString())) {
             const qint64 days = credit.dueDate.isValid() ? credit.dueDate.daysTo(today) : 0;
             oldest = std::max<int>(oldest, int(days));
-            const QString bucket = days <= 0 ? "CURRENT"
-                : days <= 30                 ? "UP_TO_30"
-                : days <= 60                 ? "FROM_31_TO_60"
-                : days <= 90                 ? "FROM_61_TO_90"
-                                             : "OVER_90";
+            const QString bucket = agingBucket(days);
             buckets[bucket] += credit.amountDue;
             bucketCustomers[bucket].insert(c.value("id").toString());
         }
@@ -316,7 +312,7 @@ QJsonObject demoReceivables(DemoApi& demo, const QString& shopId)
                               : "LOW" } });
     }
     QJsonArray aging;
-    for (const char* bucket : { "CURRENT", "UP_TO_30", "FROM_31_TO_60", "FROM_61_TO_90", "OVER_90" })
+    for (const QString& bucket : agingBuckets())
         aging.append(QJsonObject { { "bucket", bucket }, { "amount", buckets.value(bucket) },
             { "customers", int(bucketCustomers.value(bucket).size()) } });
     return { { "currency", "XAF" }, { "totalOwed", total }, { "overdue", overdue }, { "atRisk", atRisk },

@@ -54,18 +54,8 @@ QHash<QString, OwedAt> owedByCustomer(DemoStore& store, const QString& shopId, c
     QHash<QString, OwedAt> owed;
     for (const QJsonValue& value : sales(store, shopId)) {
         const QJsonObject sale = value.toObject();
-        if (sale.value("cancelled").toBool() || sale.value("creditAmount").toDouble() <= 0
-            || localTime(sale.value("createdAt")) >= at)
-            continue;
-        double left = sale.value("creditAmount").toDouble();
-        for (const QJsonValue& r : sale.value("creditRepayments").toArray())
-            if (localTime(r.toObject().value("recordedAt")) < at)
-                left -= r.toObject().value("amount").toDouble();
-        for (const QJsonValue& r : sale.value("returns").toArray())
-            if (r.toObject().value("outcome") == QLatin1String("CREDIT")
-                && localTime(r.toObject().value("recordedAt")) < at)
-                left -= r.toObject().value("amount").toDouble();
-        if (left <= 0.005)
+        const double left = owedOnSaleAt(sale, at);
+        if (left <= 0)
             continue;
         OwedAt& o = owed[sale.value("customerId").toString()];
         o.name = sale.value("customerName").toString();
@@ -215,11 +205,7 @@ QJsonObject statementOf(DemoApi& demo, const QString& shopId, const QDate& start
         if (o.late > 0)
             late.append(o);
         const qint64 days = o.oldestDue.isValid() ? o.oldestDue.daysTo(end) : 0;
-        const QString bucket = days <= 0 ? "CURRENT"
-            : days <= 30                 ? "UP_TO_30"
-            : days <= 60                 ? "FROM_31_TO_60"
-            : days <= 90                 ? "FROM_61_TO_90"
-                                         : "OVER_90";
+        const QString bucket = agingBucket(days);
         aging[bucket] += o.owed;
         agingCustomers[bucket] += 1;
     }
@@ -230,7 +216,7 @@ QJsonObject statementOf(DemoApi& demo, const QString& shopId, const QDate& start
             QJsonObject { { "customerName", o.name }, { "amountDue", o.late }, { "oldestDueDate", isoDay(o.oldestDue) },
                 { "daysLate", int(o.oldestDue.daysTo(end)) }, { "salesCount", o.sales } });
     QJsonArray creditAging;
-    for (const char* bucket : { "CURRENT", "UP_TO_30", "FROM_31_TO_60", "FROM_61_TO_90", "OVER_90" })
+    for (const QString& bucket : agingBuckets())
         if (aging.value(bucket) > 0)
             creditAging.append(QJsonObject { { "bucket", bucket }, { "amount", aging.value(bucket) },
                 { "customers", agingCustomers.value(bucket) } });

@@ -707,23 +707,28 @@ CustomerDebts customerDebts(DemoStore& store, const QString& shopId)
     return debts;
 }
 
+double owedOnSaleAt(const QJsonObject& sale, const QDateTime& at)
+{
+    if (sale.value("cancelled").toBool() || sale.value("creditAmount").toDouble() <= 0
+        || localTime(sale.value("createdAt")) >= at)
+        return 0;
+    double owed = sale.value("creditAmount").toDouble();
+    for (const QJsonValue& r : sale.value("creditRepayments").toArray())
+        if (localTime(r.toObject().value("recordedAt")) < at)
+            owed -= r.toObject().value("amount").toDouble();
+    for (const QJsonValue& r : sale.value("returns").toArray())
+        if (r.toObject().value("outcome") == QLatin1String("CREDIT")
+            && localTime(r.toObject().value("recordedAt")) < at)
+            owed -= r.toObject().value("amount").toDouble();
+    return owed > 0.005 ? owed : 0;
+}
+
 double creditOutstandingAt(DemoStore& store, const QString& shopId, const QDateTime& at, double* overdue)
 {
     double total = 0, late = 0;
     for (const QJsonValue& value : sales(store, shopId)) {
         const QJsonObject sale = value.toObject();
-        if (sale.value("cancelled").toBool() || sale.value("creditAmount").toDouble() <= 0
-            || localTime(sale.value("createdAt")) >= at)
-            continue;
-        double owed = sale.value("creditAmount").toDouble();
-        for (const QJsonValue& r : sale.value("creditRepayments").toArray())
-            if (localTime(r.toObject().value("recordedAt")) < at)
-                owed -= r.toObject().value("amount").toDouble();
-        for (const QJsonValue& r : sale.value("returns").toArray())
-            if (r.toObject().value("outcome") == QLatin1String("CREDIT")
-                && localTime(r.toObject().value("recordedAt")) < at)
-                owed -= r.toObject().value("amount").toDouble();
-        owed = std::max(owed, 0.0);
+        const double owed = owedOnSaleAt(sale, at);
         total += owed;
         const QDate due = QDate::fromString(sale.value("dueDate").toString(), Qt::ISODate);
         if (due.isValid() && due < at.date())
@@ -732,6 +737,21 @@ double creditOutstandingAt(DemoStore& store, const QString& shopId, const QDateT
     if (overdue)
         *overdue = late;
     return total;
+}
+
+const QStringList& agingBuckets()
+{
+    static const QStringList buckets { "CURRENT", "UP_TO_30", "FROM_31_TO_60", "FROM_61_TO_90", "OVER_90" };
+    return buckets;
+}
+
+QString agingBucket(qint64 daysLate)
+{
+    static const int limits[] { 0, 30, 60, 90 };
+    int i = 0;
+    while (i < 4 && daysLate > limits[i])
+        ++i;
+    return agingBuckets()[i];
 }
 
 double creditRepaidBetween(DemoStore& store, const QString& shopId, const QDate& from, const QDate& to)

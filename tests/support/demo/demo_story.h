@@ -161,6 +161,13 @@ struct CustomerDebts
     int customersOverdue = 0;
 };
 CustomerDebts customerDebts(DemoStore& store, const QString& shopId);
+// What the customer still owed on a sale at an instant (repayments and credit returns made before it taken off):
+// nothing for a cash or cancelled sale, or one made after.
+double owedOnSaleAt(const QJsonObject& sale, const QDateTime& at);
+// The age bracket of a debt by its days past due, as the receivables and the statements write it ("UP_TO_30").
+QString agingBucket(qint64 daysLate);
+// Every age bracket, the newest debts first.
+const QStringList& agingBuckets();
 // What was owed on credit sales at an instant (repayments and credit returns made before it taken off).
 double creditOutstandingAt(DemoStore& store, const QString& shopId, const QDateTime& at, double* overdue = nullptr);
 // Credit repaid over a span of days.
