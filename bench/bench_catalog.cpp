@@ -1,4 +1,7 @@
-// Catalogue on the device: a refresh that replaces a large catalogue, and the counter's search over it.
+// Catalogue on the device: a refresh that replaces a large catalogue, and the search over it, as a whole text
+// and keystroke by keystroke.
+// Budgets: the refresh of 20,000 products 2 s end to end, the interface thread never held more than 50 ms;
+// a keystroke's search over 100,000 products 10 ms at the 95th percentile.
 #include "core/network/api_client.h"
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
@@ -11,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -82,6 +86,29 @@ struct Banc
     }
 };
 
+// The longest time the interface thread went without turning its event loop while it was watched.
+class Veille
+{
+public:
+    Veille()
+    {
+        m_tic.setTimerType(Qt::PreciseTimer);
+        m_tic.setInterval(1);
+        QObject::connect(&m_tic, &QTimer::timeout, [this] {
+            m_plusLongMs = std::max(m_plusLongMs, double(m_depuis.nsecsElapsed()) / 1e6);
+            m_depuis.start();
+        });
+        m_depuis.start();
+        m_tic.start();
+    }
+    double plusLongMs() const { return std::max(m_plusLongMs, double(m_depuis.nsecsElapsed()) / 1e6); }
+
+private:
+    QTimer m_tic;
+    QElapsedTimer m_depuis;
+    double m_plusLongMs = 0;
+};
+
 // Replaces 20,000 products, their variants and batches (a first read, then a second over it).
 void BM_RefreshReplaces20000Products(benchmark::State& state)
 {
@@ -94,47 +121,85 @@ void BM_RefreshReplaces20000Products(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
+        const Veille veille;
         const CatalogRefresh refresh = await(banc.repo.refreshFromBackend("s1", true));
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double bloque = veille.plusLongMs();
         state.PauseTiming();
         if (refresh.products.size() != count || refresh.variantsStale)
             state.SkipWithError("the refresh did not store the whole catalogue");
         state.counters["total_ms"] = ms;
         state.counters["us_per_product"] = ms * 1000.0 / count;
+        state.counters["ui_blocked_max_ms"] = bloque;
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_RefreshReplaces20000Products)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The counter's search over 100,000 local products (names, barcodes, variants, parts), with 50 unsent sales.
-void BM_SearchOver100000Products(benchmark::State& state)
+const QStringList kRecherches { "riz parfumé 123", "6000000012345", "00012345", "var 50 xl", "un-2500", "sardines 9" };
+
+// 100,000 local products (names, barcodes, variants, parts), read once, with 50 unsent sales.
+struct BancDeRecherche : Banc
 {
-    const int count = 100'000;
-    Banc banc(catalogue(count));
-    await(banc.repo.refreshFromBackend("s1"));
-    SyncQueueService queue(banc.db.helper());
-    for (int i = 0; i < 50; ++i)
-        await(queue.enqueue("SALE_CREATED",
-            QJsonObject { { "items",
-                QJsonArray {
-                    QJsonObject { { "productId", QStringLiteral("p%1").arg(i * 97) }, { "quantity", 1 } } } } },
-            "s1"));
-    const QStringList recherches { "riz parfumé 123", "6000000012345", "00012345", "var 50 xl", "un-2500",
-        "sardines 9" };
-    QList<double> durees;
-    for (auto _ : state) {
-        for (const QString& recherche : recherches) {
-            QElapsedTimer timer;
-            timer.start();
-            benchmark::DoNotOptimize(await(banc.repo.localProducts("s1", false, recherche)));
-            durees.append(double(timer.nsecsElapsed()) / 1e6);
-        }
+    SyncQueueService queue { db.helper() };
+
+    BancDeRecherche() : Banc(catalogue(100'000))
+    {
+        await(repo.refreshFromBackend("s1"));
+        for (int i = 0; i < 50; ++i)
+            await(queue.enqueue("SALE_CREATED",
+                QJsonObject { { "items",
+                    QJsonArray {
+                        QJsonObject { { "productId", QStringLiteral("p%1").arg(i * 97) }, { "quantity", 1 } } } } },
+                "s1"));
     }
+
+    // Milliseconds from the text to the list of products with their unsent stock applied.
+    double chercher(const QString& recherche)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(await(repo.localProducts("s1", false, recherche)));
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+};
+
+void compter(benchmark::State& state, QList<double> durees)
+{
     std::sort(durees.begin(), durees.end());
     state.counters["median_ms"] = durees.at(durees.size() / 2);
-    state.counters["p95_ms"] = durees.at(qsizetype(durees.size() * 0.95));
+    state.counters["p95_ms"] = durees.at(qsizetype(double(durees.size()) * 0.95));
+    state.counters["max_ms"] = durees.last();
+}
+
+// The search over 100,000 local products, whole texts.
+void BM_SearchOver100000Products(benchmark::State& state)
+{
+    BancDeRecherche banc;
+    QList<double> durees;
+    for (auto _ : state) {
+        for (const QString& recherche : kRecherches)
+            durees.append(banc.chercher(recherche));
+    }
+    compter(state, durees);
 }
 BENCHMARK(BM_SearchOver100000Products)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same texts typed: one search per keystroke, from the first character (which finds most products) on.
+void BM_SearchAsYouTypeOver100000Products(benchmark::State& state)
+{
+    BancDeRecherche banc;
+    QList<double> durees;
+    for (auto _ : state) {
+        for (const QString& recherche : kRecherches) {
+            for (qsizetype n = 1; n <= recherche.size(); ++n)
+                durees.append(banc.chercher(recherche.left(n)));
+        }
+    }
+    state.counters["keystrokes"] = double(durees.size());
+    compter(state, durees);
+}
+BENCHMARK(BM_SearchAsYouTypeOver100000Products)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "core/local_db/recherche_pliee.h"
 
 #include "core/local_db/database_error.h"
+#include "core/local_db/sql_executor.h"
 
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QVariant>
 #include <algorithm>
 #include <sqlite3.h>
@@ -53,9 +53,7 @@ void plierPourRechercheSql(sqlite3_context* context, int count, sqlite3_value** 
 
 void declarerLePliageSql(const QSqlDatabase& connection)
 {
-    const QVariant handle = connection.driver()->handle();
-    sqlite3* db
-        = qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+    sqlite3* db = connexionSqlite(connection);
     // Deterministic and innocuous: usable in an index, a view or a trigger, as a later index of names may need.
     const int code = db
         ? sqlite3_create_function_v2(db, "plier_recherche", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,

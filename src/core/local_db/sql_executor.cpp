@@ -4,9 +4,13 @@
 #include "core/local_db/database_error.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,8 +21,70 @@ QString whereClause(const QString& where)
 
 } // namespace
 
-SqlExecutor::SqlExecutor(QSqlDatabase database) : m_database(std::move(database))
+struct SqlExecutor::Ecritures
 {
+    sqlite3* connexion = nullptr;
+    // Few tables are written: a short list searched by name beats hashing a name at every row.
+    std::vector<std::pair<QByteArray, quint64>> parTable;
+    mutable quint64 sansSqlite = 0;
+
+    static void compter(void* donnees, int, const char*, const char* table, sqlite3_int64)
+    {
+        auto* ecritures = static_cast<Ecritures*>(donnees);
+        for (auto& [nom, nombre] : ecritures->parTable) {
+            if (qstrcmp(nom.constData(), table) == 0) {
+                ++nombre;
+                return;
+            }
+        }
+        ecritures->parTable.emplace_back(QByteArray(table), 1);
+    }
+
+    // A DELETE without WHERE would empty the table at once without telling the update hook: asked to ignore
+    // it, SQLite deletes row by row instead. SQLite's own tables are left alone (IGNORE there skips the
+    // statement).
+    static int sansVidageDirect(void*, int action, const char* table, const char*, const char*, const char*)
+    {
+        if (action == SQLITE_DELETE && table && qstrncmp(table, "sqlite_", 7) != 0)
+            return SQLITE_IGNORE;
+        return SQLITE_OK;
+    }
+};
+
+sqlite3* connexionSqlite(const QSqlDatabase& connection)
+{
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+}
+
+SqlExecutor::SqlExecutor(QSqlDatabase database)
+    : m_database(std::move(database)), m_ecritures(std::make_unique<Ecritures>())
+{
+    m_ecritures->connexion = connexionSqlite(m_database);
+    if (m_ecritures->connexion) {
+        sqlite3_update_hook(m_ecritures->connexion, &Ecritures::compter, m_ecritures.get());
+        sqlite3_set_authorizer(m_ecritures->connexion, &Ecritures::sansVidageDirect, nullptr);
+    }
+}
+
+SqlExecutor::~SqlExecutor()
+{
+    if (m_ecritures->connexion) {
+        sqlite3_update_hook(m_ecritures->connexion, nullptr, nullptr);
+        sqlite3_set_authorizer(m_ecritures->connexion, nullptr, nullptr);
+    }
+}
+
+quint64 SqlExecutor::ecrituresDe(const QString& table) const
+{
+    if (!m_ecritures->connexion)
+        return ++m_ecritures->sansSqlite;
+    const QByteArray nom = table.toUtf8();
+    for (const auto& [ecrite, nombre] : m_ecritures->parTable) {
+        if (ecrite == nom)
+            return nombre;
+    }
+    return 0;
 }
 
 QString SqlExecutor::identifier(const QString& name)

@@ -1,13 +1,12 @@
 #include "features/catalog/data/catalog_repository.h"
 
-#include "core/local_db/recherche_pliee.h"
 #include "features/catalog/data/catalog_repository_detail.h"
+#include "features/catalog/data/copie_des_produits.h"
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
-#include "core/scan/code_lu.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/domain/pending_stock.h"
 
@@ -16,7 +15,6 @@
 #include <QFuture>
 #include <QJsonArray>
 #include <QPromise>
-#include <QRegularExpression>
 #include <QUrlQuery>
 #include <algorithm>
 
@@ -169,7 +167,8 @@ CatalogRepository::CatalogRepository(ApiClient& api, DatabaseHelper& database, C
       m_database(database),
       m_clock(clock),
       m_connectivity(std::make_unique<ConnectivityService>()),
-      m_queue(std::make_unique<SyncQueueService>(database, clock, session))
+      m_queue(std::make_unique<SyncQueueService>(database, clock, session)),
+      m_copies(std::make_shared<CopiesDesProduits>())
 {
 }
 
@@ -431,100 +430,22 @@ QCoro::Task<> CatalogRepository::remettreLesGestesEnAttente(QString shopId)
 QCoro::Task<QList<Product>> CatalogRepository::localProducts(
     QString shopId, bool includeInactive, std::optional<QString> search)
 {
-    QString where = QStringLiteral("shop_id = ?");
-    QVariantList arguments { shopId };
-    if (!includeInactive)
-        where += QStringLiteral(" AND active = 1");
-    const QString q = plierPourRecherche(search.value_or(QString()).trimmed());
-    if (!q.isEmpty()) {
-        static const QRegularExpression separateurs(QStringLiteral("[._/]"));
-        static const QRegularExpression codeAZeros(QStringLiteral("^0\\d{7,13}$"));
-        static const QRegularExpression zerosDeTete(QStringLiteral("^0+"));
-        const QString k = plierPourRecherche(cleSouple(q)).remove(separateurs);
-        QStringList cles;
-        if (!k.isEmpty())
-            cles.append(k);
-        if (codeAZeros.match(k).hasMatch())
-            cles.append(QString(k).remove(zerosDeTete));
-        const QStringList tablesDesCodes { kVariants, kParts };
-        const QString code = sqlContientLaRecherche(QStringLiteral("REPLACE(REPLACE(barcode, ' ', ''), '-', '')"));
-        QStringList ou { sqlContientLaRecherche(QStringLiteral("name")) };
-        arguments.append(q);
-        for (const QString& cle : cles) {
-            ou.append(code);
-            arguments.append(cle);
-            for (const QString& table : tablesDesCodes) {
-                ou.append(QStringLiteral("id IN (SELECT product_id FROM ") + table
-                    + QStringLiteral(" WHERE shop_id = ? AND ") + code + QLatin1Char(')'));
-                arguments << shopId << cle;
-            }
-        }
-        where += QStringLiteral(" AND (") + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
     LocalDatabase* db = co_await m_database.database();
-    QueryOptions options;
-    options.where = where;
-    options.whereArgs = arguments;
-    options.orderBy = QStringLiteral("name ASC");
-    const SqlRows rows = co_await db->query(kProducts, options);
-    QList<Product> produits;
-    produits.reserve(rows.size());
-    for (const SqlRow& row : rows)
-        produits.append(Product::fromRow(row));
-    auto completing = completer(shopId, std::move(produits));
-    QList<Product> complets = co_await std::move(completing);
-    co_return co_await avecStockEnAttente(shopId, std::move(complets));
+    auto reading
+        = db->run([copies = m_copies, shopId, includeInactive, recherche = search.value_or(QString())](
+                      SqlExecutor& sql) { return copies->copie(sql, shopId)->produits(includeInactive, recherche); });
+    QList<Product> produits = co_await std::move(reading);
+    co_return co_await avecStockEnAttente(shopId, std::move(produits));
 }
 
 QCoro::Task<QList<Product>> CatalogRepository::completer(QString shopId, QList<Product> products)
 {
     if (products.isEmpty())
         co_return products;
-    const bool composes = std::any_of(products.cbegin(), products.cend(), [](const Product& p) { return p.composed; });
-    const bool declines = std::any_of(
-        products.cbegin(), products.cend(), [](const Product& p) { return p.variantAxis1Label.has_value(); });
-    if (!composes && !declines)
-        co_return products;
     LocalDatabase* db = co_await m_database.database();
-    if (composes) {
-        auto reading = db->rawQuery(QStringLiteral("SELECT * FROM product_parts WHERE shop_id = ? ORDER BY rowid ASC"),
-            QVariantList { shopId });
-        const SqlRows rows = co_await std::move(reading);
-        QHash<QString, QList<ProductPart>> parProduit;
-        for (const SqlRow& row : rows) {
-            ProductPart part = ProductPart::fromRow(row);
-            parProduit[part.productId].append(std::move(part));
-        }
-        for (Product& product : products) {
-            if (!product.composed)
-                continue;
-            ProductChanges changes;
-            changes.parts = parProduit.value(product.id);
-            product = product.copy(changes);
-        }
-    }
-    if (declines) {
-        auto reading
-            = db->rawQuery(QStringLiteral("SELECT product_id, SUM(current_stock) AS total, COUNT(*) AS variants FROM "
-                                          "product_variants WHERE shop_id = ? AND active = 1 GROUP BY product_id"),
-                QVariantList { shopId });
-        const SqlRows rows = co_await std::move(reading);
-        QHash<QString, QPair<int, double>> parProduit;
-        for (const SqlRow& row : rows) {
-            parProduit.insert(row.value(QStringLiteral("product_id")).toString(),
-                { row.value(QStringLiteral("variants")).toInt(), row.value(QStringLiteral("total")).toDouble() });
-        }
-        for (Product& product : products) {
-            if (!product.variantAxis1Label)
-                continue;
-            const QPair<int, double> totaux = parProduit.value(product.id, { 0, 0.0 });
-            ProductChanges changes;
-            changes.variantCount = totaux.first;
-            changes.variantStock = totaux.second;
-            product = product.copy(changes);
-        }
-    }
-    co_return products;
+    auto completing = db->run([shopId, products = std::move(products)](
+                                  SqlExecutor& sql) { return completerLesProduits(sql, shopId, products); });
+    co_return co_await std::move(completing);
 }
 
 QCoro::Task<QList<Product>> CatalogRepository::avecStockEnAttente(QString shopId, QList<Product> products)

@@ -25,6 +25,7 @@
 
 class ApiClient;
 class ConnectivityService;
+class CopiesDesProduits;
 class SessionStore;
 class SyncQueueService;
 
@@ -238,6 +239,8 @@ private:
     QHash<QString, QDateTime> m_derniereLecture;
     QHash<QString, std::shared_ptr<Relecture>> m_relecturesEnCours;
     PasseUnique m_passe;
+    // The shops' products as last read, searched in memory; shared with the jobs that run on the worker.
+    std::shared_ptr<CopiesDesProduits> m_copies;
     // Off for the rest of the run once the bulk endpoint is missing (404 or 405).
     bool m_envoiGroupeAutorise = true;
 };
