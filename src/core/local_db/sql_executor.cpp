@@ -19,6 +19,13 @@ QString whereClause(const QString& where)
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
 }
 
+DatabaseError echecDeLOperation(const QSqlQuery& query, const QString& sql)
+{
+    const QSqlError error = query.lastError();
+    return DatabaseError(QStringLiteral("Une opération sur la base de données de l'appareil a échoué."),
+        error.text() + QStringLiteral(" [") + sql + QLatin1Char(']'), error.nativeErrorCode());
+}
+
 } // namespace
 
 struct SqlExecutor::Ecritures
@@ -105,11 +112,8 @@ QSqlQuery SqlExecutor::run(const QString& sql, const QVariantList& arguments)
             query.addBindValue(value);
         ok = query.exec();
     }
-    if (!ok) {
-        const QSqlError error = query.lastError();
-        throw DatabaseError(QStringLiteral("Une opération sur la base de données de l'appareil a échoué."),
-            error.text() + QStringLiteral(" [") + sql + QLatin1Char(']'), error.nativeErrorCode());
-    }
+    if (!ok)
+        throw echecDeLOperation(query, sql);
     return query;
 }
 
@@ -135,6 +139,25 @@ SqlRows SqlExecutor::rawQuery(const QString& sql, const QVariantList& arguments)
 int SqlExecutor::execute(const QString& sql, const QVariantList& arguments)
 {
     return run(sql, arguments).numRowsAffected();
+}
+
+int SqlExecutor::executeForEach(const QString& sql, const QList<QVariantList>& argumentLists)
+{
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    int changed = 0;
+    bool ok = query.prepare(sql);
+    for (qsizetype n = 0; ok && n < argumentLists.size(); ++n) {
+        const QVariantList& arguments = argumentLists.at(n);
+        for (qsizetype i = 0; i < arguments.size(); ++i)
+            query.bindValue(int(i), arguments.at(i));
+        ok = query.exec();
+        if (ok)
+            changed += query.numRowsAffected();
+    }
+    if (!ok)
+        throw echecDeLOperation(query, sql);
+    return changed;
 }
 
 SqlRows SqlExecutor::query(const QString& table, const QueryOptions& options)

@@ -50,6 +50,8 @@ public:
     SqlRows rawQuery(const QString& sql, const QVariantList& arguments = {});
     // Gives the number of rows changed.
     int execute(const QString& sql, const QVariantList& arguments = {});
+    // Runs the statement once per list of values, prepared once; gives the number of rows changed.
+    int executeForEach(const QString& sql, const QList<QVariantList>& argumentLists);
     SqlRows query(const QString& table, const QueryOptions& options = {});
     void insert(const QString& table, const QVariantMap& values, ConflictRule rule = ConflictRule::Abort);
     int update(const QString& table, const QVariantMap& values, const QString& where = QString(),

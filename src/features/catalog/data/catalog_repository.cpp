@@ -68,31 +68,6 @@ QCoro::Task<LectureDifferee> lireSansEchouer(ApiClient& api, QString path)
     co_return lecture;
 }
 
-// The server's variants and batches stored; false when either could not be read or stored.
-QCoro::Task<bool> appliquerDeclinaisonsEtLots(
-    CatalogRepository& repo, QString shopId, LectureDifferee variantes, LectureDifferee lots)
-{
-    std::exception_ptr echec;
-    try {
-        if (!variantes.echec) {
-            QList<ProductVariant> lues = listeDe<ProductVariant>(variantes.reponse, &ProductVariant::fromJson);
-            auto storing = repo.applyRemoteVariants(shopId, std::move(lues));
-            co_await std::move(storing);
-        }
-        if (!lots.echec) {
-            QList<StockBatch> lus = listeDe<StockBatch>(lots.reponse, &StockBatch::fromJson);
-            auto storing = repo.applyRemoteBatches(shopId, std::move(lus));
-            co_await std::move(storing);
-        }
-        echec = variantes.echec ? variantes.echec : lots.echec;
-    } catch (...) {
-        echec = std::current_exception();
-    }
-    if (echec)
-        qDebug().noquote() << QStringLiteral("Déclinaisons non rafraîchies : ") + texteDeJournal(echec);
-    co_return !echec;
-}
-
 // Insert-or-replace of rows written by one record's toRow (same columns, same order): the statement is
 // written once for the whole table rather than once per row.
 void insererOuRemplacer(SqlExecutor& sql, const QString& table, const QList<QVariantMap>& rows)
@@ -106,13 +81,73 @@ void insererOuRemplacer(SqlExecutor& sql, const QString& table, const QList<QVar
     const QString insertion = QStringLiteral("INSERT OR REPLACE INTO ") + SqlExecutor::identifier(table)
         + QStringLiteral(" (") + noms.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
         + QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    QList<QVariantList> valeurs;
+    valeurs.reserve(rows.size());
     for (const QVariantMap& row : rows) {
         if (row.size() != colonnes.size() || !std::equal(row.keyBegin(), row.keyEnd(), colonnes.cbegin())) {
+            sql.executeForEach(insertion, valeurs);
+            valeurs.clear();
             sql.insert(table, row, ConflictRule::Replace);
             continue;
         }
-        sql.execute(insertion, row.values());
+        valeurs.append(row.values());
     }
+    sql.executeForEach(insertion, valeurs);
+}
+
+// The server's rows in place of the shop's local ones, in one transaction. Products created on the device and
+// not confirmed yet stay until the server lists them; of the other tables, the rows named in `gardes` stay.
+void remplacerLesLignes(SqlExecutor& sql, const QString& table, const QString& shopId, const QStringList& gardes,
+    const QList<QVariantMap>& rows)
+{
+    sql.transaction([&] {
+        QString where = QStringLiteral("shop_id = ?");
+        QVariantList arguments { shopId };
+        if (table == kProducts) {
+            where += QStringLiteral(" AND pending_sync = 0");
+        } else if (!gardes.isEmpty()) {
+            where += QStringLiteral(" AND id NOT IN (") + QStringList(gardes.size(), QStringLiteral("?")).join(',')
+                + QLatin1Char(')');
+            for (const QString& id : gardes)
+                arguments.append(id);
+        }
+        sql.remove(table, where, arguments);
+        insererOuRemplacer(sql, table, rows);
+    });
+}
+
+template <typename T, typename ToRow> QList<QVariantMap> lignesDe(const QList<T>& records, ToRow toRow)
+{
+    QList<QVariantMap> rows;
+    rows.reserve(records.size());
+    for (const T& record : records)
+        rows.append(toRow(record));
+    return rows;
+}
+
+QList<QVariantMap> lignesDesProduits(const QList<Product>& products)
+{
+    return lignesDe(products, [](const Product& product) { return product.toRow(); });
+}
+
+template <typename T> QList<QVariantMap> lignesDeLaBoutique(const QList<T>& records, const QString& shopId)
+{
+    return lignesDe(records, [&shopId](const T& record) { return record.toRow(shopId); });
+}
+
+// The parts of the server's products, product after product.
+QList<ProductPart> morceauxDes(const QList<Product>& produits)
+{
+    QList<ProductPart> morceaux;
+    for (const Product& produit : produits) {
+        for (ProductPart part : produit.parts) {
+            // A part listed inside its product belongs to it even when the server leaves its product out.
+            if (part.productId.isEmpty())
+                part.productId = produit.id;
+            morceaux.append(std::move(part));
+        }
+    }
+    return morceaux;
 }
 
 std::optional<QString> texteDans(const QJsonValue& objet, const QString& cle)
@@ -270,28 +305,24 @@ QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("includeInactive"), QStringLiteral("true"));
     auto readingProducts = m_api.get(shopPath(shopId, QStringLiteral("/products")), query, AnswerKind::Catalogue);
-    const ApiResponse reponse = co_await std::move(readingProducts);
-    const QList<Product> produits = listeDe<Product>(reponse.data, &Product::fromJson);
+    ApiResponse reponse = co_await std::move(readingProducts);
 
-    auto storingProducts = applyRemoteProducts(shopId, produits);
-    co_await std::move(storingProducts);
-    QList<ProductPart> morceaux;
-    for (const Product& produit : produits) {
-        for (ProductPart part : produit.parts) {
-            // A part listed inside its product belongs to it even when the server leaves its product out.
-            if (part.productId.isEmpty())
-                part.productId = produit.id;
-            morceaux.append(std::move(part));
-        }
-    }
-    auto storingParts = applyRemoteParts(shopId, std::move(morceaux));
-    co_await std::move(storingParts);
+    // Read and written on the database's worker, products then parts, each table in its own transaction: a
+    // large catalogue never holds the interface, and an answer that cannot be read replaces nothing.
+    LocalDatabase* db = co_await m_database.database();
+    auto storing = db->run([shopId, donnees = std::move(reponse.data)](SqlExecutor& sql) {
+        const QList<Product> produits = listeDe<Product>(donnees, &Product::fromJson);
+        remplacerLesLignes(sql, kProducts, shopId, {}, lignesDesProduits(produits));
+        remplacerLesLignes(sql, kParts, shopId, {}, lignesDeLaBoutique(morceauxDes(produits), shopId));
+    });
+    co_await std::move(storing);
 
     auto waitingVariants = std::move(variantes);
-    const LectureDifferee lueVariantes = co_await std::move(waitingVariants);
+    LectureDifferee lueVariantes = co_await std::move(waitingVariants);
     auto waitingBatches = std::move(lots);
-    const LectureDifferee lusLots = co_await std::move(waitingBatches);
-    auto applying = appliquerDeclinaisonsEtLots(*this, shopId, lueVariantes, lusLots);
+    LectureDifferee lusLots = co_await std::move(waitingBatches);
+    auto applying = appliquerDeclinaisonsEtLots(shopId, lueVariantes.echec, std::move(lueVariantes.reponse),
+        lusLots.echec, std::move(lusLots.reponse));
     const bool variantsStale = !co_await std::move(applying);
 
     auto reapplying = remettreLesGestesEnAttente(shopId);
@@ -331,64 +362,77 @@ QCoro::Task<CatalogRepository::IdentifiantsEnAttente> CatalogRepository::identif
     co_return ids;
 }
 
-QCoro::Task<> CatalogRepository::remplacer(QString table, QString shopId, QStringList gardes, QList<QVariantMap> rows)
+QCoro::Task<> CatalogRepository::remplacer(
+    QString table, QString shopId, QStringList gardes, std::function<QList<QVariantMap>()> lignes)
 {
     LocalDatabase* db = co_await m_database.database();
-    auto writing = db->transaction([table, shopId, gardes, rows = std::move(rows)](SqlExecutor& sql) {
-        QString where = QStringLiteral("shop_id = ?");
-        QVariantList arguments { shopId };
-        if (table == kProducts) {
-            // Products created on the device and not confirmed yet stay until the server lists them.
-            where += QStringLiteral(" AND pending_sync = 0");
-        } else if (!gardes.isEmpty()) {
-            where += QStringLiteral(" AND id NOT IN (") + QStringList(gardes.size(), QStringLiteral("?")).join(',')
-                + QLatin1Char(')');
-            for (const QString& id : gardes)
-                arguments.append(id);
-        }
-        sql.remove(table, where, arguments);
-        insererOuRemplacer(sql, table, rows);
+    auto writing = db->run([table, shopId, gardes, lignes = std::move(lignes)](SqlExecutor& sql) {
+        remplacerLesLignes(sql, table, shopId, gardes, lignes());
     });
     co_await std::move(writing);
 }
 
 QCoro::Task<> CatalogRepository::applyRemoteProducts(QString shopId, QList<Product> products)
 {
-    QList<QVariantMap> rows;
-    rows.reserve(products.size());
-    for (const Product& product : products)
-        rows.append(product.toRow());
-    co_await remplacer(kProducts, shopId, {}, std::move(rows));
+    co_await remplacer(kProducts, shopId, {}, [products = std::move(products)] { return lignesDesProduits(products); });
 }
 
 QCoro::Task<> CatalogRepository::applyRemoteParts(QString shopId, QList<ProductPart> parts)
 {
     // Parts declared offline come back once their declaration is sent.
-    QList<QVariantMap> rows;
-    rows.reserve(parts.size());
-    for (const ProductPart& part : parts)
-        rows.append(part.toRow(shopId));
-    co_await remplacer(kParts, shopId, {}, std::move(rows));
+    co_await remplacer(
+        kParts, shopId, {}, [shopId, parts = std::move(parts)] { return lignesDeLaBoutique(parts, shopId); });
 }
 
 QCoro::Task<> CatalogRepository::applyRemoteVariants(QString shopId, QList<ProductVariant> variants)
 {
-    const IdentifiantsEnAttente enAttente = co_await identifiantsEnAttente(shopId);
-    QList<QVariantMap> rows;
-    rows.reserve(variants.size());
-    for (const ProductVariant& variant : variants)
-        rows.append(variant.toRow(shopId));
-    co_await remplacer(kVariants, shopId, enAttente.variantes, std::move(rows));
+    co_await remplacerLesDeclinaisons(shopId, [variants = std::move(variants)] { return variants; });
 }
 
 QCoro::Task<> CatalogRepository::applyRemoteBatches(QString shopId, QList<StockBatch> batches)
 {
+    co_await remplacerLesLots(shopId, [batches = std::move(batches)] { return batches; });
+}
+
+QCoro::Task<> CatalogRepository::remplacerLesDeclinaisons(
+    QString shopId, std::function<QList<ProductVariant>()> declinaisons)
+{
     const IdentifiantsEnAttente enAttente = co_await identifiantsEnAttente(shopId);
-    QList<QVariantMap> rows;
-    rows.reserve(batches.size());
-    for (const StockBatch& batch : batches)
-        rows.append(batch.toRow(shopId));
-    co_await remplacer(kBatches, shopId, enAttente.lots, std::move(rows));
+    co_await remplacer(kVariants, shopId, enAttente.variantes,
+        [shopId, declinaisons = std::move(declinaisons)] { return lignesDeLaBoutique(declinaisons(), shopId); });
+}
+
+QCoro::Task<> CatalogRepository::remplacerLesLots(QString shopId, std::function<QList<StockBatch>()> lots)
+{
+    const IdentifiantsEnAttente enAttente = co_await identifiantsEnAttente(shopId);
+    co_await remplacer(kBatches, shopId, enAttente.lots,
+        [shopId, lots = std::move(lots)] { return lignesDeLaBoutique(lots(), shopId); });
+}
+
+QCoro::Task<bool> CatalogRepository::appliquerDeclinaisonsEtLots(QString shopId, std::exception_ptr echecDeclinaisons,
+    QJsonValue declinaisons, std::exception_ptr echecLots, QJsonValue lots)
+{
+    std::exception_ptr echec;
+    try {
+        // Read on the database's worker, as the products.
+        if (!echecDeclinaisons) {
+            auto storing = remplacerLesDeclinaisons(shopId, [declinaisons = std::move(declinaisons)] {
+                return listeDe<ProductVariant>(declinaisons, &ProductVariant::fromJson);
+            });
+            co_await std::move(storing);
+        }
+        if (!echecLots) {
+            auto storing = remplacerLesLots(
+                shopId, [lots = std::move(lots)] { return listeDe<StockBatch>(lots, &StockBatch::fromJson); });
+            co_await std::move(storing);
+        }
+        echec = echecDeclinaisons ? echecDeclinaisons : echecLots;
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (echec)
+        qDebug().noquote() << QStringLiteral("Déclinaisons non rafraîchies : ") + texteDeJournal(echec);
+    co_return !echec;
 }
 
 QCoro::Task<> CatalogRepository::remettreLesGestesEnAttente(QString shopId)
