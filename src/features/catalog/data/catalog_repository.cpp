@@ -498,7 +498,7 @@ QCoro::Task<QList<Product>> CatalogRepository::avecStockEnAttente(QString shopId
         co_return products;
     auto reading = m_queue->pendingOperations(shopId, typesDesGestesDeStock());
     const QList<PendingOperation> operations = co_await std::move(reading);
-    co_return produitsAvecStockEnAttente(operations, products);
+    co_return produitsAvecStockEnAttente(operations, std::move(products));
 }
 
 QCoro::Task<QSet<QString>> CatalogRepository::produitsAvecGesteEnAttente(QString shopId)
