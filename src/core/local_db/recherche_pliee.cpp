@@ -8,14 +8,47 @@
 #include <algorithm>
 #include <sqlite3.h>
 
+namespace {
+
+bool enAscii(QStringView texte)
+{
+    return std::all_of(texte.cbegin(), texte.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t minusculeAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+} // namespace
+
 QString plierPourRecherche(const QString& texte)
 {
+    // Plain ASCII is its own composed form.
+    if (enAscii(texte))
+        return texte.toLower();
     return texte.normalized(QString::NormalizationForm_C).toLower();
 }
 
 bool contientLaRecherche(const QString& texte, const QString& recherchePliee)
 {
-    return plierPourRecherche(texte).contains(recherchePliee);
+    if (recherchePliee.isEmpty())
+        return true;
+    if (!enAscii(texte))
+        return plierPourRecherche(texte).contains(recherchePliee);
+    // Most names and codes are plain ASCII: folded letter by letter as they are compared, with no folded copy.
+    const qsizetype n = texte.size();
+    const qsizetype m = recherchePliee.size();
+    const char16_t* t = QStringView(texte).utf16();
+    const char16_t* r = QStringView(recherchePliee).utf16();
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        qsizetype j = 0;
+        while (j < m && minusculeAscii(t[i + j]) == r[j])
+            ++j;
+        if (j == m)
+            return true;
+    }
+    return false;
 }
 
 QString sqlContientLaRecherche(const QString& expression)

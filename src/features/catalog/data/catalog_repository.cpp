@@ -321,8 +321,8 @@ QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force
     LectureDifferee lueVariantes = co_await std::move(waitingVariants);
     auto waitingBatches = std::move(lots);
     LectureDifferee lusLots = co_await std::move(waitingBatches);
-    auto applying = appliquerDeclinaisonsEtLots(shopId, lueVariantes.echec, std::move(lueVariantes.reponse),
-        lusLots.echec, std::move(lusLots.reponse));
+    auto applying = appliquerDeclinaisonsEtLots(
+        shopId, lueVariantes.echec, std::move(lueVariantes.reponse), lusLots.echec, std::move(lusLots.reponse));
     const bool variantsStale = !co_await std::move(applying);
 
     auto reapplying = remettreLesGestesEnAttente(shopId);
@@ -366,9 +366,8 @@ QCoro::Task<> CatalogRepository::remplacer(
     QString table, QString shopId, QStringList gardes, std::function<QList<QVariantMap>()> lignes)
 {
     LocalDatabase* db = co_await m_database.database();
-    auto writing = db->run([table, shopId, gardes, lignes = std::move(lignes)](SqlExecutor& sql) {
-        remplacerLesLignes(sql, table, shopId, gardes, lignes());
-    });
+    auto writing = db->run([table, shopId, gardes, lignes = std::move(lignes)](
+                               SqlExecutor& sql) { remplacerLesLignes(sql, table, shopId, gardes, lignes()); });
     co_await std::move(writing);
 }
 
