@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <sqlite3.h>
 #include <utility>
 #include <vector>
@@ -120,12 +121,19 @@ QSqlQuery SqlExecutor::run(const QString& sql, const QVariantList& arguments)
 SqlRows SqlExecutor::rawQuery(const QString& sql, const QVariantList& arguments)
 {
     QSqlQuery query = run(sql, arguments);
+    // The columns in the order of the row's keys, each appended at the row's end: no search per value. Of two
+    // columns with one name, the later one stays.
+    const QSqlRecord record = query.record();
+    QList<std::pair<QString, int>> colonnes;
+    colonnes.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        colonnes.append({ record.fieldName(i), i });
+    std::stable_sort(colonnes.begin(), colonnes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     SqlRows rows;
     while (query.next()) {
-        const QSqlRecord record = query.record();
         SqlRow row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), record.value(i));
+        for (const auto& [nom, i] : colonnes)
+            row.insert(row.cend(), nom, query.value(i));
         rows.append(std::move(row));
     }
     if (query.lastError().isValid()) {
