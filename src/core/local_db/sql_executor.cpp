@@ -49,11 +49,18 @@ struct SqlExecutor::Ecritures
     }
 
     // A DELETE without WHERE would empty the table at once without telling the update hook: asked to ignore
-    // it, SQLite deletes row by row instead. SQLite's own tables are left alone (IGNORE there skips the
-    // statement).
-    static int sansVidageDirect(void*, int action, const char* table, const char*, const char*, const char*)
+    // it, SQLite deletes row by row instead. SQLite's own tables are left alone, and so is the deletion a DROP
+    // asks for right after its own check (IGNORE there skips the statement).
+    int actionPrecedente = 0;
+    static int sansVidageDirect(void* donnees, int action, const char* table, const char*, const char*, const char*)
     {
-        if (action == SQLITE_DELETE && table && qstrncmp(table, "sqlite_", 7) != 0)
+        auto* ecritures = static_cast<Ecritures*>(donnees);
+        const int precedente = std::exchange(ecritures->actionPrecedente, action);
+        const bool suppressionDUnDrop = precedente == SQLITE_DROP_TABLE || precedente == SQLITE_DROP_TEMP_TABLE;
+        // A dropped table loses its rows unseen by the update hook: counted as written when prepared.
+        if ((action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) && table)
+            compter(donnees, action, nullptr, table, 0);
+        if (action == SQLITE_DELETE && table && qstrncmp(table, "sqlite_", 7) != 0 && !suppressionDUnDrop)
             return SQLITE_IGNORE;
         return SQLITE_OK;
     }
@@ -71,7 +78,7 @@ SqlExecutor::SqlExecutor(QSqlDatabase database)
     m_ecritures->connexion = connexionSqlite(m_database);
     if (m_ecritures->connexion) {
         sqlite3_update_hook(m_ecritures->connexion, &Ecritures::compter, m_ecritures.get());
-        sqlite3_set_authorizer(m_ecritures->connexion, &Ecritures::sansVidageDirect, nullptr);
+        sqlite3_set_authorizer(m_ecritures->connexion, &Ecritures::sansVidageDirect, m_ecritures.get());
     }
 }
 

@@ -373,39 +373,46 @@ QCoro::Task<> CatalogRepository::remplacer(
 
 QCoro::Task<> CatalogRepository::applyRemoteProducts(QString shopId, QList<Product> products)
 {
-    co_await remplacer(kProducts, shopId, {}, [products = std::move(products)] { return lignesDesProduits(products); });
+    auto writing
+        = remplacer(kProducts, shopId, {}, [products = std::move(products)] { return lignesDesProduits(products); });
+    co_await std::move(writing);
 }
 
 QCoro::Task<> CatalogRepository::applyRemoteParts(QString shopId, QList<ProductPart> parts)
 {
     // Parts declared offline come back once their declaration is sent.
-    co_await remplacer(
+    auto writing = remplacer(
         kParts, shopId, {}, [shopId, parts = std::move(parts)] { return lignesDeLaBoutique(parts, shopId); });
+    co_await std::move(writing);
 }
 
 QCoro::Task<> CatalogRepository::applyRemoteVariants(QString shopId, QList<ProductVariant> variants)
 {
-    co_await remplacerLesDeclinaisons(shopId, [variants = std::move(variants)] { return variants; });
+    auto writing = remplacerLesDeclinaisons(shopId, [variants = std::move(variants)] { return variants; });
+    co_await std::move(writing);
 }
 
 QCoro::Task<> CatalogRepository::applyRemoteBatches(QString shopId, QList<StockBatch> batches)
 {
-    co_await remplacerLesLots(shopId, [batches = std::move(batches)] { return batches; });
+    auto writing = remplacerLesLots(shopId, [batches = std::move(batches)] { return batches; });
+    co_await std::move(writing);
 }
 
 QCoro::Task<> CatalogRepository::remplacerLesDeclinaisons(
     QString shopId, std::function<QList<ProductVariant>()> declinaisons)
 {
     const IdentifiantsEnAttente enAttente = co_await identifiantsEnAttente(shopId);
-    co_await remplacer(kVariants, shopId, enAttente.variantes,
+    auto writing = remplacer(kVariants, shopId, enAttente.variantes,
         [shopId, declinaisons = std::move(declinaisons)] { return lignesDeLaBoutique(declinaisons(), shopId); });
+    co_await std::move(writing);
 }
 
 QCoro::Task<> CatalogRepository::remplacerLesLots(QString shopId, std::function<QList<StockBatch>()> lots)
 {
     const IdentifiantsEnAttente enAttente = co_await identifiantsEnAttente(shopId);
-    co_await remplacer(kBatches, shopId, enAttente.lots,
+    auto writing = remplacer(kBatches, shopId, enAttente.lots,
         [shopId, lots = std::move(lots)] { return lignesDeLaBoutique(lots(), shopId); });
+    co_await std::move(writing);
 }
 
 QCoro::Task<bool> CatalogRepository::appliquerDeclinaisonsEtLots(QString shopId, std::exception_ptr echecDeclinaisons,
@@ -473,12 +480,14 @@ QCoro::Task<> CatalogRepository::remettreLesGestesEnAttente(QString shopId)
 QCoro::Task<QList<Product>> CatalogRepository::localProducts(
     QString shopId, bool includeInactive, std::optional<QString> search)
 {
+    auto readingOperations = m_queue->pendingOperations(shopId, typesDesGestesDeStock());
+    QList<PendingOperation> operations = co_await std::move(readingOperations);
     LocalDatabase* db = co_await m_database.database();
-    auto reading
-        = db->run([copies = m_copies, shopId, includeInactive, recherche = search.value_or(QString())](
-                      SqlExecutor& sql) { return copies->copie(sql, shopId)->produits(includeInactive, recherche); });
-    QList<Product> produits = co_await std::move(reading);
-    co_return co_await avecStockEnAttente(shopId, std::move(produits));
+    auto reading = db->run([copies = m_copies, shopId, includeInactive, recherche = search.value_or(QString()),
+                               operations = std::move(operations)](SqlExecutor& sql) {
+        return copies->produits(sql, shopId, includeInactive, recherche, operations);
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<Product>> CatalogRepository::completer(QString shopId, QList<Product> products)

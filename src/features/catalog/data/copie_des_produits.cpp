@@ -1,9 +1,11 @@
 #include "features/catalog/data/copie_des_produits.h"
 
+#include "core/errors/app_errors.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/local_db/sql_executor.h"
 #include "core/scan/code_lu.h"
 #include "features/catalog/data/catalog_repository_detail.h"
+#include "features/catalog/domain/pending_stock.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -109,38 +111,55 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
                 copie->m_codes.ajouter(ligne.value(kCodePlie).toString(), *produit);
         }
     }
-    copie->m_tous = completerLesProduits(sql, shopId, std::move(produits));
-    if (std::all_of(copie->m_actif.cbegin(), copie->m_actif.cend(), [](char actif) { return actif; })) {
-        copie->m_actifs = copie->m_tous;
-    } else {
-        for (qsizetype i = 0; i < copie->m_tous.size(); ++i) {
-            if (copie->m_actif[size_t(i)])
-                copie->m_actifs.append(copie->m_tous.at(i));
-        }
-    }
+    copie->m_listes = copie->listes(completerLesProduits(sql, shopId, std::move(produits)));
     return copie;
 }
 
-QList<Product> CopieDesProduits::produits(bool includeInactive, const QString& recherche) const
+CopieDesProduits::Listes CopieDesProduits::listes(QList<Product> tous) const
+{
+    if (tous.isSharedWith(m_listes.tous))
+        return m_listes;
+    Listes listes;
+    listes.tous = std::move(tous);
+    if (std::all_of(m_actif.cbegin(), m_actif.cend(), [](char actif) { return actif; })) {
+        listes.actifs = listes.tous;
+        return listes;
+    }
+    for (qsizetype i = 0; i < listes.tous.size(); ++i) {
+        if (m_actif[size_t(i)])
+            listes.actifs.append(listes.tous.at(i));
+    }
+    return listes;
+}
+
+QList<Product> CopieDesProduits::produits(bool includeInactive, const QString& recherche, const Listes& listes) const
 {
     const QString q = plierPourRecherche(recherche.trimmed());
+    const QList<Product>& eligibles = includeInactive ? listes.tous : listes.actifs;
     if (q.isEmpty())
-        return includeInactive ? m_tous : m_actifs;
-    std::vector<char> trouves(size_t(m_tous.size()), 0);
+        return eligibles;
+    std::vector<char> trouves(m_actif.size(), 0);
     m_noms.marquer(q.toUtf8(), trouves);
     for (const QString& cle : clesDeCode(q))
         m_codes.marquer(cle.toUtf8(), trouves);
-    QList<Product> resultat;
-    for (qsizetype i = 0; i < m_tous.size(); ++i) {
-        if (trouves[size_t(i)] && (includeInactive || m_actif[size_t(i)]))
-            resultat.append(m_tous.at(i));
+    qsizetype nombre = 0;
+    for (size_t i = 0; i < trouves.size(); ++i) {
+        trouves[i] = trouves[i] && (includeInactive || m_actif[i]);
+        nombre += trouves[i];
     }
-    // Everything found: the copy's own list, shared rather than copied.
-    const QList<Product>& tous = includeInactive ? m_tous : m_actifs;
-    return resultat.size() == tous.size() ? tous : resultat;
+    // Everything found: the list itself, shared rather than copied.
+    if (nombre == eligibles.size())
+        return eligibles;
+    QList<Product> resultat;
+    resultat.reserve(nombre);
+    for (size_t i = 0; i < trouves.size(); ++i) {
+        if (trouves[i])
+            resultat.append(listes.tous.at(qsizetype(i)));
+    }
+    return resultat;
 }
 
-std::shared_ptr<const CopieDesProduits> CopiesDesProduits::copie(SqlExecutor& sql, const QString& shopId)
+CopiesDesProduits::Copie& CopiesDesProduits::entree(SqlExecutor& sql, const QString& shopId)
 {
     const quint64 ecritures = sql.ecrituresDe(kProducts) + sql.ecrituresDe(kVariants) + sql.ecrituresDe(kParts);
     for (qsizetype i = 0; i < m_copies.size(); ++i) {
@@ -148,7 +167,7 @@ std::shared_ptr<const CopieDesProduits> CopiesDesProduits::copie(SqlExecutor& sq
             continue;
         if (m_copies.at(i).ecritures == ecritures) {
             m_copies.move(i, 0);
-            return m_copies.first().produits;
+            return m_copies.first();
         }
         m_copies.removeAt(i);
         break;
@@ -157,8 +176,42 @@ std::shared_ptr<const CopieDesProduits> CopiesDesProduits::copie(SqlExecutor& sq
     static constexpr qsizetype kCopiesGardees = 2;
     if (m_copies.size() >= kCopiesGardees)
         m_copies.removeLast();
-    m_copies.prepend({ shopId, ecritures, CopieDesProduits::lire(sql, shopId) });
-    return m_copies.first().produits;
+    Copie copie;
+    copie.shopId = shopId;
+    copie.ecritures = ecritures;
+    copie.produits = CopieDesProduits::lire(sql, shopId);
+    m_copies.prepend(std::move(copie));
+    return m_copies.first();
+}
+
+std::shared_ptr<const CopieDesProduits> CopiesDesProduits::copie(SqlExecutor& sql, const QString& shopId)
+{
+    return entree(sql, shopId).produits;
+}
+
+QList<Product> CopiesDesProduits::produits(SqlExecutor& sql, const QString& shopId, bool includeInactive,
+    const QString& recherche, const QList<PendingOperation>& operations)
+{
+    Copie& copie = entree(sql, shopId);
+    const auto memes = [](const QList<PendingOperation>& a, const QList<PendingOperation>& b) {
+        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+            [](const auto& x, const auto& y) { return x.operationType == y.operationType && x.payload == y.payload; });
+    };
+    if (!copie.corriges || !memes(copie.operations, operations)) {
+        copie.operations = operations;
+        // Each product is corrected by the operations that name it alone, so the whole copy corrected then
+        // searched gives what the search corrected gives. An operation that cannot be read fails only the
+        // searches that find its product: those correct what they find, as below.
+        try {
+            copie.corriges
+                = copie.produits->listes(produitsAvecStockEnAttente(operations, copie.produits->listes().tous));
+        } catch (const ArgumentError&) {
+            copie.corriges.reset();
+        }
+    }
+    if (copie.corriges)
+        return copie.produits->produits(includeInactive, recherche, *copie.corriges);
+    return produitsAvecStockEnAttente(operations, copie.produits->produits(includeInactive, recherche));
 }
 
 QList<Product> completerLesProduits(SqlExecutor& sql, const QString& shopId, QList<Product> products)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/sync/pending_operation.h"
 #include "features/catalog/domain/product.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SqlExecutor;
@@ -16,12 +18,27 @@ class SqlExecutor;
 class CopieDesProduits
 {
 public:
+    // Every product of the copy in its order, and the active ones.
+    struct Listes
+    {
+        QList<Product> tous;
+        QList<Product> actifs;
+    };
+
     static std::shared_ptr<const CopieDesProduits> lire(SqlExecutor& sql, const QString& shopId);
+
+    const Listes& listes() const { return m_listes; }
+    // The lists of these products, the copy's own changed one by one (their stock corrected, say).
+    Listes listes(QList<Product> tous) const;
 
     // The products, active ones unless asked, that the search finds by name or by the code of the product,
     // of one of its variants or of one of its parts (spaces and hyphens of stored codes ignored); all of
-    // them for a blank search. In the copy's order.
-    QList<Product> produits(bool includeInactive, const QString& recherche) const;
+    // them for a blank search. In the copy's order, taken from `listes`.
+    QList<Product> produits(bool includeInactive, const QString& recherche, const Listes& listes) const;
+    QList<Product> produits(bool includeInactive, const QString& recherche) const
+    {
+        return produits(includeInactive, recherche, m_listes);
+    }
 
 private:
     // Folded texts laid end to end; segment i ends at fins[i] and belongs to the product at proprietaires[i].
@@ -36,8 +53,7 @@ private:
         void marquer(const QByteArray& aiguille, std::vector<char>& trouves) const;
     };
 
-    QList<Product> m_tous;
-    QList<Product> m_actifs;
+    Listes m_listes;
     std::vector<char> m_actif;
     Textes m_noms;
     Textes m_codes;
@@ -50,13 +66,23 @@ class CopiesDesProduits
 public:
     std::shared_ptr<const CopieDesProduits> copie(SqlExecutor& sql, const QString& shopId);
 
+    // The shop's products as `localProducts` gives them: searched in the copy, with the stock the unsent
+    // operations leave (computed once for the whole copy while these operations stay the same).
+    QList<Product> produits(SqlExecutor& sql, const QString& shopId, bool includeInactive, const QString& recherche,
+        const QList<PendingOperation>& operations);
+
 private:
     struct Copie
     {
         QString shopId;
         quint64 ecritures = 0;
         std::shared_ptr<const CopieDesProduits> produits;
+        // The whole copy corrected by these operations, when that correction went through.
+        QList<PendingOperation> operations;
+        std::optional<CopieDesProduits::Listes> corriges;
     };
+    Copie& entree(SqlExecutor& sql, const QString& shopId);
+
     QList<Copie> m_copies; // the latest read first
 };
 
