@@ -2,6 +2,9 @@
 // and keystroke by keystroke.
 // Budgets: the refresh of 20,000 products 2 s end to end, the interface thread never held more than 50 ms;
 // a keystroke's search over 100,000 products 10 ms at the 95th percentile.
+#include "core/local_db/local_database.h"
+#include "core/local_db/recherche_pliee.h"
+#include "core/local_db/sql_executor.h"
 #include "core/network/api_client.h"
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
@@ -200,6 +203,57 @@ void BM_SearchAsYouTypeOver100000Products(benchmark::State& state)
     compter(state, durees);
 }
 BENCHMARK(BM_SearchAsYouTypeOver100000Products)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The alternative to the copy kept in memory, for comparison: SQLite FTS5 with the trigram tokenizer over the
+// folded names and codes, each keystroke's products read from their rows. A floor of that path: no variant or
+// part codes, no completion, no unsent stock.
+void BM_SearchAsYouTypeFts5TrigramOver100000Products(benchmark::State& state)
+{
+    BancDeRecherche banc;
+    LocalDatabase* local = await(banc.db.helper().database());
+    await(local->run([](SqlExecutor& sql) {
+        sql.execute(QStringLiteral("CREATE VIRTUAL TABLE recherche_trigrammes USING fts5(nom, code, "
+                                   "tokenize = 'trigram')"));
+        sql.execute(QStringLiteral("INSERT INTO recherche_trigrammes (rowid, nom, code) SELECT rowid, "
+                                   "plier_recherche(name), plier_recherche(REPLACE(REPLACE(barcode, ' ', ''), '-', "
+                                   "'')) FROM products"));
+    }));
+    const auto produitsTrouves = [local](const QString& recherche) {
+        const QString q = plierPourRecherche(recherche.trimmed());
+        return await(local->run([q](SqlExecutor& sql) {
+            // Under three characters the trigrams find nothing: the table is read whole.
+            const QString phrase
+                = QLatin1Char('"') + QString(q).replace('"', QStringLiteral("\"\"")) + QLatin1Char('"');
+            const QString condition = q.size() < 3 ? QStringLiteral("(instr(nom, ?1) > 0 OR instr(code, ?1) > 0)")
+                                                   : QStringLiteral("recherche_trigrammes MATCH ?1");
+            const SqlRows rows
+                = sql.rawQuery(QStringLiteral("SELECT * FROM products WHERE shop_id = 's1' AND active = 1 "
+                                              "AND rowid IN (SELECT rowid FROM recherche_trigrammes "
+                                              "WHERE ")
+                        + condition + QStringLiteral(") ORDER BY name ASC"),
+                    { q.size() < 3 ? q : QStringLiteral("{nom code} : ") + phrase });
+            QList<Product> produits;
+            produits.reserve(rows.size());
+            for (const SqlRow& row : rows)
+                produits.append(Product::fromRow(row));
+            return produits;
+        }));
+    };
+    QList<double> durees;
+    for (auto _ : state) {
+        for (const QString& recherche : kRecherches) {
+            for (qsizetype n = 1; n <= recherche.size(); ++n) {
+                QElapsedTimer timer;
+                timer.start();
+                benchmark::DoNotOptimize(produitsTrouves(recherche.left(n)));
+                durees.append(double(timer.nsecsElapsed()) / 1e6);
+            }
+        }
+    }
+    state.counters["keystrokes"] = double(durees.size());
+    compter(state, durees);
+}
+BENCHMARK(BM_SearchAsYouTypeFts5TrigramOver100000Products)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
