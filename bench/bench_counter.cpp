@@ -2,6 +2,7 @@
 // keystroke (its Enter) to the line in the cart and the screen repainted; and the counter opened on a shop
 // whose catalogue is on the device, until a first scan lands in the cart.
 // Budgets: a scan 30 ms at the 95th percentile; the opening 1.5 s (products read, code index, first paint).
+#include "boutique_de_test.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "features/sales/presentation/new_sale_screen.h"
@@ -50,10 +51,7 @@ QJsonArray catalogue()
 
 Shop boutique()
 {
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
+    Shop shop = boutiqueDeTest();
     shop.organizationId = "org-1";
     return shop;
 }
