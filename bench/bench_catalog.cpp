@@ -134,8 +134,12 @@ void BM_RefreshReplaces20000Products(benchmark::State& state)
         state.counters["total_ms"] = ms;
         state.counters["us_per_product"] = ms * 1000.0 / count;
         state.counters["ui_blocked_max_ms"] = bloque;
+        // The format the benchmarks script reads: each figure beside its budget ("@max").
+        state.counters["total_ms@max"] = 2000;
+        state.counters["ui_blocked_max_ms@max"] = 50;
         state.ResumeTiming();
     }
+    state.SetLabel("catalogue refresh replacing 20,000 products");
 }
 BENCHMARK(BM_RefreshReplaces20000Products)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -179,6 +183,7 @@ void compter(benchmark::State& state, QList<double> durees)
 void BM_SearchOver100000Products(benchmark::State& state)
 {
     BancDeRecherche banc;
+    state.SetLabel("search over 100,000 products, whole texts");
     QList<double> durees;
     for (auto _ : state) {
         for (const QString& recherche : kRecherches)
@@ -201,6 +206,8 @@ void BM_SearchAsYouTypeOver100000Products(benchmark::State& state)
     }
     state.counters["keystrokes"] = double(durees.size());
     compter(state, durees);
+    state.counters["p95_ms@max"] = 10;
+    state.SetLabel("search as you type over 100,000 products, per keystroke");
 }
 BENCHMARK(BM_SearchAsYouTypeOver100000Products)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -252,6 +259,7 @@ void BM_SearchAsYouTypeFts5TrigramOver100000Products(benchmark::State& state)
     }
     state.counters["keystrokes"] = double(durees.size());
     compter(state, durees);
+    state.SetLabel("search as you type through FTS5 trigrams (comparison only)");
 }
 BENCHMARK(BM_SearchAsYouTypeFts5TrigramOver100000Products)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

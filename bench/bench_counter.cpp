@@ -111,6 +111,9 @@ void BM_ScanToCartWith100000Products(benchmark::State& state)
     state.counters["products"] = kProducts;
     state.counters["median_ms"] = samples.at(samples.size() / 2);
     state.counters["p95_ms"] = samples.at(qsizetype(double(samples.size()) * 0.95));
+    // The format the benchmarks script reads: each figure beside its budget ("@max").
+    state.counters["p95_ms@max"] = 30;
+    state.SetLabel("counter, 100,000 products: scan to cart");
 }
 BENCHMARK(BM_ScanToCartWith100000Products)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -171,6 +174,9 @@ void BM_OpenCounterWith100000Products(benchmark::State& state)
     std::sort(samples.begin(), samples.end());
     state.counters["median_ms"] = samples.at(samples.size() / 2);
     state.counters["max_ms"] = samples.last();
+    state.counters["first_ms@max"] = 1500;
+    state.counters["max_ms@max"] = 1500;
+    state.SetLabel("counter opened on 100,000 products until a first scan lands in the cart");
 }
 BENCHMARK(BM_OpenCounterWith100000Products)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
