@@ -231,14 +231,15 @@ void BM_SearchAsYouTypeFts5TrigramOver100000Products(benchmark::State& state)
             // Under three characters the trigrams find nothing: the table is read whole.
             const QString phrase
                 = QLatin1Char('"') + QString(q).replace('"', QStringLiteral("\"\"")) + QLatin1Char('"');
-            const QString condition = q.size() < 3 ? QStringLiteral("(instr(nom, ?1) > 0 OR instr(code, ?1) > 0)")
-                                                   : QStringLiteral("recherche_trigrammes MATCH ?1");
+            const QString condition = q.size() < 3 ? QStringLiteral("(instr(nom, ?) > 0 OR instr(code, ?) > 0)")
+                                                   : QStringLiteral("recherche_trigrammes MATCH ?");
             const SqlRows rows
                 = sql.rawQuery(QStringLiteral("SELECT * FROM products WHERE shop_id = 's1' AND active = 1 "
                                               "AND rowid IN (SELECT rowid FROM recherche_trigrammes "
                                               "WHERE ")
                         + condition + QStringLiteral(") ORDER BY name ASC"),
-                    { q.size() < 3 ? q : QStringLiteral("{nom code} : ") + phrase });
+                    q.size() < 3 ? QVariantList { q, q }
+                                 : QVariantList { QVariant(QStringLiteral("{nom code} : ") + phrase) });
             QList<Product> produits;
             produits.reserve(rows.size());
             for (const SqlRow& row : rows)
