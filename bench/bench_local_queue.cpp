@@ -148,7 +148,7 @@ void BM_UpgradeOldFileWithProducts(benchmark::State& state)
         state.ResumeTiming();
         db.open();
         state.PauseTiming();
-        if (SqliteFile(db.path()).userVersion() != 40)
+        if (SqliteFile(db.path()).userVersion() != DatabaseHelper::schemaVersion)
             state.SkipWithError("the file was not upgraded");
         state.ResumeTiming();
     }
