@@ -1,4 +1,5 @@
 // Local database and offline queue: enqueue cost, sending-pass cost, and upgrading an old file.
+#include "budget.h"
 #include "core/local_db/database_helper.h"
 #include "core/network/api_client.h"
 #include "core/session/session_store.h"
@@ -80,8 +81,9 @@ BENCHMARK(BM_SendingPass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseReal
 void BM_QueueBudget(benchmark::State& state)
 {
     const int count = 1000;
+    state.SetLabel("queue: one operation queued, and a sending pass over 1,000 on loopback");
     for (auto _ : state) {
-        const double commitUs = durableCommitMicroseconds(count);
+        const double commitUs = budget::durableCommitFloor(state, count);
 
         TemporaryDatabase db;
         db.open();
@@ -110,10 +112,9 @@ void BM_QueueBudget(benchmark::State& state)
         if (server.requestCount() != count)
             state.SkipWithError("not every operation was sent");
 
-        state.counters["durable_commit_us"] = commitUs;
         state.counters["enqueue_us"] = enqueueUs;
-        state.counters["enqueue_in_commits"] = enqueueUs / commitUs; // budget: at most 5
-        state.counters["pass_ops_per_s"] = count / passSeconds; // budget: at least 500
+        budget::atMost(state, "enqueue_commits", enqueueUs / commitUs, 5);
+        budget::atLeast(state, "pass_ops_per_s", count / passSeconds, 500);
     }
 }
 BENCHMARK(BM_QueueBudget)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in an optimised build of their own ($BUILD_DIR, default build-bench/), runs them and
-# prints where the product stands: one line per figure of the performance goals, with its budget, whether it
-# holds, and the figure counted in bare durable SQLite commits measured in the same run on the same disk.
-# Each benchmark's own output is kept in $BUILD_DIR/bench-results/.
-#   scripts/benchmarks.sh                       # every benchmark of the figures
-#   JOBS=2 scripts/benchmarks.sh bench_stock    # only these programs (the other figures read "not measured")
-# The figures hold on an idle machine; on a busy one, compare them with the commit of the same run.
+# prints where the product stands: first a bare durable SQLite commit measured in this run on the same disk
+# (the floor), then one line per figure a benchmark states with its budget (bench/budget.h: the budgets live
+# in the benchmarks), whether it holds, and the figure counted in such commits.
+# Each program's own output is kept in $BUILD_DIR/bench-results/.
+#   scripts/benchmarks.sh                        # every bench/bench_*.cpp
+#   JOBS=2 scripts/benchmarks.sh bench_stock     # only these programs (the floor is always measured)
+# The budgets hold on an idle machine; on a busy one, read the figures against the floor of the same run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-bench}
-programs=(bench_local_queue bench_sales bench_stock bench_stock_overview bench_comptage_par_scan bench_catalog
-  bench_counter bench_index_des_codes)
-if [ $# -gt 0 ]; then programs=("$@"); fi
+programs=("$@")
+if [ ${#programs[@]} -eq 0 ]; then
+  for source in bench/bench_*.cpp; do programs+=("$(basename "$source" .cpp)"); done
+fi
+programs=(bench_durable_commit $(printf '%s\n' "${programs[@]}" | grep -vx bench_durable_commit || true))
 
+echo "building ${programs[*]} in $BUILD_DIR (Release)" >&2
 BUILD_DIR=$BUILD_DIR BUILD_TARGETS="${programs[*]}" scripts/build.sh -DCMAKE_BUILD_TYPE=Release \
-  -DQUARNET_BUILD_TESTS=ON -DQUARNET_BUILD_BENCHMARKS=ON >/dev/null
+  -DQUARNET_BUILD_TESTS=ON -DQUARNET_BUILD_BENCHMARKS=ON >"$BUILD_DIR.log" 2>&1 \
+  || { tail -30 "$BUILD_DIR.log" >&2; exit 1; }
 
 results=$BUILD_DIR/bench-results
 rm -rf "$results"
@@ -28,104 +33,74 @@ for program in "${programs[@]}"; do
   fi
 done
 
-python3 - "$results" <<'EOF'
-import json, os, re, sys
+python3 - "$results" "${programs[@]}" <<'EOF'
+import json, os, sys
 
-results = sys.argv[1]
-runs = {}
-for name in os.listdir(results):
-    if name.endswith(".json"):
-        try:
-            with open(os.path.join(results, name)) as f:
-                runs[name[:-5]] = json.load(f).get("benchmarks", [])
-        except (OSError, ValueError):
-            pass
+results, programs = sys.argv[1], sys.argv[2:]
+FLOOR = "durable_commit_floor_us"
+BOUNDS = {"@max": "<=", "@min": ">="}
+UNITS = [("_per_s", "/s"), ("_commits", "commits"), ("_ms", "ms"), ("_us", "us")]
 
-TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-
-def find(program, pattern):
-    for run in runs.get(program, []):
-        if re.search(pattern, run.get("name", "")) and run.get("run_type", "iteration") == "iteration":
-            return run
-    return None
-
-def value(program, pattern, counter):
-    """A counter of the benchmark, or its time per iteration in ms when counter is None."""
-    run = find(program, pattern)
-    if run is None or run.get("error_occurred"):
+def runs_of(program):
+    try:
+        with open(os.path.join(results, program + ".json")) as f:
+            return json.load(f).get("benchmarks", [])
+    except (OSError, ValueError):
         return None
-    if counter is None:
-        return run["real_time"] * TO_MS[run.get("time_unit", "ns")]
-    for key in ([counter] if isinstance(counter, str) else counter):
-        if key in run:
-            return float(run[key])
-    return None
 
-floor_us = value("bench_local_queue", r"^BM_QueueBudget", "durable_commit_us")
-if floor_us is None:
-    floor_us = value("bench_sales", r"^BM_RecordSaleBudget", "durable_commit_us")
+def unit_of(name):
+    return next((u for suffix, u in UNITS if name.endswith(suffix)), "")
 
-# (figure, program, benchmark name pattern, counter (None: time per iteration), unit, budget, "max" or "min")
-figures = [
-    ("search as you type, 100,000 products, p95 per keystroke", "bench_catalog", r"^BM_SearchOver100000Products",
-        "p95_ms", "ms", 10, "max"),
-    ("catalogue refresh, 20,000 products", "bench_catalog", r"^BM_RefreshReplaces20000Products", "total_ms", "ms",
-        2000, "max"),
-    ("catalogue refresh, longest block of the interface", "bench_catalog", r"^BM_RefreshReplaces20000Products",
-        ["max_blocked_ms", "longest_block_ms", "ui_blocked_ms"], "ms", 50, "max"),
-    ("stock: recent entry of a product, beside 50,000 sent, p95", "bench_stock", r"^BM_SaisieRecente", "p95_ms",
-        "ms", 20, "max"),
-    ("stock: unsent movements, beside 50,000 sent, p95", "bench_stock", r"^BM_MouvementsNonEnvoyes", "p95_ms", "ms",
-        20, "max"),
-    ("stock: pending movements count, beside 50,000 sent, p95", "bench_stock", r"^BM_PendingMovementsCount",
-        "p95_ms", "ms", 20, "max"),
-    ("stock overview, first rows (20,000 products)", "bench_stock_overview", r"^BM_PremieresLignes", None, "ms",
-        300, "max"),
-    ("stock overview, search keystroke p95", "bench_stock_overview", r"^BM_ToucheDeRecherche", "p95_ms", "ms", 30,
-        "max"),
-    ("counting by scan, next scan p95 (50,000 products)", "bench_comptage_par_scan", r"^BM_ScanSuivant", "p95_ms",
-        "ms", 30, "max"),
-    ("counter, scan to cart p95 (100,000 products)", "bench_counter", r"^BM_ScanToCart", "p95_ms", "ms", 30, "max"),
-    ("counter, opening warm until ready to scan (100,000 products)", "bench_counter",
-        r"^BM_\w*(Open|Ouverture|Ouvrir)\w*", ["ready_ms", "total_ms"], "ms", 1500, "max"),
-    ("sending pass, operations per second on loopback", "bench_local_queue", r"^BM_QueueBudget", "pass_ops_per_s",
-        "op/s", 500, "min"),
-    ("queueing one operation", "bench_local_queue", r"^BM_QueueBudget", "enqueue_us", "us", None, "max"),
-    ("recording a 20-line sale", "bench_sales", r"^BM_RecordSaleBudget", "record_sale_us", "us", None, "max"),
-]
-# Budgets counted in durable commits (the figure's own budget is its ratio to the commit of the same run).
-commit_budgets = {"queueing one operation": 5, "recording a 20-line sale": 10}
+def text(v):
+    return "%.0f" % v if abs(v) >= 100 else "%.1f" % v if abs(v) >= 10 else "%.2f" % v
 
-def ms_of(v, unit):
-    return v / 1000.0 if unit == "us" else v if unit == "ms" else None
+def in_commits(v, unit, floor_us):
+    """The figure counted in bare durable commits of this run."""
+    if not floor_us or v <= 0:
+        return ""
+    if unit == "ms":
+        return "%s commits" % text(v * 1000 / floor_us)
+    if unit == "us":
+        return "%s commits" % text(v / floor_us)
+    if unit == "/s":
+        return "%.2f commits per operation" % (1e6 / v / floor_us)
+    return ""
 
-def text(v, unit):
-    return ("%.0f" % v if v >= 100 else "%.1f" % v if v >= 10 else "%.2f" % v) + " " + unit
+floor_run = [r for r in (runs_of("bench_durable_commit") or []) if FLOOR in r]
+floor_us = floor_run[0][FLOOR] if floor_run else None
+print("durable commit floor (WAL, synchronous FULL, one row), this run: "
+      + ("%.0f us" % floor_us if floor_us else "not measured"))
 
-print("durable commit (WAL, synchronous FULL, one row), same run: "
-      + ("%.0f us" % floor_us if floor_us is not None else "not measured"))
-width = max(len(f[0]) for f in figures)
-over = 0
-for name, program, pattern, counter, unit, budget, sense in figures:
-    v = value(program, pattern, counter)
-    if v is None:
-        print("%-*s  not measured" % (width, name))
-        continue
-    ms = ms_of(v, unit)
-    commits = (ms * 1000.0 / floor_us) if (ms is not None and floor_us) else None
-    if unit == "op/s" and floor_us:
-        commits = 1e6 / v / floor_us
-    if budget is None and name in commit_budgets:
-        limit = commit_budgets[name]
-        holds = commits is not None and commits <= limit
-        budget_text = "<= %d commits" % limit
-    else:
-        holds = v <= budget if sense == "max" else v >= budget
-        budget_text = ("<= " if sense == "max" else ">= ") + text(budget, unit)
-    if not holds:
+lines, over = [], 0
+for program in programs:
+    runs = runs_of(program)
+    if runs is None:
+        lines.append((program, "no results", "", "", "FAILED", ""))
         over += 1
-    in_commits = ("%.1f commits%s" % (commits, " per operation" if unit == "op/s" else "")) if commits else ""
-    print("%-*s  %10s  budget %-16s %-5s %s" % (width, name, text(v, unit), budget_text,
-                                                  "ok" if holds else "OVER", in_commits))
-print("%d figure(s) over budget" % over)
+        continue
+    for run in runs:
+        if run.get("run_type", "iteration") != "iteration":
+            continue
+        what = run.get("label") or program + " " + run["name"].split("/")[0]
+        for key, limit in run.items():
+            bound = key[-4:]
+            if bound not in BOUNDS or not isinstance(limit, (int, float)):
+                continue
+            name = key[:-4]
+            unit = unit_of(name)
+            if run.get("error_occurred") or name not in run:
+                lines.append((what, name, "", "", "FAILED", run.get("error_message", "")))
+                over += 1
+                continue
+            v = run[name]
+            holds = v <= limit if bound == "@max" else v >= limit
+            over += not holds
+            lines.append((what, name, "%s %s" % (text(v), unit),
+                          "(budget %s %g %s)" % (BOUNDS[bound], limit, unit), "ok" if holds else "OVER",
+                          in_commits(v, unit, floor_us)))
+widths = [max((len(l[i]) for l in lines), default=0) for i in range(4)]
+for l in lines:
+    print("%-*s  %-*s  %*s  %-*s  %-4s  %s" % (widths[0], l[0], widths[1], l[1], widths[2], l[2], widths[3], l[3],
+                                               l[4], l[5]))
+print("%d figure(s) within budget, %d over or failed" % (len(lines) - over, over))
 EOF
