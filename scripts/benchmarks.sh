@@ -17,9 +17,10 @@ fi
 programs=(bench_durable_commit $(printf '%s\n' "${programs[@]}" | grep -vx bench_durable_commit || true))
 
 echo "building ${programs[*]} in $BUILD_DIR (Release)" >&2
+mkdir -p "$BUILD_DIR"
 BUILD_DIR=$BUILD_DIR BUILD_TARGETS="${programs[*]}" scripts/build.sh -DCMAKE_BUILD_TYPE=Release \
-  -DQUARNET_BUILD_TESTS=ON -DQUARNET_BUILD_BENCHMARKS=ON >"$BUILD_DIR.log" 2>&1 \
-  || { tail -30 "$BUILD_DIR.log" >&2; exit 1; }
+  -DQUARNET_BUILD_TESTS=ON -DQUARNET_BUILD_BENCHMARKS=ON >"$BUILD_DIR/benchmarks-build.log" 2>&1 \
+  || { tail -30 "$BUILD_DIR/benchmarks-build.log" >&2; exit 1; }
 
 results=$BUILD_DIR/bench-results
 rm -rf "$results"
