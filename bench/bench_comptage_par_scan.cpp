@@ -2,13 +2,11 @@
 // feedback, each scan handled and the screen redrawn. Budget: 300 ms for the first scan, 30 ms at the 95th
 // percentile after it.
 #include "budget.h"
-#include "design/app_theme.h"
 #include "features/catalog/domain/rayons.h"
 #include "features/inventory/presentation/comptage_par_scan_screen.h"
 #include "temporary_database.h"
 #include "test_container.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -108,11 +106,5 @@ BENCHMARK(BM_ScanSuivant)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::install(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runScreenBenchmarks(argc, argv);
 }

@@ -4,7 +4,6 @@
 // Budget: 300 ms each, on two cores.
 #include "boutique_de_test.h"
 #include "budget.h"
-#include "design/app_theme.h"
 #include "features/customer/presentation/due_reminders_screen.h"
 #include "features/customer/presentation/receivables_screen.h"
 #include "queued_sales.h"
@@ -13,7 +12,6 @@
 #include "test_container.h"
 #include "test_tasks.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <benchmark/benchmark.h>
@@ -143,11 +141,5 @@ BENCHMARK(BM_RelancesTrace)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::install(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runScreenBenchmarks(argc, argv);
 }

@@ -2,7 +2,6 @@
 // transaction) on the disk of the temporary folders, which the other figures are read against.
 #include "budget.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -23,9 +22,5 @@ BENCHMARK(BM_DurableCommit)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runBenchmarks(argc, argv);
 }

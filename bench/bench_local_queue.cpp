@@ -9,7 +9,6 @@
 #include "temporary_database.h"
 #include "test_tasks.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <benchmark/benchmark.h>
@@ -160,9 +159,5 @@ BENCHMARK(BM_UpgradeOldFileWithProducts)->Iterations(3)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runBenchmarks(argc, argv);
 }

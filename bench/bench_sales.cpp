@@ -12,7 +12,6 @@
 #include "temporary_database.h"
 #include "test_tasks.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -88,9 +87,5 @@ BENCHMARK(BM_RecordSaleBudget)->Iterations(1)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runBenchmarks(argc, argv);
 }

@@ -13,7 +13,6 @@
 #include "temporary_database.h"
 #include "test_tasks.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -101,9 +100,5 @@ BENCHMARK(BM_PendingMovementsCount)->Iterations(200)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runBenchmarks(argc, argv);
 }

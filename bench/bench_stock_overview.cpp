@@ -3,7 +3,6 @@
 // list is redrawn. Budget: the first rows (about 7,300 products low in stock) within 300 ms, a keystroke within
 // 30 ms at the 95th percentile.
 #include "budget.h"
-#include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "features/inventory/presentation/stock_overview_screen.h"
@@ -11,7 +10,6 @@
 #include "test_container.h"
 #include "test_tasks.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -124,11 +122,5 @@ BENCHMARK(BM_ToucheDeRecherche)->Iterations(60)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::install(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runScreenBenchmarks(argc, argv);
 }

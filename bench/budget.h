@@ -9,8 +9,11 @@
 //     script's floor comes from bench_durable_commit).
 // A figure over its budget is reported, not turned into an error: the figures of the other benchmarks of the
 // program stay readable.
+#include "design/app_theme.h"
 #include "temporary_database.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <string>
 
@@ -41,6 +44,28 @@ inline double durableCommitFloor(benchmark::State& state, int commits)
     const double us = durableCommitMicroseconds(commits);
     state.counters["durable_commit_floor_us"] = us;
     return us;
+}
+
+// A program's main: its benchmarks run with Qt's application alive.
+inline int runBenchmarks(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// The same for benchmarks of screens: offscreen, with the application's theme.
+inline int runScreenBenchmarks(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTheme::install(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace budget
