@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/stock_batch.h"
+#include "features/catalog/presentation/product_records_list.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
@@ -23,7 +24,7 @@ public:
     ProductBatchesScreen(ProviderContainer& container, Shop shop, Product product,
         std::optional<QString> variantId = std::nullopt, QWidget* parent = nullptr);
 
-    QList<StockBatch> batches() const { return m_batches; }
+    QList<StockBatch> batches() const { return m_batches.items; }
     std::optional<QString> message() const { return m_message; }
 
 signals:
@@ -42,10 +43,8 @@ private:
     Shop m_shop;
     Product m_product;
     std::optional<QString> m_variantId;
-    QList<StockBatch> m_batches;
-    bool m_loading = true;
+    ProductRecords<StockBatch> m_batches;
     bool m_busy = false;
-    bool m_variantsUnavailable = false;
     std::optional<QString> m_message;
     bool m_mayCorrectDates = false;
     QVBoxLayout* m_bodyLayout;

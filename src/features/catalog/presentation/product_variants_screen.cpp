@@ -136,41 +136,15 @@ ProductVariantsScreen::ProductVariantsScreen(ProviderContainer& container, Shop 
 
 QCoro::Task<> ProductVariantsScreen::load()
 {
+    CatalogRepository* catalog = &m_container.read(catalogRepositoryProvider);
+    const QString productId = m_product.id;
     QPointer<ProductVariantsScreen> self(this);
-    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
-    try {
-        auto reading = catalog.localVariants(m_product.id, false);
-        const QList<ProductVariant> found = co_await std::move(reading);
-        if (self && !found.isEmpty()) {
-            m_variants = found;
-            m_loading = false;
-            render();
-        }
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    if (m_variants.isEmpty()) {
-        m_loading = true;
-        render();
-    }
-    try {
-        auto refreshing = catalog.refreshFromBackend(m_shop.id, true);
-        const CatalogRefresh refreshed = co_await std::move(refreshing);
-        if (self)
-            m_variantsUnavailable = refreshed.variantsStale;
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    auto reading = catalog.localVariants(m_product.id, false);
-    const QList<ProductVariant> found = co_await std::move(reading);
-    if (!self)
-        co_return;
-    m_variants = found;
-    m_loading = false;
-    render();
-    emit chargementTermine();
+    auto loading = loadProductRecords<ProductVariant>(
+        this, &m_variants, catalog, m_shop.id,
+        [catalog, productId] { return catalog->localVariants(productId, false); }, [this] { render(); });
+    co_await std::move(loading);
+    if (self)
+        emit chargementTermine();
 }
 
 QCoro::Task<> ProductVariantsScreen::lireLeRole()
@@ -329,71 +303,31 @@ QCoro::Task<> ProductVariantsScreen::adjustStock(ProductVariant variant)
 
 void ProductVariantsScreen::render()
 {
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
+    double total = 0;
+    ProductRecordsView view;
+    for (const ProductVariant& v : m_variants.items) {
+        if (v.active)
+            total += v.currentStock;
+        view.rows.append(buildRow(v));
     }
-    m_body = new QWidget;
-    auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(16, 8, 16, 16);
-    if (m_loading && m_variants.isEmpty()) {
-        body->addStretch(1);
-        body->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
-        body->addStretch(1);
-    } else {
-        if (m_variantsUnavailable)
-            body->addWidget(new VariantsUnavailableBanner);
-        double total = 0;
-        for (const ProductVariant& v : m_variants)
-            if (v.active)
-                total += v.currentStock;
-        auto* summary = new Carte;
-        summary->setObjectName(QStringLiteral("resume-declinaisons"));
-        auto* title = new QLabel(formatQuantity(total) + QStringLiteral(" en stock"));
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        summary->body()->addWidget(title);
-        QStringList axes;
-        for (const std::optional<QString>& axis : { m_product.variantAxis1Label, m_product.variantAxis2Label })
-            if (axis && !axis->isEmpty())
-                axes.append(*axis);
-        summary->body()->addWidget(new QLabel(axes.isEmpty() ? QStringLiteral("Toutes déclinaisons confondues")
-                                                             : QStringLiteral("Toutes déclinaisons confondues (")
-                    + axes.join(QStringLiteral(" / ")) + QLatin1Char(')')));
-        body->addWidget(summary);
-        if (m_error) {
-            auto* error = new QLabel(*m_error);
-            error->setObjectName(QStringLiteral("erreur-declinaisons"));
-            error->setWordWrap(true);
-            error->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
-            body->addWidget(error);
-        }
-        auto* divider = new QFrame;
-        divider->setFrameShape(QFrame::HLine);
-        body->addWidget(divider);
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        if (m_variants.isEmpty()) {
-            auto* none = new QLabel(QStringLiteral("Aucune déclinaison pour ce produit."));
-            none->setAlignment(Qt::AlignCenter);
-            rows->addWidget(none);
-        }
-        for (const ProductVariant& v : m_variants)
-            rows->addWidget(buildRow(v));
-        rows->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(list);
-        body->addWidget(scroll, 1);
-    }
-    auto* add = new LoadingFilledButton(QStringLiteral("Ajouter une déclinaison"), [this] { addVariant(); });
-    add->setObjectName(QStringLiteral("ajouterDeclinaison"));
-    add->setLoading(m_busy);
-    body->addWidget(add);
-    m_bodyLayout->addWidget(m_body);
+    QStringList axes;
+    for (const std::optional<QString>& axis : { m_product.variantAxis1Label, m_product.variantAxis2Label })
+        if (axis && !axis->isEmpty())
+            axes.append(*axis);
+    view.loading = m_variants.loading;
+    view.variantsUnavailable = m_variants.variantsUnavailable;
+    view.summaryKey = QStringLiteral("resume-declinaisons");
+    view.summaryTitle = formatQuantity(total) + QStringLiteral(" en stock");
+    view.summaryText = axes.isEmpty()
+        ? QStringLiteral("Toutes déclinaisons confondues")
+        : QStringLiteral("Toutes déclinaisons confondues (") + axes.join(QStringLiteral(" / ")) + QLatin1Char(')');
+    view.message = m_error;
+    view.messageKey = QStringLiteral("erreur-declinaisons");
+    view.emptyText = QStringLiteral("Aucune déclinaison pour ce produit.");
+    view.action = new LoadingFilledButton(QStringLiteral("Ajouter une déclinaison"), [this] { addVariant(); });
+    view.action->setObjectName(QStringLiteral("ajouterDeclinaison"));
+    view.action->setLoading(m_busy);
+    replaceScreenBody(m_bodyLayout, m_body, productRecordsBody(view));
 }
 
 QWidget* ProductVariantsScreen::buildRow(const ProductVariant& variant)
