@@ -31,6 +31,21 @@ QWidget* loadingBody()
     return body;
 }
 
+QWidget* scrollingRows(const QList<QWidget*>& rows, const QMargins& margins)
+{
+    auto* list = new QWidget;
+    auto* l = new QVBoxLayout(list);
+    l->setContentsMargins(margins);
+    for (QWidget* row : rows)
+        l->addWidget(row);
+    l->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    return scroll;
+}
+
 QWidget* productRecordsBody(const ProductRecordsView& view)
 {
     auto* root = new QWidget;
@@ -60,22 +75,13 @@ QWidget* productRecordsBody(const ProductRecordsView& view)
         auto* divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);
         body->addWidget(divider);
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        if (view.rows.isEmpty()) {
+        QList<QWidget*> rows = view.rows;
+        if (rows.isEmpty()) {
             auto* none = new QLabel(view.emptyText);
             none->setAlignment(Qt::AlignCenter);
-            rows->addWidget(none);
+            rows.append(none);
         }
-        for (QWidget* row : view.rows)
-            rows->addWidget(row);
-        rows->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(list);
-        body->addWidget(scroll, 1);
+        body->addWidget(scrollingRows(rows), 1);
     }
     if (view.action)
         body->addWidget(view.action);

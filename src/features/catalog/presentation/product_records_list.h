@@ -21,6 +21,8 @@ class QVBoxLayout;
 void replaceScreenBody(QVBoxLayout* holder, QWidget*& current, QWidget* next);
 // A body that only says it is loading.
 QWidget* loadingBody();
+// Rows one under the other, at the top of an area that scrolls without a frame.
+QWidget* scrollingRows(const QList<QWidget*>& rows, const QMargins& margins = {});
 
 // What a list of a product's records shows.
 struct ProductRecordsView
