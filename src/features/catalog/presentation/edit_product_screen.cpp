@@ -602,31 +602,30 @@ QCoro::Task<> EditProductScreen::actionConfirmee(
     auto asking = confirmerDansDialogue(this, titre, texte, QStringLiteral("Annuler"), bouton, nom);
     if (!co_await std::move(asking) || !self)
         co_return;
-    enCours = true;
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    auto running = runAction(supprimer ? failureOfAction(catalog.deleteProduct(m_product.id, m_shop.id))
+                                       : failureOfAction(catalog.deactivateProduct(m_product.id, m_shop.id)),
+        enCours, [repli](const std::exception_ptr& failure) { return messageActionProduit(failure, repli); });
+    co_await std::move(running);
+}
+
+QCoro::Task<> EditProductScreen::runAction(
+    QCoro::Task<ActionOutcome> action, bool& flag, std::function<QString(const std::exception_ptr&)> describe)
+{
+    QPointer<EditProductScreen> self(this);
+    flag = true;
     m_error.reset();
     refresh();
-    std::exception_ptr failure;
-    try {
-        CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
-        if (supprimer) {
-            auto task = catalog.deleteProduct(m_product.id, m_shop.id);
-            co_await std::move(task);
-        } else {
-            auto task = catalog.deactivateProduct(m_product.id, m_shop.id);
-            co_await std::move(task);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = (co_await std::move(action)).failure;
     if (!self)
         co_return;
-    enCours = false;
+    flag = false;
     emit actionTerminee();
     if (!failure) {
         closeWithTrue();
         co_return;
     }
-    m_error = messageActionProduit(failure, repli);
+    m_error = describe(failure);
     refresh();
 }
 
@@ -637,33 +636,20 @@ QCoro::Task<> EditProductScreen::declareVariants()
     const std::optional<QVariantMap> declared = co_await std::move(asking);
     if (!self || !declared)
         co_return;
-    m_saving = true;
-    refresh();
     QList<QJsonObject> variants;
     for (const QVariant& v : declared->value(QStringLiteral("variants")).toList())
         variants.append(QJsonObject::fromVariantMap(v.toMap()));
     const std::optional<QString> axis2 = declared->contains(QStringLiteral("axis2Label"))
         ? std::optional(declared->value(QStringLiteral("axis2Label")).toString())
         : std::nullopt;
-    std::exception_ptr failure;
-    try {
-        auto task = m_container.read(catalogRepositoryProvider)
-                        .enableVariants(m_product.id, m_shop.id,
-                            declared->value(QStringLiteral("axis1Label")).toString(), axis2, variants);
-        co_await std::move(task);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    emit actionTerminee();
-    if (!failure) {
-        closeWithTrue();
-        co_return;
-    }
-    m_error = messageDuServeurOu(failure, QStringLiteral("Impossible de décliner ce produit."));
-    refresh();
+    auto running
+        = runAction(failureOfAction(m_container.read(catalogRepositoryProvider)
+                                        .enableVariants(m_product.id, m_shop.id,
+                                            declared->value(QStringLiteral("axis1Label")).toString(), axis2, variants)),
+            m_saving, [](const std::exception_ptr& failure) {
+                return messageDuServeurOu(failure, QStringLiteral("Impossible de décliner ce produit."));
+            });
+    co_await std::move(running);
 }
 
 QCoro::Task<> EditProductScreen::enableBatchTracking()
@@ -676,25 +662,12 @@ QCoro::Task<> EditProductScreen::enableBatchTracking()
         QStringLiteral("Annuler"), QStringLiteral("Activer"), QStringLiteral("confirmerSuiviLots"));
     if (!co_await std::move(asking) || !self)
         co_return;
-    m_saving = true;
-    refresh();
-    std::exception_ptr failure;
-    try {
-        auto task = m_container.read(catalogRepositoryProvider).enableBatchTracking(m_product.id, m_shop.id);
-        co_await std::move(task);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    emit actionTerminee();
-    if (!failure) {
-        closeWithTrue();
-        co_return;
-    }
-    m_error = messageDuServeurOu(failure, QStringLiteral("Impossible d'activer le suivi par lots."));
-    refresh();
+    auto running = runAction(
+        failureOfAction(m_container.read(catalogRepositoryProvider).enableBatchTracking(m_product.id, m_shop.id)),
+        m_saving, [](const std::exception_ptr& failure) {
+            return messageDuServeurOu(failure, QStringLiteral("Impossible d'activer le suivi par lots."));
+        });
+    co_await std::move(running);
 }
 
 #include "moc_edit_product_screen.cpp"

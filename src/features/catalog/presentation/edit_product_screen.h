@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class AppErrorText;
@@ -51,6 +52,9 @@ private:
     // Asks, then deletes or deactivates the product; `enCours` is the flag its button shows.
     QCoro::Task<> actionConfirmee(
         QString titre, QString texte, QString bouton, QString nom, bool& enCours, bool supprimer, QString repli);
+    // Shows `flag` while the action runs; closes with true once it went through, else shows why it failed.
+    QCoro::Task<> runAction(
+        QCoro::Task<ActionOutcome> action, bool& flag, std::function<QString(const std::exception_ptr&)> describe);
     QCoro::Task<> declareVariants();
     QCoro::Task<> enableBatchTracking();
     void openSubScreen(QWidget* screen);

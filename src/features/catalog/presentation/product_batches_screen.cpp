@@ -186,28 +186,35 @@ QCoro::Task<> ProductBatchesScreen::receiveBatch()
     const std::optional<BatchEntry> entry = co_await std::move(asking);
     if (!self || !entry)
         co_return;
+    const std::optional<QDateTime> expiry
+        = entry->expiry ? std::optional(QDateTime(*entry->expiry, QTime(0, 0))) : std::nullopt;
+    auto running = runChange(failureOfAction(m_container.read(catalogRepositoryProvider)
+                                                 .receiveBatch(m_product.id, m_shop.id, entry->quantity, m_variantId,
+                                                     expiry, entry->unitCost)),
+        [](const std::exception_ptr& failure) {
+            return messageOuRepli(failure, QStringLiteral("Impossible de réceptionner ce lot."));
+        });
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductBatchesScreen::runChange(
+    QCoro::Task<ActionOutcome> change, std::function<QString(const std::exception_ptr&)> describe)
+{
+    QPointer<ProductBatchesScreen> self(this);
     m_busy = true;
     m_message.reset();
     render();
-    std::exception_ptr failure;
-    try {
-        const std::optional<QDateTime> expiry
-            = entry->expiry ? std::optional(QDateTime(*entry->expiry, QTime(0, 0))) : std::nullopt;
-        auto receiving
-            = m_container.read(catalogRepositoryProvider)
-                  .receiveBatch(m_product.id, m_shop.id, entry->quantity, m_variantId, expiry, entry->unitCost);
-        co_await std::move(receiving);
-        if (!self)
-            co_return;
-        auto reloading = load();
-        co_await std::move(reloading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = (co_await std::move(change)).failure;
     if (!self)
         co_return;
-    if (failure)
-        m_message = messageOuRepli(failure, QStringLiteral("Impossible de réceptionner ce lot."));
+    if (failure) {
+        m_message = describe(failure);
+    } else {
+        auto reloading = load();
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+    }
     m_busy = false;
     render();
     emit actionTerminee();
@@ -230,37 +237,21 @@ QCoro::Task<> ProductBatchesScreen::corrigerLaDate(StockBatch batch, bool retire
             co_return;
         date = QDateTime(*day, QTime(0, 0));
     }
-    m_busy = true;
-    m_message.reset();
-    render();
-    std::exception_ptr failure;
-    try {
-        auto changing = m_container.read(catalogRepositoryProvider)
-                            .changeBatchExpiryDate(batch.id, date, m_product.id, m_shop.id);
-        co_await std::move(changing);
-        if (!self)
-            co_return;
-        auto reloading = load();
-        co_await std::move(reloading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        bool answered = false;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const HttpError& error) {
-            answered = error.hasResponse();
-        } catch (...) {
-        }
-        m_message = answered ? serverMessageOr(failure, QStringLiteral("Impossible de modifier la date de ce lot."))
-                             : QStringLiteral("Impossible de modifier la date de ce lot. Vérifiez la connexion.");
-    }
-    m_busy = false;
-    render();
-    emit actionTerminee();
+    auto running = runChange(
+        failureOfAction(
+            m_container.read(catalogRepositoryProvider).changeBatchExpiryDate(batch.id, date, m_product.id, m_shop.id)),
+        [](const std::exception_ptr& failure) {
+            bool answered = false;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const HttpError& error) {
+                answered = error.hasResponse();
+            } catch (...) {
+            }
+            return answered ? serverMessageOr(failure, QStringLiteral("Impossible de modifier la date de ce lot."))
+                            : QStringLiteral("Impossible de modifier la date de ce lot. Vérifiez la connexion.");
+        });
+    co_await std::move(running);
 }
 
 void ProductBatchesScreen::render()

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QVBoxLayout;
@@ -36,6 +37,9 @@ private:
     QCoro::Task<> lireLeRole();
     QCoro::Task<> receiveBatch();
     QCoro::Task<> corrigerLaDate(StockBatch batch, bool retirer);
+    // Busy while the change runs, then the list read again; its failure described above the list.
+    QCoro::Task<> runChange(
+        QCoro::Task<ActionOutcome> change, std::function<QString(const std::exception_ptr&)> describe);
     void render();
     QWidget* buildTile(const StockBatch& batch);
 

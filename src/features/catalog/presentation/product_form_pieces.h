@@ -49,6 +49,22 @@ template <typename T> QCoro::Task<std::optional<T>> readOrNone(QCoro::Task<T> re
     co_return std::nullopt;
 }
 
+// How an action ended: its failure, none when it went through.
+struct ActionOutcome
+{
+    std::exception_ptr failure;
+};
+// Awaits an action and tells how it ended.
+template <typename T> QCoro::Task<ActionOutcome> failureOfAction(QCoro::Task<T> action)
+{
+    try {
+        co_await std::move(action);
+    } catch (...) {
+        co_return ActionOutcome { std::current_exception() };
+    }
+    co_return ActionOutcome {};
+}
+
 // The product's expiry date: the day, a calendar to pick one (today at the earliest) and, while a day is
 // set, a button that clears it.
 class ExpiryDateRow : public QWidget

@@ -166,27 +166,23 @@ QCoro::Task<> ProductVariantsScreen::lireLeRole()
     }
 }
 
-QCoro::Task<> ProductVariantsScreen::run(std::function<QCoro::Task<>()> action, QString fallback)
+QCoro::Task<> ProductVariantsScreen::run(QCoro::Task<ActionOutcome> action, QString fallback)
 {
     QPointer<ProductVariantsScreen> self(this);
     m_busy = true;
     m_error.reset();
     render();
-    std::exception_ptr failure;
-    try {
-        auto acting = action();
-        co_await std::move(acting);
-        if (!self)
-            co_return;
-        auto reloading = load();
-        co_await std::move(reloading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = (co_await std::move(action)).failure;
     if (!self)
         co_return;
-    if (failure)
+    if (failure) {
         m_error = texteDErreur(failure, fallback);
+    } else {
+        auto reloading = load();
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+    }
     m_busy = false;
     render();
     emit actionTerminee();
@@ -201,18 +197,9 @@ QCoro::Task<> ProductVariantsScreen::addVariant()
     const std::optional<QJsonObject> fields = co_await std::move(asking);
     if (!self || !fields)
         co_return;
-    ProviderContainer* c = &m_container;
-    const QString productId = m_product.id;
-    const QString shopId = m_shop.id;
-    const QJsonObject variant = *fields;
-    auto running = run(
-        [c, productId, shopId, variant]() -> QCoro::Task<> {
-            return [](ProviderContainer* c, QString productId, QString shopId, QJsonObject variant) -> QCoro::Task<> {
-                auto adding = c->read(catalogRepositoryProvider).addVariant(productId, shopId, variant);
-                co_await std::move(adding);
-            }(c, productId, shopId, variant);
-        },
-        QStringLiteral("Impossible d'ajouter cette déclinaison."));
+    auto running
+        = run(failureOfAction(m_container.read(catalogRepositoryProvider).addVariant(m_product.id, m_shop.id, *fields)),
+            QStringLiteral("Impossible d'ajouter cette déclinaison."));
     co_await std::move(running);
 }
 
@@ -225,27 +212,18 @@ QCoro::Task<> ProductVariantsScreen::editVariant(ProductVariant variant)
     const std::optional<QJsonObject> fields = co_await std::move(asking);
     if (!self || !fields)
         co_return;
-    ProviderContainer* c = &m_container;
-    const QString productId = m_product.id;
-    const QString shopId = m_shop.id;
-    const QJsonObject f = *fields;
-    auto running = run(
-        [c, productId, shopId, variant, f]() -> QCoro::Task<> {
-            return [](ProviderContainer* c, QString productId, QString shopId, ProductVariant variant,
-                       QJsonObject f) -> QCoro::Task<> {
-                const QJsonValue price = f.value(QStringLiteral("salePrice"));
-                // An emptied second value or price is sent empty: the variant then sells at the product's price.
-                auto updating = c->read(catalogRepositoryProvider)
-                                    .updateVariant(f.value(QStringLiteral("axis1Value")).toString(),
-                                        f.contains(QStringLiteral("axis2Value"))
-                                            ? std::optional(f.value(QStringLiteral("axis2Value")).toString())
-                                            : std::nullopt,
-                                        productId, price.isDouble() ? std::optional(price.toDouble()) : std::nullopt,
-                                        shopId, variant.id, variant.barcode);
-                co_await std::move(updating);
-            }(c, productId, shopId, variant, f);
-        },
-        QStringLiteral("Impossible de modifier cette déclinaison."));
+    const QJsonObject& f = *fields;
+    const QJsonValue price = f.value(QStringLiteral("salePrice"));
+    // An emptied second value or price is sent empty: the variant then sells at the product's price.
+    auto running
+        = run(failureOfAction(m_container.read(catalogRepositoryProvider)
+                                  .updateVariant(f.value(QStringLiteral("axis1Value")).toString(),
+                                      f.contains(QStringLiteral("axis2Value"))
+                                          ? std::optional(f.value(QStringLiteral("axis2Value")).toString())
+                                          : std::nullopt,
+                                      m_product.id, price.isDouble() ? std::optional(price.toDouble()) : std::nullopt,
+                                      m_shop.id, variant.id, variant.barcode)),
+            QStringLiteral("Impossible de modifier cette déclinaison."));
     co_await std::move(running);
 }
 
@@ -253,18 +231,8 @@ QCoro::Task<> ProductVariantsScreen::toggleActive(ProductVariant variant)
 {
     if (m_busy)
         co_return;
-    ProviderContainer* c = &m_container;
-    const QString productId = m_product.id;
-    const QString shopId = m_shop.id;
-    auto running = run(
-        [c, productId, shopId, variant]() -> QCoro::Task<> {
-            return
-                [](ProviderContainer* c, QString productId, QString shopId, ProductVariant variant) -> QCoro::Task<> {
-                    auto setting = c->read(catalogRepositoryProvider)
-                                       .setVariantActive(!variant.active, productId, shopId, variant.id);
-                    co_await std::move(setting);
-                }(c, productId, shopId, variant);
-        },
+    auto running = run(failureOfAction(m_container.read(catalogRepositoryProvider)
+                                           .setVariantActive(!variant.active, m_product.id, m_shop.id, variant.id)),
         QStringLiteral("Impossible de modifier cette déclinaison."));
     co_await std::move(running);
 }
@@ -275,7 +243,10 @@ QCoro::Task<> ProductVariantsScreen::adjustStock(ProductVariant variant)
         co_return;
     QPointer<ProductVariantsScreen> self(this);
     auto checking = verifierLeDroitDeCorriger(this, m_container);
-    if (!co_await std::move(checking) || !self) {
+    const bool allowed = co_await std::move(checking);
+    if (!self)
+        co_return;
+    if (!allowed) {
         emit actionTerminee();
         co_return;
     }
@@ -283,20 +254,9 @@ QCoro::Task<> ProductVariantsScreen::adjustStock(ProductVariant variant)
     const std::optional<double> counted = co_await std::move(asking);
     if (!self || !counted)
         co_return;
-    ProviderContainer* c = &m_container;
-    const QString productId = m_product.id;
-    const QString shopId = m_shop.id;
-    const double quantity = *counted;
-    auto running = run(
-        [c, productId, shopId, variant, quantity]() -> QCoro::Task<> {
-            return [](ProviderContainer* c, QString productId, QString shopId, ProductVariant variant,
-                       double quantity) -> QCoro::Task<> {
-                auto adjusting = c->read(catalogRepositoryProvider)
-                                     .adjustVariantStock(QStringLiteral("Correction de saisie"), productId, shopId,
-                                         variant.id, quantity);
-                co_await std::move(adjusting);
-            }(c, productId, shopId, variant, quantity);
-        },
+    auto running = run(failureOfAction(m_container.read(catalogRepositoryProvider)
+                                           .adjustVariantStock(QStringLiteral("Correction de saisie"), m_product.id,
+                                               m_shop.id, variant.id, *counted)),
         QStringLiteral("Impossible de corriger ce stock."));
     co_await std::move(running);
 }

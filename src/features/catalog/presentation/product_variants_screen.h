@@ -43,7 +43,7 @@ signals:
 private:
     QCoro::Task<> load();
     QCoro::Task<> lireLeRole();
-    QCoro::Task<> run(std::function<QCoro::Task<>()> action, QString fallback);
+    QCoro::Task<> run(QCoro::Task<ActionOutcome> action, QString fallback);
     QCoro::Task<> addVariant();
     QCoro::Task<> editVariant(ProductVariant variant);
     QCoro::Task<> toggleActive(ProductVariant variant);
