@@ -22,13 +22,9 @@ ReceiptData noteDuPanier(const Shop& shop, const HeldCart& cart, const QDateTime
 {
     ReceiptData note;
     note.currency = shop.currency;
-    note.discountType = cart.discountType;
+    note.setCart(cart.lines, cart.discountType, cart.discountValue);
     note.footerMessage = shop.receiptFooterMessage;
-    note.lines = cart.lines;
     note.openingHours = shop.openingHours;
-    note.discountAmount = cart.discountAmount();
-    note.subtotal = cart.subtotal();
-    note.total = cart.total();
     note.registerNumber = shop.registerNumber;
     note.shopName = shop.name;
     note.instant = now;
