@@ -85,8 +85,7 @@ QPixmap logoArrondi(const QByteArray& bytes)
 
 } // namespace
 
-ReceiptData recuDeLaVente(const Shop& shop, const QList<CartLine>& lines, const QString& discountType,
-    double discountValue, const PaymentRecord& payment, const QDateTime& instant)
+ReceiptData recuDeLaBoutique(const Shop& shop)
 {
     ReceiptData data;
     data.currency = shop.currency;
@@ -95,6 +94,13 @@ ReceiptData recuDeLaVente(const Shop& shop, const QList<CartLine>& lines, const 
     data.openingHours = shop.openingHours;
     data.footerMessage = shop.receiptFooterMessage;
     data.taxId = shop.taxId;
+    return data;
+}
+
+ReceiptData recuDeLaVente(const Shop& shop, const QList<CartLine>& lines, const QString& discountType,
+    double discountValue, const PaymentRecord& payment, const QDateTime& instant)
+{
+    ReceiptData data = recuDeLaBoutique(shop);
     data.setCart(lines, discountType, discountValue);
     data.payments = payment.payments;
     data.instant = instant;

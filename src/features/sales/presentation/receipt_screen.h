@@ -14,6 +14,9 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
+// A receipt with the shop's mentions (name, register number, hours, tax id, footer) and currency.
+ReceiptData recuDeLaBoutique(const Shop& shop);
+
 // What the receipt of a sale just made at the counter shows, from the local cart, its discount as typed
 // and the payment record.
 ReceiptData recuDeLaVente(const Shop& shop, const QList<CartLine>& lines, const QString& discountType,
