@@ -4,6 +4,7 @@
 #include "core/formatting/date_format.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
+#include "core/sync/tour_d_envoi.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
@@ -126,11 +127,8 @@ QCoro::Task<> CashSessionRepository::flushPending()
 
 QCoro::Task<> CashSessionRepository::sendPass()
 {
-    if (!co_await m_connectivity.hasConnection())
-        co_return;
-    auto flushing
-        = m_queue.flushPending({ openedType, closedType }, [this](PendingOperation op) { return sendToBackend(op); });
-    co_await std::move(flushing);
+    return tourDEnvoi(
+        m_connectivity, m_queue, { openedType, closedType }, [this](PendingOperation op) { return sendToBackend(op); });
 }
 
 QCoro::Task<std::optional<CashSession>> CashSessionRepository::fetchCurrent(QString shopId, bool withReport)

@@ -5,6 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/offline_guard.h"
 #include "core/sync/sync_queue_service.h"
+#include "core/sync/tour_d_envoi.h"
 #include "features/catalog/data/catalog_repository.h"
 
 #include <QCoroFuture>
@@ -149,10 +150,8 @@ QCoro::Task<> SalesRepository::flushPending()
 
 QCoro::Task<> SalesRepository::sendPass()
 {
-    if (!co_await m_connectivity.hasConnection())
-        co_return;
-    auto flushing = m_queue.flushPending({ operationType }, [this](PendingOperation op) { return sendToBackend(op); });
-    co_await std::move(flushing);
+    return tourDEnvoi(
+        m_connectivity, m_queue, { operationType }, [this](PendingOperation op) { return sendToBackend(op); });
 }
 
 QCoro::Task<VentesNonEnvoyees> SalesRepository::unsentSales(QString shopId)
