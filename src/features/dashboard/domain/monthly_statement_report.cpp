@@ -1,5 +1,6 @@
 #include "features/dashboard/domain/monthly_statement_report.h"
 
+#include "core/formatting/texte_en_morceaux.h"
 #include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
@@ -664,7 +665,7 @@ BlockPtr peremptions(const Redaction& r)
             ? l.expiryDate->mid(8, 2) + u'/' + l.expiryDate->mid(5, 2)
             : QStringLiteral("—");
         lignes.append(
-            { l.productName, QString(formatQuantity(l.quantity) + u' ' + l.unitLabel.value_or(QString())).trimmed(),
+            { l.productName, texteEnMorceaux({ formatQuantity(l.quantity), l.unitLabel.value_or(QString()) }),
                 date, l.daysLeft < 0 ? QStringLiteral("passé") : QString::number(l.daysLeft) + QStringLiteral(" j"),
                 l.value ? r.argent(*l.value) : QStringLiteral("—") });
     }

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/monthly_statement_screen.h"
 
+#include "core/formatting/texte_en_morceaux.h"
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
 #include "design/app_typography.h"
@@ -650,9 +651,8 @@ QWidget* MonthlyStatementScreen::page()
         Bloc perime;
         perime.titre = QStringLiteral("Ce qui périme bientôt");
         for (const StatementExpiringLine& ligne : b.expiringSoon.lines)
-            perime.lignes.append({ QString(ligne.productName + QStringLiteral(" · ") + formatQuantity(ligne.quantity)
-                                       + u' ' + ligne.unitLabel.value_or(QString()))
-                                       .trimmed(),
+            perime.lignes.append({ texteEnMorceaux({ ligne.productName, QStringLiteral("·"),
+                                       formatQuantity(ligne.quantity), ligne.unitLabel.value_or(QString()) }),
                 ligne.daysLeft < 0
                     ? QStringLiteral("déjà passé")
                     : QStringLiteral("dans ") + QString::number(ligne.daysLeft) + QStringLiteral(" j") });
