@@ -87,6 +87,10 @@ struct PaymentScreen::Row
 PaymentScreen::PaymentScreen(ProviderContainer& container, Shop shop, double total, PendingCreditLookup pendingCredit,
     VoiceAnnouncer* announcer, QWidget* parent)
     : QWidget(parent),
+      QuestionAvantDeQuitter(this,
+          { QStringLiteral("Abandonner ce paiement ?"),
+              QStringLiteral("Ce que vous avez saisi ici sera perdu. Le panier reste au comptoir."),
+              QStringLiteral("Continuer"), QStringLiteral("Abandonner"), QStringLiteral("abandonner-paiement") }),
       m_container(container),
       m_shop(std::move(shop)),
       m_total(std::max(total, 0.0)),
@@ -99,7 +103,7 @@ PaymentScreen::PaymentScreen(ProviderContainer& container, Shop shop, double tot
     layout->setSpacing(0);
 
     auto* bar = new AppBar(QStringLiteral("Paiement"));
-    bar->setBackAction([this] { leave(); });
+    bar->setBackAction([this] { quitter(); });
     if (m_announcer) {
         m_voiceButton = bar->addAction(appIcon(AppIcon::bell, AppColors::onSurface), QString());
         m_voiceButton->setObjectName(QStringLiteral("voiceAnnouncementToggle"));
@@ -309,7 +313,7 @@ QWidget* PaymentScreen::buildBottom()
     auto* back = new QPushButton(appIcon(AppIcon::arrowBack, AppColors::primary), QStringLiteral("Retour"));
     back->setObjectName(QStringLiteral("paiement-retour"));
     back->setProperty("variant", QStringLiteral("outlined"));
-    connect(back, &QPushButton::clicked, this, [this] { leave(); });
+    connect(back, &QPushButton::clicked, this, [this] { quitter(); });
     buttons->addWidget(back);
     m_confirm = new QPushButton(QStringLiteral("Confirmer le paiement"));
     m_confirm->setObjectName(QStringLiteral("paiement-confirmer"));
@@ -762,10 +766,12 @@ void PaymentScreen::confirm()
         navigator->close(this, QVariant::fromValue(record));
 }
 
-void PaymentScreen::leave()
+bool PaymentScreen::aDesModifications() const
 {
-    if (Navigator* navigator = Navigator::of(this))
-        navigator->close(this);
+    if (m_split || m_customer || m_dueDate || !m_cash->text().trimmed().isEmpty())
+        return true;
+    return std::any_of(m_rows.cbegin(), m_rows.cend(),
+        [](const Row* row) { return row->method != especes || !row->reference->text().trimmed().isEmpty(); });
 }
 
 #include "moc_payment_screen.cpp"
