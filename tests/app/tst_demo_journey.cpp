@@ -39,6 +39,7 @@
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "textes_coupes.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>
@@ -282,17 +283,36 @@ struct Journey
         QVERIFY(!history.first().documentNumber->isEmpty());
     }
     // Draws the window once what the page started has ended and its animations are over, and saves the picture
-    // in the folder asked for, if any.
-    void snapshot(const QString& name) const
+    // in the folder asked for, if any. The page is read at 1280×720 and at 1024×600: a text it cuts is noted.
+    void snapshot(const QString& name)
     {
-        QVERIFY2(waitUntilQuiet(), qPrintable(name));
-        QTRY_VERIFY2(!animating(), qPrintable(name));
+        settle(name);
         const QPixmap picture = app->grab();
         QVERIFY(!picture.isNull());
         const QString folder = qEnvironmentVariable("QUARNET_SCREENSHOT_DIR");
         if (!folder.isEmpty())
             QVERIFY(picture.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        noteCuts(name, QStringLiteral("1280×720"));
+        app->resize(1024, 600);
+        settle(name);
+        noteCuts(name, QStringLiteral("1024×600"));
+        if (!folder.isEmpty() && QDir(folder).mkpath(QStringLiteral("1024x600")))
+            QVERIFY(app->grab().save(QDir(folder).filePath(QStringLiteral("1024x600/") + name + QStringLiteral(".png"))));
+        app->resize(1280, 720);
+        settle(name);
     }
+    void settle(const QString& name) const
+    {
+        QVERIFY2(waitUntilQuiet(), qPrintable(name));
+        QTRY_VERIFY2(!animating(), qPrintable(name));
+    }
+    void noteCuts(const QString& name, const QString& size)
+    {
+        for (const QString& cut : textesCoupes(app.get()))
+            cuts << name + QStringLiteral(" (") + size + QStringLiteral(") : ") + cut;
+    }
+    // The texts cut on the pages drawn so far.
+    QStringList cuts;
     // An animation of a page (a scroll, a bar) or of a chart's items (a line drawn) is running.
     bool animating() const
     {
@@ -1102,6 +1122,8 @@ private slots:
             QTRY_VERIFY(!j.shows("Vérification auprès du serveur…"));
             j.snapshot("accueil-employe");
         }
+        // Every page of the walk shows its texts whole, at both sizes.
+        QVERIFY2(j.cuts.isEmpty(), qPrintable(j.cuts.join(QLatin1Char('\n'))));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "features/expense/domain/expense_tables.h"
 #include "features/sales/domain/payment_method_labels.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "shared/widgets/bande_defilante.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/document_barcode.h"
@@ -29,7 +30,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <cmath>
 
 using namespace pieces_du_bilan;
@@ -147,19 +147,6 @@ protected:
 
 private:
     QFont m_police = AppTypography::font(14, 500);
-};
-
-// A strip that scrolls sideways, with the mouse wheel too.
-class BandeDefilante : public QScrollArea
-{
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        QScrollBar* barre = horizontalScrollBar();
-        const int pas = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-        barre->setValue(barre->value() - pas);
-        event->accept();
-    }
 };
 
 // Shares of each amount in their sum; none when the sum is 0 or less.
@@ -325,11 +312,6 @@ QWidget* MonthlyStatementScreen::barreDeSommaire(const QStringList& titres)
     auto* defilement = new BandeDefilante;
     defilement->setObjectName(QStringLiteral("sommaire-du-bilan"));
     defilement->setFixedHeight(48);
-    defilement->setFrameShape(QFrame::NoFrame);
-    defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // At its own size, so that the chips keep their width and the bar scrolls sideways when they overflow.
-    defilement->setWidgetResizable(false);
     auto* puces = new QWidget;
     auto* rangee = new QHBoxLayout(puces);
     rangee->setContentsMargins(16, 6, 16, 6);
@@ -340,8 +322,7 @@ QWidget* MonthlyStatementScreen::barreDeSommaire(const QStringList& titres)
         connect(puce, &QAbstractButton::clicked, this, [this, titre] { aller(titre); });
         rangee->addWidget(puce);
     }
-    puces->adjustSize();
-    defilement->setWidget(puces);
+    defilement->poserContenu(puces);
     return defilement;
 }
 

@@ -21,7 +21,9 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace tst_monthly_statement_screens {
 
@@ -322,6 +324,41 @@ private slots:
         QVERIFY(stock && stock->property("titre") == "Le stock");
         const int top = stock->mapTo(scroll->viewport(), QPoint(0, 0)).y();
         QCOMPARE(top, qRound(0.02 * scroll->viewport()->height()));
+    }
+
+    // The chips wider than the column: the wheel and a drag bring the last one in; a drag does not jump.
+    void theSummaryBarScrollsByWheelAndByDrag()
+    {
+        Fixture f;
+        MonthlyStatementScreen* screen = f.openMonth(bilanMensuelDeDemo());
+        auto* bar = f.harness.find<QScrollArea>("sommaire-du-bilan");
+        QWidget* stock = f.harness.find("sommaire-Le stock");
+        const auto stockInView = [&] {
+            const QRect shown = QRect(stock->mapTo(bar->viewport(), QPoint()), stock->size());
+            return bar->viewport()->rect().contains(shown);
+        };
+        QVERIFY(!stockInView());
+        QCOMPARE(bar->horizontalScrollBar()->value(), 0);
+
+        QWidget* ventes = f.harness.find("sommaire-Les ventes");
+        for (int notch = 0; notch < 10 && !stockInView(); ++notch) {
+            const QPointF at(10, 10);
+            QWheelEvent wheel(at, ventes->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(ventes, &wheel);
+        }
+        QVERIFY(stockInView());
+
+        bar->horizontalScrollBar()->setValue(0);
+        QSignalSpy jumped(screen, &MonthlyStatementScreen::sautTermine);
+        QTest::mousePress(ventes, Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::mouseMove(ventes, QPoint(20 - 400, 10));
+        QTest::mouseRelease(ventes, Qt::LeftButton, {}, QPoint(20 - 400, 10));
+        f.harness.settle();
+        QCOMPARE(bar->horizontalScrollBar()->value(), std::min(400, bar->horizontalScrollBar()->maximum()));
+        QVERIFY(stockInView());
+        QVERIFY(jumped.isEmpty());
+        QCOMPARE(screen->defilement()->verticalScrollBar()->value(), 0);
     }
 
     void aFullMonthShowsEverySection()

@@ -1,0 +1,154 @@
+#include "textes_coupes.h"
+
+#include "shared/widgets/texte_ajuste.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QtMath>
+
+namespace {
+
+// Rounding of text widths between measuring and drawing.
+constexpr int toleranceDeCoupe = 1;
+
+QString nomDe(const QWidget* widget, const QString& texte)
+{
+    QString nom = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        nom += QLatin1Char('#') + widget->objectName();
+    for (const QWidget* w = widget->parentWidget(); w && nom.size() < 160; w = w->parentWidget())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))) {
+            nom += QStringLiteral(" dans ") + w->objectName();
+            break;
+        }
+    return nom + QStringLiteral(" « ") + texte.simplified().left(80) + QStringLiteral(" »");
+}
+
+// The room and the size a label's text needs in it; none when the label shows no text.
+QString labelCoupe(const QLabel* label)
+{
+    if (label->text().isEmpty() || qobject_cast<const TexteAjuste*>(label))
+        return {};
+    QRect room = label->contentsRect();
+    const int marge = label->margin();
+    room.adjust(marge, marge, -marge, -marge);
+    const bool riche = label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    QSize besoin;
+    if (riche) {
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(label->font());
+        document.setHtml(label->text());
+        if (label->wordWrap()) {
+            document.setTextWidth(room.width());
+            besoin = QSize(qCeil(document.idealWidth()), qCeil(document.size().height()));
+        } else {
+            besoin = document.size().toSize();
+        }
+    } else {
+        int flags = int(label->alignment()) | Qt::TextExpandTabs;
+        if (label->wordWrap())
+            flags |= Qt::TextWordWrap;
+        besoin = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), flags, label->text()).size();
+    }
+    if (besoin.width() > room.width() + toleranceDeCoupe)
+        return QStringLiteral("texte plus large que son label (%1 pour %2)").arg(besoin.width()).arg(room.width());
+    if (besoin.height() > room.height() + toleranceDeCoupe)
+        return QStringLiteral("texte plus haut que son label (%1 pour %2)").arg(besoin.height()).arg(room.height());
+    return {};
+}
+
+QString boutonCoupe(const QAbstractButton* button)
+{
+    if (button->text().isEmpty())
+        return {};
+    if (auto* push = qobject_cast<const QPushButton*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        option.icon = push->icon();
+        option.iconSize = push->iconSize();
+        if (push->isFlat())
+            option.features |= QStyleOptionButton::Flat;
+        if (push->menu())
+            option.features |= QStyleOptionButton::HasMenu;
+        const QRect room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+        int besoin = push->fontMetrics().horizontalAdvance(push->text());
+        if (!push->icon().isNull())
+            besoin += push->iconSize().width() + 4;
+        if (besoin > room.width() + toleranceDeCoupe)
+            return QStringLiteral("texte plus large que son bouton (%1 pour %2)").arg(besoin).arg(room.width());
+        return {};
+    }
+    if (auto* tool = qobject_cast<const QToolButton*>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return {};
+    // Check boxes, radio buttons, tool buttons with a text and the chips drawn by the screens: their own
+    // measure of what they need.
+    const QSize besoin = button->sizeHint();
+    if (besoin.width() > button->width() + toleranceDeCoupe)
+        return QStringLiteral("plus étroit que son texte (%1 pour %2)").arg(besoin.width()).arg(button->width());
+    return {};
+}
+
+// The widget is cut by one of its parents: one that does not scroll, or a scrolling view that cannot scroll
+// the way it is cut.
+QString horsDeSonParent(const QWidget* widget, const QWidget* racine)
+{
+    QRect visible = widget->rect();
+    const QWidget* enfant = widget;
+    for (const QWidget* parent = widget->parentWidget(); parent && enfant != racine;
+         enfant = parent, parent = parent->parentWidget()) {
+        visible.translate(enfant->pos());
+        const QRect garde = visible & parent->rect();
+        if (garde != visible) {
+            const auto* vue = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            const bool defile = vue && vue->viewport() == parent
+                && (garde.width() == visible.width() || vue->horizontalScrollBar()->maximum() > 0)
+                && (garde.height() == visible.height() || vue->verticalScrollBar()->maximum() > 0);
+            if (!defile)
+                return QStringLiteral("coupé par %1 (%2×%3 visibles sur %4×%5)")
+                    .arg(parent->objectName().isEmpty() ? QString::fromLatin1(parent->metaObject()->className())
+                                                        : parent->objectName())
+                    .arg(garde.width())
+                    .arg(garde.height())
+                    .arg(visible.width())
+                    .arg(visible.height());
+        }
+        visible = garde;
+        if (visible.isEmpty())
+            return {}; // scrolled out of view
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList textesCoupes(const QWidget* racine)
+{
+    QStringList fautes;
+    for (const QWidget* widget : racine->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->width() <= 0 || widget->height() <= 0 || widget->window() != racine->window())
+            continue;
+        auto* label = qobject_cast<const QLabel*>(widget);
+        auto* button = qobject_cast<const QAbstractButton*>(widget);
+        if (!label && !button)
+            continue;
+        const QString texte = label ? label->text() : button->text();
+        QString faute = label ? labelCoupe(label) : boutonCoupe(button);
+        if (faute.isEmpty())
+            faute = horsDeSonParent(widget, racine);
+        if (!faute.isEmpty())
+            fautes << nomDe(widget, texte) + QStringLiteral(" : ") + faute;
+    }
+    return fautes;
+}
