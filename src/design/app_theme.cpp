@@ -1,5 +1,6 @@
 #include "design/app_theme.h"
 
+#include "design/app_style.h"
 #include "design/app_typography.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ void AppTheme::install(QApplication& application)
 {
     AppTypography::loadFonts();
     const AppTheme theme = light();
+    QApplication::setStyle(new AppStyle);
     QApplication::setFont(theme.font);
     QApplication::setPalette(theme.palette);
     application.setStyleSheet(theme.styleSheet);
@@ -124,11 +126,21 @@ QString AppTheme::buildStyleSheet()
                           " border: 1px solid %6; }\n"
                           "QLineEdit[error=\"true\"]:focus, QComboBox[error=\"true\"]:focus,"
                           " QPlainTextEdit[error=\"true\"]:focus { border: 2px solid %6; }\n"
-                          "QComboBox::drop-down { border: none; width: 32px; }\n"
-                          "QComboBox QAbstractItemView { background: white; border: 1px solid %4;"
-                          " selection-background-color: %7; selection-color: %1; }\n")
-               .arg(onSurface, hex(AppColors::fieldBorder), primary, outlineVariant, disabledText, error,
-                   hex(AppColors::secondaryContainer));
+                          "QComboBox::drop-down { border: none; width: 32px; }\n")
+               .arg(onSurface, hex(AppColors::fieldBorder), primary, outlineVariant, disabledText, error);
+    // Lists and menus that open over the page: a plain list under the field (never a see-through menu), white,
+    // the item under the pointer or the keys on the light green of the theme with its text dark.
+    css += QStringLiteral("QComboBox { combobox-popup: 0; }\n"
+                          "QComboBox QAbstractItemView { background: white; color: %1; border: 1px solid %2;"
+                          " outline: 0; padding: 4px 0; selection-background-color: %3; selection-color: %1; }\n"
+                          "QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 12px; }\n"
+                          "QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover {"
+                          " background: %3; color: %1; }\n"
+                          "QMenu { background: white; color: %1; border: 1px solid %2; padding: 4px 0; }\n"
+                          "QMenu::item { padding: 8px 24px 8px 16px; background: transparent; }\n"
+                          "QMenu::item:selected { background: %3; color: %1; }\n"
+                          "QMenu::item:disabled { color: %4; }\n")
+               .arg(onSurface, hex(AppColors::outline), hex(AppColors::secondaryContainer), disabledText);
     css += QStringLiteral("QLabel[role=\"fieldLabel\"] { color: %1; font-weight: 500; }\n"
                           "QLabel[role=\"fieldLabel\"][focused=\"true\"] { color: %2; }\n"
                           "QLabel[role=\"fieldLabel\"][error=\"true\"] { color: %3; }\n"
