@@ -4,7 +4,7 @@
 
 // The widget style under the theme's style sheet, the same on every desktop: Fusion, whatever style the
 // desktop offers (a desktop's own style may draw lists and menus see-through, which shows black where no
-// compositor draws what is behind), with the theme's own down arrow and room for a field's icons.
+// compositor draws what is behind), with room for a field's icons inside its rounded border.
 class AppStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -14,7 +14,5 @@ public:
     void polish(QWidget* widget) override;
     using QProxyStyle::polish;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
-        const QWidget* widget = nullptr) const override;
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
 };

@@ -126,7 +126,9 @@ QString AppTheme::buildStyleSheet()
                           " border: 1px solid %6; }\n"
                           "QLineEdit[error=\"true\"]:focus, QComboBox[error=\"true\"]:focus,"
                           " QPlainTextEdit[error=\"true\"]:focus { border: 2px solid %6; }\n"
-                          "QComboBox::drop-down { border: none; width: 32px; }\n")
+                          "QComboBox::drop-down { border: none; width: 40px; }\n"
+                          "QComboBox::down-arrow { image: url(:/icons/liste_deroulante.svg); width: 20px; height: 20px; }\n"
+                          "QComboBox::down-arrow:disabled { image: url(:/icons/liste_deroulante_inactive.svg); }\n")
                .arg(onSurface, hex(AppColors::fieldBorder), primary, outlineVariant, disabledText, error);
     // Lists and menus that open over the page: a plain list under the field (never a see-through menu), white,
     // the item under the pointer or the keys on the light green of the theme with its text dark.

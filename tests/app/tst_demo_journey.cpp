@@ -43,6 +43,7 @@
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -53,6 +54,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -310,6 +312,31 @@ struct Journey
     {
         for (const QString& cut : textesCoupes(app.get()))
             cuts << name + QStringLiteral(" (") + size + QStringLiteral(") : ") + cut;
+        if (boutonsFlottants(app.get()).isEmpty())
+            return;
+        // A floating button may lie over a list, which leaves room at its end: there, it covers nothing.
+        QList<QPair<QPointer<QScrollBar>, int>> kept;
+        for (QAbstractScrollArea* area : app->findChildren<QAbstractScrollArea*>())
+            if (area->isVisible())
+                kept.append({ area->verticalScrollBar(), area->verticalScrollBar()->value() });
+        // Rows built as they come into view lengthen the list: down again until its end stays put.
+        for (int round = 0; round < 10; ++round) {
+            bool moved = false;
+            for (const auto& [bar, value] : kept)
+                if (bar && bar->value() != bar->maximum()) {
+                    bar->setValue(bar->maximum());
+                    moved = true;
+                }
+            settle(name);
+            if (!moved)
+                break;
+        }
+        for (const QString& cut : couvertsParUnBoutonFlottant(app.get()))
+            cuts << name + QStringLiteral(" (") + size + QStringLiteral(", fin de liste) : ") + cut;
+        for (const auto& [bar, value] : kept)
+            if (bar)
+                bar->setValue(value);
+        settle(name);
     }
     // The texts cut on the pages drawn so far.
     QStringList cuts;

@@ -100,6 +100,15 @@ QString boutonCoupe(const QAbstractButton* button)
     return {};
 }
 
+// The part of the widget that its parents let show, in the coordinates of `racine`.
+QRect partVisible(const QWidget* widget, const QWidget* racine)
+{
+    QRect visible(widget->mapTo(racine, QPoint()), widget->size());
+    for (const QWidget* parent = widget->parentWidget(); parent && parent != racine; parent = parent->parentWidget())
+        visible &= QRect(parent->mapTo(racine, QPoint()), parent->size());
+    return visible;
+}
+
 // The widget is cut by one of its parents: one that does not scroll, or a scrolling view that cannot scroll
 // the way it is cut.
 QString horsDeSonParent(const QWidget* widget, const QWidget* racine)
@@ -149,6 +158,40 @@ QStringList textesCoupes(const QWidget* racine)
             faute = horsDeSonParent(widget, racine);
         if (!faute.isEmpty())
             fautes << nomDe(widget, texte) + QStringLiteral(" : ") + faute;
+    }
+    return fautes;
+}
+
+QList<QWidget*> boutonsFlottants(const QWidget* racine)
+{
+    QList<QWidget*> flottants;
+    for (QPushButton* bouton : racine->findChildren<QPushButton*>()) {
+        const QWidget* parent = bouton->parentWidget();
+        if (bouton->isVisible() && !bouton->isWindow() && parent && parent->layout()
+            && parent->layout()->indexOf(bouton) < 0)
+            flottants << bouton;
+    }
+    return flottants;
+}
+
+QStringList couvertsParUnBoutonFlottant(const QWidget* racine)
+{
+    QStringList fautes;
+    for (const QWidget* flottant : boutonsFlottants(racine)) {
+        const QRect zone = partVisible(flottant, racine);
+        for (const QWidget* widget : racine->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget == flottant || flottant->isAncestorOf(widget)
+                || widget->isAncestorOf(flottant)
+                || (!qobject_cast<const QLabel*>(widget) && !qobject_cast<const QAbstractButton*>(widget)))
+                continue;
+            const QRect vue = partVisible(widget, racine);
+            if (vue.intersects(zone)) {
+                auto* label = qobject_cast<const QLabel*>(widget);
+                fautes << nomDe(widget, label ? label->text() : qobject_cast<const QAbstractButton*>(widget)->text())
+                        + QStringLiteral(" : sous le bouton flottant ")
+                        + nomDe(flottant, static_cast<const QPushButton*>(flottant)->text());
+            }
+        }
     }
     return fautes;
 }

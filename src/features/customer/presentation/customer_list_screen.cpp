@@ -441,7 +441,9 @@ QWidget* CustomerListScreen::buildCard(const Customer& customer)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
+    // A long name or a limit wraps onto a second line rather than being cut.
     auto* title = new QLabel(customer.displayName());
+    title->setWordWrap(true);
     QFont bold = title->font();
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
@@ -451,6 +453,7 @@ QWidget* CustomerListScreen::buildCard(const Customer& customer)
         subtitle += QStringLiteral(" · limite de crédit : ")
             + formatMoneyForDocument(*customer.creditLimit, customer.creditLimitCurrency.value_or(QString()));
     auto* sub = new QLabel(subtitle);
+    sub->setWordWrap(true);
     sub->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
     texts->addWidget(sub);
     row->addLayout(texts, 1);

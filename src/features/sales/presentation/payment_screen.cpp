@@ -199,10 +199,12 @@ QWidget* PaymentScreen::buildCashSection()
     layout->addWidget(styledLabel(QStringLiteral("Ce que le client vous tend, pour calculer la monnaie."),
         TextRole::bodySmall, AppColors::onSurfaceVariant));
     auto* quick = new QHBoxLayout;
+    quick->setSpacing(8);
+    // Chips: the five fit the column's width whole.
     for (const double amount : { 500.0, 1000.0, 2000.0, 5000.0, 10000.0 }) {
         auto* button = new QPushButton(formatAmountWhole(amount));
         button->setObjectName(QStringLiteral("rapide-") + QString::number(static_cast<int>(amount)));
-        button->setProperty("variant", QStringLiteral("outlined"));
+        button->setProperty("variant", QStringLiteral("chip"));
         connect(button, &QPushButton::clicked, this, [this, amount] { addQuickAmount(amount); });
         quick->addWidget(button);
     }
