@@ -169,7 +169,8 @@ Navigator::Navigator(QWidget* parent, Clock& clock) : QWidget(parent), m_clock(c
 
 bool Navigator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
+    // Seen first by the window that has the keyboard, before any list acts on it.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWindowType()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape || key == Qt::Key_Back)
             m_echapDansUneListe = QApplication::activePopupWidget() != nullptr;

@@ -2,7 +2,7 @@
 
 #include "shared/widgets/app_dialog.h"
 
-QuestionAvantDeQuitter::QuestionAvantDeQuitter(QWidget* ecran, Question question)
+QuestionAvantDeQuitter::QuestionAvantDeQuitter(QWidget* ecran, QuestionDeSortie question)
     : m_ecran(ecran), m_question(std::move(question))
 {
 }

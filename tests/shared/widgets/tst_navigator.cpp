@@ -253,6 +253,9 @@ private slots:
         harness.settle();
         QCOMPARE(nav->depth(), 2);
         QCOMPARE(nav->top(), form);
+        // The offscreen platform leaves the closed list the active window: the window takes the keys back.
+        harness.window()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), harness.window());
         QTest::keyClick(harness.window()->windowHandle(), Qt::Key_Escape);
         harness.settle();
         QCOMPARE(nav->depth(), 1);
