@@ -54,8 +54,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -226,8 +226,15 @@ struct Journey
             &c.read(voiceAnnouncerProvider));
         auto paying = app->navigator()->push(payment);
         QTRY_VERIFY(find("paiement"));
-        if (snap)
+        if (snap) {
             snapshot("paiement");
+            // The customer picker of the payment, left without a choice.
+            click("client-choisir");
+            QTRY_VERIFY(find("customer-list-screen") && find("client-cust-demo-1"));
+            snapshot("choix-du-client");
+            app->navigator()->pop();
+            QTRY_VERIFY(top() == payment);
+        }
         qobject_cast<QCheckBox*>(find("paiement-mixte"))->setChecked(true);
         QTRY_VERIFY(find("montant-0"));
         qobject_cast<QLineEdit*>(find("montant-0"))->selectAll();
@@ -299,7 +306,8 @@ struct Journey
         settle(name);
         noteCuts(name, QStringLiteral("1024×600"));
         if (!folder.isEmpty() && QDir(folder).mkpath(QStringLiteral("1024x600")))
-            QVERIFY(app->grab().save(QDir(folder).filePath(QStringLiteral("1024x600/") + name + QStringLiteral(".png"))));
+            QVERIFY(
+                app->grab().save(QDir(folder).filePath(QStringLiteral("1024x600/") + name + QStringLiteral(".png"))));
         app->resize(1280, 720);
         settle(name);
     }
@@ -1150,7 +1158,9 @@ private slots:
             j.snapshot("accueil-employe");
         }
         // Every page of the walk shows its texts whole, at both sizes.
-        QVERIFY2(j.cuts.isEmpty(), qPrintable(j.cuts.join(QLatin1Char('\n'))));
+        for (const QString& cut : std::as_const(j.cuts))
+            qWarning().noquote() << cut;
+        QVERIFY2(j.cuts.isEmpty(), qPrintable(QString::number(j.cuts.size()) + QStringLiteral(" texte(s) coupé(s)")));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -68,6 +69,16 @@ QString labelCoupe(const QLabel* label)
     return {};
 }
 
+// A button's text as drawn: "&&" shows one "&", a lone "&" marks the shortcut letter and is not drawn.
+QString texteAffiche(const QString& texte)
+{
+    QString affiche = texte;
+    affiche.replace(QLatin1String("&&"), QStringLiteral("\u0001"));
+    affiche.remove(QLatin1Char('&'));
+    affiche.replace(QChar(0x0001), QLatin1Char('&'));
+    return affiche;
+}
+
 QString boutonCoupe(const QAbstractButton* button)
 {
     if (button->text().isEmpty())
@@ -83,14 +94,15 @@ QString boutonCoupe(const QAbstractButton* button)
         if (push->menu())
             option.features |= QStyleOptionButton::HasMenu;
         const QRect room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
-        int besoin = push->fontMetrics().horizontalAdvance(push->text());
+        int besoin = push->fontMetrics().horizontalAdvance(texteAffiche(push->text()));
         if (!push->icon().isNull())
             besoin += push->iconSize().width() + 4;
         if (besoin > room.width() + toleranceDeCoupe)
             return QStringLiteral("texte plus large que son bouton (%1 pour %2)").arg(besoin).arg(room.width());
         return {};
     }
-    if (auto* tool = qobject_cast<const QToolButton*>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+    if (auto* tool = qobject_cast<const QToolButton*>(button);
+        tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
         return {};
     // Check boxes, radio buttons, tool buttons with a text and the chips drawn by the screens: their own
     // measure of what they need.
@@ -122,8 +134,9 @@ QString horsDeSonParent(const QWidget* widget, const QWidget* racine)
         if (garde != visible) {
             const auto* vue = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
             const bool defile = vue && vue->viewport() == parent
-                && (garde.width() == visible.width() || vue->horizontalScrollBar()->maximum() > 0)
-                && (garde.height() == visible.height() || vue->verticalScrollBar()->maximum() > 0);
+                && (garde.isEmpty() // scrolled out of view
+                    || ((garde.width() == visible.width() || vue->horizontalScrollBar()->maximum() > 0)
+                        && (garde.height() == visible.height() || vue->verticalScrollBar()->maximum() > 0)));
             if (!defile)
                 return QStringLiteral("coupé par %1 (%2×%3 visibles sur %4×%5)")
                     .arg(parent->objectName().isEmpty() ? QString::fromLatin1(parent->metaObject()->className())
@@ -146,7 +159,8 @@ QStringList textesCoupes(const QWidget* racine)
 {
     QStringList fautes;
     for (const QWidget* widget : racine->findChildren<QWidget*>()) {
-        if (!widget->isVisible() || widget->width() <= 0 || widget->height() <= 0 || widget->window() != racine->window())
+        if (!widget->isVisible() || widget->width() <= 0 || widget->height() <= 0
+            || widget->window() != racine->window())
             continue;
         auto* label = qobject_cast<const QLabel*>(widget);
         auto* button = qobject_cast<const QAbstractButton*>(widget);
@@ -162,13 +176,36 @@ QStringList textesCoupes(const QWidget* racine)
     return fautes;
 }
 
+namespace {
+
+bool placePar(const QLayout* miseEnPage, const QWidget* widget)
+{
+    for (int i = 0; i < miseEnPage->count(); ++i) {
+        QLayoutItem* item = miseEnPage->itemAt(i);
+        if (item->widget() == widget || (item->layout() && placePar(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+// Snack bars pass over everything for a few seconds: they cover nothing for good.
+bool dansUnSnackBar(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w->objectName().startsWith(QLatin1String("snack-bar")))
+            return true;
+    return false;
+}
+
+} // namespace
+
 QList<QWidget*> boutonsFlottants(const QWidget* racine)
 {
     QList<QWidget*> flottants;
     for (QPushButton* bouton : racine->findChildren<QPushButton*>()) {
         const QWidget* parent = bouton->parentWidget();
         if (bouton->isVisible() && !bouton->isWindow() && parent && parent->layout()
-            && parent->layout()->indexOf(bouton) < 0)
+            && !placePar(parent->layout(), bouton) && !dansUnSnackBar(bouton))
             flottants << bouton;
     }
     return flottants;
@@ -181,7 +218,7 @@ QStringList couvertsParUnBoutonFlottant(const QWidget* racine)
         const QRect zone = partVisible(flottant, racine);
         for (const QWidget* widget : racine->findChildren<QWidget*>()) {
             if (!widget->isVisible() || widget == flottant || flottant->isAncestorOf(widget)
-                || widget->isAncestorOf(flottant)
+                || widget->isAncestorOf(flottant) || dansUnSnackBar(widget)
                 || (!qobject_cast<const QLabel*>(widget) && !qobject_cast<const QAbstractButton*>(widget)))
                 continue;
             const QRect vue = partVisible(widget, racine);

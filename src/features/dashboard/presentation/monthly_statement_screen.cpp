@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/monthly_statement_screen.h"
 
-#include "core/formatting/texte_en_morceaux.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/texte_en_morceaux.h"
 #include "core/network/offline_guard.h"
 #include "design/app_typography.h"
 #include "features/dashboard/data/monthly_statement_providers.h"
@@ -11,8 +11,8 @@
 #include "features/expense/domain/expense_tables.h"
 #include "features/sales/domain/payment_method_labels.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
-#include "shared/widgets/bande_defilante.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/bande_defilante.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/document_barcode.h"
 #include "shared/widgets/menu_principal.h"
@@ -287,7 +287,8 @@ QWidget* MonthlyStatementScreen::corps()
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    l->addWidget(new ColonneDeFormulaire(barreDeSommaire(sections(*m_bilan))));
+    // The whole width for the chips, centred: they show whole unless the window is narrow, then scroll.
+    l->addWidget(barreDeSommaire(sections(*m_bilan)));
     if (m_erreur) {
         // The server's answer did not read: the copy below stands in for it.
         auto* boite = new QWidget;
@@ -312,6 +313,7 @@ QWidget* MonthlyStatementScreen::barreDeSommaire(const QStringList& titres)
     auto* defilement = new BandeDefilante;
     defilement->setObjectName(QStringLiteral("sommaire-du-bilan"));
     defilement->setFixedHeight(48);
+    defilement->setAlignment(Qt::AlignCenter);
     auto* puces = new QWidget;
     auto* rangee = new QHBoxLayout(puces);
     rangee->setContentsMargins(16, 6, 16, 6);

@@ -13,6 +13,7 @@
 #include "test_tasks.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QChartView>
 #include <QJsonArray>
 #include <QLabel>
@@ -21,7 +22,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QApplication>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -326,7 +327,8 @@ private slots:
         QCOMPARE(top, qRound(0.02 * scroll->viewport()->height()));
     }
 
-    // The chips wider than the column: the wheel and a drag bring the last one in; a drag does not jump.
+    // Every chip shows whole in a wide window; in a narrow one, the wheel and a drag bring the last one in, and
+    // a drag does not jump.
     void theSummaryBarScrollsByWheelAndByDrag()
     {
         Fixture f;
@@ -337,15 +339,25 @@ private slots:
             const QRect shown = QRect(stock->mapTo(bar->viewport(), QPoint()), stock->size());
             return bar->viewport()->rect().contains(shown);
         };
+        for (const int width : { 1280, 1024 }) {
+            f.harness.resize(width);
+            for (QAbstractButton* chip : bar->findChildren<QAbstractButton*>())
+                QVERIFY2(bar->viewport()->rect().contains(QRect(chip->mapTo(bar->viewport(), QPoint()), chip->size())),
+                    qPrintable(chip->text()));
+        }
+        f.harness.resize(480);
         QVERIFY(!stockInView());
         QCOMPARE(bar->horizontalScrollBar()->value(), 0);
 
         QWidget* ventes = f.harness.find("sommaire-Les ventes");
+        // The wheel turned over a chip, as the window system delivers it (to the chip, on to its parents).
         for (int notch = 0; notch < 10 && !stockInView(); ++notch) {
             const QPointF at(10, 10);
             QWheelEvent wheel(at, ventes->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
-            QApplication::sendEvent(ventes, &wheel);
+            // Sent as the window system sends it: notify, for sendEvent marks the event as the program's own.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(ventes, &wheel);
         }
         QVERIFY(stockInView());
 
