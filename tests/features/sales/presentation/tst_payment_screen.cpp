@@ -309,6 +309,9 @@ private slots:
         f.harness.settle();
         QVERIFY(!f.closed);
         QVERIFY(!f.harness.find("confirmation-dialog"));
+        // The offscreen platform leaves the closed list the active window: the window takes the keys back.
+        f.harness.window()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), f.harness.window());
 
         f.harness.find<QLineEdit>("especes-recues")->setText("10000");
         back();
