@@ -215,6 +215,14 @@ private slots:
                                                << "R_z" << false;
         QTest::newRow("percent found as itself") << "Savon 100% karité"
                                                  << "100%" << true;
+        QTest::newRow("plain text, capitals typed") << "HUILE de Palme"
+                                                    << "LE DE PALME" << true;
+        QTest::newRow("plain text, accented letter typed") << "Eric"
+                                                           << "É" << false;
+        QTest::newRow("plain text, longer search") << "Riz"
+                                                   << "Riz rouge" << false;
+        QTest::newRow("nothing typed") << "Riz"
+                                       << "" << true;
     }
     void searchesFoldAlikeInSqlAndInCode()
     {

@@ -498,12 +498,17 @@ void NewSaleScreen::didChangeAppLifecycleState(Qt::ApplicationState state)
 
 void NewSaleScreen::setProducts(QList<Product> products, QList<ProductVariant> variants)
 {
-    m_products = std::make_shared<const QList<Product>>(std::move(products));
-    m_variants = std::make_shared<const QList<ProductVariant>>(std::move(variants));
-    m_codeIndex.reset();
+    // The same catalogue read again (the refresh after the local read, most often) keeps its code index.
+    const bool change = products != *m_products || variants != *m_variants;
+    if (change) {
+        m_products = std::make_shared<const QList<Product>>(std::move(products));
+        m_variants = std::make_shared<const QList<ProductVariant>>(std::move(variants));
+        m_codeIndex.reset();
+    }
     render();
     // The index is built now rather than at the first scan, which would wait for it.
-    QTimer::singleShot(0, this, [this] { index(); });
+    if (change)
+        QTimer::singleShot(0, this, [this] { index(); });
 }
 
 const QStringList& NewSaleScreen::rayons()
