@@ -13,6 +13,7 @@
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/domain/correction_de_stock_refusee.h"
+#include "features/inventory/domain/inventaire_guide.h"
 #include "features/inventory/presentation/comptages_speciaux.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "shared/widgets/app_bar.h"
@@ -125,12 +126,10 @@ QWidget* ProductStockScreen::buildCard() const
                     + part.toLower() + QStringLiteral(" seul"),
                 TextRole::bodySmall));
     }
-    if (p.isDivisibleForRetail() && !p.variantAxis1Label && !p.tracksBatches) {
-        if (const std::optional<PackagingEquivalent> eq = p.packagingEquivalent())
-            card->body()->addWidget(ligne(QStringLiteral("= ") + formatQuantity(eq->wholePackagings) + QLatin1Char(' ')
-                    + unitLabelFor(p.unitOfMeasure).toLower() + QStringLiteral(" + ") + formatQuantity(eq->remainder)
-                    + QLatin1Char(' ') + p.retailUnitLabel().value_or(QString()),
-                TextRole::bodySmall, QStringLiteral("equivalent-conditionnement")));
+    if (!p.variantAxis1Label && !p.tracksBatches) {
+        if (const std::optional<QString> equivalence = equivalenceEnConditionnements(p))
+            card->body()->addWidget(ligne(QStringLiteral("= ") + *equivalence, TextRole::bodySmall,
+                QStringLiteral("equivalent-conditionnement")));
     }
     card->body()->addWidget(
         ligne(QStringLiteral("Seuil minimum (alerte) : ") + formatQuantity(p.minStock), TextRole::bodySmall));
