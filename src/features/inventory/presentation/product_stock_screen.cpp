@@ -245,63 +245,66 @@ QCoro::Task<> ProductStockScreen::entree()
         emit actionTerminee();
 }
 
+namespace {
+
+double moinsLaQuantite(const Product& before, double quantite)
+{
+    return before.currentStock - quantite;
+}
+
+} // namespace
+
 QCoro::Task<> ProductStockScreen::sortie()
 {
-    QPointer<ProductStockScreen> self(this);
-    auto checking = verifierLeDroitDeCorriger(this, m_container);
-    const bool allowed = co_await std::move(checking);
-    if (!self)
-        co_return;
-    if (allowed) {
-        auto asking = montrerDialogueDeMouvement(this,
-            new QuantityAndNoteDialog(QStringLiteral("Sortie de stock"), QStringLiteral("Quantité sortie"), m_product,
-                false, false, {}, m_product.stockOnHand()));
-        const std::optional<SaisieDeMouvement> saisie = co_await std::move(asking);
-        if (!self)
-            co_return;
-        bool goOn = false;
-        if (saisie) {
-            auto confirming = confirmerSiDejaSaisi(QStringLiteral("EXIT"), saisie->quantity);
-            goOn = co_await std::move(confirming);
-            if (!self)
-                co_return;
-        }
-        if (goOn) {
-            const Product before = m_product;
-            auto recording = enregistrer(m_container.read(inventoryRepositoryProvider)
-                                             .recordManualExit(m_shop.id, before.id, saisie->quantity, saisie->note),
-                avecStock(before, before.currentStock - saisie->quantity));
-            co_await std::move(recording);
-        }
-    }
-    if (self)
-        emit actionTerminee();
+    co_await corriger(
+        QStringLiteral("EXIT"),
+        [this] {
+            return new QuantityAndNoteDialog(QStringLiteral("Sortie de stock"), QStringLiteral("Quantité sortie"),
+                m_product, false, false, {}, m_product.stockOnHand());
+        },
+        [this](const SaisieDeMouvement& saisie, const Product& before) {
+            return m_container.read(inventoryRepositoryProvider)
+                .recordManualExit(m_shop.id, before.id, saisie.quantity, saisie.note);
+        },
+        moinsLaQuantite);
 }
 
 QCoro::Task<> ProductStockScreen::perte()
 {
+    co_await corriger(
+        QStringLiteral("LOSS"), [this] { return new LossDialog(m_product); },
+        [this](const SaisieDeMouvement& saisie, const Product& before) {
+            return m_container.read(inventoryRepositoryProvider)
+                .recordLoss(m_shop.id, before.id, saisie.quantity, saisie.reason);
+        },
+        moinsLaQuantite);
+}
+
+QCoro::Task<> ProductStockScreen::corriger(std::optional<QString> kind, std::function<DialogueDeMouvement*()> dialogue,
+    std::function<QCoro::Task<>(const SaisieDeMouvement&, const Product&)> enregistrement,
+    std::function<double(const Product&, double)> nouveauStock)
+{
     QPointer<ProductStockScreen> self(this);
     auto checking = verifierLeDroitDeCorriger(this, m_container);
     const bool allowed = co_await std::move(checking);
     if (!self)
         co_return;
     if (allowed) {
-        auto asking = montrerDialogueDeMouvement(this, new LossDialog(m_product));
+        auto asking = montrerDialogueDeMouvement(this, dialogue());
         const std::optional<SaisieDeMouvement> saisie = co_await std::move(asking);
         if (!self)
             co_return;
-        bool goOn = false;
-        if (saisie) {
-            auto confirming = confirmerSiDejaSaisi(QStringLiteral("LOSS"), saisie->quantity);
+        bool goOn = saisie && !kind;
+        if (saisie && kind) {
+            auto confirming = confirmerSiDejaSaisi(*kind, saisie->quantity);
             goOn = co_await std::move(confirming);
             if (!self)
                 co_return;
         }
         if (goOn) {
             const Product before = m_product;
-            auto recording = enregistrer(m_container.read(inventoryRepositoryProvider)
-                                             .recordLoss(m_shop.id, before.id, saisie->quantity, saisie->reason),
-                avecStock(before, before.currentStock - saisie->quantity));
+            auto recording = enregistrer(
+                enregistrement(*saisie, before), avecStock(before, nouveauStock(before, saisie->quantity)));
             co_await std::move(recording);
         }
     }
@@ -311,26 +314,13 @@ QCoro::Task<> ProductStockScreen::perte()
 
 QCoro::Task<> ProductStockScreen::ajustement()
 {
-    QPointer<ProductStockScreen> self(this);
-    auto checking = verifierLeDroitDeCorriger(this, m_container);
-    const bool allowed = co_await std::move(checking);
-    if (!self)
-        co_return;
-    if (allowed) {
-        auto asking = montrerDialogueDeMouvement(this, new AdjustmentDialog(m_product));
-        const std::optional<SaisieDeMouvement> saisie = co_await std::move(asking);
-        if (!self)
-            co_return;
-        if (saisie) {
-            const Product before = m_product;
-            auto recording = enregistrer(m_container.read(inventoryRepositoryProvider)
-                                             .recordAdjustment(m_shop.id, before.id, saisie->quantity, saisie->note),
-                avecStock(before, saisie->quantity));
-            co_await std::move(recording);
-        }
-    }
-    if (self)
-        emit actionTerminee();
+    co_await corriger(
+        {}, [this] { return new AdjustmentDialog(m_product); },
+        [this](const SaisieDeMouvement& saisie, const Product& before) {
+            return m_container.read(inventoryRepositoryProvider)
+                .recordAdjustment(m_shop.id, before.id, saisie.quantity, saisie.note);
+        },
+        [](const Product&, double compte) { return compte; });
 }
 
 QCoro::Task<> ProductStockScreen::ajustementParNumeros()
