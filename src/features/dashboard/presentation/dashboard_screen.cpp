@@ -90,7 +90,7 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::optional<Sho
         if (auto* ancien = m_cadre->barre()->findChild<LogoDeBoutique*>())
             ancien->hide();
         m_logo = new LogoDeLAccueil(
-            container, [this] { return shop(); }, [this](const Shop& changed) { m_cadre->setShop(changed); });
+            container, [this] { return this->shop(); }, [this](const Shop& changed) { m_cadre->setShop(changed); });
         m_cadre->barre()->setLeading(m_logo);
         connect(m_cadre, &CadreDAccueil::boutiqueChangee, m_logo, &LogoDeLAccueil::rafraichir);
         m_premiersPas = new SuiviDesPremiersPas(container, m_screenShop->id, this);
@@ -973,7 +973,7 @@ QWidget* DashboardScreen::buildConsolidatedDashboard()
                 const Shop cible = m_shopsById.value(s.shopId);
                 ouvrir = [this, cible] {
                     if (Navigator* n = Navigator::of(this))
-                        n->push(new DashboardScreen(m_container, cible), QString::fromLatin1(routeName));
+                        n->push(new DashboardScreen(m_container, cible), QString::fromLatin1(CadreDAccueil::routeName));
                 };
             }
             cartes.append(shopSummaryCard(s, ouvrir));

@@ -17,7 +17,7 @@ const QString nouvelleVente = QStringLiteral("Nouvelle vente");
 
 } // namespace
 
-CadreDAccueil::ShopHomeScreen(ProviderContainer& container, std::optional<Shop> shop, QWidget* parent)
+CadreDAccueil::CadreDAccueil(ProviderContainer& container, std::optional<Shop> shop, QWidget* parent)
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("accueil-boutique"));
