@@ -729,20 +729,24 @@ QCoro::Task<> GuidedInventoryScreen::choixDUnElement(QString titre, QString comp
 
 QCoro::Task<> GuidedInventoryScreen::compterLeMorceau(Product product, ProductPart part)
 {
-    co_await compterUnElement(DialogueComptageMorceau::show(this, part),
-        product.name + QStringLiteral(" — ") + part.name, [this, product, part](double compte) {
+    auto asking = DialogueComptageMorceau::show(this, part);
+    auto counting = compterUnElement(
+        std::move(asking), product.name + QStringLiteral(" — ") + part.name, [this, product, part](double compte) {
             return m_container.read(catalogRepositoryProvider)
                 .adjustPartStock(part.id, product.id, m_shop.id, compte, QStringLiteral("Inventaire guidé"));
         });
+    co_await std::move(counting);
 }
 
 QCoro::Task<> GuidedInventoryScreen::compterLaDeclinaison(Product product, ProductVariant variant)
 {
-    co_await compterUnElement(StockCorrectionDialog::show(this, variant),
-        product.name + QStringLiteral(" — ") + variant.label(), [this, product, variant](double compte) {
+    auto asking = StockCorrectionDialog::show(this, variant);
+    auto counting = compterUnElement(std::move(asking), product.name + QStringLiteral(" — ") + variant.label(),
+        [this, product, variant](double compte) {
             return m_container.read(catalogRepositoryProvider)
                 .adjustVariantStock(QStringLiteral("Inventaire guidé"), product.id, m_shop.id, variant.id, compte);
         });
+    co_await std::move(counting);
 }
 
 QCoro::Task<> GuidedInventoryScreen::compterUnElement(
@@ -752,8 +756,9 @@ QCoro::Task<> GuidedInventoryScreen::compterUnElement(
     const std::optional<double> counted = co_await std::move(demande);
     if (!self || !counted)
         co_return;
-    auto correcting = corrigerEnLigne(
-        corriger(*counted), libelle + QStringLiteral(" : ") + formatQuantity(*counted) + QStringLiteral(" en stock."));
+    auto adjusting = corriger(*counted);
+    auto correcting = corrigerEnLigne(std::move(adjusting),
+        libelle + QStringLiteral(" : ") + formatQuantity(*counted) + QStringLiteral(" en stock."));
     co_await std::move(correcting);
 }
 
@@ -881,10 +886,11 @@ void GuidedInventoryScreen::renderBanner(QVBoxLayout* into)
 
 QCoro::Task<> GuidedInventoryScreen::showFailedMovementsDetail()
 {
-    co_await montrerLesCorrectionsRefusees(this, m_container, m_shop.id, [this](const QString& productId) {
+    auto showing = montrerLesCorrectionsRefusees(this, m_container, m_shop.id, [this](const QString& productId) {
         const Product* p = trouver(productId);
         return p ? p->name : productId;
     });
+    co_await std::move(showing);
 }
 
 QCoro::Task<> GuidedInventoryScreen::dismissFailedMovements()

@@ -256,7 +256,7 @@ double moinsLaQuantite(const Product& before, double quantite)
 
 QCoro::Task<> ProductStockScreen::sortie()
 {
-    co_await corriger(
+    auto correcting = corriger(
         QStringLiteral("EXIT"),
         [this] {
             return new QuantityAndNoteDialog(QStringLiteral("Sortie de stock"), QStringLiteral("Quantité sortie"),
@@ -267,17 +267,19 @@ QCoro::Task<> ProductStockScreen::sortie()
                 .recordManualExit(m_shop.id, before.id, saisie.quantity, saisie.note);
         },
         moinsLaQuantite);
+    co_await std::move(correcting);
 }
 
 QCoro::Task<> ProductStockScreen::perte()
 {
-    co_await corriger(
+    auto correcting = corriger(
         QStringLiteral("LOSS"), [this] { return new LossDialog(m_product); },
         [this](const SaisieDeMouvement& saisie, const Product& before) {
             return m_container.read(inventoryRepositoryProvider)
                 .recordLoss(m_shop.id, before.id, saisie.quantity, saisie.reason);
         },
         moinsLaQuantite);
+    co_await std::move(correcting);
 }
 
 QCoro::Task<> ProductStockScreen::corriger(std::optional<QString> kind, std::function<DialogueDeMouvement*()> dialogue,
@@ -303,8 +305,9 @@ QCoro::Task<> ProductStockScreen::corriger(std::optional<QString> kind, std::fun
         }
         if (goOn) {
             const Product before = m_product;
-            auto recording = enregistrer(
-                enregistrement(*saisie, before), avecStock(before, nouveauStock(before, saisie->quantity)));
+            auto recordingOnServer = enregistrement(*saisie, before);
+            auto recording
+                = enregistrer(std::move(recordingOnServer), avecStock(before, nouveauStock(before, saisie->quantity)));
             co_await std::move(recording);
         }
     }
@@ -314,13 +317,14 @@ QCoro::Task<> ProductStockScreen::corriger(std::optional<QString> kind, std::fun
 
 QCoro::Task<> ProductStockScreen::ajustement()
 {
-    co_await corriger(
+    auto correcting = corriger(
         {}, [this] { return new AdjustmentDialog(m_product); },
         [this](const SaisieDeMouvement& saisie, const Product& before) {
             return m_container.read(inventoryRepositoryProvider)
                 .recordAdjustment(m_shop.id, before.id, saisie.quantity, saisie.note);
         },
         [](const Product&, double compte) { return compte; });
+    co_await std::move(correcting);
 }
 
 QCoro::Task<> ProductStockScreen::ajustementParNumeros()
