@@ -1,4 +1,10 @@
-// Catalogue on the device: a refresh that replaces a large catalogue, and the counter's search over it.
+// Catalogue on the device: a refresh that replaces a large catalogue, and the search over it, as a whole text
+// and keystroke by keystroke.
+// Budgets: the refresh of 20,000 products 2 s end to end, the interface thread never held more than 50 ms;
+// a keystroke's search over 100,000 products 10 ms at the 95th percentile.
+#include "core/local_db/local_database.h"
+#include "core/local_db/recherche_pliee.h"
+#include "core/local_db/sql_executor.h"
 #include "core/network/api_client.h"
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
@@ -11,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -82,6 +89,29 @@ struct Banc
     }
 };
 
+// The longest time the interface thread went without turning its event loop while it was watched.
+class Veille
+{
+public:
+    Veille()
+    {
+        m_tic.setTimerType(Qt::PreciseTimer);
+        m_tic.setInterval(1);
+        QObject::connect(&m_tic, &QTimer::timeout, [this] {
+            m_plusLongMs = std::max(m_plusLongMs, double(m_depuis.nsecsElapsed()) / 1e6);
+            m_depuis.start();
+        });
+        m_depuis.start();
+        m_tic.start();
+    }
+    double plusLongMs() const { return std::max(m_plusLongMs, double(m_depuis.nsecsElapsed()) / 1e6); }
+
+private:
+    QTimer m_tic;
+    QElapsedTimer m_depuis;
+    double m_plusLongMs = 0;
+};
+
 // Replaces 20,000 products, their variants and batches (a first read, then a second over it).
 void BM_RefreshReplaces20000Products(benchmark::State& state)
 {
@@ -94,47 +124,145 @@ void BM_RefreshReplaces20000Products(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
+        const Veille veille;
         const CatalogRefresh refresh = await(banc.repo.refreshFromBackend("s1", true));
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double bloque = veille.plusLongMs();
         state.PauseTiming();
         if (refresh.products.size() != count || refresh.variantsStale)
             state.SkipWithError("the refresh did not store the whole catalogue");
         state.counters["total_ms"] = ms;
         state.counters["us_per_product"] = ms * 1000.0 / count;
+        state.counters["ui_blocked_max_ms"] = bloque;
+        // The format the benchmarks script reads: each figure beside its budget ("@max").
+        state.counters["total_ms@max"] = 2000;
+        state.counters["ui_blocked_max_ms@max"] = 50;
         state.ResumeTiming();
     }
+    state.SetLabel("catalogue refresh replacing 20,000 products");
 }
 BENCHMARK(BM_RefreshReplaces20000Products)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The counter's search over 100,000 local products (names, barcodes, variants, parts), with 50 unsent sales.
-void BM_SearchOver100000Products(benchmark::State& state)
+const QStringList kRecherches { "riz parfumé 123", "6000000012345", "00012345", "var 50 xl", "un-2500", "sardines 9" };
+
+// 100,000 local products (names, barcodes, variants, parts), read once, with 50 unsent sales.
+struct BancDeRecherche : Banc
 {
-    const int count = 100'000;
-    Banc banc(catalogue(count));
-    await(banc.repo.refreshFromBackend("s1"));
-    SyncQueueService queue(banc.db.helper());
-    for (int i = 0; i < 50; ++i)
-        await(queue.enqueue("SALE_CREATED",
-            QJsonObject { { "items",
-                QJsonArray {
-                    QJsonObject { { "productId", QStringLiteral("p%1").arg(i * 97) }, { "quantity", 1 } } } } },
-            "s1"));
-    const QStringList recherches { "riz parfumé 123", "6000000012345", "00012345", "var 50 xl", "un-2500",
-        "sardines 9" };
-    QList<double> durees;
-    for (auto _ : state) {
-        for (const QString& recherche : recherches) {
-            QElapsedTimer timer;
-            timer.start();
-            benchmark::DoNotOptimize(await(banc.repo.localProducts("s1", false, recherche)));
-            durees.append(double(timer.nsecsElapsed()) / 1e6);
-        }
+    SyncQueueService queue { db.helper() };
+
+    BancDeRecherche() : Banc(catalogue(100'000))
+    {
+        await(repo.refreshFromBackend("s1"));
+        for (int i = 0; i < 50; ++i)
+            await(queue.enqueue("SALE_CREATED",
+                QJsonObject { { "items",
+                    QJsonArray {
+                        QJsonObject { { "productId", QStringLiteral("p%1").arg(i * 97) }, { "quantity", 1 } } } } },
+                "s1"));
     }
+
+    // Milliseconds from the text to the list of products with their unsent stock applied.
+    double chercher(const QString& recherche)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(await(repo.localProducts("s1", false, recherche)));
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+};
+
+void compter(benchmark::State& state, QList<double> durees)
+{
     std::sort(durees.begin(), durees.end());
     state.counters["median_ms"] = durees.at(durees.size() / 2);
-    state.counters["p95_ms"] = durees.at(qsizetype(durees.size() * 0.95));
+    state.counters["p95_ms"] = durees.at(qsizetype(double(durees.size()) * 0.95));
+    state.counters["max_ms"] = durees.last();
+}
+
+// The search over 100,000 local products, whole texts.
+void BM_SearchOver100000Products(benchmark::State& state)
+{
+    BancDeRecherche banc;
+    state.SetLabel("search over 100,000 products, whole texts");
+    QList<double> durees;
+    for (auto _ : state) {
+        for (const QString& recherche : kRecherches)
+            durees.append(banc.chercher(recherche));
+    }
+    compter(state, durees);
 }
 BENCHMARK(BM_SearchOver100000Products)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same texts typed: one search per keystroke, from the first character (which finds most products) on.
+void BM_SearchAsYouTypeOver100000Products(benchmark::State& state)
+{
+    BancDeRecherche banc;
+    QList<double> durees;
+    for (auto _ : state) {
+        for (const QString& recherche : kRecherches) {
+            for (qsizetype n = 1; n <= recherche.size(); ++n)
+                durees.append(banc.chercher(recherche.left(n)));
+        }
+    }
+    state.counters["keystrokes"] = double(durees.size());
+    compter(state, durees);
+    state.counters["p95_ms@max"] = 10;
+    state.SetLabel("search as you type over 100,000 products, per keystroke");
+}
+BENCHMARK(BM_SearchAsYouTypeOver100000Products)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The alternative to the copy kept in memory, for comparison: SQLite FTS5 with the trigram tokenizer over the
+// folded names and codes, each keystroke's products read from their rows. A floor of that path: no variant or
+// part codes, no completion, no unsent stock.
+void BM_SearchAsYouTypeFts5TrigramOver100000Products(benchmark::State& state)
+{
+    BancDeRecherche banc;
+    LocalDatabase* local = await(banc.db.helper().database());
+    await(local->run([](SqlExecutor& sql) {
+        sql.execute(QStringLiteral("CREATE VIRTUAL TABLE recherche_trigrammes USING fts5(nom, code, "
+                                   "tokenize = 'trigram')"));
+        sql.execute(QStringLiteral("INSERT INTO recherche_trigrammes (rowid, nom, code) SELECT rowid, "
+                                   "plier_recherche(name), plier_recherche(REPLACE(REPLACE(barcode, ' ', ''), '-', "
+                                   "'')) FROM products"));
+    }));
+    const auto produitsTrouves = [local](const QString& recherche) {
+        const QString q = plierPourRecherche(recherche.trimmed());
+        return await(local->run([q](SqlExecutor& sql) {
+            // Under three characters the trigrams find nothing: the table is read whole.
+            const QString phrase
+                = QLatin1Char('"') + QString(q).replace('"', QStringLiteral("\"\"")) + QLatin1Char('"');
+            const QString condition = q.size() < 3 ? QStringLiteral("(instr(nom, ?) > 0 OR instr(code, ?) > 0)")
+                                                   : QStringLiteral("recherche_trigrammes MATCH ?");
+            const SqlRows rows
+                = sql.rawQuery(QStringLiteral("SELECT * FROM products WHERE shop_id = 's1' AND active = 1 "
+                                              "AND rowid IN (SELECT rowid FROM recherche_trigrammes "
+                                              "WHERE ")
+                        + condition + QStringLiteral(") ORDER BY name ASC"),
+                    q.size() < 3 ? QVariantList { q, q }
+                                 : QVariantList { QVariant(QStringLiteral("{nom code} : ") + phrase) });
+            QList<Product> produits;
+            produits.reserve(rows.size());
+            for (const SqlRow& row : rows)
+                produits.append(Product::fromRow(row));
+            return produits;
+        }));
+    };
+    QList<double> durees;
+    for (auto _ : state) {
+        for (const QString& recherche : kRecherches) {
+            for (qsizetype n = 1; n <= recherche.size(); ++n) {
+                QElapsedTimer timer;
+                timer.start();
+                benchmark::DoNotOptimize(produitsTrouves(recherche.left(n)));
+                durees.append(double(timer.nsecsElapsed()) / 1e6);
+            }
+        }
+    }
+    state.counters["keystrokes"] = double(durees.size());
+    compter(state, durees);
+    state.SetLabel("search as you type through FTS5 trigrams (comparison only)");
+}
+BENCHMARK(BM_SearchAsYouTypeFts5TrigramOver100000Products)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -73,7 +73,12 @@ struct Journey
     std::unique_ptr<ProviderContainer> restarted;
     std::unique_ptr<QuarnetApp> app;
 
-    Journey() { database.open(); }
+    // The application lives the demo's own day, whose past is dated from today.
+    Journey()
+    {
+        database.open();
+        t.clock.setNow(QDateTime::currentDateTime());
+    }
     // The home starts the shop's warm-up, which runs on after the screens: it ends while the demo API answers.
     ~Journey()
     {
@@ -111,6 +116,14 @@ struct Journey
     {
         for (QWidget* w : app->findChildren<QWidget*>(name))
             if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    // A visible widget whose name begins and ends so.
+    QWidget* findLike(const QString& prefix, const QString& suffix) const
+    {
+        for (QWidget* w : app->findChildren<QWidget*>())
+            if (w->isVisible() && w->objectName().startsWith(prefix) && w->objectName().endsWith(suffix))
                 return w;
         return nullptr;
     }
@@ -713,7 +726,8 @@ private slots:
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();
         j.tap("Pointage Mobile Money");
-        QTRY_VERIFY(j.find("pointage-mm-102-RECEIVED"));
+        // Today's sales paid by mobile money, the one just made among them, each with its marks.
+        QTRY_VERIFY(j.findLike("pointage-", "-RECEIVED"));
         j.snapshot("pointage-mobile-money");
         // Invoice settings: the demo shop's mentions, signature and stamp, then the signature pad with a drawing.
         j.app->navigator()->popUntil("accueil-boutique");
@@ -754,7 +768,7 @@ private slots:
             j.snapshot("argent-dans-30-jours-question");
             qobject_cast<QLineEdit*>(j.find("prevision-solde"))->setText("150 000");
             j.click("prevision-solde-valider");
-            QTRY_VERIFY(j.find("prevision-verdict-vigilance"));
+            QTRY_VERIFY(j.findLike("prevision-verdict-", ""));
             j.snapshot("argent-dans-30-jours");
             auto* list = qobject_cast<QScrollArea*>(j.find("prevision-liste"));
             list->verticalScrollBar()->setValue(j.find("prevision-jours")->mapTo(list->widget(), QPoint()).y() - 8);
@@ -791,9 +805,12 @@ private slots:
         j.app->navigator()->popUntil("accueil-boutique");
         j.openSheet();
         j.tap("Bilans du mois");
-        QTRY_VERIFY(j.find("bilan-mois-2026-02"));
+        // The newest statement is last month's.
+        const QString lastMonth
+            = QStringLiteral("bilan-mois-") + QDate::currentDate().addMonths(-1).toString("yyyy-MM");
+        QTRY_VERIFY(j.find(lastMonth));
         j.snapshot("bilans-du-mois");
-        j.click("bilan-mois-2026-02");
+        j.click(lastMonth);
         QTRY_VERIFY(j.find("enTeteDuBilan"));
         j.snapshot("bilan-du-mois");
         j.click("sommaire-Le crédit client");

@@ -238,7 +238,10 @@ void FakeApiServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         if (matches(route, request) && (!chosen || precision(route) > precision(*chosen)))
             chosen = &route;
     }
-    if (chosen)
+    const std::optional<FakeResponse> stopped = m_gate ? m_gate(request) : std::nullopt;
+    if (stopped)
+        response = *stopped;
+    else if (chosen)
         response = chosen->handler(request);
     QPointer<QTcpSocket> guarded(socket);
     auto send = [guarded, response] {

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -77,6 +78,10 @@ public:
     // The handler registered for exactly this method and path, if any: a later route that covers only part
     // of what an earlier one served passes the rest on to it.
     Handler handlerFor(const QString& method, const QString& path) const;
+    // Asked before the routes: when it gives an answer, that answer goes instead (a check the whole server
+    // makes on every request, such as who may see which shop).
+    using Gate = std::function<std::optional<FakeResponse>(const RecordedRequest&)>;
+    void setGate(Gate gate) { m_gate = std::move(gate); }
 
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString& method, const QString& path) const;
@@ -102,6 +107,7 @@ private:
 
     QTcpServer* m_server;
     QList<Route> m_routes;
+    Gate m_gate;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };

@@ -1,21 +1,54 @@
 #include "core/local_db/recherche_pliee.h"
 
 #include "core/local_db/database_error.h"
+#include "core/local_db/sql_executor.h"
 
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QVariant>
 #include <algorithm>
 #include <sqlite3.h>
 
+namespace {
+
+bool enAscii(QStringView texte)
+{
+    return std::all_of(texte.cbegin(), texte.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t minusculeAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+} // namespace
+
 QString plierPourRecherche(const QString& texte)
 {
+    // Plain ASCII is its own composed form.
+    if (enAscii(texte))
+        return texte.toLower();
     return texte.normalized(QString::NormalizationForm_C).toLower();
 }
 
 bool contientLaRecherche(const QString& texte, const QString& recherchePliee)
 {
-    return plierPourRecherche(texte).contains(recherchePliee);
+    if (recherchePliee.isEmpty())
+        return true;
+    if (!enAscii(texte))
+        return plierPourRecherche(texte).contains(recherchePliee);
+    // Most names and codes are plain ASCII: folded letter by letter as they are compared, with no folded copy.
+    const qsizetype n = texte.size();
+    const qsizetype m = recherchePliee.size();
+    const char16_t* t = QStringView(texte).utf16();
+    const char16_t* r = QStringView(recherchePliee).utf16();
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        qsizetype j = 0;
+        while (j < m && minusculeAscii(t[i + j]) == r[j])
+            ++j;
+        if (j == m)
+            return true;
+    }
+    return false;
 }
 
 QString sqlContientLaRecherche(const QString& expression)
@@ -53,9 +86,7 @@ void plierPourRechercheSql(sqlite3_context* context, int count, sqlite3_value** 
 
 void declarerLePliageSql(const QSqlDatabase& connection)
 {
-    const QVariant handle = connection.driver()->handle();
-    sqlite3* db
-        = qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+    sqlite3* db = connexionSqlite(connection);
     // Deterministic and innocuous: usable in an index, a view or a trigger, as a later index of names may need.
     const int code = db
         ? sqlite3_create_function_v2(db, "plier_recherche", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,

@@ -4,9 +4,14 @@
 #include "core/local_db/database_error.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,10 +20,86 @@ QString whereClause(const QString& where)
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
 }
 
+DatabaseError echecDeLOperation(const QSqlQuery& query, const QString& sql)
+{
+    const QSqlError error = query.lastError();
+    return DatabaseError(QStringLiteral("Une opération sur la base de données de l'appareil a échoué."),
+        error.text() + QStringLiteral(" [") + sql + QLatin1Char(']'), error.nativeErrorCode());
+}
+
 } // namespace
 
-SqlExecutor::SqlExecutor(QSqlDatabase database) : m_database(std::move(database))
+struct SqlExecutor::Ecritures
 {
+    sqlite3* connexion = nullptr;
+    // Few tables are written: a short list searched by name beats hashing a name at every row.
+    std::vector<std::pair<QByteArray, quint64>> parTable;
+    mutable quint64 sansSqlite = 0;
+
+    static void compter(void* donnees, int, const char*, const char* table, sqlite3_int64)
+    {
+        auto* ecritures = static_cast<Ecritures*>(donnees);
+        for (auto& [nom, nombre] : ecritures->parTable) {
+            if (qstrcmp(nom.constData(), table) == 0) {
+                ++nombre;
+                return;
+            }
+        }
+        ecritures->parTable.emplace_back(QByteArray(table), 1);
+    }
+
+    // A DELETE without WHERE would empty the table at once without telling the update hook: asked to ignore
+    // it, SQLite deletes row by row instead. SQLite's own tables are left alone, and so is the deletion a DROP
+    // asks for right after its own check (IGNORE there skips the statement).
+    int actionPrecedente = 0;
+    static int sansVidageDirect(void* donnees, int action, const char* table, const char*, const char*, const char*)
+    {
+        auto* ecritures = static_cast<Ecritures*>(donnees);
+        const int precedente = std::exchange(ecritures->actionPrecedente, action);
+        const bool suppressionDUnDrop = precedente == SQLITE_DROP_TABLE || precedente == SQLITE_DROP_TEMP_TABLE;
+        // A dropped table loses its rows unseen by the update hook: counted as written when prepared.
+        if ((action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) && table)
+            compter(donnees, action, nullptr, table, 0);
+        if (action == SQLITE_DELETE && table && qstrncmp(table, "sqlite_", 7) != 0 && !suppressionDUnDrop)
+            return SQLITE_IGNORE;
+        return SQLITE_OK;
+    }
+};
+
+sqlite3* connexionSqlite(const QSqlDatabase& connection)
+{
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+}
+
+SqlExecutor::SqlExecutor(QSqlDatabase database)
+    : m_database(std::move(database)), m_ecritures(std::make_unique<Ecritures>())
+{
+    m_ecritures->connexion = connexionSqlite(m_database);
+    if (m_ecritures->connexion) {
+        sqlite3_update_hook(m_ecritures->connexion, &Ecritures::compter, m_ecritures.get());
+        sqlite3_set_authorizer(m_ecritures->connexion, &Ecritures::sansVidageDirect, m_ecritures.get());
+    }
+}
+
+SqlExecutor::~SqlExecutor()
+{
+    if (m_ecritures->connexion) {
+        sqlite3_update_hook(m_ecritures->connexion, nullptr, nullptr);
+        sqlite3_set_authorizer(m_ecritures->connexion, nullptr, nullptr);
+    }
+}
+
+quint64 SqlExecutor::ecrituresDe(const QString& table) const
+{
+    if (!m_ecritures->connexion)
+        return ++m_ecritures->sansSqlite;
+    const QByteArray nom = table.toUtf8();
+    for (const auto& [ecrite, nombre] : m_ecritures->parTable) {
+        if (ecrite == nom)
+            return nombre;
+    }
+    return 0;
 }
 
 QString SqlExecutor::identifier(const QString& name)
@@ -39,23 +120,27 @@ QSqlQuery SqlExecutor::run(const QString& sql, const QVariantList& arguments)
             query.addBindValue(value);
         ok = query.exec();
     }
-    if (!ok) {
-        const QSqlError error = query.lastError();
-        throw DatabaseError(QStringLiteral("Une opération sur la base de données de l'appareil a échoué."),
-            error.text() + QStringLiteral(" [") + sql + QLatin1Char(']'), error.nativeErrorCode());
-    }
+    if (!ok)
+        throw echecDeLOperation(query, sql);
     return query;
 }
 
 SqlRows SqlExecutor::rawQuery(const QString& sql, const QVariantList& arguments)
 {
     QSqlQuery query = run(sql, arguments);
+    // The columns in the order of the row's keys, each appended at the row's end: no search per value. Of two
+    // columns with one name, the later one stays.
+    const QSqlRecord record = query.record();
+    QList<std::pair<QString, int>> colonnes;
+    colonnes.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        colonnes.append({ record.fieldName(i), i });
+    std::stable_sort(colonnes.begin(), colonnes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     SqlRows rows;
     while (query.next()) {
-        const QSqlRecord record = query.record();
         SqlRow row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), record.value(i));
+        for (const auto& [nom, i] : colonnes)
+            row.insert(row.cend(), nom, query.value(i));
         rows.append(std::move(row));
     }
     if (query.lastError().isValid()) {
@@ -69,6 +154,25 @@ SqlRows SqlExecutor::rawQuery(const QString& sql, const QVariantList& arguments)
 int SqlExecutor::execute(const QString& sql, const QVariantList& arguments)
 {
     return run(sql, arguments).numRowsAffected();
+}
+
+int SqlExecutor::executeForEach(const QString& sql, const QList<QVariantList>& argumentLists)
+{
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    int changed = 0;
+    bool ok = query.prepare(sql);
+    for (qsizetype n = 0; ok && n < argumentLists.size(); ++n) {
+        const QVariantList& arguments = argumentLists.at(n);
+        for (qsizetype i = 0; i < arguments.size(); ++i)
+            query.bindValue(int(i), arguments.at(i));
+        ok = query.exec();
+        if (ok)
+            changed += query.numRowsAffected();
+    }
+    if (!ok)
+        throw echecDeLOperation(query, sql);
+    return changed;
 }
 
 SqlRows SqlExecutor::query(const QString& table, const QueryOptions& options)

@@ -7,9 +7,11 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QSqlQuery;
+struct sqlite3;
 
 using SqlRow = QVariantMap;
 using SqlRows = QList<SqlRow>;
@@ -41,10 +43,15 @@ class SqlExecutor
 {
 public:
     explicit SqlExecutor(QSqlDatabase database);
+    ~SqlExecutor();
+    SqlExecutor(const SqlExecutor&) = delete;
+    SqlExecutor& operator=(const SqlExecutor&) = delete;
 
     SqlRows rawQuery(const QString& sql, const QVariantList& arguments = {});
     // Gives the number of rows changed.
     int execute(const QString& sql, const QVariantList& arguments = {});
+    // Runs the statement once per list of values, prepared once; gives the number of rows changed.
+    int executeForEach(const QString& sql, const QList<QVariantList>& argumentLists);
     SqlRows query(const QString& table, const QueryOptions& options = {});
     void insert(const QString& table, const QVariantMap& values, ConflictRule rule = ConflictRule::Abort);
     int update(const QString& table, const QVariantMap& values, const QString& where = QString(),
@@ -56,12 +63,23 @@ public:
     void transaction(const std::function<void()>& work);
     bool inTransaction() const { return m_inTransaction; }
 
+    // How many rows of `table` this connection has inserted, changed or deleted since the executor was made,
+    // rolled-back ones included: what was read from the table at one count is still its content at the same
+    // count. Without SQLite underneath, every call gives a new count.
+    quint64 ecrituresDe(const QString& table) const;
+
     // A table or column name checked and quoted; throws ArgumentError for anything else.
     static QString identifier(const QString& name);
 
 private:
     QSqlQuery run(const QString& sql, const QVariantList& arguments);
 
+    struct Ecritures;
+
     QSqlDatabase m_database;
     bool m_inTransaction = false;
+    std::unique_ptr<Ecritures> m_ecritures;
 };
+
+// The SQLite connection under a Qt one; nullptr when the driver is not SQLite's.
+sqlite3* connexionSqlite(const QSqlDatabase& connection);

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -404,9 +405,22 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
     ApiResponse response;
     response.status = status;
     if (!request.wantBytes || status < 200 || status > 299) {
-        if (hasJsonTextLongerThan(bytes, m_bounds.textBytes))
+        const auto lire = [textBytes = m_bounds.textBytes](const QByteArray& texte) -> std::optional<QJsonValue> {
+            if (hasJsonTextLongerThan(texte, textBytes))
+                return std::nullopt;
+            return decodeBody(texte);
+        };
+        std::optional<QJsonValue> data;
+        if (request.answerKind == AnswerKind::Catalogue) {
+            // Megabytes of text: read on another thread, so that the interface keeps turning meanwhile.
+            QFuture<std::optional<QJsonValue>> reading = QtConcurrent::run(lire, bytes);
+            data = co_await reading;
+        } else {
+            data = lire(bytes);
+        }
+        if (!data)
             throw HttpError::refusedAnswer(request.method, request.path, status, kAnswerTextTooLong);
-        response.data = decodeBody(bytes);
+        response.data = std::move(*data);
     }
     response.bytes = std::move(bytes);
     if (status < 200 || status > 299)

@@ -148,6 +148,35 @@ private slots:
         await(local.batch({ { insertShop, { "s1", "Première" } }, { insertShop, { "s2", "Deuxième" } } }));
         QCOMPARE(shopCount(local), 2);
     }
+
+    void writesAreCountedPerTable()
+    {
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        const auto counts = [&local] {
+            return await(local.run([](SqlExecutor& sql) {
+                return std::pair { sql.ecrituresDe("shops"), sql.ecrituresDe("held_carts") };
+            }));
+        };
+        const auto [shops, carts] = counts();
+        await(local.batch({ { insertShop, { "s1", "Première" } }, { insertShop, { "s2", "Deuxième" } } }));
+        QCOMPARE(counts(), std::pair(shops + 2, carts));
+        await(local.execute("UPDATE shops SET name = 'Autre' WHERE id = 's2'"));
+        QCOMPARE(counts().first, shops + 3);
+        // Written then rolled back: counted, since what a reader saw may have changed meanwhile.
+        QVERIFY(failureOf(local.transaction([](SqlExecutor& sql) {
+            sql.execute(insertShop, { "s3", "Troisième" });
+            throw StateError("Annulé.");
+        })));
+        QCOMPARE(counts().first, shops + 4);
+        // A table emptied whole still counts each row, and SQLite's own tables can still be changed.
+        await(local.execute("DELETE FROM shops"));
+        QCOMPARE(counts(), std::pair(shops + 6, carts));
+        QCOMPARE(shopCount(local), 0);
+        await(local.execute("CREATE TABLE jetable (x)"));
+        await(local.execute("DROP TABLE jetable"));
+        QVERIFY(await(local.rawQuery("SELECT name FROM sqlite_master WHERE name = 'jetable'")).isEmpty());
+    }
 };
 
 QUARNET_GUILESS_TEST(TestLocalDatabase)

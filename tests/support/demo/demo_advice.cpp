@@ -1,67 +1,107 @@
 #include "demo/demo_advice.h"
 
+#include "demo/demo_customer.h"
+#include "demo/demo_story.h"
 #include "demo_api.h"
 
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <cmath>
+
+using namespace demo_story;
 
 namespace {
 
-QString day(int fromToday)
+// A span of days up to today against the span just as long that starts at `previousStart`; no comparison
+// without sales before.
+QJsonObject comparedWithBefore(DemoStore& store, const QString& shopId, const QDate& start, const QDate& previousStart)
 {
-    return QDate::currentDate().addDays(fromToday).toString(Qt::ISODate);
+    const QDate today = QDate::currentDate();
+    const double current = salesFigures(store, shopId, start, today).revenue;
+    const double previous
+        = salesFigures(store, shopId, previousStart, previousStart.addDays(start.daysTo(today))).revenue;
+    QJsonObject point { { "currentRevenue", current }, { "previousRevenue", previous }, { "direction", "FLAT" } };
+    if (previous <= 0)
+        return point;
+    const double change = (current - previous) * 100 / previous;
+    point.insert("changePercent", std::round(change * 100) / 100);
+    point.insert("direction", change > 0.5 ? "UP" : change < -0.5 ? "DOWN" : "FLAT");
+    return point;
 }
 
-QJsonObject akwa()
+QJsonObject adviceOf(DemoApi& demo, const QString& shopId)
 {
-    const QJsonArray lowStock {
-        QJsonObject { { "productId", "shop-demo-1-p1" }, { "productName", "Riz parfumé Uncle Sam 5 kg" },
-            { "currentStock", 0 }, { "minStock", 5 } },
-        QJsonObject { { "productId", "shop-demo-1-p4" }, { "productName", "Huile Diamaor 5 L" }, { "currentStock", 2 },
-            { "minStock", 3 } },
-    };
-    const QJsonArray soonOut { QJsonObject { { "productId", "shop-demo-1-p5" },
-        { "productName", "Sucre en morceaux Sosucam 1 kg" }, { "currentStock", 14 }, { "soldPerDay", 4.5 },
-        { "daysOfStockLeft", 3.1 } } };
-    const QJsonArray expiring {
-        QJsonObject { { "productId", "shop-demo-1-p12" }, { "productName", "Lait concentré Bonnet Rouge 410 g" },
-            { "expiryDate", day(-2) } },
-        QJsonObject {
-            { "productId", "shop-demo-1-p11" }, { "productName", "Lait Nido 400 g" }, { "expiryDate", day(5) } },
-    };
-    const QJsonArray dormant {
-        QJsonObject { { "productId", "shop-demo-1-p6" }, { "productName", "Sucre en poudre 50 kg" },
-            { "currentStock", 3 }, { "lastSaleDate", day(-64) }, { "daysIdle", 64 }, { "immobilizedValue", 87000 },
-            { "daysSinceLastSale", 64 } },
-        QJsonObject { { "productId", "shop-demo-1-p10" }, { "productName", "Tomate concentrée Tomates Bella 70 g" },
-            { "currentStock", 120 }, { "lastSaleDate", day(-24) }, { "daysIdle", 24 }, { "immobilizedValue", 13200 } },
-        QJsonObject { { "productId", "shop-demo-1-p9" }, { "productName", "Sardines Jadida 125 g" },
-            { "currentStock", 40 }, { "daysIdle", 35 } },
-    };
-    const QJsonArray debts {
-        QJsonObject { { "saleId", "vente-demo-credit-1" }, { "customerId", "cust-demo-1" },
-            { "customerName", "Rose Ngo Bessala" }, { "customerPhone", "690123456" }, { "amountDue", 25000 },
-            { "dueDate", day(-12) } },
-        QJsonObject { { "saleId", "vente-demo-credit-2" }, { "customerId", "cust-demo-3" },
-            { "customerName", "Quincaillerie Nkolo" }, { "customerPhone", "699887766" }, { "amountDue", 40000 },
-            { "dueDate", day(0) } },
-    };
-    const QJsonArray invoices { QJsonObject { { "invoiceId", "fac-3" }, { "supplierId", "sup-demo-2" },
-        { "supplierName", "SODECA" }, { "supplierPhone", "677001122" }, { "amountDue", 55200 },
-        { "dueDate", day(-3) } } };
-    const QJsonObject trend {
-        { "month",
-            QJsonObject { { "currentRevenue", 1640000 }, { "previousRevenue", 1460000 }, { "changePercent", 12.345 },
-                { "direction", "UP" } } },
-        { "week",
-            QJsonObject { { "currentRevenue", 312000 }, { "previousRevenue", 330000 }, { "changePercent", -5.45 },
-                { "direction", "DOWN" } } },
-    };
+    DemoStore& store = demo.store();
+    const QDate today = QDate::currentDate();
+    QJsonArray lowStock;
+    for (const QJsonValue& value : stockFigures(store, shopId).lowProducts) {
+        const QJsonObject p = value.toObject();
+        lowStock.append(QJsonObject { { "productId", p.value("productId") }, { "productName", p.value("name") },
+            { "currentStock", p.value("currentStock") }, { "minStock", p.value("minStock") } });
+    }
+    // What the last two weeks' pace empties within a week.
+    const SalesFigures fortnight = salesFigures(store, shopId, today.addDays(-13), today);
+    QJsonArray soonOut;
+    for (const QJsonValue& value : products(store, shopId)) {
+        const QJsonObject p = value.toObject();
+        const double stock = p.value("currentStock").toDouble();
+        const double perDay = fortnight.products.value(p.value("id").toString()).quantity / 14;
+        if (stock <= p.value("minStock").toDouble() || perDay <= 0 || stock / perDay >= 7)
+            continue;
+        soonOut.append(QJsonObject { { "productId", p.value("id") }, { "productName", p.value("name") },
+            { "currentStock", stock }, { "soldPerDay", std::round(perDay * 10) / 10 },
+            { "daysOfStockLeft", std::round(stock / perDay * 10) / 10 } });
+    }
+    QJsonArray expiring;
+    for (const QJsonValue& value : batches(store, shopId)) {
+        const QJsonObject b = value.toObject();
+        const QDate expiry = QDate::fromString(b.value("expiryDate").toString(), Qt::ISODate);
+        const qsizetype p = indexOfId(products(store, shopId), b.value("productId").toString());
+        if (b.value("quantity").toDouble() <= 0 || !expiry.isValid() || expiry > today.addDays(14) || p < 0)
+            continue;
+        expiring.append(QJsonObject { { "productId", b.value("productId") },
+            { "productName", products(store, shopId).at(p).toObject().value("name") },
+            { "expiryDate", isoDay(expiry) } });
+    }
+    QJsonArray dormant;
+    double dormantValue = 0;
+    for (const DormantProduct& d : dormantProducts(store, shopId)) {
+        dormantValue += d.value;
+        if (dormant.size() < 10)
+            dormant.append(QJsonObject { { "productId", d.productId }, { "productName", d.name },
+                { "currentStock", d.stock }, { "lastSaleDate", isoDay(d.lastSale) }, { "daysIdle", d.daysIdle },
+                { "daysSinceLastSale", d.daysIdle }, { "immobilizedValue", d.value } });
+    }
+    QJsonArray debts;
+    for (const QJsonValue& value : demoDueReminders(demo, shopId)) {
+        const QJsonObject due = value.toObject();
+        if (due.value("overdue").toBool())
+            debts.append(QJsonObject { { "saleId", due.value("saleId") }, { "customerId", due.value("customerId") },
+                { "customerName", due.value("customerName") }, { "customerPhone", due.value("customerPhone") },
+                { "amountDue", due.value("amountDue") }, { "dueDate", due.value("dueDate") } });
+    }
+    const QJsonArray suppliers = store.list(QStringLiteral("suppliers/") + shopId);
+    QJsonArray invoices;
+    for (const QJsonValue& value : supplierInvoices(store, shopId)) {
+        const QJsonObject f = value.toObject();
+        const QDate due = QDate::fromString(f.value("dueDate").toString(), Qt::ISODate);
+        if (f.value("cancelled").toBool() || f.value("amountDue").toDouble() <= 0 || !due.isValid() || due >= today)
+            continue;
+        const qsizetype s = indexOfId(suppliers, f.value("supplierId").toString());
+        const QJsonObject supplier = s < 0 ? QJsonObject() : suppliers.at(s).toObject();
+        invoices.append(QJsonObject { { "invoiceId", f.value("id") }, { "supplierId", f.value("supplierId") },
+            { "supplierName", supplier.value("name") }, { "supplierPhone", supplier.value("phone") },
+            { "amountDue", f.value("amountDue") }, { "dueDate", isoDay(due) } });
+    }
+    const QDate month = monthStart(today);
     return { { "currency", "XAF" }, { "lowStockAlerts", lowStock }, { "soonOutOfStock", soonOut },
         { "expiringSoonAlerts", expiring }, { "dormantProducts", dormant }, { "overdueDebts", debts },
-        { "overdueSupplierInvoices", invoices }, { "salesTrend", trend }, { "dormantValue", 100200 },
-        { "dormantValueIsPartial", true } };
+        { "overdueSupplierInvoices", invoices },
+        { "salesTrend",
+            QJsonObject { { "month", comparedWithBefore(store, shopId, month, month.addMonths(-1)) },
+                { "week", comparedWithBefore(store, shopId, today.addDays(-6), today.addDays(-13)) } } },
+        { "dormantValue", dormantValue }, { "dormantValueIsPartial", false } };
 }
 
 } // namespace
@@ -69,14 +109,11 @@ QJsonObject akwa()
 void installDemoAdvice(DemoApi& demo)
 {
     DemoApi* api = &demo;
-    demo.server().on("GET", "/api/shops/shop-demo-1/advice", [api](const RecordedRequest& r) {
-        if (!api->authorised(r))
-            return DemoApi::message(401, QStringLiteral("Session expirée."));
-        return FakeResponse::json(akwa());
-    });
-    demo.server().on("GET", "/api/shops/shop-demo-2/advice", [api](const RecordedRequest& r) {
-        if (!api->authorised(r))
-            return DemoApi::message(401, QStringLiteral("Session expirée."));
-        return FakeResponse::json(QJsonObject { { "currency", "XAF" } });
-    });
+    for (const QString& shopId : shopIds())
+        demo.server().on("GET", QStringLiteral("/api/shops/") + shopId + QStringLiteral("/advice"),
+            [api, shopId](const RecordedRequest& r) {
+                if (!api->authorised(r))
+                    return DemoApi::message(401, QStringLiteral("Session expirée."));
+                return FakeResponse::json(adviceOf(*api, shopId));
+            });
 }

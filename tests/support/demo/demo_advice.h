@@ -2,7 +2,7 @@
 
 class DemoApi;
 
-// The advice of the demo shops: "Boutique Akwa" has something in every section (stock out and running out,
-// expiring, dormant stock tying up money, late customers and a late supplier invoice) with its month and
-// week trend; the other shop has nothing to report.
+// The advice of the demo shops, worked out from their stock, batches, sales, customers' debts and supplier
+// invoices: what is out or running out, expiring, asleep on the shelf, owed late, and the month's and week's
+// sales against the period before.
 void installDemoAdvice(DemoApi& demo);

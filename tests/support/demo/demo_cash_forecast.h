@@ -2,7 +2,6 @@
 
 class DemoApi;
 
-// The 30-day cash forecast of the demo shops from today: "Boutique Akwa" holds in the usual case but runs
-// short around a supplier invoice if sales drop, with a rent already late and three customers to chase;
-// the other shop is comfortable with nothing to pay.
+// The 30-day cash forecast of the demo shops: each weekday's sales of the last four weeks, the customers'
+// debts weighed by their lateness, the active recurring expenses and the supplier invoices still owed.
 void installDemoCashForecast(DemoApi& demo);

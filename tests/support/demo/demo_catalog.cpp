@@ -1,17 +1,20 @@
 #include "demo_catalog.h"
 
 #include "../demo_api.h"
+#include "demo/demo_story.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSharedPointer>
 #include <cmath>
+#include <memory>
 
 namespace {
 
-// One line of a shop's shelf: name, rayon, sale and purchase price, unit, packaging size (0: none), stock, minimum.
+// One line of a shop's shelf: name, rayon, sale and purchase price of the unit, unit, packaging size (0: none),
+// stock, minimum. A packaged product is counted and sold by its retail sub-unit (the pieces of a carton, the
+// kilograms of a sack): its stock and its prices are by sub-unit.
 struct Article
 {
     const char* nom;
@@ -95,12 +98,13 @@ QString ean13(const QString& stem)
 
 QJsonObject product(const QString& shopId, const QString& id, const Article& a, int index)
 {
+    const double subUnits = a.conditionnement > 0 ? a.conditionnement : 1;
     QJsonObject p {
         { "id", id },
         { "shopId", shopId },
         { "name", QString::fromUtf8(a.nom) },
-        { "salePrice", a.prix },
-        { "purchasePrice", a.achat },
+        { "salePrice", std::round(a.prix / subUnits) },
+        { "purchasePrice", std::round(a.achat / subUnits) },
         { "currency", "XAF" },
         { "currentStock", a.stock },
         { "minStock", a.minimum },
@@ -125,7 +129,13 @@ struct Catalogue
     QJsonArray batches;
 };
 
-qsizetype indexOfCatalog(const QJsonArray& list, const QString& id);
+// A shop's catalogue as the demo's state holds it.
+struct CatalogueLists
+{
+    QJsonArray& products;
+    QJsonArray& variants;
+    QJsonArray& batches;
+};
 
 Catalogue catalogueOf(const QString& shopId, int shopNumber)
 {
@@ -134,8 +144,13 @@ Catalogue catalogueOf(const QString& shopId, int shopNumber)
     int index = shopNumber * 1000;
     // The second shop, a grocery, keeps the first forty lines.
     const int lines = shopNumber == 1 ? int(std::size(kArticles)) : 40;
-    for (int i = 0; i < lines; ++i)
-        c.products.append(product(shopId, prefix + QString::number(i + 1), kArticles[i], ++index));
+    for (int i = 0; i < lines; ++i) {
+        Article a = kArticles[i];
+        // The grocery is short of many things.
+        if (shopNumber != 1 && i % 3 == 1)
+            a.stock = std::floor(a.minimum / 2);
+        c.products.append(product(shopId, prefix + QString::number(i + 1), a, ++index));
+    }
 
     // A few formats of the best sellers, so that the list scrolls and the search has work.
     const QStringList formats { QStringLiteral("(carton de 12)"), QStringLiteral("(lot de 6)"),
@@ -150,8 +165,9 @@ Catalogue catalogueOf(const QString& shopId, int shopNumber)
             const double fois = f == 0 ? 12 : f == 1 ? 6 : 24;
             a.prix *= fois * 0.95;
             a.achat *= fois * 0.9;
-            a.stock = double((i * 3 + f) % 9) * (f == 0 ? 12 : 1);
-            a.minimum = 1;
+            // Formats sell seldom: a little of each, and no minimum to keep.
+            a.stock = f == 0 ? double(1 + (i * 3 + f) % 9) * 12 : double(1 + (i * 3 + f) % 3);
+            a.minimum = 0;
             a.unite = f == 0 ? "CARTON" : "LOT";
             a.conditionnement = f == 0 ? 12 : 0;
             if (QByteArray(kArticles[i].rayon) == "Services")
@@ -222,17 +238,23 @@ Catalogue catalogueOf(const QString& shopId, int shopNumber)
             c.products[i] = p;
         }
     }
-    c.batches = QJsonArray {
-        QJsonObject { { "id", QString(yaourt + QStringLiteral("-b1")) }, { "productId", yaourt }, { "quantity", 12 },
-            { "expiryDate", "2026-03-05" }, { "expired", false }, { "expiringSoon", true }, { "unitCost", 300 },
-            { "currency", "XAF" }, { "receivedAt", "2026-02-20T08:00:00Z" } },
-        QJsonObject { { "id", QString(yaourt + QStringLiteral("-b2")) }, { "productId", yaourt }, { "quantity", 24 },
-            { "expiryDate", "2026-03-20" }, { "expired", false }, { "expiringSoon", false }, { "unitCost", 300 },
-            { "currency", "XAF" }, { "receivedAt", "2026-02-28T08:00:00Z" } },
-        QJsonObject { { "id", QString(lait + QStringLiteral("-b1")) }, { "productId", lait }, { "quantity", 48 },
-            { "expiryDate", "2027-01-31" }, { "expired", false }, { "expiringSoon", false }, { "unitCost", 700 },
-            { "currency", "XAF" }, { "receivedAt", "2026-01-15T08:00:00Z" } },
+    const auto batch = [&](const QString& productId, const char* suffix, double quantity, int expiresIn, double cost,
+                           int receivedDaysAgo) {
+        const QDate today = QDate::currentDate();
+        return QJsonObject { { "id", QString(productId + QLatin1String(suffix)) }, { "productId", productId },
+            { "quantity", quantity }, { "expiryDate", today.addDays(expiresIn).toString(Qt::ISODate) },
+            { "expired", expiresIn < 0 }, { "expiringSoon", expiresIn >= 0 && expiresIn <= 7 }, { "unitCost", cost },
+            { "currency", "XAF" },
+            { "receivedAt", QDateTime(today.addDays(-receivedDaysAgo), QTime(8, 0)).toUTC().toString(Qt::ISODate) } };
     };
+    // The batches hold the products' stock.
+    const auto stockOf = [&c](const QString& id) {
+        return c.products.at(demo_story::indexOfId(c.products, id)).toObject().value("currentStock").toDouble();
+    };
+    const double yaourts = stockOf(yaourt);
+    c.batches = QJsonArray { batch(yaourt, "-b1", std::floor(yaourts / 3), 3, 300, 12),
+        batch(yaourt, "-b2", yaourts - std::floor(yaourts / 3), 18, 300, 4),
+        batch(lait, "-b1", stockOf(lait), 300, 2800, 30) };
     // One product the shop no longer sells, listed only with "includeInactive".
     QJsonObject ancien = product(shopId, prefix + QStringLiteral("-ancien"),
         { "Savon Palmida 200 g", "Hygiène & Santé", 250, 180, "PIECE", 0, 3, 0 }, ++index);
@@ -246,20 +268,12 @@ Catalogue catalogueOf(const QString& shopId, int shopNumber)
             p.insert("tracksSerialNumbers", true);
         else if (id == prefix + QStringLiteral("28"))
             p.insert("barcode",
-                c.products.at(indexOfCatalog(c.products, prefix + QStringLiteral("27"))).toObject().value("barcode"));
+                c.products.at(demo_story::indexOfId(c.products, prefix + QStringLiteral("27")))
+                    .toObject()
+                    .value("barcode"));
         c.products[i] = p;
     }
     return c;
-}
-
-// The index of the object whose "id" is `id`, or -1.
-qsizetype indexOfCatalog(const QJsonArray& list, const QString& id)
-{
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).toObject().value("id").toString() == id)
-            return i;
-    }
-    return -1;
 }
 
 // A product as the demo server keeps it, from a creation body.
@@ -289,11 +303,12 @@ QJsonObject variantOf(QJsonObject v, const QJsonObject& product)
 }
 
 // The catalogue's writes: each changes the shop's demo catalogue so that the next read shows it.
-void acceptCatalogueWrites(FakeApiServer& server, DemoApi* api, QSharedPointer<Catalogue> c, const QString& shopId)
+void acceptCatalogueWrites(
+    FakeApiServer& server, DemoApi* api, std::shared_ptr<CatalogueLists> c, const QString& shopId)
 {
     const QString base = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/products");
     const auto store = [c](const QJsonObject& product) {
-        const qsizetype i = indexOfCatalog(c->products, product.value("id").toString());
+        const qsizetype i = demo_story::indexOfId(c->products, product.value("id").toString());
         if (i < 0)
             c->products.append(product);
         else
@@ -319,7 +334,7 @@ void acceptCatalogueWrites(FakeApiServer& server, DemoApi* api, QSharedPointer<C
         if (!api->authorised(r))
             return DemoApi::message(401, QStringLiteral("Session expirée."));
         const QStringList parts = r.path.mid(base.size() + 1).split('/');
-        const qsizetype i = indexOfCatalog(c->products, parts.value(0));
+        const qsizetype i = demo_story::indexOfId(c->products, parts.value(0));
         if (i < 0)
             return DemoApi::message(404, QStringLiteral("Produit introuvable."));
         QJsonObject product = c->products.at(i).toObject();
@@ -357,7 +372,7 @@ void acceptCatalogueWrites(FakeApiServer& server, DemoApi* api, QSharedPointer<C
             batch.insert("currency", "XAF");
             batch.insert("receivedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
             c->batches.append(batch);
-            const qsizetype v = indexOfCatalog(c->variants, body.value("variantId").toString());
+            const qsizetype v = demo_story::indexOfId(c->variants, body.value("variantId").toString());
             if (v >= 0) {
                 QJsonObject variant = c->variants.at(v).toObject();
                 variant.insert(
@@ -408,7 +423,7 @@ void acceptCatalogueWrites(FakeApiServer& server, DemoApi* api, QSharedPointer<C
         QJsonObject record;
         qsizetype at = -1;
         if (list) {
-            at = indexOfCatalog(*list, parts.value(2));
+            at = demo_story::indexOfId(*list, parts.value(2));
             record = at < 0 ? QJsonObject() : list->at(at).toObject();
         } else if (kind == "parts") {
             for (const QJsonValue& part : product.value("parts").toArray()) {
@@ -431,16 +446,17 @@ void acceptCatalogueWrites(FakeApiServer& server, DemoApi* api, QSharedPointer<C
 }
 
 // Rates by weight and bulk price changes: accepted and answered, the demo shops sell no jewellery.
-void acceptPricing(FakeApiServer& server, DemoApi* api, QSharedPointer<Catalogue> c, const QString& shopId)
+void acceptPricing(FakeApiServer& server, DemoApi* api, std::shared_ptr<CatalogueLists> c, const QString& shopId)
 {
     const QString weight = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/weight-pricing");
     // Two metals, so that the weight screens show content.
-    auto rates = QSharedPointer<QJsonArray>::create(
-        QJsonArray { QJsonObject { { "id", "rate-or" }, { "name", "Or jaune 18 carats" }, { "pricePerGram", 35000 },
-                         { "makingFeeType", "PERCENT" }, { "makingFeeValue", 12 }, { "roundingStep", 500 } },
-            QJsonObject { { "id", "rate-argent" }, { "name", "Argent 925" }, { "pricePerGram", 650 },
-                { "makingFeeType", "FIXED" }, { "makingFeeValue", 2000 }, { "roundingStep", 100 } } });
-    auto items = QSharedPointer<QJsonArray>::create();
+    QJsonArray* rates = &api->store().list(QStringLiteral("weight-rates/") + shopId);
+    *rates
+        = QJsonArray { QJsonObject { { "id", "rate-or" }, { "name", "Or jaune 18 carats" }, { "pricePerGram", 35000 },
+                           { "makingFeeType", "PERCENT" }, { "makingFeeValue", 12 }, { "roundingStep", 500 } },
+              QJsonObject { { "id", "rate-argent" }, { "name", "Argent 925" }, { "pricePerGram", 650 },
+                  { "makingFeeType", "FIXED" }, { "makingFeeValue", 2000 }, { "roundingStep", 100 } } };
+    QJsonArray* items = &api->store().list(QStringLiteral("weight-items/") + shopId);
     server.on("GET", weight + "/rates", [api, rates](const RecordedRequest& r) {
         return api->authorised(r) ? FakeResponse::json(*rates)
                                   : DemoApi::message(401, QStringLiteral("Session expirée."));
@@ -465,7 +481,7 @@ void acceptPricing(FakeApiServer& server, DemoApi* api, QSharedPointer<Catalogue
     });
     for (const char* method : { "PUT", "DELETE" }) {
         server.on(QString::fromLatin1(method), weight + "/*", [rates](const RecordedRequest& r) {
-            const qsizetype i = indexOfCatalog(*rates, r.path.section('/', -1));
+            const qsizetype i = demo_story::indexOfId(*rates, r.path.section('/', -1));
             if (r.method == "DELETE" || i < 0)
                 return FakeResponse::empty();
             QJsonObject rate = r.json().toObject();
@@ -513,7 +529,13 @@ void installDemoCatalog(DemoApi& demo)
     DemoApi* api = &demo;
     int number = 0;
     for (const QString& shopId : { QStringLiteral("shop-demo-1"), QStringLiteral("shop-demo-2") }) {
-        auto catalogue = QSharedPointer<Catalogue>::create(catalogueOf(shopId, ++number));
+        const Catalogue seeded = catalogueOf(shopId, ++number);
+        DemoStore& store = demo.store();
+        demo_story::products(store, shopId) = seeded.products;
+        demo_story::variants(store, shopId) = seeded.variants;
+        demo_story::batches(store, shopId) = seeded.batches;
+        auto catalogue = std::make_shared<CatalogueLists>(CatalogueLists { demo_story::products(store, shopId),
+            demo_story::variants(store, shopId), demo_story::batches(store, shopId) });
         const QString base = QStringLiteral("/api/shops/") + shopId;
         server.on("GET", base + QStringLiteral("/products"), [api, catalogue](const RecordedRequest& r) {
             if (!api->authorised(r))
@@ -545,13 +567,14 @@ void installDemoCatalog(DemoApi& demo)
 
     const QString units
         = QStringLiteral("/api/organizations/%1/custom-units").arg(QLatin1String(DemoApi::organizationId));
-    auto customUnits = QSharedPointer<QJsonArray>::create(QJsonArray {
+    QJsonArray* customUnits = &demo.store().list(QStringLiteral("custom-units"));
+    *customUnits = QJsonArray {
         QJsonObject { { "id", "unit-demo-seau-5" }, { "name", "Seau de 5 L" }, { "decimalQuantity", false },
             { "requiresPackagingSize", false } },
         QJsonObject { { "id", "unit-demo-bassine" }, { "name", "Bassine" }, { "decimalQuantity", false },
             { "requiresPackagingSize", true }, { "packagingSizeLabel", "Nombre de tas dans la bassine" },
             { "retailUnitLabel", "tas" } },
-    });
+    };
     server.on("GET", units, [api, customUnits](const RecordedRequest& r) {
         return api->authorised(r) ? FakeResponse::json(*customUnits)
                                   : DemoApi::message(401, QStringLiteral("Session expirée."));

@@ -1,11 +1,13 @@
 #include "demo/demo_conges.h"
 
+#include "demo/demo_story.h"
 #include "demo_api.h"
 
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUuid>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -13,16 +15,17 @@ namespace {
 const char* const brice = "user-demo-manager";
 const char* const jean = "user-demo-employee";
 
-QJsonObject ligne(const char* id, const char* nom, int ventes, double net, QJsonValue marge, int sansCout, double taux,
-    double commission)
+// An employee's commission of a month, on the net of their sales.
+QJsonObject ligne(DemoApi& demo, const char* id, const QString& mois, double taux)
 {
-    QJsonObject l { { "employeeId", id }, { "employeeName", QString::fromUtf8(nom) }, { "salesCount", ventes },
-        { "gross", net + 5000 }, { "returned", 5000 }, { "net", net }, { "rate", taux }, { "commission", commission } };
-    if (!marge.isUndefined())
-        l.insert("margin", marge);
-    if (sansCout > 0)
-        l.insert("uncostedLines", sansCout);
-    return l;
+    const QDate debut = QDate::fromString(mois + QStringLiteral("-01"), Qt::ISODate);
+    const demo_story::SellerSold sold = debut.isValid()
+        ? demo_story::sellerFigures(demo.store(), debut, demo_story::monthEnd(debut)).value(QLatin1String(id))
+        : demo_story::SellerSold {};
+    const double net = sold.revenue - sold.returned;
+    return QJsonObject { { "employeeId", id }, { "employeeName", demo.nameOf(QLatin1String(id)) },
+        { "salesCount", sold.sales }, { "gross", sold.revenue }, { "returned", sold.returned }, { "net", net },
+        { "margin", std::round(sold.margin) }, { "rate", taux }, { "commission", std::round(net * taux / 100) } };
 }
 
 QJsonObject conge(const QString& id, const QDate& debut, const QDate& fin, double jours, const char* statut,
@@ -37,43 +40,52 @@ QJsonObject conge(const QString& id, const QDate& debut, const QDate& fin, doubl
     return c;
 }
 
-// The year's leaves of each employee, by id.
+// The year's leaves of each employee, kept by employee.
 struct Conges
 {
-    QHash<QString, QJsonArray> parEmploye;
-    QHash<QString, double> droits;
+    DemoApi* demo;
 
-    explicit Conges(int annee)
+    QJsonArray& de(const QString& id) { return demo->store().list(QStringLiteral("leaves/") + id); }
+    // The staff, who may ask for leave.
+    QStringList employes() const
     {
-        parEmploye.insert(QString::fromLatin1(brice),
-            QJsonArray { conge("cg-1", QDate(annee, 2, 10), QDate(annee, 2, 14), 5, "APPROVED"),
-                conge("cg-2", QDate(annee, 4, 6), QDate(annee, 4, 6), 1, "APPROVED", true) });
-        parEmploye.insert(QString::fromLatin1(jean),
-            QJsonArray { conge("cg-3", QDate(annee, 3, 2), QDate(annee, 3, 3), 2, "REJECTED", false,
-                             QStringLiteral("Mariage d’un cousin"), QStringLiteral("Inventaire ce jour-là")),
-                conge("cg-4", QDate(annee, 12, 22), QDate(annee, 12, 24), 3, "PENDING", false,
-                    QStringLiteral("Fêtes au village")) });
-        droits.insert(QString::fromLatin1(brice), 18);
-        droits.insert(QString::fromLatin1(jean), 18);
+        QStringList ids;
+        for (const QJsonValue& user : demo->store().listOf(QStringLiteral("users")))
+            if (user.toObject().value("role") != QLatin1String("OWNER"))
+                ids.append(user.toObject().value("id").toString());
+        return ids;
     }
 
-    QJsonObject employe(const QString& id, const QString& nom) const
+    Conges(DemoApi* api, int annee) : demo(api)
+    {
+        de(QString::fromLatin1(brice))
+            = QJsonArray { conge("cg-1", QDate(annee, 2, 10), QDate(annee, 2, 14), 5, "APPROVED"),
+                  conge("cg-2", QDate(annee, 4, 6), QDate(annee, 4, 6), 1, "APPROVED", true) };
+        de(QString::fromLatin1(jean))
+            = QJsonArray { conge("cg-3", QDate(annee, 3, 2), QDate(annee, 3, 3), 2, "REJECTED", false,
+                               QStringLiteral("Mariage d’un cousin"), QStringLiteral("Inventaire ce jour-là")),
+                  conge("cg-4", QDate(annee, 12, 22), QDate(annee, 12, 24), 3, "PENDING", false,
+                      QStringLiteral("Fêtes au village")) };
+    }
+
+    QJsonObject employe(const QString& id)
     {
         double pris = 0;
-        for (const QJsonValue& v : parEmploye.value(id)) {
+        for (const QJsonValue& v : de(id)) {
             const QJsonObject c = v.toObject();
             const QString statut = c.value("status").toString();
             if (!c.value("cancelled").toBool() && statut != "PENDING" && statut != "REJECTED")
                 pris += c.value("days").toDouble();
         }
-        const double droit = droits.value(id);
-        return QJsonObject { { "employeeId", id }, { "employeeName", nom }, { "annualDays", droit },
-            { "takenInYear", pris }, { "remaining", droit - pris }, { "leaves", parEmploye.value(id) } };
+        const double droit = 18;
+        return QJsonObject { { "employeeId", id }, { "employeeName", demo->nameOf(id) }, { "annualDays", droit },
+            { "takenInYear", pris }, { "remaining", droit - pris }, { "leaves", de(id) } };
     }
 
     bool changer(const QString& id, const std::function<void(QJsonObject&)>& changement)
     {
-        for (QJsonArray& liste : parEmploye)
+        for (const QString& employe : employes()) {
+            QJsonArray& liste = de(employe);
             for (int i = 0; i < liste.size(); ++i) {
                 QJsonObject c = liste[i].toObject();
                 if (c.value("id").toString() != id)
@@ -82,27 +94,21 @@ struct Conges
                 liste[i] = c;
                 return true;
             }
+        }
         return false;
     }
 };
-
-QString nomDe(const QString& id)
-{
-    return id == QLatin1String(brice) ? QStringLiteral("Brice Ngono") : QStringLiteral("Jean Kamga");
-}
 
 } // namespace
 
 void installDemoCongesEtCommissions(DemoApi& demo)
 {
     DemoApi* api = &demo;
-    auto conges = std::make_shared<Conges>(QDate::currentDate().year());
+    auto conges = std::make_shared<Conges>(&demo, QDate::currentDate().year());
     const QString org = QStringLiteral("/api/organizations/") + QLatin1String(DemoApi::organizationId);
-    const auto mois = [](const QString& m) {
+    const auto mois = [api](const QString& m) {
         return QJsonObject { { "month", m }, { "currency", "XAF" },
-            { "employees",
-                QJsonArray { ligne(brice, "Brice Ngono", 42, 380000, 95000, 0, 2.5, 2375),
-                    ligne(jean, "Jean Kamga", 17, 120000, QJsonValue(), 3, 0, 0) } } };
+            { "employees", QJsonArray { ligne(*api, brice, m, 2.5), ligne(*api, jean, m, 0) } } };
     };
     demo.server().on("GET", org + "/commissions", [api, mois](const RecordedRequest& r) {
         if (!api->authorised(r))
@@ -116,7 +122,7 @@ void installDemoCongesEtCommissions(DemoApi& demo)
         QJsonArray employes;
         for (const char* id : { brice, jean })
             if (!seulement || userId == QLatin1String(id))
-                employes.append(conges->employe(QString::fromLatin1(id), nomDe(QString::fromLatin1(id))));
+                employes.append(conges->employe(QString::fromLatin1(id)));
         return QJsonObject { { "year", an.toInt() }, { "employees", employes } };
     };
     demo.server().on("GET", org + "/leaves", [api, annee](const RecordedRequest& r) {
@@ -128,11 +134,11 @@ void installDemoCongesEtCommissions(DemoApi& demo)
         if (!api->authorised(r))
             return DemoApi::message(401, QStringLiteral("Session expirée."));
         QJsonArray demandes;
-        for (auto it = conges->parEmploye.cbegin(); it != conges->parEmploye.cend(); ++it)
-            for (const QJsonValue& c : it.value())
+        for (const QString& id : conges->employes())
+            for (const QJsonValue& c : conges->de(id))
                 if (c.toObject().value("status") == "PENDING" && !c.toObject().value("cancelled").toBool())
-                    demandes.append(QJsonObject {
-                        { "employeeId", it.key() }, { "employeeName", nomDe(it.key()) }, { "leave", c } });
+                    demandes.append(
+                        QJsonObject { { "employeeId", id }, { "employeeName", api->nameOf(id) }, { "leave", c } });
         return FakeResponse::json(demandes);
     });
     demo.server().on("POST", org + "/leaves/*", [api, conges](const RecordedRequest& r) {
@@ -179,7 +185,7 @@ void installDemoCongesEtCommissions(DemoApi& demo)
                 QJsonObject c = r.json().toObject();
                 c.insert("id", QUuid::createUuid().toString(QUuid::WithoutBraces));
                 c.insert("status", "PENDING");
-                conges->parEmploye[userId].append(c);
+                conges->de(userId).append(c);
                 return FakeResponse::json(c, 201);
             }
             const QString id = r.path.section('/', 5, 5);

@@ -1,160 +1,222 @@
 #include "demo/demo_dashboard.h"
 
+#include "demo/demo_story.h"
 #include "demo_api.h"
 
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
+#include <cmath>
+
+using namespace demo_story;
 
 namespace {
 
-QJsonObject health(
-    double overall, double stock, double debt, double sales, double stockout, double expenses, double inventory)
+double purchasesBetween(DemoStore& store, const QString& shopId, const QDate& from, const QDate& to)
 {
-    return { { "overallScore", overall }, { "stockControlScore", stock }, { "debtControlScore", debt },
-        { "salesRegularityScore", sales }, { "stockoutScore", stockout }, { "expenseControlScore", expenses },
-        { "recentInventoryScore", inventory } };
+    double total = 0;
+    for (const QJsonValue& value : supplierInvoices(store, shopId)) {
+        const QJsonObject invoice = value.toObject();
+        const QDate day = localDay(invoice.value("createdAt"));
+        if (!invoice.value("cancelled").toBool() && day >= from && day <= to)
+            total += invoice.value("amount").toDouble();
+    }
+    return total;
 }
 
-QJsonArray days(const QList<double>& revenues)
+QJsonObject breakdown(
+    DemoStore& store, const QString& shopId, const SalesFigures& f, const QDate& from, const QDate& to)
 {
-    QJsonArray list;
-    const QDate today = QDate::currentDate();
-    for (int i = 0; i < revenues.size(); ++i)
-        list.append(QJsonObject { { "date", today.addDays(i - revenues.size() + 1).toString(Qt::ISODate) },
-            { "salesCount", int(revenues.at(i) / 2500) }, { "revenue", revenues.at(i) } });
-    return list;
+    const double spent = expensesBetween(store, shopId, from, to);
+    const double lost = stockLossesBetween(store, shopId, from, to);
+    return { { "revenue", f.revenue }, { "costOfGoodsSold", f.cost }, { "expenses", spent }, { "stockLosses", lost },
+        { "profit", f.profit() - spent - lost }, { "servicesRevenue", f.servicesRevenue },
+        { "merchandisePurchases", purchasesBetween(store, shopId, from, to) } };
 }
 
-QJsonObject top(const QString& id, const QString& name, double quantity, double revenue)
+int score(double value)
 {
-    return { { "productId", id }, { "productName", name }, { "quantitySold", quantity }, { "revenue", revenue },
-        { "hasPhoto", false } };
+    return int(std::lround(std::clamp(value, 0.0, 100.0)));
 }
 
-QJsonObject low(const QString& id, const QString& name, double stock, double min)
+QJsonObject healthOf(DemoStore& store, const QString& shopId, const StockFigures& stock, const CustomerDebts& debts,
+    const SalesFigures& fortnight, double monthRevenue, double monthExpenses)
 {
-    return { { "productId", id }, { "name", name }, { "currentStock", stock }, { "minStock", min } };
+    const double products = std::max(stock.products, 1);
+    const int stockControl = score(100 * (1 - (stock.low + stock.out) / products));
+    const int stockout = score(100 * (1 - 5 * stock.out / products));
+    const int debt = debts.total > 0 ? score(100 * (1 - debts.overdue / debts.total)) : 100;
+    const int regularity = score(100.0 * fortnight.days.size() / 12);
+    const int expenseControl = monthRevenue > 0 ? score(100 - 200 * monthExpenses / monthRevenue) : 50;
+    int inventory = 30;
+    for (const QJsonValue& m : stockMovements(store, shopId)) {
+        if (m.toObject().value("type") != QLatin1String("ADJUSTMENT"))
+            continue;
+        const qint64 days = localDay(m.toObject().value("recordedAt")).daysTo(QDate::currentDate());
+        inventory = days <= 7 ? 100 : days <= 30 ? 70 : 30;
+        break;
+    }
+    const int overall = score((stockControl + stockout + debt + regularity + expenseControl + inventory) / 6.0);
+    return { { "overallScore", overall }, { "stockControlScore", stockControl }, { "debtControlScore", debt },
+        { "salesRegularityScore", regularity }, { "stockoutScore", stockout },
+        { "expenseControlScore", expenseControl }, { "recentInventoryScore", inventory } };
 }
 
-QJsonObject base(int countToday, double today, int countWeek, double week, int countMonth, double month, double profit)
+QJsonArray topProductsOf(const SalesFigures& f, int count)
 {
-    return { { "currency", "XAF" }, { "today", QDate::currentDate().toString(Qt::ISODate) },
-        { "salesCountToday", countToday }, { "revenueToday", today }, { "estimatedProfitToday", today * 0.22 },
-        { "salesCountWeek", countWeek }, { "revenueWeek", week }, { "estimatedProfitWeek", week * 0.22 },
-        { "salesCountMonth", countMonth }, { "revenueMonth", month }, { "estimatedProfitMonth", profit } };
+    QList<QString> ids = f.products.keys();
+    std::sort(ids.begin(), ids.end(), [&f](const QString& a, const QString& b) {
+        return f.products.value(a).revenue > f.products.value(b).revenue
+            || (f.products.value(a).revenue == f.products.value(b).revenue && a < b);
+    });
+    QJsonArray top;
+    for (const QString& id : ids.mid(0, count)) {
+        const ProductSold& p = f.products.value(id);
+        top.append(QJsonObject { { "productId", id }, { "productName", p.name }, { "quantitySold", p.quantity },
+            { "revenue", std::round(p.revenue) }, { "hasPhoto", false } });
+    }
+    return top;
 }
 
-QJsonObject healthyShop()
-{
-    QJsonObject d = base(14, 48500, 81, 312000, 342, 1285000, 291000);
-    d.insert(
-        "returnsToday", QJsonObject { { "refunded", 2000 }, { "credited", 1000 }, { "total", 3000 }, { "count", 1 } });
-    d.insert("profitBreakdownMonth",
-        QJsonObject { { "revenue", 1285000 }, { "costOfGoodsSold", 842000 }, { "expenses", 138000 },
-            { "stockLosses", 14000 }, { "profit", 291000 }, { "servicesRevenue", 0 },
-            { "merchandisePurchases", 610000 } });
-    d.insert("topProducts",
-        QJsonArray { top("p-riz", "Riz parfumé 5 kg", 64, 288000), top("p-huile", "Huile Diamaor 1 L", 118, 177000),
-            top("p-savon", "Savon Azur", 240, 72000), top("p-lait", "Lait Guigoz 400 g", 36, 129600),
-            top("p-sucre", "Sucre en morceaux", 95, 85500), top("p-cafe", "Café Moulu 250 g", 28, 56000) });
-    d.insert("lowStockProducts", QJsonArray { low("p-lait", "Lait Guigoz 400 g", 3, 5) });
-    d.insert("customerDebt",
-        QJsonObject { { "totalOutstanding", 86500 }, { "overdueAmount", 12000 }, { "overdueCustomersCount", 1 } });
-    d.insert("healthScore", health(82, 92, 81, 90, 88, 62, 70));
-    d.insert("dailySales", days({ 39000, 42500, 51000, 36000, 47000, 55500, 48500 }));
-    d.insert("stockSummary", QJsonObject { { "totalProducts", 48 }, { "lowStockCount", 1 }, { "outOfStockCount", 0 } });
-    d.insert("stockValue", 1640000);
-    return d;
-}
-
-QJsonObject strugglingShop()
-{
-    QJsonObject d = base(3, 9500, 17, 61000, 58, 244000, 18000);
-    d.insert("profitBreakdownMonth",
-        QJsonObject { { "revenue", 244000 }, { "costOfGoodsSold", 171000 }, { "expenses", 49000 },
-            { "stockLosses", 6000 }, { "profit", 18000 } });
-    d.insert("topProducts",
-        QJsonArray { top("e-tomate", "Concentré de tomate", 42, 21000), top("e-pain", "Pain de mie", 30, 27000),
-            top("e-biere", "Bière 65 cl", 22, 15400) });
-    d.insert("lowStockProducts",
-        QJsonArray { low("e-pain", "Pain de mie", 1, 10), low("e-oeufs", "Œufs (plateau)", 0, 4),
-            low("e-gaz", "Recharge de gaz 6 kg", 0, 2), low("e-lait", "Lait concentré", 2, 12) });
-    d.insert("customerDebt",
-        QJsonObject { { "totalOutstanding", 148000 }, { "overdueAmount", 97000 }, { "overdueCustomersCount", 4 } });
-    d.insert("healthScore", health(35, 38, 22, 45, 30, 55, 10));
-    d.insert("dailySales", days({ 14000, 9000, 12500, 0, 16000, 12000, 9500 }));
-    d.insert("stockSummary", QJsonObject { { "totalProducts", 31 }, { "lowStockCount", 4 }, { "outOfStockCount", 2 } });
-    d.insert("stockValue", 412000);
-    d.insert("estimatedProfitIsPartial", true);
-    d.insert("productsWithoutPurchasePrice", 3);
-    return d;
-}
-
-QJsonObject newShopDashboard()
-{
-    QJsonObject d = base(0, 0, 0, 0, 0, 0, 0);
-    d.insert("customerDebt",
-        QJsonObject { { "totalOutstanding", 0 }, { "overdueAmount", 0 }, { "overdueCustomersCount", 0 } });
-    d.insert("healthScore", health(50, 100, 100, 0, 100, 100, 0));
-    return d;
-}
-
-QJsonObject summary(const QString& id, const QString& name, const QJsonObject& d, double stockValue)
+QJsonObject summaryOf(const QString& shopId, const QString& name, const QJsonObject& d)
 {
     const QJsonObject debt = d.value("customerDebt").toObject();
     const QJsonObject stock = d.value("stockSummary").toObject();
-    return { { "shopId", id }, { "shopName", name }, { "currency", "XAF" },
+    return { { "shopId", shopId }, { "shopName", name }, { "currency", "XAF" },
         { "salesCountToday", d.value("salesCountToday") }, { "revenueToday", d.value("revenueToday") },
         { "estimatedProfitToday", d.value("estimatedProfitToday") }, { "salesCountWeek", d.value("salesCountWeek") },
         { "revenueWeek", d.value("revenueWeek") }, { "salesCountMonth", d.value("salesCountMonth") },
         { "revenueMonth", d.value("revenueMonth") }, { "estimatedProfitMonth", d.value("estimatedProfitMonth") },
         { "healthScore", d.value("healthScore").toObject().value("overallScore") },
         { "lowStockCount", stock.value("lowStockCount") }, { "outOfStockCount", stock.value("outOfStockCount") },
-        { "stockValue", stockValue }, { "totalOutstandingDebt", debt.value("totalOutstanding") },
+        { "stockValue", d.value("stockValue") }, { "totalOutstandingDebt", debt.value("totalOutstanding") },
         { "overdueDebtAmount", debt.value("overdueAmount") },
         { "overdueCustomersCount", debt.value("overdueCustomersCount") } };
 }
 
-QJsonObject consolidated()
+QJsonObject consolidated(DemoApi& demo, const QJsonObject& user)
 {
-    const QJsonObject a = healthyShop();
-    const QJsonObject b = strugglingShop();
-    auto sum = [&](const char* key) { return a.value(key).toDouble() + b.value(key).toDouble(); };
-    const QJsonObject total { { "currency", "XAF" }, { "salesCountToday", int(sum("salesCountToday")) },
-        { "revenueToday", sum("revenueToday") }, { "estimatedProfitToday", sum("estimatedProfitToday") },
-        { "salesCountWeek", int(sum("salesCountWeek")) }, { "revenueWeek", sum("revenueWeek") },
-        { "estimatedProfitWeek", sum("estimatedProfitWeek") }, { "salesCountMonth", int(sum("salesCountMonth")) },
-        { "revenueMonth", sum("revenueMonth") }, { "estimatedProfitMonth", sum("estimatedProfitMonth") },
-        { "returnsToday", a.value("returnsToday") }, { "estimatedProfitIsPartial", true },
-        { "productsWithoutPurchasePrice", 3 } };
-    return { { "totals", QJsonArray { total } },
-        { "shops",
-            QJsonArray { summary("shop-demo-1", "Boutique Akwa", a, 1640000),
-                summary("shop-demo-2", "Épicerie Bonapriso", b, 412000) } } };
+    static const QStringList summed { "salesCountToday", "revenueToday", "estimatedProfitToday", "salesCountWeek",
+        "revenueWeek", "estimatedProfitWeek", "salesCountMonth", "revenueMonth", "estimatedProfitMonth" };
+    QHash<QString, double> totals;
+    QJsonObject returns { { "refunded", 0 }, { "credited", 0 }, { "total", 0 }, { "count", 0 } };
+    QJsonArray shops;
+    int withoutPrice = 0;
+    for (const QJsonValue& value : demo.shops()) {
+        const QString shopId = value.toObject().value("id").toString();
+        if (!demo.mayOpen(user, shopId))
+            continue;
+        const QJsonObject d = demoShopDashboard(demo, shopId);
+        for (const QString& key : summed)
+            totals[key] += d.value(key).toDouble();
+        const QJsonObject back = d.value("returnsToday").toObject();
+        for (auto it = returns.begin(); it != returns.end(); ++it)
+            it.value() = it.value().toDouble() + back.value(it.key()).toDouble();
+        withoutPrice += d.value("productsWithoutPurchasePrice").toInt();
+        shops.append(summaryOf(shopId, value.toObject().value("name").toString(), d));
+    }
+    QJsonObject total { { "currency", "XAF" }, { "estimatedProfitIsPartial", withoutPrice > 0 },
+        { "productsWithoutPurchasePrice", withoutPrice } };
+    for (const QString& key : summed)
+        total.insert(key,
+            key.startsWith(QLatin1String("salesCount")) ? QJsonValue(int(totals.value(key)))
+                                                        : QJsonValue(totals.value(key)));
+    returns.insert("count", returns.value("count").toInt());
+    total.insert("returnsToday", returns);
+    return { { "totals", QJsonArray { total } }, { "shops", shops } };
 }
 
-QJsonObject trend(const QString& period)
+// The points of a period ending today: days for a week or a month, weeks for a quarter, months for a year.
+QJsonObject trend(DemoStore& store, const QString& shopId, const QString& period)
 {
-    QJsonArray points;
     const QDate today = QDate::currentDate();
-    const int n = period == "MONTH" ? 30 : period == "QUARTER" ? 13 : period == "YEAR" ? 12 : 7;
-    double total = 0;
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        const double revenue = 30000 + (i * 7919 % 23) * 1000;
-        total += revenue;
-        count += int(revenue / 2500);
-        points.append(QJsonObject { { "periodStart", today.addDays(i - n + 1).toString(Qt::ISODate) },
-            { "salesCount", int(revenue / 2500) }, { "revenue", revenue } });
+    QList<QPair<QDate, QDate>> spans;
+    if (period == QLatin1String("QUARTER")) {
+        const QDate monday = today.addDays(1 - today.dayOfWeek());
+        for (int i = 12; i >= 0; --i)
+            spans.append({ monday.addDays(-7 * i), std::min(monday.addDays(-7 * i + 6), today) });
+    } else if (period == QLatin1String("YEAR")) {
+        for (int i = 11; i >= 0; --i) {
+            const QDate start = monthStart(today).addMonths(-i);
+            spans.append({ start, std::min(monthEnd(start), today) });
+        }
+    } else {
+        const int n = period == QLatin1String("MONTH") ? 30 : 7;
+        for (int i = n - 1; i >= 0; --i)
+            spans.append({ today.addDays(-i), today.addDays(-i) });
     }
-    return { { "currency", "XAF" }, { "period", period }, { "points", points }, { "totalRevenue", total },
-        { "totalSalesCount", count }, { "previousTotalRevenue", total * 0.9 },
-        { "previousTotalSalesCount", int(count * 0.9) },
-        { "revenueByPaymentMethod", QJsonObject { { "CASH", total * 0.7 }, { "MOBILE_MONEY", total * 0.3 } } } };
+    const QDate from = spans.first().first;
+    const qint64 length = from.daysTo(today) + 1;
+    const SalesFigures current = salesFigures(store, shopId, from, today);
+    const SalesFigures previous = salesFigures(store, shopId, from.addDays(-length), from.addDays(-1));
+    QJsonArray points;
+    for (const auto& [start, end] : spans) {
+        int count = 0;
+        double revenue = 0;
+        for (auto it = current.days.lowerBound(start); it != current.days.end() && it.key() <= end; ++it) {
+            count += it.value().sales;
+            revenue += it.value().revenue;
+        }
+        points.append(QJsonObject {
+            { "periodStart", isoDay(start) }, { "salesCount", count }, { "revenue", std::round(revenue) } });
+    }
+    QJsonObject byMethod;
+    for (const auto& [method, amount] : current.byMethod)
+        byMethod.insert(method, std::round(amount));
+    return { { "currency", "XAF" }, { "period", period }, { "points", points },
+        { "totalRevenue", std::round(current.revenue) }, { "totalSalesCount", current.salesCount },
+        { "previousTotalRevenue", std::round(previous.revenue) }, { "previousTotalSalesCount", previous.salesCount },
+        { "revenueByPaymentMethod", byMethod } };
 }
 
 } // namespace
+
+QJsonObject demoShopDashboard(DemoApi& demo, const QString& shopId)
+{
+    DemoStore& store = demo.store();
+    const QDate today = QDate::currentDate();
+    const QDate weekStart = today.addDays(1 - today.dayOfWeek());
+    const QDate month = monthStart(today);
+    const SalesFigures day = salesFigures(store, shopId, today, today);
+    const SalesFigures week = salesFigures(store, shopId, weekStart, today);
+    const SalesFigures monthly = salesFigures(store, shopId, month, today);
+    const SalesFigures fortnight = salesFigures(store, shopId, today.addDays(-13), today);
+    const StockFigures stock = stockFigures(store, shopId);
+    const CustomerDebts debts = customerDebts(store, shopId);
+    const QJsonObject todayBreakdown = breakdown(store, shopId, day, today, today);
+    const QJsonObject monthBreakdown = breakdown(store, shopId, monthly, month, today);
+    QJsonArray dailySales;
+    for (int i = 6; i >= 0; --i) {
+        const DaySold sold = fortnight.days.value(today.addDays(-i));
+        dailySales.append(QJsonObject {
+            { "date", isoDay(today.addDays(-i)) }, { "salesCount", sold.sales }, { "revenue", sold.revenue } });
+    }
+    QJsonArray low = stock.lowProducts;
+    while (low.size() > 10)
+        low.removeLast();
+    return { { "currency", "XAF" }, { "today", isoDay(today) }, { "salesCountToday", day.salesCount },
+        { "revenueToday", day.revenue }, { "estimatedProfitToday", day.profit() },
+        { "returnsToday", day.returnsJson() }, { "profitBreakdownToday", todayBreakdown },
+        { "salesCountWeek", week.salesCount }, { "revenueWeek", week.revenue },
+        { "estimatedProfitWeek", week.profit() }, { "returnsWeek", week.returnsJson() },
+        { "salesCountMonth", monthly.salesCount }, { "revenueMonth", monthly.revenue },
+        { "estimatedProfitMonth", monthBreakdown.value("profit") }, { "returnsMonth", monthly.returnsJson() },
+        { "profitBreakdownMonth", monthBreakdown }, { "topProducts", topProductsOf(monthly, 10) },
+        { "lowStockProducts", low },
+        { "customerDebt",
+            QJsonObject { { "totalOutstanding", debts.total }, { "overdueAmount", debts.overdue },
+                { "overdueCustomersCount", debts.customersOverdue } } },
+        { "healthScore",
+            healthOf(store, shopId, stock, debts, fortnight, monthly.revenue,
+                expensesBetween(store, shopId, month, today)) },
+        { "dailySales", dailySales },
+        { "stockSummary",
+            QJsonObject { { "totalProducts", stock.products }, { "lowStockCount", stock.low },
+                { "outOfStockCount", stock.out } } },
+        { "stockValue", stock.value }, { "estimatedProfitIsPartial", !monthly.withoutCost.isEmpty() },
+        { "productsWithoutPurchasePrice", int(monthly.withoutCost.size()) } };
+}
 
 void installDemoDashboard(DemoApi& demo)
 {
@@ -168,18 +230,15 @@ void installDemoDashboard(DemoApi& demo)
         if (!api->authorised(r))
             return DemoApi::message(401, QStringLiteral("Session expirée."));
         if (parts.size() == 5 && parts.at(4) == QLatin1String("sales-trend"))
-            return FakeResponse::json(trend(r.query.queryItemValue("period")));
+            return FakeResponse::json(trend(api->store(), parts.at(2), r.query.queryItemValue("period")));
         if (parts.size() != 4)
             return DemoApi::message(404, QStringLiteral("Introuvable"));
-        const QString shop = parts.at(2);
-        return FakeResponse::json(shop == QLatin1String("shop-demo-1") ? healthyShop()
-                : shop == QLatin1String("shop-demo-2")                 ? strugglingShop()
-                                                                       : newShopDashboard());
+        return FakeResponse::json(demoShopDashboard(*api, parts.at(2)));
     });
     demo.server().on("GET",
         QStringLiteral("/api/organizations/%1/dashboard/consolidated").arg(QLatin1String(DemoApi::organizationId)),
         [api](const RecordedRequest& r) {
-            return api->authorised(r) ? FakeResponse::json(consolidated())
+            return api->authorised(r) ? FakeResponse::json(consolidated(*api, api->userOf(r)))
                                       : DemoApi::message(401, QStringLiteral("Session expirée."));
         });
 }

@@ -2,6 +2,6 @@
 
 class DemoApi;
 
-// The evening summaries of the demo: "Boutique Akwa" has yesterday's, with a till short beyond the alert
-// threshold and things to do, and its settings; the other shop has none yet.
+// The evening summaries of the demo shops, each day's worked out from its sales, tills, cancellations and mobile
+// money, and their settings.
 void installDemoEveningSummary(DemoApi& demo);

@@ -1,24 +1,20 @@
 #include "demo_expense.h"
 
 #include "../demo_api.h"
+#include "demo/demo_story.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QPainter>
 #include <QUuid>
-#include <memory>
+#include <algorithm>
+#include <cmath>
 
 namespace {
-
-struct DemoExpenses
-{
-    QHash<QString, QJsonArray> history; // by shop, newest first
-    QHash<QString, QJsonArray> rules; // by shop
-    QByteArray photo;
-};
 
 QString segmentExpense(const QString& path, int index)
 {
@@ -71,75 +67,187 @@ QJsonObject rule(const QString& id, const QString& category, double amount, int 
     return r;
 }
 
-void seed(DemoExpenses& data)
+QJsonObject expenseLine(const QString& id, const QString& category, double amount, const QString& method,
+    const QDateTime& at, const QString& note = {})
 {
-    data.photo = demoPhoto();
-    data.history.insert("shop-demo-1",
-        QJsonArray {
-            lineExpense("EXPENSE", "exp-1",
-                { { "category", "LOYER" }, { "amount", 75000 }, { "paymentMethod", "BANK_TRANSFER" },
-                    { "note", "Loyer de mars" }, { "hasReceiptPhoto", true }, { "editable", true },
-                    { "cancellable", true } },
-                "2026-03-01T08:30:00Z"),
-            lineExpense("SUPPLIER_PAYMENT", "pay-1",
-                { { "supplierName", "Brasseries du Cameroun" }, { "amount", 120000 }, { "paymentMethod", "CASH" } },
-                "2026-02-27T15:10:00Z"),
-            lineExpense(
-                "LOSS", "loss-1", { { "lossReason", "CASSE" }, { "note", "Carton tombé" } }, "2026-02-26T11:00:00Z"),
-            lineExpense("EXPENSE", "exp-2",
-                { { "category", "TRANSPORT" }, { "amount", 3500 }, { "paymentMethod", "CASH" }, { "editable", true },
-                    { "cancellable", true } },
-                "2026-02-25T09:45:00Z"),
-            lineExpense("EXPENSE", "exp-3",
-                { { "category", "ELECTRICITE" }, { "amount", 18250.5 }, { "paymentMethod", "MOBILE_MONEY" },
-                    { "cancelled", true } },
-                "2026-02-20T17:20:00Z"),
-        });
-    data.history.insert("shop-demo-2", QJsonArray {});
-    data.rules.insert("shop-demo-1",
-        QJsonArray {
-            rule("rule-1", "LOYER", 75000, 1, "BANK_TRANSFER", "2026-04-01", true, "Loyer du local"),
-            rule("rule-2", "SALAIRE", 45000, 31, QJsonValue(), "2026-03-31", false),
-        });
+    // Recent expenses may still be changed or cancelled.
+    const bool recent = at.daysTo(QDateTime::currentDateTime()) <= 7;
+    QJsonObject e = lineExpense("EXPENSE", id,
+        { { "category", category }, { "amount", amount }, { "paymentMethod", method }, { "editable", recent },
+            { "cancellable", recent } },
+        demo_story::utc(at));
+    if (!note.isEmpty())
+        e.insert("note", note);
+    return e;
+}
+
+// Each month's rent and electricity since the shop's first month, transport twice a week, the guard's wages this
+// month; this month's rent with its receipt photographed.
+void seedExpenses(DemoStore& store, const QString& shopId, double rent)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = now.date();
+    const QDate first = demo_story::monthStart(today).addMonths(-4);
+    QList<QJsonObject> lines;
+    for (QDate month = first; month <= today; month = month.addMonths(1)) {
+        const QString label = QLocale(QLocale::French).monthName(month.month());
+        lines.append(expenseLine(QStringLiteral("exp-%1-loyer").arg(month.toString("yyyyMM")), "LOYER", rent,
+            "BANK_TRANSFER", QDateTime(month, QTime(8, 30)), QStringLiteral("Loyer de ") + label));
+        const QDateTime eneo(month.addDays(19), QTime(17, 20));
+        if (eneo < now)
+            lines.append(expenseLine(QStringLiteral("exp-%1-eneo").arg(month.toString("yyyyMM")), "ELECTRICITE",
+                14000 + 1000 * (month.month() % 5), "MOBILE_MONEY", eneo));
+    }
+    for (QDate day = first; day <= today; day = day.addDays(1)) {
+        const QDateTime at(day, QTime(9, 45));
+        if ((day.dayOfWeek() == Qt::Tuesday || day.dayOfWeek() == Qt::Friday) && at < now)
+            lines.append(expenseLine(
+                QStringLiteral("exp-%1-transport").arg(day.toString("yyyyMMdd")), "TRANSPORT", 3500, "CASH", at));
+    }
+    // Paid on the first morning of the month.
+    const QDateTime wages(demo_story::monthStart(today), QTime(7, 10));
+    lines.append(expenseLine(QStringLiteral("exp-salaire-") + shopId.right(1), "SALAIRE", 25000, "CASH",
+        std::min(wages, now.addSecs(-60)), QStringLiteral("Salaire gardien")));
+    std::sort(lines.begin(), lines.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value("recordedAt").toString() > b.value("recordedAt").toString();
+    });
+    QJsonArray& kept = demo_story::expenses(store, shopId);
+    kept = QJsonArray();
+    for (QJsonObject& line : lines) {
+        // The names the screens are shown by: this month's rent, the last transport, last month's electricity
+        // cancelled.
+        const QString id = line.value("id").toString();
+        if (id == QStringLiteral("exp-%1-loyer").arg(today.toString("yyyyMM"))
+            && shopId == QLatin1String("shop-demo-1")) {
+            line.insert("id", "exp-1");
+            line.insert("hasReceiptPhoto", true);
+            line.insert("editable", true);
+            line.insert("cancellable", true);
+        }
+        kept.append(line);
+    }
+    if (shopId != QLatin1String("shop-demo-1"))
+        return;
+    for (int i = 0; i < kept.size(); ++i) {
+        QJsonObject e = kept[i].toObject();
+        if (e.value("category") == QLatin1String("TRANSPORT")) {
+            e.insert("id", "exp-2");
+            kept[i] = e;
+            break;
+        }
+    }
+    const QString lastEneo = QStringLiteral("exp-%1-eneo").arg(today.addMonths(-1).toString("yyyyMM"));
+    for (int i = 0; i < kept.size(); ++i) {
+        QJsonObject e = kept[i].toObject();
+        if (e.value("id").toString() == lastEneo) {
+            e.insert("id", "exp-3");
+            e.insert("cancelled", true);
+            e.insert("editable", false);
+            e.insert("cancellable", false);
+            kept[i] = e;
+        }
+    }
+}
+
+// Everything that took money out of the shop, newest first: its expenses, its payments to suppliers and its stock
+// losses, valued at purchase price.
+QJsonArray combinedHistory(DemoStore& store, const QString& shopId, const QDate& from, const QDate& to)
+{
+    QList<QJsonObject> lines;
+    for (const QJsonValue& e : demo_story::expenses(store, shopId))
+        lines.append(e.toObject());
+    const QJsonArray suppliers = store.list(QStringLiteral("suppliers/") + shopId);
+    for (const QJsonValue& value : demo_story::supplierInvoices(store, shopId)) {
+        const QJsonObject invoice = value.toObject();
+        const qsizetype s = demo_story::indexOfId(suppliers, invoice.value("supplierId").toString());
+        int n = 0;
+        for (const QJsonValue& p : invoice.value("payments").toArray())
+            lines.append(lineExpense("SUPPLIER_PAYMENT",
+                invoice.value("id").toString() + QStringLiteral("-v") + QString::number(++n),
+                { { "supplierName", s < 0 ? QJsonValue() : suppliers.at(s).toObject().value("name") },
+                    { "amount", p.toObject().value("amount") }, { "paymentMethod", p.toObject().value("method") } },
+                p.toObject().value("recordedAt").toString()));
+    }
+    const QJsonArray& catalogue = demo_story::products(store, shopId);
+    for (const QJsonValue& value : demo_story::stockMovements(store, shopId)) {
+        const QJsonObject m = value.toObject();
+        if (m.value("type") != QLatin1String("LOSS"))
+            continue;
+        const qsizetype p = demo_story::indexOfId(catalogue, m.value("productId").toString());
+        const QJsonValue cost = p < 0 ? QJsonValue() : catalogue.at(p).toObject().value("purchasePrice");
+        QJsonObject loss = lineExpense("LOSS", m.value("id").toString(),
+            { { "lossReason", m.value("lossReason") }, { "productId", m.value("productId") },
+                { "amount",
+                    cost.isDouble() ? QJsonValue(std::abs(m.value("quantityChange").toDouble()) * cost.toDouble())
+                                    : QJsonValue() } },
+            m.value("recordedAt").toString());
+        if (m.value("note").isString())
+            loss.insert("note", m.value("note"));
+        lines.append(loss);
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return demo_story::localTime(a.value("recordedAt")) > demo_story::localTime(b.value("recordedAt"));
+    });
+    QJsonArray kept;
+    for (const QJsonObject& line : lines) {
+        const QDate day = demo_story::localDay(line.value("recordedAt"));
+        if ((!from.isValid() || day >= from) && (!to.isValid() || day <= to))
+            kept.append(line);
+    }
+    return kept;
 }
 
 } // namespace
 
 void installDemoExpense(DemoApi& demo)
 {
-    auto data = std::make_shared<DemoExpenses>();
-    seed(*data);
+    DemoStore& store = demo.store();
+    seedExpenses(store, "shop-demo-1", 75000);
+    seedExpenses(store, "shop-demo-2", 50000);
+    const QDate today = QDate::currentDate();
+    const QDate nextFirst = demo_story::monthStart(today).addMonths(1);
+    const QDate twentieth = today.day() < 20 ? demo_story::monthStart(today).addDays(19) : nextFirst.addDays(19);
+    store.list("expense-rules/shop-demo-1") = QJsonArray {
+        rule("rule-1", "LOYER", 75000, 1, "BANK_TRANSFER", demo_story::isoDay(nextFirst), true, "Loyer du local"),
+        rule("rule-2", "SALAIRE", 45000, 31, QJsonValue(), demo_story::isoDay(demo_story::monthEnd(today)), false),
+        rule("rule-3", "ELECTRICITE", 18000, 20, "MOBILE_MONEY", demo_story::isoDay(twentieth), true, "Facture ENEO"),
+    };
+    store.list("expense-rules/shop-demo-2") = QJsonArray {
+        rule("rule-4", "LOYER", 50000, 1, "BANK_TRANSFER", demo_story::isoDay(nextFirst), true, "Loyer du local"),
+    };
+    const QByteArray photo = demoPhoto();
     DemoApi* api = &demo;
     FakeApiServer& server = demo.server();
 
-    const auto reads = [api, data](const RecordedRequest& r) -> FakeResponse {
+    const auto reads = [api, photo](const RecordedRequest& r) -> FakeResponse {
         if (!api->authorised(r))
             return DemoApi::message(401, "Session expirée.");
         const QString shopId = segmentExpense(r.path, 2);
         const QString area = segmentExpense(r.path, 3);
         if (area == "recurring-expenses")
-            return FakeResponse::json(data->rules.value(shopId));
+            return FakeResponse::json(api->store().list(QStringLiteral("expense-rules/") + shopId));
         if (area != "expenses")
             return DemoApi::message(404, "Introuvable");
         if (segmentExpense(r.path, 4) == "combined-history")
-            return FakeResponse::json(data->history.value(shopId));
+            return FakeResponse::json(
+                combinedHistory(api->store(), shopId, QDate::fromString(r.query.queryItemValue("from"), Qt::ISODate),
+                    QDate::fromString(r.query.queryItemValue("to"), Qt::ISODate)));
         if (segmentExpense(r.path, 5) == "receipt-photo")
-            return FakeResponse::bytes(data->photo, "image/jpeg");
+            return FakeResponse::bytes(photo, "image/jpeg");
         QJsonArray expenses;
-        for (const QJsonValue& v : data->history.value(shopId))
-            if (v.toObject().value("type") == "EXPENSE")
-                expenses.append(asExpense(v.toObject(), shopId));
+        for (const QJsonValue& v : demo_story::expenses(api->store(), shopId))
+            expenses.append(asExpense(v.toObject(), shopId));
         return FakeResponse::json(expenses);
     };
 
-    const auto writes = [api, data](const RecordedRequest& r) -> FakeResponse {
+    const auto writes = [api](const RecordedRequest& r) -> FakeResponse {
         if (!api->authorised(r))
             return DemoApi::message(401, "Session expirée.");
         const QString shopId = segmentExpense(r.path, 2);
         const QString area = segmentExpense(r.path, 3);
         const QString id = segmentExpense(r.path, 4);
-        QJsonArray& history = data->history[shopId];
-        QJsonArray& rules = data->rules[shopId];
+        QJsonArray& history = demo_story::expenses(api->store(), shopId);
+        QJsonArray& rules = api->store().list(QStringLiteral("expense-rules/") + shopId);
         if (area == "expenses" && r.method == "POST" && id.isEmpty()) {
             const auto f = r.multipartFields();
             QJsonObject e = lineExpense("EXPENSE", QUuid::createUuid().toString(QUuid::WithoutBraces),

@@ -4,20 +4,13 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
-#include <memory>
+#include <optional>
 
 namespace {
-
-struct DemoInvoice
-{
-    QHash<QString, QJsonObject> settings; // by shop
-    QHash<QString, QByteArray> images; // by shop + ":" + "signature" or "stamp"
-};
 
 QByteArray png(const QImage& image)
 {
@@ -80,33 +73,38 @@ QString maintenant()
 
 void installDemoInvoice(DemoApi& demo)
 {
-    auto state = std::make_shared<DemoInvoice>();
     DemoApi* api = &demo;
+    // Settings by shop, and the signature and stamp pictures by shop and kind, in Base64.
+    QJsonObject& settings = demo.store().object("invoice-settings");
+    QJsonObject& images = demo.store().object("invoice-images");
     for (const QString& shopId : { QStringLiteral("shop-demo-1"), QStringLiteral("shop-demo-2") }) {
         const bool pictures = shopId == QLatin1String("shop-demo-1");
-        state->settings.insert(shopId,
+        settings.insert(shopId,
             QJsonObject { { "rccm", "RC/DLA/2021/B/0457" }, { "fiscalRegime", "Impôt libératoire" },
-                { "vatRate", 19.25 }, { "city", "Douala" }, { "signatory", "Awa Ndiaye, gérante" },
-                { "hasSignature", pictures }, { "hasStamp", pictures }, { "updatedAt", "2026-01-10T08:00:00Z" } });
+                { "vatRate", 19.25 }, { "city", "Douala" },
+                { "signatory", QString(demo.ownerName() + QStringLiteral(", gérante")) }, { "hasSignature", pictures },
+                { "hasStamp", pictures },
+                { "updatedAt", QDateTime::currentDateTimeUtc().addDays(-60).toString(Qt::ISODate) } });
         if (pictures) {
-            state->images.insert(shopId + ":signature", signatureDeDemo());
-            state->images.insert(shopId + ":stamp", cachetDeDemo());
+            images.insert(shopId + ":signature", QString::fromLatin1(signatureDeDemo().toBase64()));
+            images.insert(shopId + ":stamp", QString::fromLatin1(cachetDeDemo().toBase64()));
         }
         const QString path = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/invoice-settings");
-        demo.server().on("GET", path, [api, state, shopId](const RecordedRequest& r) {
+        demo.server().on("GET", path, [api, shopId](const RecordedRequest& r) {
             if (!api->authorised(r))
                 return DemoApi::message(401, QStringLiteral("Session expirée."));
-            return FakeResponse::json(state->settings.value(shopId));
+            return FakeResponse::json(api->store().object("invoice-settings").value(shopId));
         });
-        demo.server().on("PUT", path, [api, state, shopId](const RecordedRequest& r) {
+        demo.server().on("PUT", path, [api, shopId](const RecordedRequest& r) {
             if (!api->authorised(r))
                 return DemoApi::message(401, QStringLiteral("Session expirée."));
-            QJsonObject next = state->settings.value(shopId);
+            QJsonObject& all = api->store().object("invoice-settings");
+            QJsonObject next = all.value(shopId).toObject();
             const QJsonObject body = r.json().toObject();
             for (auto it = body.begin(); it != body.end(); ++it)
                 next.insert(it.key(), it.value());
             next.insert("updatedAt", maintenant());
-            state->settings.insert(shopId, next);
+            all.insert(shopId, next);
             return FakeResponse::json(next);
         });
         // The signature and the stamp: downloaded, uploaded as the multipart field "image", removed.
@@ -114,22 +112,26 @@ void installDemoInvoice(DemoApi& demo)
             const QString key = shopId + QLatin1Char(':') + chemin;
             const QString flag
                 = chemin == QLatin1String("signature") ? QStringLiteral("hasSignature") : QStringLiteral("hasStamp");
-            const auto changer = [state, shopId, key, flag](std::optional<QByteArray> image) {
+            const auto changer = [api, shopId, key, flag](std::optional<QByteArray> image) {
+                QJsonObject& kept = api->store().object("invoice-images");
                 if (image)
-                    state->images.insert(key, *image);
+                    kept.insert(key, QString::fromLatin1(image->toBase64()));
                 else
-                    state->images.remove(key);
-                QJsonObject next = state->settings.value(shopId);
+                    kept.remove(key);
+                QJsonObject& all = api->store().object("invoice-settings");
+                QJsonObject next = all.value(shopId).toObject();
                 next.insert(flag, image.has_value());
                 next.insert("updatedAt", maintenant());
-                state->settings.insert(shopId, next);
+                all.insert(shopId, next);
                 return FakeResponse::json(next);
             };
-            demo.server().on("GET", path + QLatin1Char('/') + chemin, [api, state, key](const RecordedRequest& r) {
+            demo.server().on("GET", path + QLatin1Char('/') + chemin, [api, key](const RecordedRequest& r) {
                 if (!api->authorised(r))
                     return DemoApi::message(401, QStringLiteral("Session expirée."));
-                return state->images.contains(key) ? FakeResponse::bytes(state->images.value(key), "image/png")
-                                                   : DemoApi::message(404, QStringLiteral("Aucune image."));
+                const QJsonObject kept = api->store().object("invoice-images");
+                return kept.contains(key)
+                    ? FakeResponse::bytes(QByteArray::fromBase64(kept.value(key).toString().toLatin1()), "image/png")
+                    : DemoApi::message(404, QStringLiteral("Aucune image."));
             });
             demo.server().on("POST", path + QLatin1Char('/') + chemin, [api, changer](const RecordedRequest& r) {
                 if (!api->authorised(r))

@@ -1,22 +1,15 @@
 #include "demo/demo_mobile_payment.h"
 
+#include "demo/demo_story.h"
 #include "demo_api.h"
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
-#include <memory>
 
 namespace {
-
-struct Comptes
-{
-    QHash<QString, QJsonArray> byShop;
-    QHash<QString, QByteArray> qr; // by shop + ":" + operator
-};
 
 // A picture that looks like a merchant QR code, for the screens only.
 QByteArray imageDeQr()
@@ -58,74 +51,87 @@ QString segmentMobilePayment(const QString& path, int index)
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).value(index);
 }
 
-QJsonObject venteMobile(const QString& id, int hour, const QString& customer, double amount, const QJsonArray& payments,
-    const QJsonValue& status, const QJsonValue& checkedBy)
+// The sales of a day paid at least partly by mobile money, as the check screen lists them, with how each was
+// checked against the operator's messages.
+QJsonObject pointageDuJour(DemoApi& demo, const QString& shopId, const QDate& day)
 {
-    const QDateTime at(QDate::currentDate(), QTime(hour, 15));
-    return QJsonObject { { "saleId", id }, { "documentNumber", QString(QStringLiteral("V-2026-") + id.right(3)) },
-        { "createdAt", at.toUTC().toString(Qt::ISODate) },
-        { "customerName", customer.isEmpty() ? QJsonValue() : QJsonValue(customer) }, { "soldBy", "Brice" },
-        { "expected", amount }, { "payments", payments }, { "status", status }, { "note", QJsonValue() },
-        { "checkedBy", checkedBy }, { "checkedAt", QJsonValue() } };
+    DemoStore& store = demo.store();
+    const QJsonObject checks = store.objectOf(QStringLiteral("mobile-money-checks"));
+    QJsonArray ofTheDay;
+    double otherIn = 0;
+    for (const QJsonValue& value : demo_story::sales(store, shopId)) {
+        const QJsonObject sale = value.toObject();
+        for (const QJsonValue& r : sale.value("creditRepayments").toArray())
+            if (r.toObject().value("method").toString().endsWith(QLatin1String("_MONEY"))
+                && demo_story::localDay(r.toObject().value("recordedAt")) == day)
+                otherIn += r.toObject().value("amount").toDouble();
+        if (sale.value("cancelled").toBool() || demo_story::localDay(sale.value("createdAt")) != day)
+            continue;
+        QJsonArray payments;
+        double expected = 0;
+        for (const QJsonValue& p : sale.value("payments").toArray())
+            if (p.toObject().value("method").toString().endsWith(QLatin1String("_MONEY"))) {
+                payments.append(QJsonObject { { "method", p.toObject().value("method") },
+                    { "amount", p.toObject().value("amount") },
+                    { "reference",
+                        p.toObject().value("reference").isString() ? p.toObject().value("reference")
+                                                                   : QJsonValue() } });
+                expected += p.toObject().value("amount").toDouble();
+            }
+        if (payments.isEmpty())
+            continue;
+        const QJsonObject check = checks.value(sale.value("id").toString()).toObject();
+        ofTheDay.prepend(QJsonObject { { "saleId", sale.value("id") },
+            { "documentNumber", sale.value("documentNumber") }, { "createdAt", sale.value("createdAt") },
+            { "customerName", sale.value("customerName").isString() ? sale.value("customerName") : QJsonValue() },
+            { "soldBy", demo.nameOf(sale.value("createdByUserId").toString()).section(QLatin1Char(' '), 0, 0) },
+            { "expected", expected }, { "payments", payments },
+            { "status", check.value("status").isString() ? check.value("status") : QJsonValue() },
+            { "note", check.value("note").isString() ? check.value("note") : QJsonValue() },
+            { "checkedBy", check.value("checkedBy").isString() ? check.value("checkedBy") : QJsonValue() },
+            { "checkedAt", check.value("checkedAt").isString() ? check.value("checkedAt") : QJsonValue() } });
+    }
+    for (const QJsonValue& value : demo_story::layaways(store, shopId))
+        for (const QJsonValue& p : value.toObject().value("payments").toArray())
+            if (p.toObject().value("method").toString().endsWith(QLatin1String("_MONEY"))
+                && demo_story::localDay(p.toObject().value("recordedAt")) == day)
+                otherIn += p.toObject().value("amount").toDouble();
+    return QJsonObject { { "date", demo_story::isoDay(day) }, { "currency", "XAF" }, { "sales", ofTheDay },
+        { "otherMobileMoneyIn", otherIn } };
 }
 
-QJsonObject paiementMobile(const QString& method, double amount, const QString& reference = {})
-{
-    return QJsonObject { { "method", method }, { "amount", amount },
-        { "reference", reference.isEmpty() ? QJsonValue() : QJsonValue(reference) } };
-}
-
-// Today's sales paid by mobile money in "shop-demo-1": one confirmed, one unsure, two to check.
 void installerLePointage(DemoApi& demo)
 {
-    auto sales = std::make_shared<QJsonArray>(QJsonArray {
-        venteMobile("mm-101", 9, "Rose Ngo Bessala", 12500,
-            { paiementMobile("ORANGE_MONEY", 12500, "CI260302.0915.A1234") }, "RECEIVED", "Awa Ngono"),
-        venteMobile("mm-102", 11, "", 8000,
-            { paiementMobile("ORANGE_MONEY", 5000), paiementMobile("MOBILE_MONEY", 3000) }, QJsonValue(), QJsonValue()),
-        venteMobile("mm-103", 14, "Paul Essomba", 21000, { paiementMobile("MOBILE_MONEY", 21000, "MP260302.1402") },
-            "UNSURE", "Awa Ngono"),
-        venteMobile("mm-104", 16, "", 4500, { paiementMobile("MOBILE_MONEY", 4500) }, QJsonValue(), QJsonValue()) });
-    for (const char* shop : { "shop-demo-1", "shop-demo-2" }) {
-        const bool withSales = QLatin1String(shop) == QLatin1String("shop-demo-1");
-        demo.server().on("GET",
-            QStringLiteral("/api/shops/") + QLatin1String(shop) + QStringLiteral("/mobile-money-check"),
-            [&demo, sales, withSales](const RecordedRequest& request) -> FakeResponse {
+    for (const QString& shopId : demo_story::shopIds()) {
+        const QString base = QStringLiteral("/api/shops/") + shopId;
+        demo.server().on("GET", base + QStringLiteral("/mobile-money-check"),
+            [&demo, shopId](const RecordedRequest& request) -> FakeResponse {
                 if (!demo.authorised(request))
                     return DemoApi::message(401, QStringLiteral("Session expirée."));
-                const QString day = request.query.queryItemValue(QStringLiteral("date"));
-                // Every day asked shows the same sales, at that day's hours.
-                const QDate asked = QDate::fromString(day, Qt::ISODate);
-                QJsonArray ofTheDay;
-                for (const QJsonValue& value : *sales) {
-                    QJsonObject sale = value.toObject();
-                    const QDateTime at = QDateTime::fromString(sale.value("createdAt").toString(), Qt::ISODate);
-                    sale.insert("createdAt", QDateTime(asked, at.toLocalTime().time()).toUTC().toString(Qt::ISODate));
-                    ofTheDay.append(sale);
-                }
-                return FakeResponse::json(QJsonObject { { "date", day }, { "currency", "XAF" },
-                    { "sales", withSales && asked.isValid() ? ofTheDay : QJsonArray {} },
-                    { "otherMobileMoneyIn", withSales ? 6000 : 0 } });
+                const QDate day = QDate::fromString(request.query.queryItemValue(QStringLiteral("date")), Qt::ISODate);
+                if (!day.isValid())
+                    return DemoApi::message(400, QStringLiteral("Date invalide."));
+                return FakeResponse::json(pointageDuJour(demo, shopId, day));
             });
-    }
-    for (int i = 0; i < sales->size(); ++i) {
-        const QString id = sales->at(i).toObject().value("saleId").toString();
-        demo.server().on("PUT",
-            QStringLiteral("/api/shops/shop-demo-1/sales/") + id + QStringLiteral("/mobile-money-check"),
-            [&demo, sales, i](const RecordedRequest& request) -> FakeResponse {
-                if (!demo.authorised(request))
-                    return DemoApi::message(401, QStringLiteral("Session expirée."));
-                QJsonObject sale = sales->at(i).toObject();
-                if (sale.value("status").toString() == QLatin1String("RECEIVED"))
-                    return DemoApi::message(409, QStringLiteral("Cette vente est déjà pointée reçue."));
-                const QJsonObject answer { { "status", request.json().toObject().value("status") },
-                    { "note", QJsonValue() }, { "checkedAt", maintenantMobilePayment() },
-                    { "checkedBy", demo.userOf(request).value("firstName").toString() } };
-                for (auto it = answer.begin(); it != answer.end(); ++it)
-                    sale.insert(it.key(), it.value());
-                (*sales)[i] = sale;
-                return FakeResponse::json(answer);
-            });
+        // PUT .../sales/{id}/mobile-money-check
+        demo.server().on("PUT", base + QStringLiteral("/sales/*"), [&demo, shopId](const RecordedRequest& request) {
+            if (!demo.authorised(request))
+                return DemoApi::message(401, QStringLiteral("Session expirée."));
+            const QString saleId = request.path.section(QLatin1Char('/'), -2, -2);
+            if (!request.path.endsWith(QLatin1String("/mobile-money-check"))
+                || demo_story::indexOfId(demo_story::sales(demo.store(), shopId), saleId) < 0)
+                return DemoApi::message(404, QStringLiteral("Vente introuvable."));
+            QJsonObject& checks = demo.store().object("mobile-money-checks");
+            if (checks.value(saleId).toObject().value("status") == QLatin1String("RECEIVED"))
+                return DemoApi::message(409, QStringLiteral("Cette vente est déjà pointée reçue."));
+            const QJsonObject body = request.json().toObject();
+            const QJsonObject answer { { "status", body.value("status") },
+                { "note", body.value("note").isString() ? body.value("note") : QJsonValue() },
+                { "checkedAt", maintenantMobilePayment() },
+                { "checkedBy", demo.userOf(request).value("firstName").toString() } };
+            checks.insert(saleId, answer);
+            return FakeResponse::json(answer);
+        });
     }
 }
 
@@ -133,20 +139,22 @@ void installerLePointage(DemoApi& demo)
 
 void installDemoMobilePayment(DemoApi& demo)
 {
-    auto state = std::make_shared<Comptes>();
-    state->byShop.insert("shop-demo-1",
-        QJsonArray { compte("ORANGE_MONEY", "699123456", "Awa Ngono", "OM-48213", true),
-            compte("MOBILE_MONEY", "677001122", "Awa Ngono", QJsonValue(), false) });
-    state->qr.insert("shop-demo-1:ORANGE_MONEY", imageDeQr());
+    // The owner receives the shop's mobile money, in her name.
+    const QString holder = demo.ownerName();
+    demo.store().list("mobile-accounts/shop-demo-1")
+        = QJsonArray { compte("ORANGE_MONEY", "699123456", holder, "OM-48213", true),
+              compte("MOBILE_MONEY", "677001122", holder, QJsonValue(), false) };
+    demo.store().object("mobile-qr").insert("shop-demo-1:ORANGE_MONEY", QString::fromLatin1(imageDeQr().toBase64()));
 
     // /api/shops/{shop}/mobile-payment-accounts[/{operator}[/qr]]
-    const auto route = [&demo, state](const RecordedRequest& request) -> FakeResponse {
+    const auto route = [&demo](const RecordedRequest& request) -> FakeResponse {
         if (!demo.authorised(request))
             return DemoApi::message(401, QStringLiteral("Session expirée."));
         const QString shopId = segmentMobilePayment(request.path, 2);
         const QString op = segmentMobilePayment(request.path, 4);
         const bool qr = segmentMobilePayment(request.path, 5) == QLatin1String("qr");
-        QJsonArray& accounts = state->byShop[shopId];
+        QJsonArray& accounts = demo.store().list(QStringLiteral("mobile-accounts/") + shopId);
+        QJsonObject& pictures = demo.store().object("mobile-qr");
         if (op.isEmpty())
             return FakeResponse::json(accounts);
         int index = -1;
@@ -168,21 +176,23 @@ void installDemoMobilePayment(DemoApi& demo)
             return DemoApi::message(404, QStringLiteral("Aucun numéro pour cet opérateur."));
         if (!qr && request.method == QLatin1String("DELETE")) {
             accounts.removeAt(index);
-            state->qr.remove(key);
+            pictures.remove(key);
             return FakeResponse::empty();
         }
         QJsonObject account = accounts[index].toObject();
         if (request.method == QLatin1String("GET"))
-            return state->qr.contains(key) ? FakeResponse::bytes(state->qr.value(key), "image/png")
-                                           : DemoApi::message(404, QStringLiteral("Aucun QR code."));
+            return pictures.contains(key)
+                ? FakeResponse::bytes(QByteArray::fromBase64(pictures.value(key).toString().toLatin1()), "image/png")
+                : DemoApi::message(404, QStringLiteral("Aucun QR code."));
         if (request.method == QLatin1String("POST")) {
             const qsizetype start = request.body.indexOf("\r\n\r\n");
             const qsizetype end = request.body.lastIndexOf("\r\n--");
-            state->qr.insert(
-                key, start >= 0 && end > start ? request.body.mid(start + 4, end - start - 4) : QByteArray());
+            const QByteArray image
+                = start >= 0 && end > start ? request.body.mid(start + 4, end - start - 4) : QByteArray();
+            pictures.insert(key, QString::fromLatin1(image.toBase64()));
             account.insert("hasQr", true);
         } else {
-            state->qr.remove(key);
+            pictures.remove(key);
             account.insert("hasQr", false);
         }
         account.insert("updatedAt", maintenantMobilePayment());
@@ -190,9 +200,8 @@ void installDemoMobilePayment(DemoApi& demo)
         return FakeResponse::json(account);
     };
     installerLePointage(demo);
-    for (const char* shop : { "shop-demo-1", "shop-demo-2" })
+    for (const QString& shop : demo_story::shopIds())
         for (const char* method : { "GET", "PUT", "POST", "DELETE" })
-            demo.server().on(method,
-                QStringLiteral("/api/shops/") + QLatin1String(shop) + QStringLiteral("/mobile-payment-accounts*"),
-                route);
+            demo.server().on(
+                method, QStringLiteral("/api/shops/") + shop + QStringLiteral("/mobile-payment-accounts*"), route);
 }

@@ -1,204 +1,212 @@
 #include "demo/demo_sales.h"
 
+#include "demo/demo_story.h"
 #include "demo_api.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
-#include <QUuid>
-#include <memory>
+#include <cmath>
+
+using namespace demo_story;
 
 namespace {
 
-struct ArticleSales
+FakeResponse expiredSession()
 {
-    const char* suffix;
-    const char* name;
-    const char* category;
-    double price;
-};
-
-// A few lines of the demo catalogue, to name and price what the history shows.
-const ArticleSales kArticlesSales[] = {
-    { "-p1", "Riz parfumé Uncle Sam 5 kg", "Alimentation", 4500 },
-    { "-p3", "Huile Mayor 1 L", "Alimentation", 1500 },
-    { "-p5", "Sucre en morceaux Sosucam 1 kg", "Alimentation", 900 },
-    { "-p9", "Sardines Jadida 125 g", "Alimentation", 450 },
-    { "-p11", "Lait Nido 400 g", "Produits laitiers", 3200 },
-    { "-p24", "Eau minérale Tangui 1,5 L", "Boissons", 500 },
-    { "-p26", "Coca-Cola 33 cl", "Boissons", 500 },
-    { "-p31", "Castel Beer 65 cl", "Bières", 650 },
-};
-
-struct Sales
-{
-    QHash<QString, QJsonArray> byShop; // newest first
-    int nextNumber = 1;
-};
-
-const ArticleSales* articleOf(const QString& shopId, const QString& productId)
-{
-    for (const ArticleSales& a : kArticlesSales)
-        if (shopId + QLatin1String(a.suffix) == productId)
-            return &a;
-    return nullptr;
+    return DemoApi::message(401, QStringLiteral("Session expirée."));
 }
 
-QJsonObject pricedItem(const QString& shopId, const QJsonObject& item)
+// A sale the counter sends: priced from the catalogue, its stock taken from the shelf, kept once per
+// "clientSaleId".
+FakeResponse recordSaleRoute(DemoApi& demo, const QString& shopId, const RecordedRequest& r)
 {
-    QJsonObject priced = item;
-    const ArticleSales* article = articleOf(shopId, item.value("productId").toString());
-    if (!priced.contains("unitPrice"))
-        priced.insert("unitPrice", article ? article->price : 1000);
-    if (article) {
-        priced.insert("productName", QString::fromUtf8(article->name));
-        priced.insert("category", QString::fromUtf8(article->category));
-    }
-    return priced;
+    const QJsonObject body = r.json().toObject();
+    if (!body.value("clientSaleId").isString() || body.value("items").toArray().isEmpty())
+        return DemoApi::message(400, QStringLiteral("Vente incomplète."));
+    QJsonArray& list = sales(demo.store(), shopId);
+    for (const QJsonValue& sale : list)
+        if (sale.toObject().value("clientSaleId") == body.value("clientSaleId"))
+            return FakeResponse::json(servedSale(demo, sale.toObject()));
+    const qint64 waited = std::max<qint64>(0, body.value("queuedSeconds").toInteger());
+    const QJsonObject sale
+        = saleFromBody(demo, shopId, body, QDateTime::currentDateTime().addSecs(-waited), demo.userOf(r));
+    if (sale.isEmpty())
+        return DemoApi::message(
+            422, QStringLiteral("Un article de cette vente n'est pas au catalogue de la boutique."));
+    if (sale.value("creditAmount").toDouble() > 0 && !sale.contains("customerId"))
+        return DemoApi::message(422, QStringLiteral("Une vente à crédit demande un client."));
+    for (const QJsonValue& item : sale.value("items").toArray())
+        noteStockMovement(demo.store(), shopId, item.toObject(), QStringLiteral("SALE"),
+            -item.toObject().value("quantity").toDouble(), QDateTime::currentDateTime(), demo.userOf(r),
+            { { "saleId", sale.value("id") } });
+    list.prepend(sale);
+    return FakeResponse::json(servedSale(demo, sale), 201);
 }
 
-// The sale the server would record from a counter's body.
-QJsonObject saleOf(Sales& sales, const QString& shopId, const QJsonObject& body, const QDateTime& createdAt)
+FakeResponse listSalesRoute(DemoApi& demo, const QString& shopId, const RecordedRequest& r)
 {
-    QJsonArray items;
-    double subtotal = 0;
-    for (const QJsonValue& item : body.value("items").toArray()) {
-        const QJsonObject priced = pricedItem(shopId, item.toObject());
-        subtotal += priced.value("unitPrice").toDouble() * priced.value("quantity").toDouble();
-        items.append(priced);
+    const int page = r.query.queryItemValue("page").toInt();
+    const int size = std::max(1, r.query.queryItemValue("size").toInt());
+    const QString method = r.query.queryItemValue("paymentMethod");
+    const QString seller = r.query.queryItemValue("createdByUserId");
+    const QDate from = QDate::fromString(r.query.queryItemValue("from"), Qt::ISODate);
+    const QDate to = QDate::fromString(r.query.queryItemValue("to"), Qt::ISODate);
+    QJsonArray kept;
+    for (const QJsonValue& value : sales(demo.store(), shopId)) {
+        const QJsonObject sale = value.toObject();
+        const QDate day = localDay(sale.value("createdAt"));
+        if ((from.isValid() && day < from) || (to.isValid() && day > to)
+            || (!seller.isEmpty() && sale.value("createdByUserId").toString() != seller))
+            continue;
+        bool paidWith = method.isEmpty();
+        for (const QJsonValue& payment : sale.value("payments").toArray())
+            paidWith = paidWith || payment.toObject().value("method").toString() == method;
+        if (paidWith)
+            kept.append(sale);
     }
-    const QJsonObject discount = body.value("discount").toObject();
-    const QString type = discount.value("type").toString(QStringLiteral("NONE"));
-    const double value = discount.value("value").toDouble();
-    const double discountAmount = type == QLatin1String("PERCENTAGE") ? subtotal * value / 100
-        : type == QLatin1String("FIXED")                              ? std::min(value, subtotal)
-                                                                      : 0;
-    double credit = 0;
-    for (const QJsonValue& payment : body.value("payments").toArray())
-        if (payment.toObject().value("method") == QLatin1String("CREDIT"))
-            credit += payment.toObject().value("amount").toDouble();
-    QJsonObject sale { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) }, { "shopId", shopId },
-        { "clientSaleId", body.value("clientSaleId") }, { "subtotal", subtotal }, { "discountType", type },
-        { "discountValue", value }, { "discountAmount", discountAmount }, { "payments", body.value("payments") },
-        { "totalAmount", std::max(subtotal - discountAmount, 0.0) }, { "currency", "XAF" }, { "items", items },
-        { "creditAmount", credit }, { "amountDue", credit }, { "settled", credit <= 0 },
-        { "documentNumber", QStringLiteral("V-%1").arg(sales.nextNumber++, 5, 10, QLatin1Char('0')) },
-        { "cancellable", true }, { "returnable", true }, { "createdAt", createdAt.toUTC().toString(Qt::ISODate) },
-        { "receivedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODate) },
-        { "createdByUserEmail", DemoApi::ownerEmail } };
-    for (const char* key : { "customerId", "dueDate", "cashReceived" })
-        if (body.contains(QLatin1String(key)))
-            sale.insert(QLatin1String(key), body.value(QLatin1String(key)));
-    return sale;
+    QJsonArray slice;
+    for (int i = page * size; i < std::min<int>(kept.size(), (page + 1) * size); ++i)
+        slice.append(servedSale(demo, kept[i].toObject()));
+    return FakeResponse::json(slice);
 }
 
-QJsonArray history(Sales& sales, const QString& shopId)
+// The value of the items given back, at what the customer paid for them (the sale's discount shared out).
+std::optional<double> returnedValue(const QJsonObject& sale, const QJsonArray& back)
 {
-    QJsonArray list;
-    const QStringList methods { "CASH", "MOBILE_MONEY", "CASH", "ORANGE_MONEY", "CASH", "CARD" };
-    for (int i = 0; i < 12; ++i) {
-        const ArticleSales& a = kArticlesSales[i % std::size(kArticlesSales)];
-        const ArticleSales& b = kArticlesSales[(i + 3) % std::size(kArticlesSales)];
-        const double quantity = 1 + i % 3;
-        const double total = a.price * quantity + b.price;
-        const QJsonObject body { { "clientSaleId", QUuid::createUuid().toString(QUuid::WithoutBraces) },
-            { "items",
-                QJsonArray { QJsonObject {
-                                 { "productId", QString(shopId + QLatin1String(a.suffix)) }, { "quantity", quantity } },
-                    QJsonObject { { "productId", QString(shopId + QLatin1String(b.suffix)) }, { "quantity", 1 } } } },
-            { "payments",
-                QJsonArray { QJsonObject { { "method", methods.at(i % methods.size()) }, { "amount", total } } } } };
-        const QDateTime at = QDateTime::currentDateTime().addSecs(-3600LL * (3 + i * 7));
-        list.append(saleOf(sales, shopId, body, at));
+    QHash<QString, double> left;
+    QHash<QString, double> price;
+    for (const QJsonValue& value : sale.value("items").toArray()) {
+        const QJsonObject item = value.toObject();
+        left[articleOf(item)] += item.value("quantity").toDouble();
+        price.insert(articleOf(item), item.value("unitPrice").toDouble());
     }
-    return list;
+    for (const QJsonValue& r : sale.value("returns").toArray())
+        for (const QJsonValue& item : r.toObject().value("items").toArray())
+            left[articleOf(item.toObject())] -= item.toObject().value("quantity").toDouble();
+    const double subtotal = sale.value("subtotal").toDouble();
+    const double factor = subtotal > 0 ? sale.value("totalAmount").toDouble() / subtotal : 0;
+    double amount = 0;
+    for (const QJsonValue& value : back) {
+        const QJsonObject item = value.toObject();
+        const double quantity = item.value("quantity").toDouble();
+        if (quantity <= 0 || quantity > left.value(articleOf(item)) + 1e-9)
+            return std::nullopt;
+        left[articleOf(item)] -= quantity;
+        amount += price.value(articleOf(item)) * quantity * factor;
+    }
+    return std::round(amount * 100) / 100;
+}
+
+FakeResponse changeSaleRoute(
+    DemoApi& demo, const QString& shopId, const QString& saleId, const QString& action, const RecordedRequest& r)
+{
+    QJsonArray& list = sales(demo.store(), shopId);
+    const qsizetype i = indexOfId(list, saleId);
+    if (i < 0)
+        return DemoApi::message(404, QStringLiteral("Vente introuvable."));
+    QJsonObject sale = list.at(i).toObject();
+    const QJsonObject served = servedSale(demo, sale);
+    const QJsonObject body = r.json().toObject();
+    const QJsonObject user = demo.userOf(r);
+    const QString now = utc(QDateTime::currentDateTime());
+    if (action == QLatin1String("cancel")) {
+        if (sale.value("cancelled").toBool())
+            return DemoApi::message(409, QStringLiteral("Cette vente est déjà annulée."));
+        if (!served.value("cancellable").toBool())
+            return DemoApi::message(409, QStringLiteral("Cette vente ne peut plus être annulée."));
+        sale.insert("cancelled", true);
+        sale.insert("cancelledAt", now);
+        sale.insert("cancelledByUserId", user.value("id"));
+        if (user.value("email").isString())
+            sale.insert("cancelledByUserEmail", user.value("email"));
+        for (const QJsonValue& item : sale.value("items").toArray())
+            noteStockMovement(demo.store(), shopId, item.toObject(), QStringLiteral("SALE_CANCELLED"),
+                item.toObject().value("quantity").toDouble(), QDateTime::currentDateTime(), user,
+                { { "saleId", saleId } });
+    } else if (action == QLatin1String("returns")) {
+        QJsonArray returns = sale.value("returns").toArray();
+        // A return sent again after a lost answer is the same return.
+        if (indexOfId(returns, body.value("id").toString()) >= 0)
+            return FakeResponse::json(served);
+        if (!served.value("returnable").toBool())
+            return DemoApi::message(409, QStringLiteral("Le délai de retour de cette vente est dépassé."));
+        const std::optional<double> amount = returnedValue(sale, body.value("items").toArray());
+        if (!amount)
+            return DemoApi::message(400, QStringLiteral("On ne peut rendre plus que ce qui a été vendu."));
+        const QString outcome = body.value("outcome").toString();
+        returns.append(QJsonObject { { "id", body.value("id") }, { "outcome", outcome }, { "amount", *amount },
+            { "items", body.value("items") }, { "recordedAt", now } });
+        sale.insert("returns", returns);
+        if (outcome == QLatin1String("CREDIT"))
+            sale.insert("amountDue", std::max(0.0, sale.value("amountDue").toDouble() - *amount));
+        // What comes back undamaged goes back on the shelf.
+        for (const QJsonValue& item : body.value("items").toArray())
+            if (!item.toObject().value("damaged").toBool())
+                noteStockMovement(demo.store(), shopId, item.toObject(), QStringLiteral("CUSTOMER_RETURN"),
+                    item.toObject().value("quantity").toDouble(), QDateTime::currentDateTime(), user,
+                    { { "saleId", saleId } });
+    } else if (action == QLatin1String("credit-repayments")) {
+        const double amount = body.value("amount").toDouble();
+        QJsonArray repayments = sale.value("creditRepayments").toArray();
+        const QJsonValue operation = body.value("clientOperationId");
+        bool known = false;
+        for (const QJsonValue& repayment : std::as_const(repayments))
+            known = known || (operation.isString() && repayment.toObject().value("clientOperationId") == operation);
+        if (!known) {
+            if (amount <= 0 || amount > amountDueOf(sale) + 0.005)
+                return DemoApi::message(400, QStringLiteral("Ce montant dépasse ce qui reste dû sur cette vente."));
+            repayments.append(QJsonObject { { "method", body.value("method").toString(QStringLiteral("CASH")) },
+                { "amount", amount }, { "recordedAt", now }, { "clientOperationId", operation } });
+            sale.insert("creditRepayments", repayments);
+            sale.insert("amountDue", std::max(0.0, sale.value("amountDue").toDouble() - amount));
+            list[i] = sale;
+        }
+        return FakeResponse::json(
+            QJsonObject { { "saleId", saleId }, { "amount", amount }, { "amountDue", amountDueOf(sale) } }, 201);
+    } else {
+        return DemoApi::message(404, QStringLiteral("Introuvable"));
+    }
+    list[i] = sale;
+    return FakeResponse::json(servedSale(demo, sale));
 }
 
 } // namespace
 
 void installDemoSales(DemoApi& demo)
 {
-    auto sales = std::make_shared<Sales>();
     DemoApi* api = &demo;
-    for (const QString& shopId : QStringList { QStringLiteral("shop-demo-1"), QStringLiteral("shop-demo-2") }) {
-        sales->byShop.insert(shopId, history(*sales, shopId));
+    for (const QString& shopId : shopIds()) {
         const QString base = QStringLiteral("/api/shops/") + shopId;
-        demo.server().on("POST", base + "/sales", [api, sales, shopId](const RecordedRequest& r) {
-            if (!api->authorised(r))
-                return DemoApi::message(401, QStringLiteral("Session expirée."));
-            const QJsonObject body = r.json().toObject();
-            if (!body.value("clientSaleId").isString() || body.value("items").toArray().isEmpty())
-                return DemoApi::message(400, QStringLiteral("Vente incomplète."));
-            QJsonArray& list = sales->byShop[shopId];
-            for (const QJsonValue& sale : list)
-                if (sale.toObject().value("clientSaleId") == body.value("clientSaleId"))
-                    return FakeResponse::json(sale);
-            const qint64 waited = body.value("queuedSeconds").toInteger();
-            list.prepend(saleOf(*sales, shopId, body, QDateTime::currentDateTime().addSecs(-waited)));
-            return FakeResponse::json(list.first(), 201);
+        demo.server().on("POST", base + "/sales", [api, shopId](const RecordedRequest& r) {
+            return api->authorised(r) ? recordSaleRoute(*api, shopId, r) : expiredSession();
         });
-        demo.server().on("GET", base + "/sales", [api, sales, shopId](const RecordedRequest& r) {
-            if (!api->authorised(r))
-                return DemoApi::message(401, QStringLiteral("Session expirée."));
-            const int page = r.query.queryItemValue("page").toInt();
-            const int size = std::max(1, r.query.queryItemValue("size").toInt());
-            const QString method = r.query.queryItemValue("paymentMethod");
-            QJsonArray kept;
-            for (const QJsonValue& sale : sales->byShop.value(shopId)) {
-                bool paidWith = method.isEmpty();
-                for (const QJsonValue& payment : sale.toObject().value("payments").toArray())
-                    paidWith = paidWith || payment.toObject().value("method").toString() == method;
-                if (paidWith)
-                    kept.append(sale);
-            }
-            QJsonArray slice;
-            for (int i = page * size; i < std::min<int>(kept.size(), (page + 1) * size); ++i)
-                slice.append(kept[i]);
-            return FakeResponse::json(slice);
+        demo.server().on("GET", base + "/sales", [api, shopId](const RecordedRequest& r) {
+            return api->authorised(r) ? listSalesRoute(*api, shopId, r) : expiredSession();
         });
-        demo.server().on("POST", base + "/sales/*", [api, sales, shopId, base](const RecordedRequest& r) {
+        demo.server().on("POST", base + "/sales/*", [api, shopId, base](const RecordedRequest& r) {
             if (!api->authorised(r))
-                return DemoApi::message(401, QStringLiteral("Session expirée."));
+                return expiredSession();
+            // .../sales/{id}/{cancel | returns | credit-repayments}
             const QStringList parts = r.path.mid(base.size() + 7).split(QLatin1Char('/'));
-            QJsonArray& list = sales->byShop[shopId];
-            for (int i = 0; i < list.size(); ++i) {
-                QJsonObject sale = list[i].toObject();
-                if (parts.size() != 2 || sale.value("id").toString() != parts[0])
-                    continue;
-                if (parts[1] == QLatin1String("cancel")) {
-                    if (sale.value("cancelled").toBool())
-                        return DemoApi::message(409, QStringLiteral("Cette vente est déjà annulée."));
-                    sale.insert("cancelled", true);
-                    sale.insert("cancellable", false);
-                    sale.insert("returnable", false);
-                    sale.insert("cancelledByUserEmail", DemoApi::ownerEmail);
-                } else if (parts[1] == QLatin1String("returns")) {
-                    const QJsonObject body = r.json().toObject();
-                    double amount = 0;
-                    for (const QJsonValue& item : body.value("items").toArray())
-                        for (const QJsonValue& sold : sale.value("items").toArray())
-                            if (sold.toObject().value("productId") == item.toObject().value("productId"))
-                                amount += sold.toObject().value("unitPrice").toDouble()
-                                    * item.toObject().value("quantity").toDouble();
-                    QJsonArray returns = sale.value("returns").toArray();
-                    returns.append(QJsonObject { { "id", body.value("id") }, { "outcome", body.value("outcome") },
-                        { "amount", amount }, { "items", body.value("items") },
-                        { "recordedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODate) } });
-                    sale.insert("returns", returns);
-                    sale.insert("netTotalAmount", sale.value("totalAmount").toDouble() - amount);
-                } else {
-                    break;
-                }
-                list[i] = sale;
-                return FakeResponse::json(sale);
-            }
-            return DemoApi::message(404, QStringLiteral("Vente introuvable."));
+            if (parts.size() != 2)
+                return DemoApi::message(404, QStringLiteral("Introuvable"));
+            return changeSaleRoute(*api, shopId, parts[0], parts[1], r);
         });
-        demo.server().on("GET", base + "/sellers", [api](const RecordedRequest& r) {
+        demo.server().on("GET", base + "/sellers", [api, shopId](const RecordedRequest& r) {
             if (!api->authorised(r))
-                return DemoApi::message(401, QStringLiteral("Session expirée."));
-            return FakeResponse::json(QJsonArray { QJsonObject {
-                { "id", "user-demo-owner" }, { "email", DemoApi::ownerEmail }, { "name", "Propriétaire" } } });
+                return expiredSession();
+            QJsonArray sellers;
+            for (const QJsonValue& value : api->store().list("users")) {
+                const QJsonObject user = value.toObject();
+                if (!api->mayOpen(user, shopId))
+                    continue;
+                QJsonObject seller { { "id", user.value("id") }, { "name", api->nameOf(user.value("id").toString()) } };
+                if (user.value("email").isString())
+                    seller.insert("email", user.value("email"));
+                sellers.append(seller);
+            }
+            return FakeResponse::json(sellers);
         });
     }
 }

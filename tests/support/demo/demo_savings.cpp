@@ -1,5 +1,6 @@
 #include "demo/demo_savings.h"
 
+#include "demo/demo_story.h"
 #include "demo_api.h"
 
 #include <QDateTime>
@@ -7,18 +8,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
-#include <memory>
 
 namespace {
 
-struct Savings
-{
-    QHash<QString, QJsonArray> movements; // by shop, newest first
-    int issued = 0;
-};
-
 QJsonObject movement(const QString& id, const QString& direction, const QString& institution, double amount,
-    const QString& recordedAt, bool fromTill, bool openingBalance = false, const QString& note = {})
+    const QString& recordedAt, bool fromTill, const QString& by, bool openingBalance = false, const QString& note = {})
 {
     return QJsonObject {
         { "id", id },
@@ -29,7 +23,7 @@ QJsonObject movement(const QString& id, const QString& direction, const QString&
         { "currency", "XAF" },
         { "recordedAt", recordedAt },
         { "note", note.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(note) },
-        { "recordedByLabel", "Awa Diallo" },
+        { "recordedByLabel", by },
         { "fromTill", fromTill },
         { "openingBalance", openingBalance },
         { "cancelled", false },
@@ -77,52 +71,53 @@ QJsonObject overview(const QJsonArray& movements)
 
 void installDemoSavings(DemoApi& demo)
 {
-    auto state = std::make_shared<Savings>();
-    state->movements.insert(QStringLiteral("shop-demo-1"),
-        QJsonArray {
-            movement("sav-4", "CONTRIBUTION", "Tontine Mama Rose", 5000, "2026-02-27T17:30:00Z", true),
-            movement("sav-3", "WITHDRAWAL", "Crédit du Sahel", 20000, "2026-02-20T10:15:00Z", false, false,
-                "Réassort boissons"),
-            movement("sav-2", "CONTRIBUTION", "Crédit du Sahel", 25000, "2026-02-13T16:00:00Z", true),
-            movement("sav-1", "CONTRIBUTION", "Crédit du Sahel", 150000, "2026-01-05T08:00:00Z", false, true),
-        });
-    state->movements.insert(QStringLiteral("shop-demo-2"), QJsonArray {});
+    const QString by = demo.ownerName();
+    const auto ago = [](int days, int hour) {
+        return demo_story::utc(QDateTime(QDate::currentDate().addDays(-days), QTime(hour, 30)));
+    };
+    demo_story::savings(demo.store(), "shop-demo-1") = QJsonArray {
+        movement("sav-4", "CONTRIBUTION", "Tontine Mama Rose", 5000, ago(3, 17), true, by),
+        movement("sav-3", "WITHDRAWAL", "Crédit du Sahel", 20000, ago(10, 10), false, by, false, "Réassort boissons"),
+        movement("sav-2", "CONTRIBUTION", "Crédit du Sahel", 25000, ago(17, 16), true, by),
+        movement("sav-1", "CONTRIBUTION", "Crédit du Sahel", 150000, ago(70, 8), false, by, true),
+    };
+    demo_story::savings(demo.store(), "shop-demo-2") = QJsonArray {};
 
     FakeApiServer& server = demo.server();
     DemoApi* api = &demo;
-    for (const QString& shopId : state->movements.keys()) {
+    for (const QString& shopId : demo_story::shopIds()) {
         const QString path = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/savings");
-        server.on("GET", path, [api, state, shopId](const RecordedRequest& r) {
+        server.on("GET", path, [api, shopId](const RecordedRequest& r) {
             if (!api->authorised(r))
                 return DemoApi::message(401, QStringLiteral("Session expirée."));
-            return FakeResponse::json(overview(state->movements.value(shopId)));
+            return FakeResponse::json(overview(demo_story::savings(api->store(), shopId)));
         });
-        server.on("POST", path, [api, state, shopId](const RecordedRequest& r) {
+        server.on("POST", path, [api, shopId](const RecordedRequest& r) {
             if (!api->authorised(r))
                 return DemoApi::message(401, QStringLiteral("Session expirée."));
             const QJsonObject body = r.json().toObject();
-            QJsonArray& movements = state->movements[shopId];
+            QJsonArray& movements = demo_story::savings(api->store(), shopId);
             const QJsonValue clientEntryId = body.value("clientEntryId");
             for (const QJsonValue& known : std::as_const(movements))
                 if (known.toObject().value("clientEntryId") == clientEntryId)
                     return FakeResponse::json(known);
             if (body.value("amount").toDouble() <= 0 || body.value("institution").toString().trimmed().isEmpty())
                 return DemoApi::message(400, QStringLiteral("Montant ou institution invalide."));
-            QJsonObject created
-                = movement(QStringLiteral("sav-n%1").arg(++state->issued), body.value("direction").toString(),
-                    body.value("institution").toString(), body.value("amount").toDouble(),
-                    QDateTime::currentDateTimeUtc().toString(Qt::ISODate), body.value("fromTill").toBool(true),
-                    body.value("openingBalance").toBool(false), body.value("note").toString());
+            QJsonObject created = movement(QStringLiteral("sav-n%1").arg(api->store().next("savings")),
+                body.value("direction").toString(), body.value("institution").toString(),
+                body.value("amount").toDouble(), QDateTime::currentDateTimeUtc().toString(Qt::ISODate),
+                body.value("fromTill").toBool(true), api->nameOf(api->userOf(r).value("id").toString()),
+                body.value("openingBalance").toBool(false), body.value("note").toString());
             created.insert("clientEntryId", clientEntryId);
             movements.prepend(created);
             return FakeResponse::json(created);
         });
-        server.on("POST", path + QStringLiteral("/*"), [api, state, shopId, path](const RecordedRequest& r) {
+        server.on("POST", path + QStringLiteral("/*"), [api, shopId, path](const RecordedRequest& r) {
             if (!api->authorised(r))
                 return DemoApi::message(401, QStringLiteral("Session expirée."));
             // .../savings/{id}/cancel
             const QStringList rest = r.path.mid(path.size() + 1).split(QLatin1Char('/'));
-            QJsonArray& movements = state->movements[shopId];
+            QJsonArray& movements = demo_story::savings(api->store(), shopId);
             for (qsizetype i = 0; rest.size() == 2 && rest[1] == QLatin1String("cancel") && i < movements.size(); ++i) {
                 QJsonObject m = movements.at(i).toObject();
                 if (m.value("id").toString() != rest[0])

@@ -45,18 +45,20 @@ QJsonObject journee(
 // The days and advances of each shop and month, made the first time the month is read.
 struct Registre
 {
-    QHash<QString, QJsonArray> jours; // "shop|month"
-    QHash<QString, QJsonArray> avances;
+    DemoApi* demo;
 
     static QDate premierJour(const QString& mois)
     {
         return QDate::fromString(mois + QStringLiteral("-01"), Qt::ISODate);
     }
 
+    // Every month's days kept so far, to find one by its identifier.
+    QStringList moisConnus() const { return demo->store().objectOf(QStringLiteral("attendance-months")).keys(); }
+
     QJsonArray& joursDe(const QString& shopId, const QString& mois)
     {
-        const QString cle = shopId + QLatin1Char('|') + mois;
-        if (!jours.contains(cle)) {
+        const QString cle = QStringLiteral("attendance/") + shopId + QLatin1Char('|') + mois;
+        if (!demo->store().hasList(cle)) {
             QJsonArray liste;
             const QDate debut = premierJour(mois);
             for (int d = 4; d >= 0 && debut.isValid(); --d) {
@@ -64,6 +66,9 @@ struct Registre
                 const QString base = shopId + QLatin1Char('-') + jour.toString(Qt::ISODate);
                 liste.append(journee(base + QStringLiteral("-b"), briceStaff, QDateTime(jour, QTime(7, 50)),
                     QDateTime(jour, QTime(17, 5)), "CLOSED"));
+                // Jean works in the first shop only.
+                if (shopId != QLatin1String("shop-demo-1"))
+                    continue;
                 if (d == 2)
                     liste.append(journee(base + QStringLiteral("-j"), jeanStaff, QDateTime(jour, QTime(8, 30)),
                         std::nullopt, "UNFINISHED"));
@@ -71,30 +76,10 @@ struct Registre
                     liste.append(journee(base + QStringLiteral("-j"), jeanStaff, QDateTime(jour, QTime(8, 30)),
                         QDateTime(jour, QTime(16, 45)), "CLOSED"));
             }
-            jours.insert(cle, liste);
+            demo->store().list(cle) = liste;
+            demo->store().object("attendance-months").insert(shopId + QLatin1Char('|') + mois, true);
         }
-        return jours[cle];
-    }
-
-    QJsonArray& avancesDe(const QString& shopId, const QString& mois)
-    {
-        const QString cle = shopId + QLatin1Char('|') + mois;
-        if (!avances.contains(cle)) {
-            const QDate debut = premierJour(mois);
-            const auto avance = [&](const char* suffixe, const Employe& qui, double montant, const char* source,
-                                    int jour, bool annulee) {
-                return QJsonObject { { "id", QString(shopId + QLatin1Char('-') + mois + QLatin1String(suffixe)) },
-                    { "employeeId", QLatin1String(qui.id) }, { "employeeName", QString::fromUtf8(qui.nom) },
-                    { "amount", montant }, { "currency", "XAF" }, { "paymentMethod", QLatin1String(source) },
-                    { "recordedAt", utcStaff(QDateTime(debut.addDays(jour), QTime(12, 0))) }, { "note", QJsonValue() },
-                    { "cancelled", annulee }, { "recordedBy", "Awa Mbarga" } };
-            };
-            avances.insert(cle,
-                QJsonArray { avance("-a3", jeanStaff, 5000, "ORANGE_MONEY", 3, true),
-                    avance("-a2", briceStaff, 20000, "CASH", 2, false),
-                    avance("-a1", jeanStaff, 15000, "CASH", 1, false) });
-        }
-        return avances[cle];
+        return demo->store().list(cle);
     }
 };
 
@@ -130,8 +115,8 @@ FakeResponse presence(DemoApi& demo, Registre& registre, const RecordedRequest& 
         return FakeResponse::json(jour, 201);
     };
     const auto trouver = [&](const QString& id) -> QJsonObject {
-        for (const QJsonArray& jours : std::as_const(registre.jours))
-            for (const QJsonValue& jour : jours)
+        for (const QString& mois : registre.moisConnus())
+            for (const QJsonValue& jour : demo.store().list(QStringLiteral("attendance/") + mois))
                 if (jour.toObject().value("id").toString() == id)
                     return jour.toObject();
         return {};
@@ -173,7 +158,7 @@ FakeResponse presence(DemoApi& demo, Registre& registre, const RecordedRequest& 
     return enregistrer(jour);
 }
 
-FakeResponse avances(DemoApi& demo, Registre& registre, const RecordedRequest& r)
+FakeResponse avances(DemoApi& demo, const RecordedRequest& r)
 {
     if (!demo.authorised(r))
         return DemoApi::message(401, QStringLiteral("Session expirée."));
@@ -184,13 +169,14 @@ FakeResponse avances(DemoApi& demo, Registre& registre, const RecordedRequest& r
     if (r.method == QLatin1String("GET")) {
         const QString mois = r.query.queryItemValue("month");
         QJsonArray liste;
-        for (const QJsonValue& avance : registre.avancesDe(shopId, mois))
+        for (const QJsonValue& avance : demoAdvances(demo, shopId, mois))
             if (troisieme != QLatin1String("mine") || avance.toObject().value("employeeId") == user.value("id"))
                 liste.append(avance);
         return FakeResponse::json(QJsonObject { { "month", mois }, { "currency", "XAF" }, { "advances", liste } });
     }
     if (segmentStaff(r.path, 5) == QLatin1String("cancel")) {
-        for (QJsonArray& liste : registre.avances)
+        for (const QString& cle : demo.store().objectOf(QStringLiteral("advance-months")).keys()) {
+            QJsonArray& liste = demo.store().list(QStringLiteral("advances/") + cle);
             for (int i = 0; i < liste.size(); ++i) {
                 QJsonObject avance = liste[i].toObject();
                 if (avance.value("id").toString() != troisieme)
@@ -199,6 +185,7 @@ FakeResponse avances(DemoApi& demo, Registre& registre, const RecordedRequest& r
                 liste[i] = avance;
                 return FakeResponse::empty();
             }
+        }
         return DemoApi::message(404, QStringLiteral("Avance introuvable."));
     }
     const QJsonObject body = r.json().toObject();
@@ -210,17 +197,42 @@ FakeResponse avances(DemoApi& demo, Registre& registre, const RecordedRequest& r
         { "amount", body.value("amount") }, { "currency", "XAF" }, { "paymentMethod", body.value("paymentMethod") },
         { "recordedAt", utcStaff(maintenant) }, { "note", body.value("note") }, { "cancelled", false },
         { "recordedBy", nomDeStaff(user) } };
-    registre.avancesDe(shopId, maintenant.toString(QStringLiteral("yyyy-MM"))).prepend(avance);
+    demoAdvances(demo, shopId, maintenant.toString(QStringLiteral("yyyy-MM"))).prepend(avance);
     return FakeResponse::json(avance, 201);
 }
 
 } // namespace
 
+QJsonArray& demoAdvances(DemoApi& demo, const QString& shopId, const QString& mois)
+{
+    const QString cle = shopId + QLatin1Char('|') + mois;
+    if (!demo.store().hasList(QStringLiteral("advances/") + cle)) {
+        const QDate debut = Registre::premierJour(mois);
+        const QString by = demo.ownerName();
+        const auto avance
+            = [&](const char* suffixe, const Employe& qui, double montant, const char* source, int jour, bool annulee) {
+                  return QJsonObject { { "id", QString(shopId + QLatin1Char('-') + mois + QLatin1String(suffixe)) },
+                      { "employeeId", QLatin1String(qui.id) }, { "employeeName", QString::fromUtf8(qui.nom) },
+                      { "amount", montant }, { "currency", "XAF" }, { "paymentMethod", QLatin1String(source) },
+                      { "recordedAt", utcStaff(QDateTime(debut.addDays(jour), QTime(12, 0))) },
+                      { "note", QJsonValue() }, { "cancelled", annulee }, { "recordedBy", by } };
+              };
+        // Jean is in the first shop only.
+        demo.store().list(QStringLiteral("advances/") + cle) = shopId == QLatin1String("shop-demo-1")
+            ? QJsonArray { avance("-a3", jeanStaff, 5000, "ORANGE_MONEY", 3, true),
+                  avance("-a2", briceStaff, 20000, "CASH", 2, false),
+                  avance("-a1", jeanStaff, 15000, "CASH", 1, false) }
+            : QJsonArray {};
+        demo.store().object("advance-months").insert(cle, true);
+    }
+    return demo.store().list(QStringLiteral("advances/") + cle);
+}
+
 void installDemoStaff(DemoApi& demo)
 {
     demo.permettreLaConnexion(QString::fromLatin1(briceStaff.id), QStringLiteral("Brice2026!"));
     demo.permettreLaConnexion(QString::fromLatin1(jeanStaff.id), QStringLiteral("Jean2026!"));
-    auto registre = std::make_shared<Registre>();
+    auto registre = std::make_shared<Registre>(Registre { &demo });
     DemoApi* api = &demo;
     for (const char* shop : { "shop-demo-1", "shop-demo-2" }) {
         const QString base = QStringLiteral("/api/shops/") + QLatin1String(shop);
@@ -228,7 +240,7 @@ void installDemoStaff(DemoApi& demo)
             demo.server().on(QLatin1String(method), base + QStringLiteral("/attendance*"),
                 [api, registre](const RecordedRequest& r) { return presence(*api, *registre, r); });
             demo.server().on(QLatin1String(method), base + QStringLiteral("/salary-advances*"),
-                [api, registre](const RecordedRequest& r) { return avances(*api, *registre, r); });
+                [api](const RecordedRequest& r) { return avances(*api, r); });
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "demo_supplier.h"
 
 #include "../demo_api.h"
+#include "demo/demo_story.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -9,8 +10,6 @@
 #include <memory>
 
 namespace {
-
-const QStringList demoShops { QStringLiteral("shop-demo-1"), QStringLiteral("shop-demo-2") };
 
 QString maintenantSupplier()
 {
@@ -30,14 +29,17 @@ QString segmentSupplier(const QString& path, int index)
 // The server's own state of every demo shop's suppliers, orders and invoices.
 struct Fournisseurs
 {
-    QHash<QString, QJsonArray> suppliers; // by shop
-    QHash<QString, QJsonArray> orders;
-    QHash<QString, QJsonArray> invoices;
-    QHash<QString, QString> shopNames;
-    QHash<QString, QString> productNames;
+    DemoApi* demo;
     int issued = 0;
 
-    QString nouvelId(const QString& prefix) { return prefix + QString::number(++issued); }
+    QJsonArray& suppliers(const QString& shop) { return demo->store().list(QStringLiteral("suppliers/") + shop); }
+    QJsonArray& orders(const QString& shop) { return demo->store().list(QStringLiteral("supplier-orders/") + shop); }
+    QJsonArray& invoices(const QString& shop) { return demo_story::supplierInvoices(demo->store(), shop); }
+    QString nouvelId(const QString& prefix)
+    {
+        issued = demo->store().next("supplier");
+        return prefix + QString::number(issued);
+    }
 
     // The index of the record named by its server or client identifier, or -1.
     static int indexOf(const QJsonArray& records, const QString& clientKey, const QString& reference)
@@ -53,8 +55,9 @@ struct Fournisseurs
     // A client identifier or a server identifier of a supplier, as the server's identifier.
     QString supplierIdOf(const QString& shop, const QString& reference) const
     {
-        const int i = indexOf(suppliers.value(shop), "clientSupplierId", reference);
-        return i < 0 ? reference : suppliers.value(shop)[i].toObject().value("id").toString();
+        const int i = indexOf(demo->store().listOf(QStringLiteral("suppliers/") + shop), "clientSupplierId", reference);
+        return i < 0 ? reference
+                     : demo->store().listOf(QStringLiteral("suppliers/") + shop)[i].toObject().value("id").toString();
     }
 
     QJsonObject supplier(const QString& shop, const QString& name, const QString& phone, const QString& address,
@@ -64,14 +67,18 @@ struct Fournisseurs
         QJsonObject record { { "id", id }, { "clientSupplierId", id }, { "shopId", shop }, { "name", name },
             { "phone", phone }, { "address", address }, { "notes", QJsonValue::Null }, { "createdAt", ilYA(days) },
             { "active", active }, { "deactivatedAt", active ? QJsonValue(QJsonValue::Null) : QJsonValue(ilYA(2)) } };
-        suppliers[shop].append(record);
+        suppliers(shop).append(record);
         return record;
     }
 
-    QJsonObject line(
-        const QString& productId, double quantity, QJsonValue unitCost, double received = 0, double damaged = 0) const
+    // A line of an order, named as the shop's catalogue names the product.
+    QJsonObject line(const QString& shop, const QString& productId, double quantity, QJsonValue unitCost,
+        double received = 0, double damaged = 0) const
     {
-        return { { "productId", productId }, { "productName", productNames.value(productId, productId) },
+        const QJsonArray& catalogue = demo_story::products(demo->store(), shop);
+        const qsizetype p = demo_story::indexOfId(catalogue, productId);
+        return { { "productId", productId },
+            { "productName", p < 0 ? productId : catalogue.at(p).toObject().value("name").toString() },
             { "quantity", quantity }, { "unitCost", unitCost },
             { "unitCostCurrency", unitCost.isDouble() ? QJsonValue("XAF") : QJsonValue(QJsonValue::Null) },
             { "receivedQuantity", received }, { "damagedQuantity", damaged } };
@@ -98,12 +105,13 @@ struct Fournisseurs
     {
         const QString id = nouvelId("cmd-");
         QJsonObject record { { "id", id }, { "clientOrderId", id },
-            { "documentNumber", QStringLiteral("BC-2026-%1").arg(issued, 4, 10, QLatin1Char('0')) }, { "shopId", shop },
-            { "supplierId", supplierId }, { "lines", lines }, { "note", note }, { "status", status },
-            { "createdAt", ilYA(days) }, { "invoicedTotal", QJsonValue::Null },
+            { "documentNumber",
+                QStringLiteral("BC-%1-%2").arg(QDate::currentDate().year()).arg(issued, 4, 10, QLatin1Char('0')) },
+            { "shopId", shop }, { "supplierId", supplierId }, { "lines", lines }, { "note", note },
+            { "status", status }, { "createdAt", ilYA(days) }, { "invoicedTotal", QJsonValue::Null },
             { "invoicedTotalCurrency", QJsonValue::Null } };
         totaliser(record);
-        orders[shop].append(record);
+        orders(shop).append(record);
         return record;
     }
 
@@ -126,12 +134,13 @@ struct Fournisseurs
     {
         const QString id = nouvelId("fac-");
         QJsonObject record { { "id", id }, { "clientInvoiceId", id },
-            { "documentNumber", QStringLiteral("FF-2026-%1").arg(issued, 4, 10, QLatin1Char('0')) }, { "shopId", shop },
-            { "supplierId", supplierId }, { "orderId", orderId }, { "amount", amount }, { "currency", "XAF" },
-            { "settled", false }, { "cancelled", false }, { "dueDate", dueDate }, { "settledAt", QJsonValue::Null },
-            { "payments", payments }, { "createdAt", ilYA(days) } };
+            { "documentNumber",
+                QStringLiteral("FF-%1-%2").arg(QDate::currentDate().year()).arg(issued, 4, 10, QLatin1Char('0')) },
+            { "shopId", shop }, { "supplierId", supplierId }, { "orderId", orderId }, { "amount", amount },
+            { "currency", "XAF" }, { "settled", false }, { "cancelled", false }, { "dueDate", dueDate },
+            { "settledAt", QJsonValue::Null }, { "payments", payments }, { "createdAt", ilYA(days) } };
         regler(record);
-        invoices[shop].append(record);
+        invoices(shop).append(record);
         return record;
     }
 
@@ -140,64 +149,68 @@ struct Fournisseurs
         return { { "method", method }, { "amount", amount }, { "currency", "XAF" }, { "recordedAt", ilYA(days) } };
     }
 
+    // Orders and invoices at the catalogue's purchase prices; one invoice late, one paid in cash.
     void semer()
     {
-        shopNames = { { "shop-demo-1", "Boutique Akwa" }, { "shop-demo-2", "Épicerie Bonapriso" } };
-        productNames = { { "prod-riz", "Riz parfumé 5 kg" }, { "prod-huile", "Huile Diamaor 1 L" },
-            { "prod-sucre", "Sucre en morceaux" }, { "prod-lait", "Lait Nido 400 g" }, { "prod-savon", "Savon Azur" } };
+        const QString akwa = QStringLiteral("shop-demo-1");
+        const QString bonapriso = QStringLiteral("shop-demo-2");
+        const auto p = [](const QString& shop, int number) {
+            return QString(shop + QStringLiteral("-p") + QString::number(number));
+        };
         const QString due = QDate::currentDate().addDays(15).toString(Qt::ISODate);
         const QString late = QDate::currentDate().addDays(-5).toString(Qt::ISODate);
 
-        const QString cami = supplier("shop-demo-1", "CAMI Distribution", "+237 699 11 22 33", "Rue Joss, Douala", 60)
-                                 .value("id")
-                                 .toString();
+        const QString cami
+            = supplier(akwa, "CAMI Distribution", "+237 699 11 22 33", "Rue Joss, Douala", 60).value("id").toString();
         const QString sodeca
-            = supplier("shop-demo-1", "Sodecoton Huiles", "+237 677 45 67 89", "Zone industrielle, Bonabéri", 45)
+            = supplier(akwa, "Sodecoton Huiles", "+237 677 45 67 89", "Zone industrielle, Bonabéri", 45)
                   .value("id")
                   .toString();
-        supplier("shop-demo-1", "Brasseries du Littoral", "+237 655 00 11 22", "Bassa, Douala", 30);
-        supplier("shop-demo-1", "Ancien grossiste", "+237 690 98 76 54", "Marché Mboppi", 120, false);
+        supplier(akwa, "Brasseries du Littoral", "+237 655 00 11 22", "Bassa, Douala", 30);
+        supplier(akwa, "Ancien grossiste", "+237 690 98 76 54", "Marché Mboppi", 120, false);
 
-        order(
-            "shop-demo-1", cami, { line("prod-riz", 20, 14500, 20), line("prod-sucre", 10, 9000, 10) }, "RECEIVED", 20);
+        const QString recue = order(
+            akwa, cami, { line(akwa, p(akwa, 1), 40, 3900, 40), line(akwa, p(akwa, 5), 60, 750, 60) }, "RECEIVED", 20)
+                                  .value("id")
+                                  .toString();
         const QString partielle
-            = order("shop-demo-1", cami, { line("prod-riz", 30, 14500, 18, 2), line("prod-lait", 24, 2100, 24) },
+            = order(akwa, cami, { line(akwa, p(akwa, 1), 30, 3900, 18, 2), line(akwa, p(akwa, 11), 24, 2800, 24) },
                 "PARTIALLY_RECEIVED", 8, "Livraison en deux fois")
                   .value("id")
                   .toString();
-        order("shop-demo-1", sodeca, { line("prod-huile", 48, 1150), line("prod-savon", 60, QJsonValue::Null) }, "SENT",
+        order(akwa, sodeca, { line(akwa, p(akwa, 3), 48, 1250), line(akwa, p(akwa, 37), 60, QJsonValue::Null) }, "SENT",
             3);
-        order("shop-demo-1", cami, { line("prod-sucre", 15, 9000) }, "DRAFT", 1);
+        order(akwa, cami, { line(akwa, p(akwa, 5), 15, 750) }, "DRAFT", 1);
 
-        invoice("shop-demo-1", cami, QJsonValue::Null, 380000, { payment("CASH", 380000, 18) }, 19, late);
-        invoice("shop-demo-1", cami, partielle, 311400,
+        invoice(akwa, cami, recue, 201000, { payment("CASH", 201000, 18) }, 19, late);
+        invoice(akwa, cami, partielle, 184200,
             { payment("MOBILE_MONEY", 100000, 6), payment("BANK_TRANSFER", 50000, 2) }, 7, due);
-        invoice("shop-demo-1", sodeca, QJsonValue::Null, 55200, {}, 3, late);
+        invoice(akwa, sodeca, QJsonValue::Null, 60000, {}, 12, late);
         // A cancelled order and a cancelled invoice, which an owner may delete.
-        order("shop-demo-1", sodeca, { line("prod-savon", 40, 350) }, "CANCELLED", 12, "Rupture chez le fournisseur");
-        invoice("shop-demo-1", sodeca, QJsonValue::Null, 14000, {}, 12, QJsonValue::Null);
-        QJsonArray& factures = invoices["shop-demo-1"];
+        order(akwa, sodeca, { line(akwa, p(akwa, 37), 40, 300) }, "CANCELLED", 12, "Rupture chez le fournisseur");
+        invoice(akwa, sodeca, QJsonValue::Null, 14000, {}, 12, QJsonValue::Null);
+        QJsonArray& factures = invoices(akwa);
         QJsonObject annulee = factures.last().toObject();
         annulee.insert("cancelled", true);
         factures.replace(factures.size() - 1, annulee);
 
-        const QString frais
-            = supplier("shop-demo-2", "Fraîcheur du Wouri", "+237 699 33 44 55", "Marché de New-Bell", 40)
-                  .value("id")
-                  .toString();
-        supplier("shop-demo-2", "CAMI Distribution", "+237 699 11 22 33", "Rue Joss, Douala", 35);
-        supplier("shop-demo-2", "Grossiste Mbanga", "+237 670 12 34 56", "Mbanga", 25);
-        const QString recue
-            = order("shop-demo-2", frais, { line("prod-lait", 12, 2100, 12) }, "CLOSED", 12).value("id").toString();
-        order("shop-demo-2", frais, { line("prod-huile", 24, 1150, 10) }, "PARTIALLY_RECEIVED", 4);
-        invoice("shop-demo-2", frais, recue, 25200, { payment("ORANGE_MONEY", 10000, 5) }, 11, due);
+        const QString frais = supplier(bonapriso, "Fraîcheur du Wouri", "+237 699 33 44 55", "Marché de New-Bell", 40)
+                                  .value("id")
+                                  .toString();
+        supplier(bonapriso, "CAMI Distribution", "+237 699 11 22 33", "Rue Joss, Douala", 35);
+        supplier(bonapriso, "Grossiste Mbanga", "+237 670 12 34 56", "Mbanga", 25);
+        const QString close = order(bonapriso, frais, { line(bonapriso, p(bonapriso, 11), 12, 2800, 12) }, "CLOSED", 12)
+                                  .value("id")
+                                  .toString();
+        order(bonapriso, frais, { line(bonapriso, p(bonapriso, 3), 24, 1250, 10) }, "PARTIALLY_RECEIVED", 4);
+        invoice(bonapriso, frais, close, 33600, { payment("ORANGE_MONEY", 10000, 5) }, 11, due);
     }
 };
 
 FakeResponse answerSupplier(Fournisseurs& data, const QString& shop, const RecordedRequest& r)
 {
     // /api/shops/{shop}/suppliers[/{ref}[/deactivate|/reactivate]] or /suppliers/other-shops
-    QJsonArray& suppliers = data.suppliers[shop];
+    QJsonArray& suppliers = data.suppliers(shop);
     const QString reference = segmentSupplier(r.path, 4);
     const QString action = segmentSupplier(r.path, 5);
     const QJsonObject body = r.json().toObject();
@@ -227,15 +240,15 @@ FakeResponse answerSupplier(Fournisseurs& data, const QString& shop, const Recor
     if (reference == "other-shops" && r.method == "GET") {
         const QString q = r.query.queryItemValue("q", QUrl::FullyDecoded).trimmed().toLower();
         QJsonArray found;
-        for (auto it = data.suppliers.cbegin(); it != data.suppliers.cend(); ++it) {
-            if (it.key() == shop)
+        for (const QString& other : demo_story::shopIds()) {
+            if (other == shop)
                 continue;
-            for (const QJsonValue& value : it.value()) {
+            for (const QJsonValue& value : data.suppliers(other)) {
                 const QJsonObject s = value.toObject();
                 if (!s.value("name").toString().toLower().contains(q) && !s.value("phone").toString().contains(q))
                     continue;
-                found.append(QJsonObject { { "supplierId", s.value("id") }, { "shopId", it.key() },
-                    { "shopName", data.shopNames.value(it.key()) }, { "name", s.value("name") },
+                found.append(QJsonObject { { "supplierId", s.value("id") }, { "shopId", other },
+                    { "shopName", demo_story::shopName(*data.demo, other) }, { "name", s.value("name") },
                     { "phone", s.value("phone") }, { "address", s.value("address") } });
             }
         }
@@ -250,10 +263,10 @@ FakeResponse answerSupplier(Fournisseurs& data, const QString& shop, const Recor
         QJsonArray orders;
         QJsonArray invoices;
         double balance = 0;
-        for (const QJsonValue& o : data.orders.value(shop))
+        for (const QJsonValue& o : data.orders(shop))
             if (o.toObject().value("supplierId").toString() == id)
                 orders.prepend(o);
-        for (const QJsonValue& f : data.invoices.value(shop)) {
+        for (const QJsonValue& f : data.invoices(shop)) {
             const QJsonObject invoice = f.toObject();
             if (invoice.value("supplierId").toString() != id)
                 continue;
@@ -278,12 +291,12 @@ FakeResponse answerSupplier(Fournisseurs& data, const QString& shop, const Recor
     return FakeResponse::json(s);
 }
 
-QJsonArray linesFromBody(Fournisseurs& data, const QJsonArray& sent)
+QJsonArray linesFromBody(Fournisseurs& data, const QString& shop, const QJsonArray& sent)
 {
     QJsonArray lines;
     for (const QJsonValue& value : sent) {
         const QJsonObject line = value.toObject();
-        lines.append(data.line(line.value("productId").toString(), line.value("quantity").toDouble(),
+        lines.append(data.line(shop, line.value("productId").toString(), line.value("quantity").toDouble(),
             line.value("unitCost").isDouble() ? line.value("unitCost") : QJsonValue(QJsonValue::Null)));
     }
     return lines;
@@ -292,7 +305,7 @@ QJsonArray linesFromBody(Fournisseurs& data, const QJsonArray& sent)
 FakeResponse answerOrder(Fournisseurs& data, const QString& shop, const RecordedRequest& r)
 {
     // /api/shops/{shop}/supplier-orders[/{ref}[/send|/receive|/receive-partial|/close|/cancel]]
-    QJsonArray& orders = data.orders[shop];
+    QJsonArray& orders = data.orders(shop);
     const QString reference = segmentSupplier(r.path, 4);
     const QString action = segmentSupplier(r.path, 5);
     const QJsonObject body = r.json().toObject();
@@ -304,7 +317,7 @@ FakeResponse answerOrder(Fournisseurs& data, const QString& shop, const Recorded
         if (body.value("lines").toArray().isEmpty())
             return DemoApi::message(422, "Une commande doit contenir au moins une ligne.");
         QJsonObject created = data.order(shop, data.supplierIdOf(shop, body.value("supplierId").toString()),
-            linesFromBody(data, body.value("lines").toArray()), "DRAFT", 0, body.value("note"));
+            linesFromBody(data, shop, body.value("lines").toArray()), "DRAFT", 0, body.value("note"));
         created.insert("createdAt", maintenantSupplier());
         if (!client.isEmpty())
             created.insert("clientOrderId", client);
@@ -324,7 +337,7 @@ FakeResponse answerOrder(Fournisseurs& data, const QString& shop, const Recorded
     static const QHash<QString, QString> statuses { { "send", "SENT" }, { "receive", "RECEIVED" },
         { "close", "CLOSED" }, { "cancel", "CANCELLED" } };
     if (r.method == "PUT" && action.isEmpty()) {
-        order.insert("lines", linesFromBody(data, body.value("lines").toArray()));
+        order.insert("lines", linesFromBody(data, shop, body.value("lines").toArray()));
         if (body.contains("note"))
             order.insert("note", body.value("note"));
         Fournisseurs::totaliser(order);
@@ -367,7 +380,7 @@ FakeResponse answerOrder(Fournisseurs& data, const QString& shop, const Recorded
 FakeResponse answerInvoice(Fournisseurs& data, const QString& shop, const RecordedRequest& r)
 {
     // /api/shops/{shop}/supplier-invoices[/{ref}[/cancel|/payments]]
-    QJsonArray& invoices = data.invoices[shop];
+    QJsonArray& invoices = data.invoices(shop);
     const QString reference = segmentSupplier(r.path, 4);
     const QString action = segmentSupplier(r.path, 5);
     const QJsonObject body = r.json().toObject();
@@ -382,9 +395,9 @@ FakeResponse answerInvoice(Fournisseurs& data, const QString& shop, const Record
             return DemoApi::message(422, "Le montant de la facture doit être positif.");
         QJsonValue orderId = body.value("orderId");
         if (orderId.isString()) {
-            const int o = Fournisseurs::indexOf(data.orders.value(shop), "clientOrderId", orderId.toString());
+            const int o = Fournisseurs::indexOf(data.orders(shop), "clientOrderId", orderId.toString());
             if (o >= 0)
-                orderId = data.orders.value(shop)[o].toObject().value("id");
+                orderId = data.orders(shop)[o].toObject().value("id");
         }
         QJsonObject created = data.invoice(shop, data.supplierIdOf(shop, body.value("supplierId").toString()),
             orderId.isString() ? orderId : QJsonValue(QJsonValue::Null), body.value("amount").toDouble(), {}, 0,
@@ -426,9 +439,10 @@ FakeResponse answerInvoice(Fournisseurs& data, const QString& shop, const Record
 void installDemoSupplier(DemoApi& demo)
 {
     auto data = std::make_shared<Fournisseurs>();
+    data->demo = &demo;
     data->semer();
     DemoApi* api = &demo;
-    for (const QString& shop : demoShops) {
+    for (const QString& shop : demo_story::shopIds()) {
         for (const char* method : { "GET", "POST", "PUT", "DELETE" }) {
             demo.server().on(QString::fromLatin1(method), QStringLiteral("/api/shops/%1/supplier*").arg(shop),
                 [api, data, shop](const RecordedRequest& r) {

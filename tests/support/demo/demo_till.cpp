@@ -1,148 +1,124 @@
 #include "demo/demo_till.h"
 
+#include "demo/demo_story.h"
 #include "demo_api.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QUrlQuery>
 #include <QUuid>
-#include <memory>
+
+using namespace demo_story;
 
 namespace {
 
-struct Tills
+FakeResponse tillSessionExpired()
 {
-    QHash<QString, QJsonArray> byShop; // newest first
-};
-
-QString isoDaysAgo(int days, int hour)
-{
-    const QDateTime at(QDate::currentDate().addDays(-days), QTime(hour, 0));
-    return at.toUTC().toString(Qt::ISODate);
-}
-
-// The report the server works out: the demo's fixed takings of the day.
-QJsonObject withReport(QJsonObject s)
-{
-    const double sales = 48500, credit = 6000, refunds = 2500, expenses = 3000;
-    const double expected = s.value("openingFloat").toDouble() + sales + credit - refunds - expenses;
-    s.insert("salesCount", 14);
-    s.insert(
-        "revenueByPaymentMethod", QJsonObject { { "CASH", sales }, { "MOBILE_MONEY", 21000 }, { "CREDIT", 8000 } });
-    s.insert("cashSales", sales);
-    s.insert("cashCreditRepayments", credit);
-    s.insert("cashRefunds", refunds);
-    s.insert("cashExpenses", expenses);
-    s.insert("expectedCash", expected);
-    if (s.contains("countedCash") && !s.value("countedCash").isNull())
-        s.insert("discrepancy", s.value("countedCash").toDouble() - expected);
-    return s;
-}
-
-QJsonObject session(const QString& shopId, int daysAgo, double opening, std::optional<double> counted)
-{
-    QJsonObject s { { "clientSessionId", QUuid::createUuid().toString(QUuid::WithoutBraces) }, { "shopId", shopId },
-        { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) }, { "openingFloat", opening },
-        { "currency", "XAF" }, { "openedAt", isoDaysAgo(daysAgo, 7) }, { "openedByEmail", DemoApi::ownerEmail } };
-    if (counted) {
-        s.insert("closedAt", isoDaysAgo(daysAgo, 19));
-        s.insert("countedCash", *counted);
-        s.insert("closedByEmail", DemoApi::ownerEmail);
-    }
-    return withReport(s);
+    return DemoApi::message(401, QStringLiteral("Session expirée."));
 }
 
 int openIndex(const QJsonArray& sessions)
 {
     for (int i = 0; i < sessions.size(); ++i)
-        if (sessions[i].toObject().value("closedAt").isNull() || !sessions[i].toObject().contains("closedAt"))
+        if (!sessions[i].toObject().value("closedAt").isString())
             return i;
     return -1;
+}
+
+// Who did it, as the till's report names them: the e-mail, or the name of who signs in by phone.
+QJsonValue authorOf(DemoApi& demo, const RecordedRequest& r)
+{
+    const QJsonObject user = demo.userOf(r);
+    return user.value("email").isString() ? user.value("email") : QJsonValue(demo.nameOf(user.value("id").toString()));
+}
+
+// The instant the device gives, or now when it gives none: a till never stays open, or opens nowhere in time,
+// for want of a date.
+QJsonValue instantOrNow(const QJsonValue& given)
+{
+    return localTime(given).isValid() ? given : QJsonValue(utc(QDateTime::currentDateTime()));
+}
+
+FakeResponse tillRoute(DemoApi& demo, const QString& shopId, const QString& base, const RecordedRequest& r)
+{
+    DemoStore& store = demo.store();
+    QJsonArray& sessions = tills(store, shopId);
+    const QString rest = r.path.mid(base.size() + 1);
+    const QJsonObject body = r.json().toObject();
+    if (r.method == QLatin1String("GET") && r.path == base) {
+        const int page = r.query.queryItemValue("page").toInt();
+        const int size = std::max(1, r.query.queryItemValue("size").toInt());
+        const QDate from = QDate::fromString(r.query.queryItemValue("from"), Qt::ISODate);
+        const QDate to = QDate::fromString(r.query.queryItemValue("to"), Qt::ISODate);
+        QJsonArray kept;
+        for (const QJsonValue& s : std::as_const(sessions)) {
+            const QDate day = localDay(s.toObject().value("openedAt"));
+            if ((!from.isValid() || day >= from) && (!to.isValid() || day <= to))
+                kept.append(s);
+        }
+        QJsonArray slice;
+        for (int i = page * size; i < std::min<int>(kept.size(), (page + 1) * size); ++i)
+            slice.append(withTillReport(store, kept[i].toObject()));
+        return FakeResponse::json(slice);
+    }
+    if (r.method == QLatin1String("POST") && r.path == base) {
+        for (const QJsonValue& s : std::as_const(sessions))
+            if (s.toObject().value("clientSessionId") == body.value("clientSessionId"))
+                return FakeResponse::json(withTillReport(store, s.toObject()));
+        if (openIndex(sessions) >= 0)
+            return DemoApi::message(409, QStringLiteral("Une caisse est déjà ouverte pour cette boutique."));
+        const QJsonObject s { { "clientSessionId", body.value("clientSessionId") }, { "shopId", shopId },
+            { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
+            { "openingFloat", body.value("openingFloat") }, { "currency", "XAF" },
+            { "openedAt", instantOrNow(body.value("openedAt")) }, { "openedByEmail", authorOf(demo, r) } };
+        sessions.prepend(s);
+        return FakeResponse::json(withTillReport(store, s));
+    }
+    if (r.method == QLatin1String("POST") && rest == QLatin1String("close")) {
+        for (int i = 0; i < sessions.size(); ++i) {
+            QJsonObject s = sessions[i].toObject();
+            if (s.value("clientSessionId") != body.value("clientSessionId"))
+                continue;
+            // A close sent again keeps the first one.
+            if (!s.value("closedAt").isString()) {
+                s.insert("closedAt", instantOrNow(body.value("closedAt")));
+                s.insert("countedCash", body.value("countedCash"));
+                s.insert("closedByEmail", authorOf(demo, r));
+                if (body.contains("closingNote"))
+                    s.insert("closingNote", body.value("closingNote"));
+                sessions[i] = s;
+            }
+            return FakeResponse::json(withTillReport(store, s));
+        }
+        return DemoApi::message(404, QStringLiteral("Caisse introuvable."));
+    }
+    if (r.method != QLatin1String("GET"))
+        return DemoApi::message(404, QStringLiteral("Introuvable"));
+    if (rest == QLatin1String("current")) {
+        const int open = openIndex(sessions);
+        if (open < 0)
+            return FakeResponse::empty();
+        const QJsonObject s = sessions[open].toObject();
+        return FakeResponse::json(
+            r.query.queryItemValue("report") == QLatin1String("false") ? s : withTillReport(store, s));
+    }
+    for (const QJsonValue& s : std::as_const(sessions))
+        if (s.toObject().value("id").toString() == rest)
+            return FakeResponse::json(withTillReport(store, s.toObject()));
+    return DemoApi::message(404, QStringLiteral("Caisse introuvable."));
 }
 
 } // namespace
 
 void installDemoTill(DemoApi& demo)
 {
-    auto tills = std::make_shared<Tills>();
-    QJsonArray first { session("shop-demo-1", 0, 15000, std::nullopt) };
-    const double counts[] = { 59000, 58500, 59000, 59000, 61000, 59000 };
-    for (int day = 1; day <= 6; ++day)
-        first.append(session("shop-demo-1", day, 10000, counts[day - 1]));
-    tills->byShop.insert("shop-demo-1", first);
-    tills->byShop.insert("shop-demo-2", QJsonArray {});
     DemoApi* api = &demo;
-
-    const QStringList shops { QStringLiteral("shop-demo-1"), QStringLiteral("shop-demo-2") };
-    for (const QString& shopId : shops) {
+    for (const QString& shopId : shopIds()) {
         const QString base = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/cash-sessions");
-        demo.server().on("GET", base, [api, tills, shopId](const RecordedRequest& r) {
-            if (!api->authorised(r))
-                return DemoApi::message(401, QStringLiteral("Session expirée."));
-            const int page = r.query.queryItemValue("page").toInt();
-            const int size = std::max(1, r.query.queryItemValue("size").toInt());
-            const QJsonArray all = tills->byShop.value(shopId);
-            QJsonArray slice;
-            for (int i = page * size; i < std::min<int>(all.size(), (page + 1) * size); ++i)
-                slice.append(all[i]);
-            return FakeResponse::json(slice);
-        });
-        demo.server().on("POST", base, [api, tills, shopId](const RecordedRequest& r) {
-            if (!api->authorised(r))
-                return DemoApi::message(401, QStringLiteral("Session expirée."));
-            const QJsonObject body = r.json().toObject();
-            QJsonArray& sessions = tills->byShop[shopId];
-            for (const QJsonValue& s : sessions)
-                if (s.toObject().value("clientSessionId") == body.value("clientSessionId"))
-                    return FakeResponse::json(s);
-            if (openIndex(sessions) >= 0)
-                return DemoApi::message(409, QStringLiteral("Une caisse est déjà ouverte pour cette boutique."));
-            QJsonObject s { { "clientSessionId", body.value("clientSessionId") }, { "shopId", shopId },
-                { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
-                { "openingFloat", body.value("openingFloat") }, { "currency", "XAF" },
-                { "openedAt", body.value("openedAt") }, { "openedByEmail", DemoApi::ownerEmail } };
-            sessions.prepend(withReport(s));
-            return FakeResponse::json(sessions[0]);
-        });
-        demo.server().on("POST", base + "/close", [api, tills, shopId](const RecordedRequest& r) {
-            if (!api->authorised(r))
-                return DemoApi::message(401, QStringLiteral("Session expirée."));
-            const QJsonObject body = r.json().toObject();
-            QJsonArray& sessions = tills->byShop[shopId];
-            for (int i = 0; i < sessions.size(); ++i) {
-                QJsonObject s = sessions[i].toObject();
-                if (s.value("clientSessionId") != body.value("clientSessionId"))
-                    continue;
-                s.insert("closedAt", body.value("closedAt"));
-                s.insert("countedCash", body.value("countedCash"));
-                s.insert("closedByEmail", DemoApi::ownerEmail);
-                if (body.contains("closingNote"))
-                    s.insert("closingNote", body.value("closingNote"));
-                sessions[i] = withReport(s);
-                return FakeResponse::json(sessions[i]);
-            }
-            return DemoApi::message(404, QStringLiteral("Caisse introuvable."));
-        });
-        demo.server().on("GET", base + "/*", [api, tills, shopId, base](const RecordedRequest& r) {
-            if (!api->authorised(r))
-                return DemoApi::message(401, QStringLiteral("Session expirée."));
-            const QString rest = r.path.mid(base.size() + 1);
-            const QJsonArray& sessions = tills->byShop[shopId];
-            if (rest == QLatin1String("current")) {
-                const int open = openIndex(sessions);
-                if (open < 0)
-                    return FakeResponse::empty();
-                QJsonObject s = sessions[open].toObject();
-                if (r.query.queryItemValue("report") == QLatin1String("false"))
-                    for (const char* key : { "salesCount", "revenueByPaymentMethod", "cashSales",
-                             "cashCreditRepayments", "cashRefunds", "cashExpenses", "expectedCash", "discrepancy" })
-                        s.remove(QLatin1String(key));
-                return FakeResponse::json(s);
-            }
-            for (const QJsonValue& s : sessions)
-                if (s.toObject().value("id").toString() == rest)
-                    return FakeResponse::json(s);
-            return DemoApi::message(404, QStringLiteral("Caisse introuvable."));
-        });
+        for (const char* method : { "GET", "POST" })
+            for (const QString& path : { base, QString(base + QStringLiteral("/*")) })
+                demo.server().on(QLatin1String(method), path, [api, shopId, base](const RecordedRequest& r) {
+                    return api->authorised(r) ? tillRoute(*api, shopId, base, r) : tillSessionExpired();
+                });
     }
 }

@@ -1,13 +1,12 @@
 #include "features/catalog/data/catalog_repository.h"
 
-#include "core/local_db/recherche_pliee.h"
 #include "features/catalog/data/catalog_repository_detail.h"
+#include "features/catalog/data/copie_des_produits.h"
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
-#include "core/scan/code_lu.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/domain/pending_stock.h"
 
@@ -16,7 +15,6 @@
 #include <QFuture>
 #include <QJsonArray>
 #include <QPromise>
-#include <QRegularExpression>
 #include <QUrlQuery>
 #include <algorithm>
 
@@ -70,31 +68,6 @@ QCoro::Task<LectureDifferee> lireSansEchouer(ApiClient& api, QString path)
     co_return lecture;
 }
 
-// The server's variants and batches stored; false when either could not be read or stored.
-QCoro::Task<bool> appliquerDeclinaisonsEtLots(
-    CatalogRepository& repo, QString shopId, LectureDifferee variantes, LectureDifferee lots)
-{
-    std::exception_ptr echec;
-    try {
-        if (!variantes.echec) {
-            QList<ProductVariant> lues = listeDe<ProductVariant>(variantes.reponse, &ProductVariant::fromJson);
-            auto storing = repo.applyRemoteVariants(shopId, std::move(lues));
-            co_await std::move(storing);
-        }
-        if (!lots.echec) {
-            QList<StockBatch> lus = listeDe<StockBatch>(lots.reponse, &StockBatch::fromJson);
-            auto storing = repo.applyRemoteBatches(shopId, std::move(lus));
-            co_await std::move(storing);
-        }
-        echec = variantes.echec ? variantes.echec : lots.echec;
-    } catch (...) {
-        echec = std::current_exception();
-    }
-    if (echec)
-        qDebug().noquote() << QStringLiteral("Déclinaisons non rafraîchies : ") + texteDeJournal(echec);
-    co_return !echec;
-}
-
 // Insert-or-replace of rows written by one record's toRow (same columns, same order): the statement is
 // written once for the whole table rather than once per row.
 void insererOuRemplacer(SqlExecutor& sql, const QString& table, const QList<QVariantMap>& rows)
@@ -108,13 +81,73 @@ void insererOuRemplacer(SqlExecutor& sql, const QString& table, const QList<QVar
     const QString insertion = QStringLiteral("INSERT OR REPLACE INTO ") + SqlExecutor::identifier(table)
         + QStringLiteral(" (") + noms.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
         + QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    QList<QVariantList> valeurs;
+    valeurs.reserve(rows.size());
     for (const QVariantMap& row : rows) {
         if (row.size() != colonnes.size() || !std::equal(row.keyBegin(), row.keyEnd(), colonnes.cbegin())) {
+            sql.executeForEach(insertion, valeurs);
+            valeurs.clear();
             sql.insert(table, row, ConflictRule::Replace);
             continue;
         }
-        sql.execute(insertion, row.values());
+        valeurs.append(row.values());
     }
+    sql.executeForEach(insertion, valeurs);
+}
+
+// The server's rows in place of the shop's local ones, in one transaction. Products created on the device and
+// not confirmed yet stay until the server lists them; of the other tables, the rows named in `gardes` stay.
+void remplacerLesLignes(SqlExecutor& sql, const QString& table, const QString& shopId, const QStringList& gardes,
+    const QList<QVariantMap>& rows)
+{
+    sql.transaction([&] {
+        QString where = QStringLiteral("shop_id = ?");
+        QVariantList arguments { shopId };
+        if (table == kProducts) {
+            where += QStringLiteral(" AND pending_sync = 0");
+        } else if (!gardes.isEmpty()) {
+            where += QStringLiteral(" AND id NOT IN (") + QStringList(gardes.size(), QStringLiteral("?")).join(',')
+                + QLatin1Char(')');
+            for (const QString& id : gardes)
+                arguments.append(id);
+        }
+        sql.remove(table, where, arguments);
+        insererOuRemplacer(sql, table, rows);
+    });
+}
+
+template <typename T, typename ToRow> QList<QVariantMap> lignesDe(const QList<T>& records, ToRow toRow)
+{
+    QList<QVariantMap> rows;
+    rows.reserve(records.size());
+    for (const T& record : records)
+        rows.append(toRow(record));
+    return rows;
+}
+
+QList<QVariantMap> lignesDesProduits(const QList<Product>& products)
+{
+    return lignesDe(products, [](const Product& product) { return product.toRow(); });
+}
+
+template <typename T> QList<QVariantMap> lignesDeLaBoutique(const QList<T>& records, const QString& shopId)
+{
+    return lignesDe(records, [&shopId](const T& record) { return record.toRow(shopId); });
+}
+
+// The parts of the server's products, product after product.
+QList<ProductPart> morceauxDes(const QList<Product>& produits)
+{
+    QList<ProductPart> morceaux;
+    for (const Product& produit : produits) {
+        for (ProductPart part : produit.parts) {
+            // A part listed inside its product belongs to it even when the server leaves its product out.
+            if (part.productId.isEmpty())
+                part.productId = produit.id;
+            morceaux.append(std::move(part));
+        }
+    }
+    return morceaux;
 }
 
 std::optional<QString> texteDans(const QJsonValue& objet, const QString& cle)
@@ -169,7 +202,8 @@ CatalogRepository::CatalogRepository(ApiClient& api, DatabaseHelper& database, C
       m_database(database),
       m_clock(clock),
       m_connectivity(std::make_unique<ConnectivityService>()),
-      m_queue(std::make_unique<SyncQueueService>(database, clock, session))
+      m_queue(std::make_unique<SyncQueueService>(database, clock, session)),
+      m_copies(std::make_shared<CopiesDesProduits>())
 {
 }
 
@@ -271,28 +305,24 @@ QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("includeInactive"), QStringLiteral("true"));
     auto readingProducts = m_api.get(shopPath(shopId, QStringLiteral("/products")), query, AnswerKind::Catalogue);
-    const ApiResponse reponse = co_await std::move(readingProducts);
-    const QList<Product> produits = listeDe<Product>(reponse.data, &Product::fromJson);
+    ApiResponse reponse = co_await std::move(readingProducts);
 
-    auto storingProducts = applyRemoteProducts(shopId, produits);
-    co_await std::move(storingProducts);
-    QList<ProductPart> morceaux;
-    for (const Product& produit : produits) {
-        for (ProductPart part : produit.parts) {
-            // A part listed inside its product belongs to it even when the server leaves its product out.
-            if (part.productId.isEmpty())
-                part.productId = produit.id;
-            morceaux.append(std::move(part));
-        }
-    }
-    auto storingParts = applyRemoteParts(shopId, std::move(morceaux));
-    co_await std::move(storingParts);
+    // Read and written on the database's worker, products then parts, each table in its own transaction: a
+    // large catalogue never holds the interface, and an answer that cannot be read replaces nothing.
+    LocalDatabase* db = co_await m_database.database();
+    auto storing = db->run([shopId, donnees = std::move(reponse.data)](SqlExecutor& sql) {
+        const QList<Product> produits = listeDe<Product>(donnees, &Product::fromJson);
+        remplacerLesLignes(sql, kProducts, shopId, {}, lignesDesProduits(produits));
+        remplacerLesLignes(sql, kParts, shopId, {}, lignesDeLaBoutique(morceauxDes(produits), shopId));
+    });
+    co_await std::move(storing);
 
     auto waitingVariants = std::move(variantes);
-    const LectureDifferee lueVariantes = co_await std::move(waitingVariants);
+    LectureDifferee lueVariantes = co_await std::move(waitingVariants);
     auto waitingBatches = std::move(lots);
-    const LectureDifferee lusLots = co_await std::move(waitingBatches);
-    auto applying = appliquerDeclinaisonsEtLots(*this, shopId, lueVariantes, lusLots);
+    LectureDifferee lusLots = co_await std::move(waitingBatches);
+    auto applying = appliquerDeclinaisonsEtLots(
+        shopId, lueVariantes.echec, std::move(lueVariantes.reponse), lusLots.echec, std::move(lusLots.reponse));
     const bool variantsStale = !co_await std::move(applying);
 
     auto reapplying = remettreLesGestesEnAttente(shopId);
@@ -332,64 +362,83 @@ QCoro::Task<CatalogRepository::IdentifiantsEnAttente> CatalogRepository::identif
     co_return ids;
 }
 
-QCoro::Task<> CatalogRepository::remplacer(QString table, QString shopId, QStringList gardes, QList<QVariantMap> rows)
+QCoro::Task<> CatalogRepository::remplacer(
+    QString table, QString shopId, QStringList gardes, std::function<QList<QVariantMap>()> lignes)
 {
     LocalDatabase* db = co_await m_database.database();
-    auto writing = db->transaction([table, shopId, gardes, rows = std::move(rows)](SqlExecutor& sql) {
-        QString where = QStringLiteral("shop_id = ?");
-        QVariantList arguments { shopId };
-        if (table == kProducts) {
-            // Products created on the device and not confirmed yet stay until the server lists them.
-            where += QStringLiteral(" AND pending_sync = 0");
-        } else if (!gardes.isEmpty()) {
-            where += QStringLiteral(" AND id NOT IN (") + QStringList(gardes.size(), QStringLiteral("?")).join(',')
-                + QLatin1Char(')');
-            for (const QString& id : gardes)
-                arguments.append(id);
-        }
-        sql.remove(table, where, arguments);
-        insererOuRemplacer(sql, table, rows);
-    });
+    auto writing = db->run([table, shopId, gardes, lignes = std::move(lignes)](
+                               SqlExecutor& sql) { remplacerLesLignes(sql, table, shopId, gardes, lignes()); });
     co_await std::move(writing);
 }
 
 QCoro::Task<> CatalogRepository::applyRemoteProducts(QString shopId, QList<Product> products)
 {
-    QList<QVariantMap> rows;
-    rows.reserve(products.size());
-    for (const Product& product : products)
-        rows.append(product.toRow());
-    co_await remplacer(kProducts, shopId, {}, std::move(rows));
+    auto writing
+        = remplacer(kProducts, shopId, {}, [products = std::move(products)] { return lignesDesProduits(products); });
+    co_await std::move(writing);
 }
 
 QCoro::Task<> CatalogRepository::applyRemoteParts(QString shopId, QList<ProductPart> parts)
 {
     // Parts declared offline come back once their declaration is sent.
-    QList<QVariantMap> rows;
-    rows.reserve(parts.size());
-    for (const ProductPart& part : parts)
-        rows.append(part.toRow(shopId));
-    co_await remplacer(kParts, shopId, {}, std::move(rows));
+    auto writing = remplacer(
+        kParts, shopId, {}, [shopId, parts = std::move(parts)] { return lignesDeLaBoutique(parts, shopId); });
+    co_await std::move(writing);
 }
 
 QCoro::Task<> CatalogRepository::applyRemoteVariants(QString shopId, QList<ProductVariant> variants)
 {
-    const IdentifiantsEnAttente enAttente = co_await identifiantsEnAttente(shopId);
-    QList<QVariantMap> rows;
-    rows.reserve(variants.size());
-    for (const ProductVariant& variant : variants)
-        rows.append(variant.toRow(shopId));
-    co_await remplacer(kVariants, shopId, enAttente.variantes, std::move(rows));
+    auto writing = remplacerLesDeclinaisons(shopId, [variants = std::move(variants)] { return variants; });
+    co_await std::move(writing);
 }
 
 QCoro::Task<> CatalogRepository::applyRemoteBatches(QString shopId, QList<StockBatch> batches)
 {
+    auto writing = remplacerLesLots(shopId, [batches = std::move(batches)] { return batches; });
+    co_await std::move(writing);
+}
+
+QCoro::Task<> CatalogRepository::remplacerLesDeclinaisons(
+    QString shopId, std::function<QList<ProductVariant>()> declinaisons)
+{
     const IdentifiantsEnAttente enAttente = co_await identifiantsEnAttente(shopId);
-    QList<QVariantMap> rows;
-    rows.reserve(batches.size());
-    for (const StockBatch& batch : batches)
-        rows.append(batch.toRow(shopId));
-    co_await remplacer(kBatches, shopId, enAttente.lots, std::move(rows));
+    auto writing = remplacer(kVariants, shopId, enAttente.variantes,
+        [shopId, declinaisons = std::move(declinaisons)] { return lignesDeLaBoutique(declinaisons(), shopId); });
+    co_await std::move(writing);
+}
+
+QCoro::Task<> CatalogRepository::remplacerLesLots(QString shopId, std::function<QList<StockBatch>()> lots)
+{
+    const IdentifiantsEnAttente enAttente = co_await identifiantsEnAttente(shopId);
+    auto writing = remplacer(kBatches, shopId, enAttente.lots,
+        [shopId, lots = std::move(lots)] { return lignesDeLaBoutique(lots(), shopId); });
+    co_await std::move(writing);
+}
+
+QCoro::Task<bool> CatalogRepository::appliquerDeclinaisonsEtLots(QString shopId, std::exception_ptr echecDeclinaisons,
+    QJsonValue declinaisons, std::exception_ptr echecLots, QJsonValue lots)
+{
+    std::exception_ptr echec;
+    try {
+        // Read on the database's worker, as the products.
+        if (!echecDeclinaisons) {
+            auto storing = remplacerLesDeclinaisons(shopId, [declinaisons = std::move(declinaisons)] {
+                return listeDe<ProductVariant>(declinaisons, &ProductVariant::fromJson);
+            });
+            co_await std::move(storing);
+        }
+        if (!echecLots) {
+            auto storing = remplacerLesLots(
+                shopId, [lots = std::move(lots)] { return listeDe<StockBatch>(lots, &StockBatch::fromJson); });
+            co_await std::move(storing);
+        }
+        echec = echecDeclinaisons ? echecDeclinaisons : echecLots;
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (echec)
+        qDebug().noquote() << QStringLiteral("Déclinaisons non rafraîchies : ") + texteDeJournal(echec);
+    co_return !echec;
 }
 
 QCoro::Task<> CatalogRepository::remettreLesGestesEnAttente(QString shopId)
@@ -431,100 +480,24 @@ QCoro::Task<> CatalogRepository::remettreLesGestesEnAttente(QString shopId)
 QCoro::Task<QList<Product>> CatalogRepository::localProducts(
     QString shopId, bool includeInactive, std::optional<QString> search)
 {
-    QString where = QStringLiteral("shop_id = ?");
-    QVariantList arguments { shopId };
-    if (!includeInactive)
-        where += QStringLiteral(" AND active = 1");
-    const QString q = plierPourRecherche(search.value_or(QString()).trimmed());
-    if (!q.isEmpty()) {
-        static const QRegularExpression separateurs(QStringLiteral("[._/]"));
-        static const QRegularExpression codeAZeros(QStringLiteral("^0\\d{7,13}$"));
-        static const QRegularExpression zerosDeTete(QStringLiteral("^0+"));
-        const QString k = plierPourRecherche(cleSouple(q)).remove(separateurs);
-        QStringList cles;
-        if (!k.isEmpty())
-            cles.append(k);
-        if (codeAZeros.match(k).hasMatch())
-            cles.append(QString(k).remove(zerosDeTete));
-        const QStringList tablesDesCodes { kVariants, kParts };
-        const QString code = sqlContientLaRecherche(QStringLiteral("REPLACE(REPLACE(barcode, ' ', ''), '-', '')"));
-        QStringList ou { sqlContientLaRecherche(QStringLiteral("name")) };
-        arguments.append(q);
-        for (const QString& cle : cles) {
-            ou.append(code);
-            arguments.append(cle);
-            for (const QString& table : tablesDesCodes) {
-                ou.append(QStringLiteral("id IN (SELECT product_id FROM ") + table
-                    + QStringLiteral(" WHERE shop_id = ? AND ") + code + QLatin1Char(')'));
-                arguments << shopId << cle;
-            }
-        }
-        where += QStringLiteral(" AND (") + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
+    auto readingOperations = m_queue->pendingOperations(shopId, typesDesGestesDeStock());
+    QList<PendingOperation> operations = co_await std::move(readingOperations);
     LocalDatabase* db = co_await m_database.database();
-    QueryOptions options;
-    options.where = where;
-    options.whereArgs = arguments;
-    options.orderBy = QStringLiteral("name ASC");
-    const SqlRows rows = co_await db->query(kProducts, options);
-    QList<Product> produits;
-    produits.reserve(rows.size());
-    for (const SqlRow& row : rows)
-        produits.append(Product::fromRow(row));
-    auto completing = completer(shopId, std::move(produits));
-    QList<Product> complets = co_await std::move(completing);
-    co_return co_await avecStockEnAttente(shopId, std::move(complets));
+    auto reading = db->run([copies = m_copies, shopId, includeInactive, recherche = search.value_or(QString()),
+                               operations = std::move(operations)](SqlExecutor& sql) {
+        return copies->produits(sql, shopId, includeInactive, recherche, operations);
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<Product>> CatalogRepository::completer(QString shopId, QList<Product> products)
 {
     if (products.isEmpty())
         co_return products;
-    const bool composes = std::any_of(products.cbegin(), products.cend(), [](const Product& p) { return p.composed; });
-    const bool declines = std::any_of(
-        products.cbegin(), products.cend(), [](const Product& p) { return p.variantAxis1Label.has_value(); });
-    if (!composes && !declines)
-        co_return products;
     LocalDatabase* db = co_await m_database.database();
-    if (composes) {
-        auto reading = db->rawQuery(QStringLiteral("SELECT * FROM product_parts WHERE shop_id = ? ORDER BY rowid ASC"),
-            QVariantList { shopId });
-        const SqlRows rows = co_await std::move(reading);
-        QHash<QString, QList<ProductPart>> parProduit;
-        for (const SqlRow& row : rows) {
-            ProductPart part = ProductPart::fromRow(row);
-            parProduit[part.productId].append(std::move(part));
-        }
-        for (Product& product : products) {
-            if (!product.composed)
-                continue;
-            ProductChanges changes;
-            changes.parts = parProduit.value(product.id);
-            product = product.copy(changes);
-        }
-    }
-    if (declines) {
-        auto reading
-            = db->rawQuery(QStringLiteral("SELECT product_id, SUM(current_stock) AS total, COUNT(*) AS variants FROM "
-                                          "product_variants WHERE shop_id = ? AND active = 1 GROUP BY product_id"),
-                QVariantList { shopId });
-        const SqlRows rows = co_await std::move(reading);
-        QHash<QString, QPair<int, double>> parProduit;
-        for (const SqlRow& row : rows) {
-            parProduit.insert(row.value(QStringLiteral("product_id")).toString(),
-                { row.value(QStringLiteral("variants")).toInt(), row.value(QStringLiteral("total")).toDouble() });
-        }
-        for (Product& product : products) {
-            if (!product.variantAxis1Label)
-                continue;
-            const QPair<int, double> totaux = parProduit.value(product.id, { 0, 0.0 });
-            ProductChanges changes;
-            changes.variantCount = totaux.first;
-            changes.variantStock = totaux.second;
-            product = product.copy(changes);
-        }
-    }
-    co_return products;
+    auto completing = db->run([shopId, products = std::move(products)](
+                                  SqlExecutor& sql) { return completerLesProduits(sql, shopId, products); });
+    co_return co_await std::move(completing);
 }
 
 QCoro::Task<QList<Product>> CatalogRepository::avecStockEnAttente(QString shopId, QList<Product> products)
@@ -533,7 +506,7 @@ QCoro::Task<QList<Product>> CatalogRepository::avecStockEnAttente(QString shopId
         co_return products;
     auto reading = m_queue->pendingOperations(shopId, typesDesGestesDeStock());
     const QList<PendingOperation> operations = co_await std::move(reading);
-    co_return produitsAvecStockEnAttente(operations, products);
+    co_return produitsAvecStockEnAttente(operations, std::move(products));
 }
 
 QCoro::Task<QSet<QString>> CatalogRepository::produitsAvecGesteEnAttente(QString shopId)

@@ -20,11 +20,14 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ApiClient;
 class ConnectivityService;
+class CopiesDesProduits;
 class SessionStore;
 class SyncQueueService;
 
@@ -219,7 +222,15 @@ private:
     bool estDue(const QString& shopId, bool force) const;
     QCoro::Task<CatalogRefresh> relire(QString shopId, bool force);
     QCoro::Task<IdentifiantsEnAttente> identifiantsEnAttente(QString shopId);
-    QCoro::Task<> remplacer(QString table, QString shopId, QStringList gardes, QList<QVariantMap> rows);
+    // The rows that `lignes` gives (made on the database's worker, so a failure there replaces nothing) in
+    // place of the shop's rows of the table, but those of `gardes`.
+    QCoro::Task<> remplacer(
+        QString table, QString shopId, QStringList gardes, std::function<QList<QVariantMap>()> lignes);
+    QCoro::Task<> remplacerLesDeclinaisons(QString shopId, std::function<QList<ProductVariant>()> declinaisons);
+    QCoro::Task<> remplacerLesLots(QString shopId, std::function<QList<StockBatch>()> lots);
+    // The server's variants and batches stored; false when either could not be read or stored.
+    QCoro::Task<bool> appliquerDeclinaisonsEtLots(QString shopId, std::exception_ptr echecDeclinaisons,
+        QJsonValue declinaisons, std::exception_ptr echecLots, QJsonValue lots);
     QCoro::Task<> remettreLesGestesEnAttente(QString shopId);
     QCoro::Task<QList<Product>> completer(QString shopId, QList<Product> products);
     QCoro::Task<QList<Product>> avecStockEnAttente(QString shopId, QList<Product> products);
@@ -238,6 +249,8 @@ private:
     QHash<QString, QDateTime> m_derniereLecture;
     QHash<QString, std::shared_ptr<Relecture>> m_relecturesEnCours;
     PasseUnique m_passe;
+    // The shops' products as last read, searched in memory; shared with the jobs that run on the worker.
+    std::shared_ptr<CopiesDesProduits> m_copies;
     // Off for the rest of the run once the bulk endpoint is missing (404 or 405).
     bool m_envoiGroupeAutorise = true;
 };

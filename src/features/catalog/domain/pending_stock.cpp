@@ -12,15 +12,24 @@ const QString kVente = QStringLiteral("SALE_CREATED");
 const QString kMouvement = QStringLiteral("STOCK_MOVEMENT_CREATED");
 const QString kReception = QStringLiteral("SUPPLIER_ORDER_PARTIAL");
 
-// The records indexed by identifier; a copy is made only at the first correction.
+// The records indexed by identifier; a copy is made only at the first correction, and none when the list was
+// handed over whole.
 template <typename T> class Corrections
 {
 public:
-    explicit Corrections(const QList<T>& records) : m_records(records), m_travail(records)
+    explicit Corrections(QList<T> records) : m_travail(std::move(records))
     {
-        m_positions.reserve(records.size());
-        for (qsizetype i = 0; i < records.size(); ++i)
-            m_positions.insert(records.at(i).id, i);
+        m_positions.reserve(m_travail.size());
+        for (qsizetype i = 0; i < m_travail.size(); ++i)
+            m_positions.insert(m_travail.at(i).id, i);
+    }
+    // Only the records named in `nommes` can be corrected: a long list is walked once, not indexed whole.
+    Corrections(QList<T> records, const QSet<QString>& nommes) : m_travail(std::move(records))
+    {
+        for (qsizetype i = 0; i < m_travail.size(); ++i) {
+            if (nommes.contains(m_travail.at(i).id))
+                m_positions.insert(m_travail.at(i).id, i);
+        }
     }
 
     const T* trouver(const QString& id) const
@@ -34,15 +43,12 @@ public:
         if (it == m_positions.cend())
             return;
         m_travail[*it] = std::move(record);
-        m_change = true;
     }
-    QList<T> resultat() const { return m_change ? m_travail : m_records; }
+    QList<T> resultat() { return std::move(m_travail); }
 
 private:
-    QList<T> m_records;
     QList<T> m_travail;
     QHash<QString, qsizetype> m_positions;
-    bool m_change = false;
 };
 
 // The items of a sale that are JSON objects; anything but a list has none.
@@ -155,11 +161,11 @@ bool sansRienACorriger(const QList<PendingOperation>& operations, qsizetype reco
 
 } // namespace
 
-QList<Product> produitsAvecStockEnAttente(const QList<PendingOperation>& operations, const QList<Product>& produits)
+QList<Product> produitsAvecStockEnAttente(const QList<PendingOperation>& operations, QList<Product> produits)
 {
     if (sansRienACorriger(operations, produits.size()))
         return produits;
-    Corrections<Product> travail(produits);
+    Corrections<Product> travail(std::move(produits), produitsTouchesParLesGestes(operations));
     for (const PendingOperation& operation : operations) {
         if (operation.operationType == kVente)
             appliquerVente(travail, operation.payload);

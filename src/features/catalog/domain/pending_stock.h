@@ -15,8 +15,8 @@
 // with nothing to correct it returns the very list it was given. A quantity that is present but not a
 // number throws ArgumentError.
 
-// Products: unsent sales, stock movements and supplier receptions.
-QList<Product> produitsAvecStockEnAttente(const QList<PendingOperation>& operations, const QList<Product>& produits);
+// Products: unsent sales, stock movements and supplier receptions. A list handed over whole is corrected in place.
+QList<Product> produitsAvecStockEnAttente(const QList<PendingOperation>& operations, QList<Product> produits);
 // Variants: unsent sales of their variant.
 QList<ProductVariant> variantsAvecStockEnAttente(
     const QList<PendingOperation>& operations, const QList<ProductVariant>& variantes);

@@ -1,13 +1,17 @@
+#include "core/local_db/recherche_pliee.h"
 #include "core/network/api_client.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/scan/code_lu.h"
 #include "core/session/session_store.h"
 #include "core/sync/cache_warmer.h"
 #include "core/sync/sync_queue_service.h"
 #include "demo_api.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
+#include "features/catalog/data/copie_des_produits.h"
+#include "features/catalog/domain/pending_stock.h"
 #include "features/catalog/domain/product_search.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -16,6 +20,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace tst_catalog_repository {
@@ -101,6 +106,48 @@ struct Fixture
     {
         LocalDatabase* local = await(db.helper().database());
         return await(local->rawQuery(sql));
+    }
+
+    // The search as one query by condition over the tables, the way it ran before the products were kept in
+    // memory: the reference the copy's answers must equal, order included.
+    QList<Product> searchByQuery(bool includeInactive, const QString& search)
+    {
+        QString where = QStringLiteral("shop_id = ?");
+        QVariantList arguments { "s1" };
+        if (!includeInactive)
+            where += QStringLiteral(" AND active = 1");
+        const QString q = plierPourRecherche(search.trimmed());
+        if (!q.isEmpty()) {
+            const QString k = plierPourRecherche(cleSouple(q)).remove(QRegularExpression(QStringLiteral("[._/]")));
+            QStringList keys;
+            if (!k.isEmpty())
+                keys.append(k);
+            if (QRegularExpression(QStringLiteral("^0\\d{7,13}$")).match(k).hasMatch())
+                keys.append(QString(k).remove(QRegularExpression(QStringLiteral("^0+"))));
+            const QString code = sqlContientLaRecherche(QStringLiteral("REPLACE(REPLACE(barcode, ' ', ''), '-', '')"));
+            QStringList anyOf { sqlContientLaRecherche(QStringLiteral("name")) };
+            arguments.append(q);
+            for (const QString& key : keys) {
+                anyOf.append(code);
+                arguments.append(key);
+                for (const char* table : { "product_variants", "product_parts" }) {
+                    anyOf.append(QStringLiteral("id IN (SELECT product_id FROM ") + QLatin1String(table)
+                        + QStringLiteral(" WHERE shop_id = ? AND ") + code + QLatin1Char(')'));
+                    arguments << "s1" << key;
+                }
+            }
+            where += QStringLiteral(" AND (") + anyOf.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        }
+        LocalDatabase* local = await(db.helper().database());
+        const QList<Product> found = await(local->run([where, arguments](SqlExecutor& sql) {
+            QList<Product> products;
+            for (const SqlRow& row : sql.rawQuery(
+                     QStringLiteral("SELECT * FROM products WHERE ") + where + QStringLiteral(" ORDER BY name ASC"),
+                     arguments))
+                products.append(Product::fromRow(row));
+            return completerLesProduits(sql, QStringLiteral("s1"), products);
+        }));
+        return produitsAvecStockEnAttente(await(queue.pendingOperations("s1", typesDesGestesDeStock())), found);
     }
 };
 
@@ -435,6 +482,81 @@ private slots:
         QCOMPARE(ids(await(f.repo->localProducts("s1", false, search))), found);
         if (alsoInMemory)
             QCOMPARE(ids(filterProductsBySearch(await(f.repo->localProducts("s1")), search)), found);
+    }
+
+    void searchGivesWhatAQueryByConditionGave_data()
+    {
+        QTest::addColumn<QString>("search");
+        for (const char* search :
+            { "riz", "RIZ PARFUMÉ", "parfume", "é", "É", "étoile du", "œufs", "ŒUFS", "straße", "STRASSE", "İstanbul",
+                "i̇stanbul", "café", "Cafe\u0301", "Épicerie", "boissons", "Hygiène", "%", "100%", "0%", "_", "riz_",
+                "6123456789012", "06123456789012", "00061234", "0061234", "ab1234", "AB-12 34", "ab.12/34", "var77",
+                "var 88", "unite42", "pq-9", "00000000", "60w", "w", "   riz   ", "   ", "zz" })
+            QTest::newRow(search) << QString::fromUtf8(search);
+    }
+    void searchGivesWhatAQueryByConditionGave()
+    {
+        QFETCH(QString, search);
+        Fixture f;
+        const auto product = [](const QString& id, const QString& name, const QString& barcode, const QString& shelf,
+                                 bool active = true) {
+            QJsonObject p = productJson(id, name, 10, barcode);
+            p.insert("category", shelf);
+            p.insert("active", active);
+            return p;
+        };
+        QJsonObject pagne = product("a13", "Pagne wax", QString(), "Textile");
+        pagne.insert("variantAxis1Label", "Motif");
+        QJsonObject cigarettes = product("a14", "Cigarettes", QString(), "Tabac");
+        cigarettes.insert("composed", true);
+        cigarettes.insert("parts",
+            QJsonArray {
+                QJsonObject { { "id", "m1" }, { "productId", "a14" }, { "name", "Unité" }, { "salePrice", 100 },
+                    { "quantityPerUnit", 20 }, { "currentStock", 50 }, { "barcode", "UNI-TE 42" } },
+                QJsonObject { { "id", "m2" }, { "productId", "a14" }, { "name", "Paquet" }, { "salePrice", 900 },
+                    { "quantityPerUnit", 1 }, { "currentStock", 5 }, { "barcode", "PQ 9" }, { "active", false } } });
+        QJsonObject ampoule = product("a12", "Ampoule 60W", QString(), "Quincaillerie");
+        ampoule.insert("barcode", "");
+        QJsonObject variant = variantJson("v2", "a13", 1, "VAR-88");
+        variant.insert("active", false);
+        f.serve({ product("a1", "Riz parfumé 5 kg", "6123456789012", "Épicerie"),
+                    product("a2", "RIZ PARFUMÉ 25 KG", "0061234", "Épicerie"),
+                    product("a3", "Riz parfumé 5 kg", "AB-12 34", "Épicerie"),
+                    product("a4", "Eau minérale", QString(), "Boissons"),
+                    product("a5", "ÉTOILE du Sud", "100-100", "Boissons"),
+                    product("a6", "Savon 100% karité", "100100", "Hygiène"),
+                    product("a7", "Riz_long", "RL.1", "Hygiène", false), product("a8", "Œufs frais", "0%", "Frais"),
+                    product("a9", "Straße Kaffee", QString(), "Épicerie"),
+                    product("a10", "İstanbul lokum", QString(), "Épicerie"),
+                    product("a11", QStringLiteral("Cafe\u0301 moulu"), QString(), "Épicerie", false), ampoule, pagne,
+                    cigarettes, product("a0", "Riz parfumé 5 kg", QString(), "Épicerie") },
+            { variantJson("v1", "a13", 1, "var 77"), variant }, {});
+        await(f.repo->refreshFromBackend("s1"));
+        f.enqueue("SALE_CREATED", R"({"items":[{"productId":"a1","quantity":4},{"productId":"a14","quantity":1}]})");
+        for (const bool includeInactive : { false, true }) {
+            const QList<Product> expected = f.searchByQuery(includeInactive, search);
+            const QList<Product> found = await(f.repo->localProducts("s1", includeInactive, search));
+            QCOMPARE(ids(found), ids(expected));
+            QCOMPARE(found, expected);
+        }
+    }
+
+    void searchFollowsEveryWriteToTheLocalCopy()
+    {
+        Fixture f;
+        f.serve({ productJson("p1", "Riz", 1, "612345678"), productJson("p2", "Sucre"), productJson("p3", "Pagne") },
+            { variantJson("v1", "p3", 1, "VAR-1") }, {});
+        await(f.repo->refreshFromBackend("s1"));
+        QCOMPARE(ids(await(f.repo->localProducts("s1", false, "ri"))), QStringList { "p1" });
+        LocalDatabase* local = await(f.db.helper().database());
+        await(local->execute("UPDATE products SET name = 'Riz de Ndop' WHERE id = 'p2'"));
+        QCOMPARE(ids(await(f.repo->localProducts("s1", false, "ri"))), (QStringList { "p1", "p2" }));
+        await(local->execute("UPDATE product_variants SET barcode = 'NEW-2' WHERE id = 'v1'"));
+        QCOMPARE(ids(await(f.repo->localProducts("s1", false, "new2"))), QStringList { "p3" });
+        QVERIFY(await(f.repo->localProducts("s1", false, "var1")).isEmpty());
+        // A table emptied at once is seen as well.
+        await(local->execute("DELETE FROM products"));
+        QVERIFY(await(f.repo->localProducts("s1", true)).isEmpty());
     }
 
     void inactiveProductsOnlyWhenAsked()

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/sync/pending_operation.h"
+#include "features/catalog/domain/product.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class SqlExecutor;
+
+// A shop's products as the local copy gives them (by name, with their parts and their variants' totals),
+// read once and kept with each name and code already folded, so that a search runs in memory rather than
+// through every row. Immutable once read; read on the database's worker.
+class CopieDesProduits
+{
+public:
+    // Every product of the copy in its order, and the active ones.
+    struct Listes
+    {
+        QList<Product> tous;
+        QList<Product> actifs;
+    };
+
+    static std::shared_ptr<const CopieDesProduits> lire(SqlExecutor& sql, const QString& shopId);
+
+    const Listes& listes() const { return m_listes; }
+    // The lists of these products, the copy's own changed one by one (their stock corrected, say).
+    Listes listes(QList<Product> tous) const;
+
+    // The products, active ones unless asked, that the search finds by name or by the code of the product,
+    // of one of its variants or of one of its parts (spaces and hyphens of stored codes ignored); all of
+    // them for a blank search. In the copy's order, taken from `listes`.
+    QList<Product> produits(bool includeInactive, const QString& recherche, const Listes& listes) const;
+    QList<Product> produits(bool includeInactive, const QString& recherche) const
+    {
+        return produits(includeInactive, recherche, m_listes);
+    }
+
+private:
+    // Folded texts laid end to end; segment i ends at fins[i] and belongs to the product at proprietaires[i].
+    struct Textes
+    {
+        QByteArray octets;
+        std::vector<qsizetype> fins;
+        std::vector<int> proprietaires;
+
+        void ajouter(const QString& texte, int proprietaire);
+        // Marks the owner of every segment that holds `aiguille`.
+        void marquer(const QByteArray& aiguille, std::vector<char>& trouves) const;
+    };
+
+    Listes m_listes;
+    std::vector<char> m_actif;
+    Textes m_noms;
+    Textes m_codes;
+};
+
+// The copies of the last shops read, each given again while no row of the products, their variants or
+// their parts has been written since it was read. Used on the database's worker only.
+class CopiesDesProduits
+{
+public:
+    std::shared_ptr<const CopieDesProduits> copie(SqlExecutor& sql, const QString& shopId);
+
+    // The shop's products as `localProducts` gives them: searched in the copy, with the stock the unsent
+    // operations leave (computed once for the whole copy while these operations stay the same).
+    QList<Product> produits(SqlExecutor& sql, const QString& shopId, bool includeInactive, const QString& recherche,
+        const QList<PendingOperation>& operations);
+
+private:
+    struct Copie
+    {
+        QString shopId;
+        quint64 ecritures = 0;
+        std::shared_ptr<const CopieDesProduits> produits;
+        // The whole copy corrected by these operations, when that correction went through.
+        QList<PendingOperation> operations;
+        std::optional<CopieDesProduits::Listes> corriges;
+    };
+    Copie& entree(SqlExecutor& sql, const QString& shopId);
+
+    QList<Copie> m_copies; // the latest read first
+};
+
+// The products completed from the local copy: a composed product with every part of the shop that names it
+// (by insertion order), a product with variants with the count and stock of its active variants.
+QList<Product> completerLesProduits(SqlExecutor& sql, const QString& shopId, QList<Product> products);
