@@ -67,6 +67,26 @@ QString pendingSalesText(int count, double amount, const std::optional<Shop>& sh
     return text + u'.';
 }
 
+// Sends the queued sales; a failure leaves them queued, and the home goes on with what it has.
+QCoro::Task<> envoyerLesVentesDeLAccueil(SalesRepository& sales)
+{
+    try {
+        auto sending = sales.flushPending();
+        co_await std::move(sending);
+    } catch (...) {
+    }
+}
+
+// The shop's sales waiting to be sent: how many, and their amount.
+QCoro::Task<std::pair<int, double>> ventesEnAttenteDeLAccueil(SalesRepository& sales, QString shopId)
+{
+    auto counting = sales.pendingSalesCount(shopId);
+    const int count = co_await std::move(counting);
+    auto summing = sales.pendingSalesAmount(shopId);
+    const double amount = co_await std::move(summing);
+    co_return std::pair { count, amount };
+}
+
 } // namespace
 
 DashboardScreen::DashboardScreen(ProviderContainer& container, std::optional<Shop> shop, QWidget* parent)
@@ -171,12 +191,8 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
             render();
         }
     }
-    try {
-        auto sending = sales.flushPending();
-        co_await std::move(sending);
-    } catch (...) {
-        // the load goes on: the queued sales are counted below
-    }
+    auto sending = envoyerLesVentesDeLAccueil(sales);
+    co_await std::move(sending);
     if (!self)
         co_return;
     chargerVentesNonEnvoyees();
@@ -185,10 +201,8 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
     try {
         auto fetching = repo.fetchDashboard(shopId, forceRefresh);
         const CachedResult<ShopDashboard> result = co_await std::move(fetching);
-        auto counting = sales.pendingSalesCount(shopId);
-        const int count = co_await std::move(counting);
-        auto summing = sales.pendingSalesAmount(shopId);
-        const double amount = co_await std::move(summing);
+        auto counting = ventesEnAttenteDeLAccueil(sales, shopId);
+        const auto [count, amount] = co_await std::move(counting);
         if (self) {
             m_dashboard = result.data;
             m_fromCache = result.fromCache;
@@ -205,10 +219,8 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
     }
     if (failed && self) {
         try {
-            auto counting = sales.pendingSalesCount(shopId);
-            const int count = co_await std::move(counting);
-            auto summing = sales.pendingSalesAmount(shopId);
-            const double amount = co_await std::move(summing);
+            auto counting = ventesEnAttenteDeLAccueil(sales, shopId);
+            const auto [count, amount] = co_await std::move(counting);
             if (self) {
                 m_dashboard.reset();
                 m_fromCache = false;
@@ -357,11 +369,8 @@ QCoro::Task<> DashboardScreen::chargerVentesNonEnvoyees(bool apresEnvoi)
         co_return;
     SalesRepository& sales = m_container.read(salesRepositoryProvider);
     if (apresEnvoi) {
-        try {
-            auto sending = sales.flushPending();
-            co_await std::move(sending);
-        } catch (...) {
-        }
+        auto sending = envoyerLesVentesDeLAccueil(sales);
+        co_await std::move(sending);
         if (!self)
             co_return;
     }
@@ -452,12 +461,7 @@ QCoro::Task<> DashboardScreen::ouvrirEtapePremiersPas(QString id)
     if (id == QStringLiteral("produits")) {
         co_await openCatalog();
     } else if (id == QStringLiteral("quantites")) {
-        const bool permis = co_await verifierLeDroitDeCorriger(this, m_container);
-        if (!permis || !self)
-            co_return;
-        co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));
-        if (self)
-            loadDashboard();
+        co_await openGuidedInventory();
     } else if (id == QStringLiteral("caisse")) {
         co_await empiler(ecranParLibelle(QStringLiteral("Caisse du jour")));
         if (self)
@@ -603,6 +607,17 @@ QCoro::Task<> DashboardScreen::openReceivables()
         loadDashboard();
 }
 
+QCoro::Task<> DashboardScreen::openGuidedInventory()
+{
+    QPointer<DashboardScreen> self(this);
+    const bool permis = co_await verifierLeDroitDeCorriger(this, m_container);
+    if (!permis || !self)
+        co_return;
+    co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));
+    if (self)
+        loadDashboard();
+}
+
 QCoro::Task<> DashboardScreen::agirSurLaSante(CritereSante critere)
 {
     QPointer<DashboardScreen> self(this);
@@ -624,15 +639,9 @@ QCoro::Task<> DashboardScreen::agirSurLaSante(CritereSante critere)
         if (self)
             loadDashboard();
         break;
-    case CritereSante::inventaire: {
-        const bool permis = co_await verifierLeDroitDeCorriger(this, m_container);
-        if (!permis || !self)
-            co_return;
-        co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));
-        if (self)
-            loadDashboard();
+    case CritereSante::inventaire:
+        co_await openGuidedInventory();
         break;
-    }
     }
 }
 

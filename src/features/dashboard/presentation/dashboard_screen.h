@@ -73,6 +73,8 @@ private:
     QCoro::Task<> openCustomers();
     QCoro::Task<> openCashSession();
     QCoro::Task<> openReceivables();
+    // The guided inventory, for who may correct the stock.
+    QCoro::Task<> openGuidedInventory();
     // Pushes `screen` above the home and waits until it is closed; false when there is nothing to open.
     QCoro::Task<QVariant> empiler(QWidget* screen);
     QWidget* ecranParLibelle(const QString& libelle) const;
