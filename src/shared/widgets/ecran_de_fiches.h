@@ -54,6 +54,23 @@ struct FicheAilleurs
     QString shopName;
 };
 
+// Records to and from the QVariant lists the file screen keeps.
+template <class T> QVariantList enVariantes(const QList<T>& records)
+{
+    QVariantList variants;
+    for (const T& r : records)
+        variants.append(QVariant::fromValue(r));
+    return variants;
+}
+
+template <class T> QList<T> depuisVariantes(const QVariantList& variants)
+{
+    QList<T> records;
+    for (const QVariant& v : variants)
+        records.append(v.value<T>());
+    return records;
+}
+
 // The file of one shop's records: the search read from the device at each keystroke, the server read behind
 // it, the deactivated view, the search in the other shops once typing pauses and the copy from there. The
 // screen of each record gives the reads, the cards and what opens; records travel as QVariant.

@@ -120,18 +120,12 @@ CustomerListScreen::CustomerListScreen(ProviderContainer& container, Shop shop, 
 
 QList<Customer> CustomerListScreen::shownCustomers() const
 {
-    QList<Customer> customers;
-    for (const QVariant& c : m_shown)
-        customers.append(c.value<Customer>());
-    return customers;
+    return depuisVariantes<Customer>(m_shown);
 }
 
 QList<ClientAutreBoutique> CustomerListScreen::autresResultats() const
 {
-    QList<ClientAutreBoutique> others;
-    for (const QVariant& o : m_others)
-        others.append(o.value<ClientAutreBoutique>());
-    return others;
+    return depuisVariantes<ClientAutreBoutique>(m_others);
 }
 
 QCoro::Task<> CustomerListScreen::rafraichir()
@@ -154,20 +148,13 @@ QCoro::Task<QVariantList> CustomerListScreen::lireLocal(QString texte, bool desa
         auto reading = customers.recentlyDeactivated(m_shop.id);
         found = co_await std::move(reading);
     }
-    QVariantList shown;
-    for (const Customer& c : found)
-        shown.append(QVariant::fromValue(c));
-    co_return shown;
+    co_return enVariantes(found);
 }
 
 QCoro::Task<QVariantList> CustomerListScreen::chercherAilleurs(QString terme)
 {
     auto searching = m_container.read(customerRepositoryProvider).autresBoutiques(m_shop.id, terme);
-    const QList<ClientAutreBoutique> others = co_await std::move(searching);
-    QVariantList found;
-    for (const ClientAutreBoutique& o : others)
-        found.append(QVariant::fromValue(o));
-    co_return found;
+    co_return enVariantes(co_await std::move(searching));
 }
 
 FicheAilleurs CustomerListScreen::decrireAilleurs(const QVariant& autre) const

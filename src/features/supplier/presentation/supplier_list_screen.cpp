@@ -49,18 +49,12 @@ SupplierListScreen::SupplierListScreen(ProviderContainer& container, Shop shop, 
 
 QList<Supplier> SupplierListScreen::shownSuppliers() const
 {
-    QList<Supplier> suppliers;
-    for (const QVariant& s : m_shown)
-        suppliers.append(s.value<Supplier>());
-    return suppliers;
+    return depuisVariantes<Supplier>(m_shown);
 }
 
 QList<FournisseurAutreBoutique> SupplierListScreen::autresResultats() const
 {
-    QList<FournisseurAutreBoutique> others;
-    for (const QVariant& o : m_others)
-        others.append(o.value<FournisseurAutreBoutique>());
-    return others;
+    return depuisVariantes<FournisseurAutreBoutique>(m_others);
 }
 
 QCoro::Task<> SupplierListScreen::rafraichir()
@@ -71,23 +65,16 @@ QCoro::Task<> SupplierListScreen::rafraichir()
 QCoro::Task<QVariantList> SupplierListScreen::lireLocal(QString texte, bool desactivees)
 {
     auto reading = m_container.read(supplierRepositoryProvider).localSuppliers(m_shop.id, desactivees, texte);
-    const QList<Supplier> suppliers = co_await std::move(reading);
-    QVariantList found;
-    for (const Supplier& s : suppliers) {
-        if (!desactivees || !s.active)
-            found.append(QVariant::fromValue(s));
-    }
-    co_return found;
+    QList<Supplier> suppliers = co_await std::move(reading);
+    if (desactivees)
+        suppliers.removeIf([](const Supplier& s) { return s.active; });
+    co_return enVariantes(suppliers);
 }
 
 QCoro::Task<QVariantList> SupplierListScreen::chercherAilleurs(QString terme)
 {
     auto searching = m_container.read(supplierRepositoryProvider).autresBoutiques(m_shop.id, terme);
-    const QList<FournisseurAutreBoutique> others = co_await std::move(searching);
-    QVariantList found;
-    for (const FournisseurAutreBoutique& o : others)
-        found.append(QVariant::fromValue(o));
-    co_return found;
+    co_return enVariantes(co_await std::move(searching));
 }
 
 FicheAilleurs SupplierListScreen::decrireAilleurs(const QVariant& autre) const
