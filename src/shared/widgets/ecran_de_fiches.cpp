@@ -238,7 +238,7 @@ void EcranDeFiches::annoncer(const QString& text)
         navigator->showSnackBar({ text, {}, {}, 4000 });
 }
 
-void EcranDeFiches::render()
+void EcranDeFiches::dessiner()
 {
     m_bar->setTitle(m_deactivatedView ? m_textes.titreDesactives : m_textes.titre);
     m_refresh->setEnabled(!m_loading);

@@ -130,7 +130,8 @@ QList<ClientAutreBoutique> CustomerListScreen::autresResultats() const
 
 QCoro::Task<> CustomerListScreen::rafraichir()
 {
-    return m_container.read(customerRepositoryProvider).refreshFromBackend(m_shop.id);
+    auto refreshing = m_container.read(customerRepositoryProvider).refreshFromBackend(m_shop.id);
+    co_await std::move(refreshing);
 }
 
 QCoro::Task<QVariantList> CustomerListScreen::lireLocal(QString texte, bool desactivees)

@@ -59,7 +59,8 @@ QList<FournisseurAutreBoutique> SupplierListScreen::autresResultats() const
 
 QCoro::Task<> SupplierListScreen::rafraichir()
 {
-    return m_container.read(supplierRepositoryProvider).refreshFromBackend(m_shop.id);
+    auto refreshing = m_container.read(supplierRepositoryProvider).refreshFromBackend(m_shop.id);
+    co_await std::move(refreshing);
 }
 
 QCoro::Task<QVariantList> SupplierListScreen::lireLocal(QString texte, bool desactivees)
