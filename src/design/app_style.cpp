@@ -4,7 +4,9 @@
 #include <QStyleOption>
 #include <QWidget>
 
-AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { }
+AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+{
+}
 
 void AppStyle::polish(QWidget* widget)
 {

@@ -13,6 +13,6 @@ public:
 
     void polish(QWidget* widget) override;
     using QProxyStyle::polish;
-    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
-        const QWidget* widget = nullptr) const override;
+    int pixelMetric(
+        PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
 };

@@ -29,8 +29,8 @@ QCoro::Task<> QuestionAvantDeQuitter::demander()
 {
     QPointer<QWidget> ecran = m_ecran;
     m_demandeEnCours = true;
-    auto demande = confirmerDansDialogue(ecran, m_question.titre, m_question.texte, m_question.rester,
-        m_question.quitter, m_question.cleQuitter);
+    auto demande = confirmerDansDialogue(
+        ecran, m_question.titre, m_question.texte, m_question.rester, m_question.quitter, m_question.cleQuitter);
     const bool quitter = co_await std::move(demande);
     // The screen may have gone meanwhile, and this object with it.
     if (!ecran)

@@ -15,8 +15,8 @@ private slots:
         QTest::addColumn<QString>("texte");
         QTest::newRow("every piece") << QStringList { "Envoi refusé.", "Montant invalide.", "Vérifiez." }
                                      << "Envoi refusé. Montant invalide. Vérifiez.";
-        QTest::newRow("empty piece inside") << QStringList { "Envoi refusé.", "", "Vérifiez." }
-                                            << "Envoi refusé. Vérifiez.";
+        QTest::newRow("empty piece inside")
+            << QStringList { "Envoi refusé.", "", "Vérifiez." } << "Envoi refusé. Vérifiez.";
         QTest::newRow("empty piece at the end") << QStringList { "12", "" } << "12";
         QTest::newRow("blank piece") << QStringList { "12", "  \t", "kg" } << "12 kg";
         QTest::newRow("outer blanks of a piece") << QStringList { " 12 ", " kg " } << "12 kg";

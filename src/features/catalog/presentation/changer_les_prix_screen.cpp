@@ -1,8 +1,8 @@
 #include "features/catalog/presentation/changer_les_prix_screen.h"
 
-#include "core/formatting/texte_en_morceaux.h"
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/texte_en_morceaux.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"

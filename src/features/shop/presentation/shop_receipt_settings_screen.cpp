@@ -91,9 +91,9 @@ ShopReceiptSettingsScreen::ShopReceiptSettingsScreen(ProviderContainer& containe
 bool ShopReceiptSettingsScreen::formulaireModifie() const
 {
     const Shop& s = shop();
-    for (const auto& [field, kept] : { std::pair { m_registerNumber, s.registerNumber },
-             std::pair { m_openingHours, s.openingHours }, std::pair { m_taxId, s.taxId },
-             std::pair { m_footerMessage, s.receiptFooterMessage } })
+    for (const auto& [field, kept] :
+        { std::pair { m_registerNumber, s.registerNumber }, std::pair { m_openingHours, s.openingHours },
+            std::pair { m_taxId, s.taxId }, std::pair { m_footerMessage, s.receiptFooterMessage } })
         if (field->text().trimmed() != kept.value_or(QString()).trimmed())
             return true;
     return false;

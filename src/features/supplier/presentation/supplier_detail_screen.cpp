@@ -1,10 +1,10 @@
 #include "features/supplier/presentation/supplier_detail_screen.h"
 
 #include "core/errors/app_errors.h"
-#include "core/formatting/texte_en_morceaux.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
+#include "core/formatting/texte_en_morceaux.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"

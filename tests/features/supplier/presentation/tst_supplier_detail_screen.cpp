@@ -190,8 +190,9 @@ private slots:
             << "Le serveur n’a pas encore enregistré : versement. Un nouvel essai se fera tout seul ; si ce message "
                "reste, vérifiez le montant.";
         QTest::newRow("order tried, no message")
-            << false << true << false << aucun << "Envoi au serveur pas encore réussi : versement. Un nouvel essai se "
-                                                   "fera tout seul.";
+            << false << true << false << aucun
+            << "Envoi au serveur pas encore réussi : versement. Un nouvel essai se "
+               "fera tout seul.";
         QTest::newRow("invoice blocked, blank message")
             << true << true << true << QStringLiteral("  ")
             << "Le serveur n’a pas enregistré : versement. Cet envoi ne repartira pas seul — vérifiez cette facture.";
