@@ -118,10 +118,7 @@ RecurringExpenseFormScreen::RecurringExpenseFormScreen(
     column->addWidget(m_note);
     column->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
 
     m_save = new LoadingFilledButton(QStringLiteral("Enregistrer"), [this] { enregistrer(); });

@@ -320,10 +320,7 @@ GiveSalaryAdvanceScreen::GiveSalaryAdvanceScreen(ProviderContainer& container, S
     fields->addWidget(m_note);
     fields->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
     m_bouton = new LoadingFilledButton(
         QStringLiteral("Verser l’avance"), [this] { verser(); }, 20);

@@ -99,10 +99,7 @@ NewSupplierInvoiceScreen::NewSupplierInvoiceScreen(
     fields->addStretch();
     renderDueDate();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
     m_button = new LoadingFilledButton(
         QStringLiteral("Créer la facture"), [this] { submit(); }, 20);

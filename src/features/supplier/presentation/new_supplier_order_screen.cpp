@@ -211,10 +211,7 @@ NewSupplierOrderScreen::NewSupplierOrderScreen(
     m_note->setObjectName(QStringLiteral("note-commande"));
     fields->addWidget(m_note);
     fields->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     m_formView = new QWidget;
     auto* formLayout = new QVBoxLayout(m_formView);
     formLayout->setContentsMargins(0, 0, 0, 0);

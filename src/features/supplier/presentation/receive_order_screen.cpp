@@ -82,10 +82,7 @@ ReceiveOrderScreen::ReceiveOrderScreen(ProviderContainer& container, Shop shop, 
         fields->addWidget(carteLigne(line));
     fields->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
     m_button = new LoadingFilledButton(
         QStringLiteral("Enregistrer la réception"), [this] { enregistrer(); }, 20);
