@@ -64,14 +64,46 @@ QCoro::Task<std::optional<T>> montrerAttendanceDialogs(
 
 } // namespace
 
+DialogueDHeures::DialogueDHeures(
+    const QString& title, const QString& nomDuDebut, const QString& nomDeLaFin, QWidget* parent)
+    : AppDialog(title, parent), m_boutonDebut(bouton(nomDuDebut)), m_boutonFin(bouton(nomDeLaFin))
+{
+    connect(m_boutonDebut, &QPushButton::clicked, this, [this] { surHeure(true); });
+    connect(m_boutonFin, &QPushButton::clicked, this, [this] { surHeure(false); });
+}
+
+void DialogueDHeures::setDebut(const QTime& debut)
+{
+    m_debut = debut;
+    redessiner();
+}
+
+void DialogueDHeures::setFin(const QTime& fin)
+{
+    m_fin = fin;
+    redessiner();
+}
+
+QCoro::Task<> DialogueDHeures::surHeure(bool debut)
+{
+    QPointer<DialogueDHeures> self(this);
+    auto choix = ChoixDHeure::choisir(this, debut ? m_debut : m_fin.value_or(QTime(18, 0)));
+    const std::optional<QTime> heure = co_await std::move(choix);
+    if (!self || !heure)
+        co_return;
+    if (debut)
+        setDebut(*heure);
+    else
+        setFin(*heure);
+}
+
 DialogueAjoutDePresence::DialogueAjoutDePresence(QList<EmployePropose> employes, Clock& clock, QWidget* parent)
-    : AppDialog(QStringLiteral("Ajouter une présence"), parent),
+    : DialogueDHeures(
+        QStringLiteral("Ajouter une présence"), QStringLiteral("ajout-debut"), QStringLiteral("ajout-fin"), parent),
       m_employes(std::move(employes)),
       m_clock(clock),
       m_employe(new QComboBox),
       m_boutonJour(bouton(QStringLiteral("ajout-jour"))),
-      m_boutonDebut(bouton(QStringLiteral("ajout-debut"))),
-      m_boutonFin(bouton(QStringLiteral("ajout-fin"))),
       m_enCours(new QCheckBox(QStringLiteral("Journée encore en cours (pas de fin)"))),
       m_erreur(ligneDErreur(QStringLiteral("ajout-erreur"))),
       m_note(champNote(QStringLiteral("ajout-note"), QString()))
@@ -102,8 +134,6 @@ DialogueAjoutDePresence::DialogueAjoutDePresence(QList<EmployePropose> employes,
     connect(m_employe, &QComboBox::currentIndexChanged, this, [this] { redessiner(); });
     connect(m_enCours, &QCheckBox::toggled, this, [this] { redessiner(); });
     connect(m_boutonJour, &QPushButton::clicked, this, [this] { surJour(); });
-    connect(m_boutonDebut, &QPushButton::clicked, this, [this] { surHeure(true); });
-    connect(m_boutonFin, &QPushButton::clicked, this, [this] { surHeure(false); });
     choisirJour(m_clock.now().toLocalTime().date());
 }
 
@@ -117,18 +147,6 @@ void DialogueAjoutDePresence::choisirJour(const QDate& jour)
     redessiner();
 }
 
-void DialogueAjoutDePresence::setDebut(const QTime& debut)
-{
-    m_debut = debut;
-    redessiner();
-}
-
-void DialogueAjoutDePresence::setFin(const QTime& fin)
-{
-    m_fin = fin;
-    redessiner();
-}
-
 QCoro::Task<> DialogueAjoutDePresence::surJour()
 {
     QPointer<DialogueAjoutDePresence> self(this);
@@ -139,22 +157,9 @@ QCoro::Task<> DialogueAjoutDePresence::surJour()
         choisirJour(*jour);
 }
 
-QCoro::Task<> DialogueAjoutDePresence::surHeure(bool debut)
-{
-    QPointer<DialogueAjoutDePresence> self(this);
-    auto choix = ChoixDHeure::choisir(this, debut ? m_debut : m_fin);
-    const std::optional<QTime> heure = co_await std::move(choix);
-    if (!self || !heure)
-        co_return;
-    if (debut)
-        setDebut(*heure);
-    else
-        setFin(*heure);
-}
-
 BornesDeJournee DialogueAjoutDePresence::bornes() const
 {
-    return heuresDeLaJournee(m_jour, m_debut, m_enCours->isChecked() ? std::nullopt : std::optional<QTime>(m_fin));
+    return heuresDeLaJournee(m_jour, m_debut, m_enCours->isChecked() ? std::nullopt : m_fin);
 }
 
 std::optional<AjoutDePresence> DialogueAjoutDePresence::valeur() const
@@ -173,7 +178,7 @@ void DialogueAjoutDePresence::redessiner()
     m_enCours->setVisible(aujourdhui);
     m_boutonJour->setText(QStringLiteral("Jour : ") + jourEcrit(m_jour));
     m_boutonDebut->setText(QStringLiteral("Début : ") + heureEcrite(m_debut));
-    m_boutonFin->setText(QStringLiteral("Fin : ") + heureEcrite(m_fin));
+    m_boutonFin->setText(QStringLiteral("Fin : ") + heureEcrite(m_fin.value_or(QTime())));
     m_boutonFin->setVisible(!m_enCours->isChecked());
     const BornesDeJournee b = bornes();
     const std::optional<QString> erreur = erreurDHeures(b.debut, b.fin, m_clock.now());
@@ -193,11 +198,10 @@ QCoro::Task<std::optional<AjoutDePresence>> DialogueAjoutDePresence::demander(
 }
 
 DialogueCorrection::DialogueCorrection(JourneeDePresence jour, Clock& clock, QWidget* parent)
-    : AppDialog(QStringLiteral("Corriger ") + jour.employeeName, parent),
+    : DialogueDHeures(QStringLiteral("Corriger ") + jour.employeeName, QStringLiteral("corriger-debut"),
+        QStringLiteral("corriger-fin"), parent),
       m_jour(std::move(jour)),
       m_clock(clock),
-      m_boutonDebut(bouton(QStringLiteral("corriger-debut"))),
-      m_boutonFin(bouton(QStringLiteral("corriger-fin"))),
       m_erreur(ligneDErreur(QStringLiteral("corriger-erreur"))),
       m_note(champNote(QStringLiteral("corriger-note"), m_jour.note.value_or(QString())))
 {
@@ -215,34 +219,7 @@ DialogueCorrection::DialogueCorrection(JourneeDePresence jour, Clock& clock, QWi
     m_valider->setObjectName(QStringLiteral("corriger-valider"));
     connect(annuler, &QPushButton::clicked, this, [this] { Navigator::of(this)->close(this, false); });
     connect(m_valider, &QPushButton::clicked, this, [this] { Navigator::of(this)->close(this, true); });
-    connect(m_boutonDebut, &QPushButton::clicked, this, [this] { surHeure(true); });
-    connect(m_boutonFin, &QPushButton::clicked, this, [this] { surHeure(false); });
     redessiner();
-}
-
-void DialogueCorrection::setDebut(const QTime& debut)
-{
-    m_debut = debut;
-    redessiner();
-}
-
-void DialogueCorrection::setFin(const QTime& fin)
-{
-    m_fin = fin;
-    redessiner();
-}
-
-QCoro::Task<> DialogueCorrection::surHeure(bool debut)
-{
-    QPointer<DialogueCorrection> self(this);
-    auto choix = ChoixDHeure::choisir(this, debut ? m_debut : m_fin.value_or(QTime(18, 0)));
-    const std::optional<QTime> heure = co_await std::move(choix);
-    if (!self || !heure)
-        co_return;
-    if (debut)
-        setDebut(*heure);
-    else
-        setFin(*heure);
 }
 
 CorrectionDePresence DialogueCorrection::valeur() const

@@ -30,8 +30,30 @@ struct AjoutDePresence
     QString note;
 };
 
+// A dialog with a start and an end hour, each shown on a button that opens the hour picker.
+class DialogueDHeures : public AppDialog
+{
+    Q_OBJECT
+public:
+    void setDebut(const QTime& debut);
+    void setFin(const QTime& fin);
+
+protected:
+    DialogueDHeures(const QString& title, const QString& nomDuDebut, const QString& nomDeLaFin, QWidget* parent);
+    virtual void redessiner() = 0;
+
+    QTime m_debut;
+    // None while the end is still to be given.
+    std::optional<QTime> m_fin;
+    QPushButton* m_boutonDebut;
+    QPushButton* m_boutonFin;
+
+private:
+    QCoro::Task<> surHeure(bool debut);
+};
+
 // "Ajouter une présence": a forgotten day of an employee, within the last 60 days.
-class DialogueAjoutDePresence : public AppDialog
+class DialogueAjoutDePresence : public DialogueDHeures
 {
     Q_OBJECT
 public:
@@ -39,8 +61,6 @@ public:
 
     std::optional<AjoutDePresence> valeur() const;
     void choisirJour(const QDate& jour);
-    void setDebut(const QTime& debut);
-    void setFin(const QTime& fin);
 
     // Shows the dialog; gives the day to add, or nothing when cancelled.
     static QCoro::Task<std::optional<AjoutDePresence>> demander(
@@ -48,19 +68,14 @@ public:
 
 private:
     QCoro::Task<> surJour();
-    QCoro::Task<> surHeure(bool debut);
     BornesDeJournee bornes() const;
-    void redessiner();
+    void redessiner() override;
 
     QList<EmployePropose> m_employes;
     Clock& m_clock;
     QDate m_jour;
-    QTime m_debut;
-    QTime m_fin;
     QComboBox* m_employe;
     QPushButton* m_boutonJour;
-    QPushButton* m_boutonDebut;
-    QPushButton* m_boutonFin;
     QCheckBox* m_enCours;
     QLabel* m_erreur;
     QLineEdit* m_note;
@@ -75,29 +90,22 @@ struct CorrectionDePresence
 };
 
 // "Corriger " + the employee: new hours and note of a day.
-class DialogueCorrection : public AppDialog
+class DialogueCorrection : public DialogueDHeures
 {
     Q_OBJECT
 public:
     DialogueCorrection(JourneeDePresence jour, Clock& clock, QWidget* parent = nullptr);
 
     CorrectionDePresence valeur() const;
-    void setDebut(const QTime& debut);
-    void setFin(const QTime& fin);
 
     static QCoro::Task<std::optional<CorrectionDePresence>> demander(
         QWidget* context, JourneeDePresence jour, Clock& clock);
 
 private:
-    QCoro::Task<> surHeure(bool debut);
-    void redessiner();
+    void redessiner() override;
 
     JourneeDePresence m_jour;
     Clock& m_clock;
-    QTime m_debut;
-    std::optional<QTime> m_fin;
-    QPushButton* m_boutonDebut;
-    QPushButton* m_boutonFin;
     QLabel* m_erreur;
     QLineEdit* m_note;
     QPushButton* m_valider;

@@ -51,14 +51,11 @@ QWidget* rangeeDeChips(const QList<QPair<QString, QColor>>& chips)
 } // namespace
 
 AttendanceScreen::AttendanceScreen(ProviderContainer& container, Shop shop, bool mine, QWidget* parent)
-    : EcranDuMois(container, std::move(shop), mine, QStringLiteral("attendance-screen"),
+    : EcranDUnMois(container, std::move(shop), mine, QStringLiteral("attendance-screen"),
         mine ? QStringLiteral("Ma présence") : QStringLiteral("Présence"), parent)
 {
-    if (!mine) {
-        QPushButton* bouton = ajouterBoutonFlottant(QStringLiteral("Ajouter une présence"),
-            appIcon(AppIcon::personAdd, AppColors::onPrimary), QStringLiteral("presence-ajouter"));
-        connect(bouton, &QPushButton::clicked, this, [this] { ajouter(); });
-    }
+    ajouterActionDuGerant(QStringLiteral("Ajouter une présence"), appIcon(AppIcon::personAdd, AppColors::onPrimary),
+        QStringLiteral("presence-ajouter"), [this] { ajouter(); });
     redessiner();
 }
 
@@ -80,32 +77,24 @@ QCoro::Task<MoisDePresence> AttendanceScreen::pourCetEcran(MoisDePresence mois)
     co_return mois.pourLUtilisateur(userId.value_or(QString()));
 }
 
-QCoro::Task<EcranDuMois::Application> AttendanceScreen::lireEnCache(QString cle)
+QCoro::Task<std::optional<MoisDePresence>> AttendanceScreen::lireLeMoisEnCache(QString cle)
 {
     QPointer<AttendanceScreen> self(this);
     auto lecture = m_container.read(attendanceRepositoryProvider).moisEnCache(m_shop.id, cle);
     const std::optional<MoisDePresence> lu = co_await std::move(lecture);
     if (!lu || !self)
-        co_return Application();
-    const MoisDePresence vu = co_await pourCetEcran(*lu);
-    co_return [self, vu] {
-        if (self)
-            self->m_moisCharge = vu;
-    };
+        co_return std::nullopt;
+    co_return co_await pourCetEcran(*lu);
 }
 
-QCoro::Task<EcranDuMois::Application> AttendanceScreen::lire(QString cle)
+QCoro::Task<MoisDePresence> AttendanceScreen::lireLeMois(QString cle)
 {
     QPointer<AttendanceScreen> self(this);
     auto lecture = m_container.read(attendanceRepositoryProvider).mois(m_shop.id, cle);
     const MoisDePresence lu = co_await std::move(lecture);
-    if (!self)
-        co_return Application();
-    const MoisDePresence vu = co_await pourCetEcran(lu);
-    co_return [self, vu] {
-        if (self)
-            self->m_moisCharge = vu;
-    };
+    if (!self) // the screen closed during the read: what is given is not shown
+        co_return lu;
+    co_return co_await pourCetEcran(lu);
 }
 
 std::optional<JourneeDePresence> AttendanceScreen::journeeOuverte() const

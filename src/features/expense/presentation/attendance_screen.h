@@ -10,14 +10,12 @@ class QPushButton;
 
 // "Ma présence" (the signed-in user's own days, with the one button that starts or ends the day) or
 // "Présence" (every employee's days, with corrections and additions).
-class AttendanceScreen : public EcranDuMois
+class AttendanceScreen : public EcranDUnMois<MoisDePresence>
 {
     Q_OBJECT
 public:
     AttendanceScreen(ProviderContainer& container, Shop shop, bool mine, QWidget* parent = nullptr);
 
-    // The month as shown: in the own view, only the user's days and this device's unsent ones.
-    const std::optional<MoisDePresence>& moisCharge() const { return m_moisCharge; }
     // The open day of the panel, when the current month is shown.
     std::optional<JourneeDePresence> journeeOuverte() const;
     QList<JourneeDePresence> visibles() const;
@@ -28,10 +26,8 @@ public:
     QCoro::Task<> corriger(JourneeDePresence jour);
 
 protected:
-    QCoro::Task<Application> lireEnCache(QString cle) override;
-    QCoro::Task<Application> lire(QString cle) override;
-    void oublierLeMois() override { m_moisCharge.reset(); }
-    bool aUnMois() const override { return m_moisCharge.has_value(); }
+    QCoro::Task<std::optional<MoisDePresence>> lireLeMoisEnCache(QString cle) override;
+    QCoro::Task<MoisDePresence> lireLeMois(QString cle) override;
     QString echecDeChargement() const override;
     void remplirEnTete(QVBoxLayout* liste) override;
     void remplirContenu(QVBoxLayout* liste) override;
@@ -46,6 +42,4 @@ private:
     QCoro::Task<QList<EmployePropose>> employesProposes();
     QWidget* carteDeTotal(const TotalPresence& total) const;
     QWidget* carteDeJour(const JourneeDePresence& jour);
-
-    std::optional<MoisDePresence> m_moisCharge;
 };

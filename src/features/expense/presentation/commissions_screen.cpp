@@ -38,7 +38,7 @@ QLabel* gras(QLabel* label)
 } // namespace
 
 CommissionsScreen::CommissionsScreen(ProviderContainer& container, Shop shop, bool mine, QWidget* parent)
-    : EcranDuMois(container, std::move(shop), mine, QStringLiteral("commissions-screen"),
+    : EcranDUnMois(container, std::move(shop), mine, QStringLiteral("commissions-screen"),
         mine ? QStringLiteral("Ma commission") : QStringLiteral("Commissions"), parent)
 {
     redessiner();
@@ -49,33 +49,14 @@ QString CommissionsScreen::echecDeChargement() const
     return QStringLiteral("Impossible de charger les commissions. Réessayez.");
 }
 
-EcranDuMois::Application CommissionsScreen::appliquer(MoisDeCommissions mois)
+QCoro::Task<std::optional<MoisDeCommissions>> CommissionsScreen::lireLeMoisEnCache(QString cle)
 {
-    QPointer<CommissionsScreen> self(this);
-    return [self, mois] {
-        if (self)
-            self->m_moisCharge = mois;
-    };
+    return m_container.read(commissionRepositoryProvider).moisEnCache(m_shop.id, cle, m_mine);
 }
 
-QCoro::Task<EcranDuMois::Application> CommissionsScreen::lireEnCache(QString cle)
+QCoro::Task<MoisDeCommissions> CommissionsScreen::lireLeMois(QString cle)
 {
-    QPointer<CommissionsScreen> self(this);
-    auto lecture = m_container.read(commissionRepositoryProvider).moisEnCache(m_shop.id, cle, m_mine);
-    const std::optional<MoisDeCommissions> lu = co_await std::move(lecture);
-    if (!lu || !self)
-        co_return Application();
-    co_return appliquer(*lu);
-}
-
-QCoro::Task<EcranDuMois::Application> CommissionsScreen::lire(QString cle)
-{
-    QPointer<CommissionsScreen> self(this);
-    auto lecture = m_container.read(commissionRepositoryProvider).mois(m_mine, cle, m_shop.organizationId, m_shop.id);
-    const MoisDeCommissions lu = co_await std::move(lecture);
-    if (!self) // the screen closed during the read
-        co_return Application();
-    co_return appliquer(lu);
+    return m_container.read(commissionRepositoryProvider).mois(m_mine, cle, m_shop.organizationId, m_shop.id);
 }
 
 QList<LigneCommission> CommissionsScreen::visibles() const

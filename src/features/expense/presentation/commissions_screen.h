@@ -7,13 +7,12 @@
 
 // "Commissions" (the shop's month, where the owner sets each employee's rate for the current month) or
 // "Ma commission" (the signed-in employee's own row).
-class CommissionsScreen : public EcranDuMois
+class CommissionsScreen : public EcranDUnMois<MoisDeCommissions>
 {
     Q_OBJECT
 public:
     CommissionsScreen(ProviderContainer& container, Shop shop, bool mine, QWidget* parent = nullptr);
 
-    const std::optional<MoisDeCommissions>& moisCharge() const { return m_moisCharge; }
     QList<LigneCommission> visibles() const;
 
     QCoro::Task<> regler(LigneCommission ligne);
@@ -21,10 +20,8 @@ public:
     static std::optional<double> tauxLu(const QString& texte);
 
 protected:
-    QCoro::Task<Application> lireEnCache(QString cle) override;
-    QCoro::Task<Application> lire(QString cle) override;
-    void oublierLeMois() override { m_moisCharge.reset(); }
-    bool aUnMois() const override { return m_moisCharge.has_value(); }
+    QCoro::Task<std::optional<MoisDeCommissions>> lireLeMoisEnCache(QString cle) override;
+    QCoro::Task<MoisDeCommissions> lireLeMois(QString cle) override;
     QString echecDeChargement() const override;
     void remplirContenu(QVBoxLayout* liste) override;
     QList<OptionFiltre> statutsDuFiltre() const override;
@@ -32,8 +29,5 @@ protected:
     bool relitAuTick() const override { return false; }
 
 private:
-    Application appliquer(MoisDeCommissions mois);
     QWidget* carte(const LigneCommission& ligne, const QString& currency);
-
-    std::optional<MoisDeCommissions> m_moisCharge;
 };

@@ -185,6 +185,14 @@ QPushButton* EcranDuMois::ajouterBoutonFlottant(const QString& texte, const QIco
     return m_flottant;
 }
 
+void EcranDuMois::ajouterActionDuGerant(
+    const QString& texte, const QIcon& icon, const QString& objectName, std::function<void()> action)
+{
+    if (m_mine)
+        return;
+    connect(ajouterBoutonFlottant(texte, icon, objectName), &QPushButton::clicked, this, std::move(action));
+}
+
 void EcranDuMois::redessiner()
 {
     m_boutonFiltre->setActif(m_filtre.estActif());

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -79,6 +80,10 @@ protected:
 
     // A floating button at the bottom right of the body.
     QPushButton* ajouterBoutonFlottant(const QString& texte, const QIcon& icon, const QString& objectName);
+    // The owner's floating button: none in the user's own view.
+    void ajouterActionDuGerant(
+        const QString& texte, const QIcon& icon, const QString& objectName, std::function<void()> action);
+
     void redessiner();
     void montrerLeMois(const QDate& premierJour);
     void setFiltre(const FiltreHistorique& filtre);
@@ -103,4 +108,52 @@ private:
     QPushButton* m_flottant = nullptr;
     RelectureAutomatique* m_relecture;
     PositionDeDefilement m_position;
+};
+
+// A month screen that keeps one record of the period, `Mois`.
+template <class Mois> class EcranDUnMois : public EcranDuMois
+{
+public:
+    const std::optional<Mois>& moisCharge() const { return m_moisCharge; }
+
+protected:
+    using EcranDuMois::EcranDuMois;
+
+    // The device's copy of a period, or nothing.
+    virtual QCoro::Task<std::optional<Mois>> lireLeMoisEnCache(QString cle) = 0;
+    // The server's period (or the repository's fallback); throws on failure.
+    virtual QCoro::Task<Mois> lireLeMois(QString cle) = 0;
+
+    QCoro::Task<Application> lireEnCache(QString cle) override
+    {
+        QPointer<EcranDUnMois> self(this);
+        auto lecture = lireLeMoisEnCache(std::move(cle));
+        const std::optional<Mois> lu = co_await std::move(lecture);
+        if (!lu || !self)
+            co_return Application();
+        co_return garder(self, *lu);
+    }
+    QCoro::Task<Application> lire(QString cle) override
+    {
+        QPointer<EcranDUnMois> self(this);
+        auto lecture = lireLeMois(std::move(cle));
+        const Mois lu = co_await std::move(lecture);
+        if (!self) // the screen closed during the read
+            co_return Application();
+        co_return garder(self, lu);
+    }
+    void oublierLeMois() override { m_moisCharge.reset(); }
+    bool aUnMois() const override { return m_moisCharge.has_value(); }
+
+    std::optional<Mois> m_moisCharge;
+
+private:
+    // Keeps `mois` when applied, unless the screen has closed by then.
+    static Application garder(QPointer<EcranDUnMois> ecran, Mois mois)
+    {
+        return [ecran, mois = std::move(mois)] {
+            if (ecran)
+                ecran->m_moisCharge = mois;
+        };
+    }
 };

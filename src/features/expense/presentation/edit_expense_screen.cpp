@@ -55,34 +55,16 @@ EditExpenseScreen::~EditExpenseScreen() = default;
 
 QCoro::Task<> EditExpenseScreen::enregistrer()
 {
-    if (m_saving || !validerEtMontrer(m_form))
-        co_return;
-    QPointer<EditExpenseScreen> self(this);
-    m_saving = true;
-    m_save->setLoading(true);
-    std::exception_ptr failure;
-    try {
-        auto updating = m_container.read(expenseRepositoryProvider)
-                            .updateExpense(m_shop.id, m_expenseId, m_champs->categorieChoisie(), m_champs->montantLu(),
-                                m_champs->noteLue(), m_champs->modeChoisi());
-        co_await std::move(updating);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    m_save->setLoading(false);
-    emit enregistrementTermine();
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    if (!failure)
-        navigator->close(this, true);
-    else
-        navigator->showSnackBar(
-            { messageOuRepli(failure, QStringLiteral("Impossible de modifier cette dépense pour le moment.")), {}, {},
-                4000, true });
+    ExpenseRepository& expenses = m_container.read(expenseRepositoryProvider);
+    auto saving = enregistrerLaDepense(
+        this, m_form, m_save,
+        [this, &expenses]() -> QCoro::Task<> {
+            co_await expenses.updateExpense(m_shop.id, m_expenseId, m_champs->categorieChoisie(), m_champs->montantLu(),
+                m_champs->noteLue(), m_champs->modeChoisi());
+        },
+        {}, [this] { emit enregistrementTermine(); },
+        QStringLiteral("Impossible de modifier cette dépense pour le moment."));
+    co_await std::move(saving);
 }
 
 #include "moc_edit_expense_screen.cpp"

@@ -34,5 +34,4 @@ private:
     Form* m_form;
     std::unique_ptr<ChampsDeDepense> m_champs;
     LoadingFilledButton* m_save;
-    bool m_saving = false;
 };

@@ -1,14 +1,19 @@
 #include "features/expense/presentation/expense_form_fields.h"
 
 #include "core/formatting/money_format.h"
+#include "core/network/offline_guard.h"
 #include "design/app_theme.h"
 #include "features/expense/domain/expense_tables.h"
 #include "features/expense/domain/montant_saisi.h"
 #include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/form.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,4 +87,34 @@ std::optional<QString> ChampsDeDepense::noteLue() const
     if (trimmed.isEmpty())
         return std::nullopt;
     return trimmed;
+}
+
+QCoro::Task<> enregistrerLaDepense(QWidget* ecran, Form* form, LoadingFilledButton* bouton,
+    std::function<QCoro::Task<>()> envoyer, std::function<void()> siReussi, std::function<void()> termine,
+    QString repli)
+{
+    if (bouton->isLoading() || !validerEtMontrer(form))
+        co_return;
+    QPointer<QWidget> self(ecran);
+    bouton->setLoading(true);
+    std::exception_ptr failure;
+    try {
+        auto envoi = envoyer();
+        co_await std::move(envoi);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure && siReussi)
+        siReussi();
+    if (!self)
+        co_return;
+    bouton->setLoading(false);
+    termine();
+    Navigator* navigator = Navigator::of(ecran);
+    if (!navigator)
+        co_return;
+    if (!failure)
+        navigator->close(ecran, true);
+    else
+        navigator->showSnackBar({ messageOuRepli(failure, repli), {}, {}, 4000, true });
 }

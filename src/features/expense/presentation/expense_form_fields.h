@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class DropdownFormField;
+class Form;
+class LoadingFilledButton;
 class QLabel;
 class QVBoxLayout;
+class QWidget;
 class TextFormField;
 struct CodeEtLibelle;
 
@@ -29,3 +34,11 @@ struct ChampsDeDepense
     // The note without surrounding spaces; none when empty.
     std::optional<QString> noteLue() const;
 };
+
+// The save of the new-expense and edit screens: nothing while `bouton` loads or while `form` is invalid; otherwise
+// `envoyer`'s request runs with the button loading (`envoyer` is kept until it ends). `siReussi` runs once it
+// succeeded, the screen open or not. Then, the screen still open, `termine` is called and the screen closes on success,
+// or shows the failure's message (or `repli`).
+QCoro::Task<> enregistrerLaDepense(QWidget* ecran, Form* form, LoadingFilledButton* bouton,
+    std::function<QCoro::Task<>()> envoyer, std::function<void()> siReussi, std::function<void()> termine,
+    QString repli);

@@ -58,7 +58,7 @@ QPushButton* boutonLeaves(const QString& texte, const QString& cle, bool actif)
 
 LeavesScreen::LeavesScreen(
     ProviderContainer& container, Shop shop, bool mine, std::optional<QString> employeeId, QWidget* parent)
-    : EcranDuMois(container, std::move(shop), mine, QStringLiteral("leaves-screen"),
+    : EcranDUnMois(container, std::move(shop), mine, QStringLiteral("leaves-screen"),
         mine ? QStringLiteral("Mes congés") : QStringLiteral("Congés"), parent, Periode::annee)
 {
     if (employeeId)
@@ -71,36 +71,16 @@ QString LeavesScreen::echecDeChargement() const
     return QStringLiteral("Impossible de charger les congés. Réessayez.");
 }
 
-EcranDuMois::Application LeavesScreen::appliquer(AnneeDeConges annee)
+QCoro::Task<std::optional<AnneeDeConges>> LeavesScreen::lireLeMoisEnCache(QString cle)
 {
-    QPointer<LeavesScreen> self(this);
-    return [self, annee] {
-        if (self)
-            self->m_annee = annee;
-    };
+    return m_container.read(leaveRepositoryProvider).anneeEnCache(m_shop.id, cle.toInt(), m_mine);
 }
 
-QCoro::Task<EcranDuMois::Application> LeavesScreen::lireEnCache(QString cle)
-{
-    QPointer<LeavesScreen> self(this);
-    auto lecture = m_container.read(leaveRepositoryProvider).anneeEnCache(m_shop.id, cle.toInt(), m_mine);
-    const std::optional<AnneeDeConges> lue = co_await std::move(lecture);
-    if (!lue || !self)
-        co_return Application();
-    co_return appliquer(*lue);
-}
-
-QCoro::Task<EcranDuMois::Application> LeavesScreen::lire(QString cle)
+QCoro::Task<AnneeDeConges> LeavesScreen::lireLeMois(QString cle)
 {
     if (!m_mine)
         chargerLesDemandes();
-    QPointer<LeavesScreen> self(this);
-    auto lecture
-        = m_container.read(leaveRepositoryProvider).annee(m_shop.organizationId, m_shop.id, cle.toInt(), m_mine);
-    const AnneeDeConges lue = co_await std::move(lecture);
-    if (!self) // the screen closed during the read
-        co_return Application();
-    co_return appliquer(lue);
+    return m_container.read(leaveRepositoryProvider).annee(m_shop.organizationId, m_shop.id, cle.toInt(), m_mine);
 }
 
 QCoro::Task<> LeavesScreen::chargerLesDemandes()
@@ -120,11 +100,11 @@ QCoro::Task<> LeavesScreen::chargerLesDemandes()
 QList<CongesDUnEmploye> LeavesScreen::visibles() const
 {
     QList<CongesDUnEmploye> cartes;
-    if (!m_annee)
+    if (!m_moisCharge)
         return cartes;
     const FiltreHistorique& f = filtre();
     const QString statut = f.statut.value_or(QString());
-    for (const CongesDUnEmploye& employe : m_annee->employees) {
+    for (const CongesDUnEmploye& employe : m_moisCharge->employees) {
         if (f.employe && employe.employeeId != *f.employe)
             continue;
         CongesDUnEmploye copie = employe;
@@ -161,9 +141,9 @@ QList<OptionFiltre> LeavesScreen::statutsDuFiltre() const
 QList<OptionFiltre> LeavesScreen::employesDuFiltre() const
 {
     QList<OptionFiltre> employes;
-    if (m_mine || !m_annee)
+    if (m_mine || !m_moisCharge)
         return employes;
-    for (const CongesDUnEmploye& employe : m_annee->employees)
+    for (const CongesDUnEmploye& employe : m_moisCharge->employees)
         employes.append({ employe.employeeId, employe.employeeName });
     return employes;
 }
@@ -181,13 +161,13 @@ void LeavesScreen::remplirContenu(QVBoxLayout* liste)
     const QList<CongesDUnEmploye> cartes = visibles();
     if (filtre().estActif())
         liste->addWidget(new BandeauFiltre(
-            int(cartes.size()), int(m_annee->employees.size()), [this] { setFiltre(FiltreHistorique()); }));
-    if (m_annee->employees.isEmpty() || cartes.isEmpty()) {
-        QLabel* vide = styledLabel(m_annee->employees.isEmpty()
+            int(cartes.size()), int(m_moisCharge->employees.size()), [this] { setFiltre(FiltreHistorique()); }));
+    if (m_moisCharge->employees.isEmpty() || cartes.isEmpty()) {
+        QLabel* vide = styledLabel(m_moisCharge->employees.isEmpty()
                 ? QStringLiteral("Aucun employé. Ajoutez-en dans Administration.")
                 : QStringLiteral("Aucun employé ne correspond à ce filtre."),
             TextRole::bodyMedium, AppColors::neutralGrey);
-        if (!m_annee->employees.isEmpty())
+        if (!m_moisCharge->employees.isEmpty())
             vide->setObjectName(QStringLiteral("filtre-vide"));
         vide->setAlignment(Qt::AlignCenter);
         liste->addWidget(vide);

@@ -8,14 +8,14 @@
 
 // "Congés" (the shop's year: balances, requests to answer, leave entered, allowances and cancellations) or
 // "Mes congés" (the signed-in user's year: proposals and withdrawals of waiting requests).
-class LeavesScreen : public EcranDuMois
+class LeavesScreen : public EcranDUnMois<AnneeDeConges>
 {
     Q_OBJECT
 public:
     LeavesScreen(ProviderContainer& container, Shop shop, bool mine, std::optional<QString> employeeId = std::nullopt,
         QWidget* parent = nullptr);
 
-    const std::optional<AnneeDeConges>& anneeChargee() const { return m_annee; }
+    const std::optional<AnneeDeConges>& anneeChargee() const { return m_moisCharge; }
     const QList<DemandeDeConge>& demandes() const { return m_demandes; }
     bool estOccupe() const override { return m_occupe; }
     // The employee cards under the filter; the figures are never filtered.
@@ -36,10 +36,8 @@ signals:
     void actionTerminee();
 
 protected:
-    QCoro::Task<Application> lireEnCache(QString cle) override;
-    QCoro::Task<Application> lire(QString cle) override;
-    void oublierLeMois() override { m_annee.reset(); }
-    bool aUnMois() const override { return m_annee.has_value(); }
+    QCoro::Task<std::optional<AnneeDeConges>> lireLeMoisEnCache(QString cle) override;
+    QCoro::Task<AnneeDeConges> lireLeMois(QString cle) override;
     QString echecDeChargement() const override;
     void remplirContenu(QVBoxLayout* liste) override;
     QList<OptionFiltre> statutsDuFiltre() const override;
@@ -56,7 +54,6 @@ private:
         QString note;
     };
 
-    Application appliquer(AnneeDeConges annee);
     QCoro::Task<> chargerLesDemandes();
     QWidget* carteDesDemandes();
     QWidget* carte(const CongesDUnEmploye& employe);
@@ -67,7 +64,6 @@ private:
     QCoro::Task<> agir(std::function<QCoro::Task<>()> appel, QString repli, QString avis = {});
     void dire(const std::exception& error, const QString& repli);
 
-    std::optional<AnneeDeConges> m_annee;
     QList<DemandeDeConge> m_demandes;
     bool m_occupe = false;
 };

@@ -155,37 +155,18 @@ QCoro::Task<> NewExpenseScreen::prendrePhoto(QByteArray bytes)
 
 QCoro::Task<> NewExpenseScreen::enregistrer()
 {
-    if (m_saving || !validerEtMontrer(m_form))
-        co_return;
-    QPointer<NewExpenseScreen> self(this);
-    m_saving = true;
-    m_save->setLoading(true);
     ProviderContainer& container = m_container; // the screen may be gone when the recording ends
     ExpenseRepository& expenses = container.read(expenseRepositoryProvider);
-    std::exception_ptr failure;
-    try {
-        auto recording = expenses.recordExpense(m_shop.id, m_champs->categorieChoisie(), m_champs->montantLu(),
-            m_champs->modeChoisi(), m_champs->noteLue(), m_photo, m_photo ? m_photoType : std::nullopt);
-        co_await std::move(recording);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        container.enArrierePlan(expenses.flushPending()); // not awaited: the history counts what is still waiting
-    if (!self)
-        co_return;
-    m_saving = false;
-    m_save->setLoading(false);
-    emit enregistrementTermine();
-    if (!failure) {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->close(this, true);
-        co_return;
-    }
-    if (Navigator* navigator = Navigator::of(this))
-        navigator->showSnackBar(
-            { messageOuRepli(failure, QStringLiteral("La dépense n'a pas pu être enregistrée. Réessayez.")), {}, {},
-                4000, true });
+    auto saving = enregistrerLaDepense(
+        this, m_form, m_save,
+        [this, &expenses]() -> QCoro::Task<> {
+            co_await expenses.recordExpense(m_shop.id, m_champs->categorieChoisie(), m_champs->montantLu(),
+                m_champs->modeChoisi(), m_champs->noteLue(), m_photo, m_photo ? m_photoType : std::nullopt);
+        },
+        // not awaited: the history counts what is still waiting
+        [&container, &expenses] { container.enArrierePlan(expenses.flushPending()); },
+        [this] { emit enregistrementTermine(); }, QStringLiteral("La dépense n'a pas pu être enregistrée. Réessayez."));
+    co_await std::move(saving);
 }
 
 #include "moc_new_expense_screen.cpp"

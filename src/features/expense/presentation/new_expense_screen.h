@@ -51,5 +51,4 @@ private:
     LoadingFilledButton* m_save;
     std::optional<QByteArray> m_photo;
     std::optional<QString> m_photoType;
-    bool m_saving = false;
 };

@@ -73,7 +73,7 @@ QPushButton* boutonPayroll(const QString& texte, const QString& cle, bool plein)
 } // namespace
 
 PayrollScreen::PayrollScreen(ProviderContainer& container, Shop shop, QWidget* parent)
-    : EcranDuMois(container, std::move(shop), false, QStringLiteral("payroll-screen"), QStringLiteral("Paie"), parent)
+    : EcranDUnMois(container, std::move(shop), false, QStringLiteral("payroll-screen"), QStringLiteral("Paie"), parent)
 {
     redessiner();
 }
@@ -88,33 +88,14 @@ QString PayrollScreen::devise() const
     return m_moisCharge ? m_moisCharge->currency : m_shop.currency;
 }
 
-EcranDuMois::Application PayrollScreen::appliquer(MoisDePaie mois)
+QCoro::Task<std::optional<MoisDePaie>> PayrollScreen::lireLeMoisEnCache(QString cle)
 {
-    QPointer<PayrollScreen> self(this);
-    return [self, mois] {
-        if (self)
-            self->m_moisCharge = mois;
-    };
+    return m_container.read(payrollRepositoryProvider).paieEnCache(m_shop.id, cle);
 }
 
-QCoro::Task<EcranDuMois::Application> PayrollScreen::lireEnCache(QString cle)
+QCoro::Task<MoisDePaie> PayrollScreen::lireLeMois(QString cle)
 {
-    QPointer<PayrollScreen> self(this);
-    auto lecture = m_container.read(payrollRepositoryProvider).paieEnCache(m_shop.id, cle);
-    const std::optional<MoisDePaie> lu = co_await std::move(lecture);
-    if (!lu || !self)
-        co_return Application();
-    co_return appliquer(*lu);
-}
-
-QCoro::Task<EcranDuMois::Application> PayrollScreen::lire(QString cle)
-{
-    QPointer<PayrollScreen> self(this);
-    auto lecture = m_container.read(payrollRepositoryProvider).paie(m_shop.organizationId, m_shop.id, cle);
-    const MoisDePaie lu = co_await std::move(lecture);
-    if (!self)
-        co_return Application();
-    co_return appliquer(lu);
+    return m_container.read(payrollRepositoryProvider).paie(m_shop.organizationId, m_shop.id, cle);
 }
 
 QString PayrollScreen::statutDeLaLigne(const LigneDePaie& ligne)
@@ -365,6 +346,27 @@ void PayrollScreen::signaler(const std::exception& error, const QString& repli)
     afficherMessage(messageOuRepli(error, repli));
 }
 
+QCoro::Task<> PayrollScreen::envoyerPuisRelire(QString id, std::function<QCoro::Task<>()> envoyer, QString repli)
+{
+    QPointer<PayrollScreen> self(this);
+    occuper(id);
+    try {
+        auto envoi = envoyer();
+        co_await std::move(envoi);
+        if (self) {
+            auto relecture = charger();
+            co_await std::move(relecture);
+        }
+    } catch (const std::exception& error) {
+        if (self)
+            signaler(error, repli);
+    }
+    if (!self)
+        co_return;
+    occuper(std::nullopt);
+    emit actionTerminee();
+}
+
 QCoro::Task<> PayrollScreen::etablir(LigneDePaie ligne)
 {
     QPointer<PayrollScreen> self(this);
@@ -441,23 +443,14 @@ QCoro::Task<> PayrollScreen::regler(LigneDePaie ligne)
         signaler(StateError(QStringLiteral("Valeurs refusées : un salaire est positif, un taux va de 0 à 100.")), {});
         co_return;
     }
-    occuper(ligne.employeeId);
-    try {
-        auto envoi
-            = m_container.read(payrollRepositoryProvider).regler(ligne.employeeId, m_shop.organizationId, base, rate);
-        co_await std::move(envoi);
-        if (self) {
-            auto relecture = charger();
-            co_await std::move(relecture);
-        }
-    } catch (const std::exception& error) {
-        if (self)
-            signaler(error, QStringLiteral("La rémunération n’a pas pu être enregistrée."));
-    }
-    if (!self)
-        co_return;
-    occuper(std::nullopt);
-    emit actionTerminee();
+    PayrollRepository& depot = m_container.read(payrollRepositoryProvider);
+    auto envoi = envoyerPuisRelire(
+        ligne.employeeId,
+        [&depot, employeeId = ligne.employeeId, organizationId = m_shop.organizationId, base, rate] {
+            return depot.regler(employeeId, organizationId, base, rate);
+        },
+        QStringLiteral("La rémunération n’a pas pu être enregistrée."));
+    co_await std::move(envoi);
 }
 
 QCoro::Task<> PayrollScreen::rattacher(SalaireSansEmploye depense)
@@ -483,22 +476,14 @@ QCoro::Task<> PayrollScreen::rattacher(SalaireSansEmploye depense)
     const std::optional<QString> employe = co_await std::move(ouverture);
     if (!self || !employe)
         co_return;
-    occuper(depense.expenseId);
-    try {
-        auto envoi = m_container.read(payrollRepositoryProvider).rattacher(m_shop.id, depense.expenseId, *employe);
-        co_await std::move(envoi);
-        if (self) {
-            auto relecture = charger();
-            co_await std::move(relecture);
-        }
-    } catch (const std::exception& error) {
-        if (self)
-            signaler(error, QStringLiteral("La dépense n’a pas pu être rattachée."));
-    }
-    if (!self)
-        co_return;
-    occuper(std::nullopt);
-    emit actionTerminee();
+    PayrollRepository& depot = m_container.read(payrollRepositoryProvider);
+    auto envoi = envoyerPuisRelire(
+        depense.expenseId,
+        [&depot, shopId = m_shop.id, expenseId = depense.expenseId, employeeId = *employe] {
+            return depot.rattacher(shopId, expenseId, employeeId);
+        },
+        QStringLiteral("La dépense n’a pas pu être rattachée."));
+    co_await std::move(envoi);
 }
 
 #include "moc_payroll_screen.cpp"

@@ -7,13 +7,12 @@
 
 // "Paie": the owner's month of pay for one shop, each employee's live figures and payslip, and the payroll
 // actions (establish or redo, open and pay, compensation, leave, attaching a salary expense).
-class PayrollScreen : public EcranDuMois
+class PayrollScreen : public EcranDUnMois<MoisDePaie>
 {
     Q_OBJECT
 public:
     PayrollScreen(ProviderContainer& container, Shop shop, QWidget* parent = nullptr);
 
-    const std::optional<MoisDePaie>& moisCharge() const { return m_moisCharge; }
     const std::optional<QString>& occupe() const { return m_occupe; }
     bool estOccupe() const override { return m_occupe.has_value(); }
     QList<LigneDePaie> visibles() const;
@@ -37,10 +36,8 @@ signals:
     void actionTerminee();
 
 protected:
-    QCoro::Task<Application> lireEnCache(QString cle) override;
-    QCoro::Task<Application> lire(QString cle) override;
-    void oublierLeMois() override { m_moisCharge.reset(); }
-    bool aUnMois() const override { return m_moisCharge.has_value(); }
+    QCoro::Task<std::optional<MoisDePaie>> lireLeMoisEnCache(QString cle) override;
+    QCoro::Task<MoisDePaie> lireLeMois(QString cle) override;
     QString echecDeChargement() const override;
     void remplirContenu(QVBoxLayout* liste) override;
     QList<OptionFiltre> statutsDuFiltre() const override;
@@ -49,13 +46,14 @@ protected:
     bool relitAuTick() const override { return false; }
 
 private:
-    Application appliquer(MoisDePaie mois);
     QWidget* sansEmploye(const MoisDePaie& mois);
     QWidget* tuile(const LigneDePaie& ligne, const QString& currency);
     void occuper(std::optional<QString> id);
     void signaler(const std::exception& error, const QString& repli);
+    // Keeps the card of `id` busy while `envoyer`'s request runs and the month is read again; a failure shows
+    // its message, or `repli`.
+    QCoro::Task<> envoyerPuisRelire(QString id, std::function<QCoro::Task<>()> envoyer, QString repli);
     QString devise() const;
 
-    std::optional<MoisDePaie> m_moisCharge;
     std::optional<QString> m_occupe;
 };

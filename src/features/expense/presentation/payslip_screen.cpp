@@ -38,9 +38,38 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <variant>
 
 namespace {
+
+// Reads the device's copy beside the server's: `montrer` gets the copy only while the server's is awaited.
+// Gives the server's result, or the message of its failure.
+template <class Lu>
+QCoro::Task<std::variant<Lu, QString>> lireAvecRepliDuTelephone(QCoro::Task<std::optional<Lu>> enCache,
+    std::function<QCoro::Task<Lu>()> lire, std::function<void(Lu)> montrer, QString echec)
+{
+    auto arrive = std::make_shared<bool>(false);
+    [](QCoro::Task<std::optional<Lu>> lecture, std::shared_ptr<bool> arrive,
+        std::function<void(Lu)> montrer) -> QCoro::Task<> {
+        const std::optional<Lu> garde = co_await std::move(lecture);
+        if (!*arrive && garde)
+            montrer(*garde);
+    }(std::move(enCache), arrive, montrer);
+    try {
+        auto lecture = lire();
+        Lu lu = co_await std::move(lecture);
+        *arrive = true;
+        co_return lu;
+    } catch (const StateError& error) {
+        *arrive = true;
+        co_return error.message();
+    } catch (...) {
+        *arrive = true;
+        co_return echec;
+    }
+}
 
 const QString moinsBulletin = QStringLiteral("\u2212 ");
 
@@ -136,36 +165,25 @@ QCoro::Task<> PayslipScreen::charger()
     m_chargement = true;
     m_message.reset();
     redessiner();
-    auto arrive = std::make_shared<bool>(false);
     PayrollRepository& depot = m_container.read(payrollRepositoryProvider);
-    [](QPointer<PayslipScreen> ecran, PayrollRepository& depot, QString id,
-        std::shared_ptr<bool> arrive) -> QCoro::Task<> {
-        auto lecture = depot.ficheEnCache(id);
-        const std::optional<FicheDePaie> gardee = co_await std::move(lecture);
-        if (!ecran || *arrive || !gardee || ecran->m_fiche)
-            co_return;
-        ecran->m_fiche = gardee;
-        ecran->m_chargement = false;
-        ecran->redessiner();
-    }(self, depot, m_payslipId, arrive);
-    try {
-        auto lecture = depot.fiche(m_shop.id, m_payslipId);
-        const FicheDePaie lue = co_await std::move(lecture);
-        *arrive = true;
-        if (!self)
-            co_return;
-        m_fiche = lue;
-    } catch (const StateError& error) {
-        *arrive = true;
-        if (!self)
-            co_return;
-        m_message = error.message();
-    } catch (...) {
-        *arrive = true;
-        if (!self)
-            co_return;
-        m_message = QStringLiteral("Impossible de charger la fiche. Réessayez.");
-    }
+    auto lecture = lireAvecRepliDuTelephone<FicheDePaie>(
+        depot.ficheEnCache(m_payslipId),
+        [&depot, shopId = m_shop.id, id = m_payslipId] { return depot.fiche(shopId, id); },
+        [self](FicheDePaie gardee) {
+            if (!self || self->m_fiche)
+                return;
+            self->m_fiche = gardee;
+            self->m_chargement = false;
+            self->redessiner();
+        },
+        QStringLiteral("Impossible de charger la fiche. Réessayez."));
+    const std::variant<FicheDePaie, QString> lue = co_await std::move(lecture);
+    if (!self)
+        co_return;
+    if (const FicheDePaie* fiche = std::get_if<FicheDePaie>(&lue))
+        m_fiche = *fiche;
+    else
+        m_message = std::get<QString>(lue);
     m_chargement = false;
     redessiner();
     emit chargementTermine();
@@ -449,36 +467,24 @@ QCoro::Task<> MyPayslipsScreen::charger()
     m_chargement = true;
     m_message.reset();
     redessiner();
-    auto arrive = std::make_shared<bool>(false);
     PayrollRepository& depot = m_container.read(payrollRepositoryProvider);
-    [](QPointer<MyPayslipsScreen> ecran, PayrollRepository& depot, QString shopId,
-        std::shared_ptr<bool> arrive) -> QCoro::Task<> {
-        auto lecture = depot.mesFichesEnCache(shopId);
-        const std::optional<QList<FicheDePaie>> gardees = co_await std::move(lecture);
-        if (!ecran || *arrive || !gardees || ecran->m_fiches)
-            co_return;
-        ecran->m_fiches = gardees;
-        ecran->m_chargement = false;
-        ecran->redessiner();
-    }(self, depot, m_shop.id, arrive);
-    try {
-        auto lecture = depot.mesFiches(m_shop.id);
-        const QList<FicheDePaie> lues = co_await std::move(lecture);
-        *arrive = true;
-        if (!self)
-            co_return;
-        m_fiches = lues;
-    } catch (const StateError& error) {
-        *arrive = true;
-        if (!self)
-            co_return;
-        m_message = error.message();
-    } catch (...) {
-        *arrive = true;
-        if (!self)
-            co_return;
-        m_message = QStringLiteral("Impossible de charger vos fiches. Réessayez.");
-    }
+    auto lecture = lireAvecRepliDuTelephone<QList<FicheDePaie>>(
+        depot.mesFichesEnCache(m_shop.id), [&depot, shopId = m_shop.id] { return depot.mesFiches(shopId); },
+        [self](QList<FicheDePaie> gardees) {
+            if (!self || self->m_fiches)
+                return;
+            self->m_fiches = gardees;
+            self->m_chargement = false;
+            self->redessiner();
+        },
+        QStringLiteral("Impossible de charger vos fiches. Réessayez."));
+    const std::variant<QList<FicheDePaie>, QString> lues = co_await std::move(lecture);
+    if (!self)
+        co_return;
+    if (const QList<FicheDePaie>* fiches = std::get_if<QList<FicheDePaie>>(&lues))
+        m_fiches = *fiches;
+    else
+        m_message = std::get<QString>(lues);
     m_chargement = false;
     redessiner();
     emit chargementTermine();

@@ -59,14 +59,11 @@ private:
 } // namespace
 
 SalaryAdvancesScreen::SalaryAdvancesScreen(ProviderContainer& container, Shop shop, bool mine, QWidget* parent)
-    : EcranDuMois(container, std::move(shop), mine, QStringLiteral("salary-advances-screen"),
+    : EcranDUnMois(container, std::move(shop), mine, QStringLiteral("salary-advances-screen"),
         mine ? QStringLiteral("Mes avances") : QStringLiteral("Avances sur salaire"), parent)
 {
-    if (!mine) {
-        QPushButton* bouton = ajouterBoutonFlottant(QStringLiteral("Nouvelle avance"),
-            appIcon(AppIcon::banknotes, AppColors::onPrimary), QStringLiteral("avance-nouvelle"));
-        connect(bouton, &QPushButton::clicked, this, [this] { verser(); });
-    }
+    ajouterActionDuGerant(QStringLiteral("Nouvelle avance"), appIcon(AppIcon::banknotes, AppColors::onPrimary),
+        QStringLiteral("avance-nouvelle"), [this] { verser(); });
     redessiner();
 }
 
@@ -75,33 +72,14 @@ QString SalaryAdvancesScreen::echecDeChargement() const
     return QStringLiteral("Impossible de charger les avances. Réessayez.");
 }
 
-EcranDuMois::Application SalaryAdvancesScreen::appliquer(MoisDAvances mois)
+QCoro::Task<std::optional<MoisDAvances>> SalaryAdvancesScreen::lireLeMoisEnCache(QString cle)
 {
-    QPointer<SalaryAdvancesScreen> self(this);
-    return [self, mois] {
-        if (self)
-            self->m_moisCharge = mois;
-    };
+    return m_container.read(salaryAdvanceRepositoryProvider).moisEnCache(m_shop.id, cle, m_mine);
 }
 
-QCoro::Task<EcranDuMois::Application> SalaryAdvancesScreen::lireEnCache(QString cle)
+QCoro::Task<MoisDAvances> SalaryAdvancesScreen::lireLeMois(QString cle)
 {
-    QPointer<SalaryAdvancesScreen> self(this);
-    auto lecture = m_container.read(salaryAdvanceRepositoryProvider).moisEnCache(m_shop.id, cle, m_mine);
-    const std::optional<MoisDAvances> lu = co_await std::move(lecture);
-    if (!lu || !self)
-        co_return Application();
-    co_return appliquer(*lu);
-}
-
-QCoro::Task<EcranDuMois::Application> SalaryAdvancesScreen::lire(QString cle)
-{
-    QPointer<SalaryAdvancesScreen> self(this);
-    auto lecture = m_container.read(salaryAdvanceRepositoryProvider).mois(m_shop.id, cle, m_mine);
-    const MoisDAvances lu = co_await std::move(lecture);
-    if (!self) // the screen closed during the read
-        co_return Application();
-    co_return appliquer(lu);
+    return m_container.read(salaryAdvanceRepositoryProvider).mois(m_shop.id, cle, m_mine);
 }
 
 QList<AvanceSurSalaire> SalaryAdvancesScreen::visibles() const

@@ -16,33 +16,27 @@ class TextFormField;
 
 // "Mes avances" (the signed-in user's own advances) or "Avances sur salaire" (the shop's, where the owner
 // gives and cancels advances).
-class SalaryAdvancesScreen : public EcranDuMois
+class SalaryAdvancesScreen : public EcranDUnMois<MoisDAvances>
 {
     Q_OBJECT
 public:
     SalaryAdvancesScreen(ProviderContainer& container, Shop shop, bool mine, QWidget* parent = nullptr);
 
-    const std::optional<MoisDAvances>& moisCharge() const { return m_moisCharge; }
     QList<AvanceSurSalaire> visibles() const;
 
     QCoro::Task<> verser();
     QCoro::Task<> annuler(AvanceSurSalaire avance);
 
 protected:
-    QCoro::Task<Application> lireEnCache(QString cle) override;
-    QCoro::Task<Application> lire(QString cle) override;
-    void oublierLeMois() override { m_moisCharge.reset(); }
-    bool aUnMois() const override { return m_moisCharge.has_value(); }
+    QCoro::Task<std::optional<MoisDAvances>> lireLeMoisEnCache(QString cle) override;
+    QCoro::Task<MoisDAvances> lireLeMois(QString cle) override;
     QString echecDeChargement() const override;
     void remplirContenu(QVBoxLayout* liste) override;
     QList<OptionFiltre> statutsDuFiltre() const override;
     QList<OptionFiltre> employesDuFiltre() const override;
 
 private:
-    Application appliquer(MoisDAvances mois);
     QWidget* tuile(const AvanceSurSalaire& avance);
-
-    std::optional<MoisDAvances> m_moisCharge;
 };
 
 // "Nouvelle avance": an employee, an amount, where the money comes from and a note.
