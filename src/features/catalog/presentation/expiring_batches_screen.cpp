@@ -134,7 +134,7 @@ void ExpiringBatchesScreen::render()
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     for (const StockBatch& batch : m_batches) {
-        const QColor colour = batch.expired ? QColor(0xD32F2F) : QColor(0xED6C02);
+        const QColor colour = batch.expired ? AppColors::error : AppColors::offline;
         const auto product = m_products.constFind(batch.productId);
         const bool known = product != m_products.constEnd();
         const Product found = known ? *product : Product();

@@ -3,6 +3,7 @@
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
 #include "core/network/offline_guard.h"
+#include "core/validation/nombre_saisi.h"
 #include "features/customer/data/customer_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/colonne_de_formulaire.h"
@@ -24,15 +25,12 @@ std::optional<double> CustomerFormScreen::lireLimite(const QString& text, bool* 
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    // Digits with at most one decimal point: no grouping space, no sign, no exponent.
-    static const QRegularExpression nombre(QStringLiteral("^[0-9]+(\\.[0-9]*)?$|^\\.[0-9]+$"));
-    QString normalised = trimmed;
-    normalised.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (!nombre.match(normalised).hasMatch()) {
+    const std::optional<double> limite = lireNombreSaisi(trimmed);
+    if (!limite || *limite < 0) {
         *ok = false;
         return std::nullopt;
     }
-    return normalised.toDouble();
+    return limite;
 }
 
 CustomerFormScreen::CustomerFormScreen(ProviderContainer& container, Shop shop, std::optional<Customer> existing,

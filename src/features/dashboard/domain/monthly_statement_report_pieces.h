@@ -76,8 +76,6 @@ pdf::BlockPtr note(const Styles& s, const QString& texte);
 
 // "12 %": a fraction × 100 rounded, halves away from zero.
 QString pourcentage(double fraction);
-// "s" from 2 on.
-QString s(qint64 nombre);
 
 struct PartDeVendeur
 {
