@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
