@@ -1,13 +1,12 @@
 // Counting by scan over 50,000 products: the first scan (the code index built on it) and then scan to
-// feedback, each scan handled and the screen redrawn. Budget: 300 ms for the first scan, 50 ms at the 95th
-// percentile after it (measured on two cores: `taskset -c 0,1`).
-#include "design/app_theme.h"
+// feedback, each scan handled and the screen redrawn. Budget: 300 ms for the first scan, 30 ms at the 95th
+// percentile after it.
+#include "budget.h"
 #include "features/catalog/domain/rayons.h"
 #include "features/inventory/presentation/comptage_par_scan_screen.h"
 #include "temporary_database.h"
 #include "test_container.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -54,6 +53,8 @@ void BM_PremierScan(benchmark::State& state)
     database.open();
     TestContainer t(false);
     const QList<Product> products = catalogue();
+    state.SetLabel("counting by scan over 50,000 products: first scan");
+    double worst = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto screen = std::make_unique<ComptageParScanScreen>(
@@ -62,9 +63,13 @@ void BM_PremierScan(benchmark::State& state)
         screen->show();
         QCoreApplication::processEvents();
         state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
         screen->lireCode(code(3));
         QCoreApplication::processEvents();
+        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
     }
+    budget::atMost(state, "worst_ms", worst, 300);
 }
 BENCHMARK(BM_PremierScan)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -78,6 +83,7 @@ void BM_ScanSuivant(benchmark::State& state)
     screen.show();
     screen.lireCode(encoderCodeDeRayon("shop-1", "Rayon 7"));
     QCoreApplication::processEvents();
+    state.SetLabel("counting by scan over 50,000 products: next scan");
     QList<double> ms;
     int i = 0;
     for (auto _ : state) {
@@ -91,10 +97,8 @@ void BM_ScanSuivant(benchmark::State& state)
     }
     std::sort(ms.begin(), ms.end());
     const double p95 = ms.at(qsizetype(double(ms.size() - 1) * 0.95));
-    state.counters["p95_ms"] = p95;
+    budget::atMost(state, "p95_ms", p95, 30);
     state.counters["scanned"] = double(screen.comptage().scannes().size());
-    if (p95 > 50)
-        state.SkipWithError("over 50 ms at the 95th percentile");
 }
 BENCHMARK(BM_ScanSuivant)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -102,11 +106,5 @@ BENCHMARK(BM_ScanSuivant)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::install(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runScreenBenchmarks(argc, argv);
 }

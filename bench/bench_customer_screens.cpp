@@ -3,7 +3,7 @@
 // then a filter change on "Argent dehors" and a reminder trace on "Relances" (screen rebuilt and painted).
 // Budget: 300 ms each, on two cores.
 #include "boutique_de_test.h"
-#include "design/app_theme.h"
+#include "budget.h"
 #include "features/customer/presentation/due_reminders_screen.h"
 #include "features/customer/presentation/receivables_screen.h"
 #include "queued_sales.h"
@@ -12,7 +12,6 @@
 #include "test_container.h"
 #include "test_tasks.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <benchmark/benchmark.h>
@@ -20,7 +19,6 @@
 namespace {
 
 constexpr int kLines = 1000;
-constexpr double kBudgetMs = 300;
 
 QJsonObject argentDehors()
 {
@@ -67,8 +65,9 @@ struct Banc
     }
 };
 
-void mesurer(benchmark::State& state, const std::function<void()>& step)
+void mesurer(benchmark::State& state, const char* label, const std::function<void()>& step)
 {
+    state.SetLabel(label);
     double worst = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -77,15 +76,13 @@ void mesurer(benchmark::State& state, const std::function<void()>& step)
         worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
     }
     state.counters["lines"] = kLines;
-    state.counters["worst_ms"] = worst;
-    if (worst > kBudgetMs)
-        state.SkipWithError("over 300 ms");
+    budget::atMost(state, "worst_ms", worst, 300);
 }
 
 void BM_ArgentDehorsPremierAffichage(benchmark::State& state)
 {
     Banc banc;
-    mesurer(state, [&banc] {
+    mesurer(state, "money out, 1,000 debtors: first paint", [&banc] {
         auto* screen = new ReceivablesScreen(banc.t.container, boutiqueDeTest());
         QSignalSpy loaded(screen, &ReceivablesScreen::chargementTermine);
         banc.harness.show(screen);
@@ -103,7 +100,7 @@ void BM_ArgentDehorsFiltre(benchmark::State& state)
     banc.harness.show(screen);
     loaded.wait(10000);
     int turn = 0;
-    mesurer(state, [&] {
+    mesurer(state, "money out, 1,000 debtors: a filter changed", [&] {
         screen->setFilter(++turn % 2 ? ReceivablesScreen::Filter::overdue : ReceivablesScreen::Filter::all);
         banc.harness.settle();
         benchmark::DoNotOptimize(banc.harness.window()->grab());
@@ -114,7 +111,7 @@ BENCHMARK(BM_ArgentDehorsFiltre)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_RelancesPremierAffichage(benchmark::State& state)
 {
     Banc banc;
-    mesurer(state, [&banc] {
+    mesurer(state, "reminders, 1,000 lines: first paint", [&banc] {
         auto* screen = new DueRemindersScreen(banc.t.container, boutiqueDeTest());
         QSignalSpy loaded(screen, &DueRemindersScreen::chargementTermine);
         banc.harness.show(screen);
@@ -132,7 +129,7 @@ void BM_RelancesTrace(benchmark::State& state)
     banc.harness.show(screen);
     loaded.wait(10000);
     int turn = 0;
-    mesurer(state, [&] {
+    mesurer(state, "reminders, 1,000 lines: a reminder traced", [&] {
         screen->onReminderRecorded(screen->reminders().at(++turn % kLines), QStringLiteral("SMS"));
         banc.harness.settle();
         benchmark::DoNotOptimize(banc.harness.window()->grab());
@@ -144,11 +141,5 @@ BENCHMARK(BM_RelancesTrace)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::install(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runScreenBenchmarks(argc, argv);
 }

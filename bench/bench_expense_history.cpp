@@ -1,11 +1,10 @@
 // The money-out history of 5,000 entries: decoding the server's list, building the list and its first paint,
 // and one scroll step (per step, with the cards built as they come into view).
-#include "design/app_theme.h"
+#include "budget.h"
 #include "features/expense/domain/expense.h"
 #include "features/expense/presentation/expense_history_card.h"
 #include "shared/widgets/liste_en_colonnes.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollBar>
@@ -83,11 +82,5 @@ BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::install(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runScreenBenchmarks(argc, argv);
 }

@@ -1,4 +1,5 @@
 // Local database and offline queue: enqueue cost, sending-pass cost, and upgrading an old file.
+#include "budget.h"
 #include "core/local_db/database_helper.h"
 #include "core/network/api_client.h"
 #include "core/session/session_store.h"
@@ -8,7 +9,6 @@
 #include "temporary_database.h"
 #include "test_tasks.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <benchmark/benchmark.h>
@@ -80,8 +80,9 @@ BENCHMARK(BM_SendingPass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseReal
 void BM_QueueBudget(benchmark::State& state)
 {
     const int count = 1000;
+    state.SetLabel("queue: one operation queued, and a sending pass over 1,000 on loopback");
     for (auto _ : state) {
-        const double commitUs = durableCommitMicroseconds(count);
+        const double commitUs = budget::durableCommitFloor(state, count);
 
         TemporaryDatabase db;
         db.open();
@@ -110,10 +111,9 @@ void BM_QueueBudget(benchmark::State& state)
         if (server.requestCount() != count)
             state.SkipWithError("not every operation was sent");
 
-        state.counters["durable_commit_us"] = commitUs;
         state.counters["enqueue_us"] = enqueueUs;
-        state.counters["enqueue_in_commits"] = enqueueUs / commitUs; // budget: at most 5
-        state.counters["pass_ops_per_s"] = count / passSeconds; // budget: at least 500
+        budget::atMost(state, "enqueue_commits", enqueueUs / commitUs, 5);
+        budget::atLeast(state, "pass_ops_per_s", count / passSeconds, 500);
     }
 }
 BENCHMARK(BM_QueueBudget)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -148,7 +148,7 @@ void BM_UpgradeOldFileWithProducts(benchmark::State& state)
         state.ResumeTiming();
         db.open();
         state.PauseTiming();
-        if (SqliteFile(db.path()).userVersion() != 40)
+        if (SqliteFile(db.path()).userVersion() != DatabaseHelper::schemaVersion)
             state.SkipWithError("the file was not upgraded");
         state.ResumeTiming();
     }
@@ -159,9 +159,5 @@ BENCHMARK(BM_UpgradeOldFileWithProducts)->Iterations(3)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runBenchmarks(argc, argv);
 }

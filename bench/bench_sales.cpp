@@ -1,5 +1,6 @@
 // Recording a sale at the counter: one 20-line cart queued into a database that already holds 50,000
 // queued and sent operations, against one bare durable SQLite commit measured in the same run.
+#include "budget.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/local_database.h"
 #include "core/network/api_client.h"
@@ -11,7 +12,6 @@
 #include "temporary_database.h"
 #include "test_tasks.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -43,8 +43,9 @@ void BM_RecordSaleBudget(benchmark::State& state)
 {
     const int sales = 300;
     const int existing = 50000;
+    state.SetLabel("sales: a 20-line sale recorded beside 50,000 queued operations");
     for (auto _ : state) {
-        const double commitUs = durableCommitMicroseconds(sales);
+        const double commitUs = budget::durableCommitFloor(state, sales);
 
         TemporaryDatabase db;
         LocalDatabase& local = db.open();
@@ -76,9 +77,8 @@ void BM_RecordSaleBudget(benchmark::State& state)
             if (rows.isEmpty() || rows[0].value("n").toInt() != existing + sales)
                 state.SkipWithError("a recorded sale is missing from the file");
         }
-        state.counters["durable_commit_us"] = commitUs;
         state.counters["record_sale_us"] = recordUs;
-        state.counters["record_in_commits"] = recordUs / commitUs; // budget: at most 10, aim 5
+        budget::atMost(state, "record_sale_commits", recordUs / commitUs, 10); // aim: 5
     }
 }
 BENCHMARK(BM_RecordSaleBudget)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -87,9 +87,5 @@ BENCHMARK(BM_RecordSaleBudget)->Iterations(1)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runBenchmarks(argc, argv);
 }

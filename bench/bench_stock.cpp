@@ -1,5 +1,6 @@
 // Stock: what the stock screens ask of the queue beside 50,000 movements already sent (the queue keeps them).
 // Budget: 20 ms per call at the 95th percentile.
+#include "budget.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_client.h"
@@ -12,7 +13,6 @@
 #include "temporary_database.h"
 #include "test_tasks.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -59,8 +59,9 @@ struct Shop
     }
 };
 
-void mesurer(benchmark::State& state, const std::function<void(InventoryRepository&)>& call)
+void mesurer(benchmark::State& state, const char* label, const std::function<void(InventoryRepository&)>& call)
 {
+    state.SetLabel(label);
     Shop shop;
     QList<double> ms;
     for (auto _ : state) {
@@ -71,27 +72,27 @@ void mesurer(benchmark::State& state, const std::function<void(InventoryReposito
     }
     std::sort(ms.begin(), ms.end());
     const double p95 = ms.at(qsizetype(double(ms.size() - 1) * 0.95));
-    state.counters["p95_ms"] = p95;
-    if (p95 > 20)
-        state.SkipWithError("over 20 ms at the 95th percentile");
+    budget::atMost(state, "p95_ms", p95, 20);
 }
 
 void BM_SaisieRecente(benchmark::State& state)
 {
-    mesurer(
-        state, [](InventoryRepository& r) { benchmark::DoNotOptimize(await(r.saisieRecente("EXIT", "p-1", "s1"))); });
+    mesurer(state, "stock: recent entry of a product, beside 50,000 sent movements",
+        [](InventoryRepository& r) { benchmark::DoNotOptimize(await(r.saisieRecente("EXIT", "p-1", "s1"))); });
 }
 BENCHMARK(BM_SaisieRecente)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MouvementsNonEnvoyes(benchmark::State& state)
 {
-    mesurer(state, [](InventoryRepository& r) { benchmark::DoNotOptimize(await(r.mouvementsNonEnvoyes("s1"))); });
+    mesurer(state, "stock: unsent movements, beside 50,000 sent",
+        [](InventoryRepository& r) { benchmark::DoNotOptimize(await(r.mouvementsNonEnvoyes("s1"))); });
 }
 BENCHMARK(BM_MouvementsNonEnvoyes)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PendingMovementsCount(benchmark::State& state)
 {
-    mesurer(state, [](InventoryRepository& r) { benchmark::DoNotOptimize(await(r.pendingMovementsCount("s1"))); });
+    mesurer(state, "stock: unsent movements counted, beside 50,000 sent",
+        [](InventoryRepository& r) { benchmark::DoNotOptimize(await(r.pendingMovementsCount("s1"))); });
 }
 BENCHMARK(BM_PendingMovementsCount)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -99,9 +100,5 @@ BENCHMARK(BM_PendingMovementsCount)->Iterations(200)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runBenchmarks(argc, argv);
 }

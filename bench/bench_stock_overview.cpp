@@ -1,7 +1,8 @@
 // The stock overview over a catalogue of 20,000 products kept on the device (offline, so that the estimate
 // from the device's copy answers): the screen shown until its first rows, then one search keystroke until the
-// list is redrawn. Budget: first rows within 1 s, a keystroke within 100 ms.
-#include "design/app_theme.h"
+// list is redrawn. Budget: the first rows (about 7,300 products low in stock) within 300 ms, a keystroke within
+// 30 ms at the 95th percentile.
+#include "budget.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "features/inventory/presentation/stock_overview_screen.h"
@@ -9,10 +10,10 @@
 #include "test_container.h"
 #include "test_tasks.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -52,7 +53,11 @@ struct Boutique
 void BM_PremieresLignes(benchmark::State& state)
 {
     Boutique b;
+    state.SetLabel("stock overview over 20,000 products: first rows");
+    QList<double> ms;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         auto screen = std::make_unique<StockOverviewScreen>(b.t->container, b.shop);
         screen->resize(1280, 720);
         screen->show();
@@ -61,6 +66,7 @@ void BM_PremieresLignes(benchmark::State& state)
         while ((screen->isLoading() || screen->produitsAffiches().isEmpty()) && limit.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         benchmark::DoNotOptimize(screen->grab());
+        ms.append(double(timer.nsecsElapsed()) / 1e6);
         state.counters["rows"] = double(screen->produitsAffiches().size());
         // What is left of the load goes before the next screen reads the same database.
         state.PauseTiming();
@@ -69,6 +75,8 @@ void BM_PremieresLignes(benchmark::State& state)
             loaded.wait(10000);
         state.ResumeTiming();
     }
+    std::sort(ms.begin(), ms.end());
+    budget::atMost(state, "median_ms", ms.at(ms.size() / 2), 300);
 }
 BENCHMARK(BM_PremieresLignes)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -85,6 +93,7 @@ BENCHMARK(BM_LectureDuCatalogue)->Iterations(3)->Unit(benchmark::kMillisecond)->
 void BM_ToucheDeRecherche(benchmark::State& state)
 {
     Boutique b;
+    state.SetLabel("stock overview over 20,000 products: a search keystroke");
     StockOverviewScreen screen(b.t->container, b.shop);
     screen.resize(1280, 720);
     QSignalSpy loaded(&screen, &StockOverviewScreen::chargementTermine);
@@ -105,7 +114,7 @@ void BM_ToucheDeRecherche(benchmark::State& state)
         ms.append(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    state.counters["p95_ms"] = ms.at(qsizetype(double(ms.size() - 1) * 0.95));
+    budget::atMost(state, "p95_ms", ms.at(qsizetype(double(ms.size() - 1) * 0.95)), 30);
 }
 BENCHMARK(BM_ToucheDeRecherche)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -113,11 +122,5 @@ BENCHMARK(BM_ToucheDeRecherche)->Iterations(60)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::install(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runScreenBenchmarks(argc, argv);
 }

@@ -54,7 +54,10 @@ QList<TableDefinition> buildTables()
             col("attempt_count", intZero), col("last_error", text), col("last_attempt_at", text),
             col("failure_class", text) },
         QString(),
-        { idx("idx_pending_operations_shop", "shop_id"), idx("idx_pending_operations_unsynced", "synced_at") }));
+        // The shop's operations by date (recent movements), and the unsent ones of a shop in queue order: the
+        // stock screens read these beside tens of thousands of sent rows.
+        { idx("idx_pending_operations_shop", "shop_id, created_at"),
+            idx("idx_pending_operations_unsynced", "synced_at, shop_id, created_at") }));
     tables.append(tableDef(QStringLiteral("products"),
         { col("id", textKey), col("pending_sync", intZero), col("shop_id", textNotNull), col("name", textNotNull),
             col("sale_price", realNotNull), col("purchase_price", real), col("currency", textNotNull),

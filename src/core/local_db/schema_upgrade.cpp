@@ -180,4 +180,11 @@ void SchemaUpgrade::upgradeSchema(SqlExecutor& db, int v)
         addColumnsWhenMissing(db, products, { s("free_price") });
     if (v < 40)
         addColumnsWhenMissing(db, customers, { s("tax_id") });
+    if (v < 41) {
+        const TableDefinition& queue = LocalSchema::table(s("pending_operations"));
+        for (const IndexDefinition& index : queue.indexes) {
+            db.execute(s("DROP INDEX IF EXISTS ") + index.name);
+            db.execute(LocalSchema::createIndexStatement(queue.name, index));
+        }
+    }
 }

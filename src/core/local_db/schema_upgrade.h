@@ -4,7 +4,7 @@
 
 class SqlExecutor;
 
-// Brings a file written by an older schema (versions 1 to 39) to the current one, step by step,
+// Brings a file written by an older schema (versions 1 to 40) to the current one, step by step,
 // inside the opening transaction: any failing statement undoes the whole upgrade.
 class SchemaUpgrade
 {

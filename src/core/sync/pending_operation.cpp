@@ -135,6 +135,13 @@ SqlRow PendingOperation::toRow() const
         stored.insert(authorRoleKey, *recordedByRole);
     row.insert(QStringLiteral("payload_json"), QString::fromUtf8(jsonCompact(stored)));
     row.insert(QStringLiteral("created_at"), localIsoText(createdAt));
+    row.insert(outcomeRow());
+    return row;
+}
+
+SqlRow PendingOperation::outcomeRow() const
+{
+    SqlRow row;
     row.insert(QStringLiteral("synced_at"), nullable(syncedAt));
     row.insert(QStringLiteral("attempt_count"), attemptCount);
     row.insert(QStringLiteral("last_error"), nullable(lastError));

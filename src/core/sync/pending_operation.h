@@ -44,6 +44,9 @@ struct PendingOperation
     // What can still be read of a row that fromRow refuses.
     static PendingOperation unreadableFromRow(const SqlRow& row);
     SqlRow toRow() const;
+    // Only the columns a send changes: its outcome, stored without rewriting the payload (which may have been
+    // re-pointed to a server id meanwhile).
+    SqlRow outcomeRow() const;
 
     // Whole seconds the operation has waited, never below 0; senders post it as "queuedSeconds".
     qint64 queuedSeconds(const Clock& clock = Clock::system()) const;

@@ -252,11 +252,7 @@ QCoro::Task<> SyncQueueService::store(PendingOperation operation)
 {
     LocalDatabase* db = co_await m_database->database();
     const QVariantList arguments { operation.id };
-    // Only the outcome: the payload may have been re-pointed to a server id while this one was sent.
-    SqlRow row = operation.toRow();
-    for (const char* unchanged : { "shop_id", "operation_type", "payload_json", "created_at" })
-        row.remove(QLatin1String(unchanged));
-    co_await db->update(queueTable, row, QStringLiteral("id = ?"), arguments);
+    co_await db->update(queueTable, operation.outcomeRow(), QStringLiteral("id = ?"), arguments);
 }
 
 QCoro::Task<std::optional<PendingOperation>> SyncQueueService::stillUnsent(QString id)

@@ -67,8 +67,8 @@ const QStringList expectedIndexes = {
     "customer_photos.idx_customer_photos_shop(shop_id)",
     "customers.idx_customers_shop(shop_id)",
     "held_carts.idx_held_carts_shop(shop_id, held_at DESC)",
-    "pending_operations.idx_pending_operations_shop(shop_id)",
-    "pending_operations.idx_pending_operations_unsynced(synced_at)",
+    "pending_operations.idx_pending_operations_shop(shop_id, created_at)",
+    "pending_operations.idx_pending_operations_unsynced(synced_at, shop_id, created_at)",
     "product_add_frequency.idx_product_add_frequency_shop(shop_id, add_count DESC)",
     "product_parts.idx_product_parts_product(product_id)",
     "product_photos.idx_product_photos_shop(shop_id)",
@@ -122,7 +122,7 @@ private slots:
         db.open();
         QVERIFY(QFile::exists(QDir(db.folder()).filePath("quarnet_local.db")));
         SqliteFile file(db.path());
-        QCOMPARE(file.userVersion(), 40);
+        QCOMPARE(file.userVersion(), DatabaseHelper::schemaVersion);
         QCOMPARE(file.tables(), QStringList(expectedColumns.keys()));
         for (auto it = expectedColumns.cbegin(); it != expectedColumns.cend(); ++it)
             QCOMPARE(columnNames(file, it.key()), it.value().split(' '));
@@ -272,14 +272,14 @@ private slots:
             file.exec("CREATE TABLE pending_operations (id TEXT PRIMARY KEY, shop_id TEXT NOT NULL, operation_type "
                       "TEXT NOT NULL, payload_json TEXT NOT NULL, created_at TEXT NOT NULL, synced_at TEXT, "
                       "attempt_count INTEGER DEFAULT 0, last_error TEXT, last_attempt_at TEXT, failure_class TEXT)");
-            file.setUserVersion(40);
+            file.setUserVersion(DatabaseHelper::schemaVersion);
         }
         db.open();
         SqliteFile file(db.path());
         QCOMPARE(file.tables(), (QStringList { "pending_operations", "shops" }));
         QCOMPARE(columnNames(file, "shops"), (QStringList { "id", "name" }));
         QCOMPARE(columnNames(file, "pending_operations"), expectedColumns.value("pending_operations").split(' '));
-        QCOMPARE(file.userVersion(), 40);
+        QCOMPARE(file.userVersion(), DatabaseHelper::schemaVersion);
     }
 
     void newerFileIsOpenedUnchanged()
@@ -290,7 +290,7 @@ private slots:
             file.exec("CREATE TABLE shops (id TEXT PRIMARY KEY, name TEXT, future_column TEXT)");
             file.exec("CREATE TABLE future_table (id TEXT)");
             file.exec("INSERT INTO shops VALUES ('s1', 'Boutique', 'x')");
-            file.setUserVersion(41);
+            file.setUserVersion(DatabaseHelper::schemaVersion + 1);
         }
         LocalDatabase& local = db.open();
         QCOMPARE(await(local.rawQuery("SELECT name FROM shops")).value(0).value("name").toString(), "Boutique");
@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(file.tables(), (QStringList { "future_table", "shops" }));
         QCOMPARE(file.columns("shops").size(), 3);
         // Kept as written, so that the newer build still recognises its own file.
-        QCOMPARE(file.userVersion(), 41);
+        QCOMPARE(file.userVersion(), DatabaseHelper::schemaVersion + 1);
     }
 
     void failedCreationLeavesTheFileAndStaysFailed()

@@ -1,4 +1,5 @@
 #include "core/local_db/database_error.h"
+#include "core/local_db/database_helper.h"
 #include "core/local_db/local_schema.h"
 #include "temporary_database.h"
 #include "test_registry.h"
@@ -61,6 +62,14 @@ int columnIntroducedAt(const QString& table, const QString& column)
     return added.value(table).value(column, 0);
 }
 
+// …and the indexes a table had before a later version redefined them.
+QList<IndexDefinition> indexesAt(const TableDefinition& table, int version)
+{
+    if (table.name == "pending_operations" && version < 41)
+        return { { "idx_pending_operations_shop", "shop_id" }, { "idx_pending_operations_unsynced", "synced_at" } };
+    return table.indexes;
+}
+
 // Suppliers before the re-key of version 24: keyed by the server's id.
 TableDefinition oldSuppliers(int version)
 {
@@ -87,6 +96,7 @@ void buildFileAt(const QString& path, int version)
         } else {
             table.columns.removeIf(
                 [&](const ColumnDefinition& column) { return columnIntroducedAt(table.name, column.name) > version; });
+            table.indexes = indexesAt(table, version);
         }
         file.exec(LocalSchema::createTableStatement(table));
         for (const IndexDefinition& index : table.indexes)
@@ -163,7 +173,7 @@ private slots:
     void everyOlderVersionReachesTheCurrentSchema_data()
     {
         QTest::addColumn<int>("version");
-        for (int version = 1; version < 40; ++version)
+        for (int version = 1; version < DatabaseHelper::schemaVersion; ++version)
             QTest::addRow("version %d", version) << version;
     }
     void everyOlderVersionReachesTheCurrentSchema()
@@ -175,7 +185,7 @@ private slots:
         compareWithFresh(db.path());
 
         SqliteFile file(db.path());
-        QCOMPARE(file.userVersion(), 40);
+        QCOMPARE(file.userVersion(), DatabaseHelper::schemaVersion);
         const SqlRow shop = file.rows("SELECT * FROM shops").value(0);
         QCOMPARE(shop.value("name").toString(), "Boutique Awa");
         QCOMPARE(shop.value("closed").toInt(), 0);
@@ -260,7 +270,7 @@ private slots:
     void latestOlderVersionRunsOnlyTheLastStep()
     {
         TemporaryDatabase db;
-        buildFileAt(db.path(), 39);
+        buildFileAt(db.path(), 40);
         {
             SqliteFile file(db.path());
             file.exec("DROP TABLE product_parts"); // step 34 would bring it back
@@ -268,8 +278,9 @@ private slots:
         db.open();
         SqliteFile file(db.path());
         QVERIFY(!file.tables().contains("product_parts"));
-        QVERIFY(file.columns("customers").filter(QRegularExpression("^tax_id ")).size() == 1);
-        QCOMPARE(file.userVersion(), 40);
+        QVERIFY(file.indexes().contains(
+            "pending_operations.idx_pending_operations_unsynced(synced_at, shop_id, created_at)"));
+        QCOMPARE(file.userVersion(), DatabaseHelper::schemaVersion);
     }
 
     void failingStepLeavesTheOldFile()

@@ -11,8 +11,9 @@ bool productMatchesSearch(const Product& product, const QString& foldedQuery)
 QList<Product> filterProductsBySearch(const QList<Product>& products, const QString& query)
 {
     const QString q = plierPourRecherche(query.trimmed());
+    // No search: the same list, shared rather than copied product by product.
     if (q.isEmpty())
-        return QList<Product>(products.cbegin(), products.cend());
+        return products;
     QList<Product> found;
     for (const Product& product : products) {
         if (productMatchesSearch(product, q))

@@ -3,23 +3,16 @@
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
-#include "core/providers/core_providers.h"
 #include "core/validation/nombre_saisi.h"
-#include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
-#include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/packaging_rules.h"
-#include "features/catalog/domain/product_category.h"
 #include "features/catalog/domain/rayons.h"
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/inventory/presentation/serial_number_collector.h"
-#include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
-#include "shared/widgets/choix_d_heure.h"
 #include "shared/widgets/colonne_de_formulaire.h"
-#include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -36,29 +29,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QToolButton>
 #include <cmath>
 
 namespace {
-
-const QString addCustomUnitValue = QStringLiteral("__add_custom_unit__");
-const QString autres = QStringLiteral("Autres");
-
-QLabel* aide(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::onSurfaceVariant.name()));
-    return label;
-}
-
-TextFormField* saisieAddProduct(const QString& label, const QString& key, const QString& text = {})
-{
-    auto* field = new TextFormField(label);
-    field->setObjectName(key);
-    field->setText(text);
-    return field;
-}
 
 QCheckBox* case_(const QString& text, const QString& key)
 {
@@ -67,57 +40,11 @@ QCheckBox* case_(const QString& text, const QString& key)
     return box;
 }
 
-std::optional<QString> texteOuRien(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
-}
-
-QString prixInvalide(const QString& text, bool optional)
-{
-    if (optional && text.trimmed().isEmpty())
-        return {};
-    const std::optional<double> value = lireNombreSaisi(text);
-    return !value || *value < 0 ? QStringLiteral("Entrez un prix valide.") : QString();
-}
-
-// The stock inputs: a number not below 0, whole unless the unit takes decimals (as typed).
-QString stockInvalide(const QString& text, bool decimals, const QString& message)
-{
-    const std::optional<double> value = lireNombreSaisi(text);
-    if (!value || *value < 0)
-        return message;
-    if (hasFractionalPart(*value) && !decimals)
-        return QStringLiteral("Cette unité ne permet pas de quantité décimale.");
-    return {};
-}
-
-void remplacer(QWidget* holder, QWidget* field)
-{
-    delete holder->layout();
-    qDeleteAll(holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    auto* l = new QVBoxLayout(holder);
-    l->setContentsMargins(0, 0, 0, 0);
-    if (field)
-        l->addWidget(field);
-    holder->setVisible(field != nullptr);
-}
-
 } // namespace
 
 AddProductScreen::AddProductScreen(
     ProviderContainer& container, Shop shop, std::optional<QString> initialBarcode, QWidget* parent)
-    : QWidget(parent),
-      m_container(container),
-      m_shop(std::move(shop)),
-      m_initialBarcode(std::move(initialBarcode)),
-      m_salePriceMode(kModePackage),
-      m_purchasePriceMode(kModePackage),
-      m_stockMode(kModePackage),
-      m_wholesaleMode(kModePackage),
-      m_unitOfMeasure(QStringLiteral("PIECE")),
-      m_categoryValue(autres),
-      m_categoryOptions(defaultCategories())
+    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_initialBarcode(std::move(initialBarcode))
 {
     setObjectName(QStringLiteral("add-product-screen"));
     auto* layout = new QVBoxLayout(this);
@@ -132,13 +59,13 @@ AddProductScreen::AddProductScreen(
     auto* f = new QVBoxLayout(m_form);
     f->setContentsMargins(16, 16, 16, 16);
     f->setSpacing(12);
-    m_tip = aide(QStringLiteral(
+    m_tip = productFormHint(QStringLiteral(
         "Pour démarrer vite : le nom, le prix de vente et le stock suffisent. Tout le reste est facultatif — vous le "
         "compléterez plus tard. Après chaque produit, touchez « Ajouter et en saisir un autre » pour enchaîner."));
     m_tip->setObjectName(QStringLiteral("astuce-demarrage"));
     f->addWidget(m_tip);
 
-    m_name = saisieAddProduct(QStringLiteral("Nom du produit"), QStringLiteral("nomProduit"));
+    m_name = productTextField(QStringLiteral("Nom du produit"), QStringLiteral("nomProduit"));
     m_name->setValidator(
         [](const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("Le nom est obligatoire.") : QString(); });
     f->addWidget(m_name);
@@ -148,59 +75,62 @@ AddProductScreen::AddProductScreen(
     m_rayonChip->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 10px; border-radius: 12px;"));
     connect(m_rayonChip, &QPushButton::clicked, this, [this] {
         if (const std::optional<QString> rayon = suggererRayon(m_name->text())) {
-            m_categoryValue = *rayon;
-            m_category->setValue(m_categoryValue);
-            refresh();
+            m_category->choose(*rayon);
         }
     });
     f->addWidget(m_rayonChip, 0, Qt::AlignLeft);
 
     m_salePrice
-        = saisieAddProduct(QStringLiteral("Prix de vente (") + devise + QLatin1Char(')'), QStringLiteral("prixVente"));
-    m_salePrice->setValidator([](const QString& t) { return prixInvalide(t, false); });
+        = productTextField(QStringLiteral("Prix de vente (") + devise + QLatin1Char(')'), QStringLiteral("prixVente"));
+    m_salePrice->setValidator([](const QString& t) { return typedPriceError(t, false); });
     f->addWidget(m_salePrice);
-    m_saleModeHolder = new QWidget;
-    f->addWidget(m_saleModeHolder);
-    m_purchasePrice = saisieAddProduct(QStringLiteral("Prix d'achat"), QStringLiteral("prixAchat"));
-    m_purchasePrice->setValidator([](const QString& t) { return prixInvalide(t, true); });
+    m_saleMode = new PackagingModeHolder(PackagingModeHolder::Kind::price,
+        QStringLiteral("Le prix de VENTE saisi ci-dessus est le prix de"), kModePackage);
+    f->addWidget(m_saleMode);
+    m_purchasePrice = productTextField(QStringLiteral("Prix d'achat"), QStringLiteral("prixAchat"));
+    m_purchasePrice->setValidator([](const QString& t) { return typedPriceError(t, true); });
     f->addWidget(m_purchasePrice);
-    m_purchaseModeHolder = new QWidget;
-    f->addWidget(m_purchaseModeHolder);
+    m_purchaseMode = new PackagingModeHolder(PackagingModeHolder::Kind::price,
+        QStringLiteral("Le prix d'ACHAT saisi ci-dessus est le prix de"), kModePackage);
+    f->addWidget(m_purchaseMode);
     m_margin = new QLabel;
     m_margin->setObjectName(QStringLiteral("indice-marge"));
     m_margin->setWordWrap(true);
     f->addWidget(m_margin);
 
     m_batches = case_(QStringLiteral("Suivre les lots et péremptions"), QStringLiteral("suiviLots"));
-    m_batchesHint = aide(QStringLiteral("Pour les denrées reçues en plusieurs arrivages. Vous réceptionnerez votre "
-                                        "premier lot juste après la création."));
+    m_batchesHint
+        = productFormHint(QStringLiteral("Pour les denrées reçues en plusieurs arrivages. Vous réceptionnerez votre "
+                                         "premier lot juste après la création."));
     m_variants = case_(QStringLiteral("Ce produit existe en plusieurs déclinaisons"), QStringLiteral("declinaisons"));
-    m_variantsHint = aide(
+    m_variantsHint = productFormHint(
         QStringLiteral("Tailles, couleurs… Vous saisirez le stock de chaque déclinaison juste après la création."));
-    m_axis1 = saisieAddProduct(
+    m_axis1 = productTextField(
         QStringLiteral("Première caractéristique"), QStringLiteral("axe1"), QStringLiteral("Taille"));
     m_axis1->edit()->setPlaceholderText(QStringLiteral("Ex. Taille, Couleur, Parfum"));
     m_axis1->setValidator([this](const QString& t) {
         return m_variants->isChecked() && t.trimmed().isEmpty() ? QStringLiteral("Obligatoire pour un produit décliné.")
                                                                 : QString();
     });
-    m_axis2 = saisieAddProduct(
+    m_axis2 = productTextField(
         QStringLiteral("Seconde caractéristique — optionnelle"), QStringLiteral("axe2"), QStringLiteral("Couleur"));
     m_axis2->edit()->setPlaceholderText(QStringLiteral("Laisser vide si un seul critère"));
     m_service = case_(QStringLiteral("Ce produit est un service, sans stock"), QStringLiteral("estUnService"));
-    m_serviceHint = aide(QStringLiteral("Ex. photocopie, prestation... Rien à décompter ni à réapprovisionner : ce "
-                                        "produit reste toujours vendable."));
+    m_serviceHint
+        = productFormHint(QStringLiteral("Ex. photocopie, prestation... Rien à décompter ni à réapprovisionner : ce "
+                                         "produit reste toujours vendable."));
     m_freePrice = case_(QStringLiteral("Prix saisi à la vente (forfait)"), QStringLiteral("prixLibre"));
-    m_freePriceHint = aide(
+    m_freePriceHint = productFormHint(
         QStringLiteral("La caisse demandera le montant à chaque vente. Le prix ci-dessus restera proposé par défaut."));
     m_parts = case_(QStringLiteral("Ce produit se vend aussi en morceaux"), QStringLiteral("enMorceaux"));
-    m_partsHint = aide(QStringLiteral("Ex. un chargeur dont vous vendez parfois le cordon seul. Vous nommerez ses "
-                                      "morceaux juste après."));
+    m_partsHint
+        = productFormHint(QStringLiteral("Ex. un chargeur dont vous vendez parfois le cordon seul. Vous nommerez ses "
+                                         "morceaux juste après."));
     for (QWidget* w : std::initializer_list<QWidget*> { m_batches, m_batchesHint, m_variants, m_variantsHint, m_axis1,
              m_axis2, m_service, m_serviceHint, m_freePrice, m_freePriceHint, m_parts, m_partsHint })
         f->addWidget(w);
 
-    m_stockNote = aide(QString());
+    m_stockNote = productFormHint(QString());
     m_stockNote->setObjectName(QStringLiteral("note-stock"));
     f->addWidget(m_stockNote);
     m_collector = new SerialNumberCollector({}, [this](const QStringList& numbers) {
@@ -209,115 +139,66 @@ AddProductScreen::AddProductScreen(
     });
     f->addWidget(m_collector);
     m_initialStock
-        = saisieAddProduct(QStringLiteral("Stock de départ"), QStringLiteral("stockDepart"), QStringLiteral("0"));
+        = productTextField(QStringLiteral("Stock de départ"), QStringLiteral("stockDepart"), QStringLiteral("0"));
     m_initialStock->setValidator([this](const QString& t) {
         if (!m_initialStock->isVisible() && !m_initialStock->isVisibleTo(m_form))
             return QString();
-        return stockInvalide(t, decimalsAllowed(), QStringLiteral("Entrez un stock valide."));
+        return typedStockError(t, decimalsAllowed(), QStringLiteral("Entrez un stock valide."));
     });
     f->addWidget(m_initialStock);
-    m_minStock = saisieAddProduct(
+    m_minStock = productTextField(
         QStringLiteral("Stock minimum (alerte de réapprovisionnement)"), QStringLiteral("stockMinimum"), "0");
     m_minStock->setValidator([this](const QString& t) {
         if (m_service->isChecked())
             return QString();
-        return stockInvalide(t, decimalsAllowed(), QStringLiteral("Entrez un stock minimum valide."));
+        return typedStockError(t, decimalsAllowed(), QStringLiteral("Entrez un stock minimum valide."));
     });
     f->addWidget(m_minStock);
-    m_stockModeHolder = new QWidget;
-    f->addWidget(m_stockModeHolder);
+    m_stockMode = new PackagingModeHolder(PackagingModeHolder::Kind::quantity,
+        QStringLiteral("Les quantités de stock ci-dessus sont exprimées en"), kModePackage);
+    f->addWidget(m_stockMode);
     m_serial = case_(QStringLiteral("Suivre chaque exemplaire (IMEI / n° de série)"), QStringLiteral("suiviSerie"));
-    m_serialHint = aide(QStringLiteral("Pour les téléphones, ordinateurs… Vous scannerez le numéro de chaque "
-                                       "appareil à la réception et à la vente. Ce choix est définitif."));
+    m_serialHint
+        = productFormHint(QStringLiteral("Pour les téléphones, ordinateurs… Vous scannerez le numéro de chaque "
+                                         "appareil à la réception et à la vente. Ce choix est définitif."));
     f->addWidget(m_serial);
     f->addWidget(m_serialHint);
 
-    auto* wholesaleTitle = new QLabel(QStringLiteral("Tarif de gros (optionnel)"));
-    QFont bold = wholesaleTitle->font();
-    bold.setBold(true);
-    wholesaleTitle->setFont(bold);
-    f->addWidget(wholesaleTitle);
-    m_wholesaleModeHolder = new QWidget;
-    f->addWidget(m_wholesaleModeHolder);
-    m_wholesalePrice = saisieAddProduct(QStringLiteral("Prix de gros"), QStringLiteral("prixDeGros"));
-    m_wholesalePrice->setValidator([this](const QString& t) {
-        std::optional<double> retail = lireNombreSaisi(m_salePrice->text());
-        if (retail)
-            retail = resolveRetailPrice(m_salePriceMode, packagingSizeValue(), m_unitOfMeasure, *retail);
-        return validateWholesalePriceField(
-            m_wholesaleMin->text(), m_wholesaleMode, packagingSizeValue(), t, retail, m_unitOfMeasure)
-            .value_or(QString());
-    });
-    f->addWidget(m_wholesalePrice);
-    m_wholesaleMin = saisieAddProduct(QStringLiteral("À partir de"), QStringLiteral("gros-a-partir-de"));
-    m_wholesaleMin->setValidator([this](const QString& t) {
-        return validateWholesaleMinQuantityField(
-            t, m_wholesaleMode, packagingSizeValue(), m_wholesalePrice->text(), m_unitOfMeasure)
-            .value_or(QString());
-    });
-    f->addWidget(m_wholesaleMin);
+    m_wholesale = new WholesalePriceFields(
+        kModePackage, std::nullopt, std::nullopt, [this] { return packaging(); },
+        [this]() -> std::optional<double> {
+            const std::optional<double> typed = lireNombreSaisi(m_salePrice->text());
+            if (!typed)
+                return std::nullopt;
+            return resolveRetailPrice(m_saleMode->mode(), packagingSizeValue(), m_unit->unit(), *typed);
+        },
+        [this] { refresh(); });
+    f->addWidget(m_wholesale);
 
-    m_category = new DropdownFormField(QStringLiteral("Catégorie / rayon"));
-    m_category->setObjectName(QStringLiteral("categorie"));
+    m_category = new CategoryFields(std::nullopt);
     f->addWidget(m_category);
-    connect(m_category, &DropdownFormField::chosen, this, [this](const QString& value) {
-        m_categoryValue = value;
-        refresh();
-    });
-    m_customCategory
-        = saisieAddProduct(QStringLiteral("Catégorie personnalisée — optionnel"), QStringLiteral("categoriePerso"));
-    f->addWidget(m_customCategory);
-    auto* customHelp = aide(QStringLiteral(
-        "Un intitulé précis (ex. \"Cosmétiques\", \"Jouets\") aide à retrouver ce produit lors de l'inventaire — "
-        "laissé vide, il rejoint \"Sans catégorie\" avec tous les autres."));
-    customHelp->setObjectName(QStringLiteral("aide-categorie"));
-    f->addWidget(customHelp);
-    m_barcode = saisieAddProduct(
+    connect(m_category, &CategoryFields::changed, this, [this] { refresh(); });
+    m_barcode = productTextField(
         QStringLiteral("Code-barres — optionnel"), QStringLiteral("codeBarres"), m_initialBarcode.value_or(QString()));
     f->addWidget(m_barcode);
 
-    m_expiryRow = new QWidget;
-    auto* expiry = new QHBoxLayout(m_expiryRow);
-    expiry->setContentsMargins(0, 0, 0, 0);
-    m_expiryText = new QLabel;
-    expiry->addWidget(m_expiryText, 1);
-    auto* calendar = new QToolButton;
-    calendar->setObjectName(QStringLiteral("choisirPeremption"));
-    calendar->setIcon(appIcon(AppIcon::calendar, AppColors::onSurfaceVariant));
-    connect(calendar, &QToolButton::clicked, this, [this] { pickExpiryDate(); });
-    expiry->addWidget(calendar);
-    auto* clear = new QToolButton;
-    clear->setIcon(appIcon(AppIcon::close, AppColors::onSurfaceVariant));
-    connect(clear, &QToolButton::clicked, this, [this] {
-        m_expiryDate.reset();
-        refresh();
-    });
-    m_expiryClear = clear;
-    expiry->addWidget(clear);
-    f->addWidget(m_expiryRow);
+    m_expiry = new ExpiryDateRow(m_container, std::nullopt);
+    f->addWidget(m_expiry);
+    connect(m_expiry, &ExpiryDateRow::changed, this, [this] { refresh(); });
 
-    m_unit = new DropdownFormField(QStringLiteral("Unité de mesure"));
-    m_unit->setObjectName(QStringLiteral("uniteDeMesure"));
+    m_unit = new UnitOfMeasureField(m_container, m_shop.organizationId, QStringLiteral("PIECE"));
     f->addWidget(m_unit);
-    connect(m_unit, &DropdownFormField::chosen, this, [this](const QString& value) {
-        if (value == addCustomUnitValue) {
-            setUnitItems();
-            addCustomUnit();
-            return;
-        }
-        m_unitOfMeasure = value;
-        refresh();
-    });
+    connect(m_unit, &UnitOfMeasureField::unitChanged, this, [this] { refresh(); });
     m_packagingSize
-        = saisieAddProduct(QStringLiteral("Taille du conditionnement"), QStringLiteral("tailleConditionnement"));
+        = productTextField(QStringLiteral("Taille du conditionnement"), QStringLiteral("tailleConditionnement"));
     // A size of 0 is refused here, so that it never reaches a conversion.
     m_packagingSize->setValidator([this](const QString& t) {
-        if (!unitRequiresPackagingSize(m_unitOfMeasure))
+        if (!unitRequiresPackagingSize(m_unit->unit()))
             return QString();
         return validatePackagingSize(t).value_or(QString());
     });
     f->addWidget(m_packagingSize);
-    m_description = saisieAddProduct(QStringLiteral("Description — optionnelle"), QStringLiteral("description"));
+    m_description = productTextField(QStringLiteral("Description — optionnelle"), QStringLiteral("description"));
     f->addWidget(m_description);
     m_photo = new ProductPhotoField(
         [this](std::optional<ProductPhoto> photo) { m_photoPicked = std::move(photo); }, std::nullopt);
@@ -353,11 +234,10 @@ AddProductScreen::AddProductScreen(
     // Every tick hides the ones it excludes, so at most one kind is on.
     for (QCheckBox* box : { m_batches, m_variants, m_service, m_parts, m_serial, m_freePrice })
         connect(box, &QCheckBox::toggled, this, [this] { refresh(); });
-    for (TextFormField* field : { m_name, m_salePrice, m_purchasePrice, m_barcode, m_packagingSize, m_customCategory })
+    for (TextFormField* field :
+        { m_name, m_salePrice, m_purchasePrice, m_barcode, m_packagingSize, m_category->custom() })
         connect(field->edit(), &QLineEdit::textChanged, this, [this] { refresh(); });
 
-    setUnitItems();
-    setCategoryChoices();
     refresh();
     QTimer::singleShot(0, this, [this] {
         loadCustomUnits();
@@ -371,14 +251,19 @@ std::optional<double> AddProductScreen::packagingSizeValue() const
     return lireNombreSaisi(m_packagingSize->text());
 }
 
+ProductFormPackaging AddProductScreen::packaging() const
+{
+    return { packagingSizeValue(), m_unit->unit() };
+}
+
 bool AddProductScreen::choiceApplies() const
 {
-    return packagingUnitChoiceApplies(packagingSizeValue(), m_unitOfMeasure);
+    return packagingUnitChoiceApplies(packagingSizeValue(), m_unit->unit());
 }
 
 bool AddProductScreen::decimalsAllowed() const
 {
-    return effectiveQuantityAllowsDecimal(packagingSizeValue(), m_unitOfMeasure);
+    return effectiveQuantityAllowsDecimal(packagingSizeValue(), m_unit->unit());
 }
 
 QString AddProductScreen::marginHint() const
@@ -386,55 +271,14 @@ QString AddProductScreen::marginHint() const
     return m_margin->isVisibleTo(m_form) ? m_margin->text() : QString();
 }
 
-void AddProductScreen::setCategoryChoices()
-{
-    QList<DropdownFormField::Choice> choices;
-    for (const QString& option : m_categoryOptions)
-        choices.append({ option, option });
-    const QSignalBlocker quiet(m_category);
-    m_category->setChoices(choices);
-    m_category->setValue(m_categoryValue);
-}
-
-void AddProductScreen::setUnitItems()
-{
-    QList<DropdownFormField::Choice> items;
-    for (const BuiltInUnit& unit : builtInUnits())
-        items.append({ unit.code, unit.label });
-    for (const CustomUnit& unit : m_customUnits)
-        items.append({ unit.id, unit.name });
-    items.append({ addCustomUnitValue, QStringLiteral("+ Ajouter une unité...") });
-    const QSignalBlocker quiet(m_unit);
-    m_unit->setChoices(items);
-    m_unit->setValue(m_unitOfMeasure);
-}
-
 void AddProductScreen::rebuildModes()
 {
-    const std::optional<double> size = packagingSizeValue();
+    const ProductFormPackaging p = packaging();
     const bool service = m_service->isChecked();
-    remplacer(m_saleModeHolder,
-        packagingPriceModeField(
-            QStringLiteral("Le prix de VENTE saisi ci-dessus est le prix de"), m_salePriceMode,
-            [this](QString mode) { m_salePriceMode = mode; }, size, m_unitOfMeasure));
-    remplacer(m_purchaseModeHolder,
-        service ? nullptr
-                : packagingPriceModeField(
-                    QStringLiteral("Le prix d'ACHAT saisi ci-dessus est le prix de"), m_purchasePriceMode,
-                    [this](QString mode) { m_purchasePriceMode = mode; }, size, m_unitOfMeasure));
-    remplacer(m_stockModeHolder,
-        service ? nullptr
-                : packagingUnitModeField(
-                    m_stockMode, [this](QString mode) { m_stockMode = mode; }, size, m_unitOfMeasure,
-                    QStringLiteral("Les quantités de stock ci-dessus sont exprimées en")));
-    remplacer(m_wholesaleModeHolder,
-        packagingPriceModeField(
-            QStringLiteral("Tarif de gros exprimé pour"), m_wholesaleMode,
-            [this](QString mode) {
-                m_wholesaleMode = mode;
-                refresh();
-            },
-            size, m_unitOfMeasure));
+    m_saleMode->rebuild(p);
+    m_purchaseMode->rebuild(p, !service);
+    m_stockMode->rebuild(p, !service);
+    m_wholesale->refresh();
 }
 
 void AddProductScreen::refresh()
@@ -450,23 +294,19 @@ void AddProductScreen::refresh()
     m_tip->setVisible(m_existingLoaded && m_existingProducts.size() < 3 && m_series.isEmpty());
 
     const std::optional<QString> rayon = suggererRayon(m_name->text());
-    const bool chip = m_categoryValue == autres && m_customCategory->text().trimmed().isEmpty() && rayon
-        && m_categoryOptions.contains(*rayon);
+    const bool chip = m_category->value() == QStringLiteral("Autres") && !m_category->category() && rayon
+        && m_category->options().contains(*rayon);
     m_rayonChip->setText(
         chip ? QStringLiteral("Rayon proposé : ") + *rayon + QStringLiteral(" — appliquer") : QString());
     m_rayonChip->setVisible(chip);
 
-    m_purchasePrice->labelWidget()->setText(service
-            ? QStringLiteral("Coût du service (") + devise + QStringLiteral(") — optionnel")
-            : QStringLiteral("Prix d'achat (") + devise + QStringLiteral(") — optionnel"));
-    m_purchasePrice->edit()->setPlaceholderText(
-        service ? QStringLiteral("Ce que cette prestation vous coûte (encre, pièces...).") : QString());
+    labelPurchasePrice(m_purchasePrice, service, devise);
 
     // The hint reads the prices as typed: a markup on the purchase price.
     const std::optional<double> sale = lireNombreSaisi(m_salePrice->text());
     const std::optional<double> purchase = lireNombreSaisi(m_purchasePrice->text());
     QString hint;
-    QColor colour { 0xED6C02 };
+    QColor colour = AppColors::offline;
     if (!applies && sale && purchase && *sale > 0 && *purchase > 0) {
         const double d = *sale - *purchase;
         if (d < 0) {
@@ -520,31 +360,16 @@ void AddProductScreen::refresh()
     m_serial->setVisible(!applies && !variants && !batches && !service && !parts);
     m_serialHint->setVisible(m_serial->isVisibleTo(m_form));
 
-    const std::optional<QString> retail = retailUnitLabelFor(m_unitOfMeasure);
-    const QString minUnit
-        = retail && (!applies || m_wholesaleMode == kModeRetail) ? *retail : unitLabelFor(m_unitOfMeasure).toLower();
-    m_wholesaleMin->labelWidget()->setText(QStringLiteral("À partir de (en ") + minUnit + QLatin1Char(')'));
-
-    const bool custom = m_categoryValue == autres;
-    m_customCategory->setVisible(custom);
-    if (auto* help = m_form->findChild<QLabel*>(QStringLiteral("aide-categorie")))
-        help->setVisible(custom);
-
     // A warning in the place of an error: a taken code never stops the creation.
     QList<Product> known = m_existingProducts;
     const std::optional<Product> holder = m_codeDetector.quiPorte(known, m_barcode->text());
-    m_barcode->setErrorText(
-        holder ? QStringLiteral("Déjà utilisé par « ") + holder->name + QStringLiteral(" »") : QString());
+    warnOfTakenBarcode(m_barcode, holder);
 
-    m_expiryRow->setVisible(!batches && !service);
-    m_expiryText->setText(m_expiryDate
-            ? QStringLiteral("Date de péremption : ") + m_expiryDate->toString(QStringLiteral("dd/MM/yyyy"))
-            : QStringLiteral("Date de péremption — optionnelle"));
-    m_expiryClear->setVisible(m_expiryDate.has_value());
+    m_expiry->setVisible(!batches && !service);
 
-    m_packagingSize->setVisible(unitRequiresPackagingSize(m_unitOfMeasure));
+    m_packagingSize->setVisible(unitRequiresPackagingSize(m_unit->unit()));
     m_packagingSize->labelWidget()->setText(
-        packagingSizeLabelFor(m_unitOfMeasure).value_or(QStringLiteral("Taille du conditionnement"))
+        packagingSizeLabelFor(m_unit->unit()).value_or(QStringLiteral("Taille du conditionnement"))
         + QStringLiteral(" — optionnel"));
 
     m_errorLine->setText(m_error.value_or(QString()));
@@ -571,32 +396,17 @@ void AddProductScreen::loadEnded()
 QCoro::Task<> AddProductScreen::loadCustomUnits()
 {
     QPointer<AddProductScreen> self(this);
-    std::optional<QList<CustomUnit>> units;
-    try {
-        auto reading = m_container.read(customUnitRepositoryProvider).listCustomUnits(m_shop.organizationId);
-        units = co_await std::move(reading);
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    if (units) {
-        m_customUnits = *units;
-        registerCustomUnits(m_customUnits);
-        setUnitItems();
-        refresh();
-    }
-    loadEnded();
+    auto reading = m_unit->loadCustomUnits();
+    co_await std::move(reading);
+    if (self)
+        loadEnded();
 }
 
 QCoro::Task<> AddProductScreen::loadExistingProducts()
 {
     QPointer<AddProductScreen> self(this);
-    std::optional<QList<Product>> products;
-    try {
-        auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id);
-        products = co_await std::move(reading);
-    } catch (...) {
-    }
+    auto reading = readOrNone(m_container.read(catalogRepositoryProvider).localProducts(m_shop.id));
+    const std::optional<QList<Product>> products = co_await std::move(reading);
     if (!self)
         co_return;
     if (products) {
@@ -610,50 +420,10 @@ QCoro::Task<> AddProductScreen::loadExistingProducts()
 QCoro::Task<> AddProductScreen::loadShopCategories()
 {
     QPointer<AddProductScreen> self(this);
-    std::optional<QList<ShopCategory>> categories;
-    try {
-        auto reading = m_container.read(shopRepositoryProvider).listCategories(m_shop.id);
-        categories = co_await std::move(reading);
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    if (categories) {
-        QStringList names;
-        for (const ShopCategory& c : *categories)
-            names.append(c.name);
-        m_categoryOptions = mergeCategoryOptions(names);
-        setCategoryChoices();
-        refresh();
-    }
-    loadEnded();
-}
-
-QCoro::Task<> AddProductScreen::addCustomUnit()
-{
-    QPointer<AddProductScreen> self(this);
-    auto asking = showAddCustomUnitDialog(this, m_container, m_shop.organizationId);
-    const std::optional<CustomUnit> unit = co_await std::move(asking);
-    if (!self || !unit)
-        co_return;
-    m_customUnits.append(*unit);
-    registerCustomUnits(m_customUnits);
-    m_unitOfMeasure = unit->id;
-    setUnitItems();
-    refresh();
-}
-
-QCoro::Task<> AddProductScreen::pickExpiryDate()
-{
-    QPointer<AddProductScreen> self(this);
-    const QDate today = clockOf(m_container).now().toLocalTime().date();
-    const QDate initial = m_expiryDate ? m_expiryDate->date() : today;
-    auto picking = ChoixDuJour::choisir(this, initial, today, QDate(2100, 1, 1));
-    const std::optional<QDate> day = co_await std::move(picking);
-    if (!self || !day)
-        co_return;
-    m_expiryDate = QDateTime(*day, QTime(0, 0));
-    refresh();
+    auto reading = m_category->loadShopCategories(m_container, m_shop.id);
+    co_await std::move(reading);
+    if (self)
+        loadEnded();
 }
 
 void AddProductScreen::showMessage(const QString& text, int durationMs)
@@ -684,29 +454,28 @@ QCoro::Task<> AddProductScreen::submit(bool continuer)
     const std::optional<double> size = packagingSizeValue();
     FicheProduit fiche;
     fiche.name = m_name->text().trimmed();
-    fiche.unitOfMeasure = m_unitOfMeasure;
+    const QString unit = m_unit->unit();
+    fiche.unitOfMeasure = unit;
     fiche.salePrice
-        = resolveRetailPrice(m_salePriceMode, size, m_unitOfMeasure, lireNombreSaisi(m_salePrice->text()).value_or(0));
+        = resolveRetailPrice(m_saleMode->mode(), size, unit, lireNombreSaisi(m_salePrice->text()).value_or(0));
     if (const std::optional<double> purchase = lireNombreSaisi(m_purchasePrice->text()))
         // A service's cost is what the service costs, never per packaging.
-        fiche.purchasePrice
-            = service ? *purchase : resolveRetailPrice(m_purchasePriceMode, size, m_unitOfMeasure, *purchase);
+        fiche.purchasePrice = service ? *purchase : resolveRetailPrice(m_purchaseMode->mode(), size, unit, *purchase);
     double initialStock = 0;
     if (serial)
         initialStock = m_serialNumbers.size();
     else if (!variants && !batches && !service && !parts)
         initialStock = resolveRetailQuantity(
-            m_stockMode, size, m_unitOfMeasure, lireNombreSaisi(m_initialStock->text()).value_or(0));
+            m_stockMode->mode(), size, unit, lireNombreSaisi(m_initialStock->text()).value_or(0));
     fiche.minStock = service
         ? 0
-        : resolveRetailQuantity(m_stockMode, size, m_unitOfMeasure, lireNombreSaisi(m_minStock->text()).value_or(0));
-    fiche.category = m_categoryValue == autres ? texteOuRien(m_customCategory->text()) : std::optional(m_categoryValue);
-    fiche.barcode = texteOuRien(m_barcode->text());
-    fiche.description = texteOuRien(m_description->text());
-    fiche.expiryDate = batches || service ? std::nullopt : m_expiryDate;
+        : resolveRetailQuantity(m_stockMode->mode(), size, unit, lireNombreSaisi(m_minStock->text()).value_or(0));
+    fiche.category = m_category->category();
+    fiche.barcode = trimmedOrNone(m_barcode->text());
+    fiche.description = trimmedOrNone(m_description->text());
+    fiche.expiryDate = batches || service ? std::nullopt : m_expiry->date();
     fiche.packagingSize = size;
-    const WholesaleInput wholesale = resolveWholesaleInput(
-        m_wholesaleMin->text(), m_wholesaleMode, size, m_wholesalePrice->text(), m_unitOfMeasure);
+    const WholesaleInput wholesale = m_wholesale->input();
     fiche.wholesalePrice = wholesale.price;
     fiche.wholesaleMinQuantity = wholesale.minQuantity;
     fiche.isService = service;
@@ -714,7 +483,7 @@ QCoro::Task<> AddProductScreen::submit(bool continuer)
     fiche.tracksSerialNumbers = serial;
     const QStringList serialNumbers = serial ? m_serialNumbers : QStringList();
     const QString axis1 = m_axis1->text().trimmed();
-    const std::optional<QString> axis2 = texteOuRien(m_axis2->text());
+    const std::optional<QString> axis2 = trimmedOrNone(m_axis2->text());
     const std::optional<ProductPhoto> photo = m_photoPicked;
 
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
@@ -725,20 +494,13 @@ QCoro::Task<> AddProductScreen::submit(bool continuer)
         if (!self)
             co_return;
         if (photo) {
-            try {
-                auto uploading = catalog.uploadProductPhoto(photo->bytes, photo->contentType,
-                    QStringLiteral("produit.") + photo->contentType.section(QLatin1Char('/'), -1), created->id,
-                    m_shop.id);
-                co_await std::move(uploading);
-            } catch (...) {
-                if (self)
-                    showMessage(QStringLiteral("Produit enregistré, mais la photo n'a pas pu être envoyée. ")
-                            + serverMessageOr(std::current_exception(),
-                                QStringLiteral("Vous êtes hors ligne : ajoutez-la plus tard.")),
-                        4000);
-            }
+            auto sending
+                = sendProductPhoto(catalog, *photo, created->id, m_shop.id, QStringLiteral("Produit enregistré"));
+            const std::optional<QString> notSent = co_await std::move(sending);
             if (!self)
                 co_return;
+            if (notSent)
+                showMessage(*notSent, 4000);
         }
         if (variants) {
             std::exception_ptr failure;
@@ -825,12 +587,12 @@ void AddProductScreen::preparerLeSuivant(const Product& product)
     m_series.append(product);
     for (FormField* field : m_form->fields())
         field->setErrorText(QString());
-    for (TextFormField* field : { m_name, m_salePrice, m_purchasePrice, m_barcode, m_description, m_packagingSize,
-             m_wholesalePrice, m_wholesaleMin })
+    for (TextFormField* field : { m_name, m_salePrice, m_purchasePrice, m_barcode, m_description, m_packagingSize })
         field->setText(QString());
+    m_wholesale->clear();
     m_initialStock->setText(QStringLiteral("0"));
     m_minStock->setText(QStringLiteral("0"));
-    m_expiryDate.reset();
+    m_expiry->clear();
     m_photoPicked.reset();
     m_photo->setCurrentPhoto(std::nullopt);
     for (QCheckBox* box : { m_serial, m_service, m_freePrice }) {

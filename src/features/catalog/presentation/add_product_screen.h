@@ -1,21 +1,19 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "features/catalog/domain/custom_unit.h"
 #include "features/catalog/domain/detecteur_de_code_deja_pris.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/presentation/product_creation.h"
 #include "features/catalog/presentation/product_form_fields.h"
+#include "features/catalog/presentation/product_form_pieces.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
-#include <QDateTime>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
 
 class AppErrorText;
-class DropdownFormField;
 class Form;
 class LoadingFilledButton;
 class QCheckBox;
@@ -52,8 +50,6 @@ private:
     QCoro::Task<> loadExistingProducts();
     QCoro::Task<> loadShopCategories();
     QCoro::Task<> submit(bool continuer);
-    QCoro::Task<> addCustomUnit();
-    QCoro::Task<> pickExpiryDate();
     QCoro::Task<> finish(ProductCreationResult result);
     void produitCreeSansLaSuite(
         const Product& product, const QString& words, std::exception_ptr error, const QString& conseil = {});
@@ -63,8 +59,7 @@ private:
 
     void refresh();
     void rebuildModes();
-    void setUnitItems();
-    void setCategoryChoices();
+    ProductFormPackaging packaging() const;
     std::optional<double> packagingSizeValue() const;
     bool choiceApplies() const;
     bool decimalsAllowed() const;
@@ -79,9 +74,9 @@ private:
     TextFormField* m_name;
     QPushButton* m_rayonChip;
     TextFormField* m_salePrice;
-    QWidget* m_saleModeHolder;
+    PackagingModeHolder* m_saleMode;
     TextFormField* m_purchasePrice;
-    QWidget* m_purchaseModeHolder;
+    PackagingModeHolder* m_purchaseMode;
     QLabel* m_margin;
     QCheckBox* m_batches;
     QLabel* m_batchesHint;
@@ -99,19 +94,14 @@ private:
     SerialNumberCollector* m_collector;
     TextFormField* m_initialStock;
     TextFormField* m_minStock;
-    QWidget* m_stockModeHolder;
+    PackagingModeHolder* m_stockMode;
     QCheckBox* m_serial;
     QLabel* m_serialHint;
-    QWidget* m_wholesaleModeHolder;
-    TextFormField* m_wholesalePrice;
-    TextFormField* m_wholesaleMin;
-    DropdownFormField* m_category;
-    TextFormField* m_customCategory;
+    WholesalePriceFields* m_wholesale;
+    CategoryFields* m_category;
     TextFormField* m_barcode;
-    QWidget* m_expiryRow;
-    QLabel* m_expiryText;
-    QWidget* m_expiryClear;
-    DropdownFormField* m_unit;
+    ExpiryDateRow* m_expiry;
+    UnitOfMeasureField* m_unit;
     TextFormField* m_packagingSize;
     TextFormField* m_description;
     ProductPhotoField* m_photo;
@@ -120,16 +110,7 @@ private:
     QPushButton* m_addAnother;
     QPushButton* m_finish;
 
-    QString m_salePriceMode;
-    QString m_purchasePriceMode;
-    QString m_stockMode;
-    QString m_wholesaleMode;
-    QString m_unitOfMeasure;
-    QString m_categoryValue;
-    std::optional<QDateTime> m_expiryDate;
     QStringList m_serialNumbers;
-    QStringList m_categoryOptions;
-    QList<CustomUnit> m_customUnits;
     QList<Product> m_existingProducts;
     bool m_existingLoaded = false;
     DetecteurDeCodeDejaPris m_codeDetector;

@@ -10,22 +10,17 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
-#include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/packaging_rules.h"
-#include "features/catalog/domain/product_category.h"
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/catalog/presentation/declare_variants_dialog.h"
 #include "features/catalog/presentation/product_batches_screen.h"
 #include "features/catalog/presentation/product_parts_screen.h"
 #include "features/catalog/presentation/product_variants_screen.h"
-#include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/carte.h"
-#include "shared/widgets/choix_d_heure.h"
 #include "shared/widgets/colonne_de_formulaire.h"
-#include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -42,44 +37,6 @@
 #include <QToolButton>
 
 namespace {
-
-const QString addCustomUnitValueToEdit = QStringLiteral("__add_custom_unit__");
-const QString autresUnites = QStringLiteral("Autres");
-
-QLabel* hint(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::onSurfaceVariant.name()));
-    return label;
-}
-
-TextFormField* champEditProduct(const QString& label, const QString& key, const QString& text = {})
-{
-    auto* field = new TextFormField(label);
-    field->setObjectName(key);
-    field->setText(text);
-    return field;
-}
-
-QString priceError(const QString& text, bool optional)
-{
-    if (optional && text.trimmed().isEmpty())
-        return {};
-    const std::optional<double> value = lireNombreSaisi(text);
-    return !value || *value < 0 ? QStringLiteral("Entrez un prix valide.") : QString();
-}
-
-std::optional<QString> texteOuRienEdite(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
-}
-
-QString jourMoisAn(const QDateTime& date)
-{
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
 
 // The server's own words for a refused change, else the repository's, else the fallback.
 QString messageDuServeurOu(const std::exception_ptr& failure, const QString& fallback)
@@ -109,7 +66,7 @@ QWidget* tuile(
     bold.setBold(true);
     t->setFont(bold);
     texts->addWidget(t);
-    texts->addWidget(hint(subtitle));
+    texts->addWidget(productFormHint(subtitle));
     row->addLayout(texts, 1);
     row->addWidget(new QLabel(QStringLiteral("›")));
     card->body()->addLayout(row);
@@ -123,17 +80,10 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
       m_container(container),
       m_shop(std::move(shop)),
       m_product(std::move(product)),
-      m_salePriceMode(kModeRetail),
-      m_purchasePriceMode(kModeRetail),
-      m_minStockMode(kModeRetail),
-      m_wholesaleMode(kModeRetail),
       m_wasDivisibleForRetail(m_product.isDivisibleForRetail()),
       m_isService(m_product.isService),
       m_tracksSerialNumbers(m_product.tracksSerialNumbers),
-      m_freePriceOn(m_product.freePrice),
-      m_unitOfMeasure(m_product.unitOfMeasure),
-      m_expiryDate(m_product.expiryDate),
-      m_categoryOptions(defaultCategories())
+      m_freePriceOn(m_product.freePrice)
 {
     setObjectName(QStringLiteral("edit-product-screen"));
     auto* layout = new QVBoxLayout(this);
@@ -163,7 +113,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
         inactive->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
         f->addWidget(inactive);
     }
-    m_name = champEditProduct(QStringLiteral("Nom du produit"), QStringLiteral("nomProduit"), m_product.name);
+    m_name = productTextField(QStringLiteral("Nom du produit"), QStringLiteral("nomProduit"), m_product.name);
     m_name->setValidator(
         [](const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("Le nom est obligatoire.") : QString(); });
     f->addWidget(m_name);
@@ -171,14 +121,14 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     m_service = new QCheckBox(QStringLiteral("Ce produit est un service, sans stock"));
     m_service->setObjectName(QStringLiteral("estUnService"));
     m_service->setChecked(m_isService);
-    m_serviceHint
-        = hint(QStringLiteral("Ex. photocopie, prestation... Rien à décompter ni à réapprovisionner : ce produit "
-                              "reste toujours vendable."));
+    m_serviceHint = productFormHint(
+        QStringLiteral("Ex. photocopie, prestation... Rien à décompter ni à réapprovisionner : ce produit "
+                       "reste toujours vendable."));
     f->addWidget(m_service);
     f->addWidget(m_serviceHint);
     m_freePrice = new QCheckBox(QStringLiteral("Prix saisi à la vente (forfait)"));
     m_freePrice->setChecked(m_freePriceOn);
-    m_freePriceHint = hint(QStringLiteral(
+    m_freePriceHint = productFormHint(QStringLiteral(
         "La caisse demandera le montant à chaque vente. Le prix ci-dessous restera proposé par défaut."));
     f->addWidget(m_freePrice);
     f->addWidget(m_freePriceHint);
@@ -187,135 +137,71 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     f->addWidget(m_tiles);
 
     const QString devise = deviseEcrite(m_shop.currency);
-    m_salePrice = champEditProduct(QStringLiteral("Prix de vente (") + devise + QLatin1Char(')'),
+    m_salePrice = productTextField(QStringLiteral("Prix de vente (") + devise + QLatin1Char(')'),
         QStringLiteral("prixVente"), formatAmountForInput(m_product.salePrice));
-    m_salePrice->setValidator([](const QString& t) { return priceError(t, false); });
+    m_salePrice->setValidator([](const QString& t) { return typedPriceError(t, false); });
     f->addWidget(m_salePrice);
     if (m_product.variantAxis1Label)
-        f->addWidget(hint(QStringLiteral(
+        f->addWidget(productFormHint(QStringLiteral(
             "Les déclinaisons qui ont leur propre prix le gardent — modifiez-les dans « Déclinaisons ».")));
-    m_purchasePrice = champEditProduct(QStringLiteral("Prix d'achat"), QStringLiteral("prixAchat"),
+    m_purchasePrice = productTextField(QStringLiteral("Prix d'achat"), QStringLiteral("prixAchat"),
         m_product.purchasePrice ? formatAmountForInput(*m_product.purchasePrice) : QString());
-    m_purchasePrice->setValidator([](const QString& t) { return priceError(t, true); });
+    m_purchasePrice->setValidator([](const QString& t) { return typedPriceError(t, true); });
     f->addWidget(m_purchasePrice);
-    m_saleModeHolder = new QWidget;
-    m_purchaseModeHolder = new QWidget;
-    f->addWidget(m_saleModeHolder);
-    f->addWidget(m_purchaseModeHolder);
+    m_saleMode = new PackagingModeHolder(PackagingModeHolder::Kind::price,
+        QStringLiteral("Le prix de VENTE saisi ci-dessus est le prix de"), kModeRetail);
+    m_purchaseMode = new PackagingModeHolder(PackagingModeHolder::Kind::price,
+        QStringLiteral("Le prix d'ACHAT saisi ci-dessus est le prix de"), kModeRetail);
+    f->addWidget(m_saleMode);
+    f->addWidget(m_purchaseMode);
 
-    m_minStock = champEditProduct(QStringLiteral("Stock minimum (alerte de réapprovisionnement)"),
+    m_minStock = productTextField(QStringLiteral("Stock minimum (alerte de réapprovisionnement)"),
         QStringLiteral("stockMinimum"), formatQuantity(m_product.minStock));
     m_minStock->setValidator([this](const QString& t) {
         if (m_isService)
             return QString();
-        const std::optional<double> value = lireNombreSaisi(t);
-        if (!value || *value < 0)
-            return QStringLiteral("Entrez un stock minimum valide.");
-        if (hasFractionalPart(*value) && !effectiveQuantityAllowsDecimal(packagingSizeValue(), m_unitOfMeasure))
-            return QStringLiteral("Cette unité ne permet pas de quantité décimale.");
-        return QString();
+        return typedStockError(t, effectiveQuantityAllowsDecimal(packagingSizeValue(), m_unit->unit()),
+            QStringLiteral("Entrez un stock minimum valide."));
     });
     f->addWidget(m_minStock);
-    m_minStockModeHolder = new QWidget;
-    f->addWidget(m_minStockModeHolder);
+    m_minStockMode = new PackagingModeHolder(
+        PackagingModeHolder::Kind::quantity, QStringLiteral("Le stock minimum ci-dessus est exprimé en"), kModeRetail);
+    f->addWidget(m_minStockMode);
 
     m_serial = new QCheckBox(QStringLiteral("Suivre chaque exemplaire (IMEI / n° de série)"));
     m_serial->setObjectName(QStringLiteral("suiviSerie"));
     m_serial->setChecked(m_tracksSerialNumbers);
-    m_serialHint
-        = hint(QStringLiteral("Pour les téléphones, ordinateurs… Vous scannerez le numéro de chaque appareil à "
-                              "la réception et à la vente."));
+    m_serialHint = productFormHint(
+        QStringLiteral("Pour les téléphones, ordinateurs… Vous scannerez le numéro de chaque appareil à "
+                       "la réception et à la vente."));
     f->addWidget(m_serial);
     f->addWidget(m_serialHint);
 
-    auto* wholesaleTitle = new QLabel(QStringLiteral("Tarif de gros (optionnel)"));
-    QFont bold = wholesaleTitle->font();
-    bold.setBold(true);
-    wholesaleTitle->setFont(bold);
-    f->addWidget(wholesaleTitle);
-    f->addWidget(
-        hint(QStringLiteral("Prix réduit appliqué automatiquement à partir d'une certaine quantité. Laissez vide "
-                            "si vous vendez au même prix quelle que soit la quantité.")));
-    m_wholesaleModeHolder = new QWidget;
-    f->addWidget(m_wholesaleModeHolder);
-    m_wholesalePrice = champEditProduct(QStringLiteral("Prix de gros"), QStringLiteral("prixDeGros"),
-        m_product.wholesalePrice ? formatAmountForInput(*m_product.wholesalePrice) : QString());
-    m_wholesalePrice->setValidator([this](const QString& t) {
-        return validateWholesalePriceField(
-            m_wholesaleMin->text(), m_wholesaleMode, packagingSizeValue(), t, salePriceValue(), m_unitOfMeasure)
-            .value_or(QString());
-    });
-    f->addWidget(m_wholesalePrice);
-    m_wholesaleMin = champEditProduct(QStringLiteral("À partir de"), QStringLiteral("gros-a-partir-de"),
-        m_product.wholesaleMinQuantity ? formatQuantity(*m_product.wholesaleMinQuantity) : QString());
-    m_wholesaleMin->setValidator([this](const QString& t) {
-        return validateWholesaleMinQuantityField(
-            t, m_wholesaleMode, packagingSizeValue(), m_wholesalePrice->text(), m_unitOfMeasure)
-            .value_or(QString());
-    });
-    f->addWidget(m_wholesaleMin);
+    m_wholesale = new WholesalePriceFields(
+        kModeRetail, m_product.wholesalePrice, m_product.wholesaleMinQuantity, [this] { return packaging(); },
+        [this] { return salePriceValue(); }, [this] { refresh(); });
+    f->addWidget(m_wholesale);
 
-    m_category = new DropdownFormField(QStringLiteral("Catégorie / rayon"));
-    m_category->setObjectName(QStringLiteral("categorie"));
+    m_category = new CategoryFields(m_product.category);
     f->addWidget(m_category);
-    m_customCategory
-        = champEditProduct(QStringLiteral("Catégorie personnalisée — optionnel"), QStringLiteral("categoriePerso"));
-    m_customCategory->edit()->setPlaceholderText(
-        QStringLiteral("Un intitulé précis (ex. \"Cosmétiques\", \"Jouets\") aide à retrouver ce produit lors de "
-                       "l'inventaire — laissé "
-                       "vide, il rejoint \"Sans catégorie\" avec tous les autres."));
-    f->addWidget(m_customCategory);
-    setCategoryValue();
-    connect(m_category, &DropdownFormField::chosen, this, [this](const QString& value) {
-        m_categoryDropdownValue = value;
-        m_categoryPicked = true;
-        refresh();
-    });
+    connect(m_category, &CategoryFields::changed, this, [this] { refresh(); });
 
-    m_barcode = champEditProduct(
+    m_barcode = productTextField(
         QStringLiteral("Code-barres — optionnel"), QStringLiteral("codeBarres"), m_product.barcode.value_or(QString()));
     f->addWidget(m_barcode);
-    m_barcodeCollision = new QLabel;
-    m_barcodeCollision->setObjectName(QStringLiteral("code-deja-pris"));
-    m_barcodeCollision->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
-    f->addWidget(m_barcodeCollision);
 
-    m_expiryRow = new QWidget;
-    auto* expiry = new QHBoxLayout(m_expiryRow);
-    expiry->setContentsMargins(0, 0, 0, 0);
-    m_expiryText = new QLabel;
-    expiry->addWidget(m_expiryText, 1);
-    auto* calendar = new QToolButton;
-    calendar->setObjectName(QStringLiteral("choisirPeremption"));
-    calendar->setIcon(appIcon(AppIcon::calendar, AppColors::onSurfaceVariant));
-    connect(calendar, &QToolButton::clicked, this, [this] { pickExpiryDate(); });
-    expiry->addWidget(calendar);
-    m_expiryClear = new QToolButton;
-    m_expiryClear->setIcon(appIcon(AppIcon::close, AppColors::onSurfaceVariant));
-    connect(m_expiryClear, &QToolButton::clicked, this, [this] {
-        m_expiryDate.reset();
-        refresh();
-    });
-    expiry->addWidget(m_expiryClear);
-    f->addWidget(m_expiryRow);
+    m_expiry = new ExpiryDateRow(m_container, m_product.expiryDate);
+    f->addWidget(m_expiry);
+    connect(m_expiry, &ExpiryDateRow::changed, this, [this] { refresh(); });
 
-    m_unit = new DropdownFormField(QStringLiteral("Unité de mesure"));
-    m_unit->setObjectName(QStringLiteral("uniteDeMesure"));
+    m_unit = new UnitOfMeasureField(m_container, m_shop.organizationId, m_product.unitOfMeasure);
     f->addWidget(m_unit);
-    connect(m_unit, &DropdownFormField::chosen, this, [this](const QString& value) {
-        if (value == addCustomUnitValueToEdit) {
-            setUnitItems();
-            addCustomUnit();
-            return;
-        }
-        m_unitOfMeasure = value;
-        refresh();
-    });
+    connect(m_unit, &UnitOfMeasureField::unitChanged, this, [this] { refresh(); });
     m_packagingSize
-        = champEditProduct(QStringLiteral("Taille du conditionnement"), QStringLiteral("tailleConditionnement"),
+        = productTextField(QStringLiteral("Taille du conditionnement"), QStringLiteral("tailleConditionnement"),
             m_product.packagingSize ? formatQuantity(*m_product.packagingSize) : QString());
     m_packagingSize->setValidator([this](const QString& t) {
-        if (!unitRequiresPackagingSize(m_unitOfMeasure))
+        if (!unitRequiresPackagingSize(m_unit->unit()))
             return QString();
         return validatePackagingSize(t).value_or(QString());
     });
@@ -327,13 +213,13 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     m_warning->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
                                  .arg(AppColors::errorContainer.name(), AppColors::onErrorContainer.name()));
     f->addWidget(m_warning);
-    auto* description = champEditProduct(QStringLiteral("Description — optionnelle"), QStringLiteral("description"),
+    m_description = productTextField(QStringLiteral("Description — optionnelle"), QStringLiteral("description"),
         m_product.description.value_or(QString()));
-    f->addWidget(description);
+    f->addWidget(m_description);
     m_photo = new ProductPhotoField(
         [this](std::optional<ProductPhoto> photo) { m_newPhoto = std::move(photo); }, std::nullopt);
     f->addWidget(m_photo);
-    m_stockLine = hint(stockLine());
+    m_stockLine = productFormHint(stockLine());
     m_stockLine->setObjectName(QStringLiteral("ligneStock"));
     f->addWidget(m_stockLine);
     f->addStretch(1);
@@ -368,7 +254,6 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     connect(m_barcode->edit(), &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_packagingSize->edit(), &QLineEdit::textChanged, this, [this] { refresh(); });
 
-    setUnitItems();
     refresh();
     QTimer::singleShot(0, this, [this] {
         loadRole();
@@ -428,23 +313,28 @@ std::optional<double> EditProductScreen::packagingSizeValue() const
     return lireNombreSaisi(m_packagingSize->text());
 }
 
+ProductFormPackaging EditProductScreen::packaging() const
+{
+    return { packagingSizeValue(), m_unit->unit() };
+}
+
 std::optional<double> EditProductScreen::salePriceValue() const
 {
     const std::optional<double> typed = lireNombreSaisi(m_salePrice->text());
     if (!typed)
         return std::nullopt;
-    return resolveRetailPrice(m_salePriceMode, packagingSizeValue(), m_unitOfMeasure, *typed);
+    return resolveRetailPrice(m_saleMode->mode(), packagingSizeValue(), m_unit->unit(), *typed);
 }
 
 bool EditProductScreen::choiceApplies() const
 {
-    return packagingUnitChoiceApplies(packagingSizeValue(), m_unitOfMeasure);
+    return packagingUnitChoiceApplies(packagingSizeValue(), m_unit->unit());
 }
 
 bool EditProductScreen::wouldBeDivisibleForRetail() const
 {
     // A size of 0 never divides (as a stored one never does).
-    return packagingUnitChoiceApplies(packagingSizeValue(), m_unitOfMeasure);
+    return packagingUnitChoiceApplies(packagingSizeValue(), m_unit->unit());
 }
 
 QString EditProductScreen::resetWarning() const
@@ -473,7 +363,7 @@ QString EditProductScreen::resetWarning() const
         return QStringLiteral("Attention : en activant la vente au détail, le stock actuel (") + stock
             + QStringLiteral(") sera remis à zéro — il était compté en conditionnement, pas en unité de détail. Un "
                              "recomptage physique réel (en ")
-            + retailUnitLabelFor(m_unitOfMeasure).value_or(QStringLiteral("unité de détail"))
+            + retailUnitLabelFor(m_unit->unit()).value_or(QStringLiteral("unité de détail"))
             + QStringLiteral(") sera nécessaire après l'enregistrement.");
     return {};
 }
@@ -498,73 +388,13 @@ QString EditProductScreen::stockLine() const
     return line;
 }
 
-void EditProductScreen::setCategoryValue()
-{
-    m_categoryDropdownValue = resolveCategoryDropdownValue(m_product.category, m_categoryOptions);
-    m_customCategory->setText(
-        m_categoryDropdownValue == autresUnites ? m_product.category.value_or(QString()) : QString());
-    QList<DropdownFormField::Choice> choices;
-    for (const QString& option : m_categoryOptions)
-        choices.append({ option, option });
-    m_category->setChoices(choices);
-    m_category->setValue(m_categoryDropdownValue);
-    m_categoryFieldVersion += 1;
-}
-
-void EditProductScreen::setUnitItems()
-{
-    QList<DropdownFormField::Choice> items;
-    QStringList values;
-    for (const BuiltInUnit& unit : builtInUnits()) {
-        items.append({ unit.code, unit.label });
-        values.append(unit.code);
-    }
-    for (const CustomUnit& unit : m_customUnits) {
-        items.append({ unit.id, unit.name });
-        values.append(unit.id);
-    }
-    if (!values.contains(m_unitOfMeasure))
-        items.append({ m_unitOfMeasure, unitLabelFor(m_unitOfMeasure) });
-    items.append({ addCustomUnitValueToEdit, QStringLiteral("+ Ajouter une unité...") });
-    const QSignalBlocker quiet(m_unit);
-    m_unit->setChoices(items);
-    m_unit->setValue(m_unitOfMeasure);
-}
-
 void EditProductScreen::rebuildModes()
 {
-    const std::optional<double> size = packagingSizeValue();
-    auto replace = [](QWidget* holder, QWidget* field) {
-        delete holder->layout();
-        qDeleteAll(holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        auto* l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        if (field)
-            l->addWidget(field);
-        holder->setVisible(field != nullptr);
-    };
-    replace(m_saleModeHolder,
-        packagingPriceModeField(
-            QStringLiteral("Le prix de VENTE saisi ci-dessus est le prix de"), m_salePriceMode,
-            [this](QString mode) { m_salePriceMode = mode; }, size, m_unitOfMeasure));
-    replace(m_purchaseModeHolder,
-        m_isService ? nullptr
-                    : packagingPriceModeField(
-                        QStringLiteral("Le prix d'ACHAT saisi ci-dessus est le prix de"), m_purchasePriceMode,
-                        [this](QString mode) { m_purchasePriceMode = mode; }, size, m_unitOfMeasure));
-    replace(m_minStockModeHolder,
-        m_isService ? nullptr
-                    : packagingUnitModeField(
-                        m_minStockMode, [this](QString mode) { m_minStockMode = mode; }, size, m_unitOfMeasure,
-                        QStringLiteral("Le stock minimum ci-dessus est exprimé en")));
-    replace(m_wholesaleModeHolder,
-        packagingPriceModeField(
-            QStringLiteral("Tarif de gros exprimé pour"), m_wholesaleMode,
-            [this](QString mode) {
-                m_wholesaleMode = mode;
-                refresh();
-            },
-            size, m_unitOfMeasure));
+    const ProductFormPackaging p = packaging();
+    m_saleMode->rebuild(p);
+    m_purchaseMode->rebuild(p, !m_isService);
+    m_minStockMode->rebuild(p, !m_isService);
+    m_wholesale->refresh();
 }
 
 void EditProductScreen::refresh()
@@ -578,37 +408,17 @@ void EditProductScreen::refresh()
     m_freePrice->setVisible(m_isService);
     m_freePriceHint->setVisible(m_isService);
     m_tiles->setVisible(!m_tracksSerialNumbers && !m_isService);
-    const QString devise = deviseEcrite(m_shop.currency);
-    m_purchasePrice->labelWidget()->setText(m_isService
-            ? QStringLiteral("Coût du service (") + devise + QStringLiteral(") — optionnel")
-            : QStringLiteral("Prix d'achat (") + devise + QStringLiteral(") — optionnel"));
-    m_purchasePrice->edit()->setPlaceholderText(
-        m_isService ? QStringLiteral("Ce que cette prestation vous coûte (encre, pièces...).") : QString());
+    labelPurchasePrice(m_purchasePrice, m_isService, deviseEcrite(m_shop.currency));
     m_minStock->setVisible(!m_isService);
     const bool serialOffered = !applies && !variants && !p.tracksBatches && !p.composed && !m_isService;
     m_serial->setVisible(serialOffered);
     m_serialHint->setVisible(serialOffered);
-    const std::optional<QString> retail = retailUnitLabelFor(m_unitOfMeasure);
-    const QString minUnit
-        = retail && (!applies || m_wholesaleMode == kModeRetail) ? *retail : unitLabelFor(m_unitOfMeasure).toLower();
-    m_wholesaleMin->labelWidget()->setText(QStringLiteral("À partir de (en ") + minUnit + QLatin1Char(')'));
-    m_wholesaleMin->edit()->setPlaceholderText(
-        applies ? QStringLiteral("Ex. 1 ") + minUnit + QStringLiteral(" entier") : QString());
-    m_customCategory->setVisible(m_categoryDropdownValue == autresUnites);
+    warnOfTakenBarcode(m_barcode, m_codeDetector.quiPorte(m_existingProducts, m_barcode->text(), m_product.id));
+    m_expiry->setVisible(!m_isService && !p.tracksBatches);
 
-    const std::optional<Product> holder = m_codeDetector.quiPorte(m_existingProducts, m_barcode->text(), m_product.id);
-    m_barcodeCollision->setText(
-        holder ? QStringLiteral("Déjà utilisé par « ") + holder->name + QStringLiteral(" »") : QString());
-    m_barcodeCollision->setVisible(holder.has_value());
-
-    m_expiryRow->setVisible(!m_isService && !p.tracksBatches);
-    m_expiryText->setText(m_expiryDate ? QStringLiteral("Date de péremption : ") + jourMoisAn(*m_expiryDate)
-                                       : QStringLiteral("Date de péremption — optionnelle"));
-    m_expiryClear->setVisible(m_expiryDate.has_value());
-
-    m_packagingSize->setVisible(unitRequiresPackagingSize(m_unitOfMeasure));
+    m_packagingSize->setVisible(unitRequiresPackagingSize(m_unit->unit()));
     m_packagingSize->labelWidget()->setText(
-        packagingSizeLabelFor(m_unitOfMeasure).value_or(QString()) + QStringLiteral(" — optionnel"));
+        packagingSizeLabelFor(m_unit->unit()).value_or(QString()) + QStringLiteral(" — optionnel"));
     const QString warning = resetWarning();
     m_warning->setText(warning);
     m_warning->setVisible(!warning.isEmpty());
@@ -646,50 +456,32 @@ QCoro::Task<> EditProductScreen::loadRole()
 QCoro::Task<> EditProductScreen::loadCustomUnits()
 {
     QPointer<EditProductScreen> self(this);
-    std::optional<QList<CustomUnit>> units;
-    try {
-        auto reading = m_container.read(customUnitRepositoryProvider).listCustomUnits(m_shop.organizationId);
-        units = co_await std::move(reading);
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    if (units) {
-        m_customUnits = *units;
-        registerCustomUnits(m_customUnits);
-        setUnitItems();
-        refresh();
-    }
-    loadEnded();
+    auto reading = m_unit->loadCustomUnits();
+    co_await std::move(reading);
+    if (self)
+        loadEnded();
 }
 
 QCoro::Task<> EditProductScreen::loadExistingPhoto()
 {
     QPointer<EditProductScreen> self(this);
-    std::optional<QByteArray> bytes;
+    std::optional<std::optional<QByteArray>> bytes;
     if (m_product.hasPhoto) {
-        try {
-            auto reading = m_container.read(catalogRepositoryProvider).productPhoto(m_product.id, m_shop.id);
-            bytes = co_await std::move(reading);
-        } catch (...) {
-        }
+        auto reading = readOrNone(m_container.read(catalogRepositoryProvider).productPhoto(m_product.id, m_shop.id));
+        bytes = co_await std::move(reading);
     }
     if (!self)
         co_return;
-    if (bytes)
-        m_photo->setCurrentPhoto(bytes);
+    if (bytes && *bytes)
+        m_photo->setCurrentPhoto(*bytes);
     loadEnded();
 }
 
 QCoro::Task<> EditProductScreen::loadExistingProducts()
 {
     QPointer<EditProductScreen> self(this);
-    std::optional<QList<Product>> products;
-    try {
-        auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id);
-        products = co_await std::move(reading);
-    } catch (...) {
-    }
+    auto reading = readOrNone(m_container.read(catalogRepositoryProvider).localProducts(m_shop.id));
+    const std::optional<QList<Product>> products = co_await std::move(reading);
     if (!self)
         co_return;
     if (products) {
@@ -702,60 +494,10 @@ QCoro::Task<> EditProductScreen::loadExistingProducts()
 QCoro::Task<> EditProductScreen::loadShopCategories()
 {
     QPointer<EditProductScreen> self(this);
-    std::optional<QList<ShopCategory>> categories;
-    try {
-        auto reading = m_container.read(shopRepositoryProvider).listCategories(m_shop.id);
-        categories = co_await std::move(reading);
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    if (categories) {
-        QStringList names;
-        for (const ShopCategory& c : *categories)
-            names.append(c.name);
-        m_categoryOptions = mergeCategoryOptions(names);
-        if (!m_categoryPicked) {
-            setCategoryValue();
-        } else {
-            QList<DropdownFormField::Choice> choices;
-            for (const QString& option : m_categoryOptions)
-                choices.append({ option, option });
-            m_category->setChoices(choices);
-            m_category->setValue(m_categoryDropdownValue);
-        }
-        refresh();
-    }
-    loadEnded();
-}
-
-QCoro::Task<> EditProductScreen::addCustomUnit()
-{
-    QPointer<EditProductScreen> self(this);
-    auto asking = showAddCustomUnitDialog(this, m_container, m_shop.organizationId);
-    const std::optional<CustomUnit> unit = co_await std::move(asking);
-    if (!self || !unit)
-        co_return;
-    m_customUnits.append(*unit);
-    registerCustomUnits(m_customUnits);
-    m_unitOfMeasure = unit->id;
-    setUnitItems();
-    refresh();
-}
-
-QCoro::Task<> EditProductScreen::pickExpiryDate()
-{
-    QPointer<EditProductScreen> self(this);
-    const QDate today = clockOf(m_container).now().toLocalTime().date();
-    QDate initial = today;
-    if (m_expiryDate && m_expiryDate->toLocalTime().date() >= today)
-        initial = m_expiryDate->toLocalTime().date();
-    auto picking = ChoixDuJour::choisir(this, initial, today, QDate(2100, 1, 1));
-    const std::optional<QDate> day = co_await std::move(picking);
-    if (!self || !day)
-        co_return;
-    m_expiryDate = QDateTime(*day, QTime(0, 0));
-    refresh();
+    auto reading = m_category->loadShopCategories(m_container, m_shop.id);
+    co_await std::move(reading);
+    if (self)
+        loadEnded();
 }
 
 void EditProductScreen::closeWithTrue()
@@ -775,25 +517,23 @@ QCoro::Task<> EditProductScreen::submit()
     const std::optional<double> size = packagingSizeValue();
     FicheProduit fiche;
     fiche.name = m_name->text().trimmed();
+    const QString unit = m_unit->unit();
     fiche.salePrice
-        = resolveRetailPrice(m_salePriceMode, size, m_unitOfMeasure, lireNombreSaisi(m_salePrice->text()).value_or(0));
+        = resolveRetailPrice(m_saleMode->mode(), size, unit, lireNombreSaisi(m_salePrice->text()).value_or(0));
     if (const std::optional<double> purchase = lireNombreSaisi(m_purchasePrice->text()))
         fiche.purchasePrice
-            = m_isService ? *purchase : resolveRetailPrice(m_purchasePriceMode, size, m_unitOfMeasure, *purchase);
+            = m_isService ? *purchase : resolveRetailPrice(m_purchaseMode->mode(), size, unit, *purchase);
     fiche.minStock = m_isService
         ? 0
-        : resolveRetailQuantity(m_minStockMode, size, m_unitOfMeasure, lireNombreSaisi(m_minStock->text()).value_or(0));
-    const WholesaleInput wholesale = resolveWholesaleInput(
-        m_wholesaleMin->text(), m_wholesaleMode, size, m_wholesalePrice->text(), m_unitOfMeasure);
+        : resolveRetailQuantity(m_minStockMode->mode(), size, unit, lireNombreSaisi(m_minStock->text()).value_or(0));
+    const WholesaleInput wholesale = m_wholesale->input();
     fiche.wholesalePrice = wholesale.price;
     fiche.wholesaleMinQuantity = wholesale.minQuantity;
-    fiche.category = m_categoryDropdownValue == autresUnites ? texteOuRienEdite(m_customCategory->text())
-                                                             : std::optional(m_categoryDropdownValue);
-    fiche.barcode = texteOuRienEdite(m_barcode->text());
-    if (auto* description = findChild<TextFormField*>(QStringLiteral("description")))
-        fiche.description = texteOuRienEdite(description->text());
-    fiche.expiryDate = m_isService || m_product.tracksBatches ? std::nullopt : m_expiryDate;
-    fiche.unitOfMeasure = m_unitOfMeasure;
+    fiche.category = m_category->category();
+    fiche.barcode = trimmedOrNone(m_barcode->text());
+    fiche.description = trimmedOrNone(m_description->text());
+    fiche.expiryDate = m_isService || m_product.tracksBatches ? std::nullopt : m_expiry->date();
+    fiche.unitOfMeasure = unit;
     fiche.packagingSize = size;
     fiche.tracksSerialNumbers = m_tracksSerialNumbers;
     fiche.isService = m_isService;
@@ -818,22 +558,14 @@ QCoro::Task<> EditProductScreen::submit()
         co_return;
     }
     if (m_newPhoto) {
-        const ProductPhoto photo = *m_newPhoto;
-        std::exception_ptr photoFailure;
-        try {
-            auto uploading = catalog.uploadProductPhoto(photo.bytes, photo.contentType,
-                QStringLiteral("produit.") + photo.contentType.section(QLatin1Char('/'), -1), m_product.id, m_shop.id);
-            co_await std::move(uploading);
-        } catch (...) {
-            photoFailure = std::current_exception();
-        }
+        auto sending
+            = sendProductPhoto(catalog, *m_newPhoto, m_product.id, m_shop.id, QStringLiteral("Produit modifié"));
+        const std::optional<QString> notSent = co_await std::move(sending);
         if (!self)
             co_return;
-        if (photoFailure)
+        if (notSent)
             if (Navigator* navigator = Navigator::of(this))
-                navigator->showSnackBar({ QStringLiteral("Produit modifié, mais la photo n'a pas pu être envoyée. ")
-                        + serverMessageOr(photoFailure, QStringLiteral("Vous êtes hors ligne : ajoutez-la plus tard.")),
-                    {}, {}, 4000 });
+                navigator->showSnackBar({ *notSent, {}, {}, 4000 });
     }
     m_saving = false;
     emit actionTerminee();
@@ -870,31 +602,30 @@ QCoro::Task<> EditProductScreen::actionConfirmee(
     auto asking = confirmerDansDialogue(this, titre, texte, QStringLiteral("Annuler"), bouton, nom);
     if (!co_await std::move(asking) || !self)
         co_return;
-    enCours = true;
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    auto running = runAction(supprimer ? failureOfAction(catalog.deleteProduct(m_product.id, m_shop.id))
+                                       : failureOfAction(catalog.deactivateProduct(m_product.id, m_shop.id)),
+        enCours, [repli](const std::exception_ptr& failure) { return messageActionProduit(failure, repli); });
+    co_await std::move(running);
+}
+
+QCoro::Task<> EditProductScreen::runAction(
+    QCoro::Task<ActionOutcome> action, bool& flag, std::function<QString(const std::exception_ptr&)> describe)
+{
+    QPointer<EditProductScreen> self(this);
+    flag = true;
     m_error.reset();
     refresh();
-    std::exception_ptr failure;
-    try {
-        CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
-        if (supprimer) {
-            auto task = catalog.deleteProduct(m_product.id, m_shop.id);
-            co_await std::move(task);
-        } else {
-            auto task = catalog.deactivateProduct(m_product.id, m_shop.id);
-            co_await std::move(task);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = (co_await std::move(action)).failure;
     if (!self)
         co_return;
-    enCours = false;
+    flag = false;
     emit actionTerminee();
     if (!failure) {
         closeWithTrue();
         co_return;
     }
-    m_error = messageActionProduit(failure, repli);
+    m_error = describe(failure);
     refresh();
 }
 
@@ -905,33 +636,20 @@ QCoro::Task<> EditProductScreen::declareVariants()
     const std::optional<QVariantMap> declared = co_await std::move(asking);
     if (!self || !declared)
         co_return;
-    m_saving = true;
-    refresh();
     QList<QJsonObject> variants;
     for (const QVariant& v : declared->value(QStringLiteral("variants")).toList())
         variants.append(QJsonObject::fromVariantMap(v.toMap()));
     const std::optional<QString> axis2 = declared->contains(QStringLiteral("axis2Label"))
         ? std::optional(declared->value(QStringLiteral("axis2Label")).toString())
         : std::nullopt;
-    std::exception_ptr failure;
-    try {
-        auto task = m_container.read(catalogRepositoryProvider)
-                        .enableVariants(m_product.id, m_shop.id,
-                            declared->value(QStringLiteral("axis1Label")).toString(), axis2, variants);
-        co_await std::move(task);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    emit actionTerminee();
-    if (!failure) {
-        closeWithTrue();
-        co_return;
-    }
-    m_error = messageDuServeurOu(failure, QStringLiteral("Impossible de décliner ce produit."));
-    refresh();
+    auto running
+        = runAction(failureOfAction(m_container.read(catalogRepositoryProvider)
+                                        .enableVariants(m_product.id, m_shop.id,
+                                            declared->value(QStringLiteral("axis1Label")).toString(), axis2, variants)),
+            m_saving, [](const std::exception_ptr& failure) {
+                return messageDuServeurOu(failure, QStringLiteral("Impossible de décliner ce produit."));
+            });
+    co_await std::move(running);
 }
 
 QCoro::Task<> EditProductScreen::enableBatchTracking()
@@ -944,25 +662,12 @@ QCoro::Task<> EditProductScreen::enableBatchTracking()
         QStringLiteral("Annuler"), QStringLiteral("Activer"), QStringLiteral("confirmerSuiviLots"));
     if (!co_await std::move(asking) || !self)
         co_return;
-    m_saving = true;
-    refresh();
-    std::exception_ptr failure;
-    try {
-        auto task = m_container.read(catalogRepositoryProvider).enableBatchTracking(m_product.id, m_shop.id);
-        co_await std::move(task);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    emit actionTerminee();
-    if (!failure) {
-        closeWithTrue();
-        co_return;
-    }
-    m_error = messageDuServeurOu(failure, QStringLiteral("Impossible d'activer le suivi par lots."));
-    refresh();
+    auto running = runAction(
+        failureOfAction(m_container.read(catalogRepositoryProvider).enableBatchTracking(m_product.id, m_shop.id)),
+        m_saving, [](const std::exception_ptr& failure) {
+            return messageDuServeurOu(failure, QStringLiteral("Impossible d'activer le suivi par lots."));
+        });
+    co_await std::move(running);
 }
 
 #include "moc_edit_product_screen.cpp"

@@ -1,20 +1,18 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "features/catalog/domain/custom_unit.h"
 #include "features/catalog/domain/detecteur_de_code_deja_pris.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/presentation/product_form_fields.h"
+#include "features/catalog/presentation/product_form_pieces.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
-#include <QDateTime>
-#include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class AppErrorText;
-class DropdownFormField;
 class Form;
 class LoadingFilledButton;
 class QCheckBox;
@@ -54,18 +52,18 @@ private:
     // Asks, then deletes or deactivates the product; `enCours` is the flag its button shows.
     QCoro::Task<> actionConfirmee(
         QString titre, QString texte, QString bouton, QString nom, bool& enCours, bool supprimer, QString repli);
+    // Shows `flag` while the action runs; closes with true once it went through, else shows why it failed.
+    QCoro::Task<> runAction(
+        QCoro::Task<ActionOutcome> action, bool& flag, std::function<QString(const std::exception_ptr&)> describe);
     QCoro::Task<> declareVariants();
     QCoro::Task<> enableBatchTracking();
-    QCoro::Task<> addCustomUnit();
-    QCoro::Task<> pickExpiryDate();
     void openSubScreen(QWidget* screen);
     void loadEnded();
 
     void refresh();
     void rebuildModes();
     QWidget* buildTiles();
-    void setUnitItems();
-    void setCategoryValue();
+    ProductFormPackaging packaging() const;
     std::optional<double> packagingSizeValue() const;
     std::optional<double> salePriceValue() const;
     bool choiceApplies() const;
@@ -87,45 +85,30 @@ private:
     QWidget* m_tiles;
     TextFormField* m_salePrice;
     TextFormField* m_purchasePrice;
-    QWidget* m_saleModeHolder;
-    QWidget* m_purchaseModeHolder;
+    PackagingModeHolder* m_saleMode;
+    PackagingModeHolder* m_purchaseMode;
     TextFormField* m_minStock;
-    QWidget* m_minStockModeHolder;
+    PackagingModeHolder* m_minStockMode;
     QCheckBox* m_serial;
     QLabel* m_serialHint;
-    QWidget* m_wholesaleModeHolder;
-    TextFormField* m_wholesalePrice;
-    TextFormField* m_wholesaleMin;
-    DropdownFormField* m_category;
-    TextFormField* m_customCategory;
+    WholesalePriceFields* m_wholesale;
+    CategoryFields* m_category;
     TextFormField* m_barcode;
     QLabel* m_barcodeCollision;
-    QWidget* m_expiryRow;
-    QLabel* m_expiryText;
-    QToolButton* m_expiryClear;
-    DropdownFormField* m_unit;
+    ExpiryDateRow* m_expiry;
+    UnitOfMeasureField* m_unit;
     TextFormField* m_packagingSize;
+    TextFormField* m_description;
     QLabel* m_warning;
     ProductPhotoField* m_photo;
     QLabel* m_stockLine;
     AppErrorText* m_errorLine;
     LoadingFilledButton* m_save;
 
-    QString m_salePriceMode;
-    QString m_purchasePriceMode;
-    QString m_minStockMode;
-    QString m_wholesaleMode;
     bool m_wasDivisibleForRetail;
     bool m_isService;
     bool m_tracksSerialNumbers;
     bool m_freePriceOn;
-    QString m_unitOfMeasure;
-    std::optional<QDateTime> m_expiryDate;
-    QStringList m_categoryOptions;
-    QString m_categoryDropdownValue;
-    bool m_categoryPicked = false;
-    int m_categoryFieldVersion = 0;
-    QList<CustomUnit> m_customUnits;
     QList<Product> m_existingProducts;
     DetecteurDeCodeDejaPris m_codeDetector;
     bool m_owner = false;

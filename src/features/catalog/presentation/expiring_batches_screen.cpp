@@ -6,6 +6,7 @@
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/product_batches_screen.h"
+#include "features/catalog/presentation/product_records_list.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -104,20 +105,13 @@ QCoro::Task<> ExpiringBatchesScreen::ouvrir(Product product, std::optional<QStri
 void ExpiringBatchesScreen::render()
 {
     m_refresh->setEnabled(!m_loading);
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = new QWidget;
-    auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(16, 8, 16, 16);
     if (m_loading && m_batches.isEmpty()) {
-        body->addStretch(1);
-        body->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
-        body->addStretch(1);
-        m_bodyLayout->addWidget(m_body);
+        replaceScreenBody(m_bodyLayout, m_body, loadingBody());
         return;
     }
+    auto* root = new QWidget;
+    auto* body = new QVBoxLayout(root);
+    body->setContentsMargins(16, 8, 16, 16);
     if (m_message) {
         auto* message = new QLabel(*m_message);
         message->setStyleSheet(QStringLiteral("font-size: 12px;"));
@@ -127,12 +121,10 @@ void ExpiringBatchesScreen::render()
         auto* none = new QLabel(QStringLiteral("Rien ne périme dans les prochains jours."));
         none->setAlignment(Qt::AlignCenter);
         body->addWidget(none, 1);
-        m_bodyLayout->addWidget(m_body);
+        replaceScreenBody(m_bodyLayout, m_body, root);
         return;
     }
-    auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
+    QList<QWidget*> rows;
     for (const StockBatch& batch : m_batches) {
         const QColor colour = batch.expired ? AppColors::error : AppColors::offline;
         const auto product = m_products.constFind(batch.productId);
@@ -157,15 +149,10 @@ void ExpiringBatchesScreen::render()
         row->addLayout(texts, 1);
         row->addWidget(new QLabel(QStringLiteral("›")));
         card->body()->addLayout(row);
-        rows->addWidget(card);
+        rows.append(card);
     }
-    rows->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
-    body->addWidget(scroll, 1);
-    m_bodyLayout->addWidget(m_body);
+    body->addWidget(scrollingRows(rows), 1);
+    replaceScreenBody(m_bodyLayout, m_body, root);
 }
 
 #include "moc_expiring_batches_screen.cpp"

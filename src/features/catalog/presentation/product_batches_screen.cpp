@@ -156,45 +156,16 @@ ProductBatchesScreen::ProductBatchesScreen(
 
 QCoro::Task<> ProductBatchesScreen::load()
 {
+    CatalogRepository* catalog = &m_container.read(catalogRepositoryProvider);
+    const QString productId = m_product.id;
+    const std::optional<QString> variantId = m_variantId;
     QPointer<ProductBatchesScreen> self(this);
-    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
-    try {
-        auto reading = catalog.localBatches(m_product.id, m_variantId);
-        const QList<StockBatch> found = co_await std::move(reading);
-        if (self && !found.isEmpty()) {
-            m_batches = found;
-            m_loading = false;
-            render();
-        }
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    if (m_batches.isEmpty()) {
-        m_loading = true;
-        render();
-    }
-    try {
-        auto refreshing = catalog.refreshFromBackend(m_shop.id, true);
-        const CatalogRefresh refreshed = co_await std::move(refreshing);
-        if (self)
-            m_variantsUnavailable = refreshed.variantsStale;
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    try {
-        auto reading = catalog.localBatches(m_product.id, m_variantId);
-        const QList<StockBatch> found = co_await std::move(reading);
-        if (self)
-            m_batches = found;
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    m_loading = false;
-    render();
-    emit chargementTermine();
+    auto loading = loadProductRecords<StockBatch>(
+        this, &m_batches, catalog, m_shop.id,
+        [catalog, productId, variantId] { return catalog->localBatches(productId, variantId); }, [this] { render(); });
+    co_await std::move(loading);
+    if (self)
+        emit chargementTermine();
 }
 
 QCoro::Task<> ProductBatchesScreen::lireLeRole()
@@ -215,28 +186,35 @@ QCoro::Task<> ProductBatchesScreen::receiveBatch()
     const std::optional<BatchEntry> entry = co_await std::move(asking);
     if (!self || !entry)
         co_return;
+    const std::optional<QDateTime> expiry
+        = entry->expiry ? std::optional(QDateTime(*entry->expiry, QTime(0, 0))) : std::nullopt;
+    auto running = runChange(failureOfAction(m_container.read(catalogRepositoryProvider)
+                                                 .receiveBatch(m_product.id, m_shop.id, entry->quantity, m_variantId,
+                                                     expiry, entry->unitCost)),
+        [](const std::exception_ptr& failure) {
+            return messageOuRepli(failure, QStringLiteral("Impossible de réceptionner ce lot."));
+        });
+    co_await std::move(running);
+}
+
+QCoro::Task<> ProductBatchesScreen::runChange(
+    QCoro::Task<ActionOutcome> change, std::function<QString(const std::exception_ptr&)> describe)
+{
+    QPointer<ProductBatchesScreen> self(this);
     m_busy = true;
     m_message.reset();
     render();
-    std::exception_ptr failure;
-    try {
-        const std::optional<QDateTime> expiry
-            = entry->expiry ? std::optional(QDateTime(*entry->expiry, QTime(0, 0))) : std::nullopt;
-        auto receiving
-            = m_container.read(catalogRepositoryProvider)
-                  .receiveBatch(m_product.id, m_shop.id, entry->quantity, m_variantId, expiry, entry->unitCost);
-        co_await std::move(receiving);
-        if (!self)
-            co_return;
-        auto reloading = load();
-        co_await std::move(reloading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = (co_await std::move(change)).failure;
     if (!self)
         co_return;
-    if (failure)
-        m_message = messageOuRepli(failure, QStringLiteral("Impossible de réceptionner ce lot."));
+    if (failure) {
+        m_message = describe(failure);
+    } else {
+        auto reloading = load();
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+    }
     m_busy = false;
     render();
     emit actionTerminee();
@@ -259,103 +237,45 @@ QCoro::Task<> ProductBatchesScreen::corrigerLaDate(StockBatch batch, bool retire
             co_return;
         date = QDateTime(*day, QTime(0, 0));
     }
-    m_busy = true;
-    m_message.reset();
-    render();
-    std::exception_ptr failure;
-    try {
-        auto changing = m_container.read(catalogRepositoryProvider)
-                            .changeBatchExpiryDate(batch.id, date, m_product.id, m_shop.id);
-        co_await std::move(changing);
-        if (!self)
-            co_return;
-        auto reloading = load();
-        co_await std::move(reloading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        bool answered = false;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const HttpError& error) {
-            answered = error.hasResponse();
-        } catch (...) {
-        }
-        m_message = answered ? serverMessageOr(failure, QStringLiteral("Impossible de modifier la date de ce lot."))
-                             : QStringLiteral("Impossible de modifier la date de ce lot. Vérifiez la connexion.");
-    }
-    m_busy = false;
-    render();
-    emit actionTerminee();
+    auto running = runChange(
+        failureOfAction(
+            m_container.read(catalogRepositoryProvider).changeBatchExpiryDate(batch.id, date, m_product.id, m_shop.id)),
+        [](const std::exception_ptr& failure) {
+            bool answered = false;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const HttpError& error) {
+                answered = error.hasResponse();
+            } catch (...) {
+            }
+            return answered ? serverMessageOr(failure, QStringLiteral("Impossible de modifier la date de ce lot."))
+                            : QStringLiteral("Impossible de modifier la date de ce lot. Vérifiez la connexion.");
+        });
+    co_await std::move(running);
 }
 
 void ProductBatchesScreen::render()
 {
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
+    double total = 0;
+    int current = 0;
+    ProductRecordsView view;
+    for (const StockBatch& b : m_batches.items) {
+        total += b.quantity;
+        current += b.quantity > 0 ? 1 : 0;
+        view.rows.append(buildTile(b));
     }
-    m_body = new QWidget;
-    auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(16, 8, 16, 16);
-    if (m_loading && m_batches.isEmpty()) {
-        body->addStretch(1);
-        body->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
-        body->addStretch(1);
-    } else {
-        if (m_variantsUnavailable)
-            body->addWidget(new VariantsUnavailableBanner);
-        double total = 0;
-        int current = 0;
-        for (const StockBatch& b : m_batches) {
-            total += b.quantity;
-            current += b.quantity > 0 ? 1 : 0;
-        }
-        auto* summary = new Carte;
-        summary->setObjectName(QStringLiteral("resume-lots"));
-        auto* title = new QLabel(formatQuantity(total) + QStringLiteral(" en stock"));
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        summary->body()->addWidget(title);
-        summary->body()->addWidget(new QLabel(QString::number(current) + QStringLiteral(" lot(s) en cours")));
-        body->addWidget(summary);
-        if (m_message) {
-            auto* message = new QLabel(*m_message);
-            message->setObjectName(QStringLiteral("message-lots"));
-            message->setWordWrap(true);
-            message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
-            body->addWidget(message);
-        }
-        auto* divider = new QFrame;
-        divider->setFrameShape(QFrame::HLine);
-        body->addWidget(divider);
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        if (m_batches.isEmpty()) {
-            auto* none
-                = new QLabel(QStringLiteral("Aucun lot reçu pour ce produit.\nRéceptionnez-en un pour commencer."));
-            none->setAlignment(Qt::AlignCenter);
-            rows->addWidget(none);
-        }
-        for (const StockBatch& b : m_batches)
-            rows->addWidget(buildTile(b));
-        rows->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(list);
-        body->addWidget(scroll, 1);
-    }
-    auto* receive = new LoadingFilledButton(QStringLiteral("Réceptionner un lot"), [this] { receiveBatch(); });
-    receive->setObjectName(QStringLiteral("receptionnerLot"));
-    receive->setLoading(m_busy);
-    body->addWidget(receive);
-    m_bodyLayout->addWidget(m_body);
+    view.loading = m_batches.loading;
+    view.variantsUnavailable = m_batches.variantsUnavailable;
+    view.summaryKey = QStringLiteral("resume-lots");
+    view.summaryTitle = formatQuantity(total) + QStringLiteral(" en stock");
+    view.summaryText = QString::number(current) + QStringLiteral(" lot(s) en cours");
+    view.message = m_message;
+    view.messageKey = QStringLiteral("message-lots");
+    view.emptyText = QStringLiteral("Aucun lot reçu pour ce produit.\nRéceptionnez-en un pour commencer.");
+    view.action = new LoadingFilledButton(QStringLiteral("Réceptionner un lot"), [this] { receiveBatch(); });
+    view.action->setObjectName(QStringLiteral("receptionnerLot"));
+    view.action->setLoading(m_busy);
+    replaceScreenBody(m_bodyLayout, m_body, productRecordsBody(view));
 }
 
 QWidget* ProductBatchesScreen::buildTile(const StockBatch& batch)

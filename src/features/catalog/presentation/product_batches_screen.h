@@ -3,10 +3,12 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/stock_batch.h"
+#include "features/catalog/presentation/product_records_list.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QVBoxLayout;
@@ -23,7 +25,7 @@ public:
     ProductBatchesScreen(ProviderContainer& container, Shop shop, Product product,
         std::optional<QString> variantId = std::nullopt, QWidget* parent = nullptr);
 
-    QList<StockBatch> batches() const { return m_batches; }
+    QList<StockBatch> batches() const { return m_batches.items; }
     std::optional<QString> message() const { return m_message; }
 
 signals:
@@ -35,6 +37,9 @@ private:
     QCoro::Task<> lireLeRole();
     QCoro::Task<> receiveBatch();
     QCoro::Task<> corrigerLaDate(StockBatch batch, bool retirer);
+    // Busy while the change runs, then the list read again; its failure described above the list.
+    QCoro::Task<> runChange(
+        QCoro::Task<ActionOutcome> change, std::function<QString(const std::exception_ptr&)> describe);
     void render();
     QWidget* buildTile(const StockBatch& batch);
 
@@ -42,10 +47,8 @@ private:
     Shop m_shop;
     Product m_product;
     std::optional<QString> m_variantId;
-    QList<StockBatch> m_batches;
-    bool m_loading = true;
+    ProductRecords<StockBatch> m_batches;
     bool m_busy = false;
-    bool m_variantsUnavailable = false;
     std::optional<QString> m_message;
     bool m_mayCorrectDates = false;
     QVBoxLayout* m_bodyLayout;

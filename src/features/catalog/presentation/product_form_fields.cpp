@@ -7,6 +7,7 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/domain/packaging_rules.h"
 #include "features/catalog/domain/units_of_measure.h"
+#include "features/catalog/presentation/product_form_pieces.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/form.h"
@@ -117,6 +118,101 @@ DropdownFormField* packagingUnitModeField(const QString& mode, std::function<voi
     return modeField(label, mode, std::move(onChosen),
         retailUnitLabelFor(unitCode).value_or(QString()) + QStringLiteral(" (au détail)"),
         packageEntry(packagingSize, unitCode));
+}
+
+PackagingModeHolder::PackagingModeHolder(
+    Kind kind, QString label, QString mode, std::function<void()> onChosen, QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_label(std::move(label)), m_mode(std::move(mode)), m_onChosen(std::move(onChosen))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    hide();
+}
+
+void PackagingModeHolder::rebuild(const ProductFormPackaging& packaging, bool offered)
+{
+    // The old drop-down may be the one whose choice asked for this: it goes once its signal is over.
+    for (QWidget* old : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    auto choose = [this](QString mode) {
+        m_mode = std::move(mode);
+        if (m_onChosen)
+            m_onChosen();
+    };
+    DropdownFormField* field = nullptr;
+    if (offered)
+        field = m_kind == Kind::price ? packagingPriceModeField(m_label, m_mode, choose, packaging.size, packaging.unit)
+                                      : packagingUnitModeField(m_mode, choose, packaging.size, packaging.unit, m_label);
+    if (field)
+        layout()->addWidget(field);
+    setVisible(field != nullptr);
+}
+
+WholesalePriceFields::WholesalePriceFields(QString mode, std::optional<double> price, std::optional<double> minQuantity,
+    std::function<ProductFormPackaging()> packaging, std::function<std::optional<double>()> retailPrice,
+    std::function<void()> onModeChosen, QWidget* parent)
+    : QWidget(parent), m_packaging(std::move(packaging))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto* title = new QLabel(QStringLiteral("Tarif de gros (optionnel)"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+    layout->addWidget(productFormHint(QStringLiteral(
+        "Prix réduit appliqué automatiquement à partir d'une certaine quantité. Laissez vide si vous vendez au même "
+        "prix quelle que soit la quantité.")));
+    m_mode = new PackagingModeHolder(PackagingModeHolder::Kind::price, QStringLiteral("Tarif de gros exprimé pour"),
+        std::move(mode), [this, onModeChosen = std::move(onModeChosen)] {
+            refresh();
+            if (onModeChosen)
+                onModeChosen();
+        });
+    layout->addWidget(m_mode);
+    m_price = productTextField(
+        QStringLiteral("Prix de gros"), QStringLiteral("prixDeGros"), price ? formatAmountForInput(*price) : QString());
+    m_price->setValidator([this, retailPrice = std::move(retailPrice)](const QString& t) {
+        const ProductFormPackaging p = m_packaging();
+        return validateWholesalePriceField(m_minQuantity->text(), this->mode(), p.size, t, retailPrice(), p.unit)
+            .value_or(QString());
+    });
+    layout->addWidget(m_price);
+    m_minQuantity = productTextField(QStringLiteral("À partir de"), QStringLiteral("gros-a-partir-de"),
+        minQuantity ? formatQuantity(*minQuantity) : QString());
+    m_minQuantity->setValidator([this](const QString& t) {
+        const ProductFormPackaging p = m_packaging();
+        return validateWholesaleMinQuantityField(t, this->mode(), p.size, m_price->text(), p.unit).value_or(QString());
+    });
+    layout->addWidget(m_minQuantity);
+}
+
+WholesaleInput WholesalePriceFields::input() const
+{
+    const ProductFormPackaging p = m_packaging();
+    return resolveWholesaleInput(m_minQuantity->text(), mode(), p.size, m_price->text(), p.unit);
+}
+
+void WholesalePriceFields::clear()
+{
+    m_price->setText(QString());
+    m_minQuantity->setText(QString());
+}
+
+void WholesalePriceFields::refresh()
+{
+    const ProductFormPackaging p = m_packaging();
+    const bool applies = packagingUnitChoiceApplies(p.size, p.unit);
+    const std::optional<QString> retail = retailUnitLabelFor(p.unit);
+    const QString unit = retail && (!applies || mode() == kModeRetail) ? *retail : unitLabelFor(p.unit).toLower();
+    m_minQuantity->labelWidget()->setText(QStringLiteral("À partir de (en ") + unit + QLatin1Char(')'));
+    m_minQuantity->edit()->setPlaceholderText(
+        applies ? QStringLiteral("Ex. 1 ") + unit + QStringLiteral(" entier") : QString());
+    m_mode->rebuild(p);
 }
 
 ProductPhotoField::ProductPhotoField(

@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/custom_unit.h"
+#include "features/catalog/domain/packaging_rules.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -12,6 +13,7 @@
 class DropdownFormField;
 class QLabel;
 class QPushButton;
+class TextFormField;
 
 // The drop-down that says whether a typed price is per retail sub-unit or per whole packaging; none when
 // the choice does not apply to the unit and size.
@@ -21,6 +23,55 @@ DropdownFormField* packagingPriceModeField(const QString& label, const QString& 
 DropdownFormField* packagingUnitModeField(const QString& mode, std::function<void(QString)> onChosen,
     std::optional<double> packagingSize, const QString& unitCode,
     const QString& label = QStringLiteral("Saisir la quantité en"));
+
+// The packaging a product form holds now: the size typed (none when unreadable) and the unit chosen.
+struct ProductFormPackaging
+{
+    std::optional<double> size;
+    QString unit;
+};
+
+// The place of one packaging mode drop-down in a product form, remade for the current packaging: empty
+// where the choice does not apply or is not offered.
+class PackagingModeHolder : public QWidget
+{
+public:
+    enum class Kind { price, quantity };
+    PackagingModeHolder(
+        Kind kind, QString label, QString mode, std::function<void()> onChosen = {}, QWidget* parent = nullptr);
+    QString mode() const { return m_mode; }
+    void rebuild(const ProductFormPackaging& packaging, bool offered = true);
+
+private:
+    Kind m_kind;
+    QString m_label;
+    QString m_mode;
+    std::function<void()> m_onChosen;
+};
+
+// The wholesale block of a product form: its heading and hint, the mode that governs both inputs, the
+// price and the quantity it starts from.
+class WholesalePriceFields : public QWidget
+{
+public:
+    // `packaging` gives the form's packaging now, `retailPrice` its retail price per retail unit (none while
+    // unreadable); `onModeChosen` runs after a new mode is chosen.
+    WholesalePriceFields(QString mode, std::optional<double> price, std::optional<double> minQuantity,
+        std::function<ProductFormPackaging()> packaging, std::function<std::optional<double>()> retailPrice,
+        std::function<void()> onModeChosen, QWidget* parent = nullptr);
+    QString mode() const { return m_mode->mode(); }
+    // Both inputs read in the retail unit, both or neither.
+    WholesaleInput input() const;
+    void clear();
+    // Follows the packaging: the mode drop-down, and the unit in the quantity's label and hint.
+    void refresh();
+
+private:
+    std::function<ProductFormPackaging()> m_packaging;
+    PackagingModeHolder* m_mode;
+    TextFormField* m_price;
+    TextFormField* m_minQuantity;
+};
 
 // A photo and its type, as picked for a product.
 struct ProductPhoto

@@ -8,6 +8,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/presentation/product_records_list.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
@@ -334,9 +335,7 @@ QString ProductPartsScreen::sousTitre(const ProductPart& part) const
 
 QWidget* ProductPartsScreen::buildExisting()
 {
-    auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(16, 8, 16, 16);
+    QList<QWidget*> rows;
     auto* summary = new Carte;
     summary->setObjectName(QStringLiteral("complets"));
     auto* line = new QHBoxLayout;
@@ -351,7 +350,7 @@ QWidget* ProductPartsScreen::buildExisting()
     texts->addWidget(petit(QStringLiteral("Le plus petit de vos morceaux fixe ce nombre.")));
     line->addLayout(texts, 1);
     summary->body()->addLayout(line);
-    rows->addWidget(summary);
+    rows.append(summary);
     for (const ProductPart& part : m_parts) {
         auto* card = new CarteATaper([this, part] { actions(part); });
         card->setObjectName(QStringLiteral("morceau-") + part.id);
@@ -367,25 +366,16 @@ QWidget* ProductPartsScreen::buildExisting()
         row->addWidget(
             new QLabel(formatAmountExact(part.salePrice) + QLatin1Char(' ') + deviseEcrite(m_shop.currency)));
         card->body()->addLayout(row);
-        rows->addWidget(card);
+        rows.append(card);
     }
-    rows->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
-    return scroll;
+    return scrollingRows(rows, QMargins(16, 8, 16, 16));
 }
 
 void ProductPartsScreen::render()
 {
     if (!m_loading && m_parts.isEmpty()) {
         if (!m_declaration) {
-            if (m_body) {
-                m_bodyLayout->removeWidget(m_body);
-                m_body->deleteLater();
-                m_body = nullptr;
-            }
+            replaceScreenBody(m_bodyLayout, m_body, nullptr);
             m_declaration = buildDeclaration();
             m_bodyLayout->addWidget(m_declaration);
         }
@@ -401,18 +391,7 @@ void ProductPartsScreen::render()
         m_form = nullptr;
         m_rows.clear();
     }
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    if (m_loading) {
-        m_body = new QWidget;
-        auto* l = new QVBoxLayout(m_body);
-        l->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
-    } else {
-        m_body = buildExisting();
-    }
-    m_bodyLayout->addWidget(m_body);
+    replaceScreenBody(m_bodyLayout, m_body, m_loading ? loadingBody() : buildExisting());
 }
 
 QCoro::Task<> ProductPartsScreen::enregistrer()

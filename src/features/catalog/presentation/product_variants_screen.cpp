@@ -136,41 +136,15 @@ ProductVariantsScreen::ProductVariantsScreen(ProviderContainer& container, Shop 
 
 QCoro::Task<> ProductVariantsScreen::load()
 {
+    CatalogRepository* catalog = &m_container.read(catalogRepositoryProvider);
+    const QString productId = m_product.id;
     QPointer<ProductVariantsScreen> self(this);
-    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
-    try {
-        auto reading = catalog.localVariants(m_product.id, false);
-        const QList<ProductVariant> found = co_await std::move(reading);
-        if (self && !found.isEmpty()) {
-            m_variants = found;
-            m_loading = false;
-            render();
-        }
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    if (m_variants.isEmpty()) {
-        m_loading = true;
-        render();
-    }
-    try {
-        auto refreshing = catalog.refreshFromBackend(m_shop.id, true);
-        const CatalogRefresh refreshed = co_await std::move(refreshing);
-        if (self)
-            m_variantsUnavailable = refreshed.variantsStale;
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    auto reading = catalog.localVariants(m_product.id, false);
-    const QList<ProductVariant> found = co_await std::move(reading);
-    if (!self)
-        co_return;
-    m_variants = found;
-    m_loading = false;
-    render();
-    emit chargementTermine();
+    auto loading = loadProductRecords<ProductVariant>(
+        this, &m_variants, catalog, m_shop.id,
+        [catalog, productId] { return catalog->localVariants(productId, false); }, [this] { render(); });
+    co_await std::move(loading);
+    if (self)
+        emit chargementTermine();
 }
 
 QCoro::Task<> ProductVariantsScreen::lireLeRole()
@@ -192,27 +166,23 @@ QCoro::Task<> ProductVariantsScreen::lireLeRole()
     }
 }
 
-QCoro::Task<> ProductVariantsScreen::run(std::function<QCoro::Task<>()> action, QString fallback)
+QCoro::Task<> ProductVariantsScreen::run(QCoro::Task<ActionOutcome> action, QString fallback)
 {
     QPointer<ProductVariantsScreen> self(this);
     m_busy = true;
     m_error.reset();
     render();
-    std::exception_ptr failure;
-    try {
-        auto acting = action();
-        co_await std::move(acting);
-        if (!self)
-            co_return;
-        auto reloading = load();
-        co_await std::move(reloading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = (co_await std::move(action)).failure;
     if (!self)
         co_return;
-    if (failure)
+    if (failure) {
         m_error = texteDErreur(failure, fallback);
+    } else {
+        auto reloading = load();
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+    }
     m_busy = false;
     render();
     emit actionTerminee();
@@ -227,18 +197,9 @@ QCoro::Task<> ProductVariantsScreen::addVariant()
     const std::optional<QJsonObject> fields = co_await std::move(asking);
     if (!self || !fields)
         co_return;
-    ProviderContainer* c = &m_container;
-    const QString productId = m_product.id;
-    const QString shopId = m_shop.id;
-    const QJsonObject variant = *fields;
-    auto running = run(
-        [c, productId, shopId, variant]() -> QCoro::Task<> {
-            return [](ProviderContainer* c, QString productId, QString shopId, QJsonObject variant) -> QCoro::Task<> {
-                auto adding = c->read(catalogRepositoryProvider).addVariant(productId, shopId, variant);
-                co_await std::move(adding);
-            }(c, productId, shopId, variant);
-        },
-        QStringLiteral("Impossible d'ajouter cette déclinaison."));
+    auto running
+        = run(failureOfAction(m_container.read(catalogRepositoryProvider).addVariant(m_product.id, m_shop.id, *fields)),
+            QStringLiteral("Impossible d'ajouter cette déclinaison."));
     co_await std::move(running);
 }
 
@@ -251,27 +212,18 @@ QCoro::Task<> ProductVariantsScreen::editVariant(ProductVariant variant)
     const std::optional<QJsonObject> fields = co_await std::move(asking);
     if (!self || !fields)
         co_return;
-    ProviderContainer* c = &m_container;
-    const QString productId = m_product.id;
-    const QString shopId = m_shop.id;
-    const QJsonObject f = *fields;
-    auto running = run(
-        [c, productId, shopId, variant, f]() -> QCoro::Task<> {
-            return [](ProviderContainer* c, QString productId, QString shopId, ProductVariant variant,
-                       QJsonObject f) -> QCoro::Task<> {
-                const QJsonValue price = f.value(QStringLiteral("salePrice"));
-                // An emptied second value or price is sent empty: the variant then sells at the product's price.
-                auto updating = c->read(catalogRepositoryProvider)
-                                    .updateVariant(f.value(QStringLiteral("axis1Value")).toString(),
-                                        f.contains(QStringLiteral("axis2Value"))
-                                            ? std::optional(f.value(QStringLiteral("axis2Value")).toString())
-                                            : std::nullopt,
-                                        productId, price.isDouble() ? std::optional(price.toDouble()) : std::nullopt,
-                                        shopId, variant.id, variant.barcode);
-                co_await std::move(updating);
-            }(c, productId, shopId, variant, f);
-        },
-        QStringLiteral("Impossible de modifier cette déclinaison."));
+    const QJsonObject& f = *fields;
+    const QJsonValue price = f.value(QStringLiteral("salePrice"));
+    // An emptied second value or price is sent empty: the variant then sells at the product's price.
+    auto running
+        = run(failureOfAction(m_container.read(catalogRepositoryProvider)
+                                  .updateVariant(f.value(QStringLiteral("axis1Value")).toString(),
+                                      f.contains(QStringLiteral("axis2Value"))
+                                          ? std::optional(f.value(QStringLiteral("axis2Value")).toString())
+                                          : std::nullopt,
+                                      m_product.id, price.isDouble() ? std::optional(price.toDouble()) : std::nullopt,
+                                      m_shop.id, variant.id, variant.barcode)),
+            QStringLiteral("Impossible de modifier cette déclinaison."));
     co_await std::move(running);
 }
 
@@ -279,18 +231,8 @@ QCoro::Task<> ProductVariantsScreen::toggleActive(ProductVariant variant)
 {
     if (m_busy)
         co_return;
-    ProviderContainer* c = &m_container;
-    const QString productId = m_product.id;
-    const QString shopId = m_shop.id;
-    auto running = run(
-        [c, productId, shopId, variant]() -> QCoro::Task<> {
-            return
-                [](ProviderContainer* c, QString productId, QString shopId, ProductVariant variant) -> QCoro::Task<> {
-                    auto setting = c->read(catalogRepositoryProvider)
-                                       .setVariantActive(!variant.active, productId, shopId, variant.id);
-                    co_await std::move(setting);
-                }(c, productId, shopId, variant);
-        },
+    auto running = run(failureOfAction(m_container.read(catalogRepositoryProvider)
+                                           .setVariantActive(!variant.active, m_product.id, m_shop.id, variant.id)),
         QStringLiteral("Impossible de modifier cette déclinaison."));
     co_await std::move(running);
 }
@@ -301,7 +243,10 @@ QCoro::Task<> ProductVariantsScreen::adjustStock(ProductVariant variant)
         co_return;
     QPointer<ProductVariantsScreen> self(this);
     auto checking = verifierLeDroitDeCorriger(this, m_container);
-    if (!co_await std::move(checking) || !self) {
+    const bool allowed = co_await std::move(checking);
+    if (!self)
+        co_return;
+    if (!allowed) {
         emit actionTerminee();
         co_return;
     }
@@ -309,91 +254,40 @@ QCoro::Task<> ProductVariantsScreen::adjustStock(ProductVariant variant)
     const std::optional<double> counted = co_await std::move(asking);
     if (!self || !counted)
         co_return;
-    ProviderContainer* c = &m_container;
-    const QString productId = m_product.id;
-    const QString shopId = m_shop.id;
-    const double quantity = *counted;
-    auto running = run(
-        [c, productId, shopId, variant, quantity]() -> QCoro::Task<> {
-            return [](ProviderContainer* c, QString productId, QString shopId, ProductVariant variant,
-                       double quantity) -> QCoro::Task<> {
-                auto adjusting = c->read(catalogRepositoryProvider)
-                                     .adjustVariantStock(QStringLiteral("Correction de saisie"), productId, shopId,
-                                         variant.id, quantity);
-                co_await std::move(adjusting);
-            }(c, productId, shopId, variant, quantity);
-        },
+    auto running = run(failureOfAction(m_container.read(catalogRepositoryProvider)
+                                           .adjustVariantStock(QStringLiteral("Correction de saisie"), m_product.id,
+                                               m_shop.id, variant.id, *counted)),
         QStringLiteral("Impossible de corriger ce stock."));
     co_await std::move(running);
 }
 
 void ProductVariantsScreen::render()
 {
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
+    double total = 0;
+    ProductRecordsView view;
+    for (const ProductVariant& v : m_variants.items) {
+        if (v.active)
+            total += v.currentStock;
+        view.rows.append(buildRow(v));
     }
-    m_body = new QWidget;
-    auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(16, 8, 16, 16);
-    if (m_loading && m_variants.isEmpty()) {
-        body->addStretch(1);
-        body->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
-        body->addStretch(1);
-    } else {
-        if (m_variantsUnavailable)
-            body->addWidget(new VariantsUnavailableBanner);
-        double total = 0;
-        for (const ProductVariant& v : m_variants)
-            if (v.active)
-                total += v.currentStock;
-        auto* summary = new Carte;
-        summary->setObjectName(QStringLiteral("resume-declinaisons"));
-        auto* title = new QLabel(formatQuantity(total) + QStringLiteral(" en stock"));
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        summary->body()->addWidget(title);
-        QStringList axes;
-        for (const std::optional<QString>& axis : { m_product.variantAxis1Label, m_product.variantAxis2Label })
-            if (axis && !axis->isEmpty())
-                axes.append(*axis);
-        summary->body()->addWidget(new QLabel(axes.isEmpty() ? QStringLiteral("Toutes déclinaisons confondues")
-                                                             : QStringLiteral("Toutes déclinaisons confondues (")
-                    + axes.join(QStringLiteral(" / ")) + QLatin1Char(')')));
-        body->addWidget(summary);
-        if (m_error) {
-            auto* error = new QLabel(*m_error);
-            error->setObjectName(QStringLiteral("erreur-declinaisons"));
-            error->setWordWrap(true);
-            error->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
-            body->addWidget(error);
-        }
-        auto* divider = new QFrame;
-        divider->setFrameShape(QFrame::HLine);
-        body->addWidget(divider);
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        if (m_variants.isEmpty()) {
-            auto* none = new QLabel(QStringLiteral("Aucune déclinaison pour ce produit."));
-            none->setAlignment(Qt::AlignCenter);
-            rows->addWidget(none);
-        }
-        for (const ProductVariant& v : m_variants)
-            rows->addWidget(buildRow(v));
-        rows->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(list);
-        body->addWidget(scroll, 1);
-    }
-    auto* add = new LoadingFilledButton(QStringLiteral("Ajouter une déclinaison"), [this] { addVariant(); });
-    add->setObjectName(QStringLiteral("ajouterDeclinaison"));
-    add->setLoading(m_busy);
-    body->addWidget(add);
-    m_bodyLayout->addWidget(m_body);
+    QStringList axes;
+    for (const std::optional<QString>& axis : { m_product.variantAxis1Label, m_product.variantAxis2Label })
+        if (axis && !axis->isEmpty())
+            axes.append(*axis);
+    view.loading = m_variants.loading;
+    view.variantsUnavailable = m_variants.variantsUnavailable;
+    view.summaryKey = QStringLiteral("resume-declinaisons");
+    view.summaryTitle = formatQuantity(total) + QStringLiteral(" en stock");
+    view.summaryText = axes.isEmpty()
+        ? QStringLiteral("Toutes déclinaisons confondues")
+        : QStringLiteral("Toutes déclinaisons confondues (") + axes.join(QStringLiteral(" / ")) + QLatin1Char(')');
+    view.message = m_error;
+    view.messageKey = QStringLiteral("erreur-declinaisons");
+    view.emptyText = QStringLiteral("Aucune déclinaison pour ce produit.");
+    view.action = new LoadingFilledButton(QStringLiteral("Ajouter une déclinaison"), [this] { addVariant(); });
+    view.action->setObjectName(QStringLiteral("ajouterDeclinaison"));
+    view.action->setLoading(m_busy);
+    replaceScreenBody(m_bodyLayout, m_body, productRecordsBody(view));
 }
 
 QWidget* ProductVariantsScreen::buildRow(const ProductVariant& variant)

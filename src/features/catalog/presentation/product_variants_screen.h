@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/product_variant.h"
+#include "features/catalog/presentation/product_records_list.h"
 #include "features/inventory/presentation/dialogues_de_comptage.h"
 #include "features/shop/domain/shop.h"
 
@@ -31,7 +32,7 @@ class ProductVariantsScreen : public QWidget
 public:
     ProductVariantsScreen(ProviderContainer& container, Shop shop, Product product, QWidget* parent = nullptr);
 
-    QList<ProductVariant> variants() const { return m_variants; }
+    QList<ProductVariant> variants() const { return m_variants.items; }
     QString errorText() const { return m_error.value_or(QString()); }
     bool isBusy() const { return m_busy; }
 
@@ -42,7 +43,7 @@ signals:
 private:
     QCoro::Task<> load();
     QCoro::Task<> lireLeRole();
-    QCoro::Task<> run(std::function<QCoro::Task<>()> action, QString fallback);
+    QCoro::Task<> run(QCoro::Task<ActionOutcome> action, QString fallback);
     QCoro::Task<> addVariant();
     QCoro::Task<> editVariant(ProductVariant variant);
     QCoro::Task<> toggleActive(ProductVariant variant);
@@ -53,11 +54,9 @@ private:
     ProviderContainer& m_container;
     Shop m_shop;
     Product m_product;
-    QList<ProductVariant> m_variants;
-    bool m_loading = true;
+    ProductRecords<ProductVariant> m_variants;
     bool m_busy = false;
     std::optional<QString> m_error;
-    bool m_variantsUnavailable = false;
     bool m_weightMenu = false;
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;

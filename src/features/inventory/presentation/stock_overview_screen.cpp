@@ -31,8 +31,15 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <iterator>
 
 namespace {
+
+bool produitEpuise(const Product& p)
+{
+    return p.active && !p.isService && p.stockOnHand() <= 0;
+}
 
 bool basEnStock(const Product& p)
 {
@@ -179,11 +186,13 @@ void StockOverviewScreen::choisirFiltre(FiltreStock filtre)
 QList<Product> StockOverviewScreen::epuises() const
 {
     QList<Product> out;
-    for (const Product& p : catalogueConnu() ? *m_catalogue : m_lowStock) {
-        if (p.active && !p.isService && p.stockOnHand() <= 0)
-            out.append(p);
-    }
+    std::copy_if(sourceDesEpuises().cbegin(), sourceDesEpuises().cend(), std::back_inserter(out), produitEpuise);
     return out;
+}
+
+const QList<Product>& StockOverviewScreen::sourceDesEpuises() const
+{
+    return catalogueConnu() ? *m_catalogue : m_lowStock;
 }
 
 QList<Product> StockOverviewScreen::produitsAffiches() const
@@ -449,7 +458,9 @@ void StockOverviewScreen::renderList()
             ? QStringLiteral("Tous (") + QString::number(m_catalogue->size()) + QLatin1Char(')')
             : QStringLiteral("Tous"));
     m_chips[1]->setText(QStringLiteral("Stock bas (") + QString::number(m_lowStock.size()) + QLatin1Char(')'));
-    m_chips[2]->setText(QStringLiteral("Épuisés (") + QString::number(epuises().size()) + QLatin1Char(')'));
+    // Counted, not copied: the count is redrawn at every keystroke.
+    const auto nombreDEpuises = std::count_if(sourceDesEpuises().cbegin(), sourceDesEpuises().cend(), produitEpuise);
+    m_chips[2]->setText(QStringLiteral("Épuisés (") + QString::number(nombreDEpuises) + QLatin1Char(')'));
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setChecked(int(actif) == i);
 

@@ -61,6 +61,8 @@ private:
     QCoro::Task<> estimer(std::shared_ptr<Chargement> chargement);
     QCoro::Task<QList<Product>> avecLesGestesEnAttente(QList<Product> serverList);
     bool catalogueConnu() const;
+    // The products the out-of-stock filter looks at: the catalogue once read, else the low-stock list.
+    const QList<Product>& sourceDesEpuises() const;
 
     QCoro::Task<> ouvrir(QWidget* screen);
     void openProductStock(const Product& product);

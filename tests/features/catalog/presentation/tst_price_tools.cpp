@@ -5,9 +5,11 @@
 #include "features/catalog/presentation/add_product_screen.h"
 #include "features/catalog/presentation/catalog_screen.h"
 #include "features/catalog/presentation/changer_les_prix_screen.h"
+#include "features/catalog/presentation/edit_product_screen.h"
 #include "features/catalog/presentation/poids_et_tarif.h"
 #include "features/catalog/presentation/price_tools_registration.h"
 #include "features/catalog/presentation/product_form_fields.h"
+#include "features/catalog/presentation/product_form_pieces.h"
 #include "features/catalog/presentation/weight_rates_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
@@ -231,6 +233,86 @@ private slots:
         QTRY_VERIFY(f.harness.find("product-variants-screen") || f.harness.shows("Déclinaisons"));
         QCOMPARE(screen->result()->followUp, std::optional(ProductFollowUp::variants));
         QCOMPARE(screen->result()->product.variantAxis1Label, std::optional<QString>("Taille"));
+    }
+
+    // Creation and edit show the same wholesale block: its hint, and the unit its quantity is typed in.
+    void bothProductFormsShowTheWholeWholesaleBlock_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("example");
+        // Creation types prices per carton at first, the edit screen per piece.
+        QTest::newRow("creation") << false << "À partir de (en carton)"
+                                  << "Ex. 1 carton entier";
+        QTest::newRow("edit") << true << "À partir de (en pièce)"
+                              << "Ex. 1 pièce entier";
+    }
+    void bothProductFormsShowTheWholeWholesaleBlock()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, label);
+        QFETCH(QString, example);
+        OutilsFixture f(false);
+        if (editing) {
+            Product eau;
+            eau.id = "eau";
+            eau.shopId = "shop-1";
+            eau.name = "Eau (carton)";
+            eau.currency = "XAF";
+            eau.salePrice = 500;
+            eau.unitOfMeasure = "CARTON";
+            eau.packagingSize = 12;
+            eau.active = true;
+            f.push(
+                new EditProductScreen(f.t.container, boutiqueOutils(), eau), &EditProductScreen::chargementsTermines);
+        } else {
+            f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+            emit f.harness.find<DropdownFormField>("uniteDeMesure")->chosen("CARTON");
+            f.type("tailleConditionnement", "12");
+        }
+        f.harness.settle();
+        QVERIFY(
+            f.harness.shows("Prix réduit appliqué automatiquement à partir d'une certaine quantité. Laissez vide si "
+                            "vous vendez au même prix quelle que soit la quantité."));
+        QVERIFY(f.harness.shows("Tarif de gros exprimé pour"));
+        auto* from = f.harness.find<TextFormField>("gros-a-partir-de");
+        QCOMPARE(from->labelWidget()->text(), label);
+        QCOMPARE(from->edit()->placeholderText(), example);
+    }
+
+    // The shop's list of categories places the product's category again until the user chose or typed one.
+    void theCategoryFollowsTheShopListUntilTheUserChooses_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("custom");
+        QTest::newRow("untouched") << false << "Jouets"
+                                   << "";
+        QTest::newRow("typed first") << true << "Autres"
+                                     << "Jouets en bois";
+    }
+    void theCategoryFollowsTheShopListUntilTheUserChooses()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QString, value);
+        QFETCH(QString, custom);
+        OutilsFixture f(true);
+        f.t.server.on("GET", "/api/shops/shop-1/categories",
+            FakeResponse::json(QJsonArray {
+                QJsonObject { { "id", "c1" }, { "shopId", "shop-1" }, { "name", "Jouets" }, { "sortOrder", 0 } } }));
+        CategoryFields fields(QStringLiteral("Jouets"));
+        // Not a default category: it starts under "Autres", as typed.
+        QCOMPARE(fields.value(), QStringLiteral("Autres"));
+        QCOMPARE(fields.custom()->text(), QStringLiteral("Jouets"));
+        if (typed) {
+            fields.custom()->edit()->clear();
+            QTest::keyClicks(fields.custom()->edit(), "Jouets en bois");
+        }
+        await(fields.loadShopCategories(f.t.container, "shop-1"));
+        QVERIFY(fields.options().contains("Jouets"));
+        QCOMPARE(fields.value(), value);
+        QCOMPARE(fields.custom()->text(), custom);
+        QCOMPARE(fields.category(), std::optional<QString>(typed ? custom : value));
     }
 };
 
