@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/evening_summary_screen.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
 #include "core/network/offline_guard.h"
@@ -175,8 +176,6 @@ EveningSummaryScreen::EveningSummaryScreen(
 
 QString EveningSummaryScreen::libelleDuJour(const QString& date)
 {
-    static const char* const mois[] = { "janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août",
-        "septembre", "octobre", "novembre", "décembre" };
     const QStringList parts = date.split(u'-');
     if (parts.size() != 3)
         return date;
@@ -188,8 +187,7 @@ QString EveningSummaryScreen::libelleDuJour(const QString& date)
     if (!d.isValid())
         return date;
     const QString semaine = nomDuJourDeSemaine(d.dayOfWeek());
-    return semaine.left(1).toUpper() + semaine.mid(1) + u' ' + QString::number(jour) + u' '
-        + QString::fromUtf8(mois[numeroMois - 1]);
+    return semaine.left(1).toUpper() + semaine.mid(1) + u' ' + QString::number(jour) + u' ' + nomDuMois(numeroMois);
 }
 
 QString EveningSummaryScreen::libelleHeure(const QDateTime& instant)

@@ -2,6 +2,7 @@
 #include "core/formatting/date_format.h"
 #include "design/app_theme.h"
 
+#include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/montant_en_lettres.h"
 #include "core/pdf/pdf_blocks.h"
