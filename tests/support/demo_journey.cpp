@@ -12,6 +12,7 @@
 #include "features/sales/presentation/receipt_screen.h"
 #include "features/sales/presentation/unsent_sales_banner.h"
 #include "features/shop/data/shop_providers.h"
+#include "receipt_samples.h"
 #include "shared/widgets/text_form_field.h"
 #include "test_tasks.h"
 #include "test_waits.h"
@@ -186,13 +187,9 @@ void DemoJourney::sellSmallCart(bool snap)
     QCOMPARE(shop.id, "shop-demo-1");
     const auto line
         = [](const QString& id, const QString& name, double price, double quantity, const QString& category) {
-              CartLine l;
+              CartLine l = article(name, price, quantity, category);
               l.productId = id;
-              l.productName = name;
-              l.unitPrice = price;
               l.currency = "XAF";
-              l.quantity = quantity;
-              l.category = category;
               return l;
           };
     const QList<CartLine> cart { line("shop-demo-1-p1", "Riz parfumé Uncle Sam 5 kg", 4500, 2, "Alimentation"),
