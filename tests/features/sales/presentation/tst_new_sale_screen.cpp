@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
@@ -36,16 +37,6 @@ namespace {
 
 const QString productsPath = QStringLiteral("/api/shops/shop-1/products");
 
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    shop.organizationId = "org-1";
-    return shop;
-}
-
 QJsonObject produit(const QString& id, const QString& name, double stock, const QString& barcode = {})
 {
     QJsonObject p { { "id", id }, { "shopId", "shop-1" }, { "name", name }, { "salePrice", 1000 },
@@ -68,7 +59,7 @@ struct Fixture
     void open()
     {
         harness.show(new QLabel("Accueil"));
-        screen = new NewSaleScreen(t.container, boutique());
+        screen = new NewSaleScreen(t.container, boutiqueDeLOrganisation());
         QSignalSpy loaded(screen.data(), &NewSaleScreen::productsLoaded);
         harness.pushKeepingResult(screen, result, &closed);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "features/sales/presentation/record_return_screen.h"
 #include "features/sales/presentation/sale_detail_screen.h"
@@ -19,16 +20,6 @@
 namespace tst_record_return_screen {
 
 namespace {
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    shop.organizationId = "org-1";
-    return shop;
-}
 
 QJsonObject article(const QString& productId, double quantity, double price)
 {
@@ -54,7 +45,7 @@ struct Fixture
     }
     QPointer<RecordReturnScreen> open(const Sale& sale)
     {
-        QPointer<RecordReturnScreen> screen = new RecordReturnScreen(t.container, boutique(), sale);
+        QPointer<RecordReturnScreen> screen = new RecordReturnScreen(t.container, boutiqueDeLOrganisation(), sale);
         harness.pushKeepingResult(screen, result, &closed);
         harness.settle();
         return screen;
@@ -112,7 +103,7 @@ private slots:
         // The catalogue is read again at once, forced.
         QVERIFY(waitFor([&] { return !f.t.server.requestsTo("GET", "/api/shops/shop-1/products").isEmpty(); }));
 
-        auto* detail = new SaleDetailScreen(f.t.container, boutique(), Sale::fromJson(returned));
+        auto* detail = new SaleDetailScreen(f.t.container, boutiqueDeLOrganisation(), Sale::fromJson(returned));
         QSignalSpy loaded(detail, &SaleDetailScreen::loaded);
         f.harness.show(detail);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/sharing/ui/imprimer_pdf.h"
 #include "features/sales/presentation/sale_detail_screen.h"
@@ -20,16 +21,6 @@
 namespace tst_sale_detail_screen {
 
 namespace {
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    shop.organizationId = "org-1";
-    return shop;
-}
 
 QJsonObject venteJson()
 {
@@ -57,7 +48,7 @@ struct Fixture
     }
     void open(const QJsonObject& sale)
     {
-        screen = new SaleDetailScreen(t.container, boutique(), Sale::fromJson(sale));
+        screen = new SaleDetailScreen(t.container, boutiqueDeLOrganisation(), Sale::fromJson(sale));
         QSignalSpy loaded(screen.data(), &SaleDetailScreen::loaded);
         harness.show(screen);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
@@ -25,16 +26,6 @@ namespace tst_sales_history_screen {
 namespace {
 
 const QString salesPath = QStringLiteral("/api/shops/shop-1/sales");
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    shop.organizationId = "org-1";
-    return shop;
-}
 
 QJsonObject vente(const QString& id, double total, double due = 0)
 {
@@ -67,7 +58,7 @@ struct Fixture
     }
     void open()
     {
-        screen = new SalesHistoryScreen(t.container, boutique());
+        screen = new SalesHistoryScreen(t.container, boutiqueDeLOrganisation());
         QSignalSpy loaded(screen.data(), &SalesHistoryScreen::loaded);
         harness.show(screen);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
