@@ -15,8 +15,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -46,12 +45,11 @@ QJsonObject produit(const QString& id, const QString& name, double stock, const 
     return p;
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
     explicit Fixture(QJsonArray products) : harness(QSize(1280, 720), t.clock)
     {
-        t.signIn();
-        connaitreLesBoutiques(db.open(), { "shop-1" });
+        connaitreLesBoutiques(database.open(), { "shop-1" });
         t.server.on("GET", productsPath, FakeResponse::json(products));
         t.server.on("GET", "/api/shops/shop-1/product-variants", FakeResponse::json(QJsonArray {}));
         t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(QJsonArray {}));
@@ -150,8 +148,6 @@ struct Fixture
         return bodies;
     }
 
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
     QPointer<NewSaleScreen> screen;
     std::shared_ptr<QVariant> result = std::make_shared<QVariant>();

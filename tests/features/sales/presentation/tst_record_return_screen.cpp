@@ -5,8 +5,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -35,12 +34,11 @@ QJsonObject venteJson(QJsonArray items, double subtotal, double total)
         { "payments", QJsonArray { QJsonObject { { "method", "CASH" }, { "amount", total } } } } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
     Fixture() : harness(QSize(1000, 800), t.clock)
     {
-        t.signIn();
-        connaitreLesBoutiques(db.open(), { "shop-1" });
+        connaitreLesBoutiques(database.open(), { "shop-1" });
         harness.show(new QLabel("Historique"));
     }
     QPointer<RecordReturnScreen> open(const Sale& sale)
@@ -51,8 +49,6 @@ struct Fixture
         return screen;
     }
 
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
     std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
     bool closed = false;

@@ -6,8 +6,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -33,12 +32,11 @@ QJsonObject venteJson()
         { "cashReceived", 3000 }, { "changeGiven", 0 } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    explicit Fixture(const QString& r) : role(r), harness(QSize(1000, 900), t.clock)
+    explicit Fixture(const QString& r) : SignedInFixture(true, r), role(r), harness(QSize(1000, 900), t.clock)
     {
-        t.signIn(role);
-        connaitreLesBoutiques(db.open(), { "shop-1" });
+        connaitreLesBoutiques(database.open(), { "shop-1" });
         t.container.overrideWith(pdfPrinterProvider, [this](ProviderContainer&) {
             return std::make_unique<PdfPrinter>([this](QByteArray bytes, QString nom) -> QCoro::Task<bool> {
                 printed.append({ bytes, nom });
@@ -58,8 +56,6 @@ struct Fixture
     }
 
     QString role;
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
     QPointer<SaleDetailScreen> screen;
     QList<QPair<QByteArray, QString>> printed;

@@ -9,8 +9,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -47,12 +46,11 @@ QJsonObject vente(const QString& id, double total, double due = 0)
     return sale;
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    explicit Fixture(const QString& role = "OWNER") : harness(QSize(1280, 720), t.clock)
+    explicit Fixture(const QString& role = "OWNER") : SignedInFixture(true, role), harness(QSize(1280, 720), t.clock)
     {
-        t.signIn(role);
-        connaitreLesBoutiques(db.open(), { "shop-1" });
+        connaitreLesBoutiques(database.open(), { "shop-1" });
         t.server.on("GET", salesPath, FakeResponse::json(QJsonArray { vente("s1", 5000, 5000), vente("s2", 1500) }));
         t.server.on("GET", "/api/shops/shop-1/sellers", FakeResponse::json(QJsonArray {}));
     }
@@ -65,8 +63,6 @@ struct Fixture
         harness.settle();
     }
 
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
     QPointer<SalesHistoryScreen> screen;
 };
