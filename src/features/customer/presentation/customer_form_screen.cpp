@@ -1,11 +1,11 @@
 #include "features/customer/presentation/customer_form_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/validation/nombre_saisi.h"
 #include "features/customer/data/customer_providers.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 
 std::optional<double> CustomerFormScreen::lireLimite(const QString& text, bool* ok)
 {
@@ -13,15 +13,12 @@ std::optional<double> CustomerFormScreen::lireLimite(const QString& text, bool* 
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    // Digits with at most one decimal point: no grouping space, no sign, no exponent.
-    static const QRegularExpression nombre(QStringLiteral("^[0-9]+(\\.[0-9]*)?$|^\\.[0-9]+$"));
-    QString normalised = trimmed;
-    normalised.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (!nombre.match(normalised).hasMatch()) {
+    const std::optional<double> limite = lireNombreSaisi(trimmed);
+    if (!limite || *limite < 0) {
         *ok = false;
         return std::nullopt;
     }
-    return normalised.toDouble();
+    return limite;
 }
 
 CustomerFormScreen::CustomerFormScreen(ProviderContainer& container, Shop shop, std::optional<Customer> existing,

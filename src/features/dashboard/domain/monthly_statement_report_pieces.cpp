@@ -1,6 +1,7 @@
 #include "features/dashboard/domain/monthly_statement_report_pieces.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 
 #include <algorithm>
 
@@ -93,11 +94,6 @@ const QString& marqueurDePart()
 QString pourcentage(double fraction)
 {
     return QString::number(qint64(arrondiPourCent(fraction))) + QStringLiteral(" %");
-}
-
-QString s(qint64 nombre)
-{
-    return nombre >= 2 ? QStringLiteral("s") : QString();
 }
 
 pdf::BlockPtr tableau(const Styles& s, const QSet<int>& aDroite, const QStringList& entetes,

@@ -77,8 +77,6 @@ pdf::BlockPtr note(const Styles& s, const QString& texte);
 
 // "12 %": a fraction × 100 rounded, halves away from zero.
 QString pourcentage(double fraction);
-// "s" from 2 on.
-QString s(qint64 nombre);
 
 using bilan_mensuel::PartDeVendeur;
 // The sellers' parts in the report's palette.

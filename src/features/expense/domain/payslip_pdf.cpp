@@ -1,4 +1,5 @@
 #include "features/expense/domain/payslip_pdf.h"
+#include "core/formatting/date_format.h"
 #include "design/app_theme.h"
 
 #include "core/formatting/date_format.h"

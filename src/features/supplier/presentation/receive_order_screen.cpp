@@ -4,6 +4,7 @@
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
 #include "core/time/clock.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_theme.h"
 #include "features/catalog/domain/quantite_en_colis.h"
 #include "features/supplier/data/catalogue_des_commandes.h"
