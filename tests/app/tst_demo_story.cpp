@@ -341,8 +341,8 @@ private slots:
         QVERIFY(find("boutique-shop-demo-1"));
         assign({ "shop-demo-2" });
         QTest::mouseClick(find("actualiser"), Qt::LeftButton);
-        QTRY_VERIFY(!find("boutique-shop-demo-1"));
-        QVERIFY(find("boutique-shop-demo-2"));
+        // The list is drawn again: the first shop gone and the second back, not the empty list between.
+        QTRY_VERIFY(!find("boutique-shop-demo-1") && find("boutique-shop-demo-2"));
     }
 
     void everyScreenTellsOneStory()

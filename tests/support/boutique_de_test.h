@@ -11,3 +11,11 @@ inline Shop boutiqueDeTest()
     shop.currency = QStringLiteral("XAF");
     return shop;
 }
+
+// The same shop, of the signed-in session's organisation ("org-1").
+inline Shop boutiqueDeLOrganisation()
+{
+    Shop shop = boutiqueDeTest();
+    shop.organizationId = QStringLiteral("org-1");
+    return shop;
+}

@@ -6,8 +6,7 @@
 #include "features/expense/data/expense_providers.h"
 #include "features/expense/domain/montant_saisi.h"
 #include "queued_sales.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -73,16 +72,9 @@ QJsonObject entry(const QString& id, const QString& type = "EXPENSE")
         { "hasReceiptPhoto", false }, { "recordedAt", "2026-03-01T08:00:00Z" } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase db;
-    TestContainer t;
-    Fixture()
-    {
-        LocalDatabase& local = db.open();
-        t.signIn();
-        connaitreLesBoutiques(local, { "shop-1" });
-    }
+    Fixture() { connaitreLesBoutiques(database.open(), { "shop-1" }); }
     ExpenseRepository& repo() { return t.container.read(expenseRepositoryProvider); }
 };
 
@@ -147,7 +139,7 @@ private slots:
             = failureOf(f.repo().recordExpense("shop-1", "DIVERS", 1500, "CASH", std::nullopt, photo, "image/jpeg"));
         QCOMPARE(messageOf(failure),
             QStringLiteral("La photo du reçu n'est pas une image lisible : choisissez une photo JPEG, PNG ou WEBP."));
-        QVERIFY(await(SyncQueueService(f.db.helper(), f.t.clock).pendingOperations()).isEmpty());
+        QVERIFY(await(SyncQueueService(f.database.helper(), f.t.clock).pendingOperations()).isEmpty());
     }
 
     void photoTypeGivesTheFileName_data()

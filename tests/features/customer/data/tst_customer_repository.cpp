@@ -8,8 +8,7 @@
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_menu_entries.h"
 #include "queued_sales.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -48,15 +47,12 @@ QJsonObject debtorJson(const QString& id, const QString& name, double balance, d
         { "overdue", overdue }, { "risk", overdue > 0 ? "MEDIUM" : "LOW" } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase database;
-    TestContainer t;
     LocalDatabase* db;
 
-    explicit Fixture(bool online = true) : t(online)
+    explicit Fixture(bool online = true) : SignedInFixture(online)
     {
-        t.signIn();
         db = &database.open();
         connaitreLesBoutiques(*db, { shop });
     }

@@ -11,8 +11,7 @@
 #include "screen_test.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -59,18 +58,15 @@ QJsonObject fileJson()
         { "activeLayaways", QJsonArray { layawayJson() } } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase database;
-    TestContainer t;
     ScreenHarness harness { QSize(1280, 720), t.clock };
     LocalDatabase* db;
     QPointer<CustomerDetailScreen> screen;
     bool closed = false;
 
-    explicit Fixture(bool online = true) : t(online)
+    explicit Fixture(bool online = true) : SignedInFixture(online)
     {
-        t.signIn();
         db = &database.open();
         connaitreLesBoutiques(*db, { "shop-1" });
         t.server.on("GET", base + "/c1", FakeResponse::json(fileJson()));

@@ -3,8 +3,7 @@
 #include "features/customer/presentation/due_reminders_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -28,16 +27,13 @@ QJsonObject reminderJson(const QString& saleId, const QString& customerId, const
         { "dueDate", overdue ? "2026-02-20" : "2026-03-10" }, { "overdue", overdue }, { "remindersSent", 0 } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase database;
-    TestContainer t;
     ScreenHarness harness { QSize(1280, 720), t.clock };
     QPointer<DueRemindersScreen> screen;
 
     Fixture()
     {
-        t.signIn();
         connaitreLesBoutiques(database.open(), { "shop-1" });
         t.server.on("GET", "/api/shops/shop-1/mobile-payment-accounts", FakeResponse::json(QJsonArray {}));
     }

@@ -7,8 +7,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/stale_data_banner.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -44,17 +43,14 @@ QJsonObject receivablesJson(double total, const QJsonArray& debtors)
         { "customers", debtors } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase database;
-    TestContainer t;
     ScreenHarness harness { QSize(1280, 720), t.clock };
     LocalDatabase* db;
     QPointer<ReceivablesScreen> screen;
 
-    explicit Fixture(bool online = true) : t(online)
+    explicit Fixture(bool online = true) : SignedInFixture(online)
     {
-        t.signIn();
         db = &database.open();
         connaitreLesBoutiques(*db, { "shop-1" });
         t.server.on("GET", "/api/shops/shop-1/mobile-payment-accounts", FakeResponse::json(QJsonArray {}));

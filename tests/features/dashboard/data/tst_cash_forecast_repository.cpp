@@ -4,8 +4,7 @@
 #include "core/network/offline_guard.h"
 #include "core/sync/cache_warmer.h"
 #include "features/dashboard/data/cash_forecast_providers.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -45,16 +44,9 @@ QJsonObject withoutKind()
     return json;
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase database;
-    TestContainer t;
-
-    explicit Fixture(bool online = true) : t(online)
-    {
-        database.open();
-        t.signIn();
-    }
+    using SignedInFixture::SignedInFixture;
     CashForecastRepository& repo() { return t.container.read(cashForecastRepositoryProvider); }
 };
 

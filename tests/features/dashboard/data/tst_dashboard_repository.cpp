@@ -2,8 +2,7 @@
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/providers/core_providers.h"
 #include "features/dashboard/data/dashboard_providers.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -47,16 +46,9 @@ QJsonObject with(QJsonObject json, const QString& key, const QJsonValue& value)
     return json;
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase database;
-    TestContainer t;
-
-    explicit Fixture(bool online = true) : t(online)
-    {
-        database.open();
-        t.signIn();
-    }
+    using SignedInFixture::SignedInFixture;
     DashboardRepository& repo() { return t.container.read(dashboardRepositoryProvider); }
     // The signed-in user's copy kept under `key`.
     std::optional<CachedSnapshot> snapshot(const QString& key)

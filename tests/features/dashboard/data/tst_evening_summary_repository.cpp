@@ -1,6 +1,5 @@
 #include "features/dashboard/data/evening_summary_providers.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -56,10 +55,8 @@ private slots:
     void noSummaryIsNotAnError()
     {
         QFETCH(int, status);
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
+        SignedInFixture fixture;
+        TestContainer& t = fixture.t;
         t.server.on("GET", latest,
             status == 204 ? FakeResponse::empty(204) : FakeResponse::json(QJsonObject { { "message", "x" } }, 404));
         const BilanLu lu = await(t.container.read(eveningSummaryRepositoryProvider).dernier("shop-1"));
@@ -69,10 +66,8 @@ private slots:
 
     void theLatestCopyOnlyMovesForward()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
+        SignedInFixture fixture;
+        TestContainer& t = fixture.t;
         EveningSummaryRepository& repo = t.container.read(eveningSummaryRepositoryProvider);
         t.server.on("GET", latest, FakeResponse::json(summary("2025-03-04")));
         QCOMPARE(await(repo.dernier("shop-1")).bilan->date, QString("2025-03-04"));
@@ -93,10 +88,8 @@ private slots:
     // A summary that does not read: the copy is given, marked as the phone's; without a copy, the error.
     void aSummaryThatDoesNotReadGivesTheCopy()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
+        SignedInFixture fixture;
+        TestContainer& t = fixture.t;
         EveningSummaryRepository& repo = t.container.read(eveningSummaryRepositoryProvider);
         const QJsonObject sansDate { { "shopId", "shop-1" }, { "generatedAt", "2025-03-05T22:00:00Z" } };
         t.server.on("GET", latest, FakeResponse::json(sansDate));

@@ -4,8 +4,7 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
 #include "features/dashboard/data/monthly_statement_providers.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -30,16 +29,9 @@ QJsonObject statement(const char* month, double revenue)
         { "revenue", revenue } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase database;
-    TestContainer t;
-
-    explicit Fixture(bool online = true) : t(online)
-    {
-        database.open();
-        t.signIn();
-    }
+    using SignedInFixture::SignedInFixture;
     MonthlyStatementRepository& repo() { return t.container.read(monthlyStatementRepositoryProvider); }
     // The signed-in owner's copy kept under `key`.
     void keep(const QString& key, const QJsonObject& payload)

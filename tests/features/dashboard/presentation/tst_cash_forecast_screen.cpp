@@ -9,8 +9,7 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/stale_data_banner.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -55,19 +54,13 @@ QList<std::pair<double, double>> steady(int count)
     return QList<std::pair<double, double>>(count, { 10, 10 });
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
     QPointer<CashForecastScreen> screen;
 
     // The owner's screen, opened by the owner.
-    explicit Fixture(bool online = true) : t(online), harness(QSize(1280, 720), t.clock)
-    {
-        db.open();
-        t.signIn();
-    }
+    explicit Fixture(bool online = true) : SignedInFixture(online), harness(QSize(1280, 720), t.clock) { }
 
     CashForecastRepository& repo() { return t.container.read(cashForecastRepositoryProvider); }
     void serve(const QJsonObject& json) { t.server.on("GET", path, FakeResponse::json(json)); }
@@ -120,7 +113,7 @@ private slots:
     void aCopyIsShownUnderTheBannerUntilTheServerAnswers()
     {
         Fixture f;
-        EntitySnapshotCache cache(f.db.helper(), f.t.clock);
+        EntitySnapshotCache cache(f.database.helper(), f.t.clock);
         await(cache.save("cash-forecast:shop-1:user-1", forecast(steady(3))));
         f.t.server.on("GET", path, FakeResponse::json(forecast(steady(3))).delayed(400));
         Shop shop;

@@ -14,8 +14,7 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/stale_data_banner.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -70,17 +69,14 @@ Shop shop1()
     return shop;
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
     QPointer<DashboardScreen> screen;
 
-    explicit Fixture(const QString& role = "OWNER", bool online = true) : t(online), harness(QSize(1280, 720), t.clock)
+    explicit Fixture(const QString& role = "OWNER", bool online = true)
+        : SignedInFixture(online, role), harness(QSize(1280, 720), t.clock)
     {
-        db.open();
-        t.signIn(role);
     }
     void open(std::optional<Shop> shop = shop1())
     {
@@ -173,7 +169,7 @@ private slots:
     void anUnreadableAnswerShowsTheCopyUnderTheBanner()
     {
         Fixture f;
-        EntitySnapshotCache cache(f.db.helper(), f.t.clock);
+        EntitySnapshotCache cache(f.database.helper(), f.t.clock);
         await(cache.save("dashboard:shop-1:user-1", answer(5, 12, 42000)));
         const std::optional<CachedSnapshot> before = await(cache.read("dashboard:shop-1:user-1"));
         f.t.clock.advance(60000);
@@ -195,7 +191,7 @@ private slots:
     void withNoCopyTheOfflineCardCountsTheQueuedSales()
     {
         Fixture f("OWNER", false);
-        LocalDatabase& local = *await(EntitySnapshotCache(f.db.helper(), f.t.clock).database());
+        LocalDatabase& local = *await(EntitySnapshotCache(f.database.helper(), f.t.clock).database());
         connaitreLesBoutiques(local, { "shop-1" });
         const QList<double> amounts { 5000, 4000, 6000 };
         for (int i = 0; i < amounts.size(); ++i)

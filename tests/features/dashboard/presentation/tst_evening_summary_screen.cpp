@@ -3,8 +3,7 @@
 #include "features/dashboard/presentation/evening_summary_screen.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -43,16 +42,14 @@ QJsonObject summary(const QString& shopId, const QString& date)
             QJsonArray { QJsonObject { { "closedByName", "Brice" }, { "discrepancy", -1500 }, { "alert", true } } } } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase db;
     LocalDatabase& local;
-    TestContainer t;
     ScreenHarness harness;
 
-    explicit Fixture(const QString& role = "OWNER") : local(db.open()), harness(QSize(1280, 720), t.clock)
+    explicit Fixture(const QString& role = "OWNER")
+        : SignedInFixture(true, role), local(database.open()), harness(QSize(1280, 720), t.clock)
     {
-        t.signIn(role);
     }
     EveningSummaryScreen* open(QList<Shop> shops, std::optional<QString> date = std::nullopt)
     {

@@ -6,8 +6,7 @@
 #include "pdf_reader.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 
 #include <QCoroSignal>
@@ -33,10 +32,8 @@ struct Impression
 
 // The statement page of March 2025 for "Épicerie Awa", with the report's actions registered; printing goes to
 // a recorder that answers once `porte` fires.
-struct Page
+struct Page : SignedInFixture
 {
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
     QList<Impression> impressions;
     QTimer porte;
@@ -44,8 +41,6 @@ struct Page
 
     Page() : harness(QSize(1280, 720), t.clock)
     {
-        db.open();
-        t.signIn("OWNER");
         porte.setSingleShot(true);
         t.container.overrideWith(pdfPrinterProvider, [this](ProviderContainer&) {
             return std::make_unique<PdfPrinter>([this](QByteArray octets, QString nom) -> QCoro::Task<bool> {

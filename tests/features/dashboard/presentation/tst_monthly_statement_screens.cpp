@@ -7,8 +7,7 @@
 #include "features/dashboard/presentation/statement_pieces.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -47,22 +46,19 @@ Shop demoShop()
     return shop;
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
 
-    explicit Fixture(bool online = true) : t(online), harness(QSize(1280, 720), t.clock)
+    explicit Fixture(bool online = true) : SignedInFixture(online), harness(QSize(1280, 720), t.clock)
     {
-        db.open();
-        t.signIn();
         harness.show(new QLabel("Accueil"));
     }
     void keepList(const QJsonArray& months)
     {
         // The signed-in owner's copy.
-        EntitySnapshotCache cache(t.container.read(sessionStoreProvider), Lecteurs::proprietaire, db.helper(), t.clock);
+        EntitySnapshotCache cache(
+            t.container.read(sessionStoreProvider), Lecteurs::proprietaire, database.helper(), t.clock);
         await(cache.save(MonthlyStatementRepository::cleDeLaListe("shop-demo-1"), { { "bilans", months } }));
     }
     template <typename Screen> Screen* open(Screen* screen)

@@ -3,8 +3,7 @@
 #include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/dashboard/presentation/sales_trend_section.h"
 #include "screen_test.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -128,11 +127,9 @@ private slots:
 
     void aLateAnswerForAnEarlierPeriodIsDropped()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t(true);
+        SignedInFixture fixture;
+        TestContainer& t = fixture.t;
         ScreenHarness harness(QSize(1280, 720), t.clock);
-        t.signIn("OWNER");
         t.server.on("GET", "/api/shops/shop-1/dashboard/sales-trend", [](const RecordedRequest& r) {
             const QString period = r.query.queryItemValue("period");
             const FakeResponse answer = FakeResponse::json(trendJson(period, period == "WEEK" ? 7 : 13, 1000, 800));
@@ -152,11 +149,9 @@ private slots:
 
     void aFailureShowsTheOneOfflineText()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t(true);
+        SignedInFixture fixture;
+        TestContainer& t = fixture.t;
         ScreenHarness harness(QSize(1280, 720), t.clock);
-        t.signIn("OWNER");
         t.server.on(
             "GET", "/api/shops/shop-1/dashboard/sales-trend", FakeResponse::json(QJsonObject { { "x", 1 } }, 500));
         QPointer<DashboardScreen> screen = new DashboardScreen(t.container, boutiqueDeTest());

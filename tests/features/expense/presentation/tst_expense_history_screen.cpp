@@ -5,8 +5,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/stale_data_banner.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -40,16 +39,9 @@ Shop shop1()
 
 const QString history = "/api/shops/shop-1/expenses/combined-history";
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase db;
-    TestContainer t;
-    Fixture()
-    {
-        LocalDatabase& local = db.open();
-        t.signIn();
-        connaitreLesBoutiques(local, { "shop-1" });
-    }
+    Fixture() { connaitreLesBoutiques(database.open(), { "shop-1" }); }
 };
 
 } // namespace

@@ -8,8 +8,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -37,16 +36,9 @@ QByteArray jpeg(int width, int height)
     return bytes;
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase db;
-    TestContainer t { false };
-    Fixture()
-    {
-        LocalDatabase& local = db.open();
-        t.signIn();
-        connaitreLesBoutiques(local, { "shop-1" });
-    }
+    Fixture() : SignedInFixture(false) { connaitreLesBoutiques(database.open(), { "shop-1" }); }
 };
 
 } // namespace
@@ -101,7 +93,8 @@ private slots:
 
         harness.find<TextFormField>("depense-montant")->edit()->setText("2500");
         QVERIFY(harness.clickAndWait("depense-enregistrer", screen, &NewExpenseScreen::enregistrementTermine));
-        const QList<PendingOperation> queued = await(SyncQueueService(f.db.helper(), f.t.clock).pendingOperations());
+        const QList<PendingOperation> queued
+            = await(SyncQueueService(f.database.helper(), f.t.clock).pendingOperations());
         QCOMPARE(queued.size(), 1);
         QCOMPARE(queued.first().payload.contains("receiptPhotoBase64"), taken);
     }

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/local_db/local_database.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/sales/data/held_cart_repository.h"
@@ -23,16 +24,6 @@ namespace {
 
 const QString productsPath = QStringLiteral("/api/shops/shop-1/products");
 
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    shop.organizationId = "org-1";
-    return shop;
-}
-
 QJsonObject produit(const QString& id, const QString& name, double stock)
 {
     return { { "id", id }, { "shopId", "shop-1" }, { "name", name }, { "salePrice", 1000 }, { "currency", "XAF" },
@@ -56,7 +47,7 @@ struct Fixture
     }
     void open()
     {
-        screen = new NewSaleScreen(t.container, boutique());
+        screen = new NewSaleScreen(t.container, boutiqueDeLOrganisation());
         QSignalSpy loaded(screen.data(), &NewSaleScreen::productsLoaded);
         harness.show(screen);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
@@ -200,7 +191,7 @@ private slots:
         line.currency = "XAF";
         cart.lines = { line };
         harness.show(new QLabel("Comptoir"));
-        auto* note = new NoteEnAttenteDialog(t.container, boutique(), cart);
+        auto* note = new NoteEnAttenteDialog(t.container, boutiqueDeLOrganisation(), cart);
         harness.navigator()->showDialog(note);
         harness.settle();
         QVERIFY(note->texte().contains("NOTE À PAYER — Table 4"));

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
@@ -14,8 +15,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -36,16 +36,6 @@ namespace {
 
 const QString productsPath = QStringLiteral("/api/shops/shop-1/products");
 
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    shop.organizationId = "org-1";
-    return shop;
-}
-
 QJsonObject produit(const QString& id, const QString& name, double stock, const QString& barcode = {})
 {
     QJsonObject p { { "id", id }, { "shopId", "shop-1" }, { "name", name }, { "salePrice", 1000 },
@@ -55,12 +45,11 @@ QJsonObject produit(const QString& id, const QString& name, double stock, const 
     return p;
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
     explicit Fixture(QJsonArray products) : harness(QSize(1280, 720), t.clock)
     {
-        t.signIn();
-        connaitreLesBoutiques(db.open(), { "shop-1" });
+        connaitreLesBoutiques(database.open(), { "shop-1" });
         t.server.on("GET", productsPath, FakeResponse::json(products));
         t.server.on("GET", "/api/shops/shop-1/product-variants", FakeResponse::json(QJsonArray {}));
         t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(QJsonArray {}));
@@ -68,7 +57,7 @@ struct Fixture
     void open()
     {
         harness.show(new QLabel("Accueil"));
-        screen = new NewSaleScreen(t.container, boutique());
+        screen = new NewSaleScreen(t.container, boutiqueDeLOrganisation());
         QSignalSpy loaded(screen.data(), &NewSaleScreen::productsLoaded);
         harness.pushKeepingResult(screen, result, &closed);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
@@ -159,8 +148,6 @@ struct Fixture
         return bodies;
     }
 
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
     QPointer<NewSaleScreen> screen;
     std::shared_ptr<QVariant> result = std::make_shared<QVariant>();

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/local_db/device_preferences.h"
 #include "core/providers/core_providers.h"
 #include "core/voice/voice_announcer.h"
@@ -30,15 +31,6 @@ namespace tst_payment_screen {
 
 namespace {
 
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    return shop;
-}
-
 struct Fixture
 {
     explicit Fixture(double total, bool voice = false, double pending = 0) : harness(QSize(1000, 1400), t.clock)
@@ -58,7 +50,8 @@ struct Fixture
             asked.append(customerId);
             co_return pending;
         };
-        screen = new PaymentScreen(t.container, boutique(), total, lookup, &t.container.read(voiceAnnouncerProvider));
+        screen = new PaymentScreen(
+            t.container, boutiqueDeTest(), total, lookup, &t.container.read(voiceAnnouncerProvider));
         harness.pushKeepingResult(screen, result, &closed);
         QTRY_VERIFY(screen->voiceLoaded());
         harness.settle();

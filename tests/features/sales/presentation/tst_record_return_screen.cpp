@@ -1,11 +1,11 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "features/sales/presentation/record_return_screen.h"
 #include "features/sales/presentation/sale_detail_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -19,16 +19,6 @@
 namespace tst_record_return_screen {
 
 namespace {
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    shop.organizationId = "org-1";
-    return shop;
-}
 
 QJsonObject article(const QString& productId, double quantity, double price)
 {
@@ -44,24 +34,21 @@ QJsonObject venteJson(QJsonArray items, double subtotal, double total)
         { "payments", QJsonArray { QJsonObject { { "method", "CASH" }, { "amount", total } } } } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
     Fixture() : harness(QSize(1000, 800), t.clock)
     {
-        t.signIn();
-        connaitreLesBoutiques(db.open(), { "shop-1" });
+        connaitreLesBoutiques(database.open(), { "shop-1" });
         harness.show(new QLabel("Historique"));
     }
     QPointer<RecordReturnScreen> open(const Sale& sale)
     {
-        QPointer<RecordReturnScreen> screen = new RecordReturnScreen(t.container, boutique(), sale);
+        QPointer<RecordReturnScreen> screen = new RecordReturnScreen(t.container, boutiqueDeLOrganisation(), sale);
         harness.pushKeepingResult(screen, result, &closed);
         harness.settle();
         return screen;
     }
 
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
     std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
     bool closed = false;
@@ -112,7 +99,7 @@ private slots:
         // The catalogue is read again at once, forced.
         QVERIFY(waitFor([&] { return !f.t.server.requestsTo("GET", "/api/shops/shop-1/products").isEmpty(); }));
 
-        auto* detail = new SaleDetailScreen(f.t.container, boutique(), Sale::fromJson(returned));
+        auto* detail = new SaleDetailScreen(f.t.container, boutiqueDeLOrganisation(), Sale::fromJson(returned));
         QSignalSpy loaded(detail, &SaleDetailScreen::loaded);
         f.harness.show(detail);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/sharing/ui/imprimer_pdf.h"
 #include "features/sales/presentation/sale_detail_screen.h"
@@ -5,8 +6,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -21,16 +21,6 @@ namespace tst_sale_detail_screen {
 
 namespace {
 
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    shop.organizationId = "org-1";
-    return shop;
-}
-
 QJsonObject venteJson()
 {
     return { { "id", "s1" }, { "clientSaleId", "c-s1" }, { "shopId", "shop-1" }, { "subtotal", 3000 },
@@ -42,12 +32,11 @@ QJsonObject venteJson()
         { "cashReceived", 3000 }, { "changeGiven", 0 } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    explicit Fixture(const QString& r) : role(r), harness(QSize(1000, 900), t.clock)
+    explicit Fixture(const QString& r) : SignedInFixture(true, r), role(r), harness(QSize(1000, 900), t.clock)
     {
-        t.signIn(role);
-        connaitreLesBoutiques(db.open(), { "shop-1" });
+        connaitreLesBoutiques(database.open(), { "shop-1" });
         t.container.overrideWith(pdfPrinterProvider, [this](ProviderContainer&) {
             return std::make_unique<PdfPrinter>([this](QByteArray bytes, QString nom) -> QCoro::Task<bool> {
                 printed.append({ bytes, nom });
@@ -57,7 +46,7 @@ struct Fixture
     }
     void open(const QJsonObject& sale)
     {
-        screen = new SaleDetailScreen(t.container, boutique(), Sale::fromJson(sale));
+        screen = new SaleDetailScreen(t.container, boutiqueDeLOrganisation(), Sale::fromJson(sale));
         QSignalSpy loaded(screen.data(), &SaleDetailScreen::loaded);
         harness.show(screen);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
@@ -67,8 +56,6 @@ struct Fixture
     }
 
     QString role;
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
     QPointer<SaleDetailScreen> screen;
     QList<QPair<QByteArray, QString>> printed;

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
@@ -8,8 +9,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -25,16 +25,6 @@ namespace tst_sales_history_screen {
 namespace {
 
 const QString salesPath = QStringLiteral("/api/shops/shop-1/sales");
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    shop.organizationId = "org-1";
-    return shop;
-}
 
 QJsonObject vente(const QString& id, double total, double due = 0)
 {
@@ -56,26 +46,23 @@ QJsonObject vente(const QString& id, double total, double due = 0)
     return sale;
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    explicit Fixture(const QString& role = "OWNER") : harness(QSize(1280, 720), t.clock)
+    explicit Fixture(const QString& role = "OWNER") : SignedInFixture(true, role), harness(QSize(1280, 720), t.clock)
     {
-        t.signIn(role);
-        connaitreLesBoutiques(db.open(), { "shop-1" });
+        connaitreLesBoutiques(database.open(), { "shop-1" });
         t.server.on("GET", salesPath, FakeResponse::json(QJsonArray { vente("s1", 5000, 5000), vente("s2", 1500) }));
         t.server.on("GET", "/api/shops/shop-1/sellers", FakeResponse::json(QJsonArray {}));
     }
     void open()
     {
-        screen = new SalesHistoryScreen(t.container, boutique());
+        screen = new SalesHistoryScreen(t.container, boutiqueDeLOrganisation());
         QSignalSpy loaded(screen.data(), &SalesHistoryScreen::loaded);
         harness.show(screen);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
 
-    TemporaryDatabase db;
-    TestContainer t;
     ScreenHarness harness;
     QPointer<SalesHistoryScreen> screen;
 };

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "features/sales/presentation/sale_detail_screen.h"
 #include "features/sales/presentation/sales_history_screen.h"
 #include "features/sales/presentation/sales_registration.h"
@@ -15,16 +16,6 @@
 namespace tst_sales_registration {
 
 namespace {
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    shop.organizationId = "org-1";
-    return shop;
-}
 
 QJsonObject venteJson(const QString& id)
 {
@@ -51,24 +42,27 @@ private slots:
         RegistreDuMenu& menu = t.container.read(registreDuMenuProvider);
         ScreenHarness harness(QSize(1000, 800), t.clock);
 
-        const ContexteDuMenu context { &t.container, QVariant::fromValue(boutique()), {} };
+        const ContexteDuMenu context { &t.container, QVariant::fromValue(boutiqueDeLOrganisation()), {} };
         harness.show(menu.section(SectionMenu::ventes)(context));
         QVERIFY(qobject_cast<SalesHistoryScreen*>(harness.navigator()->top()));
 
         const auto detail = menu.ecranLie("detail-vente");
         QVERIFY(detail);
-        harness.show(detail(t.container, { { "shop", QVariant::fromValue(boutique()) }, { "sale", venteJson("s9") } }));
+        harness.show(detail(
+            t.container, { { "shop", QVariant::fromValue(boutiqueDeLOrganisation()) }, { "sale", venteJson("s9") } }));
         QVERIFY(qobject_cast<SaleDetailScreen*>(harness.navigator()->top()));
         // Known only by its identifier: found in the shop's history.
-        harness.show(detail(t.container, { { "shop", QVariant::fromValue(boutique()) }, { "saleId", "s2" } }));
+        harness.show(
+            detail(t.container, { { "shop", QVariant::fromValue(boutiqueDeLOrganisation()) }, { "saleId", "s2" } }));
         QTRY_VERIFY(harness.navigator()->top()->findChild<SaleDetailScreen*>());
-        harness.show(detail(t.container, { { "shop", QVariant::fromValue(boutique()) }, { "saleId", "nope" } }));
+        harness.show(
+            detail(t.container, { { "shop", QVariant::fromValue(boutiqueDeLOrganisation()) }, { "saleId", "nope" } }));
         QTRY_VERIFY(harness.shows("Cette vente est introuvable sur cet appareil."));
 
         const auto history = menu.ecranLie("historique-ventes");
         QVERIFY(history);
-        harness.show(
-            history(t.container, { { "shop", QVariant::fromValue(boutique()) }, { "paymentMethod", "CASH" } }));
+        harness.show(history(
+            t.container, { { "shop", QVariant::fromValue(boutiqueDeLOrganisation()) }, { "paymentMethod", "CASH" } }));
         QTRY_VERIFY(!t.server.requestsTo("GET", "/api/shops/shop-1/sales").isEmpty());
         QTRY_VERIFY(t.server.requestsTo("GET", "/api/shops/shop-1/sales").last().query.queryItemValue("paymentMethod")
             == "CASH");
