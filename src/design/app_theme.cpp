@@ -1,5 +1,6 @@
 #include "design/app_theme.h"
 
+#include "design/app_style.h"
 #include "design/app_typography.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ void AppTheme::install(QApplication& application)
 {
     AppTypography::loadFonts();
     const AppTheme theme = light();
+    QApplication::setStyle(new AppStyle);
     QApplication::setFont(theme.font);
     QApplication::setPalette(theme.palette);
     application.setStyleSheet(theme.styleSheet);
@@ -110,25 +112,42 @@ QString AppTheme::buildStyleSheet()
                    hex(AppColors::onSecondaryContainer));
     css += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 20px; min-width: 40px;"
                           " min-height: 40px; }\n"
-                          "QToolButton:hover { background: %1; }\n")
+                          "QToolButton:hover { background: %1; }\n"
+                          // A field's own icons (a search glass, a clearing cross) keep the field's measure: the
+                          // field places them inside its border.
+                          "QLineEdit QToolButton { min-width: 0; min-height: 0; padding: 0; border-radius: 0; }\n"
+                          "QLineEdit QToolButton:hover { background: transparent; }\n")
                .arg(hex(AppColors::secondaryContainer));
     // Text fields: filled white, radius 12, 16 inside; primary when focused, red on error.
-    css += QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit {"
-                          " background: white; color: %1; border: 1px solid %2; border-radius: 12px; padding: 0 16px;"
-                          " min-height: 48px; selection-background-color: %3; }\n"
-                          "QPlainTextEdit, QTextEdit { padding: 12px 16px; }\n"
-                          "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus,"
-                          " QDoubleSpinBox:focus, QDateEdit:focus { border: 2px solid %3; }\n"
-                          "QLineEdit:disabled, QComboBox:disabled { border-color: %4; color: %5; }\n"
-                          "QLineEdit[error=\"true\"], QComboBox[error=\"true\"], QPlainTextEdit[error=\"true\"] {"
-                          " border: 1px solid %6; }\n"
-                          "QLineEdit[error=\"true\"]:focus, QComboBox[error=\"true\"]:focus,"
-                          " QPlainTextEdit[error=\"true\"]:focus { border: 2px solid %6; }\n"
-                          "QComboBox::drop-down { border: none; width: 32px; }\n"
-                          "QComboBox QAbstractItemView { background: white; border: 1px solid %4;"
-                          " selection-background-color: %7; selection-color: %1; }\n")
-               .arg(onSurface, hex(AppColors::fieldBorder), primary, outlineVariant, disabledText, error,
-                   hex(AppColors::secondaryContainer));
+    css += QStringLiteral(
+        "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit {"
+        " background: white; color: %1; border: 1px solid %2; border-radius: 12px; padding: 0 16px;"
+        " min-height: 48px; selection-background-color: %3; }\n"
+        "QPlainTextEdit, QTextEdit { padding: 12px 16px; }\n"
+        "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus,"
+        " QDoubleSpinBox:focus, QDateEdit:focus { border: 2px solid %3; }\n"
+        "QLineEdit:disabled, QComboBox:disabled { border-color: %4; color: %5; }\n"
+        "QLineEdit[error=\"true\"], QComboBox[error=\"true\"], QPlainTextEdit[error=\"true\"] {"
+        " border: 1px solid %6; }\n"
+        "QLineEdit[error=\"true\"]:focus, QComboBox[error=\"true\"]:focus,"
+        " QPlainTextEdit[error=\"true\"]:focus { border: 2px solid %6; }\n"
+        "QComboBox::drop-down { border: none; width: 40px; }\n"
+        "QComboBox::down-arrow { image: url(:/icons/liste_deroulante.svg); width: 20px; height: 20px; }\n"
+        "QComboBox::down-arrow:disabled { image: url(:/icons/liste_deroulante_inactive.svg); }\n")
+               .arg(onSurface, hex(AppColors::fieldBorder), primary, outlineVariant, disabledText, error);
+    // Lists and menus that open over the page: a plain list under the field (never a see-through menu), white,
+    // the item under the pointer or the keys on the light green of the theme with its text dark.
+    css += QStringLiteral("QComboBox { combobox-popup: 0; }\n"
+                          "QComboBox QAbstractItemView { background: white; color: %1; border: 1px solid %2;"
+                          " outline: 0; padding: 4px 0; selection-background-color: %3; selection-color: %1; }\n"
+                          "QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 12px; }\n"
+                          "QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover {"
+                          " background: %3; color: %1; }\n"
+                          "QMenu { background: white; color: %1; border: 1px solid %2; padding: 4px 0; }\n"
+                          "QMenu::item { padding: 8px 24px 8px 16px; background: transparent; }\n"
+                          "QMenu::item:selected { background: %3; color: %1; }\n"
+                          "QMenu::item:disabled { color: %4; }\n")
+               .arg(onSurface, hex(AppColors::outline), hex(AppColors::secondaryContainer), disabledText);
     css += QStringLiteral("QLabel[role=\"fieldLabel\"] { color: %1; font-weight: 500; }\n"
                           "QLabel[role=\"fieldLabel\"][focused=\"true\"] { color: %2; }\n"
                           "QLabel[role=\"fieldLabel\"][error=\"true\"] { color: %3; }\n"

@@ -39,9 +39,11 @@
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "textes_coupes.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -53,6 +55,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -236,8 +239,15 @@ struct Journey
             &c.read(voiceAnnouncerProvider));
         auto paying = app->navigator()->push(payment);
         QTRY_VERIFY(find("paiement"));
-        if (snap)
+        if (snap) {
             snapshot("paiement");
+            // The customer picker of the payment, left without a choice.
+            click("client-choisir");
+            QTRY_VERIFY(find("customer-list-screen") && find("client-cust-demo-1"));
+            snapshot("choix-du-client");
+            app->navigator()->pop();
+            QTRY_VERIFY(top() == payment);
+        }
         qobject_cast<QCheckBox*>(find("paiement-mixte"))->setChecked(true);
         QTRY_VERIFY(find("montant-0"));
         qobject_cast<QLineEdit*>(find("montant-0"))->selectAll();
@@ -295,17 +305,62 @@ struct Journey
         QVERIFY(!history.first().documentNumber->isEmpty());
     }
     // Draws the window once what the page started has ended and its animations are over, and saves the picture
-    // in the folder asked for, if any.
-    void snapshot(const QString& name) const
+    // in the folder asked for, if any. The page is read at 1280×720 and at 1024×600: a text it cuts is noted.
+    void snapshot(const QString& name)
     {
-        QVERIFY2(waitUntilQuiet(), qPrintable(name));
-        QTRY_VERIFY2(!animating(), qPrintable(name));
+        settle(name);
         const QPixmap picture = app->grab();
         QVERIFY(!picture.isNull());
         const QString folder = qEnvironmentVariable("QUARNET_SCREENSHOT_DIR");
         if (!folder.isEmpty())
             QVERIFY(picture.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        noteCuts(name, QStringLiteral("1280×720"));
+        app->resize(1024, 600);
+        settle(name);
+        noteCuts(name, QStringLiteral("1024×600"));
+        if (!folder.isEmpty() && QDir(folder).mkpath(QStringLiteral("1024x600")))
+            QVERIFY(
+                app->grab().save(QDir(folder).filePath(QStringLiteral("1024x600/") + name + QStringLiteral(".png"))));
+        app->resize(1280, 720);
+        settle(name);
     }
+    void settle(const QString& name) const
+    {
+        QVERIFY2(waitUntilQuiet(), qPrintable(name));
+        QTRY_VERIFY2(!animating(), qPrintable(name));
+    }
+    void noteCuts(const QString& name, const QString& size)
+    {
+        for (const QString& cut : textesCoupes(app.get()))
+            cuts << name + QStringLiteral(" (") + size + QStringLiteral(") : ") + cut;
+        if (boutonsFlottants(app.get()).isEmpty())
+            return;
+        // A floating button may lie over a list, which leaves room at its end: there, it covers nothing.
+        QList<QPair<QPointer<QScrollBar>, int>> kept;
+        for (QAbstractScrollArea* area : app->findChildren<QAbstractScrollArea*>())
+            if (area->isVisible())
+                kept.append({ area->verticalScrollBar(), area->verticalScrollBar()->value() });
+        // Rows built as they come into view lengthen the list: down again until its end stays put.
+        for (int round = 0; round < 10; ++round) {
+            bool moved = false;
+            for (const auto& [bar, value] : kept)
+                if (bar && bar->value() != bar->maximum()) {
+                    bar->setValue(bar->maximum());
+                    moved = true;
+                }
+            settle(name);
+            if (!moved)
+                break;
+        }
+        for (const QString& cut : couvertsParUnBoutonFlottant(app.get()))
+            cuts << name + QStringLiteral(" (") + size + QStringLiteral(", fin de liste) : ") + cut;
+        for (const auto& [bar, value] : kept)
+            if (bar)
+                bar->setValue(value);
+        settle(name);
+    }
+    // The texts cut on the pages drawn so far.
+    QStringList cuts;
     // An animation of a page (a scroll, a bar) or of a chart's items (a line drawn) is running.
     bool animating() const
     {
@@ -1119,6 +1174,10 @@ private slots:
             QTRY_VERIFY(!j.shows("Vérification auprès du serveur…"));
             j.snapshot("accueil-employe");
         }
+        // Every page of the walk shows its texts whole, at both sizes.
+        for (const QString& cut : std::as_const(j.cuts))
+            qWarning().noquote() << cut;
+        QVERIFY2(j.cuts.isEmpty(), qPrintable(QString::number(j.cuts.size()) + QStringLiteral(" texte(s) coupé(s)")));
     }
 };
 

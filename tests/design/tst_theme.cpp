@@ -4,9 +4,12 @@
 #include "design/palette_produits.h"
 #include "test_registry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace tst_theme {
 
@@ -50,6 +53,48 @@ private slots:
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0xFBFAF7));
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(0x3D7A5C));
         QVERIFY(qApp->styleSheet().contains(QStringLiteral("border-radius: 14px")));
+    }
+
+    // A drop-down shows its arrow, and its open list is painted whole (no see-through window, which a desktop
+    // without a compositor shows black) with the highlighted item light and its text dark.
+    void dropDownsShowTheirArrowAndAReadableList()
+    {
+        AppTheme::install(*qApp);
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* liste = new QComboBox;
+        liste->addItems({ QStringLiteral("Espèces"), QStringLiteral("Mobile Money"), QStringLiteral("Carte") });
+        layout->addWidget(liste);
+        page.resize(400, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        // The arrow: dark strokes in the drop-down's end of an otherwise white field.
+        const QImage champ = liste->grab().toImage();
+        int sombres = 0;
+        for (int x = champ.width() - 40; x < champ.width() - 8; ++x)
+            for (int y = 8; y < champ.height() - 8; ++y)
+                sombres += qGray(champ.pixel(x, y)) < 160;
+        QVERIFY2(sombres > 10, qPrintable(QString::number(sombres)));
+
+        liste->showPopup();
+        QAbstractItemView* vue = liste->view();
+        QTRY_VERIFY(vue->isVisible());
+        QWidget* fenetre = vue->window();
+        QVERIFY(fenetre != &page);
+        QVERIFY(!fenetre->testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(!fenetre->testAttribute(Qt::WA_NoSystemBackground));
+        vue->setCurrentIndex(vue->model()->index(1, 0));
+        const QRect rangee = vue->visualRect(vue->currentIndex());
+        const QImage image = vue->viewport()->grab(rangee).toImage();
+        const QColor fond = image.pixelColor(2, rangee.height() / 2);
+        QVERIFY2(qGray(fond.rgb()) > 180, qPrintable(fond.name()));
+        int texte = 255;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                texte = std::min(texte, qGray(image.pixel(x, y)));
+        QVERIFY2(texte < 90, qPrintable(QString::number(texte)));
+        liste->hidePopup();
     }
 
     void paddingUnderFab()

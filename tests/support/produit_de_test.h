@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/catalog/domain/product.h"
+#include "features/catalog/domain/product_part.h"
 
 #include <optional>
 
@@ -19,4 +20,19 @@ inline Product produitDeTest(const QString& id, double stock, double minimum,
     p.active = active;
     p.tracksBatches = batches;
     return p;
+}
+
+// A part of the composed product "p1", sold 500 apiece, `perUnit` of it in a complete unit.
+inline ProductPart morceauDeTest(
+    const QString& id, const QString& name, double perUnit, double stock, bool active = true)
+{
+    ProductPart part;
+    part.id = id;
+    part.productId = QStringLiteral("p1");
+    part.name = name;
+    part.salePrice = 500;
+    part.quantityPerUnit = perUnit;
+    part.currentStock = stock;
+    part.active = active;
+    return part;
 }

@@ -66,3 +66,11 @@ QString formatDateEnLettres(const QDate& date)
 {
     return formatJourMois(date) + QLatin1Char(' ') + QString::number(date.year());
 }
+
+QString texteDuJour(const QDate& date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}

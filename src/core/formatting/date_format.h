@@ -19,6 +19,8 @@ QString formatTime(const QTime& time);
 QString formatJourMois(const QDate& date);
 // "15 août 2025"
 QString formatDateEnLettres(const QDate& date);
+// A calendar date as the API's day text, "2026-03-02": that local day, no time-zone conversion.
+QString texteDuJour(const QDate& date);
 
 // The month's French name, 1 = "janvier".
 QString nomDuMois(int mois);

@@ -1,5 +1,7 @@
 #include "core/formatting/money_format.h"
 
+#include "core/formatting/texte_en_morceaux.h"
+
 #include <cmath>
 
 namespace {
@@ -75,12 +77,12 @@ QString deviseEcrite(const QString& currency)
 
 QString formatMoneyForDocument(double amount, const QString& currency)
 {
-    return formatAmountExact(amount) + QLatin1Char(' ') + deviseEcrite(currency);
+    return texteEnMorceaux({ formatAmountExact(amount), deviseEcrite(currency) });
 }
 
 QString formatMoneyWhole(double amount, const QString& currency)
 {
-    return formatAmountWhole(amount) + QLatin1Char(' ') + deviseEcrite(currency);
+    return texteEnMorceaux({ formatAmountWhole(amount), deviseEcrite(currency) });
 }
 
 QString formatAmountExact(double amount)

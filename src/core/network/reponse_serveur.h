@@ -25,3 +25,5 @@ template <typename T, typename Parse> QList<T> listeDe(const QJsonValue& answer,
 
 // A text for a request body, null when absent.
 QJsonValue texteOuNul(const std::optional<QString>& value);
+// A number for a request body, null when absent.
+QJsonValue nombreOuNul(const std::optional<double>& value);

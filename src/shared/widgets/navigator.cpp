@@ -3,7 +3,9 @@
 #include "design/app_theme.h"
 #include "shared/widgets/snack_bar_host.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -153,8 +155,27 @@ Navigator::Navigator(QWidget* parent, Clock& clock) : QWidget(parent), m_clock(c
     for (const auto key : { Qt::Key_Escape, Qt::Key_Back }) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, &Navigator::maybePop);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            // That key closes the list, and only the list.
+            if (std::exchange(m_echapDansUneListe, false) || QApplication::activePopupWidget())
+                return;
+            maybePop();
+        });
     }
+    // A list may close itself while the key is offered to it, before the shortcuts are looked up: whether a
+    // list was open is noted when the key is first seen.
+    qApp->installEventFilter(this);
+}
+
+bool Navigator::eventFilter(QObject* watched, QEvent* event)
+{
+    // Seen first by the window that has the keyboard, before any list acts on it.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWindowType()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Back)
+            m_echapDansUneListe = QApplication::activePopupWidget() != nullptr;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 Navigator::~Navigator()

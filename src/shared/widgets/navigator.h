@@ -87,6 +87,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Outcome;
@@ -109,5 +110,7 @@ private:
 
     Clock& m_clock;
     QList<Entry> m_entries;
+    // The Escape being typed was typed in an open list (a drop-down's, a menu's).
+    bool m_echapDansUneListe = false;
     SnackBarHost* m_snackBars = nullptr;
 };

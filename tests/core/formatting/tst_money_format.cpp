@@ -43,6 +43,10 @@ private slots:
         QTest::newRow("millions") << 1234567.0 << "XAF"
                                   << "1 234 567 FCFA"
                                   << "1 234 567 FCFA";
+        // No currency (a customer's limit without one): no blank left at the end.
+        QTest::newRow("no currency") << 20000.0 << ""
+                                     << "20 000"
+                                     << "20 000";
     }
     void money()
     {

@@ -1,11 +1,16 @@
 #include "core/sync/passe_unique.h"
+#include "fake_clock.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroTimer>
+#include <QPromise>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
+#include <vector>
 
 namespace tst_passe_unique {
 
@@ -51,6 +56,67 @@ private slots:
             co_return;
         };
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(passe.lancer(tour)));
+        QVERIFY(!passe.enCours());
+    }
+
+    void aSendStartedWithoutWaitingJoinsThePassTellsTheScreensAndDropsItsFailure()
+    {
+        PasseUnique passe;
+        std::vector<QCoro::Task<>> gardes;
+        passe.confierLesEnvoisA([&gardes](QCoro::Task<> envoi) { gardes.push_back(std::move(envoi)); });
+        int tours = 0;
+        int prevenus = 0;
+        bool enPanne = false;
+        std::function<QCoro::Task<>()> tour = [&tours, &enPanne]() -> QCoro::Task<> {
+            ++tours;
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(30);
+            co_await timer;
+            if (enPanne)
+                throw std::runtime_error("hors service");
+        };
+        const std::function<void()> prevenir = [&prevenus] { ++prevenus; };
+        auto premiere = passe.lancer(tour);
+        passe.lancerSansAttendre(tour, prevenir); // recorded during the pass: it turns once more
+        QCOMPARE(gardes.size(), std::size_t(1));
+        await(std::move(premiere));
+        QCOMPARE(tours, 2);
+        QTRY_COMPARE(prevenus, 1);
+
+        enPanne = true;
+        passe.lancerSansAttendre(tour, prevenir); // its failure reaches no one, the screens still read again
+        QTRY_COMPARE(prevenus, 2);
+        QVERIFY(!passe.enCours());
+        QCOMPARE(tours, 3);
+    }
+
+    void aReadWaitsForThePassInFlightAtMostTheGivenTime()
+    {
+        FakeClock clock;
+        PasseUnique passe;
+        await(passe.attendreLaFin(clock)); // no pass: at once
+
+        QPromise<void> finDuTour;
+        finDuTour.start();
+        std::function<QCoro::Task<>()> tour = [&finDuTour]() -> QCoro::Task<> {
+            QFuture<void> fin = finDuTour.future();
+            co_await fin;
+        };
+        auto envoi = passe.lancer(tour);
+        bool lu = false;
+        [](PasseUnique& p, Clock& c, bool& fini) -> QCoro::Task<> {
+            auto attente = p.attendreLaFin(c, 1000);
+            co_await std::move(attente);
+            fini = true;
+        }(passe, clock, lu);
+        QCoreApplication::processEvents();
+        QVERIFY(!lu);
+        clock.advance(1000); // the pass is stuck: the read goes on without it
+        QTRY_VERIFY(lu);
+        QVERIFY(passe.enCours());
+        finDuTour.finish();
+        await(std::move(envoi));
         QVERIFY(!passe.enCours());
     }
 };

@@ -5,7 +5,10 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -212,6 +215,50 @@ private slots:
         QCOMPARE(nav->depth(), 1);
         QTest::keyClick(harness.window(), Qt::Key_Escape);
         QCOMPARE(nav->depth(), 1); // the first route stays
+    }
+
+    // Escape typed in an open list (a drop-down's, a menu's) closes the list and nothing under it; the next one
+    // is the back action. Keys come through the window system, to the window that has the keyboard: the list's.
+    void escapeInAnOpenListClosesOnlyTheList_data()
+    {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("drop-down") << false;
+        QTest::newRow("menu") << true;
+    }
+    void escapeInAnOpenListClosesOnlyTheList()
+    {
+        QFETCH(bool, menu);
+        ScreenHarness harness;
+        Navigator* nav = harness.navigator();
+        harness.show(screenNamed(QStringLiteral("accueil")));
+        QVERIFY(QTest::qWaitForWindowActive(harness.window()));
+        QWidget* form = screenNamed(QStringLiteral("formulaire"));
+        auto* combo = new QComboBox(form);
+        combo->addItems({ QStringLiteral("Espèces"), QStringLiteral("Mobile Money") });
+        form->layout()->addWidget(combo);
+        auto* button = new QPushButton(QStringLiteral("Plus"), form);
+        form->layout()->addWidget(button);
+        auto* entries = new QMenu(button);
+        entries->addAction(QStringLiteral("Renommer"));
+        nav->push(form);
+        harness.settle();
+        if (menu)
+            entries->popup(button->mapToGlobal(QPoint(0, button->height())));
+        else
+            combo->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QWidget* list = QApplication::activePopupWidget();
+        QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        harness.settle();
+        QCOMPARE(nav->depth(), 2);
+        QCOMPARE(nav->top(), form);
+        // The offscreen platform leaves the closed list the active window: the window takes the keys back.
+        harness.window()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), harness.window());
+        QTest::keyClick(harness.window()->windowHandle(), Qt::Key_Escape);
+        harness.settle();
+        QCOMPARE(nav->depth(), 1);
     }
 
     void tapOutsideADismissibleDialogClosesItWithNothing()

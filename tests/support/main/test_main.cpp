@@ -24,6 +24,8 @@ int main(int argc, char** argv)
     }
     int count = int(args.size());
     args.push_back(nullptr);
+    if (entry->appless)
+        return entry->run(count, args.data());
     if (entry->needsWidgets) {
         QApplication app(count, args.data());
         app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -20,6 +20,7 @@
 #include "features/shop/data/shop_repository.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -223,26 +224,13 @@ UserManagementScreen::UserManagementScreen(ProviderContainer& container, QString
     m_body = new EtatDeListe;
     layout->addWidget(m_body, 1);
 
-    m_invite = new QPushButton(appIcon(AppIcon::personAdd, AppColors::onPrimary), QStringLiteral("Inviter"), this);
+    m_invite = new BoutonFlottant(appIcon(AppIcon::personAdd, AppColors::onPrimary), QStringLiteral("Inviter"), this);
     m_invite->setObjectName(QStringLiteral("inviter"));
     connect(m_invite, &QPushButton::clicked, this, [this] { openInviteUser(); });
 
     rebuild();
     loadCurrentUserId();
     load();
-}
-
-void UserManagementScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeInvite();
-}
-
-void UserManagementScreen::placeInvite()
-{
-    m_invite->adjustSize();
-    m_invite->move(width() - m_invite->width() - 16, height() - m_invite->height() - 16);
-    m_invite->raise();
 }
 
 QCoro::Task<> UserManagementScreen::loadCurrentUserId()
@@ -324,7 +312,6 @@ void UserManagementScreen::rebuild()
         }
         layout->addStretch();
     }
-    placeInvite();
 }
 
 QCoro::Task<> UserManagementScreen::onOption(AppUser user, QString option)

@@ -33,14 +33,10 @@ signals:
     // An action of a card ended, whatever its outcome.
     void actionTerminee();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QCoro::Task<> loadCurrentUserId();
     bool isSelf(const AppUser& user) const;
     void rebuild();
-    void placeInvite();
     QCoro::Task<> onOption(AppUser user, QString option);
     QCoro::Task<> openInviteUser();
     using Appel = std::function<QCoro::Task<>(UserManagementRepository*, QString organizationId)>;

@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "core/validation/nombre_saisi.h"
+#include "features/catalog/domain/tolerance_de_stock.h"
 #include "features/catalog/domain/units_of_measure.h"
 
 bool packagingUnitChoiceApplies(std::optional<double> packagingSize, const QString& unitCode)
@@ -37,7 +38,7 @@ std::optional<QString> validateRetailQuantity(const QString& mode, std::optional
                 + QStringLiteral("(s) une fois convertie.");
         return QStringLiteral("Cette unité ne permet pas de quantité décimale.");
     }
-    if (maxQuantity && retail - *maxQuantity > 0.0001)
+    if (maxQuantity && depasseLeStock(retail, *maxQuantity))
         return QStringLiteral("Stock insuffisant : il ne reste que ") + formatQuantity(*maxQuantity)
             + QStringLiteral(" en stock.");
     return std::nullopt;

@@ -21,6 +21,7 @@
 #include "features/catalog/presentation/variants_unavailable_banner.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/ligne_bornee.h"
 #include "shared/widgets/liste_en_colonnes.h"
@@ -215,10 +216,8 @@ CatalogScreen::CatalogScreen(ProviderContainer& container, Shop shop, QWidget* p
     menu->setOnReturn([this] { load(); });
     layout->addWidget(menu);
 
-    m_fab = new QPushButton(appIcon(AppIcon::add, AppColors::onPrimary), QStringLiteral("Ajouter"), this);
+    m_fab = new BoutonFlottant(appIcon(AppIcon::add, AppColors::onPrimary), QStringLiteral("Ajouter"), this);
     m_fab->setObjectName(QStringLiteral("ajouterProduit"));
-    m_fab->setMinimumHeight(56);
-    m_fab->setCursor(Qt::PointingHandCursor);
     // Product creation is a screen of its own; until it is registered there is nothing to add with.
     m_fab->setVisible(bool(registre.ecranLie(QStringLiteral("ajout-produit"))));
     connect(m_fab, &QPushButton::clicked, this,
@@ -538,7 +537,6 @@ void CatalogScreen::render()
     body->addWidget(divider);
     body->addWidget(buildList(), 1);
     m_bodyLayout->addWidget(m_body);
-    placeFab();
 }
 
 QWidget* CatalogScreen::buildChips()
@@ -783,19 +781,6 @@ QWidget* CatalogScreen::buildTile(const Product& product)
     }
     card->body()->addLayout(row);
     return card;
-}
-
-void CatalogScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeFab();
-}
-
-void CatalogScreen::placeFab()
-{
-    m_fab->adjustSize();
-    m_fab->move(width() - m_fab->width() - 16, height() - m_fab->height() - 16 - 64);
-    m_fab->raise();
 }
 
 #include "moc_catalog_screen.cpp"

@@ -40,9 +40,6 @@ signals:
     void filtreApplique();
     void roleLu();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     // Silent: a background reload that shows no spinner and redraws only what changed.
     QCoro::Task<> load(bool silencieux = false);
@@ -56,7 +53,6 @@ private:
     QCoro::Task<> ouvrirOutil(QString nom);
 
     void render();
-    void placeFab();
     QWidget* buildChips();
     QWidget* buildExpiringCard();
     QWidget* buildCompletionCard();

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/texte_en_morceaux.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
@@ -372,7 +373,7 @@ QWidget* ChangerLesPrixScreen::apercu()
         auto* details = new QWidget;
         auto* d = new QVBoxLayout(details);
         for (const PriceSkipped& s : skipped)
-            d->addWidget(texte(s.name + QStringLiteral(" ") + raison(s), true));
+            d->addWidget(texte(texteEnMorceaux({ s.name, raison(s) }), true));
         details->hide();
         card->body()->addWidget(details);
         connect(toggle, &QPushButton::clicked, details, [details] { details->setVisible(!details->isVisible()); });

@@ -10,7 +10,9 @@
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
 #include "core/sync/reponse_acceptee.h"
+#include "core/sync/tour_d_envoi.h"
 #include "features/customer/domain/pending_repayments.h"
+#include "features/shop/data/devise_gardee.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -40,11 +42,6 @@ QString saleRepaymentPath(const QString& shopId, const QString& saleId)
         + QStringLiteral("/credit-repayments");
 }
 
-QJsonValue ouNulJson(const std::optional<double>& v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
-
 QVariantMap serverRow(const Customer& customer)
 {
     QVariantMap row = customer.toRow();
@@ -58,7 +55,7 @@ QJsonObject champsDeFiche(const FicheClient& fiche)
     return {
         { QStringLiteral("name"), fiche.name },
         { QStringLiteral("phone"), fiche.phone },
-        { QStringLiteral("creditLimit"), ouNulJson(fiche.creditLimit) },
+        { QStringLiteral("creditLimit"), nombreOuNul(fiche.creditLimit) },
         { QStringLiteral("nickname"), texteOuNul(fiche.nickname) },
         { QStringLiteral("secondaryPhone"), texteOuNul(fiche.secondaryPhone) },
         { QStringLiteral("addressLandmark"), texteOuNul(fiche.addressLandmark) },
@@ -298,12 +295,8 @@ QCoro::Task<> CustomerRepository::flushCreations()
 
 QCoro::Task<> CustomerRepository::doFlushCreations()
 {
-    auto asking = online();
-    if (!co_await std::move(asking))
-        co_return;
-    SyncQueueService::Sender sender = [this](PendingOperation operation) { return sendCreationToBackend(operation); };
-    auto flushing = m_queue.flushPending({ creationType }, sender);
-    co_await std::move(flushing);
+    return tourDEnvoi(*m_connectivity, m_queue, { creationType },
+        [this](PendingOperation operation) { return sendCreationToBackend(operation); });
 }
 
 QCoro::Task<> CustomerRepository::sendCreationToBackend(PendingOperation operation)
@@ -534,6 +527,26 @@ QCoro::Task<bool> CustomerRepository::directementPossible(QJsonObject repayment)
     co_return !co_await std::move(checking);
 }
 
+QCoro::Task<std::optional<ApiResponse>> CustomerRepository::envoyerOuMettreEnFile(
+    QString shopId, QJsonObject payload, QString path, QJsonObject body)
+{
+    auto asking = directementPossible(payload);
+    if (co_await std::move(asking)) {
+        std::exception_ptr failure;
+        try {
+            auto posting = m_api.post(path, QJsonValue(body));
+            co_return co_await std::move(posting);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!isTransientNetworkFailure(failure))
+            std::rethrow_exception(failure);
+    }
+    auto queuing = m_queue.enqueue(repaymentType, payload, shopId);
+    co_await std::move(queuing);
+    co_return std::nullopt;
+}
+
 QCoro::Task<bool> CustomerRepository::recordSaleCreditRepayment(
     QString shopId, QString saleId, std::optional<QString> customerId, QString method, double amount)
 {
@@ -543,23 +556,10 @@ QCoro::Task<bool> CustomerRepository::recordSaleCreditRepayment(
         { QStringLiteral("clientOperationId"), operationId } };
     if (customerId)
         payload.insert(QStringLiteral("customerId"), *customerId);
-    auto asking = directementPossible(payload);
-    if (co_await std::move(asking)) {
-        std::exception_ptr failure;
-        try {
-            auto posting = m_api.post(
-                saleRepaymentPath(shopId, saleId), QJsonValue(corpsDeRemboursement(method, amount, operationId)));
-            co_await std::move(posting);
-            co_return false;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!isTransientNetworkFailure(failure))
-            std::rethrow_exception(failure);
-    }
-    auto queuing = m_queue.enqueue(repaymentType, payload, shopId);
-    co_await std::move(queuing);
-    co_return true;
+    auto sending = envoyerOuMettreEnFile(
+        shopId, payload, saleRepaymentPath(shopId, saleId), corpsDeRemboursement(method, amount, operationId));
+    const std::optional<ApiResponse> answer = co_await std::move(sending);
+    co_return !answer;
 }
 
 QCoro::Task<GlobalRepaymentResult> CustomerRepository::recordGlobalCreditRepayment(
@@ -569,22 +569,12 @@ QCoro::Task<GlobalRepaymentResult> CustomerRepository::recordGlobalCreditRepayme
     const QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("GLOBAL") },
         { QStringLiteral("customerId"), customerId }, { QStringLiteral("method"), method },
         { QStringLiteral("amount"), amount }, { QStringLiteral("clientOperationId"), operationId } };
-    auto asking = directementPossible(payload);
-    if (co_await std::move(asking)) {
-        std::exception_ptr failure;
-        try {
-            auto posting = m_api.post(customerPath(shopId, customerId, QStringLiteral("/credit-repayments")),
-                QJsonValue(corpsDeRemboursement(method, amount, operationId)));
-            const ApiResponse response = co_await std::move(posting);
-            co_return GlobalRepaymentResult::fromJson(objetDe(response.data));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!isTransientNetworkFailure(failure))
-            std::rethrow_exception(failure);
-    }
-    auto queuing = m_queue.enqueue(repaymentType, payload, shopId);
-    co_await std::move(queuing);
+    auto sending
+        = envoyerOuMettreEnFile(shopId, payload, customerPath(shopId, customerId, QStringLiteral("/credit-repayments")),
+            corpsDeRemboursement(method, amount, operationId));
+    const std::optional<ApiResponse> answer = co_await std::move(sending);
+    if (answer)
+        co_return GlobalRepaymentResult::fromJson(objetDe(answer->data));
     GlobalRepaymentResult result;
     result.amountPaid = amount;
     result.remainingBalance = std::max(0.0, shownBalance - amount);
@@ -683,12 +673,8 @@ QCoro::Task<> CustomerRepository::flushPending()
 
 QCoro::Task<> CustomerRepository::doFlush()
 {
-    auto asking = online();
-    if (!co_await std::move(asking))
-        co_return;
-    SyncQueueService::Sender sender = [this](PendingOperation operation) { return sendToBackend(operation); };
-    auto flushing = m_queue.flushPending({ reminderType, repaymentType }, sender);
-    co_await std::move(flushing);
+    return tourDEnvoi(*m_connectivity, m_queue, { reminderType, repaymentType },
+        [this](PendingOperation operation) { return sendToBackend(operation); });
 }
 
 QCoro::Task<> CustomerRepository::sendToBackend(PendingOperation operation)
@@ -749,93 +735,102 @@ QCoro::Task<> CustomerRepository::rafraichirLaFicheApresRemboursement(QString sh
 QCoro::Task<> CustomerRepository::rafraichirArgentDehors(QString shopId)
 {
     try {
-        auto reading = m_api.get(customersPath(shopId, QStringLiteral("/receivables")));
-        const ApiResponse response = co_await std::move(reading);
-        const QJsonObject answer = objetDe(response.data);
-        Receivables::fromJson(answer);
-        auto saving = m_snapshots.save(receivablesCacheKey(shopId), { { QStringLiteral("receivables"), answer } });
-        co_await std::move(saving);
+        auto reading = chercherEtGarder(lectureDesCreances(shopId));
+        co_await std::move(reading);
     } catch (...) {
     }
 }
 
 // ---------------------------------------------------------------- Receivables, reminders, the file
 
-QCoro::Task<CachedResult<Receivables>> CustomerRepository::getReceivables(QString shopId)
+template <typename T> QCoro::Task<T> CustomerRepository::chercherEtGarder(Lecture<T> lecture)
 {
-    auto asking = online();
-    if (co_await std::move(asking)) {
-        std::optional<Receivables> fresh;
-        try {
-            auto reading = m_api.get(customersPath(shopId, QStringLiteral("/receivables")));
-            const ApiResponse response = co_await std::move(reading);
-            const QJsonObject answer = objetDe(response.data);
-            // Read before it is kept: a malformed answer never replaces the last good copy.
-            const Receivables decoded = Receivables::fromJson(answer);
-            auto saving = m_snapshots.save(receivablesCacheKey(shopId), { { QStringLiteral("receivables"), answer } });
-            co_await std::move(saving);
-            fresh = decoded;
-        } catch (...) {
-            journaliser(QStringLiteral("Argent dehors lu hors ligne : "), std::current_exception());
-        }
-        if (fresh) {
-            auto netting = creancesNettes(shopId, *fresh);
-            {
-                const Receivables net = co_await std::move(netting);
-                co_return CachedResult<Receivables> { net, m_clock.now(), false };
-            }
-        }
-    }
-    auto reading = m_snapshots.read(receivablesCacheKey(shopId));
-    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-    if (snapshot) {
-        const Receivables cached
-            = Receivables::fromJson(objetDe(snapshot->payload.value(QStringLiteral("receivables"))));
-        auto netting = creancesNettes(shopId, cached);
-        {
-            const Receivables net = co_await std::move(netting);
-            co_return CachedResult<Receivables> { net, snapshot->syncedAt, true };
-        }
-    }
-    auto building = argentDehorsDepuisLaListe(shopId);
-    const std::optional<Receivables> local = co_await std::move(building);
-    if (!local)
-        throw StateError(QStringLiteral("Hors ligne : aucune donnée d'argent dehors en cache pour cette boutique."));
-    co_return CachedResult<Receivables> { *local, m_clock.now(), true };
+    auto reading = m_api.get(lecture.chemin);
+    const ApiResponse response = co_await std::move(reading);
+    // Read before it is kept: a malformed answer never replaces the last good copy.
+    const T decoded = lecture.decoder(response.data);
+    const QJsonObject kept
+        = lecture.enveloppe.isEmpty() ? objetDe(response.data) : QJsonObject { { lecture.enveloppe, response.data } };
+    auto saving = m_snapshots.save(lecture.cle, kept);
+    co_await std::move(saving);
+    co_return decoded;
 }
 
-QCoro::Task<std::optional<Receivables>> CustomerRepository::receivablesEnCache(QString shopId)
+template <typename T> QCoro::Task<std::optional<CachedResult<T>>> CustomerRepository::copieGardee(Lecture<T> lecture)
+{
+    auto reading = m_snapshots.read(lecture.cle);
+    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+    if (!snapshot)
+        co_return std::nullopt;
+    const T decoded = lecture.decoder(
+        lecture.enveloppe.isEmpty() ? QJsonValue(snapshot->payload) : snapshot->payload.value(lecture.enveloppe));
+    auto netting = lecture.net(decoded);
+    const T net = co_await std::move(netting);
+    co_return CachedResult<T> { net, snapshot->syncedAt, true };
+}
+
+template <typename T> QCoro::Task<std::optional<T>> CustomerRepository::copieSansEchec(Lecture<T> lecture)
 {
     try {
-        auto reading = m_snapshots.read(receivablesCacheKey(shopId));
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (!snapshot || !snapshot->payload.value(QStringLiteral("receivables")).isObject())
-            co_return std::nullopt;
-        const Receivables cached
-            = Receivables::fromJson(snapshot->payload.value(QStringLiteral("receivables")).toObject());
-        auto netting = creancesNettes(shopId, cached);
-        co_return co_await std::move(netting);
+        auto reading = copieGardee(std::move(lecture));
+        const std::optional<CachedResult<T>> kept = co_await std::move(reading);
+        if (kept)
+            co_return kept->data;
     } catch (...) {
     }
     co_return std::nullopt;
 }
 
+template <typename T> QCoro::Task<CachedResult<T>> CustomerRepository::lire(Lecture<T> lecture)
+{
+    auto asking = online();
+    if (co_await std::move(asking)) {
+        std::optional<T> fresh;
+        try {
+            auto fetching = chercherEtGarder(lecture);
+            fresh = co_await std::move(fetching);
+        } catch (...) {
+            journaliser(lecture.journal, std::current_exception());
+        }
+        if (fresh) {
+            auto netting = lecture.net(*fresh);
+            const T net = co_await std::move(netting);
+            co_return CachedResult<T> { net, m_clock.now(), false };
+        }
+    }
+    auto reading = copieGardee(lecture);
+    const std::optional<CachedResult<T>> kept = co_await std::move(reading);
+    if (kept)
+        co_return *kept;
+    auto building = lecture.depuisLaListe();
+    const std::optional<T> local = co_await std::move(building);
+    if (!local)
+        throw StateError(lecture.horsLigne);
+    co_return CachedResult<T> { *local, m_clock.now(), true };
+}
+
+CustomerRepository::Lecture<Receivables> CustomerRepository::lectureDesCreances(const QString& shopId)
+{
+    return { receivablesCacheKey(shopId), customersPath(shopId, QStringLiteral("/receivables")),
+        QStringLiteral("receivables"), [](const QJsonValue& v) { return Receivables::fromJson(objetDe(v)); },
+        [this, shopId](Receivables r) { return creancesNettes(shopId, std::move(r)); },
+        [this, shopId] { return argentDehorsDepuisLaListe(shopId); }, QStringLiteral("Argent dehors lu hors ligne : "),
+        QStringLiteral("Hors ligne : aucune donnée d'argent dehors en cache pour cette boutique.") };
+}
+
+QCoro::Task<CachedResult<Receivables>> CustomerRepository::getReceivables(QString shopId)
+{
+    return lire(lectureDesCreances(shopId));
+}
+
+QCoro::Task<std::optional<Receivables>> CustomerRepository::receivablesEnCache(QString shopId)
+{
+    return copieSansEchec(lectureDesCreances(shopId));
+}
+
 QCoro::Task<QString> CustomerRepository::deviseDeLaBoutique(QString shopId)
 {
-    try {
-        auto opening = db();
-        LocalDatabase* database = co_await std::move(opening);
-        QueryOptions options;
-        options.columns = { QStringLiteral("currency") };
-        options.where = QStringLiteral("id = ?");
-        options.whereArgs = { shopId };
-        auto reading = database->query(QStringLiteral("shops"), options);
-        const SqlRows rows = co_await std::move(reading);
-        if (!rows.isEmpty() && !rows.first().value(QStringLiteral("currency")).toString().isEmpty())
-            co_return rows.first().value(QStringLiteral("currency")).toString();
-    } catch (...) {
-    }
-    co_return QStringLiteral("XAF");
+    return deviseGardeeDeLaBoutique(m_database, shopId);
 }
 
 QCoro::Task<std::optional<Receivables>> CustomerRepository::argentDehorsDepuisLaListe(QString shopId)
@@ -881,49 +876,24 @@ QCoro::Task<std::optional<Receivables>> CustomerRepository::argentDehorsDepuisLa
     co_return r;
 }
 
+CustomerRepository::Lecture<QList<DueReminder>> CustomerRepository::lectureDesRelances(const QString& shopId)
+{
+    return { dueRemindersCacheKey(shopId), customersPath(shopId, QStringLiteral("/due-reminders")),
+        QStringLiteral("dueReminders"),
+        [](const QJsonValue& v) { return listeDe<DueReminder>(v, &DueReminder::fromJson); },
+        [](QList<DueReminder> r) -> QCoro::Task<QList<DueReminder>> { co_return r; },
+        [this, shopId] { return relancesDepuisLaListe(shopId); }, QStringLiteral("Relances lues hors ligne : "),
+        QStringLiteral("Hors ligne : aucune relance en cache pour cette boutique.") };
+}
+
 QCoro::Task<CachedResult<QList<DueReminder>>> CustomerRepository::listDueReminders(QString shopId)
 {
-    const auto decode = [](const QJsonValue& list) { return listeDe<DueReminder>(list, &DueReminder::fromJson); };
-    auto asking = online();
-    if (co_await std::move(asking)) {
-        std::optional<QList<DueReminder>> fresh;
-        try {
-            auto reading = m_api.get(customersPath(shopId, QStringLiteral("/due-reminders")));
-            const ApiResponse response = co_await std::move(reading);
-            const QList<DueReminder> decoded = decode(response.data);
-            auto saving
-                = m_snapshots.save(dueRemindersCacheKey(shopId), { { QStringLiteral("dueReminders"), response.data } });
-            co_await std::move(saving);
-            fresh = decoded;
-        } catch (...) {
-            journaliser(QStringLiteral("Relances lues hors ligne : "), std::current_exception());
-        }
-        if (fresh)
-            co_return CachedResult<QList<DueReminder>> { *fresh, m_clock.now(), false };
-    }
-    auto reading = m_snapshots.read(dueRemindersCacheKey(shopId));
-    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-    if (snapshot)
-        co_return CachedResult<QList<DueReminder>> { decode(snapshot->payload.value(QStringLiteral("dueReminders"))),
-            snapshot->syncedAt, true };
-    auto building = relancesDepuisLaListe(shopId);
-    const std::optional<QList<DueReminder>> local = co_await std::move(building);
-    if (!local)
-        throw StateError(QStringLiteral("Hors ligne : aucune relance en cache pour cette boutique."));
-    co_return CachedResult<QList<DueReminder>> { *local, m_clock.now(), true };
+    return lire(lectureDesRelances(shopId));
 }
 
 QCoro::Task<std::optional<QList<DueReminder>>> CustomerRepository::relancesEnCache(QString shopId)
 {
-    try {
-        auto reading = m_snapshots.read(dueRemindersCacheKey(shopId));
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (snapshot && snapshot->payload.value(QStringLiteral("dueReminders")).isArray())
-            co_return listeDe<DueReminder>(
-                snapshot->payload.value(QStringLiteral("dueReminders")), &DueReminder::fromJson);
-    } catch (...) {
-    }
-    co_return std::nullopt;
+    return copieSansEchec(lectureDesRelances(shopId));
 }
 
 QCoro::Task<std::optional<QList<DueReminder>>> CustomerRepository::relancesDepuisLaListe(QString shopId)
@@ -951,73 +921,34 @@ QCoro::Task<std::optional<QList<DueReminder>>> CustomerRepository::relancesDepui
     co_return reminders;
 }
 
+CustomerRepository::Lecture<CustomerDetail> CustomerRepository::lectureDeLaFiche(
+    const QString& shopId, const QString& customerId)
+{
+    return { customerDetailCacheKey(customerId), customerPath(shopId, customerId), QString(),
+        [](const QJsonValue& v) { return CustomerDetail::fromJson(objetDe(v)); },
+        [this](CustomerDetail d) { return detailNet(std::move(d)); },
+        [this, shopId, customerId] { return detailDepuisLaListe(shopId, customerId); },
+        QStringLiteral("Fiche client lue hors ligne : "),
+        QStringLiteral("Hors ligne : aucune donnée en cache pour la fiche de ce client.") };
+}
+
 QCoro::Task<CachedResult<CustomerDetail>> CustomerRepository::getCustomerDetail(QString customerId, QString shopId)
 {
-    const QString key = customerDetailCacheKey(customerId);
-    auto asking = online();
-    if (co_await std::move(asking)) {
-        std::optional<CustomerDetail> fresh;
-        try {
-            auto reading = m_api.get(customerPath(shopId, customerId));
-            const ApiResponse response = co_await std::move(reading);
-            const QJsonObject answer = objetDe(response.data);
-            const CustomerDetail decoded = CustomerDetail::fromJson(answer);
-            auto saving = m_snapshots.save(key, answer);
-            co_await std::move(saving);
-            fresh = decoded;
-        } catch (...) {
-            journaliser(QStringLiteral("Fiche client lue hors ligne : "), std::current_exception());
-        }
-        if (fresh) {
-            auto netting = detailNet(*fresh);
-            {
-                const CustomerDetail net = co_await std::move(netting);
-                co_return CachedResult<CustomerDetail> { net, m_clock.now(), false };
-            }
-        }
-    }
-    auto reading = m_snapshots.read(key);
-    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-    if (snapshot) {
-        auto netting = detailNet(CustomerDetail::fromJson(snapshot->payload));
-        {
-            const CustomerDetail net = co_await std::move(netting);
-            co_return CachedResult<CustomerDetail> { net, snapshot->syncedAt, true };
-        }
-    }
-    auto building = detailDepuisLaListe(shopId, customerId);
-    const std::optional<CustomerDetail> local = co_await std::move(building);
-    if (!local)
-        throw StateError(QStringLiteral("Hors ligne : aucune donnée en cache pour la fiche de ce client."));
-    co_return CachedResult<CustomerDetail> { *local, m_clock.now(), true };
+    return lire(lectureDeLaFiche(shopId, customerId));
 }
 
 QCoro::Task<std::optional<CustomerDetail>> CustomerRepository::cachedCustomerDetail(QString customerId)
 {
-    try {
-        auto reading = m_snapshots.read(customerDetailCacheKey(customerId));
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (snapshot) {
-            auto netting = detailNet(CustomerDetail::fromJson(snapshot->payload));
-            co_return co_await std::move(netting);
-        }
-    } catch (...) {
-    }
-    co_return std::nullopt;
+    return copieSansEchec(lectureDeLaFiche(QString(), customerId));
 }
 
 QCoro::Task<std::optional<CustomerDetail>> CustomerRepository::detailDepuisLaListe(QString shopId, QString customerId)
 {
-    auto opening = db();
-    LocalDatabase* database = co_await std::move(opening);
-    QueryOptions options;
-    options.where = QStringLiteral("id = ? AND shop_id = ?");
-    options.whereArgs = { customerId, shopId };
-    auto reading = database->query(customersTable, options);
-    const SqlRows rows = co_await std::move(reading);
-    if (rows.isEmpty())
+    auto reading = localCustomerById(customerId);
+    const std::optional<Customer> kept = co_await std::move(reading);
+    if (!kept || kept->shopId != shopId)
         co_return std::nullopt;
-    const Customer customer = Customer::fromRow(rows.first());
+    const Customer& customer = *kept;
     auto pendingReading = remboursementsEnAttente(shopId);
     const auto pending = co_await std::move(pendingReading);
     const Customer net = clientAvecRemboursementsEnAttente(customer, totalEnAttente(pending.value(customerId)));

@@ -14,13 +14,16 @@
 #include <QCoroTask>
 #include <QFuture>
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ApiClient;
+struct ApiResponse;
 class ConnectivityService;
 class SessionStore;
 
@@ -125,6 +128,10 @@ private:
     QCoro::Task<bool> online();
     // Online, and no earlier operation on the same customer or sale is still queued.
     QCoro::Task<bool> directementPossible(QJsonObject repayment);
+    // Posts the repayment when it may go at once (the server's answer), else queues it (none); a refusal
+    // passes on, a network failure queues it.
+    QCoro::Task<std::optional<ApiResponse>> envoyerOuMettreEnFile(
+        QString shopId, QJsonObject payload, QString path, QJsonObject body);
     QCoro::Task<LocalDatabase*> db();
     QCoro::Task<Customer> writeServerCustomer(QJsonValue answer);
     QCoro::Task<Customer> setActive(QString customerId, QString shopId, bool active);
@@ -140,7 +147,28 @@ private:
     QCoro::Task<QString> deviseDeLaBoutique(QString shopId);
     QCoro::Task<> rafraichirLaFicheApresRemboursement(QString shopId, std::optional<QString> customerId);
     QCoro::Task<> rafraichirArgentDehors(QString shopId);
-    // Runs `pass` unless one runs in `slot`, in which case waits for that one.
+
+    // How one of the readings of money owed is fetched, kept on the device and read back.
+    template <typename T> struct Lecture
+    {
+        QString cle; // of the device's copy
+        QString chemin; // on the server
+        QString enveloppe; // the key the answer is kept under; empty: the answer itself
+        std::function<T(const QJsonValue&)> decoder; // throws on a malformed answer
+        std::function<QCoro::Task<T>(T)> net; // with the unsent repayments
+        std::function<QCoro::Task<std::optional<T>>()> depuisLaListe; // from the device's customers
+        QString journal; // logged before the reason when the server could not be read
+        QString horsLigne; // refusal with neither the server nor a copy
+    };
+    Lecture<Receivables> lectureDesCreances(const QString& shopId);
+    Lecture<QList<DueReminder>> lectureDesRelances(const QString& shopId);
+    Lecture<CustomerDetail> lectureDeLaFiche(const QString& shopId, const QString& customerId);
+    // Online, the server's answer (kept first); else the device's copy; else what the device's customers tell.
+    template <typename T> QCoro::Task<CachedResult<T>> lire(Lecture<T> lecture);
+    template <typename T> QCoro::Task<T> chercherEtGarder(Lecture<T> lecture);
+    template <typename T> QCoro::Task<std::optional<CachedResult<T>>> copieGardee(Lecture<T> lecture);
+    // The device's copy, none on any failure.
+    template <typename T> QCoro::Task<std::optional<T>> copieSansEchec(Lecture<T> lecture);
 
     ApiClient& m_api;
     DatabaseHelper& m_database;

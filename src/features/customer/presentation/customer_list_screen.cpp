@@ -11,6 +11,7 @@
 #include "features/customer/presentation/customer_detail_screen.h"
 #include "features/customer/presentation/new_customer_screen.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
@@ -129,10 +130,9 @@ CustomerListScreen::CustomerListScreen(ProviderContainer& container, Shop shop, 
         layout->addWidget(menu);
     }
 
-    m_fab = new QPushButton(appIcon(AppIcon::personAdd, AppColors::onPrimary), QStringLiteral("Nouveau client"), this);
+    m_fab
+        = new BoutonFlottant(appIcon(AppIcon::personAdd, AppColors::onPrimary), QStringLiteral("Nouveau client"), this);
     m_fab->setObjectName(QStringLiteral("nouveau-client"));
-    m_fab->setMinimumHeight(56);
-    m_fab->setCursor(Qt::PointingHandCursor);
     connect(m_fab, &QPushButton::clicked, this, [this] { openNewCustomer(); });
 
     m_searchTimer = clockOf(container).createTimer(this);
@@ -377,22 +377,6 @@ void CustomerListScreen::render()
     body->addWidget(divider);
     body->addWidget(buildList(), 1);
     m_bodyLayout->addWidget(m_body);
-
-    placeFab();
-}
-
-void CustomerListScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeFab();
-}
-
-void CustomerListScreen::placeFab()
-{
-    // Above the main menu's bar when there is one.
-    m_fab->adjustSize();
-    m_fab->move(width() - m_fab->width() - 16, height() - m_fab->height() - 16 - (m_picker ? 0 : 64));
-    m_fab->raise();
 }
 
 QWidget* CustomerListScreen::buildList()
@@ -441,7 +425,9 @@ QWidget* CustomerListScreen::buildCard(const Customer& customer)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
+    // A long name or a limit wraps onto a second line rather than being cut.
     auto* title = new QLabel(customer.displayName());
+    title->setWordWrap(true);
     QFont bold = title->font();
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
@@ -451,6 +437,7 @@ QWidget* CustomerListScreen::buildCard(const Customer& customer)
         subtitle += QStringLiteral(" · limite de crédit : ")
             + formatMoneyForDocument(*customer.creditLimit, customer.creditLimitCurrency.value_or(QString()));
     auto* sub = new QLabel(subtitle);
+    sub->setWordWrap(true);
     sub->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
     texts->addWidget(sub);
     row->addLayout(texts, 1);

@@ -40,11 +40,7 @@ signals:
     void rechercheAilleursTerminee();
     void copieTerminee();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void placeFab();
     QCoro::Task<> load();
     QCoro::Task<> applyLocalFilter();
     void planifierRechercheAilleurs();

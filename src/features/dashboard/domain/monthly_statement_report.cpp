@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/texte_en_morceaux.h"
 #include "core/pdf/pdf_document.h"
 #include "features/dashboard/domain/monthly_statement_report_pieces.h"
 #include "features/dashboard/domain/statement_wording.h"
@@ -663,10 +664,9 @@ BlockPtr peremptions(const Redaction& r)
         const QString date = l.expiryDate && l.expiryDate->size() >= 10
             ? l.expiryDate->mid(8, 2) + u'/' + l.expiryDate->mid(5, 2)
             : QStringLiteral("—");
-        lignes.append(
-            { l.productName, QString(formatQuantity(l.quantity) + u' ' + l.unitLabel.value_or(QString())).trimmed(),
-                date, l.daysLeft < 0 ? QStringLiteral("passé") : QString::number(l.daysLeft) + QStringLiteral(" j"),
-                l.value ? r.argent(*l.value) : QStringLiteral("—") });
+        lignes.append({ l.productName, texteEnMorceaux({ formatQuantity(l.quantity), l.unitLabel.value_or(QString()) }),
+            date, l.daysLeft < 0 ? QStringLiteral("passé") : QString::number(l.daysLeft) + QStringLiteral(" j"),
+            l.value ? r.argent(*l.value) : QStringLiteral("—") });
     }
     QList<BlockPtr> c { r.appuye(QString::number(n) + QStringLiteral(" ligne") + s(n)
                             + QStringLiteral(" de stock périme") + (n >= 2 ? QStringLiteral("nt") : QString())

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/monthly_statement_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/texte_en_morceaux.h"
 #include "core/network/offline_guard.h"
 #include "design/app_typography.h"
 #include "features/dashboard/data/monthly_statement_providers.h"
@@ -11,6 +12,7 @@
 #include "features/sales/domain/payment_method_labels.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/bande_defilante.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/document_barcode.h"
 #include "shared/widgets/menu_principal.h"
@@ -28,7 +30,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <cmath>
 
 using namespace pieces_du_bilan;
@@ -146,19 +147,6 @@ protected:
 
 private:
     QFont m_police = AppTypography::font(14, 500);
-};
-
-// A strip that scrolls sideways, with the mouse wheel too.
-class BandeDefilante : public QScrollArea
-{
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        QScrollBar* barre = horizontalScrollBar();
-        const int pas = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-        barre->setValue(barre->value() - pas);
-        event->accept();
-    }
 };
 
 // Shares of each amount in their sum; none when the sum is 0 or less.
@@ -299,7 +287,8 @@ QWidget* MonthlyStatementScreen::corps()
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    l->addWidget(new ColonneDeFormulaire(barreDeSommaire(sections(*m_bilan))));
+    // The whole width for the chips, centred: they show whole unless the window is narrow, then scroll.
+    l->addWidget(barreDeSommaire(sections(*m_bilan)));
     if (m_erreur) {
         // The server's answer did not read: the copy below stands in for it.
         auto* boite = new QWidget;
@@ -324,11 +313,7 @@ QWidget* MonthlyStatementScreen::barreDeSommaire(const QStringList& titres)
     auto* defilement = new BandeDefilante;
     defilement->setObjectName(QStringLiteral("sommaire-du-bilan"));
     defilement->setFixedHeight(48);
-    defilement->setFrameShape(QFrame::NoFrame);
-    defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // At its own size, so that the chips keep their width and the bar scrolls sideways when they overflow.
-    defilement->setWidgetResizable(false);
+    defilement->setAlignment(Qt::AlignCenter);
     auto* puces = new QWidget;
     auto* rangee = new QHBoxLayout(puces);
     rangee->setContentsMargins(16, 6, 16, 6);
@@ -339,8 +324,7 @@ QWidget* MonthlyStatementScreen::barreDeSommaire(const QStringList& titres)
         connect(puce, &QAbstractButton::clicked, this, [this, titre] { aller(titre); });
         rangee->addWidget(puce);
     }
-    puces->adjustSize();
-    defilement->setWidget(puces);
+    defilement->poserContenu(puces);
     return defilement;
 }
 
@@ -650,9 +634,8 @@ QWidget* MonthlyStatementScreen::page()
         Bloc perime;
         perime.titre = QStringLiteral("Ce qui périme bientôt");
         for (const StatementExpiringLine& ligne : b.expiringSoon.lines)
-            perime.lignes.append({ QString(ligne.productName + QStringLiteral(" · ") + formatQuantity(ligne.quantity)
-                                       + u' ' + ligne.unitLabel.value_or(QString()))
-                                       .trimmed(),
+            perime.lignes.append({ texteEnMorceaux({ ligne.productName, QStringLiteral("·"),
+                                       formatQuantity(ligne.quantity), ligne.unitLabel.value_or(QString()) }),
                 ligne.daysLeft < 0
                     ? QStringLiteral("déjà passé")
                     : QStringLiteral("dans ") + QString::number(ligne.daysLeft) + QStringLiteral(" j") });

@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_client.h"
+#include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
 
 #include <QJsonArray>
@@ -25,12 +26,6 @@ QJsonValue enUtc(const std::optional<QDateTime>& instant)
     if (!instant)
         return QJsonValue(QJsonValue::Null);
     return instant->toUTC().toString(Qt::ISODate);
-}
-
-QJsonValue noteEnJson(const std::optional<QString>& note)
-{
-    const std::optional<QString> nette = noteNettoyee(note);
-    return nette ? QJsonValue(*nette) : QJsonValue(QJsonValue::Null);
 }
 
 } // namespace
@@ -56,7 +51,7 @@ QCoro::Task<MoisDePresence> AttendanceRepository::mois(QString shopId, QString c
     const bool connecte = co_await enLigne();
     if (connecte) {
         try {
-            co_await m_passe.attendreLEnvoiEnCours();
+            co_await attendreLEnvoiEnCours();
             QUrlQuery query;
             query.addQueryItem(QStringLiteral("month"), cle);
             const ApiResponse answer = co_await m_api.get(chemin(shopId), query);
@@ -141,26 +136,19 @@ QCoro::Task<> AttendanceRepository::commencer(QString shopId)
     const QJsonObject payload { { QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
         { QStringLiteral("userId"), userId.value_or(QString()) } };
     co_await m_queue.enqueue(typeDebut, payload, shopId);
-    m_passe.envoyerSansAttendre();
+    envoyerSansAttendre();
 }
 
 QCoro::Task<> AttendanceRepository::terminer(QString shopId, QString id)
 {
     const QJsonObject payload { { QStringLiteral("id"), id } };
     co_await m_queue.enqueue(typeFin, payload, shopId);
-    m_passe.envoyerSansAttendre();
+    envoyerSansAttendre();
 }
 
-QCoro::Task<> AttendanceRepository::rejouer()
+QStringList AttendanceRepository::typesEnvoyes() const
 {
-    const bool connecte = co_await enLigne();
-    if (!connecte)
-        co_return;
-    const QStringList types { typeDebut, typeFin };
-    // Named first: g++ 12 destroys a lambda made inside a co_await expression twice.
-    SyncQueueService::Sender sender = [this](PendingOperation operation) { return envoyer(std::move(operation)); };
-    auto flushing = m_queue.flushPending(types, sender);
-    co_await std::move(flushing);
+    return { typeDebut, typeFin };
 }
 
 QCoro::Task<> AttendanceRepository::envoyer(PendingOperation operation)
@@ -222,7 +210,7 @@ QCoro::Task<> AttendanceRepository::corriger(
     co_await exigerLaConnexion(horsLigne);
     const QString path = chemin(shopId) + QLatin1Char('/') + id;
     const QJsonObject corps { { QStringLiteral("startedAt"), enUtc(debut) }, { QStringLiteral("endedAt"), enUtc(fin) },
-        { QStringLiteral("note"), noteEnJson(note) } };
+        { QStringLiteral("note"), texteOuNul(noteNettoyee(note)) } };
     const ApiResponse answer = co_await m_api.put(path, corps);
     co_await memoriserSansEchec(shopId, answer.data);
 }
@@ -234,7 +222,7 @@ QCoro::Task<> AttendanceRepository::ajouter(
     co_await exigerLaConnexion(horsLigne);
     const QJsonObject corps { { QStringLiteral("employeeId"), employeeId },
         { QStringLiteral("startedAt"), enUtc(debut) }, { QStringLiteral("endedAt"), enUtc(fin) },
-        { QStringLiteral("note"), noteEnJson(note) } };
+        { QStringLiteral("note"), texteOuNul(noteNettoyee(note)) } };
     const ApiResponse answer = co_await m_api.post(chemin(shopId), corps);
     co_await memoriserSansEchec(shopId, answer.data);
 }

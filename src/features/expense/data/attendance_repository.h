@@ -38,12 +38,12 @@ public:
         QDateTime debut, QString employeeId, std::optional<QDateTime> fin, std::optional<QString> note, QString shopId);
 
 protected:
-    QCoro::Task<> rejouer() override;
+    QStringList typesEnvoyes() const override;
+    QCoro::Task<> envoyer(PendingOperation operation) override;
 
 private:
     QCoro::Task<std::optional<QString>> cleDuCache(QString shopId, QString cle);
     QCoro::Task<MoisDePresence> superposer(QString shopId, MoisDePresence mois);
-    QCoro::Task<> envoyer(PendingOperation operation);
     QCoro::Task<> memoriser(QString shopId, QJsonObject jour);
     QCoro::Task<> memoriserSansEchec(QString shopId, QJsonValue jour);
 };

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/sync/passe_unique.h"
+#include "core/sync/pending_operation.h"
 #include "features/expense/data/lecteur_du_personnel.h"
-#include "features/expense/data/passe_d_envoi.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -20,18 +21,28 @@ public:
 
     // The sending pass, shared by every caller; the connectivity coordinator calls it too.
     QCoro::Task<> flushPending();
-    // See PasseDEnvoi::confierLesEnvoisA.
+    // See PasseUnique::confierLesEnvoisA.
     void confierLesEnvoisA(std::function<void(QCoro::Task<>)> gardien);
 
 protected:
     DepotDuPersonnel(ApiClient& api, SessionStore& session, std::function<void()> prevenirLesEcrans,
         SyncQueueService* queue, Clock& clock, DatabaseHelper& database);
 
-    // One turn of sending over the repository's own operation types.
-    virtual QCoro::Task<> rejouer() = 0;
+    // The repository's own operation types, and the sending of one of them.
+    virtual QStringList typesEnvoyes() const = 0;
+    virtual QCoro::Task<> envoyer(PendingOperation operation) = 0;
+    // After a write: sends without waiting, then the screens read again.
+    void envoyerSansAttendre();
+    // Before a read: waits a little for the pass in flight.
+    QCoro::Task<> attendreLEnvoiEnCours();
 
     std::unique_ptr<SyncQueueService> m_ownQueue;
     SyncQueueService& m_queue;
     Clock& m_clock;
-    PasseDEnvoi m_passe;
+
+private:
+    std::function<QCoro::Task<>()> tour();
+
+    std::function<void()> m_prevenirLesEcrans;
+    PasseUnique m_passe;
 };

@@ -6,11 +6,11 @@
 #include "core/network/reponse_serveur.h"
 #include "core/sharing/picked_image.h"
 #include "core/sync/sync_queue_service.h"
+#include "core/sync/tour_d_envoi.h"
 #include "features/expense/domain/attendance.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
-#include <QPromise>
 #include <QUuid>
 
 namespace {
@@ -95,46 +95,10 @@ QCoro::Task<PendingOperation> ExpenseRepository::recordExpense(QString shopId, Q
 
 QCoro::Task<> ExpenseRepository::flushPending()
 {
-    if (m_pass) {
-        // What was queued after that pass began must be sent before this call ends: it runs once more.
-        m_passAgain = true;
-        QFuture<void> running = *m_pass;
-        auto failure = m_passFailure;
-        co_await running;
-        if (*failure)
-            std::rethrow_exception(*failure);
-        co_return;
-    }
-    auto done = std::make_shared<QPromise<void>>();
-    done->start();
-    QFuture<void> pass = done->future();
-    auto failure = std::make_shared<std::exception_ptr>();
-    m_pass = pass;
-    m_passFailure = failure;
-    do {
-        m_passAgain = false;
-        auto running = runPass(failure);
-        co_await std::move(running);
-    } while (m_passAgain);
-    // Forgotten before the other callers wake, so that a call after the end starts a new pass.
-    m_pass.reset();
-    done->finish();
-    if (*failure)
-        std::rethrow_exception(*failure);
-}
-
-QCoro::Task<> ExpenseRepository::runPass(std::shared_ptr<std::exception_ptr> failure)
-{
-    try {
-        auto asking = m_connectivity.hasConnection();
-        if (!co_await std::move(asking))
-            co_return;
-        SyncQueueService::Sender sender = [this](PendingOperation operation) { return sendToBackend(operation); };
-        auto sending = m_queue->flushPending({ operationType }, sender);
-        co_await std::move(sending);
-    } catch (...) {
-        *failure = std::current_exception();
-    }
+    return m_pass.lancer([this] {
+        return tourDEnvoi(m_connectivity, *m_queue, { operationType },
+            [this](PendingOperation operation) { return sendToBackend(operation); });
+    });
 }
 
 QCoro::Task<> ExpenseRepository::sendToBackend(PendingOperation operation)
@@ -278,7 +242,7 @@ QCoro::Task<Expense> ExpenseRepository::updateExpense(QString shopId, QString ex
     const QJsonObject body {
         { QStringLiteral("category"), category },
         { QStringLiteral("amount"), amount },
-        { QStringLiteral("note"), note ? QJsonValue(*note) : QJsonValue(QJsonValue::Null) },
+        { QStringLiteral("note"), texteOuNul(note) },
         { QStringLiteral("paymentMethod"), paymentMethod },
     };
     auto sending = m_api.patch(expensesPath(shopId) + QLatin1Char('/') + expenseId, QJsonValue(body));

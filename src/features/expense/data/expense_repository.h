@@ -3,13 +3,13 @@
 #include "core/local_db/cached_result.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/network/connectivity_service.h"
+#include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "features/expense/domain/expense.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDate>
-#include <QFuture>
 #include <QList>
 #include <memory>
 #include <optional>
@@ -50,7 +50,6 @@ public:
     QCoro::Task<Expense> cancelExpense(QString shopId, QString expenseId);
 
 private:
-    QCoro::Task<> runPass(std::shared_ptr<std::exception_ptr> failure);
     QCoro::Task<> requireOnline(QString offlineMessage);
 
     ApiClient& m_api;
@@ -59,7 +58,5 @@ private:
     Clock& m_clock;
     ConnectivityService m_connectivity;
     EntitySnapshotCache m_snapshots;
-    std::optional<QFuture<void>> m_pass;
-    bool m_passAgain = false; // asked for during the pass: it runs once more before it ends
-    std::shared_ptr<std::exception_ptr> m_passFailure;
+    PasseUnique m_pass;
 };

@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_client.h"
+#include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/expense/domain/attendance.h"
 
@@ -47,7 +48,7 @@ QCoro::Task<MoisDAvances> SalaryAdvanceRepository::mois(QString shopId, QString 
     const bool connecte = co_await enLigne();
     if (connecte) {
         try {
-            co_await m_passe.attendreLEnvoiEnCours();
+            co_await attendreLEnvoiEnCours();
             QUrlQuery query;
             query.addQueryItem(QStringLiteral("month"), cle);
             const QString path = cheminDesAvances(shopId) + (mine ? QStringLiteral("/mine") : QString());
@@ -135,22 +136,15 @@ QCoro::Task<> SalaryAdvanceRepository::verser(QString shopId, QString employeeId
         { QStringLiteral("employeeName"), employeeName },
         { QStringLiteral("amount"), amount },
         { QStringLiteral("paymentMethod"), paymentMethod },
-        { QStringLiteral("note"), nette ? QJsonValue(*nette) : QJsonValue(QJsonValue::Null) },
+        { QStringLiteral("note"), texteOuNul(nette) },
     };
     co_await m_queue.enqueue(typeVersee, payload, shopId);
-    m_passe.envoyerSansAttendre();
+    envoyerSansAttendre();
 }
 
-QCoro::Task<> SalaryAdvanceRepository::rejouer()
+QStringList SalaryAdvanceRepository::typesEnvoyes() const
 {
-    const bool connecte = co_await enLigne();
-    if (!connecte)
-        co_return;
-    const QStringList types { typeVersee };
-    // Named first: g++ 12 destroys a lambda made inside a co_await expression twice.
-    SyncQueueService::Sender sender = [this](PendingOperation operation) { return envoyer(std::move(operation)); };
-    auto flushing = m_queue.flushPending(types, sender);
-    co_await std::move(flushing);
+    return { typeVersee };
 }
 
 QCoro::Task<> SalaryAdvanceRepository::envoyer(PendingOperation operation)

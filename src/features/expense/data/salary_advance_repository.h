@@ -33,11 +33,11 @@ public:
     QCoro::Task<> annuler(QString shopId, QString advanceId);
 
 protected:
-    QCoro::Task<> rejouer() override;
+    QStringList typesEnvoyes() const override;
+    QCoro::Task<> envoyer(PendingOperation operation) override;
 
 private:
     QCoro::Task<std::optional<QString>> cleDuCache(QString shopId, QString cle, bool mine);
     QCoro::Task<MoisDAvances> superposer(QString shopId, QJsonObject brut, MoisDAvances mois);
-    QCoro::Task<> envoyer(PendingOperation operation);
     QCoro::Task<> memoriserLAvanceAcceptee(QString shopId, QJsonObject avance);
 };

@@ -3,9 +3,11 @@
 #include "core/errors/app_errors.h"
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
+#include "design/app_spacing.h"
 #include "design/app_theme.h"
 #include "features/expense/domain/attendance.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
@@ -178,29 +180,9 @@ void EcranDuMois::afficherMessage(const QString& message)
 
 QPushButton* EcranDuMois::ajouterBoutonFlottant(const QString& texte, const QIcon& icon, const QString& objectName)
 {
-    m_flottant = new QPushButton(icon, texte, this);
+    m_flottant = new BoutonFlottant(icon, texte, this);
     m_flottant->setObjectName(objectName);
-    m_flottant->setMinimumHeight(48);
-    m_flottant->adjustSize();
-    m_flottant->raise();
-    placerBoutonFlottant();
     return m_flottant;
-}
-
-void EcranDuMois::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placerBoutonFlottant();
-}
-
-void EcranDuMois::placerBoutonFlottant()
-{
-    if (!m_flottant)
-        return;
-    const QRect zone = m_corps->geometry();
-    m_flottant->adjustSize();
-    m_flottant->move(zone.right() - m_flottant->width() - 16, zone.bottom() - m_flottant->height() - 16);
-    m_flottant->raise();
 }
 
 void EcranDuMois::redessiner()
@@ -234,7 +216,8 @@ void EcranDuMois::redessiner()
         scroll->setFrameShape(QFrame::NoFrame);
         auto* interieur = new QWidget;
         auto* liste = new QVBoxLayout(interieur);
-        liste->setContentsMargins(16, 12, 16, 96);
+        // Room at the end of the list for the floating button, when the screen has one.
+        liste->setContentsMargins(QMargins(16, 12, 16, 16) + (m_flottant ? listPaddingUnderFab(this) : QMargins()));
         liste->setSpacing(8);
         remplirEnTete(liste);
         liste->addWidget(selecteur);
@@ -259,8 +242,6 @@ void EcranDuMois::redessiner()
         m_contenu = boite;
     }
     m_corps->layout()->addWidget(m_contenu);
-    if (m_flottant)
-        m_flottant->raise();
 }
 
 #include "moc_ecran_du_mois.cpp"

@@ -88,11 +88,8 @@ protected:
     Shop m_shop;
     bool m_mine;
 
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QCoro::Task<> filtrer();
-    void placerBoutonFlottant();
 
     Periode m_periode;
     QDate m_mois;

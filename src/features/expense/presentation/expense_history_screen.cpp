@@ -15,6 +15,7 @@
 #include "features/expense/presentation/recurring_expenses_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/date_range_picker.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/menu_principal.h"
@@ -80,11 +81,8 @@ ExpenseHistoryScreen::ExpenseHistoryScreen(ProviderContainer& container, Shop sh
     layout->addLayout(m_bodyLayout, 1);
     layout->addWidget(new MenuPrincipal(m_container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
-    m_fab = new QPushButton(appIcon(AppIcon::add, AppColors::onPrimary), QStringLiteral("Nouvelle dépense"), this);
+    m_fab = new BoutonFlottant(appIcon(AppIcon::add, AppColors::onPrimary), QStringLiteral("Nouvelle dépense"), this);
     m_fab->setObjectName(QStringLiteral("nouvelle-depense"));
-    m_fab->setProperty("fab", true);
-    m_fab->setMinimumHeight(56);
-    m_fab->setCursor(Qt::PointingHandCursor);
 
     connect(recurrentes, &QToolButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::of(this))
@@ -98,20 +96,6 @@ ExpenseHistoryScreen::ExpenseHistoryScreen(ProviderContainer& container, Shop sh
     render();
     // From the event loop, so that a first load ending without a wait is still heard by whoever opened the screen.
     QTimer::singleShot(0, this, [this] { load(); });
-}
-
-void ExpenseHistoryScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeFab();
-}
-
-void ExpenseHistoryScreen::placeFab()
-{
-    m_fab->adjustSize();
-    const int menu = m_bodyLayout->geometry().bottom();
-    m_fab->move(width() - m_fab->width() - 16, (menu > 0 ? menu : height()) - m_fab->height() - 16);
-    m_fab->raise();
 }
 
 QCoro::Task<> ExpenseHistoryScreen::load(bool silencieux)
@@ -274,7 +258,6 @@ void ExpenseHistoryScreen::render()
         }
     }
     m_bodyLayout->addWidget(m_body);
-    placeFab();
 }
 
 QCoro::Task<> ExpenseHistoryScreen::ouvrirFiltre()

@@ -37,16 +37,12 @@ signals:
     // A load ended and its results were applied.
     void chargementTermine();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QCoro::Task<> ouvrirFiltre();
     QCoro::Task<> nouvelleDepense();
     QCoro::Task<> modifier(CombinedHistoryEntry entry);
     QCoro::Task<> annuler(CombinedHistoryEntry entry);
     void render();
-    void placeFab();
 
     ProviderContainer& m_container;
     Shop m_shop;

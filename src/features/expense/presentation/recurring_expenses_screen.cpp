@@ -10,6 +10,7 @@
 #include "features/expense/presentation/recurring_expense_form_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
@@ -54,22 +55,12 @@ RecurringExpensesScreen::RecurringExpensesScreen(ProviderContainer& container, S
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_bodyLayout, 1);
-    m_fab = new QPushButton(appIcon(AppIcon::add, AppColors::onPrimary), QStringLiteral("Ajouter"), this);
+    m_fab = new BoutonFlottant(appIcon(AppIcon::add, AppColors::onPrimary), QStringLiteral("Ajouter"), this);
     m_fab->setObjectName(QStringLiteral("ajouterUneRecurrente"));
-    m_fab->setProperty("fab", true);
-    m_fab->setMinimumHeight(56);
     connect(m_fab, &QPushButton::clicked, this, [this] { ouvrirFormulaire(std::nullopt); });
     connect(m_refresh, &QToolButton::clicked, this, [this] { charger(); });
     render();
     charger();
-}
-
-void RecurringExpensesScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    m_fab->adjustSize();
-    m_fab->move(width() - m_fab->width() - 16, height() - m_fab->height() - 16);
-    m_fab->raise();
 }
 
 QString RecurringExpensesScreen::ligneDuJour(const RecurringExpense& rule)
@@ -265,7 +256,6 @@ void RecurringExpensesScreen::render()
         m_body = scroll;
     }
     m_bodyLayout->addWidget(m_body);
-    m_fab->raise();
 }
 
 #include "moc_recurring_expenses_screen.cpp"

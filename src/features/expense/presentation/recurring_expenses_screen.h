@@ -34,9 +34,6 @@ signals:
     void chargementTermine();
     void actionTerminee();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QCoro::Task<> agir(std::function<QCoro::Task<>(RecurringExpenseRepository&)> action, QString success);
     void render();

@@ -124,8 +124,7 @@ QCoro::Task<InvoiceSettings> InvoiceSettingsRepository::enregistrer(QString shop
     co_await std::move(guard);
     const QJsonObject body { { QStringLiteral("rccm"), texteOuNul(nettoye(rccm)) },
         { QStringLiteral("fiscalRegime"), texteOuNul(nettoye(fiscalRegime)) },
-        { QStringLiteral("vatRate"), vatRate ? QJsonValue(*vatRate) : QJsonValue(QJsonValue::Null) },
-        { QStringLiteral("city"), texteOuNul(nettoye(city)) },
+        { QStringLiteral("vatRate"), nombreOuNul(vatRate) }, { QStringLiteral("city"), texteOuNul(nettoye(city)) },
         { QStringLiteral("signatory"), texteOuNul(nettoye(signatory)) } };
     auto sending = m_api.put(url(shopId), body);
     co_await std::move(sending);

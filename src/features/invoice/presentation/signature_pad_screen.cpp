@@ -3,7 +3,6 @@
 #include "core/errors/app_errors.h"
 #include "design/app_theme.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/app_dialog.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/styled_label.h"
@@ -321,7 +320,12 @@ void CadreDeSignature::paintEvent(QPaintEvent*)
     peintre.drawPath(forme);
 }
 
-SignaturePadScreen::SignaturePadScreen(QWidget* parent) : QWidget(parent)
+SignaturePadScreen::SignaturePadScreen(QWidget* parent)
+    : QWidget(parent),
+      QuestionAvantDeQuitter(this,
+          { QStringLiteral("Abandonner la signature ?"), QStringLiteral("Ce que vous avez tracé sera perdu."),
+              QStringLiteral("Continuer à signer"), QStringLiteral("Abandonner"),
+              QStringLiteral("abandonner-signature") })
 {
     setObjectName(QStringLiteral("signer-a-l-ecran"));
     auto* layout = new QVBoxLayout(this);
@@ -407,29 +411,9 @@ QCoro::Task<> SignaturePadScreen::utiliser()
         navigator->close(this, octets ? QVariant(*octets) : QVariant());
 }
 
-bool SignaturePadScreen::retenirLeRetour()
+bool SignaturePadScreen::aDesModifications() const
 {
-    if (m_cadre->vide())
-        return false;
-    if (!m_demandeEnCours)
-        quitterSansSigner();
-    return true;
-}
-
-QCoro::Task<> SignaturePadScreen::quitterSansSigner()
-{
-    QPointer<SignaturePadScreen> self(this);
-    m_demandeEnCours = true;
-    auto demande = confirmerDansDialogue(this, QStringLiteral("Abandonner la signature ?"),
-        QStringLiteral("Ce que vous avez tracé sera perdu."), QStringLiteral("Continuer à signer"),
-        QStringLiteral("Abandonner"), QStringLiteral("abandonner-signature"));
-    const bool abandonner = co_await std::move(demande);
-    if (!self)
-        co_return;
-    m_demandeEnCours = false;
-    if (abandonner)
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->close(this);
+    return !m_cadre->vide();
 }
 
 #include "moc_signature_pad_screen.cpp"

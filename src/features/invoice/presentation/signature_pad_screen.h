@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/question_avant_de_quitter.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -85,22 +86,23 @@ private:
 
 // "Signer à l’écran": the user signs in a frame; closes with the PNG bytes of the signature, or with
 // nothing when left without signing (asking first when something was drawn).
-class SignaturePadScreen : public QWidget, public RetientLeRetour
+class SignaturePadScreen : public QWidget, public QuestionAvantDeQuitter
 {
     Q_OBJECT
 public:
     explicit SignaturePadScreen(QWidget* parent = nullptr);
 
     CadreDeSignature* cadre() const { return m_cadre; }
-    bool retenirLeRetour() override;
 
 signals:
     // The signature was refused or could not be made; the screen stays.
     void utilisationEchouee();
 
+protected:
+    bool aDesModifications() const override;
+
 private:
     QCoro::Task<> utiliser();
-    QCoro::Task<> quitterSansSigner();
     void rafraichirBoutons();
     void message(const QString& texte);
 
@@ -108,5 +110,4 @@ private:
     QToolButton* m_effacer;
     LoadingFilledButton* m_utiliser;
     bool m_occupe = false;
-    bool m_demandeEnCours = false;
 };

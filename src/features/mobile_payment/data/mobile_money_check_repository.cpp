@@ -5,23 +5,15 @@
 #include "core/network/connectivity_service.h"
 #include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
-#include "core/time/bounded_wait.h"
+#include "core/sync/tour_d_envoi.h"
 
-#include <QCoroFuture>
-#include <QFuture>
 #include <QHash>
 #include <QJsonArray>
-#include <QPromise>
 #include <QUrlQuery>
 
 namespace {
 
 const QString kReport = QStringLiteral("report");
-
-QCoro::Task<> attendreLaFin(QFuture<void> future)
-{
-    co_await future;
-}
 
 } // namespace
 
@@ -43,24 +35,12 @@ QString MobileMoneyCheckRepository::cleDuCache(const QString& shopId, const QStr
     return QStringLiteral("mobile-money-check:") + shopId + QLatin1Char(':') + day;
 }
 
-QCoro::Task<> MobileMoneyCheckRepository::attendreLEnvoiEnCours()
-{
-    if (!m_envoi.enCours())
-        co_return;
-    try {
-        auto waiting = waitAtMost(attendreLaFin(m_envoi.fin()), attenteMaxDeLEnvoiMs, m_clock);
-        co_await std::move(waiting);
-    } catch (...) {
-        // A failed or slow send does not stop the read.
-    }
-}
-
 QCoro::Task<JourneePointage> MobileMoneyCheckRepository::journee(QString shopId, QString day)
 {
     std::optional<QJsonObject> report;
     if (co_await m_connectivity->hasConnection()) {
         try {
-            auto waiting = attendreLEnvoiEnCours();
+            auto waiting = m_envoi.attendreLaFin(m_clock);
             co_await std::move(waiting);
             QUrlQuery query;
             query.addQueryItem(QStringLiteral("date"), day);
@@ -161,45 +141,19 @@ QCoro::Task<> MobileMoneyCheckRepository::marquer(QString day, QString saleId, Q
     auto queuing = m_queue.enqueue(QString::fromLatin1(typeDOperation), payload, shopId);
     co_await std::move(queuing);
     // Started, not awaited: the mark already shows from the queue.
-    [](MobileMoneyCheckRepository* self) -> QCoro::Task<> {
-        try {
-            auto sending = self->envoyerMaintenant();
-            co_await std::move(sending);
-        } catch (...) {
-            // The queue keeps the mark for a later pass.
-        }
-    }(this);
-}
-
-QCoro::Task<> MobileMoneyCheckRepository::envoyerMaintenant()
-{
-    std::exception_ptr failure;
-    try {
-        auto sending = flushPending();
-        co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (m_prevenirLesEcrans)
-        m_prevenirLesEcrans();
-    if (failure)
-        std::rethrow_exception(failure);
+    m_envoi.lancerSansAttendre([this] { return passe(); }, m_prevenirLesEcrans);
 }
 
 QCoro::Task<> MobileMoneyCheckRepository::flushPending()
 {
-    std::function<QCoro::Task<>()> tour = [this] { return passe(); };
-    auto envoi = m_envoi.lancer(tour);
+    auto envoi = m_envoi.lancer([this] { return passe(); });
     co_await std::move(envoi);
 }
 
 QCoro::Task<> MobileMoneyCheckRepository::passe()
 {
-    if (!co_await m_connectivity->hasConnection())
-        co_return;
-    const QStringList types { QString::fromLatin1(typeDOperation) };
-    auto flushing = m_queue.flushPending(types, [this](PendingOperation operation) { return envoyer(operation); });
-    co_await std::move(flushing);
+    return tourDEnvoi(*m_connectivity, m_queue, { QString::fromLatin1(typeDOperation) },
+        [this](PendingOperation operation) { return envoyer(operation); });
 }
 
 QCoro::Task<> MobileMoneyCheckRepository::envoyer(PendingOperation operation)

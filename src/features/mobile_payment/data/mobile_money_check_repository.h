@@ -12,15 +12,12 @@
 class ApiClient;
 class ConnectivityService;
 class SyncQueueService;
-template <typename T> class QPromise;
-
 // The daily check of the sales paid by mobile money: the day read from the server (the device's copy
 // otherwise), marks recorded offline-first through the queue and shown at once, sent one pass at a time.
 class MobileMoneyCheckRepository
 {
 public:
     static constexpr const char* typeDOperation = "MOBILE_MONEY_CHECK_MARKED";
-    static constexpr int attenteMaxDeLEnvoiMs = 8000;
 
     // `prevenirLesEcrans` runs after every send started by a mark, so that the screens read the device again.
     MobileMoneyCheckRepository(ApiClient& api, SyncQueueService& queue, std::function<void()> prevenirLesEcrans,
@@ -37,10 +34,8 @@ public:
 private:
     QCoro::Task<std::optional<QJsonObject>> rapportGarde(QString shopId, QString day);
     QCoro::Task<JourneePointage> superposer(QString shopId, JourneePointage journee);
-    QCoro::Task<> envoyerMaintenant();
     QCoro::Task<> passe();
     QCoro::Task<> envoyer(PendingOperation operation);
-    QCoro::Task<> attendreLEnvoiEnCours();
 
     ApiClient& m_api;
     SyncQueueService& m_queue;

@@ -1,16 +1,15 @@
 #include "features/mobile_payment/presentation/mobile_money_check_screen.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
-#include "features/expense/domain/texte_du_jour.h"
 #include "features/mobile_payment/data/mobile_payment_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
-#include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
@@ -57,6 +56,8 @@ QWidget* ligneDeMontant(const QString& label, const QString& value, bool grey = 
     const QColor color = grey ? AppColors::onSurfaceVariant : QColor();
     layout->addWidget(styledLabel(label, TextRole::bodyMedium, color), 1);
     QLabel* figure = styledLabel(value, TextRole::bodyMedium, color);
+    // An amount stays on one line; the label beside it wraps if anything must.
+    figure->setWordWrap(false);
     figure->setObjectName(QStringLiteral("total-") + label);
     layout->addWidget(figure);
     return line;
@@ -226,7 +227,8 @@ void MobileMoneyCheckScreen::render()
         auto* scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
-        scroll->setWidget(new ColonneDeFormulaire(construireJournee(*m_journee), 720));
+        // The day's cards take the width of the day selector above them, as the staff month screens do.
+        scroll->setWidget(construireJournee(*m_journee));
         // Redrawn at every sync tick: the day's sales stay where the user scrolled to.
         m_position.suivre(scroll);
         m_content = scroll;
@@ -240,6 +242,7 @@ QWidget* MobileMoneyCheckScreen::construireJournee(const JourneePointage& journe
     const MontantsPointage totaux = journee.totaux();
     auto* column = new QWidget;
     auto* content = new QVBoxLayout(column);
+    content->setContentsMargins(16, 12, 16, 16);
     content->setSpacing(12);
 
     // The gap.
@@ -345,7 +348,9 @@ QWidget* MobileMoneyCheckScreen::construireVente(const VentePointable& vente, co
     if (!under.isEmpty())
         texts->addWidget(gris(under.join(QLatin1Char('\n'))));
     top->addLayout(texts, 1);
-    top->addWidget(styledLabel(formatMoneyWhole(vente.expected, currency), TextRole::titleSmall));
+    QLabel* attendu = styledLabel(formatMoneyWhole(vente.expected, currency), TextRole::titleSmall);
+    attendu->setWordWrap(false);
+    top->addWidget(attendu);
     tile->body()->addLayout(top);
     for (const PaiementMobile& payment : vente.payments)
         if (payment.reference && !payment.reference->isEmpty())

@@ -22,3 +22,13 @@ QString ReceiptData::footerOrThanks() const
         return QStringLiteral("Merci de votre visite et à bientôt");
     return *footerMessage;
 }
+
+void ReceiptData::setCart(const QList<CartLine>& cartLines, const QString& type, double discountValue)
+{
+    const CartTotals totals = cartTotals(cartLines, type, discountValue);
+    lines = cartLines;
+    discountType = type;
+    discountAmount = totals.discountAmount;
+    subtotal = totals.subtotal;
+    total = totals.total;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/sales/domain/cart_line.h"
+#include "features/sales/domain/cart_totals.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -54,6 +55,8 @@ struct ReceiptData
     bool unpaidNote = false;
     std::optional<QString> unpaidNoteLabel;
 
+    // The lines and what they come to, by the counter's own arithmetic.
+    void setCart(const QList<CartLine>& cartLines, const QString& type, double discountValue);
     // The sum of the "CREDIT" payments.
     double creditAmount() const;
     // The held cart's label trimmed, or nothing when absent or blank.

@@ -1,8 +1,10 @@
 #include "features/sales/data/cash_session_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/date_format.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
+#include "core/sync/tour_d_envoi.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
@@ -12,11 +14,6 @@
 namespace {
 
 const QString table = QStringLiteral("cash_sessions");
-
-QString jour(const QDate& date)
-{
-    return date.toString(Qt::ISODate).left(10);
-}
 
 // The server's identifier and, unless the device's close must win, the server's close.
 QVariantMap mergedColumns(const CashSession& session, bool localCloseWins)
@@ -130,11 +127,8 @@ QCoro::Task<> CashSessionRepository::flushPending()
 
 QCoro::Task<> CashSessionRepository::sendPass()
 {
-    if (!co_await m_connectivity.hasConnection())
-        co_return;
-    auto flushing
-        = m_queue.flushPending({ openedType, closedType }, [this](PendingOperation op) { return sendToBackend(op); });
-    co_await std::move(flushing);
+    return tourDEnvoi(
+        m_connectivity, m_queue, { openedType, closedType }, [this](PendingOperation op) { return sendToBackend(op); });
 }
 
 QCoro::Task<std::optional<CashSession>> CashSessionRepository::fetchCurrent(QString shopId, bool withReport)
@@ -165,9 +159,9 @@ QCoro::Task<QList<CashSession>> CashSessionRepository::fetchSessions(
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("size"), QString::number(pageSize));
     if (from)
-        query.addQueryItem(QStringLiteral("from"), jour(*from));
+        query.addQueryItem(QStringLiteral("from"), texteDuJour(*from));
     if (to)
-        query.addQueryItem(QStringLiteral("to"), jour(*to));
+        query.addQueryItem(QStringLiteral("to"), texteDuJour(*to));
     auto reading = m_api.get(path(shopId, QString()), query);
     const ApiResponse response = co_await std::move(reading);
     if (!response.data.isArray())

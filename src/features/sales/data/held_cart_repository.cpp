@@ -47,17 +47,6 @@ QCoro::Task<std::optional<HeldCart>> HeldCartRepository::heldCart(QString heldCa
     co_return HeldCart::fromRow(rows.first());
 }
 
-QCoro::Task<std::optional<HeldCart>> HeldCartRepository::resume(QString heldCartId)
-{
-    auto reading = heldCart(heldCartId);
-    std::optional<HeldCart> cart = co_await std::move(reading);
-    if (cart) {
-        auto removing = discard(heldCartId);
-        co_await std::move(removing);
-    }
-    co_return cart;
-}
-
 QCoro::Task<> HeldCartRepository::discard(QString heldCartId)
 {
     LocalDatabase* db = co_await m_database.database();

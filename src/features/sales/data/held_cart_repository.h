@@ -27,8 +27,6 @@ public:
     // Fails with "Un panier vide ne peut pas être mis en attente." for an empty cart.
     QCoro::Task<HeldCart> hold(QString shopId, QList<CartLine> lines, QString discountType, double discountValue,
         std::optional<QString> label = std::nullopt);
-    // Reads and removes the cart; none when it is not stored any more.
-    QCoro::Task<std::optional<HeldCart>> resume(QString heldCartId);
     // Reads the cart and leaves it stored; none when it is not stored any more.
     QCoro::Task<std::optional<HeldCart>> heldCart(QString heldCartId);
     // Removes the row, and the mark of a cart taken back whose row stayed.

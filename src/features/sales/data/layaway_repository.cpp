@@ -1,11 +1,9 @@
 #include "features/sales/data/layaway_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/sync/tour_d_envoi.h"
 #include "features/catalog/data/catalog_repository.h"
 
-#include <QCoroFuture>
-#include <QFuture>
-#include <QPromise>
 #include <QUuid>
 
 // Arguments of awaited calls are named locals: GCC 12 destroys the temporaries of a co_await expression
@@ -149,12 +147,8 @@ QCoro::Task<> LayawayRepository::exigerLaConnexion(QString words)
 
 QCoro::Task<> LayawayRepository::exigerQueLesVersementsSontArrives(QString shopId, QString layawayId, QString words)
 {
-    try {
-        auto sending = envoyerMaintenant();
-        co_await std::move(sending);
-    } catch (...) {
-        // What is still queued is checked below.
-    }
+    auto sending = flushPending();
+    co_await std::move(sending);
     auto queuing = versementsEnAttenteParEpargne(shopId);
     const QHash<QString, QList<LayawayPayment>> queued = co_await std::move(queuing);
     if (!queued.value(layawayId).isEmpty())
@@ -194,14 +188,7 @@ QCoro::Task<LayawayPayment> LayawayRepository::recordPayment(
     co_await std::move(queuing);
     payment.recordedAt = m_clock.now().toLocalTime();
     // Started, not awaited: the instalment already shows from the queue.
-    [](LayawayRepository* self) -> QCoro::Task<> {
-        try {
-            auto sending = self->envoyerMaintenant();
-            co_await std::move(sending);
-        } catch (...) {
-            // The queue keeps it for a later pass.
-        }
-    }(this);
+    m_pass.lancerSansAttendre([this] { return rejouer(); });
     co_return payment;
 }
 
@@ -234,53 +221,17 @@ QCoro::Task<> LayawayRepository::cancel(QString layawayId, QString shopId)
 
 QCoro::Task<> LayawayRepository::flushPending()
 {
-    // Held here: a pass with nothing to do ends, and is forgotten, before this line reads it again.
-    std::shared_ptr<QPromise<void>> pass = m_pass;
-    if (!pass) {
-        pass = std::make_shared<QPromise<void>>();
-        pass->start();
-        m_pass = pass;
-        rejouerJusquAuBout(pass);
-    }
-    QFuture<void> running = pass->future();
-    co_await running;
-}
-
-QCoro::Task<> LayawayRepository::rejouerJusquAuBout(std::shared_ptr<QPromise<void>> pass)
-{
     try {
-        do {
-            m_rerun = false;
-            auto replaying = rejouer();
-            co_await std::move(replaying);
-        } while (m_rerun);
+        auto passing = m_pass.lancer([this] { return rejouer(); });
+        co_await std::move(passing);
     } catch (...) {
-        // The queue keeps what was not sent.
-    }
-    if (m_pass == pass)
-        m_pass.reset();
-    pass->finish();
-}
-
-QCoro::Task<> LayawayRepository::envoyerMaintenant()
-{
-    // A pass under way may have read the queue before this write: it runs once more.
-    if (m_pass)
-        m_rerun = true;
-    auto first = flushPending();
-    co_await std::move(first);
-    if (m_rerun) {
-        auto second = flushPending();
-        co_await std::move(second);
+        // What is still queued is read again by whoever needs it.
     }
 }
 
 QCoro::Task<> LayawayRepository::rejouer()
 {
-    if (!co_await m_connectivity.hasConnection())
-        co_return;
-    auto flushing = m_queue.flushPending({ paymentType }, [this](PendingOperation op) { return send(op); });
-    co_await std::move(flushing);
+    return tourDEnvoi(m_connectivity, m_queue, { paymentType }, [this](PendingOperation op) { return send(op); });
 }
 
 QCoro::Task<> LayawayRepository::send(PendingOperation operation)

@@ -4,6 +4,7 @@
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
+#include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/time/clock.h"
@@ -17,8 +18,6 @@
 #include <QString>
 #include <memory>
 #include <optional>
-
-template <typename T> class QPromise;
 
 // The shop's layaways: read through the device's copy, instalments taken offline-first through the queue and
 // shown at once, hand-over and refund online only and once every instalment has reached the server.
@@ -47,7 +46,8 @@ public:
     QCoro::Task<> handOver(std::optional<QString> clientCashSessionId, QString layawayId, QString shopId);
     QCoro::Task<> cancel(QString layawayId, QString shopId);
 
-    // One sending pass at a time: a call while one runs waits for that pass.
+    // One sending pass at a time: a call while one runs waits for that pass; its failure is dropped, the
+    // queue keeps what was not sent.
     QCoro::Task<> flushPending();
 
 private:
@@ -56,8 +56,6 @@ private:
     QCoro::Task<QList<Layaway>> overlaid(QString shopId, QJsonArray list);
     QCoro::Task<> exigerLaConnexion(QString words);
     QCoro::Task<> exigerQueLesVersementsSontArrives(QString shopId, QString layawayId, QString words);
-    QCoro::Task<> envoyerMaintenant();
-    QCoro::Task<> rejouerJusquAuBout(std::shared_ptr<QPromise<void>> pass);
     QCoro::Task<> rejouer();
     QCoro::Task<> send(PendingOperation operation);
     QCoro::Task<> memoriserLEpargneAcceptee(QString shopId, QJsonValue answer);
@@ -67,6 +65,5 @@ private:
     Clock& m_clock;
     EntitySnapshotCache m_cache;
     ConnectivityService m_connectivity;
-    std::shared_ptr<QPromise<void>> m_pass;
-    bool m_rerun = false;
+    PasseUnique m_pass;
 };

@@ -1,9 +1,11 @@
 #include "features/sales/data/sales_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/date_format.h"
 #include "core/network/api_client.h"
 #include "core/network/offline_guard.h"
 #include "core/sync/sync_queue_service.h"
+#include "core/sync/tour_d_envoi.h"
 #include "features/catalog/data/catalog_repository.h"
 
 #include <QCoroFuture>
@@ -16,23 +18,6 @@
 namespace {
 
 const QString credit = QStringLiteral("CREDIT");
-
-QString jourDeVente(const QDate& date)
-{
-    return date.toString(Qt::ISODate).left(10);
-}
-
-// What the customer paid against: a fixed discount within 0 and the subtotal, a percentage within 0 and 100.
-double boundedDiscountValue(const SaleDiscount& discount, const QList<CartLine>& lines)
-{
-    const double value = std::isfinite(discount.value) ? discount.value : 0;
-    if (discount.type == QLatin1String("PERCENTAGE"))
-        return std::clamp(value, 0.0, 100.0);
-    double subtotal = 0;
-    for (const CartLine& line : lines)
-        subtotal += line.lineTotal();
-    return std::clamp(value, 0.0, std::max(subtotal, 0.0));
-}
 
 QJsonObject itemOf(const CartLine& line)
 {
@@ -122,7 +107,8 @@ QJsonObject SalesRepository::saleBody(const NewSale& sale, const QString& client
     if (sale.discount && sale.discount->type != QLatin1String("NONE"))
         body.insert(QStringLiteral("discount"),
             QJsonObject { { QStringLiteral("type"), sale.discount->type },
-                { QStringLiteral("value"), boundedDiscountValue(*sale.discount, sale.lines) } });
+                { QStringLiteral("value"),
+                    boundedDiscountValue(sale.discount->type, sale.discount->value, cartSubtotal(sale.lines)) } });
     QJsonArray items;
     for (const CartLine& line : sale.lines)
         items.append(itemOf(line));
@@ -130,7 +116,7 @@ QJsonObject SalesRepository::saleBody(const NewSale& sale, const QString& client
     if (sale.customerId)
         body.insert(QStringLiteral("customerId"), *sale.customerId);
     if (sale.dueDate)
-        body.insert(QStringLiteral("dueDate"), jourDeVente(*sale.dueDate));
+        body.insert(QStringLiteral("dueDate"), texteDuJour(*sale.dueDate));
     if (sale.clientCashSessionId)
         body.insert(QStringLiteral("clientCashSessionId"), *sale.clientCashSessionId);
     if (sale.cashReceived)
@@ -164,10 +150,8 @@ QCoro::Task<> SalesRepository::flushPending()
 
 QCoro::Task<> SalesRepository::sendPass()
 {
-    if (!co_await m_connectivity.hasConnection())
-        co_return;
-    auto flushing = m_queue.flushPending({ operationType }, [this](PendingOperation op) { return sendToBackend(op); });
-    co_await std::move(flushing);
+    return tourDEnvoi(
+        m_connectivity, m_queue, { operationType }, [this](PendingOperation op) { return sendToBackend(op); });
 }
 
 QCoro::Task<VentesNonEnvoyees> SalesRepository::unsentSales(QString shopId)
@@ -230,9 +214,9 @@ QCoro::Task<CachedResult<QList<Sale>>> SalesRepository::listSales(QString shopId
             parameters.addQueryItem(QStringLiteral("page"), QString::number(query.page));
             parameters.addQueryItem(QStringLiteral("size"), QString::number(pageSize));
             if (query.from)
-                parameters.addQueryItem(QStringLiteral("from"), jourDeVente(*query.from));
+                parameters.addQueryItem(QStringLiteral("from"), texteDuJour(*query.from));
             if (query.to)
-                parameters.addQueryItem(QStringLiteral("to"), jourDeVente(*query.to));
+                parameters.addQueryItem(QStringLiteral("to"), texteDuJour(*query.to));
             if (query.paymentMethod)
                 parameters.addQueryItem(QStringLiteral("paymentMethod"), *query.paymentMethod);
             if (query.createdByUserId)

@@ -8,6 +8,7 @@
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "features/sales/domain/cart_line.h"
+#include "features/sales/domain/cart_totals.h"
 #include "features/sales/domain/sale.h"
 #include "features/sales/domain/seller.h"
 
@@ -21,13 +22,6 @@
 class ApiClient;
 class SyncQueueService;
 template <typename T> class QPromise;
-
-// The cart's discount as the counter holds it: "FIXED" (money) or "PERCENTAGE", and the typed value.
-struct SaleDiscount
-{
-    QString type;
-    double value = 0;
-};
 
 // What the counter hands over to record one sale.
 struct NewSale

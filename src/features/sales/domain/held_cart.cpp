@@ -2,33 +2,16 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
+#include "features/catalog/domain/tolerance_de_stock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
 #include <cmath>
 
-double HeldCart::subtotal() const
+CartTotals HeldCart::totals() const
 {
-    double sum = 0;
-    for (const CartLine& line : lines)
-        sum += line.lineTotal();
-    return sum;
-}
-
-double HeldCart::discountAmount() const
-{
-    const double base = subtotal();
-    if (discountType == QLatin1String("FIXED"))
-        return discountValue > 0 ? std::min(discountValue, base) : 0.0;
-    if (discountType == QLatin1String("PERCENTAGE"))
-        return std::clamp(discountValue, 0.0, 100.0) * base / 100.0;
-    return 0;
-}
-
-double HeldCart::total() const
-{
-    return std::max(subtotal() - discountAmount(), 0.0);
+    return cartTotals(lines, discountType, discountValue);
 }
 
 QString HeldCart::displayLabel() const
@@ -78,7 +61,6 @@ HeldCartRevalidation revalidateHeldCartLines(const QList<CartLine>& lines,
     const std::optional<QSet<QString>>& availableSerialNumbers, const QHash<QString, double>& productCeilings,
     const QHash<QString, double>& variantStock)
 {
-    constexpr double tolerance = 0.0001;
     QHash<QString, double> freeProducts = productCeilings;
     QHash<QString, double> freeVariants = variantStock;
     HeldCartRevalidation result;
@@ -110,9 +92,9 @@ HeldCartRevalidation revalidateHeldCartLines(const QList<CartLine>& lines,
             continue;
         }
         const double available = found.value();
-        if (line.quantity - available > tolerance) {
+        if (depasseLeStock(line.quantity, available)) {
             result.adjustments.append({ line.displayName(), line.quantity, std::max(available, 0.0) });
-            if (available > tolerance) {
+            if (available > toleranceDeStock) {
                 found.value() = 0;
                 result.lines.append(line.copyWith(available));
             }

@@ -2,6 +2,7 @@
 
 #include "features/catalog/domain/product.h"
 #include "features/sales/domain/cart_line.h"
+#include "features/sales/domain/cart_totals.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -22,9 +23,10 @@ struct HeldCart
     double discountValue = 0;
     QDateTime heldAt;
 
-    double subtotal() const;
-    double discountAmount() const;
-    double total() const;
+    CartTotals totals() const;
+    double subtotal() const { return totals().subtotal; }
+    double discountAmount() const { return totals().discountAmount; }
+    double total() const { return totals().total; }
     // The seller's cue, or "Panier de 09h05" from the time it was held.
     QString displayLabel() const;
 

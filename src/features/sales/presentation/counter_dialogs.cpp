@@ -3,6 +3,7 @@
 #include "core/formatting/money_format.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_theme.h"
+#include "features/catalog/domain/tolerance_de_stock.h"
 #include "features/catalog/domain/units_of_measure.h"
 #include "shared/widgets/navigator.h"
 
@@ -14,8 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr double tolerance = 0.0001;
 
 QLabel* ligneCounterDialogs(const QString& text, const QString& name)
 {
@@ -95,6 +94,27 @@ QCoro::Task<std::optional<double>> CounterNumberDialog::ask(QWidget* context, Co
     co_return result.toDouble();
 }
 
+SharedCodeDialog::SharedCodeDialog(const QString& code, const QStringList& choices, QWidget* parent)
+    : AppDialog(QStringLiteral("Plusieurs produits partagent ce code"), parent)
+{
+    setObjectName(QStringLiteral("code-partage"));
+    content()->addWidget(ligneCounterDialogs(QStringLiteral("Le code ") + code + QStringLiteral(" correspond à ")
+            + QString::number(choices.size())
+            + QStringLiteral(" produits. Choisissez celui qu'il vous faut, puis corrigez les fiches en double dès que "
+                             "possible."),
+        QStringLiteral("code-partage-texte")));
+    for (int i = 0; i < choices.size(); ++i) {
+        auto* option = new QPushButton(choices[i]);
+        option->setObjectName(QStringLiteral("code-choix-") + QString::number(i));
+        option->setFlat(true);
+        connect(option, &QPushButton::clicked, this, [this, i] {
+            if (Navigator* navigator = Navigator::of(this))
+                navigator->close(this, i);
+        });
+        content()->addWidget(option);
+    }
+}
+
 ForfaitPromptDialog::ForfaitPromptDialog(
     const QString& name, const QString& currency, double initialAmount, const QString& actionLabel)
     : CounterNumberDialog(name, QStringLiteral("Montant (") + deviseEcrite(currency) + QStringLiteral(")"),
@@ -138,7 +158,7 @@ std::optional<QString> QuantityPromptDialog::validateRetailQuantity(const QStrin
                 + QStringLiteral("(s) une fois convertie.");
         return QStringLiteral("Cette unité ne permet pas de quantité décimale.");
     }
-    if (maxQuantity && quantity > *maxQuantity + tolerance)
+    if (maxQuantity && depasseLeStock(quantity, *maxQuantity))
         return QStringLiteral("Stock insuffisant : il ne reste que ") + formatQuantity(*maxQuantity)
             + QStringLiteral(" en stock.");
     return std::nullopt;

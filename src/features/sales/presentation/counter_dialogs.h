@@ -40,6 +40,14 @@ private:
     QLabel* m_error;
 };
 
+// A code read that several products carry: the cashier picks one; closes with the position of the choice.
+class SharedCodeDialog : public AppDialog
+{
+    Q_OBJECT
+public:
+    SharedCodeDialog(const QString& code, const QStringList& choices, QWidget* parent = nullptr);
+};
+
 // The amount of a free-price line: "Montant convenu avec le client.", a number above 0.
 class ForfaitPromptDialog : public CounterNumberDialog
 {

@@ -1,8 +1,11 @@
 #include "features/sales/presentation/counter_product_tile.h"
 
+#include "core/formatting/money_format.h"
 #include "core/time/clock.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
+#include "design/palette_produits.h"
+#include "features/catalog/domain/units_of_measure.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -28,6 +31,68 @@ QPixmap counterIcon(AppIcon icon, const QColor& color, int size)
     const QPixmap pixmap = appIcon(icon, color, size).pixmap(size, size);
     cache.insert(key, pixmap);
     return pixmap;
+}
+
+namespace {
+
+// The icon of a product's kind, the first that applies.
+AppIcon productKindIcon(const Product& product)
+{
+    if (product.isService)
+        return AppIcon::tools;
+    if (product.tracksSerialNumbers)
+        return AppIcon::qrCode;
+    if (product.variantAxis1Label)
+        return AppIcon::label;
+    if (product.composed)
+        return AppIcon::puzzle;
+    return AppIcon::box;
+}
+
+} // namespace
+
+QString counterStockLine(const Product& product)
+{
+    if (product.freePrice)
+        return QStringLiteral("· forfait, montant à saisir");
+    if (product.isService)
+        return QStringLiteral("· service, sans stock");
+    if (product.composed) {
+        QString line = QStringLiteral("· ") + formatQuantity(product.stockOnHand()) + QStringLiteral(" complets");
+        for (const auto& [name, quantity] : product.orphanParts())
+            line += QStringLiteral(" · ") + formatQuantity(quantity) + QStringLiteral(" ") + name.toLower()
+                + QStringLiteral(" seul");
+        return line;
+    }
+    QString line = QStringLiteral("· stock : ") + formatQuantity(product.stockOnHand());
+    if (product.variantAxis1Label) {
+        const int count = product.variantCount.value_or(0);
+        line += QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" déclinaison")
+            + (count >= 2 ? QStringLiteral("s") : QString());
+    }
+    if (product.isDivisibleForRetail()) {
+        if (const std::optional<PackagingEquivalent> packaging = product.packagingEquivalent())
+            line += QStringLiteral(" (= ") + formatQuantity(packaging->wholePackagings) + QStringLiteral(" ")
+                + unitLabelFor(product.unitOfMeasure).toLower() + QStringLiteral(" + ")
+                + formatQuantity(packaging->remainder) + QStringLiteral(" ")
+                + product.retailUnitLabel().value_or(QString()) + QStringLiteral(")");
+    }
+    return line;
+}
+
+CounterTileLook counterTileLook(const Product& product, bool outOfStock)
+{
+    CounterTileLook look;
+    look.name = product.name;
+    look.price = formatMoneyForDocument(product.salePrice, product.currency);
+    const QString stock = counterStockLine(product);
+    look.stock = stock.mid(stock.indexOf(QLatin1Char(' ')) + 1);
+    look.kind = productKindIcon(product);
+    look.kindColor = couleurDeProduit(product.id);
+    look.outOfStock = outOfStock;
+    look.lowStock = !look.outOfStock && product.isLowStock();
+    look.choice = product.variantAxis1Label || product.composed;
+    return look;
 }
 
 namespace {

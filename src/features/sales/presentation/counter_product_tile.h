@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/app_icons.h"
+#include "features/catalog/domain/product.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -31,6 +32,11 @@ struct CounterTileLook
 
     bool operator==(const CounterTileLook&) const = default;
 };
+
+// The stock line of a product's tile, from "· ": "· stock : 12", "· 3 complets", "· service, sans stock".
+QString counterStockLine(const Product& product);
+// What the tile of a product shows; `outOfStock` when the cart already takes its whole stock.
+CounterTileLook counterTileLook(const Product& product, bool outOfStock);
 
 // A product tile, painted in one piece so that a screenful is cheap to build again: the kind icon on its
 // tint, the name on two lines at most, the price shrunk to fit with "Rupture" or the action sign, and the

@@ -10,6 +10,7 @@
 #include "features/sales/presentation/open_layaway_screen.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/carte_heros.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -98,10 +99,9 @@ LayawayListScreen::LayawayListScreen(ProviderContainer& container, Shop shop, QW
     layout->addLayout(m_bodyLayout, 1);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
-    m_fab = new QPushButton(appIcon(AppIcon::wallet, AppColors::onPrimary), QStringLiteral("Nouvelle épargne"), this);
+    m_fab
+        = new BoutonFlottant(appIcon(AppIcon::wallet, AppColors::onPrimary), QStringLiteral("Nouvelle épargne"), this);
     m_fab->setObjectName(QStringLiteral("nouvelle-epargne"));
-    m_fab->setMinimumHeight(56);
-    m_fab->setCursor(Qt::PointingHandCursor);
     connect(m_fab, &QPushButton::clicked, this, [this] { nouvelle(); });
 
     render();
@@ -117,21 +117,6 @@ double LayawayListScreen::detenu() const
             if (l.status == LayawayStatus::active)
                 sum += l.paidAmount();
     return sum;
-}
-
-void LayawayListScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeFab();
-}
-
-void LayawayListScreen::placeFab()
-{
-    m_fab->adjustSize();
-    const auto* menu = findChild<MenuPrincipal*>();
-    const int menuHeight = menu ? menu->height() : 0;
-    m_fab->move(width() - m_fab->width() - 16, height() - menuHeight - m_fab->height() - 16);
-    m_fab->raise();
 }
 
 QCoro::Task<> LayawayListScreen::charger()
@@ -231,7 +216,6 @@ void LayawayListScreen::render()
         m_body = contenu();
     }
     m_bodyLayout->addWidget(m_body);
-    placeFab();
 }
 
 QWidget* LayawayListScreen::contenu()

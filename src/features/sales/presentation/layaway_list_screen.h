@@ -27,9 +27,6 @@ public:
 signals:
     void chargementTermine();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QCoro::Task<> charger();
     QCoro::Task<> ouvrir(Layaway layaway);
@@ -37,7 +34,6 @@ private:
     void render();
     QWidget* contenu();
     QWidget* tuile(const Layaway& layaway);
-    void placeFab();
 
     ProviderContainer& m_container;
     Shop m_shop;

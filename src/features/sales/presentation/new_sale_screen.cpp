@@ -8,27 +8,23 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
-#include "design/palette_produits.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/custom_unit_repository.h"
 #include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/product_search.h"
 #include "features/catalog/domain/rayons.h"
-#include "features/catalog/domain/units_of_measure.h"
-#include "features/inventory/data/inventory_providers.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/cash_session_history_screen.h"
 #include "features/sales/presentation/cash_session_screen.h"
-#include "features/sales/presentation/counter_cart_line_tile.h"
+#include "features/sales/presentation/counter_cart_pane.h"
+#include "features/sales/presentation/counter_chip_row.h"
 #include "features/sales/presentation/counter_dialogs.h"
-#include "features/sales/presentation/counter_pickers.h"
 #include "features/sales/presentation/counter_product_grid.h"
 #include "features/sales/presentation/counter_product_tile.h"
 #include "features/sales/presentation/payment_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/app_dialog.h"
 #include "shared/widgets/capture_de_douchette.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
@@ -36,35 +32,15 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
-#include <QUuid>
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-constexpr double toleranceDeStock = 0.0001;
-
-// Gone, or the cart frozen by the payment screen meanwhile: the flow stops without touching anything.
-bool interrompu(const QPointer<NewSaleScreen>& self)
-{
-    return !self || self->panierFige();
-}
-
-constexpr int chipTextWidth = 180;
-
-QString stockInsuffisant(const QString& name)
-{
-    return QStringLiteral("Stock insuffisant : ") + name + QStringLiteral(" n'a plus de stock disponible.");
-}
 
 SnackBar snackBar(const QString& text, int durationMs = 4000)
 {
@@ -80,40 +56,6 @@ QLabel* texteNewSale(const QString& text, const QString& name = {})
     if (!name.isEmpty())
         label->setObjectName(name);
     return label;
-}
-
-// A row of chips at their natural width, one after the other: wider than its view, it scrolls.
-void poserPuces(QWidget* row, const QList<QPushButton*>& chips)
-{
-    // A chip's own click may be what rebuilds the row: the old ones go once it has returned.
-    for (QPushButton* old : row->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
-    }
-    constexpr int gap = 8;
-    const int height = row->parentWidget() ? row->parentWidget()->height() : 48;
-    int x = 0;
-    for (QPushButton* chip : chips) {
-        chip->setParent(row);
-        const QSize size = chip->sizeHint();
-        chip->setGeometry(x, std::max(0, (height - size.height()) / 2), size.width(), size.height());
-        chip->show();
-        x += size.width() + gap;
-    }
-    row->resize(std::max(1, x - gap), height);
-}
-
-QScrollArea* rangeeDefilante(QWidget* content)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(false);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(56);
-    scroll->setWidget(content);
-    return scroll;
 }
 
 } // namespace
@@ -191,12 +133,10 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_productPane->setObjectName(QStringLiteral("product-area"));
     auto* productLayout = new QVBoxLayout(m_productPane);
     productLayout->setContentsMargins(8, 8, 8, 8);
-    m_frequentRow = new QWidget;
-    m_frequentRow->setObjectName(QStringLiteral("frequent-products-list"));
-    productLayout->addWidget(rangeeDefilante(m_frequentRow));
-    m_rayonRow = new QWidget;
-    m_rayonRow->setObjectName(QStringLiteral("rayon-chips"));
-    productLayout->addWidget(rangeeDefilante(m_rayonRow));
+    m_frequentRow = new CounterChipRow(QStringLiteral("frequent-products-list"));
+    productLayout->addWidget(m_frequentRow);
+    m_rayonRow = new CounterChipRow(QStringLiteral("rayon-chips"));
+    productLayout->addWidget(m_rayonRow);
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("recherche-produit"));
     m_search->setPlaceholderText(QStringLiteral("Rechercher ou scanner un produit"));
@@ -239,37 +179,12 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_noMatch->hide();
     productLayout->addWidget(m_noMatch, 1);
 
-    m_cartPane = new QWidget;
-    auto* cartLayout = new QVBoxLayout(m_cartPane);
-    cartLayout->setContentsMargins(0, 0, 0, 0);
-    cartLayout->setSpacing(0);
-    m_band = texteNewSale(QStringLiteral("Panier"), QStringLiteral("bandeau-panier"));
-    m_band->setFixedHeight(28);
-    QFont bold = m_band->font();
-    bold.setBold(true);
-    m_band->setFont(bold);
-    m_band->setContentsMargins(12, 0, 12, 0);
-    cartLayout->addWidget(m_band);
-    m_cartScroll = new QScrollArea;
-    m_cartScroll->setObjectName(QStringLiteral("cart-area"));
-    m_cartScroll->setWidgetResizable(true);
-    m_cartScroll->setFrameShape(QFrame::NoFrame);
-    cartLayout->addWidget(m_cartScroll, 1);
-    auto* cartList = new QWidget;
-    cartList->setObjectName(QStringLiteral("cart-list"));
-    m_cartLines = new QVBoxLayout(cartList);
-    m_emptyCart = new QWidget;
-    m_emptyCart->setObjectName(QStringLiteral("panier-vide"));
-    auto* emptyRow = new QHBoxLayout(m_emptyCart);
-    emptyRow->addStretch();
-    auto* cartIcon = new QLabel;
-    cartIcon->setPixmap(counterIcon(AppIcon::cart, AppColors::onSurfaceVariant));
-    emptyRow->addWidget(cartIcon);
-    emptyRow->addWidget(texteNewSale(QStringLiteral("Panier vide — touchez un produit pour l'ajouter.")));
-    emptyRow->addStretch();
-    m_cartLines->addWidget(m_emptyCart);
-    m_cartLines->addStretch();
-    m_cartScroll->setWidget(cartList);
+    CartLineTile::Actions actions;
+    actions.onAddOne = [this](int i) { changeQuantity(i, 1); };
+    actions.onRemoveOne = [this](int i) { changeQuantity(i, -1); };
+    actions.onRemoveLine = [this](int i) { removeLine(i); };
+    actions.onEditAmount = [this](int i) { modifierMontantForfait(i); };
+    m_cartPane = new CounterCartPane(std::move(actions));
     m_divider = new QFrame;
     m_divider->setFixedWidth(1);
     m_divider->setStyleSheet(QStringLiteral("background:%1;").arg(AppColors::outlineVariant.name()));
@@ -292,6 +207,8 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     discountLine->addWidget(m_discountToggle);
     discountLine->addStretch();
     m_totalLabel = texteNewSale(QString(), QStringLiteral("total-vente"));
+    QFont bold = m_totalLabel->font();
+    bold.setBold(true);
     m_totalLabel->setFont(bold);
     discountLine->addWidget(m_totalLabel);
     bottomLayout->addLayout(discountLine);
@@ -304,13 +221,16 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_discountKind->addItem(QStringLiteral("Remise : montant fixe"), QStringLiteral("FIXED"));
     m_discountKind->addItem(QStringLiteral("Remise : pourcentage"), QStringLiteral("PERCENTAGE"));
     connect(m_discountKind, &QComboBox::activated, this, [this] {
-        m_discountType = m_discountKind->currentData().toString();
+        m_cart.setDiscountType(m_discountKind->currentData().toString());
         renderBottom();
     });
     panelLayout->addWidget(m_discountKind);
     m_discountValue = new QLineEdit(QStringLiteral("0"));
     m_discountValue->setObjectName(QStringLiteral("valeur-remise"));
-    connect(m_discountValue, &QLineEdit::textChanged, this, [this] { renderBottom(); });
+    connect(m_discountValue, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_cart.setDiscountText(text);
+        renderBottom();
+    });
     panelLayout->addWidget(m_discountValue, 1);
     bottomLayout->addWidget(m_discountPanel);
     m_subtotalLine = texteNewSale(QString(), QStringLiteral("sous-total"));
@@ -504,6 +424,7 @@ void NewSaleScreen::setProducts(QList<Product> products, QList<ProductVariant> v
         m_products = std::make_shared<const QList<Product>>(std::move(products));
         m_variants = std::make_shared<const QList<ProductVariant>>(std::move(variants));
         m_codeIndex.reset();
+        m_cart.setCatalogue(m_products);
     }
     render();
     // The index is built now rather than at the first scan, which would wait for it.
@@ -556,20 +477,6 @@ const QList<int>& NewSaleScreen::filteredProducts()
     m_filteredValid = true;
     m_filteredChanged = true;
     return m_filtered;
-}
-
-double NewSaleScreen::quantityAlreadyInCart(const QString& productId) const
-{
-    for (const CartLine& line : m_cart)
-        if (line.productId == productId)
-            return line.quantity;
-    return 0;
-}
-
-bool NewSaleScreen::epuise(const Product& product) const
-{
-    return !product.isService && !product.variantAxis1Label && !product.composed
-        && product.currentStock - quantityAlreadyInCart(product.id) <= 0;
 }
 
 const IndexDesCodes& NewSaleScreen::index()
@@ -662,98 +569,31 @@ QCoro::Task<std::optional<CodeTrouve>> NewSaleScreen::resolveAmbiguousBarcode(QS
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return std::nullopt;
-    auto* dialog = new AppDialog(QStringLiteral("Plusieurs produits partagent ce code"));
-    dialog->setObjectName(QStringLiteral("code-partage"));
-    auto* text = texteNewSale(QStringLiteral("Le code ") + code + QStringLiteral(" correspond à ")
-        + QString::number(hits.size())
-        + QStringLiteral(" produits. Choisissez celui qu'il vous faut, puis corrigez les fiches en double dès que "
-                         "possible."));
-    text->setWordWrap(true);
-    dialog->content()->addWidget(text);
-    QPointer<AppDialog> guard(dialog);
-    for (int i = 0; i < hits.size(); ++i) {
-        auto* option = new QPushButton(hits[i].libelle());
-        option->setObjectName(QStringLiteral("code-choix-") + QString::number(i));
-        option->setFlat(true);
-        connect(option, &QPushButton::clicked, dialog, [navigator, guard, i] {
-            if (guard)
-                navigator->close(guard, i);
-        });
-        dialog->content()->addWidget(option);
-    }
-    auto asking = navigator->showDialog(dialog);
+    QStringList choices;
+    for (const CodeTrouve& hit : hits)
+        choices.append(hit.libelle());
+    auto asking = navigator->showDialog(new SharedCodeDialog(code, choices));
     const QVariant chosen = co_await std::move(asking);
     if (!chosen.isValid())
         co_return std::nullopt;
     co_return hits.value(chosen.toInt());
 }
 
-void NewSaleScreen::showSnack(const QString& text, int durationMs)
+void NewSaleScreen::showSnack(const QString& text, int durationMs, bool replace)
 {
     if (Navigator* navigator = Navigator::of(this)) {
-        navigator->hideCurrentSnackBar();
+        if (replace)
+            navigator->hideCurrentSnackBar();
         navigator->showSnackBar(snackBar(text, durationMs));
     }
 }
 
 // Cart
 
-namespace {
-
-// A line of one unit of the product at its own prices.
-CartLine ligneDuProduit(const Product& product)
-{
-    CartLine line;
-    line.productId = product.id;
-    line.productName = product.name;
-    line.currency = product.currency;
-    line.category = product.category;
-    line.unitPrice = product.salePrice;
-    line.wholesaleUnitPrice = product.wholesalePrice;
-    line.wholesaleMinQuantity = product.wholesaleMinQuantity;
-    return line;
-}
-
-} // namespace
-
 void NewSaleScreen::addToCart(const Product& product, double quantity, std::optional<ProductPart> part,
     std::optional<ProductVariant> variant, std::optional<double> prixForfait)
 {
-    if (prixForfait) {
-        CartLine line;
-        line.productId = product.id;
-        line.productName = product.name;
-        line.currency = product.currency;
-        line.category = product.category;
-        line.unitPrice = *prixForfait;
-        line.quantity = quantity;
-        line.freePrice = true;
-        line.forfaitId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_cart.append(line);
-    } else {
-        const std::optional<QString> variantId = variant ? std::optional<QString>(variant->id) : std::nullopt;
-        const std::optional<QString> partId = part ? std::optional<QString>(part->id) : std::nullopt;
-        auto same = std::find_if(m_cart.begin(), m_cart.end(), [&](const CartLine& line) {
-            return line.productId == product.id && line.variantId == variantId && line.partId == partId
-                && !line.freePrice;
-        });
-        if (same != m_cart.end()) {
-            *same = same->copyWith(same->quantity + quantity);
-        } else {
-            CartLine line = ligneDuProduit(product);
-            line.unitPrice = part ? part->salePrice : variant ? variant->salePrice : product.salePrice;
-            line.quantity = quantity;
-            if (variant) {
-                line.variantId = variant->id;
-                line.variantLabel = variant->label();
-            }
-            if (part) {
-                line.partId = part->id;
-                line.partLabel = part->name;
-            }
-            m_cart.append(line);
-        }
-    }
+    m_cart.add(product, quantity, std::move(part), std::move(variant), prixForfait);
     renderCart();
     QPointer<NewSaleScreen> self(this);
     [](QPointer<NewSaleScreen> self, ProviderContainer& container, QString shopId, QString productId) -> QCoro::Task<> {
@@ -770,112 +610,25 @@ void NewSaleScreen::addToCart(const Product& product, double quantity, std::opti
     }(self, m_container, m_shop.id, product.id);
 }
 
-double NewSaleScreen::completeQuantityInCart(const QString& productId) const
-{
-    double sum = 0;
-    for (const CartLine& line : m_cart)
-        if (line.productId == productId && !line.partId)
-            sum += line.quantity;
-    return sum;
-}
-
-QHash<QString, double> NewSaleScreen::cartQuantitiesByPart(const QString& productId) const
-{
-    QHash<QString, double> found;
-    for (const CartLine& line : m_cart)
-        if (line.productId == productId && line.partId)
-            found[*line.partId] += line.quantity;
-    return found;
-}
-
-QHash<QString, double> NewSaleScreen::cartQuantitiesByVariant(const QString& productId) const
-{
-    QHash<QString, double> found;
-    for (const CartLine& line : m_cart)
-        if (line.productId == productId && line.variantId)
-            found[*line.variantId] += line.quantity;
-    return found;
-}
-
-QSet<QString> NewSaleScreen::serialNumbersInCart(const QString& productId) const
-{
-    for (const CartLine& line : m_cart)
-        if (line.productId == productId)
-            return QSet<QString>(line.serialNumbers.cbegin(), line.serialNumbers.cend());
-    return {};
-}
-
-double NewSaleScreen::completeStockRestant(const Product& product, std::optional<double> horsLigne) const
-{
-    if (product.parts.isEmpty())
-        return 0;
-    const QHash<QString, double> byPart = cartQuantitiesByPart(product.id);
-    const double complete = completeQuantityInCart(product.id) - horsLigne.value_or(0);
-    std::optional<double> smallest;
-    for (const ProductPart& part : product.parts) {
-        if (!part.active || part.quantityPerUnit <= 0)
-            return 0;
-        const double stock = m_partStock.value(part.id, part.currentStock);
-        const double units
-            = std::floor((stock - byPart.value(part.id) - complete * part.quantityPerUnit) / part.quantityPerUnit);
-        smallest = smallest ? std::min(*smallest, units) : units;
-    }
-    return *smallest;
-}
-
-std::optional<Product> NewSaleScreen::findProduct(const QString& productId) const
-{
-    for (const Product& product : *m_products)
-        if (product.id == productId)
-            return product;
-    return std::nullopt;
-}
-
-std::optional<double> NewSaleScreen::availableStockFor(const CartLine& line) const
-{
-    if (line.variantId)
-        return m_variantStock.contains(*line.variantId) ? std::optional<double>(m_variantStock[*line.variantId])
-                                                        : std::nullopt;
-    if (line.partId)
-        return m_partStock.contains(*line.partId) ? std::optional<double>(m_partStock[*line.partId]) : std::nullopt;
-    const std::optional<Product> product = findProduct(line.productId);
-    if (!product || product->isService)
-        return std::nullopt;
-    if (product->composed)
-        return completeStockRestant(*product, line.quantity);
-    return product->currentStock;
-}
-
 void NewSaleScreen::changeQuantity(int index, double change)
 {
-    if (panierFige() || index < 0 || index >= m_cart.size())
+    const QString name = index >= 0 && index < m_cart.size() ? m_cart.lines()[index].displayName() : QString();
+    const CounterCart::QuantityChange changed = m_cart.changeQuantity(index, change);
+    if (changed.outcome == CounterCart::QuantityChange::refused) {
+        showSnack(QStringLiteral("Stock insuffisant : il ne reste que ") + formatQuantity(changed.available.value_or(0))
+                + QStringLiteral(" en stock pour ") + name + QStringLiteral("."),
+            4000, false);
         return;
-    const CartLine line = m_cart[index];
-    const double quantity = line.quantity + change;
-    if (quantity <= 0) {
-        m_cart.removeAt(index);
+    }
+    if (changed.outcome != CounterCart::QuantityChange::ignored)
         renderCart();
-        return;
-    }
-    if (change > 0) {
-        const std::optional<double> available = availableStockFor(line);
-        if (available && quantity > *available + toleranceDeStock) {
-            if (Navigator* navigator = Navigator::of(this))
-                navigator->showSnackBar(
-                    snackBar(QStringLiteral("Stock insuffisant : il ne reste que ") + formatQuantity(*available)
-                        + QStringLiteral(" en stock pour ") + line.displayName() + QStringLiteral(".")));
-            return;
-        }
-    }
-    m_cart[index] = line.copyWith(quantity);
-    renderCart();
 }
 
 void NewSaleScreen::removeLine(int index)
 {
-    if (panierFige() || index < 0 || index >= m_cart.size())
+    const std::optional<CartLine> line = m_cart.removeAt(index);
+    if (!line)
         return;
-    const CartLine line = m_cart.takeAt(index);
     renderCart();
     m_undoTimer->stop();
     Navigator* navigator = Navigator::of(this);
@@ -884,12 +637,10 @@ void NewSaleScreen::removeLine(int index)
     navigator->hideCurrentSnackBar();
     QPointer<NewSaleScreen> self(this);
     navigator->showSnackBar(snackBarAvecAction(
-        line.displayName() + QStringLiteral(" retiré du panier."), QStringLiteral("Annuler"),
-        [self, line, index] {
-            if (interrompu(self))
-                return;
-            self->m_cart.insert(std::min<qsizetype>(index, self->m_cart.size()), line);
-            self->renderCart();
+        line->displayName() + QStringLiteral(" retiré du panier."), QStringLiteral("Annuler"),
+        [self, line = *line, index] {
+            if (self && self->m_cart.restore(index, line))
+                self->renderCart();
         },
         10000));
     m_undoTimer->start(1000);
@@ -904,48 +655,16 @@ QCoro::Task<std::optional<double>> NewSaleScreen::demanderMontantForfait(
 QCoro::Task<> NewSaleScreen::modifierMontantForfait(int index)
 {
     QPointer<NewSaleScreen> self(this);
-    if (panierFige() || index < 0 || index >= m_cart.size() || !m_cart[index].freePrice)
+    if (panierFige() || index < 0 || index >= m_cart.size() || !m_cart.lines()[index].freePrice)
         co_return;
-    const CartLine line = m_cart[index];
+    const CartLine line = m_cart.lines()[index];
     auto asking
         = demanderMontantForfait(line.currency, line.displayName(), line.unitPrice, QStringLiteral("Enregistrer"));
     const std::optional<double> amount = co_await std::move(asking);
     if (interrompu(self) || !amount)
         co_return;
-    for (CartLine& current : m_cart)
-        if (current.identity() == line.identity()) {
-            current = current.copyWith(std::nullopt, std::nullopt, *amount);
-            renderCart();
-            break;
-        }
-}
-
-double NewSaleScreen::subtotal() const
-{
-    double sum = 0;
-    for (const CartLine& line : m_cart)
-        sum += line.lineTotal();
-    return sum;
-}
-
-std::optional<double> NewSaleScreen::typedDiscount() const
-{
-    return lireNombreSaisi(m_discountValue->text());
-}
-
-double NewSaleScreen::discountAmount() const
-{
-    const double typed = typedDiscount().value_or(0);
-    if (m_discountType == QStringLiteral("FIXED"))
-        return typed <= 0 ? 0 : std::min(typed, subtotal());
-    if (m_discountType == QStringLiteral("PERCENTAGE"))
-        return subtotal() * std::clamp(typed, 0.0, 100.0) / 100;
-    return 0;
-}
-
-double NewSaleScreen::total() const
-{
-    return std::max(0.0, subtotal() - discountAmount());
+    if (m_cart.setFreePrice(line.identity(), *amount))
+        renderCart();
 }
 
 int NewSaleScreen::cartFlex() const
@@ -957,7 +676,6 @@ int NewSaleScreen::cartFlex() const
 void NewSaleScreen::resetCounter()
 {
     m_cart.clear();
-    m_discountType = QStringLiteral("NONE");
     m_discountKind->setCurrentIndex(0);
     m_discountValue->setText(QStringLiteral("0"));
     m_discountPanelOpen = false;
@@ -969,21 +687,20 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     QPointer<NewSaleScreen> self(this);
     Navigator* navigator = Navigator::of(this);
     // One payment screen at a time, whatever the number of taps.
-    if (!navigator || m_cart.isEmpty() || m_submitting)
+    if (!navigator || m_cart.isEmpty() || panierFige())
         co_return;
     // What the payment screen shows is what is recorded: the cart is frozen until it closes, and what would
     // still change it (a scan under way, the undo of a removed line) ends here.
-    m_submitting = true;
+    m_cart.freeze();
     m_scanDebounce->stop();
     m_undoTimer->stop();
     navigator->hideCurrentSnackBar();
     renderBottom();
-    const QList<CartLine> lines = m_cart;
-    const QString discountType = m_discountType;
-    const double typed = typedDiscount().value_or(0);
-    const double discount = discountAmount();
-    const double sub = subtotal();
-    const double totalDue = total();
+    const QList<CartLine> lines = m_cart.lines();
+    const QString discountType = m_cart.discountType();
+    const double typed = m_cart.discountValue();
+    const std::optional<SaleDiscount> saleDiscount = m_cart.saleDiscount();
+    const double totalDue = m_cart.total();
     ProviderContainer& container = m_container;
     SalesRepository& sales = container.read(salesRepositoryProvider);
     const QString shopId = m_shop.id;
@@ -993,14 +710,11 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     if (!self)
         co_return;
     if (!answer.canConvert<PaymentRecord>()) {
-        m_submitting = false;
+        m_cart.unfreeze();
         renderBottom();
         co_return;
     }
     const PaymentRecord record = answer.value<PaymentRecord>();
-    std::optional<SaleDiscount> saleDiscount;
-    if (discountType != QStringLiteral("NONE"))
-        saleDiscount = SaleDiscount { discountType, typed };
 
     bool recorded = false;
     QString failure;
@@ -1026,7 +740,7 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     }
     if (!recorded) {
         if (self) {
-            m_submitting = false;
+            m_cart.unfreeze();
             renderBottom();
             showSnack(QStringLiteral("Impossible d'enregistrer la vente : ") + failure, 5000);
         }
@@ -1042,8 +756,7 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     container.enArrierePlan(envoyerPuisRelire(self, sales));
     if (!self)
         co_return;
-    ReceiptData receipt = recuDeLaVente(m_shop, lines, discountType, discount, record, clockOf(m_container).now());
-    receipt.subtotal = sub;
+    ReceiptData receipt = recuDeLaVente(m_shop, lines, discountType, typed, record, clockOf(m_container).now());
     QString receiptProblem;
     try {
         auto opening = m_receiptOpener(this, m_shop, std::move(receipt));
@@ -1055,7 +768,7 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     }
     if (!self)
         co_return;
-    m_submitting = false;
+    m_cart.unfreeze();
     renderBottom();
     pretAScanner();
     if (!receiptProblem.isEmpty())
@@ -1082,377 +795,11 @@ void NewSaleScreen::pretAScanner()
     m_search->setFocus();
 }
 
-// Adding
-
-namespace {
-
-// Holds the adding guard for the length of one flow, however it ends; the flag lives in the screen, which
-// may be gone by then.
-class GardeDAjout
-{
-public:
-    GardeDAjout(QObject* screen, bool& adding) : m_screen(screen), m_adding(adding) { m_adding = true; }
-    ~GardeDAjout()
-    {
-        if (m_screen)
-            m_adding = false;
-    }
-
-private:
-    QPointer<QObject> m_screen;
-    bool& m_adding;
-};
-
-} // namespace
-
-QCoro::Task<> NewSaleScreen::addOneDirectly(Product product)
-{
-    if (m_adding || panierFige())
-        co_return;
-    QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(this, m_adding);
-    if (product.variantAxis1Label) {
-        auto picking = pickVariant(product);
-        const std::optional<ProductVariant> variant = co_await std::move(picking);
-        if (interrompu(self) || !variant)
-            co_return;
-        addToCart(product, 1, std::nullopt, variant);
-        confirmAdded(product.name + QStringLiteral(" — ") + variant->label(), 1);
-    } else if (product.composed) {
-        auto picking = pickPart(product);
-        const std::optional<std::optional<ProductPart>> choice = co_await std::move(picking);
-        if (interrompu(self) || !choice)
-            co_return;
-        addToCart(product, 1, *choice);
-        confirmAdded(*choice ? product.name + QStringLiteral(" — ") + (*choice)->name : product.name, 1);
-    } else if (product.tracksSerialNumbers) {
-        auto adding = addTrackedUnitToCart(product);
-        co_await std::move(adding);
-    } else if (product.isService) {
-        if (product.freePrice) {
-            auto asking = demanderMontantForfait(product.currency, product.name, product.salePrice);
-            const std::optional<double> amount = co_await std::move(asking);
-            if (interrompu(self) || !amount)
-                co_return;
-            addToCart(product, 1, std::nullopt, std::nullopt, amount);
-        } else {
-            addToCart(product, 1);
-        }
-        confirmAdded(product.name, 1);
-    } else if (product.currentStock - quantityAlreadyInCart(product.id) > 0) {
-        addToCart(product, 1);
-        confirmAdded(product.name, 1);
-    } else {
-        showSnack(stockInsuffisant(product.name));
-    }
-}
-
-QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
-{
-    if (m_adding || panierFige())
-        co_return;
-    QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(this, m_adding);
-    if (product.variantAxis1Label) {
-        auto picking = pickVariant(product);
-        const std::optional<ProductVariant> variant = co_await std::move(picking);
-        if (interrompu(self) || !variant)
-            co_return;
-        const double maximum = variant->currentStock - cartQuantitiesByVariant(product.id).value(variant->id);
-        auto asking = askQuantity(product, maximum);
-        const std::optional<double> quantity = co_await std::move(asking);
-        if (interrompu(self) || !quantity)
-            co_return;
-        addToCart(product, *quantity, std::nullopt, variant);
-        confirmAdded(product.name + QStringLiteral(" — ") + variant->label(), *quantity);
-        co_return;
-    }
-    if (product.composed) {
-        auto picking = pickPart(product);
-        const std::optional<std::optional<ProductPart>> choice = co_await std::move(picking);
-        if (interrompu(self) || !choice)
-            co_return;
-        const std::optional<ProductPart>& part = *choice;
-        const double maximum = !part ? completeStockRestant(product)
-                                     : m_partStock.value(part->id) - cartQuantitiesByPart(product.id).value(part->id)
-                - completeQuantityInCart(product.id) * part->quantityPerUnit;
-        auto asking = askQuantity(product, maximum);
-        const std::optional<double> quantity = co_await std::move(asking);
-        if (interrompu(self) || !quantity)
-            co_return;
-        addToCart(product, *quantity, part);
-        confirmAdded(part ? product.name + QStringLiteral(" — ") + part->name : product.name, *quantity);
-        co_return;
-    }
-    std::optional<double> maximum;
-    if (!product.isService) {
-        maximum = product.currentStock - quantityAlreadyInCart(product.id);
-        if (*maximum <= 0) {
-            if (Navigator* navigator = Navigator::of(this))
-                navigator->showSnackBar(snackBar(stockInsuffisant(product.name)));
-            co_return;
-        }
-    }
-    if (product.tracksSerialNumbers) {
-        auto adding = addTrackedUnitToCart(product);
-        co_await std::move(adding);
-        co_return;
-    }
-    auto askingQuantity = askQuantity(product, maximum);
-    const std::optional<double> quantity = co_await std::move(askingQuantity);
-    if (interrompu(self) || !quantity)
-        co_return;
-    std::optional<double> amount;
-    if (product.freePrice) {
-        auto askingAmount = demanderMontantForfait(product.currency, product.name, product.salePrice);
-        amount = co_await std::move(askingAmount);
-        if (interrompu(self) || !amount)
-            co_return;
-    }
-    addToCart(product, *quantity, std::nullopt, std::nullopt, amount);
-    confirmAdded(product.name, *quantity);
-}
-
-QCoro::Task<> NewSaleScreen::addVariantDirectly(Product product, ProductVariant variant)
-{
-    if (m_adding || panierFige())
-        co_return;
-    QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(this, m_adding);
-    try {
-        auto reading = m_container.read(catalogRepositoryProvider).localVariants(product.id);
-        const QList<ProductVariant> freshVariants = co_await std::move(reading);
-        for (const ProductVariant& fresh : freshVariants)
-            if (fresh.id == variant.id)
-                variant = fresh;
-    } catch (...) {
-    }
-    if (interrompu(self))
-        co_return;
-    m_variantStock[variant.id] = variant.currentStock;
-    const QString name = product.name + QStringLiteral(" — ") + variant.label();
-    if (variant.currentStock - cartQuantitiesByVariant(product.id).value(variant.id) > 0) {
-        addToCart(product, 1, std::nullopt, variant);
-        confirmAdded(name, 1);
-    } else {
-        showSnack(stockInsuffisant(name));
-    }
-}
-
-QCoro::Task<> NewSaleScreen::addPartDirectly(Product product, ProductPart part)
-{
-    if (m_adding || panierFige())
-        co_return;
-    QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(this, m_adding);
-    try {
-        auto reading = m_container.read(catalogRepositoryProvider).localParts(product.id);
-        const QList<ProductPart> parts = co_await std::move(reading);
-        if (self)
-            for (const ProductPart& fresh : parts) {
-                m_partStock[fresh.id] = fresh.currentStock;
-                if (fresh.id == part.id)
-                    part = fresh;
-            }
-    } catch (...) {
-    }
-    if (interrompu(self))
-        co_return;
-    const QString name = product.name + QStringLiteral(" — ") + part.name;
-    if (!part.active) {
-        showSnack(name + QStringLiteral(" n'est plus vendu séparément."));
-        co_return;
-    }
-    const double left = m_partStock.value(part.id, part.currentStock) - cartQuantitiesByPart(product.id).value(part.id)
-        - completeQuantityInCart(product.id) * part.quantityPerUnit;
-    if (left >= 1) {
-        addToCart(product, 1, part);
-        confirmAdded(name, 1);
-    } else {
-        showSnack(stockInsuffisant(name));
-    }
-}
-
-QCoro::Task<QVariant> NewSaleScreen::showSheet(QWidget* sheet)
-{
-    QPointer<NewSaleScreen> self(this);
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator) {
-        delete sheet;
-        co_return QVariant();
-    }
-    auto showing = navigator->showBottomSheet(sheet);
-    const QVariant chosen = co_await std::move(showing);
-    co_return self ? chosen : QVariant();
-}
-
-QCoro::Task<std::optional<ProductVariant>> NewSaleScreen::pickVariant(Product product)
-{
-    QPointer<NewSaleScreen> self(this);
-    auto reading = m_container.read(catalogRepositoryProvider).localVariants(product.id);
-    const QList<ProductVariant> variants = co_await std::move(reading);
-    if (interrompu(self))
-        co_return std::nullopt;
-    for (const ProductVariant& variant : variants)
-        m_variantStock[variant.id] = variant.currentStock;
-    if (variants.isEmpty()) {
-        showSnack(product.name + QStringLiteral(" n'a aucune déclinaison disponible à la vente."));
-        co_return std::nullopt;
-    }
-    auto showing = showSheet(new VariantPickerSheet(product, variants, cartQuantitiesByVariant(product.id)));
-    const QVariant chosen = co_await std::move(showing);
-    if (!chosen.canConvert<ProductVariant>())
-        co_return std::nullopt;
-    co_return chosen.value<ProductVariant>();
-}
-
-QCoro::Task<std::optional<std::optional<ProductPart>>> NewSaleScreen::pickPart(Product product)
-{
-    QPointer<NewSaleScreen> self(this);
-    auto reading = m_container.read(catalogRepositoryProvider).localParts(product.id);
-    const QList<ProductPart> parts = co_await std::move(reading);
-    if (interrompu(self))
-        co_return std::nullopt;
-    for (const ProductPart& part : parts)
-        m_partStock[part.id] = part.currentStock;
-    if (parts.isEmpty()) {
-        showSnack(product.name + QStringLiteral(" n’a aucun morceau enregistré : ouvrez sa fiche pour les déclarer."));
-        co_return std::nullopt;
-    }
-    auto showing = showSheet(
-        new PartPickerSheet(product, parts, cartQuantitiesByPart(product.id), completeQuantityInCart(product.id)));
-    const QVariant chosen = co_await std::move(showing);
-    if (!chosen.canConvert<PartChoice>())
-        co_return std::nullopt;
-    co_return chosen.value<PartChoice>().part;
-}
-
-QCoro::Task<> NewSaleScreen::addTrackedUnitToCart(Product product)
-{
-    QPointer<NewSaleScreen> self(this);
-    auto reading = m_container.read(inventoryRepositoryProvider).availableSerialUnits(m_shop.id, product.id);
-    const QList<SerialUnit> inStock = co_await std::move(reading);
-    if (interrompu(self))
-        co_return;
-    const QSet<QString> inCart = serialNumbersInCart(product.id);
-    QList<SerialUnit> left;
-    for (const SerialUnit& unit : inStock)
-        if (!inCart.contains(unit.serialNumber))
-            left.append(unit);
-    if (left.isEmpty()) {
-        showSnack(inStock.isEmpty()
-                ? QStringLiteral("Aucun exemplaire de ") + product.name + QStringLiteral(" disponible en stock.")
-                : QStringLiteral("Tous les exemplaires disponibles sont déjà dans le panier."));
-        co_return;
-    }
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    auto showing = navigator->showDialog(new SerialUnitPickerDialog(product.name, left, clockOf(m_container)));
-    const QVariant chosen = co_await std::move(showing);
-    if (interrompu(self) || chosen.toString().isEmpty())
-        co_return;
-    const QString serialNumber = chosen.toString();
-    const auto line = std::find_if(
-        m_cart.begin(), m_cart.end(), [&product](const CartLine& l) { return l.productId == product.id; });
-    if (line != m_cart.end()) {
-        *line = line->withAdditionalSerialNumber(serialNumber);
-    } else {
-        CartLine added = ligneDuProduit(product);
-        added.serialNumbers = { serialNumber };
-        m_cart.append(added);
-    }
-    renderCart();
-    confirmAdded(product.name, 1);
-}
-
-QCoro::Task<std::optional<double>> NewSaleScreen::askQuantity(Product product, std::optional<double> maximum)
-{
-    return CounterNumberDialog::ask(this, new QuantityPromptDialog(product, maximum));
-}
-
-void NewSaleScreen::confirmAdded(const QString& name, double quantity)
-{
-    m_confirmationTimer->stop();
-    m_confirmation->setText(name + QStringLiteral(" ajouté (×") + formatQuantity(quantity) + QStringLiteral(")"));
-    arrange();
-    m_confirmation->show();
-    m_confirmation->raise();
-    m_confirmationTimer->start(confirmationMs);
-}
-
-QString NewSaleScreen::confirmation() const
-{
-    return m_confirmation->isVisible() ? m_confirmation->text() : QString();
-}
-
 // Display
-
-namespace {
-
-// The icon of a product's kind, the first that applies.
-AppIcon productKindIcon(const Product& product)
-{
-    if (product.isService)
-        return AppIcon::tools;
-    if (product.tracksSerialNumbers)
-        return AppIcon::qrCode;
-    if (product.variantAxis1Label)
-        return AppIcon::label;
-    if (product.composed)
-        return AppIcon::puzzle;
-    return AppIcon::box;
-}
-
-QString couleur(const QColor& color)
-{
-    return color.name();
-}
-
-// A chip's text cut with an ellipsis; the whole name stays in its tooltip.
-QPushButton* puce(const QString& text, const QIcon& icon = {})
-{
-    auto* chip = new QPushButton(icon, QString());
-    chip->setProperty("variant", QStringLiteral("chip"));
-    chip->ensurePolished();
-    // "&" is a letter of the name, not a shortcut mark.
-    chip->setText(chip->fontMetrics()
-                      .elidedText(text, Qt::ElideRight, chipTextWidth)
-                      .replace(QLatin1Char('&'), QStringLiteral("&&")));
-    chip->setToolTip(text);
-    chip->setAccessibleName(text);
-    return chip;
-}
-
-} // namespace
 
 QString NewSaleScreen::productListSubtitleSuffix(const Product& product)
 {
-    if (product.freePrice)
-        return QStringLiteral("· forfait, montant à saisir");
-    if (product.isService)
-        return QStringLiteral("· service, sans stock");
-    if (product.composed) {
-        QString line = QStringLiteral("· ") + formatQuantity(product.stockOnHand()) + QStringLiteral(" complets");
-        for (const auto& [name, quantity] : product.orphanParts())
-            line += QStringLiteral(" · ") + formatQuantity(quantity) + QStringLiteral(" ") + name.toLower()
-                + QStringLiteral(" seul");
-        return line;
-    }
-    QString line = QStringLiteral("· stock : ") + formatQuantity(product.stockOnHand());
-    if (product.variantAxis1Label) {
-        const int count = product.variantCount.value_or(0);
-        line += QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" déclinaison")
-            + (count >= 2 ? QStringLiteral("s") : QString());
-    }
-    if (product.isDivisibleForRetail()) {
-        if (const std::optional<PackagingEquivalent> packaging = product.packagingEquivalent())
-            line += QStringLiteral(" (= ") + formatQuantity(packaging->wholePackagings) + QStringLiteral(" ")
-                + unitLabelFor(product.unitOfMeasure).toLower() + QStringLiteral(" + ")
-                + formatQuantity(packaging->remainder) + QStringLiteral(" ")
-                + product.retailUnitLabel().value_or(QString()) + QStringLiteral(")");
-    }
-    return line;
+    return counterStockLine(product);
 }
 
 bool NewSaleScreen::isStacked() const
@@ -1514,26 +861,26 @@ void NewSaleScreen::renderHeaders()
     // The chips are built again only when what they show changed: a search typed or emptied only hides them.
     QStringList shown;
     for (const Product& product : m_frequentProducts)
-        shown << product.id << product.name << (epuise(product) ? QStringLiteral("épuisé") : QString());
+        shown << product.id << product.name << (m_cart.isOutOfStock(product) ? QStringLiteral("épuisé") : QString());
     shown << QString(QChar::Null) << all << active.value_or(QString(QChar::Null));
     if (shown != m_headersShown) {
         m_headersShown = shown;
         buildHeaderChips(all, active);
     }
-    m_frequentRow->parentWidget()->parentWidget()->setVisible(!m_frequentProducts.isEmpty() && m_query.isEmpty());
-    m_rayonRow->parentWidget()->parentWidget()->setVisible(all.size() >= 2 && m_query.isEmpty());
+    m_frequentRow->setVisible(!m_frequentProducts.isEmpty() && m_query.isEmpty());
+    m_rayonRow->setVisible(all.size() >= 2 && m_query.isEmpty());
 }
 
 void NewSaleScreen::buildHeaderChips(const QStringList& all, const std::optional<QString>& active)
 {
     QList<QPushButton*> frequent;
     for (const Product& product : m_frequentProducts) {
-        const bool out = epuise(product);
-        QPushButton* chip = puce(product.name,
+        const bool out = m_cart.isOutOfStock(product);
+        QPushButton* chip = CounterChipRow::chip(product.name,
             QIcon(
                 counterIcon(out ? AppIcon::block : AppIcon::bolt, out ? AppColors::neutralGrey : AppColors::primary)));
         chip->setStyleSheet(
-            QStringLiteral("color:%1;").arg(couleur(out ? AppColors::neutralGrey : AppColors::primary)));
+            QStringLiteral("color:%1;").arg((out ? AppColors::neutralGrey : AppColors::primary).name()));
         chip->setObjectName(QStringLiteral("frequent-") + product.id);
         // The product as the list holds it when tapped: the chip may outlive a reload of its stock.
         connect(chip, &QPushButton::clicked, this, [this, id = product.id] {
@@ -1545,11 +892,11 @@ void NewSaleScreen::buildHeaderChips(const QStringList& all, const std::optional
         });
         frequent.append(chip);
     }
-    poserPuces(m_frequentRow, frequent);
+    m_frequentRow->setChips(frequent);
 
     QList<QPushButton*> chips;
     auto addChip = [&](const QString& label, std::optional<QString> rayon) {
-        QPushButton* chip = puce(label);
+        QPushButton* chip = CounterChipRow::chip(label);
         chip->setObjectName(QStringLiteral("rayon-") + rayon.value_or(QStringLiteral("tous")));
         chip->setCheckable(true);
         chip->setChecked(active == rayon);
@@ -1563,29 +910,14 @@ void NewSaleScreen::buildHeaderChips(const QStringList& all, const std::optional
     addChip(QStringLiteral("Tous"), std::nullopt);
     for (const QString& rayon : all)
         addChip(rayon, rayon);
-    poserPuces(m_rayonRow, chips);
-}
-
-CounterTileLook NewSaleScreen::lookOf(const Product& product) const
-{
-    CounterTileLook look;
-    look.name = product.name;
-    look.price = formatMoneyForDocument(product.salePrice, product.currency);
-    const QString stock = productListSubtitleSuffix(product);
-    look.stock = stock.mid(stock.indexOf(QLatin1Char(' ')) + 1);
-    look.kind = productKindIcon(product);
-    look.kindColor = couleurDeProduit(product.id);
-    look.outOfStock = epuise(product);
-    look.lowStock = !look.outOfStock && product.isLowStock();
-    look.choice = product.variantAxis1Label || product.composed;
-    return look;
+    m_rayonRow->setChips(chips);
 }
 
 QWidget* NewSaleScreen::tuileProduit(const Product& product)
 {
     auto* tile = new CounterProductTile(
-        lookOf(product), clockOf(m_container), longPressMs, [this, product] { addOneDirectly(product); },
-        [this, product] { promptQuantityAndAdd(product); });
+        counterTileLook(product, m_cart.isOutOfStock(product)), clockOf(m_container), longPressMs,
+        [this, product] { addOneDirectly(product); }, [this, product] { promptQuantityAndAdd(product); });
     tile->setObjectName(product.id);
     return tile;
 }
@@ -1604,38 +936,18 @@ void NewSaleScreen::renderProducts()
         // Same list, same products: only the tiles whose look changed (a stock mark after a cart change) go.
         m_grid->rebuildWhere([this, &shown](int i, QWidget* tile) {
             const auto* built = qobject_cast<const CounterProductTile*>(tile);
-            return !built || i >= shown.size() || built->look() != lookOf(m_products->at(shown.at(i)));
+            if (!built || i >= shown.size())
+                return true;
+            const Product& product = m_products->at(shown.at(i));
+            return built->look() != counterTileLook(product, m_cart.isOutOfStock(product));
         });
     }
 }
 
 void NewSaleScreen::renderCart()
 {
-    m_band->setText(m_cart.isEmpty()
-            ? QStringLiteral("Panier")
-            : QStringLiteral("Panier (") + QString::number(m_cart.size()) + QStringLiteral(")"));
     m_hint->setVisible(m_cart.isEmpty());
-    m_emptyCart->setVisible(m_cart.isEmpty());
-    // The line tiles are kept and given their new state: only added or removed lines build or drop one.
-    while (m_lineTiles.size() < m_cart.size()) {
-        CartLineTile::Actions actions;
-        actions.onAddOne = [this](int i) { changeQuantity(i, 1); };
-        actions.onRemoveOne = [this](int i) { changeQuantity(i, -1); };
-        actions.onRemoveLine = [this](int i) { removeLine(i); };
-        actions.onEditAmount = [this](int i) { modifierMontantForfait(i); };
-        auto* tile = new CartLineTile(std::move(actions));
-        m_cartLines->insertWidget(int(m_lineTiles.size()) + 1, tile);
-        m_lineTiles.append(tile);
-    }
-    while (m_lineTiles.size() > m_cart.size()) {
-        // Its own bin may be what removed the line: the tile goes once that click has returned.
-        CartLineTile* tile = m_lineTiles.takeLast();
-        tile->hide();
-        tile->setParent(nullptr);
-        tile->deleteLater();
-    }
-    for (int i = 0; i < m_cart.size(); ++i)
-        m_lineTiles[i]->setLine(m_cart[i], i);
+    m_cartPane->setLines(m_cart.lines());
     arrange();
     renderBottom();
     // Out-of-stock marks follow the cart.
@@ -1646,23 +958,24 @@ void NewSaleScreen::renderCart()
 
 void NewSaleScreen::renderBottom()
 {
-    m_discountToggle->setText(m_discountType == QStringLiteral("NONE") ? QStringLiteral("Remise")
-                                                                       : QStringLiteral("Remise — ")
-                + (m_discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("pourcentage")
-                                                                  : QStringLiteral("montant fixe")));
+    const QString& discountType = m_cart.discountType();
+    m_discountToggle->setText(discountType == QStringLiteral("NONE") ? QStringLiteral("Remise")
+                                                                     : QStringLiteral("Remise — ")
+                + (discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("pourcentage")
+                                                                : QStringLiteral("montant fixe")));
     m_discountToggle->setIcon(
         QIcon(counterIcon(m_discountPanelOpen ? AppIcon::expandMore : AppIcon::priceTag, AppColors::primary)));
-    m_totalLabel->setText(QStringLiteral("Total : ") + formatMoneyForDocument(total(), m_shop.currency));
+    const CartTotals totals = m_cart.totals();
+    m_totalLabel->setText(QStringLiteral("Total : ") + formatMoneyForDocument(totals.total, m_shop.currency));
     m_discountPanel->setVisible(m_discountPanelOpen);
-    m_discountValue->setVisible(m_discountType != QStringLiteral("NONE"));
+    m_discountValue->setVisible(discountType != QStringLiteral("NONE"));
     m_discountValue->setPlaceholderText(
-        m_discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("Pourcentage") : QStringLiteral("Montant"));
+        discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("Pourcentage") : QStringLiteral("Montant"));
     m_discountValue->setAccessibleName(m_discountValue->placeholderText());
-    const double discount = discountAmount();
-    m_subtotalLine->setVisible(discount > 0);
-    m_subtotalLine->setText(QStringLiteral("Sous-total : ") + formatMoneyForDocument(subtotal(), m_shop.currency)
-        + QStringLiteral(" — remise : -") + formatMoneyForDocument(discount, m_shop.currency));
-    m_pay->setEnabled(!m_cart.isEmpty() && !m_submitting);
+    m_subtotalLine->setVisible(totals.discountAmount > 0);
+    m_subtotalLine->setText(QStringLiteral("Sous-total : ") + formatMoneyForDocument(totals.subtotal, m_shop.currency)
+        + QStringLiteral(" — remise : -") + formatMoneyForDocument(totals.discountAmount, m_shop.currency));
+    m_pay->setEnabled(!m_cart.isEmpty() && !panierFige());
     renderHeldCartControls();
 }
 

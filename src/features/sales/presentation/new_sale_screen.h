@@ -5,6 +5,7 @@
 #include "features/catalog/domain/index_des_codes.h"
 #include "features/printing/domain/receipt_data.h"
 #include "features/sales/domain/cart_line.h"
+#include "features/sales/domain/counter_cart.h"
 #include "features/sales/domain/held_cart.h"
 #include "features/shop/domain/shop.h"
 
@@ -19,6 +20,8 @@
 
 class AppBar;
 class ClockTimer;
+class CounterCartPane;
+class CounterChipRow;
 class CounterProductGrid;
 struct CounterTileLook;
 class RelectureAutomatique;
@@ -51,12 +54,12 @@ public:
     NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* parent = nullptr);
     ~NewSaleScreen() override;
 
-    const QList<CartLine>& cart() const { return m_cart; }
+    const QList<CartLine>& cart() const { return m_cart.lines(); }
     bool isLoading() const { return m_loading; }
     bool tillClosed() const { return m_tillClosed; }
-    double subtotal() const;
-    double discountAmount() const;
-    double total() const;
+    double subtotal() const { return m_cart.subtotal(); }
+    double discountAmount() const { return m_cart.discountAmount(); }
+    double total() const { return m_cart.total(); }
     int cartFlex() const;
     // The text of the confirmation on display, empty when none.
     QString confirmation() const;
@@ -76,7 +79,7 @@ public:
     QCoro::Task<> promptQuantityAndAdd(Product product);
     QCoro::Task<> goToPayment();
     // The payment screen is open or the sale is being recorded: nothing changes the cart meanwhile.
-    bool panierFige() const { return m_submitting; }
+    bool panierFige() const { return m_cart.isFrozen(); }
 
     // Held carts.
     int heldCartCount() const { return m_heldCartCount; }
@@ -110,8 +113,6 @@ private:
     std::optional<QString> rayonActif();
     // The positions in the catalogue of the products shown, in its order.
     const QList<int>& filteredProducts();
-    bool epuise(const Product& product) const;
-    double quantityAlreadyInCart(const QString& productId) const;
     const IndexDesCodes& index();
     void surTexteChange(const QString& text);
     void setQuery(const QString& query);
@@ -120,7 +121,10 @@ private:
     void lireCodeDeLaDouchette(const QString& code);
     QCoro::Task<> traiterCodeLu(QString code);
     QCoro::Task<std::optional<CodeTrouve>> resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits);
-    void showSnack(const QString& text, int durationMs = 4000);
+    // Over the bar on display, or after it in the queue when `replace` is false.
+    void showSnack(const QString& text, int durationMs = 4000, bool replace = true);
+    // Gone, or the cart frozen by the payment screen meanwhile: the flow stops without touching anything.
+    static bool interrompu(const QPointer<NewSaleScreen>& self) { return !self || self->panierFige(); }
 
     // Cart side.
     void addToCart(const Product& product, double quantity, std::optional<ProductPart> part = std::nullopt,
@@ -130,14 +134,6 @@ private:
     QCoro::Task<> modifierMontantForfait(int index);
     QCoro::Task<std::optional<double>> demanderMontantForfait(
         QString currency, QString title, double initialAmount, QString actionLabel = QStringLiteral("Ajouter"));
-    std::optional<double> availableStockFor(const CartLine& line) const;
-    double completeStockRestant(const Product& product, std::optional<double> horsLigne = std::nullopt) const;
-    double completeQuantityInCart(const QString& productId) const;
-    QHash<QString, double> cartQuantitiesByPart(const QString& productId) const;
-    QHash<QString, double> cartQuantitiesByVariant(const QString& productId) const;
-    QSet<QString> serialNumbersInCart(const QString& productId) const;
-    std::optional<Product> findProduct(const QString& productId) const;
-    std::optional<double> typedDiscount() const;
     void resetCounter();
     // The search emptied and focused, for the next scan.
     void pretAScanner();
@@ -146,7 +142,9 @@ private:
     // The sales' sending pass, then the catalogue read again: the stock then follows what was sent.
     static QCoro::Task<> envoyerPuisRelire(QPointer<NewSaleScreen> self, SalesRepository& sales);
 
-    // Adding.
+    // Adding (new_sale_screen_adding.cpp).
+    // A product with variants or parts: the choice, then the quantity when asked for (a long press), else 1.
+    QCoro::Task<> addChosenArticle(Product product, bool withQuantity);
     QCoro::Task<> addVariantDirectly(Product product, ProductVariant variant);
     QCoro::Task<> addPartDirectly(Product product, ProductPart part);
     // The sheet's answer; nothing once the screen is gone.
@@ -165,7 +163,6 @@ private:
     void buildHeaderChips(const QStringList& all, const std::optional<QString>& active);
     void renderBottom();
     void arrange();
-    CounterTileLook lookOf(const Product& product) const;
     QWidget* tuileProduit(const Product& product);
 
     // Held carts (new_sale_screen_held_carts.cpp).
@@ -178,7 +175,7 @@ private:
     Shop m_shop;
     std::shared_ptr<const QList<Product>> m_products = std::make_shared<QList<Product>>();
     std::shared_ptr<const QList<ProductVariant>> m_variants = std::make_shared<QList<ProductVariant>>();
-    QList<CartLine> m_cart;
+    CounterCart m_cart;
     bool m_loading = true;
     bool m_variantsStale = false;
     bool m_tillClosed = false;
@@ -192,12 +189,8 @@ private:
     std::unique_ptr<IndexDesCodes> m_codeIndex;
     QList<Product> m_frequentProducts;
     std::optional<QString> m_selectedRayon;
-    QString m_discountType = QStringLiteral("NONE");
     bool m_discountPanelOpen = false;
-    bool m_submitting = false;
     bool m_adding = false;
-    QHash<QString, double> m_partStock;
-    QHash<QString, double> m_variantStock;
     ReceiptOpener m_receiptOpener;
 
     // Cache of the filtered list: recomputed only when one of its inputs changed.
@@ -218,21 +211,16 @@ private:
     QWidget* m_main;
     QBoxLayout* m_panes;
     QWidget* m_productPane;
-    QWidget* m_cartPane;
+    CounterCartPane* m_cartPane;
     QWidget* m_divider;
     QWidget* m_stale;
     QWidget* m_tillBanner;
-    QWidget* m_frequentRow;
-    QWidget* m_rayonRow;
+    CounterChipRow* m_frequentRow;
+    CounterChipRow* m_rayonRow;
     QLineEdit* m_search;
     CounterProductGrid* m_grid;
     QWidget* m_noMatch;
     QLabel* m_hint;
-    QLabel* m_band;
-    QScrollArea* m_cartScroll;
-    QVBoxLayout* m_cartLines;
-    QWidget* m_emptyCart;
-    QList<class CartLineTile*> m_lineTiles;
     QWidget* m_bottom;
     QPushButton* m_discountToggle;
     QLabel* m_totalLabel;

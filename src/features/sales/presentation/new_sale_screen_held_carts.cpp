@@ -222,7 +222,7 @@ void NewSaleScreen::renderHeldCartControls()
 {
     if (!m_holdButton)
         return;
-    m_holdButton->setEnabled(!m_cart.isEmpty() && !m_submitting);
+    m_holdButton->setEnabled(!m_cart.isEmpty() && !panierFige());
     m_heldCartsButton->setText(m_heldCartCount > 0 ? QString::number(m_heldCartCount) : QString());
 }
 
@@ -256,7 +256,7 @@ QCoro::Task<> NewSaleScreen::holdCart()
     const QVariantMap chosen = answer.toMap();
     try {
         auto holding = m_container.read(heldCartRepositoryProvider)
-                           .hold(m_shop.id, m_cart, m_discountType, typedDiscount().value_or(0),
+                           .hold(m_shop.id, m_cart.lines(), m_cart.discountType(), m_cart.discountValue(),
                                chosen.value(QStringLiteral("label")).toString());
         const HeldCart held = co_await std::move(holding);
         if (!self)
@@ -382,7 +382,7 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
             if (!self || panierFige())
                 co_return;
             for (const ProductVariant& variant : variants)
-                m_variantStock[variant.id] = variant.currentStock;
+                m_cart.rememberVariantStock(variant.id, variant.currentStock);
         }
         std::optional<QSet<QString>> serials;
         if (!withSerials.isEmpty()) {
@@ -397,10 +397,11 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
             if (!self || panierFige())
                 co_return;
         }
-        checked = revalidateHeldCartLines(cart->lines, serials, plafondsDeStockPourReprise(products), m_variantStock);
+        checked = revalidateHeldCartLines(
+            cart->lines, serials, plafondsDeStockPourReprise(products), m_cart.variantStock());
         // The cart on the counter is put aside first, so nothing is lost by taking another back.
         if (!m_cart.isEmpty()) {
-            auto holding = repository.hold(m_shop.id, m_cart, m_discountType, typedDiscount().value_or(0));
+            auto holding = repository.hold(m_shop.id, m_cart.lines(), m_cart.discountType(), m_cart.discountValue());
             co_await std::move(holding);
             if (!self || panierFige())
                 co_return;
@@ -411,10 +412,9 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
             showSnack(QStringLiteral("Ce panier n'a pas pu être repris ; il reste en attente."));
         co_return;
     }
-    m_cart = checked.lines;
-    m_discountType = cart->discountType;
+    m_cart.replace(checked.lines, cart->discountType, texteDeRemiseReprise(cart->discountValue));
     m_discountKind->setCurrentIndex(std::max(0, m_discountKind->findData(cart->discountType)));
-    m_discountValue->setText(texteDeRemiseReprise(cart->discountValue));
+    m_discountValue->setText(m_cart.discountText());
     m_discountPanelOpen = cart->discountType != QLatin1String("NONE");
     m_resumedCartLabel = cart->label;
     renderCart();

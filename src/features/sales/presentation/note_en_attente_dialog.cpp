@@ -6,6 +6,7 @@
 #include "design/app_theme.h"
 #include "features/printing/domain/receipt_text.h"
 #include "features/sales/presentation/imprimer_recu.h"
+#include "features/sales/presentation/receipt_screen.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/share_sheet.h"
@@ -20,19 +21,9 @@
 
 ReceiptData noteDuPanier(const Shop& shop, const HeldCart& cart, const QDateTime& now)
 {
-    ReceiptData note;
-    note.currency = shop.currency;
-    note.discountType = cart.discountType;
-    note.footerMessage = shop.receiptFooterMessage;
-    note.lines = cart.lines;
-    note.openingHours = shop.openingHours;
-    note.discountAmount = cart.discountAmount();
-    note.subtotal = cart.subtotal();
-    note.total = cart.total();
-    note.registerNumber = shop.registerNumber;
-    note.shopName = shop.name;
+    ReceiptData note = recuDeLaBoutique(shop);
+    note.setCart(cart.lines, cart.discountType, cart.discountValue);
     note.instant = now;
-    note.taxId = shop.taxId;
     note.unpaidNote = true;
     note.unpaidNoteLabel = cart.label;
     return note;

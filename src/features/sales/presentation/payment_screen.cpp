@@ -87,6 +87,10 @@ struct PaymentScreen::Row
 PaymentScreen::PaymentScreen(ProviderContainer& container, Shop shop, double total, PendingCreditLookup pendingCredit,
     VoiceAnnouncer* announcer, QWidget* parent)
     : QWidget(parent),
+      QuestionAvantDeQuitter(this,
+          { QStringLiteral("Abandonner ce paiement ?"),
+              QStringLiteral("Ce que vous avez saisi ici sera perdu. Le panier reste au comptoir."),
+              QStringLiteral("Continuer"), QStringLiteral("Abandonner"), QStringLiteral("abandonner-paiement") }),
       m_container(container),
       m_shop(std::move(shop)),
       m_total(std::max(total, 0.0)),
@@ -99,7 +103,7 @@ PaymentScreen::PaymentScreen(ProviderContainer& container, Shop shop, double tot
     layout->setSpacing(0);
 
     auto* bar = new AppBar(QStringLiteral("Paiement"));
-    bar->setBackAction([this] { leave(); });
+    bar->setBackAction([this] { quitter(); });
     if (m_announcer) {
         m_voiceButton = bar->addAction(appIcon(AppIcon::bell, AppColors::onSurface), QString());
         m_voiceButton->setObjectName(QStringLiteral("voiceAnnouncementToggle"));
@@ -195,10 +199,12 @@ QWidget* PaymentScreen::buildCashSection()
     layout->addWidget(styledLabel(QStringLiteral("Ce que le client vous tend, pour calculer la monnaie."),
         TextRole::bodySmall, AppColors::onSurfaceVariant));
     auto* quick = new QHBoxLayout;
+    quick->setSpacing(8);
+    // Chips: the five fit the column's width whole.
     for (const double amount : { 500.0, 1000.0, 2000.0, 5000.0, 10000.0 }) {
         auto* button = new QPushButton(formatAmountWhole(amount));
         button->setObjectName(QStringLiteral("rapide-") + QString::number(static_cast<int>(amount)));
-        button->setProperty("variant", QStringLiteral("outlined"));
+        button->setProperty("variant", QStringLiteral("chip"));
         connect(button, &QPushButton::clicked, this, [this, amount] { addQuickAmount(amount); });
         quick->addWidget(button);
     }
@@ -309,7 +315,7 @@ QWidget* PaymentScreen::buildBottom()
     auto* back = new QPushButton(appIcon(AppIcon::arrowBack, AppColors::primary), QStringLiteral("Retour"));
     back->setObjectName(QStringLiteral("paiement-retour"));
     back->setProperty("variant", QStringLiteral("outlined"));
-    connect(back, &QPushButton::clicked, this, [this] { leave(); });
+    connect(back, &QPushButton::clicked, this, [this] { quitter(); });
     buttons->addWidget(back);
     m_confirm = new QPushButton(QStringLiteral("Confirmer le paiement"));
     m_confirm->setObjectName(QStringLiteral("paiement-confirmer"));
@@ -762,10 +768,12 @@ void PaymentScreen::confirm()
         navigator->close(this, QVariant::fromValue(record));
 }
 
-void PaymentScreen::leave()
+bool PaymentScreen::aDesModifications() const
 {
-    if (Navigator* navigator = Navigator::of(this))
-        navigator->close(this);
+    if (m_split || m_customer || m_dueDate || !m_cash->text().trimmed().isEmpty())
+        return true;
+    return std::any_of(m_rows.cbegin(), m_rows.cend(),
+        [](const Row* row) { return row->method != especes || !row->reference->text().trimmed().isEmpty(); });
 }
 
 #include "moc_payment_screen.cpp"

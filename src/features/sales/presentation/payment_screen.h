@@ -4,6 +4,7 @@
 #include "features/sales/domain/credit_limit_check.h"
 #include "features/sales/domain/payment_record.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/question_avant_de_quitter.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -23,8 +24,8 @@ class VoiceAnnouncer;
 
 // "Paiement": how the customer pays the cart's total, with one method or several side by side, the cash
 // handed over and the change, and for a credit the customer and an optional due date. Records nothing:
-// closes with a PaymentRecord when confirmed, with nothing otherwise.
-class PaymentScreen : public QWidget
+// closes with a PaymentRecord when confirmed, with nothing otherwise (after asking, once something was entered).
+class PaymentScreen : public QWidget, public QuestionAvantDeQuitter
 {
     Q_OBJECT
 public:
@@ -80,7 +81,8 @@ private:
     QCoro::Task<> loadVoice();
     QCoro::Task<> toggleVoice();
     void confirm();
-    void leave();
+    // Something differs from how the screen opened.
+    bool aDesModifications() const override;
     void refresh();
 
     QWidget* buildRow(Row& row);

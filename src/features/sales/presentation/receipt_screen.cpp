@@ -85,8 +85,7 @@ QPixmap logoArrondi(const QByteArray& bytes)
 
 } // namespace
 
-ReceiptData recuDeLaVente(const Shop& shop, const QList<CartLine>& lines, const QString& discountType,
-    double discountAmount, const PaymentRecord& payment, const QDateTime& instant)
+ReceiptData recuDeLaBoutique(const Shop& shop)
 {
     ReceiptData data;
     data.currency = shop.currency;
@@ -95,12 +94,14 @@ ReceiptData recuDeLaVente(const Shop& shop, const QList<CartLine>& lines, const 
     data.openingHours = shop.openingHours;
     data.footerMessage = shop.receiptFooterMessage;
     data.taxId = shop.taxId;
-    data.discountType = discountType;
-    data.discountAmount = discountAmount;
-    data.lines = lines;
-    for (const CartLine& line : lines)
-        data.subtotal += line.lineTotal();
-    data.total = std::max(data.subtotal - discountAmount, 0.0);
+    return data;
+}
+
+ReceiptData recuDeLaVente(const Shop& shop, const QList<CartLine>& lines, const QString& discountType,
+    double discountValue, const PaymentRecord& payment, const QDateTime& instant)
+{
+    ReceiptData data = recuDeLaBoutique(shop);
+    data.setCart(lines, discountType, discountValue);
     data.payments = payment.payments;
     data.instant = instant;
     if (payment.customer) {

@@ -23,6 +23,7 @@
 #include "features/sales/domain/facture_de_la_vente.h"
 #include "features/sales/domain/payment_method_labels.h"
 #include "features/sales/presentation/imprimer_recu.h"
+#include "features/sales/presentation/receipt_screen.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/colonne_de_formulaire.h"
@@ -96,14 +97,10 @@ QLabel* titreSaleDetail(const QString& text)
 
 ReceiptData recuDUneVente(const Shop& shop, const Sale& sale, const QHash<QString, QString>& catalogueNames)
 {
-    ReceiptData data;
+    ReceiptData data = recuDeLaBoutique(shop);
+    // The sale's own currency, should the shop's have changed since.
     data.currency = sale.currency;
     data.discountType = sale.discountType;
-    data.footerMessage = shop.receiptFooterMessage;
-    data.openingHours = shop.openingHours;
-    data.registerNumber = shop.registerNumber;
-    data.shopName = shop.name;
-    data.taxId = shop.taxId;
     data.discountAmount = sale.discountAmount;
     data.subtotal = sale.subtotal;
     data.total = sale.totalAmount;

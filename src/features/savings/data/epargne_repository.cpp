@@ -4,11 +4,10 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/sync/sync_queue_service.h"
-#include "core/time/bounded_wait.h"
+#include "core/sync/tour_d_envoi.h"
 #include "features/catalog/domain/import_names.h"
 #include "features/savings/domain/fusion_epargne.h"
 
-#include <QCoroSignal>
 #include <QUuid>
 
 // Arguments of awaited calls are named locals: GCC 12 destroys the temporaries of a co_await expression
@@ -19,14 +18,6 @@ namespace {
 const QString kOverview = QStringLiteral("overview");
 const QString pasEncoreGardees = QStringLiteral(
     "Vos cotisations ne sont pas encore gardées sur cet appareil. Connectez-vous une fois pour les charger.");
-
-QCoro::Task<> attendre(std::shared_ptr<PasseDEnvoiEpargne> passe)
-{
-    if (!passe->finie)
-        co_await qCoro(passe.get(), &PasseDEnvoiEpargne::terminee);
-    if (passe->echec)
-        std::rethrow_exception(passe->echec);
-}
 
 // A queued entry as the overview shows it until the server has it; none when it carries no identifier.
 std::optional<MouvementEpargne> mouvementEnAttente(const PendingOperation& operation, const QString& currency)
@@ -82,7 +73,7 @@ QCoro::Task<VueEpargne> EpargneRepository::vue(QString shopId)
     std::optional<VueEpargne> lue;
     std::exception_ptr conversion;
     if (co_await m_connectivity->hasConnection()) {
-        co_await attendreLEnvoiEnCours();
+        co_await m_passe.attendreLaFin(m_clock);
         try {
             auto reading = m_api.get(chemin(shopId));
             const ApiResponse answer = co_await std::move(reading);
@@ -187,14 +178,7 @@ QCoro::Task<> EpargneRepository::enregistrer(QString shopId, SensEpargne sens, Q
     auto queuing = m_queue.enqueue(type, payload, shopId);
     co_await std::move(queuing);
     // Started, not awaited: the entry already shows from the queue.
-    [](EpargneRepository* self) -> QCoro::Task<> {
-        try {
-            auto sending = self->envoyerMaintenant();
-            co_await std::move(sending);
-        } catch (...) {
-            // The queue keeps the entry for a later pass.
-        }
-    }(this);
+    m_passe.lancerSansAttendre([this] { return rejouer(); }, m_prevenirLesEcrans);
 }
 
 QJsonObject EpargneRepository::corpsDEnvoi(const PendingOperation& operation, const Clock& clock)
@@ -214,75 +198,15 @@ QJsonObject EpargneRepository::corpsDEnvoi(const PendingOperation& operation, co
     return body;
 }
 
-QCoro::Task<> EpargneRepository::envoyerMaintenant()
-{
-    if (m_passe)
-        m_relancer = true;
-    std::exception_ptr failure;
-    try {
-        auto first = flushPending();
-        co_await std::move(first);
-        if (m_relancer) {
-            auto second = flushPending();
-            co_await std::move(second);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (m_prevenirLesEcrans)
-        m_prevenirLesEcrans();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 QCoro::Task<> EpargneRepository::flushPending()
 {
-    std::shared_ptr<PasseDEnvoiEpargne> passe = m_passe;
-    if (!passe) {
-        passe = std::make_shared<PasseDEnvoiEpargne>();
-        m_passe = passe;
-        lancerLaPasse(passe);
-    }
-    auto waiting = attendre(passe);
-    co_await std::move(waiting);
-}
-
-QCoro::Task<> EpargneRepository::lancerLaPasse(std::shared_ptr<PasseDEnvoiEpargne> passe)
-{
-    try {
-        do {
-            m_relancer = false;
-            auto replaying = rejouer();
-            co_await std::move(replaying);
-        } while (m_relancer);
-    } catch (...) {
-        passe->echec = std::current_exception();
-    }
-    if (m_passe == passe)
-        m_passe.reset();
-    passe->finie = true;
-    emit passe->terminee();
-}
-
-QCoro::Task<> EpargneRepository::attendreLEnvoiEnCours()
-{
-    if (!m_passe)
-        co_return;
-    try {
-        auto waiting = waitAtMost(attendre(m_passe), attenteMaxDeLEnvoiMs, m_clock);
-        co_await std::move(waiting);
-    } catch (...) {
-        // A failed pass does not stop the read.
-    }
+    return m_passe.lancer([this] { return rejouer(); });
 }
 
 QCoro::Task<> EpargneRepository::rejouer()
 {
-    if (!co_await m_connectivity->hasConnection())
-        co_return;
-    const QStringList types { QString::fromLatin1(typeDOperation) };
-    auto flushing = m_queue.flushPending(types, [this](PendingOperation operation) { return envoyer(operation); });
-    co_await std::move(flushing);
+    return tourDEnvoi(*m_connectivity, m_queue, { QString::fromLatin1(typeDOperation) },
+        [this](PendingOperation operation) { return envoyer(operation); });
 }
 
 QCoro::Task<> EpargneRepository::envoyer(PendingOperation operation)
@@ -320,5 +244,3 @@ QCoro::Task<> EpargneRepository::memoriser(
         // The next successful read puts the copy right.
     }
 }
-
-#include "moc_epargne_repository.cpp"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/local_db/entity_snapshot_cache.h"
+#include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "features/savings/domain/vue_epargne.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
-#include <QObject>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,25 +16,12 @@ class Clock;
 class ConnectivityService;
 class SyncQueueService;
 
-// One sending pass of the savings entries; the callers that find it running wait for its end.
-class PasseDEnvoiEpargne : public QObject
-{
-    Q_OBJECT
-public:
-    bool finie = false;
-    std::exception_ptr echec;
-
-signals:
-    void terminee();
-};
-
 // The owner's savings at outside institutions: the overview read from the server (the device's copy when
 // offline), entries recorded offline-first through the queue and shown at once, cancels online.
 class EpargneRepository
 {
 public:
     static constexpr const char* typeDOperation = "SAVINGS_ENTRY_RECORDED";
-    static constexpr int attenteMaxDeLEnvoiMs = 8000;
 
     // `prevenirLesEcrans` runs after every send, so that the screens read the device again.
     EpargneRepository(ApiClient& api, SyncQueueService& queue, std::function<void()> prevenirLesEcrans, Clock& clock,
@@ -64,9 +51,6 @@ public:
 private:
     QCoro::Task<VueEpargne> superposer(QString shopId, VueEpargne vue);
     QCoro::Task<std::optional<QJsonObject>> brutGarde(QString shopId);
-    QCoro::Task<> attendreLEnvoiEnCours();
-    QCoro::Task<> envoyerMaintenant();
-    QCoro::Task<> lancerLaPasse(std::shared_ptr<PasseDEnvoiEpargne> passe);
     QCoro::Task<> rejouer();
     QCoro::Task<> envoyer(PendingOperation operation);
     QCoro::Task<> memoriser(
@@ -78,6 +62,5 @@ private:
     Clock& m_clock;
     EntitySnapshotCache m_cache;
     std::unique_ptr<ConnectivityService> m_connectivity;
-    std::shared_ptr<PasseDEnvoiEpargne> m_passe;
-    bool m_relancer = false;
+    PasseUnique m_passe;
 };

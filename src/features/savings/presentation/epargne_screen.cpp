@@ -11,6 +11,7 @@
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/carte_heros.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -63,10 +64,8 @@ EpargneScreen::EpargneScreen(ProviderContainer& container, Shop shop, QWidget* p
     layout->addLayout(m_bodyLayout, 1);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
-    m_fab = new QPushButton(appIcon(AppIcon::piggyBank, AppColors::onPrimary), QStringLiteral("Cotiser"), this);
+    m_fab = new BoutonFlottant(appIcon(AppIcon::piggyBank, AppColors::onPrimary), QStringLiteral("Cotiser"), this);
     m_fab->setObjectName(QStringLiteral("nouvelle-cotisation"));
-    m_fab->setMinimumHeight(56);
-    m_fab->setCursor(Qt::PointingHandCursor);
     connect(m_fab, &QPushButton::clicked, this, [this] { enregistrer(); });
 
     m_relecture = new RelectureAutomatique(
@@ -82,21 +81,6 @@ EpargneScreen::EpargneScreen(ProviderContainer& container, Shop shop, QWidget* p
     // before anyone could hear chargementTermine.
     QTimer::singleShot(0, this, [this] { charger(); });
     m_relecture->demarrer();
-}
-
-void EpargneScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeFab();
-}
-
-void EpargneScreen::placeFab()
-{
-    m_fab->adjustSize();
-    // Above the main menu at the bottom.
-    const int menuHeight = findChild<MenuPrincipal*>() ? findChild<MenuPrincipal*>()->height() : 0;
-    m_fab->move(width() - m_fab->width() - 16, height() - menuHeight - m_fab->height() - 16);
-    m_fab->raise();
 }
 
 QCoro::Task<> EpargneScreen::charger()
@@ -265,7 +249,6 @@ void EpargneScreen::render()
         m_body = new QWidget;
     }
     m_bodyLayout->addWidget(m_body);
-    placeFab();
 }
 
 QWidget* EpargneScreen::contenu()

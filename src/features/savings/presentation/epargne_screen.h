@@ -33,9 +33,6 @@ signals:
     // A cancel attempt ended (declined, refused or done and reloaded).
     void annulationTerminee();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QCoro::Task<> charger();
     QCoro::Task<> relireDepuisLeTelephone();
@@ -48,7 +45,6 @@ private:
     bool estDuJour(const QDateTime& instant) const;
     void showSnackBar(const QString& message);
     void render();
-    void placeFab();
 
     ProviderContainer& m_container;
     Shop m_shop;

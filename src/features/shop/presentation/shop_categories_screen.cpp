@@ -7,6 +7,7 @@
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -49,28 +50,13 @@ ShopCategoriesScreen::ShopCategoriesScreen(ProviderContainer& container, QString
     layout->addLayout(m_bodyLayout, 1);
 
     // Always there, above the body, also while loading or in error.
-    m_fab = new QPushButton(QStringLiteral("+  Ajouter un rayon"), this);
+    m_fab = new BoutonFlottant(QIcon(), QStringLiteral("+  Ajouter un rayon"), this);
     m_fab->setObjectName(QStringLiteral("ajouter-rayon"));
-    m_fab->setMinimumHeight(56);
-    m_fab->setCursor(Qt::PointingHandCursor);
     connect(m_fab, &QPushButton::clicked, this, [this] { createCategory(); });
 
     render();
     // From the event loop, so that a first load ending without a wait is still heard by whoever opened the screen.
     QTimer::singleShot(0, this, [this] { load(); });
-}
-
-void ShopCategoriesScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeFab();
-}
-
-void ShopCategoriesScreen::placeFab()
-{
-    m_fab->adjustSize();
-    m_fab->move(width() - m_fab->width() - 16, height() - m_fab->height() - 16);
-    m_fab->raise();
 }
 
 QCoro::Task<> ShopCategoriesScreen::load()
@@ -315,7 +301,6 @@ void ShopCategoriesScreen::render()
         m_body = scroll;
     }
     m_bodyLayout->addWidget(m_body);
-    placeFab();
 }
 
 #include "moc_shop_categories_screen.cpp"

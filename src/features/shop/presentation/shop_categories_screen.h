@@ -30,9 +30,6 @@ signals:
     // A change attempt ended (cancelled included), whatever its outcome.
     void changementTermine();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QCoro::Task<> load();
     QCoro::Task<std::optional<QString>> promptForName(QString title, QString initial);
@@ -43,7 +40,6 @@ private:
     QCoro::Task<> deleteCategory(ShopCategory category);
     void showSnackBar(const QString& message);
     void render();
-    void placeFab();
 
     ProviderContainer& m_container;
     QString m_shopId;

@@ -88,6 +88,17 @@ ShopReceiptSettingsScreen::ShopReceiptSettingsScreen(ProviderContainer& containe
     connect(m_taxId->edit(), &QLineEdit::returnPressed, this, [this] { m_footerMessage->edit()->setFocus(); });
 }
 
+bool ShopReceiptSettingsScreen::formulaireModifie() const
+{
+    const Shop& s = shop();
+    for (const auto& [field, kept] :
+        { std::pair { m_registerNumber, s.registerNumber }, std::pair { m_openingHours, s.openingHours },
+            std::pair { m_taxId, s.taxId }, std::pair { m_footerMessage, s.receiptFooterMessage } })
+        if (field->text().trimmed() != kept.value_or(QString()).trimmed())
+            return true;
+    return false;
+}
+
 void ShopReceiptSettingsScreen::submit()
 {
     // An emptied field sends the empty text, which clears the value on the server.

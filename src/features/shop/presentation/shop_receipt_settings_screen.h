@@ -13,6 +13,7 @@ public:
 
 protected:
     void submit() override;
+    bool formulaireModifie() const override;
 
 private:
     TextFormField* m_registerNumber;

@@ -87,6 +87,11 @@ QWidget* ShopSaleWindowsScreen::bloc(const QString& objectName, const QString& t
     return block;
 }
 
+bool ShopSaleWindowsScreen::formulaireModifie() const
+{
+    return m_annulation != shop().saleCancellationWindowDays || m_retour != shop().saleReturnWindowDays;
+}
+
 void ShopSaleWindowsScreen::submit()
 {
     const Shop& current = shop();

@@ -22,6 +22,7 @@ public:
 
 protected:
     void submit() override;
+    bool formulaireModifie() const override;
 
 private:
     QWidget* bloc(const QString& objectName, const QString& title, const QString& explanation, int bound, int value,

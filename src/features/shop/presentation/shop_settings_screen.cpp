@@ -14,7 +14,7 @@
 
 ShopSettingsScreen::ShopSettingsScreen(
     ProviderContainer& container, Shop shop, const QString& objectName, const QString& title, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shop(std::move(shop))
+    : QWidget(parent), QuestionAvantDeQuitter(this), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(objectName);
     auto* layout = new QVBoxLayout(this);

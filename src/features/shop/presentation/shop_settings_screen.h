@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/question_avant_de_quitter.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -14,8 +15,8 @@ class QVBoxLayout;
 class ShopRepository;
 
 // A screen that changes one shop's settings: a titled form column over "Enregistrer". It closes with the
-// Shop the server returned; closing without saving gives nothing.
-class ShopSettingsScreen : public QWidget
+// Shop the server returned; closing without saving gives nothing, and asks first when a setting was changed.
+class ShopSettingsScreen : public QWidget, public QuestionAvantDeQuitter
 {
     Q_OBJECT
 public:
@@ -36,6 +37,9 @@ protected:
     QCoro::Task<> save(
         std::function<QCoro::Task<Shop>(ShopRepository&)> send, std::function<QString(std::exception_ptr)> failureText);
     virtual void submit() = 0;
+    // A value differs from the shop's.
+    virtual bool formulaireModifie() const = 0;
+    bool aDesModifications() const override { return !m_saving && formulaireModifie(); }
 
 private:
     ProviderContainer& m_container;

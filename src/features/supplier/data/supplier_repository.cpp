@@ -6,15 +6,14 @@
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
+#include "core/network/reponse_serveur.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
 #include "core/sync/reponse_acceptee.h"
+#include "core/sync/tour_d_envoi.h"
 
-#include <QCoroFuture>
 #include <QDebug>
-#include <QFuture>
 #include <QJsonArray>
-#include <QPromise>
 
 using namespace supplier_requests;
 
@@ -29,12 +28,6 @@ struct SupplierRepository::ReponseAStocker
 };
 
 // A sending pass that later callers join; its failure reaches every one of them.
-struct SupplierRepository::Passe
-{
-    QPromise<void> fin;
-    std::exception_ptr echec;
-};
-
 SupplierRepository::SupplierRepository(
     ApiClient& api, Notify notify, DatabaseHelper& database, Clock& clock, SessionStore* session)
     : m_api(api),
@@ -218,8 +211,8 @@ QCoro::Task<Supplier> SupplierRepository::createSupplier(
         { QStringLiteral("clientSupplierId"), supplier.clientSupplierId },
         { QStringLiteral("name"), name },
         { QStringLiteral("phone"), phone },
-        { QStringLiteral("address"), jsonOuNul(address) },
-        { QStringLiteral("notes"), jsonOuNul(notes) },
+        { QStringLiteral("address"), texteOuNul(address) },
+        { QStringLiteral("notes"), texteOuNul(notes) },
     };
     auto queuing = mettreEnFile(
         shopId, QStringLiteral("SUPPLIER_CREATED"), payload, suppliersTable, supplier.toRow(), ConflictRule::Abort);
@@ -247,8 +240,8 @@ QCoro::Task<Supplier> SupplierRepository::updateSupplier(QString shopId, QString
         { QStringLiteral("supplierId"), reference },
         { QStringLiteral("name"), name },
         { QStringLiteral("phone"), phone },
-        { QStringLiteral("address"), jsonOuNul(address) },
-        { QStringLiteral("notes"), jsonOuNul(notes) },
+        { QStringLiteral("address"), texteOuNul(address) },
+        { QStringLiteral("notes"), texteOuNul(notes) },
     };
     auto queuing = mettreEnFile(
         shopId, QStringLiteral("SUPPLIER_UPDATED"), payload, suppliersTable, supplier.toRow(), ConflictRule::Replace);
@@ -321,66 +314,18 @@ void SupplierRepository::envoyerSansAttendre()
 
 QCoro::Task<> SupplierRepository::envoyerMaintenant()
 {
-    if (m_passe)
-        m_rerun = true;
-    std::exception_ptr failure;
-    try {
-        auto joining = flushPending();
-        co_await std::move(joining);
-        if (m_rerun) {
-            auto again = flushPending();
-            co_await std::move(again);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (m_notify)
-        m_notify();
-    if (failure)
-        std::rethrow_exception(failure);
+    return m_passe.lancerPuisPrevenir([this] { return rejouerUneFois(); }, m_notify);
 }
 
 QCoro::Task<> SupplierRepository::flushPending()
 {
-    std::shared_ptr<Passe> passe = m_passe;
-    if (passe) {
-        QFuture<void> fin = passe->fin.future();
-        co_await fin;
-    } else {
-        passe = std::make_shared<Passe>();
-        passe->fin.start();
-        m_passe = passe;
-        try {
-            auto running = rejouerJusquAuBout();
-            co_await std::move(running);
-        } catch (...) {
-            passe->echec = std::current_exception();
-        }
-        if (m_passe == passe)
-            m_passe.reset();
-        passe->fin.finish();
-    }
-    if (passe->echec)
-        std::rethrow_exception(passe->echec);
-}
-
-QCoro::Task<> SupplierRepository::rejouerJusquAuBout()
-{
-    do {
-        m_rerun = false;
-        auto once = rejouerUneFois();
-        co_await std::move(once);
-    } while (m_rerun);
+    return m_passe.lancer([this] { return rejouerUneFois(); });
 }
 
 QCoro::Task<> SupplierRepository::rejouerUneFois()
 {
-    auto asking = m_connectivity->hasConnection();
-    if (!co_await std::move(asking))
-        co_return;
-    auto flushing = m_queue.flushPending(
-        operationTypes(), [this](PendingOperation operation) { return sendToBackend(operation); });
-    co_await std::move(flushing);
+    return tourDEnvoi(*m_connectivity, m_queue, operationTypes(),
+        [this](PendingOperation operation) { return sendToBackend(operation); });
 }
 
 QCoro::Task<> SupplierRepository::stocker(ReponseAStocker reponse, QString operationId)

@@ -3,6 +3,7 @@
 #include "core/local_db/cached_result.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/entity_snapshot_cache.h"
+#include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/time/clock.h"
@@ -114,7 +115,6 @@ public:
     static QString cleDeLaFiche(const QString& reference);
 
 private:
-    struct Passe;
     // A cancelled order or invoice to delete on the server, then forget here.
     struct Suppression
     {
@@ -135,7 +135,6 @@ private:
         QString shopId, QString type, QJsonObject payload, QString table, SqlRow row, ConflictRule rule);
     void envoyerSansAttendre();
     QCoro::Task<> envoyerMaintenant();
-    QCoro::Task<> rejouerJusquAuBout();
     QCoro::Task<> rejouerUneFois();
     QCoro::Task<Supplier> setActive(bool active, QString shopId, QString reference);
     QCoro::Task<SupplierOrder> updateOrderStatus(QString shopId, SupplierOrder order, QString status, QString type);
@@ -159,6 +158,5 @@ private:
     SyncQueueService m_queue;
     std::unique_ptr<ConnectivityService> m_connectivity;
     EntitySnapshotCache m_snapshots;
-    std::shared_ptr<Passe> m_passe;
-    bool m_rerun = false;
+    PasseUnique m_passe;
 };

@@ -6,6 +6,7 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
+#include "core/network/reponse_serveur.h"
 #include "core/sync/network_failure.h"
 #include "features/supplier/data/supplier_requests.h"
 
@@ -321,7 +322,7 @@ QCoro::Task<SupplierInvoice> SupplierRepository::createInvoice(QString shopId, Q
     QJsonObject payload {
         { QStringLiteral("clientInvoiceId"), invoice.clientInvoiceId },
         { QStringLiteral("supplierId"), supplierReference },
-        { QStringLiteral("orderId"), jsonOuNul(orderReference) },
+        { QStringLiteral("orderId"), texteOuNul(orderReference) },
         { QStringLiteral("amount"), amount },
     };
     if (dueDate)

@@ -35,10 +35,6 @@ QString cleRequise(const QJsonObject& payload, const QString& key)
         throw ArgumentError(QStringLiteral("Opération sans « %1 ».").arg(key));
     return value.toString();
 }
-QJsonValue jsonOuNul(const std::optional<QString>& value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
 
 QString placeholders(qsizetype count)
 {

@@ -21,7 +21,6 @@ QString shopPath(const QString& shopId, const QString& tail);
 // The text under `key`; a payload without it will never be sendable (ArgumentError).
 QString cleRequise(const QJsonObject& payload, const QString& key);
 using ::objetDe;
-QJsonValue jsonOuNul(const std::optional<QString>& value);
 // "?,?,…" for `count` values.
 QString placeholders(qsizetype count);
 

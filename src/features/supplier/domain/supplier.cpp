@@ -1,25 +1,38 @@
 #include "features/supplier/domain/supplier.h"
 
 #include "core/local_db/local_time_text.h"
+#include "core/validation/champs_declares.h"
 #include "core/validation/record_fields.h"
 
 using namespace champs;
+
+namespace {
+
+// Read and written alike from the server and the local table; the identifiers have rules of their own.
+const QList<champs_declares::Champ<Supplier>>& champsDuFournisseur()
+{
+    using namespace champs_declares;
+    static const QList<Champ<Supplier>> liste {
+        texte("shopId", "shop_id", &Supplier::shopId),
+        texte("name", "name", &Supplier::name),
+        texte("phone", "phone", &Supplier::phone),
+        texteOptionnel("address", "address", &Supplier::address),
+        texteOptionnel("notes", "notes", &Supplier::notes),
+        instant("createdAt", "created_at", &Supplier::createdAt),
+        drapeau("active", "active", &Supplier::active, true, Drapeau::nonNul),
+        instantOptionnel("deactivatedAt", "deactivated_at", &Supplier::deactivatedAt),
+    };
+    return liste;
+}
+
+} // namespace
 
 Supplier Supplier::fromJson(const QJsonObject& json)
 {
     Supplier supplier;
     supplier.id = texte(json, QStringLiteral("id"));
     supplier.clientSupplierId = texteOu(json, QStringLiteral("clientSupplierId"), *supplier.id);
-    supplier.shopId = texte(json, QStringLiteral("shopId"));
-    supplier.name = texte(json, QStringLiteral("name"));
-    supplier.phone = texte(json, QStringLiteral("phone"));
-    supplier.address = texteOptionnel(json, QStringLiteral("address"));
-    supplier.notes = texteOptionnel(json, QStringLiteral("notes"));
-    supplier.createdAt = instant(json, QStringLiteral("createdAt")).toLocalTime();
-    supplier.active = drapeau(json, QStringLiteral("active"), true);
-    if (const auto at = instantOptionnel(json, QStringLiteral("deactivatedAt")))
-        supplier.deactivatedAt = at->toLocalTime();
-    return supplier;
+    return champs_declares::depuisJson(json, champsDuFournisseur(), std::move(supplier));
 }
 
 Supplier Supplier::fromRow(const SqlRow& row)
@@ -27,29 +40,13 @@ Supplier Supplier::fromRow(const SqlRow& row)
     Supplier supplier;
     supplier.id = texteOptionnel(row, QStringLiteral("id"));
     supplier.clientSupplierId = texte(row, QStringLiteral("client_supplier_id"));
-    supplier.shopId = texte(row, QStringLiteral("shop_id"));
-    supplier.name = texte(row, QStringLiteral("name"));
-    supplier.phone = texte(row, QStringLiteral("phone"));
-    supplier.address = texteOptionnel(row, QStringLiteral("address"));
-    supplier.notes = texteOptionnel(row, QStringLiteral("notes"));
-    supplier.createdAt = instant(row, QStringLiteral("created_at"));
-    supplier.active = drapeauNonNul(row, QStringLiteral("active"), true);
-    supplier.deactivatedAt = instantOptionnel(row, QStringLiteral("deactivated_at"));
-    return supplier;
+    return champs_declares::depuisLigne(row, champsDuFournisseur(), std::move(supplier));
 }
 
 SqlRow Supplier::toRow() const
 {
-    return {
-        { QStringLiteral("client_supplier_id"), clientSupplierId },
-        { QStringLiteral("id"), ouNul(id) },
-        { QStringLiteral("shop_id"), shopId },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("phone"), phone },
-        { QStringLiteral("address"), ouNul(address) },
-        { QStringLiteral("notes"), ouNul(notes) },
-        { QStringLiteral("created_at"), localIsoText(createdAt) },
-        { QStringLiteral("active"), enDrapeau(active) },
-        { QStringLiteral("deactivated_at"), deactivatedAt ? QVariant(localIsoText(*deactivatedAt)) : QVariant() },
-    };
+    SqlRow row = champs_declares::versLigne(*this, champsDuFournisseur());
+    row.insert(QStringLiteral("client_supplier_id"), clientSupplierId);
+    row.insert(QStringLiteral("id"), ouNul(id));
+    return row;
 }

@@ -4,6 +4,7 @@
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
+#include "core/formatting/texte_en_morceaux.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
@@ -185,20 +186,22 @@ QColor SupplierDetailScreen::statusColor(const QString& status)
 QString SupplierDetailScreen::messageDeModification(const ModificationNonTransmise& change, bool facture)
 {
     const QString l = change.geste;
-    const QString r = QLatin1Char(' ') + change.messageServeur.value_or(QString());
+    // The server's words, when it gave some, stand between the sentences.
+    const QString r = change.messageServeur.value_or(QString());
     if (change.bloquee) {
         if (facture)
-            return QStringLiteral("Le serveur n’a pas enregistré : ") + l + QLatin1Char('.') + r
-                + QStringLiteral(" Cet envoi ne repartira pas seul — vérifiez cette facture.");
-        return QStringLiteral("Envoi au serveur impossible : ") + l + QLatin1Char('.') + r
-            + QStringLiteral(" Cet envoi ne repartira pas seul — vérifiez cette commande et le stock de ses produits.");
+            return texteEnMorceaux({ QStringLiteral("Le serveur n’a pas enregistré : ") + l + QLatin1Char('.'), r,
+                QStringLiteral("Cet envoi ne repartira pas seul — vérifiez cette facture.") });
+        return texteEnMorceaux({ QStringLiteral("Envoi au serveur impossible : ") + l + QLatin1Char('.'), r,
+            QStringLiteral("Cet envoi ne repartira pas seul — vérifiez cette commande et le stock de ses produits.") });
     }
     if (change.dejaTentee) {
         if (facture)
-            return QStringLiteral("Le serveur n’a pas encore enregistré : ") + l + QLatin1Char('.') + r
-                + QStringLiteral(" Un nouvel essai se fera tout seul ; si ce message reste, vérifiez le montant.");
-        return QStringLiteral("Envoi au serveur pas encore réussi : ") + l
-            + QStringLiteral(". Un nouvel essai se fera tout seul.") + r;
+            return texteEnMorceaux({ QStringLiteral("Le serveur n’a pas encore enregistré : ") + l + QLatin1Char('.'),
+                r, QStringLiteral("Un nouvel essai se fera tout seul ; si ce message reste, vérifiez le montant.") });
+        return texteEnMorceaux({ QStringLiteral("Envoi au serveur pas encore réussi : ") + l
+                + QStringLiteral(". Un nouvel essai se fera tout seul."),
+            r });
     }
     return QStringLiteral("En attente d’envoi au serveur : ") + l + QLatin1Char('.');
 }

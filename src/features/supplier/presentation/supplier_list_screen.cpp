@@ -11,6 +11,7 @@
 #include "features/supplier/presentation/supplier_detail_screen.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
@@ -61,11 +62,9 @@ SupplierListScreen::SupplierListScreen(ProviderContainer& container, Shop shop, 
     menu->setOnReturn([this] { load(); });
     layout->addWidget(menu);
 
-    m_fab = new QPushButton(
+    m_fab = new BoutonFlottant(
         appIcon(AppIcon::addBusiness, AppColors::onPrimary), QStringLiteral("Nouveau fournisseur"), this);
     m_fab->setObjectName(QStringLiteral("nouveau-fournisseur"));
-    m_fab->setMinimumHeight(56);
-    m_fab->setCursor(Qt::PointingHandCursor);
     connect(m_fab, &QPushButton::clicked, this, [this] { openNewSupplier(); });
 
     m_searchTimer = clockOf(container).createTimer(this);
@@ -261,21 +260,6 @@ void SupplierListScreen::render()
     body->addWidget(divider);
     body->addWidget(buildList(), 1);
     m_bodyLayout->addWidget(m_body);
-    placeFab();
-}
-
-void SupplierListScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeFab();
-}
-
-void SupplierListScreen::placeFab()
-{
-    // Above the main menu's bar.
-    m_fab->adjustSize();
-    m_fab->move(width() - m_fab->width() - 16, height() - m_fab->height() - 16 - 64);
-    m_fab->raise();
 }
 
 QWidget* SupplierListScreen::buildList()

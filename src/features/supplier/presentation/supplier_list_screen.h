@@ -39,9 +39,6 @@ signals:
     void rechercheAilleursTerminee();
     void copieTerminee();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QCoro::Task<> load();
     QCoro::Task<> applyLocalFilter();
@@ -53,7 +50,6 @@ private:
     QCoro::Task<> openNewSupplier();
 
     void render();
-    void placeFab();
     QWidget* buildList();
     QWidget* buildCard(const Supplier& supplier);
     QWidget* fournisseursAilleurs();

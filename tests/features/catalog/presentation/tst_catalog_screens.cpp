@@ -158,7 +158,9 @@ private slots:
         const auto tick = [&] {
             QSignalSpy done(screen.data(), &CatalogScreen::chargementTermine);
             prevenirLesEcrans(f.t.container);
-            QVERIFY(done.wait(quarnetWaitCeilingMs));
+            // The reload may end within the tick itself when every read is served from memory.
+            if (done.isEmpty())
+                QVERIFY(done.wait(quarnetWaitCeilingMs));
             f.harness.settle();
         };
 

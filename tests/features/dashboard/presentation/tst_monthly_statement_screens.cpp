@@ -13,6 +13,7 @@
 #include "test_tasks.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QChartView>
 #include <QJsonArray>
 #include <QLabel>
@@ -21,7 +22,9 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace tst_monthly_statement_screens {
 
@@ -322,6 +325,52 @@ private slots:
         QVERIFY(stock && stock->property("titre") == "Le stock");
         const int top = stock->mapTo(scroll->viewport(), QPoint(0, 0)).y();
         QCOMPARE(top, qRound(0.02 * scroll->viewport()->height()));
+    }
+
+    // Every chip shows whole in a wide window; in a narrow one, the wheel and a drag bring the last one in, and
+    // a drag does not jump.
+    void theSummaryBarScrollsByWheelAndByDrag()
+    {
+        Fixture f;
+        MonthlyStatementScreen* screen = f.openMonth(bilanMensuelDeDemo());
+        auto* bar = f.harness.find<QScrollArea>("sommaire-du-bilan");
+        QWidget* stock = f.harness.find("sommaire-Le stock");
+        const auto stockInView = [&] {
+            const QRect shown = QRect(stock->mapTo(bar->viewport(), QPoint()), stock->size());
+            return bar->viewport()->rect().contains(shown);
+        };
+        for (const int width : { 1280, 1024 }) {
+            f.harness.resize(width);
+            for (QAbstractButton* chip : bar->findChildren<QAbstractButton*>())
+                QVERIFY2(bar->viewport()->rect().contains(QRect(chip->mapTo(bar->viewport(), QPoint()), chip->size())),
+                    qPrintable(chip->text()));
+        }
+        f.harness.resize(480);
+        QVERIFY(!stockInView());
+        QCOMPARE(bar->horizontalScrollBar()->value(), 0);
+
+        QWidget* ventes = f.harness.find("sommaire-Les ventes");
+        // The wheel turned over a chip, as the window system delivers it (to the chip, on to its parents).
+        for (int notch = 0; notch < 10 && !stockInView(); ++notch) {
+            const QPointF at(10, 10);
+            QWheelEvent wheel(at, ventes->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            // Sent as the window system sends it: notify, for sendEvent marks the event as the program's own.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(ventes, &wheel);
+        }
+        QVERIFY(stockInView());
+
+        bar->horizontalScrollBar()->setValue(0);
+        QSignalSpy jumped(screen, &MonthlyStatementScreen::sautTermine);
+        QTest::mousePress(ventes, Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::mouseMove(ventes, QPoint(20 - 400, 10));
+        QTest::mouseRelease(ventes, Qt::LeftButton, {}, QPoint(20 - 400, 10));
+        f.harness.settle();
+        QCOMPARE(bar->horizontalScrollBar()->value(), std::min(400, bar->horizontalScrollBar()->maximum()));
+        QVERIFY(stockInView());
+        QVERIFY(jumped.isEmpty());
+        QCOMPARE(screen->defilement()->verticalScrollBar()->value(), 0);
     }
 
     void aFullMonthShowsEverySection()

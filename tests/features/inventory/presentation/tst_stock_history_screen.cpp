@@ -119,7 +119,8 @@ private slots:
         watch.start(0);
         loaded.clear();
         prevenirLesEcrans(t.container);
-        QVERIFY(loaded.wait(quarnetWaitCeilingMs));
+        if (loaded.isEmpty())
+            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
         watch.stop();
         QVERIFY(!loading);

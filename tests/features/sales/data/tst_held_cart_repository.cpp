@@ -29,7 +29,7 @@ class TestHeldCartRepository : public QObject
 {
     Q_OBJECT
 private slots:
-    void holdListResumeAndCount()
+    void holdListReadAndCount()
     {
         TemporaryDatabase db;
         LocalDatabase& local = db.open();
@@ -54,10 +54,13 @@ private slots:
         QCOMPARE(listing.unreadableIds, QStringList { second.id });
         await(repository.discard(second.id));
 
-        const std::optional<HeldCart> resumed = await(repository.resume(first.id));
-        QVERIFY(resumed);
-        QCOMPARE(resumed->lines.first().quantity, 2.0);
-        QVERIFY(!await(repository.resume(first.id)));
+        // Read back whole, and left stored until the counter discards it.
+        const std::optional<HeldCart> kept = await(repository.heldCart(first.id));
+        QVERIFY(kept);
+        QCOMPARE(kept->lines.first().quantity, 2.0);
+        QCOMPARE(await(repository.heldCartCount("shop-1")), 1);
+        await(repository.discard(first.id));
+        QVERIFY(!await(repository.heldCart(first.id)));
         QCOMPARE(await(repository.heldCartCount("shop-1")), 0);
         QCOMPARE(await(repository.heldCartCount("shop-2")), 1);
     }

@@ -1,6 +1,7 @@
 #include "features/catalog/presentation/product_picker.h"
 #include "features/sales/presentation/counter_pickers.h"
 #include "features/sales/presentation/new_sale_screen.h"
+#include "produit_de_test.h"
 #include "test_registry.h"
 
 #include <QLabel>
@@ -10,19 +11,6 @@
 namespace tst_counter_pickers {
 
 namespace {
-
-ProductPart morceau(const QString& id, const QString& name, double perUnit, double stock, bool active = true)
-{
-    ProductPart part;
-    part.id = id;
-    part.productId = "p1";
-    part.name = name;
-    part.salePrice = 500;
-    part.quantityPerUnit = perUnit;
-    part.currentStock = stock;
-    part.active = active;
-    return part;
-}
 
 Product compose()
 {
@@ -56,21 +44,21 @@ private slots:
         QTest::addColumn<double>("completeInCart");
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<bool>("available");
-        const ProductPart cuisse = morceau("c1", "Cuisse", 2, 10);
-        const ProductPart aile = morceau("c2", "Aile", 1, 3);
+        const ProductPart cuisse = morceauDeTest("c1", "Cuisse", 2, 10);
+        const ProductPart aile = morceauDeTest("c2", "Aile", 1, 3);
         QTest::newRow("three sets") << QList<ProductPart> { cuisse, aile } << EnPanier {} << 0.0 << "3 assemblables"
                                     << true;
         QTest::newRow("an inactive part, others plentiful")
-            << QList<ProductPart> { cuisse, morceau("c2", "Aile", 1, 50, false) } << EnPanier {} << 0.0
+            << QList<ProductPart> { cuisse, morceauDeTest("c2", "Aile", 1, 50, false) } << EnPanier {} << 0.0
             << "Il manque : Aile" << false;
         QTest::newRow("two sets in the cart leave one leg")
-            << QList<ProductPart> { morceau("c1", "Cuisse", 2, 5), morceau("c2", "Aile", 1, 9) } << EnPanier {} << 2.0
-            << "Il manque : Cuisse" << false;
+            << QList<ProductPart> { morceauDeTest("c1", "Cuisse", 2, 5), morceauDeTest("c2", "Aile", 1, 9) }
+            << EnPanier {} << 2.0 << "Il manque : Cuisse" << false;
         QTest::newRow("too little of each")
-            << QList<ProductPart> { morceau("c1", "Cuisse", 2, 1), morceau("c2", "Aile", 3, 2) } << EnPanier {} << 0.0
-            << "Il manque : Cuisse, Aile" << false;
+            << QList<ProductPart> { morceauDeTest("c1", "Cuisse", 2, 1), morceauDeTest("c2", "Aile", 3, 2) }
+            << EnPanier {} << 0.0 << "Il manque : Cuisse, Aile" << false;
         QTest::newRow("nothing left at all")
-            << QList<ProductPart> { morceau("c1", "Cuisse", 2, 2), morceau("c2", "Aile", 1, 0) }
+            << QList<ProductPart> { morceauDeTest("c1", "Cuisse", 2, 2), morceauDeTest("c2", "Aile", 1, 0) }
             << EnPanier { { "c1", 2 } } << 0.0 << "Rupture" << false;
     }
     void completeSetSaysWhatIsMissing()
@@ -92,7 +80,7 @@ private slots:
     void partLeftAloneCountsTheSetsInTheCart()
     {
         PartPickerSheet sheet(
-            compose(), { morceau("c1", "Cuisse", 2, 5), morceau("c2", "Aile", 1, 2) }, { { "c2", 2 } }, 2);
+            compose(), { morceauDeTest("c1", "Cuisse", 2, 5), morceauDeTest("c2", "Aile", 1, 2) }, { { "c2", 2 } }, 2);
         QVERIFY(texteDe(&sheet, "partie-c1").startsWith("Cuisse seul\n1 en stock"));
         QVERIFY(texteDe(&sheet, "partie-c2").startsWith("Aile seul\nRupture"));
         QVERIFY(!sheet.findChild<QPushButton*>("partie-c2")->isEnabled());
@@ -138,7 +126,7 @@ private slots:
         service.isService = true;
         QTest::newRow("service") << service << "· service, sans stock";
         Product poulet = compose();
-        poulet.parts = { morceau("c1", "Cuisse", 2, 5), morceau("c2", "Aile", 1, 3) };
+        poulet.parts = { morceauDeTest("c1", "Cuisse", 2, 5), morceauDeTest("c2", "Aile", 1, 3) };
         QTest::newRow("composed with parts left over") << poulet << "· 2 complets · 1 cuisse seul · 1 aile seul";
         Product shirt = simple;
         shirt.variantAxis1Label = "Taille";

@@ -14,6 +14,7 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -276,6 +277,53 @@ private slots:
     {
         Fixture f(5000);
         f.harness.click("paiement-retour");
+        QTRY_VERIFY(f.closed);
+        QVERIFY(!f.result->isValid());
+    }
+
+    // Escape in the open list of payment methods closes the list; once something was entered, the way back
+    // (Escape, the bar's arrow, "Retour") asks before it drops it.
+    void leavingAfterEnteringSomethingAsksFirst_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("retour") << "paiement-retour";
+    }
+    void leavingAfterEnteringSomethingAsksFirst()
+    {
+        QFETCH(QString, how);
+        Fixture f(5000);
+        QVERIFY(QTest::qWaitForWindowActive(f.harness.window()));
+        const auto back = [&] {
+            if (how == "escape")
+                QTest::keyClick(f.harness.window()->windowHandle(), Qt::Key_Escape);
+            else
+                f.harness.click(how);
+            f.harness.settle();
+        };
+        auto* method = f.harness.find<QComboBox>("mode-paiement-0");
+        method->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        f.harness.settle();
+        QVERIFY(!f.closed);
+        QVERIFY(!f.harness.find("confirmation-dialog"));
+        // The offscreen platform leaves the closed list the active window: the window takes the keys back.
+        f.harness.window()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), f.harness.window());
+
+        f.harness.find<QLineEdit>("especes-recues")->setText("10000");
+        back();
+        QTRY_VERIFY(f.harness.find("confirmation-dialog"));
+        QVERIFY(f.harness.shows("Abandonner ce paiement ?"));
+        f.harness.click("confirmation-annuler");
+        f.harness.settle();
+        QVERIFY(!f.closed);
+        QCOMPARE(f.harness.find<QLineEdit>("especes-recues")->text(), "10000");
+        back();
+        QTRY_VERIFY(f.harness.find("abandonner-paiement"));
+        f.harness.click("abandonner-paiement");
         QTRY_VERIFY(f.closed);
         QVERIFY(!f.result->isValid());
     }

@@ -62,7 +62,7 @@ struct Fixture
             await(printers.rememberNetworkPrinter("127.0.0.1", fakePrinter.port()));
         await(printers.saveOpenDrawer(drawer));
         receipt
-            = recuDeLaVente(boutique(), lines, "PERCENTAGE", 800, payment, QDateTime(QDate(2026, 3, 2), QTime(9, 5)));
+            = recuDeLaVente(boutique(), lines, "PERCENTAGE", 10, payment, QDateTime(QDate(2026, 3, 2), QTime(9, 5)));
         harness.show(new QLabel("Caisse"));
         screen = new ReceiptScreen(t.container, boutique(), receipt);
         harness.pushKeepingResult(screen, result, &closed);

@@ -5,6 +5,7 @@
 #include "shop_settings_fixture.h"
 #include "test_registry.h"
 
+#include <QApplication>
 #include <QComboBox>
 
 namespace tst_shop_sale_windows_screen {
@@ -114,6 +115,46 @@ private slots:
         QVERIFY(!f.closed);
         QCOMPARE(f.screen->retour(), 5);
         QVERIFY(!f.harness.find<LoadingFilledButton>("enregistrer")->isLoading());
+    }
+
+    // Escape in an open list closes the list only; a changed delay is not dropped without a word.
+    void escapeAsksBeforeDroppingAChange()
+    {
+        Fixture f(shopWithWindows(0, 2));
+        QVERIFY(QTest::qWaitForWindowActive(f.harness.window()));
+        const auto escape = [&](QWindow* window) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            f.harness.settle();
+        };
+        QComboBox* combo = f.harness.find<DropdownFormField>("retour")->comboBox();
+        combo->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Down);
+        escape(QApplication::activePopupWidget()->windowHandle());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(!f.closed);
+
+        choose(f, "retour", "Jusqu'à 5 jours après");
+        escape(f.harness.window()->windowHandle());
+        QTRY_VERIFY(f.harness.find("confirmation-dialog"));
+        QVERIFY(f.harness.shows("Quitter sans enregistrer ?"));
+        f.harness.click("confirmation-annuler");
+        f.harness.settle();
+        QVERIFY(!f.closed);
+        QCOMPARE(f.screen->retour(), 5);
+        escape(f.harness.window()->windowHandle());
+        QTRY_VERIFY(f.harness.find("quitter-sans-enregistrer"));
+        f.harness.click("quitter-sans-enregistrer");
+        QTRY_VERIFY(f.closed);
+        QVERIFY(!f.result->isValid());
+        QCOMPARE(f.t.server.count("PATCH", path), 0);
+
+        // Back to what the shop has: nothing to ask.
+        Fixture g(shopWithWindows(0, 2));
+        choose(g, "retour", "Jusqu'à 5 jours après");
+        choose(g, "retour", "Jusqu'à 2 jours après");
+        QTest::keyClick(g.harness.window()->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(g.closed);
     }
 
     void leavingWithoutSavingGivesNothing()

@@ -79,7 +79,7 @@ private slots:
         const QString text = formatSupplierOrderText(order, boutiqueMentionnee(), supplier);
         QVERIFY(text.contains("Téléphone : 6 99 12 34 56\nStatut : PARTIALLY_RECEIVED\n"));
         // No currency recorded for what was invoiced: the amount alone.
-        QVERIFY(text.endsWith("Commandé : Coût non renseigné\nFacturé à ce jour : 1 500 \n"));
+        QVERIFY(text.endsWith("Commandé : Coût non renseigné\nFacturé à ce jour : 1 500\n"));
     }
 
     void workedInvoiceAsText()

@@ -172,23 +172,40 @@ private slots:
         QTest::addColumn<bool>("bloquee");
         QTest::addColumn<bool>("tentee");
         QTest::addColumn<bool>("facture");
+        QTest::addColumn<QString>("message"); // empty: the server gave none
         QTest::addColumn<QString>("expected");
-        QTest::newRow("waiting") << false << false << true << "En attente d’envoi au serveur : versement.";
-        QTest::newRow("order tried") << false << true << false
+        const QString non = QStringLiteral("Non");
+        const QString aucun;
+        QTest::newRow("waiting") << false << false << true << non << "En attente d’envoi au serveur : versement.";
+        QTest::newRow("order tried") << false << true << false << non
                                      << "Envoi au serveur pas encore réussi : versement. Un nouvel essai se fera tout "
                                         "seul. Non";
         QTest::newRow("order blocked")
-            << true << true << false
+            << true << true << false << non
             << "Envoi au serveur impossible : versement. Non Cet envoi ne repartira pas seul — vérifiez cette commande "
                "et le stock de ses produits.";
+        // Without the server's words: one blank between the sentences, none at the end.
+        QTest::newRow("invoice tried, no message")
+            << false << true << true << aucun
+            << "Le serveur n’a pas encore enregistré : versement. Un nouvel essai se fera tout seul ; si ce message "
+               "reste, vérifiez le montant.";
+        QTest::newRow("order tried, no message")
+            << false << true << false << aucun
+            << "Envoi au serveur pas encore réussi : versement. Un nouvel essai se "
+               "fera tout seul.";
+        QTest::newRow("invoice blocked, blank message")
+            << true << true << true << QStringLiteral("  ")
+            << "Le serveur n’a pas enregistré : versement. Cet envoi ne repartira pas seul — vérifiez cette facture.";
     }
     void unsentChangesAreWordedByState()
     {
         QFETCH(bool, bloquee);
         QFETCH(bool, tentee);
         QFETCH(bool, facture);
+        QFETCH(QString, message);
         QFETCH(QString, expected);
-        const ModificationNonTransmise change { "versement", tentee, QString("Non"), bloquee };
+        const ModificationNonTransmise change { "versement", tentee,
+            message.isEmpty() ? std::nullopt : std::optional<QString>(message), bloquee };
         QCOMPARE(SupplierDetailScreen::messageDeModification(change, facture), expected);
     }
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The widget style under the theme's style sheet, the same on every desktop: Fusion, whatever style the
+// desktop offers (a desktop's own style may draw lists and menus see-through, which shows black where no
+// compositor draws what is behind), with room for a field's icons inside its rounded border.
+class AppStyle : public QProxyStyle
+{
+    Q_OBJECT
+public:
+    AppStyle();
+
+    void polish(QWidget* widget) override;
+    using QProxyStyle::polish;
+    int pixelMetric(
+        PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
+};

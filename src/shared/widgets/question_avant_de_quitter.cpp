@@ -1,0 +1,42 @@
+#include "shared/widgets/question_avant_de_quitter.h"
+
+#include "shared/widgets/app_dialog.h"
+
+QuestionAvantDeQuitter::QuestionAvantDeQuitter(QWidget* ecran, QuestionDeSortie question)
+    : m_ecran(ecran), m_question(std::move(question))
+{
+}
+
+bool QuestionAvantDeQuitter::retenirLeRetour()
+{
+    if (!aDesModifications())
+        return false;
+    // A second Escape while the question is open leaves it to the question.
+    if (!m_demandeEnCours)
+        demander();
+    return true;
+}
+
+void QuestionAvantDeQuitter::quitter()
+{
+    if (retenirLeRetour())
+        return;
+    if (Navigator* navigator = Navigator::of(m_ecran))
+        navigator->close(m_ecran);
+}
+
+QCoro::Task<> QuestionAvantDeQuitter::demander()
+{
+    QPointer<QWidget> ecran = m_ecran;
+    m_demandeEnCours = true;
+    auto demande = confirmerDansDialogue(
+        ecran, m_question.titre, m_question.texte, m_question.rester, m_question.quitter, m_question.cleQuitter);
+    const bool quitter = co_await std::move(demande);
+    // The screen may have gone meanwhile, and this object with it.
+    if (!ecran)
+        co_return;
+    m_demandeEnCours = false;
+    if (quitter)
+        if (Navigator* navigator = Navigator::of(ecran))
+            navigator->close(ecran);
+}
