@@ -1,6 +1,7 @@
 #include "core/formatting/montant_en_lettres.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 
 #include <cmath>
 
@@ -82,11 +83,9 @@ QString positifEnLettres(qint64 n)
     const int unites = int(n % 1000);
     QStringList morceaux;
     if (milliards > 0)
-        morceaux << moinsDeMille(milliards, false) + QStringLiteral(" milliard")
-                + (milliards >= 2 ? QStringLiteral("s") : QString());
+        morceaux << moinsDeMille(milliards, false) + QStringLiteral(" milliard") + marqueDuPluriel(milliards);
     if (millions > 0)
-        morceaux << moinsDeMille(millions, false) + QStringLiteral(" million")
-                + (millions >= 2 ? QStringLiteral("s") : QString());
+        morceaux << moinsDeMille(millions, false) + QStringLiteral(" million") + marqueDuPluriel(millions);
     if (milliers == 1)
         morceaux << QStringLiteral("mille");
     else if (milliers > 1)

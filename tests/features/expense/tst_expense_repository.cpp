@@ -1,4 +1,5 @@
 #include "core/errors/app_errors.h"
+#include "core/formatting/money_format.h"
 #include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
@@ -246,27 +247,27 @@ private slots:
         QCOMPARE(await(f.repo().getReceiptPhoto("shop-1", "e-1")), bytes);
     }
 
+    // One reader for the expense, recurring-expense and salary-advance forms: what the formatting writes reads back.
     void typedAmounts_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("recurring");
         QTest::addColumn<double>("amount"); // 0: refused
-        QTest::newRow("expense 12,5") << "12,5" << false << 12.5;
-        QTest::newRow("expense 0") << "0" << false << 0.0;
-        QTest::newRow("expense abc") << "abc" << false << 0.0;
-        QTest::newRow("expense inf") << "inf" << false << 0.0;
-        QTest::newRow("expense nan") << "nan" << false << 0.0;
-        QTest::newRow("expense negative") << "-5" << false << 0.0;
-        QTest::newRow("recurring 1 500,5") << "1 500,5" << true << 1500.5;
-        QTest::newRow("recurring 1.500,5") << "1.500,5" << true << 0.0;
-        QTest::newRow("recurring 0") << "0" << true << 0.0;
+        QTest::newRow("12,5") << "12,5" << 12.5;
+        QTest::newRow("0") << "0" << 0.0;
+        QTest::newRow("abc") << "abc" << 0.0;
+        QTest::newRow("inf") << "inf" << 0.0;
+        QTest::newRow("nan") << "nan" << 0.0;
+        QTest::newRow("negative") << "-5" << 0.0;
+        QTest::newRow("1 500,5") << "1 500,5" << 1500.5;
+        QTest::newRow("narrow no-break space") << QString("1") + QChar(0x202F) + "500,5" << 1500.5;
+        QTest::newRow("as formatted") << formatAmount(1500.5) << 1500.5;
+        QTest::newRow("1.500,5") << "1.500,5" << 0.0;
     }
     void typedAmounts()
     {
         QFETCH(QString, text);
-        QFETCH(bool, recurring);
         QFETCH(double, amount);
-        const std::optional<double> read = recurring ? lireMontantRecurrent(text) : lireMontantDeDepense(text);
+        const std::optional<double> read = lireMontantDeDepense(text);
         QCOMPARE(read.value_or(0), amount);
     }
 };

@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
+#include "core/formatting/pluriel.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
 #include "core/time/clock.h"
@@ -218,7 +219,8 @@ void AdviceScreen::render()
     if (m_advice && m_advice->fromLocalProducts) {
         auto* box = new QFrame;
         box->setObjectName(QStringLiteral("conseils-locaux"));
-        box->setStyleSheet(QStringLiteral("#conseils-locaux { background: #FFF3E0; border-radius: 14px; }"));
+        box->setStyleSheet(QStringLiteral("#conseils-locaux { background: %1; border-radius: 14px; }")
+                               .arg(AppColors::offlineBackground.name()));
         auto* r = new QHBoxLayout(box);
         r->setContentsMargins(12, 12, 12, 12);
         auto* icone = new QLabel;
@@ -387,7 +389,8 @@ QWidget* AdviceScreen::buildContent(const Advice& a)
     if (!a.dormantProducts.isEmpty() && a.dormantValue.value_or(0) > 0) {
         auto* box = new QFrame;
         box->setObjectName(QStringLiteral("conseil-stock-qui-dort"));
-        box->setStyleSheet(QStringLiteral("#conseil-stock-qui-dort { background: #FFF3E0; border-radius: 12px; }"));
+        box->setStyleSheet(QStringLiteral("#conseil-stock-qui-dort { background: %1; border-radius: 12px; }")
+                               .arg(AppColors::offlineBackground.name()));
         auto* b = new QVBoxLayout(box);
         b->setContentsMargins(16, 16, 16, 16);
         b->setSpacing(8);
@@ -396,11 +399,10 @@ QWidget* AdviceScreen::buildContent(const Advice& a)
         auto* icone = new QLabel;
         icone->setPixmap(appIcon(AppIcon::piggyBank, AppColors::offline, 22).pixmap(22, 22));
         r->addWidget(icone);
-        r->addWidget(
-            styledLabel((a.dormantValueIsPartial ? QStringLiteral("Au moins ") : QString())
-                    + formatMoneyForDocument(*a.dormantValue, devise) + QStringLiteral(" immobilisés dans ")
-                    + QString::number(n) + QStringLiteral(" produit") + (n >= 2 ? QStringLiteral("s") : QString()),
-                TextRole::titleSmall),
+        r->addWidget(styledLabel((a.dormantValueIsPartial ? QStringLiteral("Au moins ") : QString())
+                             + formatMoneyForDocument(*a.dormantValue, devise) + QStringLiteral(" immobilisés dans ")
+                             + QString::number(n) + QStringLiteral(" produit") + marqueDuPluriel(n),
+                         TextRole::titleSmall),
             1);
         b->addLayout(r);
         b->addWidget(styledLabel(QStringLiteral("Cet argent ne travaille pas : tant que ces produits restent en rayon, "

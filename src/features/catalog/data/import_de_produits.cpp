@@ -1,5 +1,6 @@
 #include "features/catalog/data/import_de_produits.h"
 
+#include "core/formatting/pluriel.h"
 #include "core/network/offline_guard.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "features/catalog/data/weight_pricing_repository.h"
@@ -8,11 +9,6 @@
 #include <QJsonObject>
 
 namespace {
-
-QString pluriel(int n)
-{
-    return n >= 2 ? QStringLiteral("s") : QString();
-}
 
 bool aUnPoids(const ProduitAImporter& produit)
 {
@@ -24,7 +20,7 @@ bool aUnPoids(const ProduitAImporter& produit)
 
 QString nombreDeProduits(int n)
 {
-    return QString::number(n) + QStringLiteral(" produit") + pluriel(n);
+    return QString::number(n) + QStringLiteral(" produit") + marqueDuPluriel(n);
 }
 
 const QString ImportDeProduits::kNomsEnLecture = QStringLiteral(
@@ -178,16 +174,16 @@ QCoro::Task<std::optional<ResultatImport>> ImportDeProduits::importer(ContexteDe
         const QString raison = serverMessageOr(failure, QStringLiteral("vérifiez votre connexion"));
         const QString suite = QStringLiteral(". Appuyez à nouveau : les fiches ne seront pas recréées.");
         if (const int v = nombreEnAttente(); v > 0)
-            m_erreur = nombreDeProduits(v) + QStringLiteral(" créé") + pluriel(v)
+            m_erreur = nombreDeProduits(v) + QStringLiteral(" créé") + marqueDuPluriel(v)
                 + QStringLiteral(", mais leurs variantes ne sont pas enregistrées : ") + raison + suite;
         else if (const int w = int(m_poids.size()); w > 0)
             m_erreur = QStringLiteral("Les produits sont créés, mais les poids de ") + QString::number(w)
-                + QStringLiteral(" pièce") + pluriel(w) + QStringLiteral(" ne sont pas enregistrés : ") + raison
+                + QStringLiteral(" pièce") + marqueDuPluriel(w) + QStringLiteral(" ne sont pas enregistrés : ") + raison
                 + suite;
         else if (m_crees == 0)
             m_erreur = QStringLiteral("Aucun produit n’a pu être créé. Réessayez.");
         else
-            m_erreur = nombreDeProduits(m_crees) + QStringLiteral(" créé") + pluriel(m_crees)
+            m_erreur = nombreDeProduits(m_crees) + QStringLiteral(" créé") + marqueDuPluriel(m_crees)
                 + QStringLiteral(", puis une erreur est survenue. Appuyez à nouveau pour importer les suivants : ceux "
                                  "qui sont créés ne le seront pas deux fois.");
         signaler();

@@ -1,6 +1,7 @@
 #include "features/catalog/presentation/catalog_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
 #include "core/session/droits.h"
@@ -618,10 +619,10 @@ QWidget* CatalogScreen::buildCompletionCard()
     title->setFont(bold);
     texts->addWidget(title);
     const qsizetype n = m_activeProducts->size();
-    auto* sub = new QLabel(QStringLiteral("Il compte ") + QString::number(n) + QStringLiteral(" produit")
-        + (n >= 2 ? QStringLiteral("s") : QString())
-        + QStringLiteral(
-            ". Les incontournables de votre métier sont déjà remplis : il ne reste que le prix à donner."));
+    auto* sub
+        = new QLabel(QStringLiteral("Il compte ") + QString::number(n) + QStringLiteral(" produit") + marqueDuPluriel(n)
+            + QStringLiteral(
+                ". Les incontournables de votre métier sont déjà remplis : il ne reste que le prix à donner."));
     sub->setWordWrap(true);
     texts->addWidget(sub);
     row->addLayout(texts, 1);

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/formatting/texte_en_morceaux.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/network/http_error.h"
@@ -36,11 +37,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString pluriel(qsizetype n, const QString& word)
-{
-    return QString::number(n) + QLatin1Char(' ') + word + (n >= 2 ? QStringLiteral("s") : QString());
-}
 
 QLabel* texte(const QString& text, bool small = false, const QColor& colour = AppColors::onSurface)
 {
@@ -178,9 +174,7 @@ PriceAdjustmentRequest ChangerLesPrixScreen::construireLaDemande() const
 {
     PriceAdjustmentRequest request;
     request.mode = m_mode;
-    QString compact = m_value;
-    compact.remove(QLatin1Char(' '));
-    const double value = lireNombreSaisi(compact).value_or(0);
+    const double value = lireNombreSaisi(m_value).value_or(0);
     request.value = m_raise ? value : -value;
     request.target = m_target;
     request.roundingStep = m_step;
@@ -221,7 +215,7 @@ void ChangerLesPrixScreen::render()
         m_bar->backButton()->setEnabled(!m_busy);
         m_body->addWidget(apercu());
         const qsizetype n = m_preview->changes.size();
-        m_button->setLabel(n >= 1 ? QStringLiteral("Appliquer à ") + pluriel(n, QStringLiteral("produit"))
+        m_button->setLabel(n >= 1 ? QStringLiteral("Appliquer à ") + nombreEtMot(n, QStringLiteral("produit"))
                                   : QStringLiteral("Rien à changer"));
         m_button->setAction([this] { appliquer(); });
         m_button->setDisabledFlag(n == 0);
@@ -279,9 +273,9 @@ QWidget* ChangerLesPrixScreen::formulaire()
     }
     if (m_scope == Portee::choisis) {
         const qsizetype n = m_chosen.size();
-        auto* pick = new QPushButton(n == 0 ? QStringLiteral("Choisir les produits")
-                                            : pluriel(n, QStringLiteral("produit")) + QStringLiteral(" choisi")
-                    + (n >= 2 ? QStringLiteral("s") : QString()));
+        auto* pick = new QPushButton(n == 0
+                ? QStringLiteral("Choisir les produits")
+                : nombreEtMot(n, QStringLiteral("produit")) + QStringLiteral(" choisi") + marqueDuPluriel(n));
         pick->setObjectName(QStringLiteral("choisir-produits"));
         connect(pick, &QPushButton::clicked, this, [this] { choisirLesProduits(); });
         f->addWidget(pick, 0, Qt::AlignLeft);
@@ -333,7 +327,7 @@ QWidget* ChangerLesPrixScreen::apercu()
     v->setContentsMargins(0, 0, 0, 0);
     const PriceAdjustmentResult& r = *m_preview;
     const qsizetype n = r.changes.size();
-    auto* heading = texte(n >= 1 ? pluriel(n, QStringLiteral("produit")) + QLatin1Char(' ')
+    auto* heading = texte(n >= 1 ? nombreEtMot(n, QStringLiteral("produit")) + QLatin1Char(' ')
                 + (n == 1 ? QStringLiteral("change") : QStringLiteral("changent"))
                 + QStringLiteral(" de prix. Rien n’est encore modifié : vérifiez, puis appliquez.")
                                  : QStringLiteral("Aucun produit ne change avec cette demande."));
@@ -366,8 +360,8 @@ QWidget* ChangerLesPrixScreen::apercu()
         auto* card = new Carte;
         card->setObjectName(QStringLiteral("non-modifies"));
         const qsizetype k = skipped.size();
-        auto* toggle = new QPushButton(pluriel(k, QStringLiteral("produit")) + QStringLiteral(" non modifié")
-            + (k >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" — Voir pourquoi"));
+        auto* toggle = new QPushButton(nombreEtMot(k, QStringLiteral("produit")) + QStringLiteral(" non modifié")
+            + marqueDuPluriel(k) + QStringLiteral(" — Voir pourquoi"));
         toggle->setFlat(true);
         card->body()->addWidget(toggle);
         auto* details = new QWidget;
@@ -446,7 +440,7 @@ QCoro::Task<> ChangerLesPrixScreen::appliquer()
     QPointer<ChangerLesPrixScreen> self(this);
     const qsizetype n = m_preview->changes.size();
     auto asking = confirmerDansDialogue(this,
-        QStringLiteral("Changer le prix de ") + pluriel(n, QStringLiteral("produit")) + QStringLiteral(" ?"),
+        QStringLiteral("Changer le prix de ") + nombreEtMot(n, QStringLiteral("produit")) + QStringLiteral(" ?"),
         QStringLiteral("Les nouveaux prix sont appliqués tout de suite sur tous vos téléphones. Les étiquettes déjà "
                        "collées gardent l’ancien prix : réimprimez-les."),
         QStringLiteral("Annuler"), QStringLiteral("Appliquer"));
@@ -481,7 +475,7 @@ QCoro::Task<> ChangerLesPrixScreen::appliquer()
     Navigator* navigator = Navigator::of(this);
     if (navigator) {
         SnackBar bar;
-        bar.message = QString::number(m) + QStringLiteral(" prix modifié") + (m >= 2 ? QStringLiteral("s") : QString())
+        bar.message = QString::number(m) + QStringLiteral(" prix modifié") + marqueDuPluriel(m)
             + QStringLiteral(". Pensez à réimprimer les étiquettes concernées.");
         bar.durationMs = 6000;
         navigator->showSnackBar(bar);
@@ -554,9 +548,8 @@ void ChoixDeProduits::render()
         delete item;
     }
     const qsizetype n = m_coches.size();
-    m_bar->setTitle(n == 0
-            ? QStringLiteral("Choisir les produits")
-            : QString::number(n) + QStringLiteral(" choisi") + (n >= 2 ? QStringLiteral("s") : QString()));
+    m_bar->setTitle(n == 0 ? QStringLiteral("Choisir les produits")
+                           : QString::number(n) + QStringLiteral(" choisi") + marqueDuPluriel(n));
     const QString search = plierPourRecherche(m_search->text().trimmed());
     for (const Product& p : m_products) {
         if (!search.isEmpty() && !contientLaRecherche(p.name, search)
@@ -573,8 +566,7 @@ void ChoixDeProduits::render()
                 m_coches.remove(id);
             const qsizetype count = m_coches.size();
             m_bar->setTitle(count == 0 ? QStringLiteral("Choisir les produits")
-                                       : QString::number(count) + QStringLiteral(" choisi")
-                        + (count >= 2 ? QStringLiteral("s") : QString()));
+                                       : QString::number(count) + QStringLiteral(" choisi") + marqueDuPluriel(count));
         });
         m_list->addWidget(box);
     }

@@ -1,6 +1,7 @@
 #include "features/catalog/presentation/etiquettes_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/local_db/recherche_pliee.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -34,11 +35,6 @@ QPushButton* texteEtiquette(const QString& name, const QString& label, bool enab
     button->setEnabled(enabled);
     QObject::connect(button, &QPushButton::clicked, button, std::move(action));
     return button;
-}
-
-QString plurielEtiquettes(int n, const QString& mot)
-{
-    return QString::number(n) + QLatin1Char(' ') + mot + (n >= 2 ? QStringLiteral("s") : QString());
 }
 
 // Said before printing: which codes the chosen paper prints as text only, and a paper that takes them as bars.
@@ -224,7 +220,8 @@ QWidget* EtiquettesScreen::barreDuBas()
 {
     auto* barre = new QFrame;
     barre->setObjectName(QStringLiteral("etiquettesBarre"));
-    barre->setStyleSheet(QStringLiteral("#etiquettesBarre { background: white; border-top: 1px solid #E5E4DD; }"));
+    barre->setStyleSheet(QStringLiteral("#etiquettesBarre { background: white; border-top: 1px solid %1; }")
+                             .arg(AppColors::outlineVariant.name()));
     auto* column = new QVBoxLayout(barre);
     column->setContentsMargins(16, 8, 16, 12);
     const MesuresEtiquette& m = mesures(m_format);
@@ -302,8 +299,8 @@ QWidget* EtiquettesScreen::barreDuBas()
     if (t >= 1) {
         const int p = nombreDePages(m_format, t, rouleau ? 0 : m_casesUtilisees);
         auto* compte = new QHBoxLayout;
-        QLabel* resume = styledLabel(plurielEtiquettes(t, QStringLiteral("étiquette")) + QStringLiteral(" · ")
-                + plurielEtiquettes(p, rouleau ? QStringLiteral("étiquette") : QStringLiteral("page")),
+        QLabel* resume = styledLabel(nombreEtMot(t, QStringLiteral("étiquette")) + QStringLiteral(" · ")
+                + nombreEtMot(p, rouleau ? QStringLiteral("étiquette") : QStringLiteral("page")),
             TextRole::bodyMedium);
         resume->setObjectName(QStringLiteral("etiquettesCompte"));
         compte->addWidget(resume, 1);

@@ -1,6 +1,7 @@
 #include "features/catalog/presentation/importer_produits_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/providers/core_providers.h"
 #include "core/sharing/file_saving.h"
 #include "core/time/clock.h"
@@ -84,11 +85,6 @@ QString indice(C column)
 QString jourMoisAnnee(const QDate& date)
 {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-QString plurielImporterProduits(int n)
-{
-    return n >= 2 ? QStringLiteral("s") : QString();
 }
 
 } // namespace
@@ -732,11 +728,11 @@ QWidget* ImporterProduitsScreen::barreDuBas(const QList<ImportRow>& lignes)
         column->addWidget(erreur);
     }
     if (const int r = run.lignesEnRouge(lignes); r > 0)
-        column->addWidget(gris(
-            QStringLiteral("%1 ligne%2 en rouge %3 pas importée%2. Corrigez le texte (flèche en haut) "
-                           "pour les ajouter.")
-                .arg(r)
-                .arg(plurielImporterProduits(r), r >= 2 ? QStringLiteral("ne seront") : QStringLiteral("ne sera"))));
+        column->addWidget(
+            gris(QStringLiteral("%1 ligne%2 en rouge %3 pas importée%2. Corrigez le texte (flèche en haut) "
+                                "pour les ajouter.")
+                     .arg(r)
+                     .arg(marqueDuPluriel(r), r >= 2 ? QStringLiteral("ne seront") : QStringLiteral("ne sera"))));
     const QList<ProduitAImporter> produits = run.produitsAFaire(lignes);
     if (!run.enCours()) {
         const int p = int(std::count_if(produits.cbegin(), produits.cend(), [](const ProduitAImporter& produit) {

@@ -1,5 +1,6 @@
 #include "features/catalog/presentation/panneaux_rayon_screen.h"
 
+#include "core/formatting/pluriel.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
@@ -202,7 +203,7 @@ void PanneauxRayonScreen::redessiner()
                                                               .arg(n)
                                                               .arg(n >= 2 ? QStringLiteral("x") : QString())
                                                               .arg(pages)
-                                                              .arg(pages >= 2 ? QStringLiteral("s") : QString())
+                                                              .arg(marqueDuPluriel(pages))
                                                         : QStringLiteral("Choisissez au moins un rayon"),
             [this] { this->creer(); });
         imprimer->setObjectName(QStringLiteral("imprimerPanneaux"));

@@ -150,7 +150,7 @@ void ProductPickerField::setShown(const std::optional<Product>& shown)
     } else {
         m_shownName = QStringLiteral("Appuyer pour choisir");
         m_text->setToolTip(QString());
-        m_text->setStyleSheet(QStringLiteral("color:#757575;"));
+        m_text->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neutralGrey.name()));
     }
     elide();
     if (shown && (!m_value || m_value->id != shown->id))

@@ -1,8 +1,10 @@
 #include "features/catalog/presentation/produits_suggeres_screen.h"
 
+#include "core/formatting/pluriel.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
 #include "core/time/clock.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
@@ -47,22 +49,6 @@ const InfoChamp kChamps[] = {
     { ChampSupplementaire::peremption, "Date de péremption", "prévenu avant la date" },
     { ChampSupplementaire::description, "Description", "le texte de la fiche produit" },
 };
-
-std::optional<double> nombre(const QString& text)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-QString plurielProduitsSuggeres(int n)
-{
-    return n >= 2 ? QStringLiteral("s") : QString();
-}
 
 QLabel* erreurSous(QWidget* parent)
 {
@@ -249,14 +235,14 @@ bool ProduitsSuggeresScreen::concerne(ChampSupplementaire champ, const Suggested
 std::optional<double> ProduitsSuggeresScreen::prixDe(const SuggestedProduct& p) const
 {
     const Saisie* s = saisieDe(p);
-    const std::optional<double> prix = s ? nombre(s->prix) : std::nullopt;
+    const std::optional<double> prix = s ? lireNombreSaisi(s->prix) : std::nullopt;
     return prix && *prix > 0 ? prix : std::nullopt;
 }
 
 std::optional<double> ProduitsSuggeresScreen::achatDe(const SuggestedProduct& p) const
 {
     const Saisie* s = saisieDe(p);
-    const std::optional<double> achat = s ? nombre(s->achat) : std::nullopt;
+    const std::optional<double> achat = s ? lireNombreSaisi(s->achat) : std::nullopt;
     return achat && *achat > 0 ? achat : std::nullopt;
 }
 
@@ -267,7 +253,7 @@ std::optional<double> quantiteValable(const QString& text, const QString& unit)
 {
     if (text.trimmed().isEmpty())
         return 0.0;
-    const std::optional<double> q = nombre(text);
+    const std::optional<double> q = lireNombreSaisi(text);
     if (!q || *q < 0 || (!unitAllowsDecimalQuantity(unit) && hasFractionalPart(*q)))
         return std::nullopt;
     return q;
@@ -297,8 +283,8 @@ std::optional<QString> ProduitsSuggeresScreen::erreurDeGros(const SuggestedProdu
     if (!concerne(ChampSupplementaire::gros, p) || !s
         || (s->gros.trimmed().isEmpty() && s->grosQuantite.trimmed().isEmpty()))
         return std::nullopt;
-    const std::optional<double> prix = nombre(s->gros);
-    const std::optional<double> quantite = nombre(s->grosQuantite);
+    const std::optional<double> prix = lireNombreSaisi(s->gros);
+    const std::optional<double> quantite = lireNombreSaisi(s->grosQuantite);
     if (!s->gros.trimmed().isEmpty() && !(prix && *prix > 0))
         return QStringLiteral("Entrez un prix de gros supérieur à zéro");
     if (!s->grosQuantite.trimmed().isEmpty() && !(quantite && *quantite > 0))
@@ -507,7 +493,7 @@ void ProduitsSuggeresScreen::redessinerLaBarre()
     }
     const int n = int(cochees.size());
     auto* bouton = new LoadingFilledButton(m_creation ? QStringLiteral("Création…")
-            : n > 0 ? QStringLiteral("Créer %1 produit%2").arg(n).arg(plurielProduitsSuggeres(n))
+            : n > 0 ? QStringLiteral("Créer %1 produit%2").arg(n).arg(marqueDuPluriel(n))
                     : QStringLiteral("Cochez au moins un produit"),
         [this] { creer(); });
     bouton->setObjectName(QStringLiteral("creerSuggestions"));
@@ -770,10 +756,10 @@ QCoro::Task<> ProduitsSuggeresScreen::creer()
             fiche.barcode = s->codeBarres.trimmed();
         if (s && concerne(ChampSupplementaire::description, p) && !normaliser(s->description).isEmpty())
             fiche.description = normaliser(s->description);
-        if (s && concerne(ChampSupplementaire::gros, p) && !erreurDeGros(p) && nombre(s->gros)
-            && nombre(s->grosQuantite)) {
-            fiche.wholesalePrice = nombre(s->gros);
-            fiche.wholesaleMinQuantity = nombre(s->grosQuantite);
+        if (s && concerne(ChampSupplementaire::gros, p) && !erreurDeGros(p) && lireNombreSaisi(s->gros)
+            && lireNombreSaisi(s->grosQuantite)) {
+            fiche.wholesalePrice = lireNombreSaisi(s->gros);
+            fiche.wholesaleMinQuantity = lireNombreSaisi(s->grosQuantite);
         }
         if (s && concerne(ChampSupplementaire::peremption, p) && !erreurDePeremption(p))
             if (const std::optional<QDate> date = parseImportDate(s->peremption))
@@ -809,7 +795,7 @@ QCoro::Task<> ProduitsSuggeresScreen::creer()
     m_message = n > 0
         ? QStringLiteral("%1 produit%2 créé%2, puis une erreur est survenue. Les suivants restent à créer.")
               .arg(n)
-              .arg(plurielProduitsSuggeres(n))
+              .arg(marqueDuPluriel(n))
         : QStringLiteral("Aucun produit n’a pu être créé. Réessayez.");
     redessiner();
     emit creationTerminee();

@@ -1,6 +1,7 @@
 #include "features/catalog/presentation/weight_rates_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/network/offline_guard.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
@@ -47,9 +48,7 @@ QString texteDuNombre(double value)
 
 std::optional<double> nombreDeTarif(const QString& text)
 {
-    QString compact = text;
-    compact.remove(QRegularExpression(QStringLiteral("\\s")));
-    return lireNombreSaisi(compact);
+    return lireNombreSaisi(text);
 }
 
 FormulaireTarif::FormulaireTarif(std::optional<WeightRate> rate, QString currency, QWidget* parent)
@@ -397,7 +396,7 @@ QCoro::Task<> WeightRatesScreen::recalculer(WeightRate rate)
             dialog->setObjectName(QStringLiteral("confirmation-recalcul"));
             dialog->setMaximumWidth(560);
             dialog->content()->addWidget(new QLabel(QString::number(dry.considered) + QStringLiteral(" pièce")
-                + (dry.considered >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" ont ce tarif.")));
+                + marqueDuPluriel(dry.considered) + QStringLiteral(" ont ce tarif.")));
             auto* changed = new QLabel(QString::number(dry.changed) + QStringLiteral(" prix vont changer."));
             changed->setStyleSheet(QStringLiteral("font-weight: 600;"));
             dialog->content()->addWidget(changed);
@@ -407,7 +406,7 @@ QCoro::Task<> WeightRatesScreen::recalculer(WeightRate rate)
                     line += QStringLiteral(" : ") + dry.problems.first();
                 auto* failed = new QLabel(line + QLatin1Char('.'));
                 failed->setWordWrap(true);
-                failed->setStyleSheet(QStringLiteral("color: #ED6C02;"));
+                failed->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::offline.name()));
                 dialog->content()->addWidget(failed);
             }
             dialog->content()->addWidget(

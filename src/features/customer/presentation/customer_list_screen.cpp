@@ -2,19 +2,11 @@
 
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
-#include "core/providers/core_providers.h"
-#include "core/time/clock.h"
 #include "design/app_icons.h"
-#include "design/app_spacing.h"
 #include "design/app_theme.h"
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_detail_screen.h"
 #include "features/customer/presentation/new_customer_screen.h"
-#include "shared/widgets/app_bar.h"
-#include "shared/widgets/bouton_flottant.h"
-#include "shared/widgets/liste_en_colonnes.h"
-#include "shared/widgets/loading_filled_button.h"
-#include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/panneau_solde.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -22,13 +14,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QPushButton>
 #include <QTextBoundaryFinder>
-#include <QTimer>
-#include <QToolButton>
 
 namespace {
 
@@ -91,325 +78,148 @@ private:
 
 } // namespace
 
+namespace {
+
+TextesDeFiches textesClients(bool picker)
+{
+    TextesDeFiches t;
+    t.cleEcran = QStringLiteral("customer-list-screen");
+    t.cleRecherche = QStringLiteral("recherche-client");
+    t.titre = picker ? QStringLiteral("Choisir un client") : QStringLiteral("Clients");
+    t.titreDesactives = QStringLiteral("Clients désactivés");
+    t.voirDesactives = QStringLiteral("Voir les clients désactivés");
+    t.revenirActifs = QStringLiteral("Revenir aux clients actifs");
+    t.iconeActifs = AppIcon::people;
+    t.nouvelle = QStringLiteral("Nouveau client");
+    t.cleNouvelle = QStringLiteral("nouveau-client");
+    t.iconeNouvelle = AppIcon::personAdd;
+    t.horsLigne = QStringLiteral("Hors ligne — affichage des clients en cache.");
+    t.cleMessage = QStringLiteral("message-liste-clients");
+    t.aucune = QStringLiteral("Aucun client ne correspond.");
+    t.cleVide = QStringLiteral("liste-clients-vide");
+    t.cleListe = QStringLiteral("liste-clients");
+    t.cleAilleurs = QStringLiteral("clients-autres-boutiques");
+    t.fondAilleurs = AppColors::secondaryContainer;
+    t.cleAjouter = QStringLiteral("ajouter-client-");
+    t.echecCopie = QStringLiteral("Le client n’a pas pu être ajouté. Réessayez.");
+    t.avecBascule = !picker;
+    if (!picker)
+        t.section = SectionMenu::clients;
+    return t;
+}
+
+} // namespace
+
 CustomerListScreen::CustomerListScreen(ProviderContainer& container, Shop shop, bool picker, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_picker(picker)
+    : EcranDeFiches(container, QVariant::fromValue(shop), textesClients(picker), parent),
+      m_shop(std::move(shop)),
+      m_picker(picker)
 {
-    setObjectName(QStringLiteral("customer-list-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new AppBar(QString());
-    m_refresh = m_bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Synchroniser"));
-    m_refresh->setObjectName(QStringLiteral("synchroniser"));
-    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
-    if (!m_picker) {
-        m_toggle = m_bar->addAction(appIcon(AppIcon::personOff, AppColors::onSurface), QString());
-        m_toggle->setObjectName(QStringLiteral("basculer-desactives"));
-        connect(m_toggle, &QToolButton::clicked, this, [this] { toggleDeactivatedView(); });
-    }
-    layout->addWidget(m_bar);
-
-    auto* searchRow = new QWidget;
-    auto* searchLayout = new QHBoxLayout(searchRow);
-    searchLayout->setContentsMargins(16, 8, 16, 8);
-    m_search = new QLineEdit;
-    m_search->setObjectName(QStringLiteral("recherche-client"));
-    m_search->setPlaceholderText(QStringLiteral("Rechercher par nom ou téléphone"));
-    m_search->setAccessibleName(QStringLiteral("Rechercher par nom ou téléphone"));
-    m_search->addAction(appIcon(AppIcon::search, AppColors::onSurfaceVariant), QLineEdit::LeadingPosition);
-    searchLayout->addWidget(m_search);
-    layout->addWidget(searchRow);
-
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
-
-    if (!m_picker) {
-        auto* menu = new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::clients);
-        menu->setOnReturn([this] { load(); });
-        layout->addWidget(menu);
-    }
-
-    m_fab
-        = new BoutonFlottant(appIcon(AppIcon::personAdd, AppColors::onPrimary), QStringLiteral("Nouveau client"), this);
-    m_fab->setObjectName(QStringLiteral("nouveau-client"));
-    connect(m_fab, &QPushButton::clicked, this, [this] { openNewCustomer(); });
-
-    m_searchTimer = clockOf(container).createTimer(this);
-    m_searchTimer->setSingleShot(true);
-    connect(m_searchTimer, &ClockTimer::timeout, this, [this] { rechercherAilleurs(m_pendingTerm, m_generation); });
-    // The local list follows every keystroke; the other shops are asked once typing pauses.
-    connect(m_search, &QLineEdit::textChanged, this, [this] {
-        applyLocalFilter();
-        planifierRechercheAilleurs();
-    });
-
-    render();
-    // From the event loop: a read that ends without waiting would otherwise finish inside the constructor,
-    // before anyone could hear chargementTermine.
-    QTimer::singleShot(0, this, [this] { load(); });
+    demarrer();
 }
 
-QCoro::Task<> CustomerListScreen::load()
+QList<Customer> CustomerListScreen::shownCustomers() const
 {
-    QPointer<CustomerListScreen> self(this);
-    m_loading = true;
-    m_message.reset();
-    render();
-    auto filtering = applyLocalFilter();
-    co_await std::move(filtering);
-    if (!self)
-        co_return;
-    m_loading = false;
-    render();
-
-    bool failed = false;
-    try {
-        auto refreshing = m_container.read(customerRepositoryProvider).refreshFromBackend(m_shop.id);
-        co_await std::move(refreshing);
-    } catch (...) {
-        failed = true;
-    }
-    if (!self)
-        co_return;
-    if (failed) {
-        m_message = QStringLiteral("Hors ligne — affichage des clients en cache.");
-        render();
-    } else {
-        auto again = applyLocalFilter();
-        co_await std::move(again);
-        if (!self)
-            co_return;
-    }
-    emit chargementTermine();
+    return depuisVariantes<Customer>(m_shown);
 }
 
-QCoro::Task<> CustomerListScreen::applyLocalFilter()
+QList<ClientAutreBoutique> CustomerListScreen::autresResultats() const
 {
-    QPointer<CustomerListScreen> self(this);
-    const QString text = m_search->text();
-    const bool deactivated = m_deactivatedView;
+    return depuisVariantes<ClientAutreBoutique>(m_others);
+}
+
+QCoro::Task<> CustomerListScreen::rafraichir()
+{
+    auto refreshing = m_container.read(customerRepositoryProvider).refreshFromBackend(m_shop.id);
+    co_await std::move(refreshing);
+}
+
+QCoro::Task<QVariantList> CustomerListScreen::lireLocal(QString texte, bool desactivees)
+{
     CustomerRepository& customers = m_container.read(customerRepositoryProvider);
-    std::optional<QList<Customer>> found;
-    try {
-        if (!deactivated) {
-            auto reading = customers.localCustomers(m_shop.id, false, text);
-            found = co_await std::move(reading);
-        } else if (!text.trimmed().isEmpty()) {
-            auto reading = customers.localCustomers(m_shop.id, true, text);
-            QList<Customer> all = co_await std::move(reading);
-            all.removeIf([](const Customer& c) { return c.active; });
-            found = all;
-        } else {
-            auto reading = customers.recentlyDeactivated(m_shop.id);
-            found = co_await std::move(reading);
-        }
-    } catch (...) {
+    QList<Customer> found;
+    if (!desactivees) {
+        auto reading = customers.localCustomers(m_shop.id, false, texte);
+        found = co_await std::move(reading);
+    } else if (!texte.trimmed().isEmpty()) {
+        auto reading = customers.localCustomers(m_shop.id, true, texte);
+        found = co_await std::move(reading);
+        found.removeIf([](const Customer& c) { return c.active; });
+    } else {
+        auto reading = customers.recentlyDeactivated(m_shop.id);
+        found = co_await std::move(reading);
     }
-    if (!self)
-        co_return;
-    if (found) {
-        m_shown = *found;
-        render();
-    }
-    emit filtreApplique();
+    co_return enVariantes(found);
 }
 
-void CustomerListScreen::planifierRechercheAilleurs()
+QCoro::Task<QVariantList> CustomerListScreen::chercherAilleurs(QString terme)
 {
-    m_searchTimer->stop();
-    const QString term = m_search->text().trimmed();
-    m_generation += 1;
-    if (term.size() < 2 || m_deactivatedView) {
-        if (!m_others.isEmpty()) {
-            m_others.clear();
-            render();
-        }
-        return;
-    }
-    m_pendingTerm = term;
-    m_searchTimer->start(delaiRechercheAilleursMs);
+    auto searching = m_container.read(customerRepositoryProvider).autresBoutiques(m_shop.id, terme);
+    co_return enVariantes(co_await std::move(searching));
 }
 
-QCoro::Task<> CustomerListScreen::rechercherAilleurs(QString term, int generation)
+FicheAilleurs CustomerListScreen::decrireAilleurs(const QVariant& autre) const
 {
-    QPointer<CustomerListScreen> self(this);
-    auto searching = m_container.read(customerRepositoryProvider).autresBoutiques(m_shop.id, term);
-    const QList<ClientAutreBoutique> found = co_await std::move(searching);
-    if (!self || generation != m_generation)
-        co_return;
-    m_others = found;
-    render();
-    emit rechercheAilleursTerminee();
+    const auto other = autre.value<ClientAutreBoutique>();
+    QString name = other.name;
+    if (other.nickname && !other.nickname->trimmed().isEmpty())
+        name += QStringLiteral(" (") + *other.nickname + QLatin1Char(')');
+    return { other.customerId, name, other.phone, other.shopName };
 }
 
-QCoro::Task<> CustomerListScreen::toggleDeactivatedView()
+QCoro::Task<QVariant> CustomerListScreen::copier(QVariant autre)
 {
-    m_deactivatedView = !m_deactivatedView;
-    if (m_deactivatedView)
-        m_others.clear();
-    render();
-    auto filtering = applyLocalFilter();
-    co_await std::move(filtering);
+    auto copying
+        = m_container.read(customerRepositoryProvider).ajouterDepuis(m_shop.id, autre.value<ClientAutreBoutique>());
+    co_return QVariant::fromValue(co_await std::move(copying));
 }
 
-void CustomerListScreen::closeWith(const Customer& customer)
+QWidget* CustomerListScreen::ecranDeFiche(const QVariant& fiche)
 {
+    return new CustomerDetailScreen(m_container, m_shop, fiche.value<Customer>());
+}
+
+QWidget* CustomerListScreen::ecranNouvelleFiche()
+{
+    return new NewCustomerScreen(m_container, m_shop);
+}
+
+bool CustomerListScreen::estUneFiche(const QVariant& resultat) const
+{
+    return resultat.canConvert<Customer>();
+}
+
+bool CustomerListScreen::choisir(const QVariant& fiche)
+{
+    if (!m_picker)
+        return false;
     if (Navigator* navigator = Navigator::of(this))
-        navigator->close(this, QVariant::fromValue(customer));
+        navigator->close(this, fiche);
+    return true;
 }
 
-QCoro::Task<> CustomerListScreen::onTapCustomer(Customer customer)
+QList<QWidget*> CustomerListScreen::blocsDEnTete()
 {
-    if (m_picker) {
-        closeWith(customer);
-        co_return;
-    }
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    QPointer<CustomerListScreen> self(this);
-    auto opening = navigator->push(new CustomerDetailScreen(m_container, m_shop, customer));
-    co_await std::move(opening);
-    if (self)
-        load();
+    return { resumeArdoises(), blocAilleurs(), noteDesactivees(), blocMessage() };
 }
 
-QCoro::Task<> CustomerListScreen::openNewCustomer()
+QWidget* CustomerListScreen::noteDesactivees() const
 {
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    QPointer<CustomerListScreen> self(this);
-    auto opening = navigator->push(new NewCustomerScreen(m_container, m_shop));
-    const QVariant result = co_await std::move(opening);
-    if (!self || !result.canConvert<Customer>())
-        co_return;
-    if (m_picker)
-        closeWith(result.value<Customer>());
-    else
-        load();
+    if (!isDeactivatedView())
+        return nullptr;
+    auto* note = new QLabel(!searchField()->text().trimmed().isEmpty()
+            ? QStringLiteral("Toutes les fiches désactivées correspondant à cette recherche.")
+            : QStringLiteral("Fiches désactivées au cours des 30 derniers jours. Pour une fiche plus ancienne, "
+                             "cherchez-la par son nom."));
+    note->setWordWrap(true);
+    note->setContentsMargins(16, 0, 16, 0);
+    return note;
 }
 
-QCoro::Task<> CustomerListScreen::ajouterDepuisAilleurs(ClientAutreBoutique other)
+QWidget* CustomerListScreen::carte(const QVariant& fiche)
 {
-    if (m_copies.contains(other.customerId))
-        co_return;
-    m_copies.insert(other.customerId);
-    QPointer<CustomerListScreen> self(this);
-    std::optional<Customer> created;
-    try {
-        auto copying = m_container.read(customerRepositoryProvider).ajouterDepuis(m_shop.id, other);
-        created = co_await std::move(copying);
-    } catch (...) {
-    }
-    if (!created) {
-        if (self) {
-            m_copies.remove(other.customerId);
-            showSnackBar(QStringLiteral("Le client n’a pas pu être ajouté. Réessayez."));
-            emit copieTerminee();
-        }
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_others.removeIf([&](const ClientAutreBoutique& o) { return o.customerId == other.customerId; });
-    emit copieTerminee();
-    if (m_picker) {
-        closeWith(*created);
-        co_return;
-    }
-    showSnackBar(other.name + QStringLiteral(" est ajouté à cette boutique."));
-    render();
-    auto filtering = applyLocalFilter();
-    co_await std::move(filtering);
-}
-
-void CustomerListScreen::showSnackBar(const QString& text)
-{
-    if (Navigator* navigator = Navigator::of(this))
-        navigator->showSnackBar({ text, {}, {}, 4000 });
-}
-
-void CustomerListScreen::render()
-{
-    m_bar->setTitle(m_picker    ? QStringLiteral("Choisir un client")
-            : m_deactivatedView ? QStringLiteral("Clients désactivés")
-                                : QStringLiteral("Clients"));
-    m_refresh->setEnabled(!m_loading);
-    if (m_toggle) {
-        m_toggle->setIcon(appIcon(m_deactivatedView ? AppIcon::people : AppIcon::personOff, AppColors::onSurface));
-        m_toggle->setToolTip(m_deactivatedView ? QStringLiteral("Revenir aux clients actifs")
-                                               : QStringLiteral("Voir les clients désactivés"));
-    }
-    m_fab->setVisible(!m_deactivatedView);
-
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = new QWidget;
-    auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(8);
-    if (QWidget* summary = resumeArdoises())
-        body->addWidget(summary);
-    if (QWidget* others = clientsAilleurs())
-        body->addWidget(others);
-    if (m_deactivatedView) {
-        auto* note = new QLabel(!m_search->text().trimmed().isEmpty()
-                ? QStringLiteral("Toutes les fiches désactivées correspondant à cette recherche.")
-                : QStringLiteral("Fiches désactivées au cours des 30 derniers jours. Pour une fiche plus ancienne, "
-                                 "cherchez-la par son nom."));
-        note->setWordWrap(true);
-        note->setContentsMargins(16, 0, 16, 0);
-        body->addWidget(note);
-    }
-    if (m_message) {
-        auto* message = new QLabel(*m_message);
-        message->setObjectName(QStringLiteral("message-liste-clients"));
-        message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
-        message->setContentsMargins(16, 0, 16, 0);
-        body->addWidget(message);
-    }
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    body->addWidget(divider);
-    body->addWidget(buildList(), 1);
-    m_bodyLayout->addWidget(m_body);
-}
-
-QWidget* CustomerListScreen::buildList()
-{
-    if (m_shown.isEmpty()) {
-        auto* empty = new QLabel(m_loading ? QString()
-                : m_deactivatedView        ? QStringLiteral("Aucune fiche désactivée ne correspond.")
-                                           : QStringLiteral("Aucun client ne correspond."));
-        empty->setObjectName(QStringLiteral("liste-clients-vide"));
-        empty->setAlignment(Qt::AlignCenter);
-        if (m_loading) {
-            auto* holder = new QWidget;
-            auto* l = new QVBoxLayout(holder);
-            l->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
-            return holder;
-        }
-        return empty;
-    }
-    ListeEnColonnes::Options options;
-    options.padding = listPaddingUnderFab(this, !m_picker);
-    options.padding.setLeft(8);
-    options.padding.setRight(8);
-    options.spacing = 4;
-    const QList<Customer> shown = m_shown;
-    auto* list = new ListeEnColonnes(
-        int(shown.size()), [this, shown](int i) { return buildCard(shown.at(i)); }, options);
-    list->setObjectName(QStringLiteral("liste-clients"));
-    return list;
-}
-
-QWidget* CustomerListScreen::buildCard(const Customer& customer)
-{
-    auto* card = new CarteClient([this, customer] { onTapCustomer(customer); });
+    const auto customer = fiche.value<Customer>();
+    auto* card = new CarteClient([this, fiche] { ouvrirFiche(fiche); });
     card->setObjectName(QStringLiteral("client-") + customer.id);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 8, 12, 8);
@@ -482,11 +292,11 @@ QWidget* CustomerListScreen::balanceLabel(const Customer& customer) const
 
 QWidget* CustomerListScreen::resumeArdoises() const
 {
-    if (m_picker || m_deactivatedView || !m_search->text().trimmed().isEmpty())
+    if (m_picker || isDeactivatedView() || !searchField()->text().trimmed().isEmpty())
         return nullptr;
     int count = 0;
     double total = 0;
-    for (const Customer& c : m_shown) {
+    for (const Customer& c : shownCustomers()) {
         if (c.active && c.balanceOrZero() > 0) {
             count += 1;
             total += c.balanceOrZero();
@@ -499,53 +309,7 @@ QWidget* CustomerListScreen::resumeArdoises() const
         : QStringLiteral("À encaisser · ") + QString::number(count) + QStringLiteral(" clients");
     auto* panel = new PanneauSolde(label, formatMoneyForDocument(total, m_shop.currency), true);
     panel->setObjectName(QStringLiteral("a-encaisser"));
-    auto* holder = new QWidget;
-    auto* l = new QVBoxLayout(holder);
-    l->setContentsMargins(16, 0, 16, 0);
-    l->addWidget(panel);
-    return holder;
-}
-
-QWidget* CustomerListScreen::clientsAilleurs()
-{
-    if (m_others.isEmpty() || m_deactivatedView)
-        return nullptr;
-    auto* panel = new QFrame;
-    panel->setObjectName(QStringLiteral("clients-autres-boutiques"));
-    panel->setStyleSheet(QStringLiteral("#clients-autres-boutiques { background: %1; border-radius: 12px; }")
-                             .arg(AppColors::secondaryContainer.name()));
-    auto* lines = new QVBoxLayout(panel);
-    lines->setContentsMargins(12, 8, 12, 8);
-    auto* title = new QLabel(QStringLiteral("Dans vos autres boutiques"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    lines->addWidget(title);
-    for (int i = 0; i < std::min<qsizetype>(3, m_others.size()); ++i) {
-        const ClientAutreBoutique other = m_others.at(i);
-        auto* row = new QHBoxLayout;
-        auto* texts = new QVBoxLayout;
-        QString name = other.name;
-        if (other.nickname && !other.nickname->trimmed().isEmpty())
-            name += QStringLiteral(" (") + *other.nickname + QLatin1Char(')');
-        texts->addWidget(new QLabel(name));
-        texts->addWidget(new QLabel(formatPhoneForDisplay(other.phone) + QStringLiteral(" · ") + other.shopName));
-        row->addLayout(texts, 1);
-        auto* add = new QPushButton(QStringLiteral("Ajouter"));
-        add->setObjectName(QStringLiteral("ajouter-client-") + other.customerId);
-        add->setFlat(true);
-        connect(add, &QPushButton::clicked, this, [this, other] { ajouterDepuisAilleurs(other); });
-        row->addWidget(add);
-        lines->addLayout(row);
-    }
-    if (m_others.size() > 3)
-        lines->addWidget(new QLabel(QStringLiteral("Et ") + QString::number(m_others.size() - 3)
-            + QStringLiteral(" autre(s) : précisez la recherche.")));
-    auto* holder = new QWidget;
-    auto* l = new QVBoxLayout(holder);
-    l->setContentsMargins(16, 0, 16, 0);
-    l->addWidget(panel);
-    return holder;
+    return avecMarges(panel);
 }
 
 #include "moc_customer_list_screen.cpp"

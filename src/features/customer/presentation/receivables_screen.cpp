@@ -4,6 +4,7 @@
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
+#include "core/formatting/pluriel.h"
 #include "core/providers/core_providers.h"
 #include "core/time/clock.h"
 #include "design/app_icons.h"
@@ -137,7 +138,7 @@ private:
 
 QString jours(int n)
 {
-    return QString::number(n) + QStringLiteral(" jour") + (n >= 2 ? QStringLiteral("s") : QString());
+    return QString::number(n) + QStringLiteral(" jour") + marqueDuPluriel(n);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
+#include "core/formatting/pluriel.h"
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/dashboard/domain/champs_de_bilan.h"
 #include "features/dashboard/domain/statement_wording.h"
@@ -280,11 +281,6 @@ QString libelleOuMois(const QJsonObject& json, const QString& libelle)
     return mois.isString() ? mois.toString() : QString();
 }
 
-QString pluriel(qint64 n, const QString& singulier, const QString& plurielDuMot)
-{
-    return QString::number(n) + u' ' + (n < 2 ? singulier : plurielDuMot);
-}
-
 QString phraseArrivee(
     const QString& singulier, const QString& plurielDuMot, qint64 n, double total, const QString& currency)
 {
@@ -417,15 +413,15 @@ QList<StatementToWatch::Ligne> StatementToWatch::lignes(const std::function<QStr
     for (const StatementAging& age : creditAging)
         if (age.amount > 0)
             rows.append({ age.libelle() + QStringLiteral(" (")
-                    + pluriel(age.customers, QStringLiteral("client"), QStringLiteral("clients")) + u')',
+                    + nombreEtMot(age.customers, QStringLiteral("client"), QStringLiteral("clients")) + u')',
                 argent(age.amount) });
     if (mobileMoneyNotReceived > 0)
         rows.append({ QStringLiteral("Mobile Money marqué « pas reçu » (")
-                + pluriel(mobileMoneyNotReceivedCount, QStringLiteral("vente"), QStringLiteral("ventes")) + u')',
+                + nombreEtMot(mobileMoneyNotReceivedCount, QStringLiteral("vente"), QStringLiteral("ventes")) + u')',
             argent(mobileMoneyNotReceived) });
     if (mobileMoneyUnconfirmed > 0)
         rows.append({ QStringLiteral("Mobile Money jamais confirmé (")
-                + pluriel(mobileMoneyUnconfirmedCount, QStringLiteral("vente"), QStringLiteral("ventes")) + u')',
+                + nombreEtMot(mobileMoneyUnconfirmedCount, QStringLiteral("vente"), QStringLiteral("ventes")) + u')',
             argent(mobileMoneyUnconfirmed) });
     if (priceChangedCount > 0 && priceBelowCatalogue > 0)
         rows.append({ QStringLiteral("Encaissé en dessous du prix affiché"), argent(priceBelowCatalogue) });
@@ -445,7 +441,7 @@ QString StatementToWatch::note() const
     if (mobileMoneyNotReceived > 0 || mobileMoneyUnconfirmed > 0)
         phrases << QStringLiteral("Comparez ces ventes à vos messages Mobile Money (menu « Pointage Mobile Money »).");
     if (priceChangedCount > 0)
-        phrases << pluriel(priceChangedCount, QStringLiteral("vente a été encaissée"),
+        phrases << nombreEtMot(priceChangedCount, QStringLiteral("vente a été encaissée"),
                        QStringLiteral("ventes ont été encaissées"))
                 + QStringLiteral(" à un autre prix que celui du catalogue : elles portent la mention « Prix "
                                  "modifié » dans l’historique des ventes.");

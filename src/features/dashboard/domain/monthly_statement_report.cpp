@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/formatting/texte_en_morceaux.h"
 #include "core/pdf/pdf_document.h"
 #include "features/dashboard/domain/monthly_statement_report_pieces.h"
@@ -139,12 +140,12 @@ BlockPtr reserves(const Redaction& r)
     if (b.profitIsPartial) {
         const qint64 n = b.productsWithoutPurchasePrice;
         phrases << QStringLiteral("Le bénéfice ci-dessous est SURÉVALUÉ : ") + QString::number(n)
-                + QStringLiteral(" fiche") + s(n)
+                + QStringLiteral(" fiche") + marqueDuPluriel(n)
                 + QStringLiteral(" produit sans prix d’achat. Le coût de cette marchandise n’a pas pu être déduit.");
     }
     if (const qint64 n = b.unclosedCashSessions; n > 0)
-        phrases << QString::number(n) + QStringLiteral(" caisse") + s(n) + QStringLiteral(" ouverte") + s(n)
-                + QStringLiteral(" dans le mois et jamais fermée") + s(n)
+        phrases << QString::number(n) + QStringLiteral(" caisse") + marqueDuPluriel(n) + QStringLiteral(" ouverte")
+                + marqueDuPluriel(n) + QStringLiteral(" dans le mois et jamais fermée") + marqueDuPluriel(n)
                 + QStringLiteral(" : ses ventes ne sont peut-être pas toutes ici.");
     phrases << b.arrivagesTardifs();
     QList<BlockPtr> lignes;
@@ -181,7 +182,7 @@ BlockPtr bandeauDeChiffres(const Redaction& r, const std::optional<MonthlyStatem
             carte(r.s, perte ? QStringLiteral("Perte du mois") : QStringLiteral("Bénéfice du mois"),
                 r.argent(std::abs(b.profit)), ecart(b.profit, baseDeBenefice), perte ? couleur::rouge : couleur::vert),
             carte(r.s, QStringLiteral("Panier moyen"), r.argent(b.averageBasket),
-                formatAmountWhole(double(b.salesCount)) + QStringLiteral(" vente") + s(b.salesCount)),
+                formatAmountWhole(double(b.salesCount)) + QStringLiteral(" vente") + marqueDuPluriel(b.salesCount)),
             carte(r.s, QStringLiteral("Reste dû par les clients"), r.argent(b.creditOutstandingEnd),
                 b.creditOverdue > 0 ? QStringLiteral("dont ") + r.argent(b.creditOverdue) + QStringLiteral(" en retard")
                                     : QStringLiteral("rien en retard"),
@@ -295,7 +296,7 @@ BlockPtr rythme(const Redaction& r)
     if (b.bestDay)
         lignes.append({ QStringLiteral("Meilleur jour · ") + jourEnClair(b.bestDay->day),
             r.argent(b.bestDay->revenue) + QStringLiteral(" · ") + QString::number(b.bestDay->salesCount)
-                + QStringLiteral(" vente") + s(b.bestDay->salesCount) });
+                + QStringLiteral(" vente") + marqueDuPluriel(b.bestDay->salesCount) });
     if (b.bestWeekday)
         lignes.append({ QStringLiteral("Jour de la semaine le plus fort"), nomDuJourDeSemaine(*b.bestWeekday) });
     if (b.daysWithoutSales)
@@ -451,9 +452,9 @@ BlockPtr clientsARelancer(const Redaction& r)
     // Listed balances above the overdue total leave nothing to write for the others, never a negative row.
     const double reste = b.creditOverdue - montre;
     if (autres > 0 && enCentimes(reste) > 0)
-        lignes.append(
-            { QString::number(autres) + QStringLiteral(" autre") + s(autres) + QStringLiteral(" client") + s(autres),
-                QString(), QString(), r.argent(reste) });
+        lignes.append({ QString::number(autres) + QStringLiteral(" autre") + marqueDuPluriel(autres)
+                + QStringLiteral(" client") + marqueDuPluriel(autres),
+            QString(), QString(), r.argent(reste) });
     OptionsDeTableau options;
     options.total = QStringList { QStringLiteral("Total en retard"), QString(), QString(), r.argent(b.creditOverdue) };
     QList<BlockPtr> c { pdf::keepWithNext(pdf::column({ r.appuye(QStringLiteral("À relancer en priorité")), gap(5) })),
@@ -478,7 +479,7 @@ BlockPtr fournisseurs(const Redaction& r)
     lignes.append({ QStringLiteral("Reste dû à l’arrêté"), r.argent(f.outstanding) });
     if (f.overdue > 0)
         lignes.append({ QStringLiteral("dont en retard · ") + QString::number(f.overdueSuppliers)
-                + QStringLiteral(" fournisseur") + s(f.overdueSuppliers),
+                + QStringLiteral(" fournisseur") + marqueDuPluriel(f.overdueSuppliers),
             r.argent(f.overdue) });
     QList<BlockPtr> c { r.deuxColonnes(
         QStringLiteral("Vos achats et vos dettes"), QStringLiteral("Montant"), 1.5, lignes) };
@@ -496,8 +497,9 @@ BlockPtr fournisseurs(const Redaction& r)
     }
     if (const qint64 d = f.supplierCount - f.debts.size(); d > 0)
         c << gap(5)
-          << r.note(QStringLiteral("Et ") + QString::number(d) + QStringLiteral(" autre") + s(d)
-                 + QStringLiteral(" fournisseur") + s(d) + QStringLiteral(" à qui vous devez encore quelque chose."));
+          << r.note(QStringLiteral("Et ") + QString::number(d) + QStringLiteral(" autre") + marqueDuPluriel(d)
+                 + QStringLiteral(" fournisseur") + marqueDuPluriel(d)
+                 + QStringLiteral(" à qui vous devez encore quelque chose."));
     return pdf::column(c);
 }
 
@@ -508,7 +510,7 @@ BlockPtr epargne(const Redaction& r)
         { QStringLiteral("+ Versements reçus dans le mois"), r.argent(b.layawayDepositsReceived) } };
     if (const qint64 n = b.layawayHandedOverCount; n > 0)
         lignes.append({ moins + QStringLiteral("Marchandise remise (") + QString::number(n) + QStringLiteral(" épargne")
-                + s(n) + QStringLiteral(" soldée") + s(n) + u')',
+                + marqueDuPluriel(n) + QStringLiteral(" soldée") + marqueDuPluriel(n) + u')',
             r.argent(b.layawayHandedOverAmount) });
     if (const qint64 n = b.layawayCancelledCount; n > 0)
         lignes.append({ moins + QStringLiteral("Rendu aux clients qui ont renoncé (") + QString::number(n) + u')',
@@ -643,7 +645,7 @@ BlockPtr dormants(const Redaction& r)
 {
     const MonthlyStatement& b = r.b;
     const qint64 n = b.dormantProductCount;
-    QString tete = QString::number(n) + QStringLiteral(" produit") + s(n) + QStringLiteral(" n’")
+    QString tete = QString::number(n) + QStringLiteral(" produit") + marqueDuPluriel(n) + QStringLiteral(" n’")
         + (n < 2 ? QStringLiteral("a") : QStringLiteral("ont"))
         + QStringLiteral(" rien vendu ce mois-ci : c’est de l’argent qui dort en rayon");
     if (b.dormantValue > 0)
@@ -668,7 +670,7 @@ BlockPtr peremptions(const Redaction& r)
             date, l.daysLeft < 0 ? QStringLiteral("passé") : QString::number(l.daysLeft) + QStringLiteral(" j"),
             l.value ? r.argent(*l.value) : QStringLiteral("—") });
     }
-    QList<BlockPtr> c { r.appuye(QString::number(n) + QStringLiteral(" ligne") + s(n)
+    QList<BlockPtr> c { r.appuye(QString::number(n) + QStringLiteral(" ligne") + marqueDuPluriel(n)
                             + QStringLiteral(" de stock périme") + (n >= 2 ? QStringLiteral("nt") : QString())
                             + QStringLiteral(" dans les 30 jours qui suivent l’arrêté.")),
         gap(3),
@@ -683,8 +685,8 @@ BlockPtr peremptions(const Redaction& r)
             { 2.4, 1.2, 1.2, 0.9, 1.3 }, lignes) };
     if (const qint64 reste = n - e.lines.size(); reste > 0)
         c << gap(5)
-          << r.note(QStringLiteral("Et ") + QString::number(reste) + QStringLiteral(" autre") + s(reste)
-                 + QStringLiteral(" ligne") + s(reste)
+          << r.note(QStringLiteral("Et ") + QString::number(reste) + QStringLiteral(" autre") + marqueDuPluriel(reste)
+                 + QStringLiteral(" ligne") + marqueDuPluriel(reste)
                  + QStringLiteral(" : la liste complète est dans Stock, écran des péremptions."));
     c << gap(6)
       << r.note(QStringLiteral("Cette liste est celle de l’arrêté. Lue des semaines plus tard, elle ne dit plus l’état "

@@ -1,6 +1,7 @@
 #include "features/dashboard/domain/monthly_statement_report_pieces.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 
 #include <algorithm>
 
@@ -95,11 +96,6 @@ QString pourcentage(double fraction)
     return QString::number(qint64(arrondiPourCent(fraction))) + QStringLiteral(" %");
 }
 
-QString s(qint64 nombre)
-{
-    return nombre >= 2 ? QStringLiteral("s") : QString();
-}
-
 pdf::BlockPtr tableau(const Styles& s, const QSet<int>& aDroite, const QStringList& entetes,
     const QList<qreal>& largeurs, const QList<QStringList>& lignes, const OptionsDeTableau& options)
 {
@@ -186,31 +182,12 @@ pdf::BlockPtr note(const Styles& s, const QString& texte)
     return pdf::text(texte, s.petiteNote);
 }
 
-QList<PartDeVendeur> partsDeVendeurs(const QList<StatementSellerLine>& vendeurs)
+// The report's palette; the screen's ring draws the same parts in its own.
+QList<PartDeVendeur> partsDeVendeurs(const MonthlyStatement& bilan)
 {
     static const QList<QColor> palette { couleur::vertSombre, couleur::ambre, QColor(0x2E7D8F), couleur::vertClair,
         QColor(0x7E6CA8), QColor(0x4A6FA5), couleur::rouge };
-    constexpr qsizetype auCamembert = 8;
-    QList<StatementSellerLine> gardes;
-    for (const StatementSellerLine& v : vendeurs)
-        if (v.revenue > 0)
-            gardes.append(v);
-    const bool regroupe = gardes.size() > auCamembert;
-    const qsizetype seuls = regroupe ? auCamembert - 1 : gardes.size();
-    QList<PartDeVendeur> parts;
-    for (qsizetype i = 0; i < seuls; ++i) {
-        const StatementSellerLine& v = gardes.at(i);
-        // An eighth seller of its own, like sales without a seller, takes the grey.
-        const bool gris = v.sellerName == QStringLiteral("Non attribué") || i >= palette.size();
-        parts.append({ v.sellerName, v.revenue, gris ? couleur::gris : palette.at(i) });
-    }
-    if (regroupe) {
-        double reste = 0;
-        for (qsizetype i = seuls; i < gardes.size(); ++i)
-            reste += gardes.at(i).revenue;
-        parts.append({ QString::number(gardes.size() - seuls) + QStringLiteral(" autres"), reste, couleur::gris });
-    }
-    return parts;
+    return bilan_mensuel::partsDesVendeurs(bilan, palette, couleur::gris);
 }
 
 pdf::BlockPtr legendeVendeurs(const Styles& s, const QList<PartDeVendeur>& parts, double total)
@@ -254,7 +231,7 @@ pdf::BlockPtr vendeurs(const Styles& s, const MonthlyStatement& b)
         s.texteAppuye)
       << pdf::gap(3) << note(s, QStringLiteral("Les parts se comptent sur les ventes, avant retours.")) << pdf::gap(6);
 
-    const QList<PartDeVendeur> parts = partsDeVendeurs(liste);
+    const QList<PartDeVendeur> parts = partsDeVendeurs(b);
     if (parts.size() >= 2) {
         const qreal hauteur = std::clamp(14.0 * parts.size() + 30, 118.0, 150.0);
         QList<pdf::PieSlice> tranches;

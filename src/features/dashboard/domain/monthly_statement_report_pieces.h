@@ -3,6 +3,7 @@
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/polices_facture.h"
 #include "features/dashboard/domain/monthly_statement.h"
+#include "features/dashboard/domain/statement_wording.h"
 
 #include <QColor>
 #include <QMap>
@@ -76,17 +77,10 @@ pdf::BlockPtr note(const Styles& s, const QString& texte);
 
 // "12 %": a fraction × 100 rounded, halves away from zero.
 QString pourcentage(double fraction);
-// "s" from 2 on.
-QString s(qint64 nombre);
 
-struct PartDeVendeur
-{
-    QString nom;
-    double valeur = 0;
-    QColor couleur;
-};
-// The sellers with revenue: at most 8 parts (the first 7 and "N autres" beyond), in the report's palette.
-QList<PartDeVendeur> partsDeVendeurs(const QList<StatementSellerLine>& vendeurs);
+using bilan_mensuel::PartDeVendeur;
+// The sellers' parts in the report's palette.
+QList<PartDeVendeur> partsDeVendeurs(const MonthlyStatement& bilan);
 pdf::BlockPtr legendeVendeurs(const Styles& s, const QList<PartDeVendeur>& parts, double total);
 // The body of "Qui a vendu".
 pdf::BlockPtr vendeurs(const Styles& s, const MonthlyStatement& bilan);

@@ -1,4 +1,5 @@
 #include "features/dashboard/domain/premiers_pas.h"
+#include "core/formatting/pluriel.h"
 
 #include <algorithm>
 
@@ -29,8 +30,8 @@ QList<EtapePremiersPas> etapesDePremiersPas(const ShopDashboard& dashboard, bool
     else if (zero == 0)
         texteQuantites = QStringLiteral("Vérifiez vos quantités avec l’inventaire guidé.");
     else
-        texteQuantites = QString::number(zero) + QStringLiteral(" produit")
-            + (zero >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" sur ") + QString::number(total) + u' '
+        texteQuantites = QString::number(zero) + QStringLiteral(" produit") + marqueDuPluriel(zero)
+            + QStringLiteral(" sur ") + QString::number(total) + u' '
             + (zero < 2 ? QStringLiteral("est") : QStringLiteral("sont"))
             + QStringLiteral(
                 " à zéro : la caisse les croit en rupture. L’inventaire guidé les remplit rayon par rayon.");

@@ -1,6 +1,8 @@
 #include "features/dashboard/domain/sante_de_la_boutique.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
+#include "design/app_theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +18,13 @@ QColor couleurDe(BandeDeSante bande)
 {
     switch (bande) {
     case BandeDeSante::bonne:
-        return QColor(0x3D7A5C);
+        return AppColors::primary;
     case BandeDeSante::aSurveiller:
-        return QColor(0xED6C02);
+        return AppColors::offline;
     case BandeDeSante::critique:
         break;
     }
-    return QColor(0xD32F2F);
+    return AppColors::error;
 }
 
 QString verdictDe(BandeDeSante bande)
@@ -69,11 +71,6 @@ double LigneSante::pointsPerdus() const
 
 namespace {
 
-QString plurielSanteDeLaBoutique(int n)
-{
-    return n >= 2 ? QStringLiteral("s") : QString();
-}
-
 std::optional<QString> detailDuStock(const StockSummary& stock)
 {
     const int total = stock.totalProducts;
@@ -82,7 +79,7 @@ std::optional<QString> detailDuStock(const StockSummary& stock)
         return std::nullopt;
     if (bas == 0)
         return QStringLiteral("Aucun produit sous son seuil d’alerte");
-    return QString::number(bas) + QStringLiteral(" produit") + plurielSanteDeLaBoutique(bas) + QStringLiteral(" sous ")
+    return QString::number(bas) + QStringLiteral(" produit") + marqueDuPluriel(bas) + QStringLiteral(" sous ")
         + (bas < 2 ? QStringLiteral("son") : QStringLiteral("leur")) + QStringLiteral(" seuil d’alerte sur ")
         + QString::number(total);
 }
@@ -95,7 +92,7 @@ std::optional<QString> detailDesRuptures(const StockSummary& stock)
         return std::nullopt;
     if (zero == 0)
         return QStringLiteral("Aucun produit en rupture");
-    return QString::number(zero) + QStringLiteral(" produit") + plurielSanteDeLaBoutique(zero)
+    return QString::number(zero) + QStringLiteral(" produit") + marqueDuPluriel(zero)
         + QStringLiteral(" en rupture sur ") + QString::number(total);
 }
 
@@ -168,5 +165,5 @@ QString texteACorriger(const LigneSante& ligne)
 {
     const qint64 points = qint64(arrondiEntier(ligne.pointsPerdus()));
     return QStringLiteral("Il vous fait perdre ") + QString::number(points) + QStringLiteral(" point")
-        + (points >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" sur 100. ") + ligne.conseil;
+        + marqueDuPluriel(points) + QStringLiteral(" sur 100. ") + ligne.conseil;
 }

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/carte_a_faire.h"
 
+#include "design/app_theme.h"
 #include "features/dashboard/presentation/ligne_a_taper.h"
 
 #include "design/app_icons.h"
@@ -51,7 +52,7 @@ CarteAFaire::CarteAFaire(ProviderContainer& container, QList<BilanAction> action
     auto* tete = new QHBoxLayout;
     tete->setSpacing(8);
     auto* icone = new QLabel;
-    icone->setPixmap(appIcon(AppIcon::receiptLong, QColor(0xA9741A), 20).pixmap(20, 20));
+    icone->setPixmap(appIcon(AppIcon::receiptLong, AppColors::tertiary, 20).pixmap(20, 20));
     tete->addWidget(icone);
     QLabel* titre = styledLabel(QStringLiteral("À faire"), TextRole::titleSmall);
     tete->addWidget(titre, 1);
@@ -90,7 +91,7 @@ QWidget* CarteAFaire::ligne(int numero, const BilanAction& action)
     r->addWidget(texte, 1);
     if (fabrique) {
         auto* chevron = new QLabel;
-        chevron->setPixmap(appIcon(AppIcon::chevronRight, QColor(0x757575), 20).pixmap(20, 20));
+        chevron->setPixmap(appIcon(AppIcon::chevronRight, AppColors::neutralGrey, 20).pixmap(20, 20));
         r->addWidget(chevron, 0, Qt::AlignVCenter);
     }
     return w;

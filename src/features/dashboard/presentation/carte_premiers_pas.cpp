@@ -23,9 +23,10 @@ QLabel* pastille(int numero, bool fait, bool courante)
         return l;
     }
     l->setText(QString::number(numero));
-    l->setStyleSheet(courante
-            ? QStringLiteral("background: #3D7A5C; color: white; border-radius: 13px; font-weight: 700;")
-            : QStringLiteral("border: 1px solid #757575; color: #757575; border-radius: 13px;"));
+    l->setStyleSheet(courante ? QStringLiteral("background: %1; color: white; border-radius: 13px; font-weight: 700;")
+                                    .arg(AppColors::primary.name())
+                              : QStringLiteral("border: 1px solid %1; color: %1; border-radius: 13px;")
+                                    .arg(AppColors::neutralGrey.name()));
     return l;
 }
 

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/carte_sante.h"
 
 #include "design/app_icons.h"
+#include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "shared/widgets/styled_label.h"
 
@@ -85,7 +86,7 @@ QWidget* ligneDeSante(const LigneSante& ligne)
             QStringLiteral("sante-detail-") + nomDuCritere(ligne.critere)));
     l->addWidget(
         styledLabel(QStringLiteral("Compte pour ") + QString::number(ligne.poids) + QStringLiteral(" % du score"),
-            TextRole::labelSmall, QColor(0x757575)));
+            TextRole::labelSmall, AppColors::neutralGrey));
     return w;
 }
 
@@ -149,8 +150,8 @@ CarteSante::CarteSante(const ShopHealthScore& score, const QString& currency, co
     const QList<LigneSante> lignes = lignesDeSante(score, debt, currency, stock);
     if (const std::optional<LigneSante> premiere = aCorrigerEnPremier(lignes))
         l->addWidget(aPrioriser(*premiere, agir, !peutAgir || peutAgir(premiere->critere)));
-    l->addWidget(styledLabel(
-        QStringLiteral("Le détail, du plus pénalisant au moins pénalisant"), TextRole::labelMedium, QColor(0x757575)));
+    l->addWidget(styledLabel(QStringLiteral("Le détail, du plus pénalisant au moins pénalisant"), TextRole::labelMedium,
+        AppColors::neutralGrey));
     for (const LigneSante& ligne : lignes)
         l->addWidget(ligneDeSante(ligne));
 }

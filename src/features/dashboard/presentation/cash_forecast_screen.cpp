@@ -154,9 +154,7 @@ void CashForecastScreen::editBalance()
 QCoro::Task<> CashForecastScreen::saveBalance()
 {
     QPointer<CashForecastScreen> self(this);
-    QString typed = m_amountText.trimmed();
-    typed.remove(QLatin1Char(' '));
-    const std::optional<double> amount = lireNombreSaisi(typed);
+    const std::optional<double> amount = lireNombreSaisi(m_amountText);
     if (!amount) {
         m_inputError = QStringLiteral("Entrez un montant, par exemple 150000.");
         render();

@@ -160,7 +160,7 @@ QWidget* verdict(const CashForecastReading& reading)
         const Shortfall s = *reading.shortfall(ForecastScenario::probable);
         icon = AppIcon::errorOutline;
         color = rouge;
-        background = QColor(0xFDECEA);
+        background = AppColors::errorContainer;
         title = QStringLiteral("Vous allez manquer d’argent vers le ") + formatJourMois(s.date.date());
         body = QStringLiteral("Il vous manquera environ ") + formatMoneyWhole(-s.lowest, currency)
             + QStringLiteral(". ") + phraseDuJour(s.daysUntil) + QStringLiteral("Préparez-vous dès maintenant.");
@@ -170,7 +170,7 @@ QWidget* verdict(const CashForecastReading& reading)
         const Shortfall s = *reading.shortfall(ForecastScenario::prudent);
         icon = AppIcon::warning;
         color = orange;
-        background = QColor(0xFFF3E0);
+        background = AppColors::offlineBackground;
         title = QStringLiteral("Attention : ça peut devenir serré");
         body = QStringLiteral("Si les ventes sont moins bonnes que d’habitude, il pourrait vous manquer environ ")
             + formatMoneyWhole(-s.lowest, currency) + QStringLiteral(" vers le ") + formatJourMois(s.date.date())
@@ -263,7 +263,7 @@ QWidget* summary(const CashForecastReading& reading, ForecastScenario scenario)
         OptionsDeLigne { TextRole::bodyMedium, rouge, false }));
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #E5E4DD;"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::outlineVariant.name()));
     body->addWidget(divider);
     const double end = reading.endBalance(scenario).value_or(start);
     QWidget* result = end >= 0
@@ -389,7 +389,7 @@ QWidget* chart(const CashForecastReading& reading, ForecastScenario scenario)
     y->setRange(low - pad, high + pad);
     y->setLabelsVisible(false);
     y->setLineVisible(false);
-    y->setGridLineColor(QColor(0xE5E4DD));
+    y->setGridLineColor(AppColors::outlineVariant);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     for (QLineSeries* s : { zero, line }) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "features/dashboard/domain/cash_forecast_reading.h"
 #include "shared/widgets/texte_ajuste.h"
@@ -12,10 +13,10 @@
 // or a chart at every drawing, and is null where it has nothing to show.
 namespace prevision {
 
-inline const QColor vert { 0x3D7A5C };
-inline const QColor rouge { 0xD32F2F };
-inline const QColor orange { 0xED6C02 };
-inline const QColor gris { 0x757575 };
+inline const QColor& vert = AppColors::primary;
+inline const QColor& rouge = AppColors::error;
+inline const QColor& orange = AppColors::offline;
+inline const QColor& gris = AppColors::neutralGrey;
 
 // A one-line amount at most 190 wide, drawn smaller when longer, at the right; never wrapped.
 class MontantEntier : public TexteAjuste

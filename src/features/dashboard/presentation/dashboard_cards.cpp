@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/dashboard_cards.h"
 
+#include "core/formatting/pluriel.h"
 #include "features/dashboard/presentation/ligne_a_taper.h"
 
 #include "core/formatting/money_format.h"
@@ -200,8 +201,8 @@ DashboardKpiCard::DashboardKpiCard(const ChiffreCle& c, bool sparklineBeside, QW
             : c.fleche == Fleche::haut ? kVertSante
                                        : c.accent;
         QString fond = c.main          ? couleurCss(Qt::white, 56)
-            : c.fleche == Fleche::bas  ? QStringLiteral("#FDECEA")
-            : c.fleche == Fleche::haut ? QStringLiteral("#EDF3EE")
+            : c.fleche == Fleche::bas  ? AppColors::errorContainer.name()
+            : c.fleche == Fleche::haut ? AppColors::lightGreen.name()
                                        : couleurCss(c.accent, 31);
         auto* b = new QLabel(fleche + *c.badge);
         b->setObjectName(QStringLiteral("kpi-badge"));
@@ -242,12 +243,12 @@ void DashboardKpiCard::paintEvent(QPaintEvent* event)
     if (m_chiffre.main) {
         QLinearGradient g(r.topLeft(), r.bottomRight());
         const bool rouge = m_chiffre.accent == kRougeAlerte;
-        g.setColorAt(0, rouge ? QColor(0xD32F2F) : QColor(0x3D7A5C));
-        g.setColorAt(1, rouge ? QColor(0x9E2020) : QColor(0x2B5642));
+        g.setColorAt(0, rouge ? AppColors::error : AppColors::primary);
+        g.setColorAt(1, rouge ? AppColors::errorDark : AppColors::primaryDark);
         p.setPen(Qt::NoPen);
         p.setBrush(g);
     } else {
-        p.setPen(QPen(QColor(0xE5E4DD), 1));
+        p.setPen(QPen(AppColors::outlineVariant, 1));
         p.setBrush(Qt::white);
     }
     p.drawRoundedRect(r, 16, 16);
@@ -345,8 +346,8 @@ QString texteBeneficeIncomplet(int n)
     QString texte = QStringLiteral(
         "Bénéfice estimé incomplet : il ne déduit pas le coût des marchandises dont le prix d'achat est inconnu.");
     if (n >= 1)
-        texte += u' ' + QString::number(n) + QStringLiteral(" produit") + (n >= 2 ? QStringLiteral("s") : QString())
-            + QStringLiteral(" n'") + (n == 1 ? QStringLiteral("a") : QStringLiteral("ont"))
+        texte += u' ' + QString::number(n) + QStringLiteral(" produit") + marqueDuPluriel(n) + QStringLiteral(" n'")
+            + (n == 1 ? QStringLiteral("a") : QStringLiteral("ont"))
             + QStringLiteral(" pas de prix d'achat renseigné.");
     return texte;
 }
@@ -434,7 +435,7 @@ void ProfitBreakdownNotice::dessiner()
     ligne(QStringLiteral("Pertes de stock"), b.stockLosses, false, false, true);
     auto* trait = new QFrame;
     trait->setFrameShape(QFrame::HLine);
-    trait->setStyleSheet(QStringLiteral("color: #E5E4DD;"));
+    trait->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::outlineVariant.name()));
     grid->addWidget(trait, row++, 0, 1, 2);
     ligne(QStringLiteral("Bénéfice estimé ") + m_periodWords, b.profit, false, true, false);
     if (b.merchandisePurchases > 0)
@@ -451,7 +452,7 @@ QWidget* stockStatusCard(const QString& label, int value, const std::optional<QC
     const QColor bord = alerte ? QColor(alerte->red(), alerte->green(), alerte->blue(), 77) : AppColors::outlineVariant;
     card->setStyleSheet(
         QStringLiteral("QFrame#stock-carte { border: 1px solid %1; border-radius: 12px; background: %2; }")
-            .arg(couleurCss(bord), fond && alerte ? QStringLiteral("#FDECEA") : QStringLiteral("white")));
+            .arg(couleurCss(bord), fond && alerte ? AppColors::errorContainer.name() : QStringLiteral("white")));
     auto* l = new QVBoxLayout(card);
     l->setContentsMargins(12, 10, 12, 10);
     l->addWidget(styledLabel(label, TextRole::labelMedium, kGrisSecondaire));
@@ -582,13 +583,13 @@ QWidget* customerDebtCard(const CustomerDebtSummary& debt, const QString& curren
     if (total - retard > 0) {
         auto* vert = new QFrame;
         vert->setObjectName(QStringLiteral("dettes-a-jour"));
-        vert->setStyleSheet(QStringLiteral("background: #3D7A5C; border-radius: 4px;"));
+        vert->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(AppColors::primary.name()));
         b->addWidget(vert, poidsVert);
     }
     if (retard > 0) {
         auto* rouge = new QFrame;
         rouge->setObjectName(QStringLiteral("dettes-en-retard"));
-        rouge->setStyleSheet(QStringLiteral("background: #D32F2F; border-radius: 4px;"));
+        rouge->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(AppColors::error.name()));
         b->addWidget(rouge, poidsRouge);
     }
     card->body()->addWidget(barre);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/app_theme.h"
 #include "features/dashboard/domain/shop_dashboard.h"
 
 #include <QColor>
@@ -13,12 +14,12 @@
 // The display pieces of the shop's home: each a pure drawing of its inputs (only the profit breakdown
 // remembers whether it is open).
 
-inline const QColor kVertSante { 0x3D7A5C };
-inline const QColor kRougeAlerte { 0xD32F2F };
-inline const QColor kOrangePrudence { 0xED6C02 };
-inline const QColor kBleuBenefice { 0x1565C0 };
+inline const QColor& kVertSante = AppColors::primary;
+inline const QColor& kRougeAlerte = AppColors::error;
+inline const QColor& kOrangePrudence = AppColors::offline;
+inline const QColor& kBleuBenefice = AppColors::filterBlue;
 inline const QColor kAmbreVentes { 0xF2A93C };
-inline const QColor kGrisSecondaire { 0x757575 };
+inline const QColor& kGrisSecondaire = AppColors::neutralGrey;
 
 enum class Fleche { aucune, haut, bas };
 

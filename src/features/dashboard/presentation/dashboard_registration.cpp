@@ -7,7 +7,7 @@
 void enregistrerLAccueil(ProviderContainer& container)
 {
     container.read(registreDuMenuProvider)
-        .enregistrerEcranLie(QString::fromLatin1(ShopHomeScreen::routeName),
+        .enregistrerEcranLie(QString::fromLatin1(CadreDAccueil::routeName),
             [](ProviderContainer& c, const QVariantMap& argument) -> QWidget* {
                 const QVariant shop = argument.value(QStringLiteral("shop"));
                 return new DashboardScreen(

@@ -7,11 +7,6 @@
 #include "core/providers/core_providers.h"
 #include "core/session/droits.h"
 #include "core/session/session_store.h"
-#include "core/sharing/file_io.h"
-#include "core/sharing/image_reduction.h"
-#include "core/sharing/picked_image.h"
-#include "core/sharing/ui/file_dialogs.h"
-#include "core/sharing/ui/pick_image.h"
 #include "core/sync/cache_warmer.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -19,12 +14,14 @@
 #include "features/auth/data/auth_repository.h"
 #include "features/catalog/presentation/product_thumbnail.h"
 #include "features/dashboard/data/dashboard_providers.h"
+#include "features/dashboard/data/suivi_des_premiers_pas.h"
 #include "features/dashboard/domain/premiers_pas.h"
 #include "features/dashboard/presentation/carte_premiers_pas.h"
 #include "features/dashboard/presentation/carte_sante.h"
 #include "features/dashboard/presentation/consolidated_view.h"
 #include "features/dashboard/presentation/dashboard_cards.h"
 #include "features/dashboard/presentation/employee_home.h"
+#include "features/dashboard/presentation/logo_de_l_accueil.h"
 #include "features/dashboard/presentation/sales_trend_section.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "features/sales/data/cash_session_providers.h"
@@ -48,7 +45,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -63,29 +59,6 @@ QLabel* nommeDashboard(QLabel* l, const QString& name)
     return l;
 }
 
-// The logo in the title bar; the owner taps it to change it.
-class ZoneDeLogo : public QLabel
-{
-public:
-    explicit ZoneDeLogo(std::function<void()> tap) : m_tap(std::move(tap))
-    {
-        setObjectName(QStringLiteral("logo-boutique"));
-        setFixedSize(32, 32);
-        setAlignment(Qt::AlignCenter);
-    }
-    bool tappable = false;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_tap();
-    }
-
-private:
-    std::function<void()> m_tap;
-};
-
 QString pendingSalesText(int count, double amount, const std::optional<Shop>& shop)
 {
     QString text = QString::number(count) + QStringLiteral(" vente(s) en attente de synchronisation");
@@ -94,24 +67,59 @@ QString pendingSalesText(int count, double amount, const std::optional<Shop>& sh
     return text + u'.';
 }
 
+// Sends the queued sales; a failure leaves them queued, and the home goes on with what it has.
+QCoro::Task<> envoyerLesVentesDeLAccueil(SalesRepository& sales)
+{
+    try {
+        auto sending = sales.flushPending();
+        co_await std::move(sending);
+    } catch (...) {
+    }
+}
+
+// The shop's sales waiting to be sent: how many, and their amount.
+QCoro::Task<std::pair<int, double>> ventesEnAttenteDeLAccueil(SalesRepository& sales, QString shopId)
+{
+    auto counting = sales.pendingSalesCount(shopId);
+    const int count = co_await std::move(counting);
+    auto summing = sales.pendingSalesAmount(shopId);
+    const double amount = co_await std::move(summing);
+    co_return std::pair { count, amount };
+}
+
 } // namespace
 
 DashboardScreen::DashboardScreen(ProviderContainer& container, std::optional<Shop> shop, QWidget* parent)
-    : ShopHomeScreen(container, shop, parent), m_container(container), m_screenShop(std::move(shop))
+    : QWidget(parent),
+      m_container(container),
+      m_screenShop(shop),
+      m_cadre(new CadreDAccueil(container, std::move(shop)))
 {
+    setObjectName(QString::fromLatin1(CadreDAccueil::routeName));
+    m_cadre->setObjectName(QStringLiteral("cadre-d-accueil"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_cadre);
     auto* scroll = new QWidget;
     m_page = new QVBoxLayout(scroll);
     m_page->setContentsMargins(0, 0, 0, 0);
-    placerCorps(scroll);
+    m_cadre->placerCorps(scroll);
+    m_cadre->setOnNouvelleVente([this] { openNewSale(); });
+    m_cadre->setOnDeconnexion([this] { confirmerDeconnexion(); });
     if (m_screenShop) {
-        if (auto* ancien = barre()->findChild<LogoDeBoutique*>())
+        if (auto* ancien = m_cadre->barre()->findChild<LogoDeBoutique*>())
             ancien->hide();
-        barre()->setLeading(buildShopLogoZone());
+        m_logo = new LogoDeLAccueil(
+            container, [this] { return this->shop(); }, [this](const Shop& changed) { m_cadre->setShop(changed); });
+        m_cadre->barre()->setLeading(m_logo);
+        connect(m_cadre, &CadreDAccueil::boutiqueChangee, m_logo, &LogoDeLAccueil::rafraichir);
+        m_premiersPas = new SuiviDesPremiersPas(container, m_screenShop->id, this);
+        connect(m_premiersPas, &SuiviDesPremiersPas::change, this, &DashboardScreen::render);
     }
     m_tendance = new TendanceDeLAccueil(container, this);
     connect(m_tendance, &TendanceDeLAccueil::change, this, &DashboardScreen::render);
-    connect(this, &ShopHomeScreen::actualisationDemandee, this, &DashboardScreen::refresh);
-    connect(this, &ShopHomeScreen::retourSurAccueil, this, [this] {
+    connect(m_cadre, &CadreDAccueil::actualisationDemandee, this, &DashboardScreen::refresh);
+    connect(m_cadre, &CadreDAccueil::retourSurAccueil, this, [this] {
         loadDashboard();
         refreshIdentity();
     });
@@ -129,7 +137,8 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::optional<Sho
     render();
     QTimer::singleShot(0, this, [this] {
         loadTopProductsPreference();
-        chargerPremiersPas();
+        if (m_premiersPas)
+            m_premiersPas->charger();
         initialize();
     });
 }
@@ -139,31 +148,17 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::optional<Sho
 QCoro::Task<> DashboardScreen::initialize()
 {
     QPointer<DashboardScreen> self(this);
-    SessionStore& session = m_container.read(sessionStoreProvider);
-    std::optional<QString> role, email, phone, firstName, lastName;
-    try {
-        role = co_await session.role();
-        email = co_await session.email();
-        phone = co_await session.phone();
-        firstName = co_await session.firstName();
-        lastName = co_await session.lastName();
-    } catch (...) {
-        role.reset(); // an unreadable session gets the employee's view
-    }
+    co_await lireLaSession();
     if (!self)
         co_return;
-    m_role = roleConnu(role);
-    m_email = email;
-    m_phone = phone;
-    m_firstName = firstName;
-    m_lastName = lastName;
-    render();
     refreshIdentity();
-    chargerCaisseDejaOuverte();
+    if (m_premiersPas && m_role == UserRole::owner)
+        m_premiersPas->lireCaisseDejaOuverte();
     if (!m_screenShop) {
         co_await loadConsolidatedDashboard();
     } else {
-        loadShopLogo();
+        if (m_logo)
+            m_logo->charger();
         co_await loadDashboard();
     }
 }
@@ -177,9 +172,7 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
     if (m_role == UserRole::employee) {
         chargerCaisseDeLEmploye(forceRefresh || !m_caisseLueDuServeur);
         chargerVentesNonEnvoyees();
-        m_loading = false;
-        render();
-        emit chargementTermine();
+        finirChargement();
         co_return;
     }
     DashboardRepository& repo = m_container.read(dashboardRepositoryProvider);
@@ -198,12 +191,8 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
             render();
         }
     }
-    try {
-        auto sending = sales.flushPending();
-        co_await std::move(sending);
-    } catch (...) {
-        // the load goes on: the queued sales are counted below
-    }
+    auto sending = envoyerLesVentesDeLAccueil(sales);
+    co_await std::move(sending);
     if (!self)
         co_return;
     chargerVentesNonEnvoyees();
@@ -212,17 +201,16 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
     try {
         auto fetching = repo.fetchDashboard(shopId, forceRefresh);
         const CachedResult<ShopDashboard> result = co_await std::move(fetching);
-        auto counting = sales.pendingSalesCount(shopId);
-        const int count = co_await std::move(counting);
-        auto summing = sales.pendingSalesAmount(shopId);
-        const double amount = co_await std::move(summing);
+        auto counting = ventesEnAttenteDeLAccueil(sales, shopId);
+        const auto [count, amount] = co_await std::move(counting);
         if (self) {
             m_dashboard = result.data;
             m_fromCache = result.fromCache;
             m_syncedAt = result.syncedAt;
             m_pendingSalesCount = count;
             m_pendingSalesAmount = amount;
-            noterPremiersPas(result.data);
+            if (m_premiersPas)
+                m_premiersPas->noter(result.data);
             if (!result.fromCache && m_role)
                 m_container.read(cacheWarmerProvider).prechauffer(shopId, *m_role);
         }
@@ -231,10 +219,8 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
     }
     if (failed && self) {
         try {
-            auto counting = sales.pendingSalesCount(shopId);
-            const int count = co_await std::move(counting);
-            auto summing = sales.pendingSalesAmount(shopId);
-            const double amount = co_await std::move(summing);
+            auto counting = ventesEnAttenteDeLAccueil(sales, shopId);
+            const auto [count, amount] = co_await std::move(counting);
             if (self) {
                 m_dashboard.reset();
                 m_fromCache = false;
@@ -249,18 +235,14 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
     }
     if (!self)
         co_return;
-    m_loading = false;
-    render();
-    emit chargementTermine();
+    finirChargement();
 }
 
 QCoro::Task<> DashboardScreen::loadConsolidatedDashboard(bool forceRefresh)
 {
     QPointer<DashboardScreen> self(this);
     if (m_role == UserRole::employee) {
-        m_loading = false;
-        render();
-        emit chargementTermine();
+        finirChargement();
         co_return;
     }
     m_loading = true;
@@ -273,9 +255,7 @@ QCoro::Task<> DashboardScreen::loadConsolidatedDashboard(bool forceRefresh)
     if (!self)
         co_return;
     if (!organization) {
-        m_loading = false;
-        render();
-        emit chargementTermine();
+        finirChargement();
         co_return;
     }
     ShopRepository& shops = m_container.read(shopRepositoryProvider);
@@ -350,6 +330,11 @@ QCoro::Task<> DashboardScreen::loadConsolidatedDashboard(bool forceRefresh)
         m_consolidatedSyncedAt.reset();
         m_consolidatedFailed = true;
     }
+    finirChargement();
+}
+
+void DashboardScreen::finirChargement()
+{
     m_loading = false;
     render();
     emit chargementTermine();
@@ -384,11 +369,8 @@ QCoro::Task<> DashboardScreen::chargerVentesNonEnvoyees(bool apresEnvoi)
         co_return;
     SalesRepository& sales = m_container.read(salesRepositoryProvider);
     if (apresEnvoi) {
-        try {
-            auto sending = sales.flushPending();
-            co_await std::move(sending);
-        } catch (...) {
-        }
+        auto sending = envoyerLesVentesDeLAccueil(sales);
+        co_await std::move(sending);
         if (!self)
             co_return;
     }
@@ -416,23 +398,31 @@ QCoro::Task<> DashboardScreen::refreshIdentity()
     }
     if (!self || !changed)
         co_return;
+    co_await lireLaSession();
+}
+
+QCoro::Task<> DashboardScreen::lireLaSession()
+{
+    QPointer<DashboardScreen> self(this);
     SessionStore& session = m_container.read(sessionStoreProvider);
+    std::optional<QString> role, email, phone, firstName, lastName;
     try {
-        const std::optional<QString> role = co_await session.role();
-        const std::optional<QString> email = co_await session.email();
-        const std::optional<QString> phone = co_await session.phone();
-        const std::optional<QString> firstName = co_await session.firstName();
-        const std::optional<QString> lastName = co_await session.lastName();
-        if (!self)
-            co_return;
-        m_role = roleConnu(role);
-        m_email = email;
-        m_phone = phone;
-        m_firstName = firstName;
-        m_lastName = lastName;
-        render();
+        role = co_await session.role();
+        email = co_await session.email();
+        phone = co_await session.phone();
+        firstName = co_await session.firstName();
+        lastName = co_await session.lastName();
     } catch (...) {
+        role.reset(); // an unreadable session gets the employee's view
     }
+    if (!self)
+        co_return;
+    m_role = roleConnu(role);
+    m_email = email;
+    m_phone = phone;
+    m_firstName = firstName;
+    m_lastName = lastName;
+    render();
 }
 
 QCoro::Task<> DashboardScreen::loadTopProductsPreference()
@@ -463,79 +453,6 @@ QCoro::Task<> DashboardScreen::setTopProducts(int count)
 
 // --- First steps ---------------------------------------------------------------------------------------------
 
-QCoro::Task<> DashboardScreen::chargerPremiersPas()
-{
-    QPointer<DashboardScreen> self(this);
-    if (!m_screenShop)
-        co_return;
-    const QString id = m_screenShop->id;
-    DevicePreferences& prefs = m_container.read(devicePreferencesProvider);
-    try {
-        const int masques = co_await prefs.readInt(DevicePreferences::premiersPasMasquesKey(id), 0);
-        const int vendu = co_await prefs.readInt(DevicePreferences::aDejaVenduKey(id), 0);
-        const int termines = co_await prefs.readInt(DevicePreferences::premiersPasTerminesKey(id), 0);
-        if (!self)
-            co_return;
-        m_premiersPasMasques = masques == 1;
-        m_aDejaVendu = vendu == 1;
-        m_premiersPasTermines = termines == 1;
-        render();
-    } catch (...) {
-        // the card stays hidden while this screen lives
-    }
-}
-
-QCoro::Task<> DashboardScreen::noterPremiersPas(ShopDashboard dashboard)
-{
-    QPointer<DashboardScreen> self(this);
-    if (!m_screenShop || m_premiersPasTermines)
-        co_return;
-    const QString id = m_screenShop->id;
-    try {
-        bool vendu = m_aDejaVendu || boutiqueAVendu(dashboard);
-        if (!vendu) {
-            auto reading = m_container.read(salesRepositoryProvider).ventesEnCache(id);
-            const std::optional<QList<Sale>> cached = co_await std::move(reading);
-            vendu = cached && !cached->isEmpty();
-            if (!self)
-                co_return;
-        }
-        DevicePreferences& prefs = m_container.read(devicePreferencesProvider);
-        if (vendu && !m_aDejaVendu) {
-            co_await prefs.writeInt(DevicePreferences::aDejaVenduKey(id), 1);
-            if (!self)
-                co_return;
-            m_aDejaVendu = true;
-            render();
-        }
-        if (!premiersPasAAfficher(etapesDePremiersPas(dashboard, vendu, m_caisseDejaOuverte))) {
-            co_await prefs.writeInt(DevicePreferences::premiersPasTerminesKey(id), 1);
-            if (!self)
-                co_return;
-            m_premiersPasTermines = true;
-            render();
-        }
-    } catch (...) {
-        // recorded again at a later load
-    }
-}
-
-QCoro::Task<> DashboardScreen::chargerCaisseDejaOuverte()
-{
-    QPointer<DashboardScreen> self(this);
-    if (!m_screenShop || m_role != UserRole::owner)
-        co_return;
-    try {
-        auto reading = m_container.read(cashSessionRepositoryProvider).localSessions(m_screenShop->id);
-        const QList<CashSession> sessions = co_await std::move(reading);
-        if (self && !sessions.isEmpty() != m_caisseDejaOuverte) {
-            m_caisseDejaOuverte = !sessions.isEmpty();
-            render();
-        }
-    } catch (...) {
-    }
-}
-
 QCoro::Task<> DashboardScreen::ouvrirEtapePremiersPas(QString id)
 {
     QPointer<DashboardScreen> self(this);
@@ -544,12 +461,7 @@ QCoro::Task<> DashboardScreen::ouvrirEtapePremiersPas(QString id)
     if (id == QStringLiteral("produits")) {
         co_await openCatalog();
     } else if (id == QStringLiteral("quantites")) {
-        const bool permis = co_await verifierLeDroitDeCorriger(this, m_container);
-        if (!permis || !self)
-            co_return;
-        co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));
-        if (self)
-            loadDashboard();
+        co_await openGuidedInventory();
     } else if (id == QStringLiteral("caisse")) {
         co_await empiler(ecranParLibelle(QStringLiteral("Caisse du jour")));
         if (self)
@@ -557,32 +469,8 @@ QCoro::Task<> DashboardScreen::ouvrirEtapePremiersPas(QString id)
     } else if (id == QStringLiteral("vente")) {
         co_await openNewSale();
     }
-    if (self)
-        co_await chargerCaisseDejaOuverte();
-}
-
-QCoro::Task<> DashboardScreen::masquerPremiersPas()
-{
-    co_await mettreDeCotePremiersPas(true);
-}
-
-QCoro::Task<> DashboardScreen::reprendrePremiersPas()
-{
-    co_await mettreDeCotePremiersPas(false);
-}
-
-QCoro::Task<> DashboardScreen::mettreDeCotePremiersPas(bool deCote)
-{
-    if (!m_screenShop)
-        co_return;
-    m_premiersPasMasques = deCote;
-    render();
-    try {
-        co_await m_container.read(devicePreferencesProvider)
-            .writeInt(DevicePreferences::premiersPasMasquesKey(m_screenShop->id), deCote ? 1 : 0);
-    } catch (...) {
-        // shown as chosen for now; the choice is not kept
-    }
+    if (self && m_premiersPas)
+        co_await m_premiersPas->lireCaisseDejaOuverte();
 }
 
 // --- Employee's till -----------------------------------------------------------------------------------------
@@ -635,116 +523,6 @@ QCoro::Task<> DashboardScreen::chargerCaisseDeLEmploye(bool serveur)
     render();
 }
 
-// --- Logo ----------------------------------------------------------------------------------------------------
-
-std::optional<QString> DashboardScreen::contentTypeForPath(const QString& path)
-{
-    return imageContentTypeForPath(path);
-}
-
-QCoro::Task<> DashboardScreen::loadShopLogo()
-{
-    QPointer<DashboardScreen> self(this);
-    const std::optional<Shop> current = shop();
-    if (!current || !current->hasLogo)
-        co_return;
-    m_logoLoading = true;
-    auto reading = chargerLogo(m_container, *current);
-    const std::optional<QByteArray> bytes = co_await std::move(reading);
-    if (!self)
-        co_return;
-    if (bytes)
-        m_logoBytes = bytes;
-    m_logoLoading = false;
-    refreshLogoZone();
-}
-
-QCoro::Task<> DashboardScreen::pickAndUploadLogo()
-{
-    QPointer<DashboardScreen> self(this);
-    const std::optional<Shop> current = shop();
-    if (m_role != UserRole::owner || !current)
-        co_return;
-    if (!demanderLaSourceDeLImage(this))
-        co_return;
-    auto asking = FileDialogs::shared().askImagePath(this);
-    const QString path = co_await std::move(asking);
-    if (!self || path.isEmpty())
-        co_return;
-    auto refuser = [this] {
-        if (Navigator* n = Navigator::of(this))
-            n->showSnackBar({ refusDeLImage(), {}, {}, 4000, true });
-    };
-    // Refused by its name first: the reduction would re-encode a GIF as a JPEG and let it through.
-    const std::optional<QString> typeDuNom = contentTypeForPath(path);
-    if (!isUploadableImageType(typeDuNom)) {
-        refuser();
-        co_return;
-    }
-    auto loading = readWholeFile(path);
-    const QByteArray bytes = co_await std::move(loading);
-    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, 1024, 80);
-    const std::optional<PickedImage> reduced = co_await std::move(reducing);
-    if (!self)
-        co_return;
-    if (!reduced || !isUploadableImageType(reduced->contentType)) {
-        refuser();
-        co_return;
-    }
-    const PickedImage& picked = *reduced;
-    std::exception_ptr failure;
-    std::optional<Shop> updated;
-    try {
-        auto sending = m_container.read(shopRepositoryProvider)
-                           .uploadShopLogo(current->organizationId, current->id, picked.bytes, *picked.contentType);
-        updated = co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (updated) {
-        ShopHomeScreen::setShop(*updated);
-        m_logoBytes = picked.bytes;
-        refreshLogoZone();
-        co_return;
-    }
-    if (Navigator* n = Navigator::of(this))
-        n->showSnackBar(
-            { serverMessageOr(failure, QStringLiteral("Impossible d'envoyer le logo — réessayez plus tard.")), {}, {},
-                4000, true });
-}
-
-QWidget* DashboardScreen::buildShopLogoZone()
-{
-    m_logoZone = new ZoneDeLogo([this] { pickAndUploadLogo(); });
-    refreshLogoZone();
-    return m_logoZone;
-}
-
-void DashboardScreen::refreshLogoZone()
-{
-    auto* zone = static_cast<ZoneDeLogo*>(m_logoZone);
-    if (!zone)
-        return;
-    zone->tappable = m_role == UserRole::owner;
-    zone->setCursor(zone->tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const std::optional<Shop> current = shop();
-    if (current && current->hasLogo && m_logoBytes) {
-        zone->setPixmap(logoArrondi(*m_logoBytes, 32, 6, zone->devicePixelRatioF()));
-        zone->setProperty("montreLeLogo", true);
-    } else {
-        zone->setPixmap(appIcon(AppIcon::storefront, AppColors::onSurface, 22).pixmap(22, 22));
-        zone->setProperty("montreLeLogo", false);
-    }
-}
-
-void DashboardScreen::setShop(const Shop& changed)
-{
-    ShopHomeScreen::setShop(changed);
-    refreshLogoZone();
-}
-
 // --- Openers -------------------------------------------------------------------------------------------------
 
 QCoro::Task<QVariant> DashboardScreen::empiler(QWidget* screen)
@@ -795,11 +573,6 @@ QCoro::Task<bool> DashboardScreen::openNewSale()
     co_return sold;
 }
 
-void DashboardScreen::ouvrirNouvelleVente()
-{
-    openNewSale();
-}
-
 QCoro::Task<> DashboardScreen::openCatalog()
 {
     QPointer<DashboardScreen> self(this);
@@ -834,6 +607,17 @@ QCoro::Task<> DashboardScreen::openReceivables()
         loadDashboard();
 }
 
+QCoro::Task<> DashboardScreen::openGuidedInventory()
+{
+    QPointer<DashboardScreen> self(this);
+    const bool permis = co_await verifierLeDroitDeCorriger(this, m_container);
+    if (!permis || !self)
+        co_return;
+    co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));
+    if (self)
+        loadDashboard();
+}
+
 QCoro::Task<> DashboardScreen::agirSurLaSante(CritereSante critere)
 {
     QPointer<DashboardScreen> self(this);
@@ -855,15 +639,9 @@ QCoro::Task<> DashboardScreen::agirSurLaSante(CritereSante critere)
         if (self)
             loadDashboard();
         break;
-    case CritereSante::inventaire: {
-        const bool permis = co_await verifierLeDroitDeCorriger(this, m_container);
-        if (!permis || !self)
-            co_return;
-        co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));
-        if (self)
-            loadDashboard();
+    case CritereSante::inventaire:
+        co_await openGuidedInventory();
         break;
-    }
     }
 }
 
@@ -886,11 +664,6 @@ bool DashboardScreen::peutAgirSurLaSante(CritereSante critere) const
     return bool(registre.ecranLie(QStringLiteral("inventaire-guide")));
 }
 
-void DashboardScreen::signOut()
-{
-    confirmerDeconnexion();
-}
-
 QCoro::Task<> DashboardScreen::confirmerDeconnexion()
 {
     QPointer<DashboardScreen> self(this);
@@ -898,14 +671,14 @@ QCoro::Task<> DashboardScreen::confirmerDeconnexion()
         QStringLiteral("Vous devrez ressaisir votre mot de passe pour vous reconnecter."), QStringLiteral("Annuler"),
         QStringLiteral("Déconnexion"), QStringLiteral("confirmer-deconnexion"));
     if (oui && self)
-        ShopHomeScreen::signOut();
+        m_cadre->seDeconnecter();
 }
 
 // --- Drawing -------------------------------------------------------------------------------------------------
 
 void DashboardScreen::resizeEvent(QResizeEvent* event)
 {
-    ShopHomeScreen::resizeEvent(event);
+    QWidget::resizeEvent(event);
     // The key figures and the stock block are laid out by width: drawn again when a threshold is crossed.
     const auto palier = [](int w) { return w >= 700 ? 2 : w >= 360 ? 1 : 0; };
     if (palier(event->oldSize().width()) != palier(event->size().width()) && m_dashboard)
@@ -928,7 +701,8 @@ void DashboardScreen::render()
     m_page->addWidget(m_body, 1);
     if (auto* scroll = qobject_cast<QScrollArea*>(m_body))
         m_position.suivre(scroll);
-    refreshLogoZone();
+    if (m_logo)
+        m_logo->setModifiable(m_role == UserRole::owner);
     emit redessine();
 }
 
@@ -996,16 +770,14 @@ QWidget* DashboardScreen::buildShopDashboard()
     if (m_ventesNonEnvoyees.nombre > 0 && (!m_fromCache || m_ventesNonEnvoyees.dernierRefus))
         l->addWidget(new UnsentSalesBanner(m_ventesNonEnvoyees, m_screenShop->currency));
     l->addWidget(buildWelcomeLine());
-    if (m_role == UserRole::owner && !m_premiersPasTermines && m_premiersPasMasques.has_value()) {
-        const QList<EtapePremiersPas> etapes = etapesDePremiersPas(d, m_aDejaVendu, m_caisseDejaOuverte);
-        if (premiersPasAAfficher(etapes)) {
-            if (!*m_premiersPasMasques)
-                l->addWidget(new CartePremiersPas(
-                    etapes, [this](QString id) { ouvrirEtapePremiersPas(id); }, [this] { masquerPremiersPas(); }));
-            else
-                l->addWidget(
-                    new BoutonReprendrePremiersPas(etapes, [this] { reprendrePremiersPas(); }), 0, Qt::AlignLeft);
-        }
+    if (const auto etapes = m_premiersPas && m_role == UserRole::owner ? m_premiersPas->etapes(d) : std::nullopt) {
+        if (!m_premiersPas->deCote())
+            l->addWidget(new CartePremiersPas(
+                *etapes, [this](QString id) { ouvrirEtapePremiersPas(id); },
+                [this] { m_premiersPas->mettreDeCote(true); }));
+        else
+            l->addWidget(new BoutonReprendrePremiersPas(*etapes, [this] { m_premiersPas->mettreDeCote(false); }), 0,
+                Qt::AlignLeft);
     }
     l->addWidget(buildKpiCards(d));
     l->addWidget(buildStockBlock(d));
@@ -1210,7 +982,7 @@ QWidget* DashboardScreen::buildConsolidatedDashboard()
                 const Shop cible = m_shopsById.value(s.shopId);
                 ouvrir = [this, cible] {
                     if (Navigator* n = Navigator::of(this))
-                        n->push(new DashboardScreen(m_container, cible), QString::fromLatin1(routeName));
+                        n->push(new DashboardScreen(m_container, cible), QString::fromLatin1(CadreDAccueil::routeName));
                 };
             }
             cartes.append(shopSummaryCard(s, ouvrir));

@@ -4,7 +4,7 @@
 #include "features/dashboard/domain/sante_de_la_boutique.h"
 #include "features/dashboard/domain/shop_dashboard.h"
 #include "features/sales/data/sales_repository.h"
-#include "features/shop/presentation/shop_home_screen.h"
+#include "features/shop/presentation/cadre_d_accueil.h"
 #include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
@@ -12,6 +12,7 @@
 #include <QHash>
 #include <optional>
 
+class MenuPrincipal;
 class QVBoxLayout;
 class RelectureAutomatique;
 
@@ -19,7 +20,7 @@ class RelectureAutomatique;
 // the employee's home for an employee, and without a shop the view of every shop. It reads the device's
 // copy at once, then the server, and reads again every 120 seconds while it is in view, after each
 // synchronisation and when "Accueil" is tapped again. No load waits for another.
-class DashboardScreen : public ShopHomeScreen
+class DashboardScreen : public QWidget
 {
     Q_OBJECT
 public:
@@ -36,10 +37,7 @@ public:
     // Whether the screen acting on the criterion is part of the application (its button shows only then).
     bool peutAgirSurLaSante(CritereSante critere) const;
     QCoro::Task<> ouvrirEtapePremiersPas(QString id);
-    QCoro::Task<> masquerPremiersPas();
-    QCoro::Task<> reprendrePremiersPas();
     QCoro::Task<> chargerCaisseDeLEmploye(bool serveur = true);
-    QCoro::Task<> pickAndUploadLogo();
 
     // Read by tests and by the page.
     bool isLoading() const { return m_loading; }
@@ -50,8 +48,8 @@ public:
     const std::optional<EtatCaisse>& etatCaisse() const { return m_etatCaisse; }
     class TendanceDeLAccueil& tendance() const { return *m_tendance; }
     int topProductsCount() const { return m_topProductsCount; }
-
-    static std::optional<QString> contentTypeForPath(const QString& path);
+    const std::optional<Shop>& shop() const { return m_cadre->shop(); }
+    MenuPrincipal* menu() const { return m_cadre->menu(); }
 
 signals:
     // A load ended, whatever it found.
@@ -60,34 +58,31 @@ signals:
     void redessine();
 
 protected:
-    void ouvrirNouvelleVente() override;
-    void signOut() override;
-    void setShop(const Shop& shop) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QCoro::Task<> initialize();
     QCoro::Task<> refreshIdentity();
+    // Who is signed in, read again from the session.
+    QCoro::Task<> lireLaSession();
     QCoro::Task<> loadTopProductsPreference();
-    QCoro::Task<> loadShopLogo();
     QCoro::Task<> chargerVentesNonEnvoyees(bool apresEnvoi = false);
-    QCoro::Task<> chargerPremiersPas();
-    QCoro::Task<> noterPremiersPas(ShopDashboard dashboard);
-    QCoro::Task<> chargerCaisseDejaOuverte();
-    // Puts the first steps aside (the resume button) or back (the card), and keeps the choice.
-    QCoro::Task<> mettreDeCotePremiersPas(bool deCote);
     QCoro::Task<> confirmerDeconnexion();
     QCoro::Task<bool> openNewSale();
     QCoro::Task<> openCatalog();
     QCoro::Task<> openCustomers();
     QCoro::Task<> openCashSession();
     QCoro::Task<> openReceivables();
+    // The guided inventory, for who may correct the stock.
+    QCoro::Task<> openGuidedInventory();
     // Pushes `screen` above the home and waits until it is closed; false when there is nothing to open.
     QCoro::Task<QVariant> empiler(QWidget* screen);
     QWidget* ecranParLibelle(const QString& libelle) const;
     QWidget* ecranLie(const QString& nom) const;
 
     void render();
+    // A load ended: the page is drawn and the end announced.
+    void finirChargement();
     QWidget* buildShopDashboard();
     QWidget* buildConsolidatedDashboard();
     QWidget* buildEmployeeMenuCard();
@@ -98,8 +93,6 @@ private:
     QWidget* buildStockBlock(const ShopDashboard& d);
     QWidget* buildTopProductsSection(const ShopDashboard& d);
     QWidget* buildLowStockCard(const ShopDashboard& d);
-    QWidget* buildShopLogoZone();
-    void refreshLogoZone();
 
     ProviderContainer& m_container;
     std::optional<Shop> m_screenShop; // the shop the screen was opened with
@@ -121,18 +114,14 @@ private:
     std::optional<EtatCaisse> m_etatCaisse;
     bool m_caisseLueDuServeur = false;
     VentesNonEnvoyees m_ventesNonEnvoyees;
-    std::optional<bool> m_premiersPasMasques;
-    bool m_aDejaVendu = false;
-    bool m_premiersPasTermines = false;
-    bool m_caisseDejaOuverte = false;
-    std::optional<QByteArray> m_logoBytes;
-    bool m_logoLoading = false;
     bool m_beneficeOuvert = false;
 
     class TendanceDeLAccueil* m_tendance;
     RelectureAutomatique* m_relecture;
     QVBoxLayout* m_page;
     QWidget* m_body = nullptr;
-    class QLabel* m_logoZone = nullptr;
+    CadreDAccueil* m_cadre;
+    class LogoDeLAccueil* m_logo = nullptr;
+    class SuiviDesPremiersPas* m_premiersPas = nullptr; // with a shop only
     PositionDeDefilement m_position;
 };

@@ -25,7 +25,8 @@ QWidget* salutation(const std::optional<QString>& nom, const QString& boutique, 
 {
     auto* panneau = new QFrame;
     panneau->setObjectName(QStringLiteral("accueil-employe-salutation"));
-    panneau->setStyleSheet(QStringLiteral("#accueil-employe-salutation { background: #3D7A5C; border-radius: 16px; }"));
+    panneau->setStyleSheet(QStringLiteral("#accueil-employe-salutation { background: %1; border-radius: 16px; }")
+                               .arg(AppColors::primary.name()));
     auto* r = new QHBoxLayout(panneau);
     r->setContentsMargins(18, 16, 18, 16);
     auto* l = new QVBoxLayout;
@@ -75,7 +76,7 @@ QWidget* etatDeLaCaisse(const EtatCaisse& etat, const QDateTime& moment, const s
     auto* carte = new CarteATaper(ouvrir);
     carte->setObjectName(QStringLiteral("accueil-employe-caisse"));
     carte->setStyleSheet(QStringLiteral("#accueil-employe-caisse { border: 1px solid %1; }")
-                             .arg(etat.enVerification ? QStringLiteral("#E5E4DD") : couleur.name()));
+                             .arg(etat.enVerification ? AppColors::outlineVariant.name() : couleur.name()));
     auto* r = new QHBoxLayout;
     auto* i = new QLabel;
     i->setPixmap(appIcon(icone, couleur, 28).pixmap(28, 28));
@@ -109,10 +110,10 @@ QWidget* conseil(const QString& texte)
     auto* r = new QHBoxLayout(panneau);
     r->setContentsMargins(14, 12, 14, 12);
     auto* i = new QLabel;
-    i->setPixmap(appIcon(AppIcon::lightbulb, QColor(0xA9741A), 24).pixmap(24, 24));
+    i->setPixmap(appIcon(AppIcon::lightbulb, AppColors::tertiary, 24).pixmap(24, 24));
     r->addWidget(i, 0, Qt::AlignTop);
     auto* l = new QVBoxLayout;
-    l->addWidget(styledLabel(QStringLiteral("CONSEIL DU JOUR"), TextRole::labelSmall, QColor(0xA9741A)));
+    l->addWidget(styledLabel(QStringLiteral("CONSEIL DU JOUR"), TextRole::labelSmall, AppColors::tertiary));
     l->addWidget(
         nommeEmployeeHome(styledLabel(texte, TextRole::bodyMedium), QStringLiteral("accueil-employe-conseil-texte")));
     r->addLayout(l, 1);

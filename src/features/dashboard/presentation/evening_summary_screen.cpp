@@ -1,7 +1,9 @@
 #include "features/dashboard/presentation/evening_summary_screen.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
 #include "core/session/droits.h"
@@ -174,8 +176,6 @@ EveningSummaryScreen::EveningSummaryScreen(
 
 QString EveningSummaryScreen::libelleDuJour(const QString& date)
 {
-    static const char* const mois[] = { "janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août",
-        "septembre", "octobre", "novembre", "décembre" };
     const QStringList parts = date.split(u'-');
     if (parts.size() != 3)
         return date;
@@ -187,8 +187,7 @@ QString EveningSummaryScreen::libelleDuJour(const QString& date)
     if (!d.isValid())
         return date;
     const QString semaine = nomDuJourDeSemaine(d.dayOfWeek());
-    return semaine.left(1).toUpper() + semaine.mid(1) + u' ' + QString::number(jour) + u' '
-        + QString::fromUtf8(mois[numeroMois - 1]);
+    return semaine.left(1).toUpper() + semaine.mid(1) + u' ' + QString::number(jour) + u' ' + nomDuMois(numeroMois);
 }
 
 QString EveningSummaryScreen::libelleHeure(const QDateTime& instant)
@@ -205,7 +204,7 @@ QString EveningSummaryScreen::phraseStockBas(const QStringList& names, qint64 co
     const qint64 reste = count - names.size();
     if (reste > 0)
         pieces.append((names.isEmpty() ? QString() : QStringLiteral("et ")) + QString::number(reste)
-            + QStringLiteral(" autre") + (reste >= 2 ? QStringLiteral("s") : QString()));
+            + QStringLiteral(" autre") + marqueDuPluriel(reste));
     return pieces.join(u' ');
 }
 
@@ -339,7 +338,8 @@ QWidget* EveningSummaryScreen::carte(const EveningSummary& b, bool depuisLaCopie
     if (b.hasCashAlert) {
         auto* alerte = new QFrame;
         alerte->setObjectName(QStringLiteral("bilan-alerte-caisse"));
-        alerte->setStyleSheet(QStringLiteral("#bilan-alerte-caisse { background: #FDECEA; border-radius: 8px; }"));
+        alerte->setStyleSheet(QStringLiteral("#bilan-alerte-caisse { background: %1; border-radius: 8px; }")
+                                  .arg(AppColors::errorContainer.name()));
         auto* r = new QHBoxLayout(alerte);
         auto* i = new QLabel;
         i->setPixmap(appIcon(AppIcon::warning, AppColors::error, 20).pixmap(20, 20));

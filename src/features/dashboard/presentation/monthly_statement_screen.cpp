@@ -1,8 +1,10 @@
 #include "features/dashboard/presentation/monthly_statement_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/formatting/texte_en_morceaux.h"
 #include "core/network/offline_guard.h"
+#include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "features/dashboard/data/monthly_statement_providers.h"
 #include "features/dashboard/domain/statement_wording.h"
@@ -93,12 +95,6 @@ QString phraseDUnite(const QString& unite)
     return phrases.value(unite, QStringLiteral("en ") + unite);
 }
 
-// A count and its word, with a final s from 2 on.
-QString nombreDe(qint64 n, const QString& mot)
-{
-    return QString::number(n) + u' ' + mot + (n >= 2 ? QStringLiteral("s") : QString());
-}
-
 QLabel* texteMonthlyStatement(const QString& contenu, qreal taille, int graisse, const QColor& couleur = {})
 {
     auto* label = new QLabel(contenu);
@@ -127,7 +123,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0xE5E4DD), 1));
+        p.setPen(QPen(AppColors::outlineVariant, 1));
         p.setBrush(underMouse() ? QColor(0xE4EEE7) : QColor(0xF5F4EF));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
         p.setPen(QColor(0x16201A));
@@ -358,7 +354,8 @@ QWidget* MonthlyStatementScreen::enTete()
     const MonthlyStatement& b = *m_bilan;
     auto* panneau = new QFrame;
     panneau->setObjectName(QStringLiteral("enTeteDuBilan"));
-    panneau->setStyleSheet(QStringLiteral("QFrame#enTeteDuBilan { background: #3D7A5C; border-radius: 16px; }"));
+    panneau->setStyleSheet(
+        QStringLiteral("QFrame#enTeteDuBilan { background: %1; border-radius: 16px; }").arg(AppColors::primary.name()));
     auto* l = new QVBoxLayout(panneau);
     l->setContentsMargins(16, 16, 16, 16);
     l->setSpacing(0);
@@ -514,7 +511,7 @@ QWidget* MonthlyStatementScreen::page()
         if (b.bestDay)
             rythme.lignes.append({ QStringLiteral("Meilleur jour · ") + b.bestDay->enClair(),
                 argent(b.bestDay->revenue) + QStringLiteral(" · ")
-                    + nombreDe(b.bestDay->salesCount, QStringLiteral("vente")) });
+                    + nombreEtMot(b.bestDay->salesCount, QStringLiteral("vente")) });
         if (b.bestWeekday)
             rythme.lignes.append(
                 { QStringLiteral("Jour de la semaine le plus fort"), nomDuJourDeSemaine(*b.bestWeekday) });
@@ -566,7 +563,7 @@ QWidget* MonthlyStatementScreen::page()
         if (b.creditOverdue > 0)
             credit.lignes.append({ QStringLiteral("En retard"),
                 argent(b.creditOverdue) + QStringLiteral(" · ")
-                    + nombreDe(b.overdueCustomersCount, QStringLiteral("client")) });
+                    + nombreEtMot(b.overdueCustomersCount, QStringLiteral("client")) });
         credit.note = QStringLiteral("Taux de recouvrement = encaissé ÷ (reste dû au 1er + accordé dans le mois).");
         l->addWidget(ancrer(leCredit, bloc(credit)));
     }
@@ -582,7 +579,7 @@ QWidget* MonthlyStatementScreen::page()
         relancer.titre = QStringLiteral("À relancer en priorité");
         for (const StatementCustomerToChase& client : b.customersToChase) {
             QString libelle = client.customerName.value_or(QStringLiteral("Client sans nom")) + QStringLiteral(" · ")
-                + nombreDe(client.salesCount, QStringLiteral("vente"));
+                + nombreEtMot(client.salesCount, QStringLiteral("vente"));
             if (client.daysLate >= 1)
                 libelle += QStringLiteral(" · ") + QString::number(client.daysLate) + QStringLiteral(" j de retard");
             relancer.lignes.append({ libelle, argent(client.amountDue) });
@@ -610,11 +607,11 @@ QWidget* MonthlyStatementScreen::page()
         fournisseurs.lignes.append({ QStringLiteral("Reste dû à l’arrêté"), argent(b.suppliers.outstanding) });
         if (b.suppliers.overdue > 0)
             fournisseurs.lignes.append({ QStringLiteral("dont en retard · ")
-                    + nombreDe(b.suppliers.overdueSuppliers, QStringLiteral("fournisseur")),
+                    + nombreEtMot(b.suppliers.overdueSuppliers, QStringLiteral("fournisseur")),
                 argent(b.suppliers.overdue) });
         for (const StatementSupplierLine& dette : b.suppliers.debts)
             fournisseurs.lignes.append({ dette.supplierName.value_or(QStringLiteral("Fournisseur supprimé"))
-                    + QStringLiteral(" · ") + nombreDe(dette.invoiceCount, QStringLiteral("facture")),
+                    + QStringLiteral(" · ") + nombreEtMot(dette.invoiceCount, QStringLiteral("facture")),
                 argent(dette.outstanding) });
         fournisseurs.note = QStringLiteral(
             "« Acheté » et « payé » couvrent le mois ; « reste dû » est la photographie de l’arrêté. Payer de la "
@@ -626,7 +623,7 @@ QWidget* MonthlyStatementScreen::page()
     if (b.expiringSoon.count > 0) {
         ecart(24);
         const qint64 n = b.expiringSoon.count;
-        l->addWidget(texteMonthlyStatement(nombreDe(n, QStringLiteral("ligne")) + QStringLiteral(" de stock périme")
+        l->addWidget(texteMonthlyStatement(nombreEtMot(n, QStringLiteral("ligne")) + QStringLiteral(" de stock périme")
                 + (n >= 2 ? QStringLiteral("nt") : QString())
                 + QStringLiteral(" dans les 30 jours qui suivent l’arrêté."),
             14, QFont::DemiBold));

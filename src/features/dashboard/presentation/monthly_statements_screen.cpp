@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/monthly_statements_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/network/offline_guard.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -275,8 +276,7 @@ QWidget* MonthlyStatementsScreen::carteDeMois(const MonthlyStatementSummary& res
     const bool perte = resume.profit < 0;
     QLabel* resultat = texteMonthlyStatements((perte ? QStringLiteral("Perte ") : QStringLiteral("Bénéfice "))
             + formatMoneyForDocument(std::abs(resume.profit), resume.currency) + QStringLiteral(" · ")
-            + QString::number(resume.salesCount) + QStringLiteral(" vente")
-            + (resume.salesCount >= 2 ? QStringLiteral("s") : QString()),
+            + QString::number(resume.salesCount) + QStringLiteral(" vente") + marqueDuPluriel(resume.salesCount),
         13, QFont::Normal, perte ? AppColors::error : AppColors::primary);
     resultat->setObjectName(QStringLiteral("bilan-mois-resultat"));
     resultat->setProperty("couleur", perte ? AppColors::error : AppColors::primary);

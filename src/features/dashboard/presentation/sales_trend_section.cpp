@@ -89,7 +89,7 @@ QWidget* badgeDeVariation(const SalesTrend& trend)
     if (*v >= 0)
         return pastilleTendance(
             QStringLiteral("↑"), texteDeVariation(*v), AppColors::primary, transparente(AppColors::primary, 0.12));
-    return pastilleTendance(QStringLiteral("↓"), texteDeVariation(*v), AppColors::error, QColor(0xFDECEA));
+    return pastilleTendance(QStringLiteral("↓"), texteDeVariation(*v), AppColors::error, AppColors::errorContainer);
 }
 
 QWidget* resume(const SalesTrend& trend)
@@ -248,9 +248,9 @@ QColor couleurDuMoyen(const QString& code)
     if (code == QLatin1String("CASH"))
         return AppColors::primary;
     if (code == QLatin1String("MOBILE_MONEY"))
-        return QColor(0x1565C0);
+        return AppColors::filterBlue;
     if (code == QLatin1String("ORANGE_MONEY"))
-        return QColor(0xED6C02);
+        return AppColors::offline;
     if (code == QLatin1String("CREDIT"))
         return AppColors::error;
     return AppColors::neutralGrey;

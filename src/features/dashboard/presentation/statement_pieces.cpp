@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "design/app_icons.h"
+#include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/styled_label.h"
@@ -269,7 +270,7 @@ QWidget* bloc(const Bloc& b)
     if (b.total) {
         auto* trait = new QFrame;
         trait->setFrameShape(QFrame::HLine);
-        trait->setStyleSheet(QStringLiteral("color: #E5E4DD;"));
+        trait->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::outlineVariant.name()));
         corps->addSpacing(7);
         corps->addWidget(trait);
         corps->addSpacing(8);
@@ -462,7 +463,7 @@ QWidget* barresDeLaSemaine(const QList<double>& montants, std::optional<qint64> 
 QList<PartDeVendeur> partsDesVendeurs(const MonthlyStatement& bilan)
 {
     static const QList<QColor> palette { QColor(0x134A27), QColor(0xF2A93C), QColor(0x2E7D8F), QColor(0x8FBF9E),
-        QColor(0x7E6CA8), QColor(0x4A6FA5), QColor(0xD32F2F) };
+        QColor(0x7E6CA8), QColor(0x4A6FA5), AppColors::error };
     return bilan_mensuel::partsDesVendeurs(bilan, palette, grisVert);
 }
 
@@ -581,7 +582,8 @@ QWidget* reserves(const MonthlyStatement& bilan)
 {
     auto* boite = new QFrame;
     boite->setObjectName(QStringLiteral("bilan-reserves"));
-    boite->setStyleSheet(QStringLiteral("QFrame#bilan-reserves { background: #FFF3E0; border-radius: 8px; }"));
+    boite->setStyleSheet(QStringLiteral("QFrame#bilan-reserves { background: %1; border-radius: 8px; }")
+                             .arg(AppColors::offlineBackground.name()));
     auto* layout = new QVBoxLayout(boite);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/app_theme.h"
 #include "features/dashboard/domain/monthly_statement.h"
 #include "features/dashboard/domain/statement_wording.h"
 
@@ -14,10 +15,10 @@
 // draws them; none reads data or keeps state.
 namespace pieces_du_bilan {
 
-inline const QColor vert { 0x3D7A5C };
-inline const QColor rouge { 0xD32F2F };
-inline const QColor orange { 0xED6C02 };
-inline const QColor gris { 0x757575 };
+inline const QColor& vert = AppColors::primary;
+inline const QColor& rouge = AppColors::error;
+inline const QColor& orange = AppColors::offline;
+inline const QColor& gris = AppColors::neutralGrey;
 inline const QColor grisVert { 0x9AA5A0 };
 inline const QColor sombre { 0x16201A };
 

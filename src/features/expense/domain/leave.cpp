@@ -1,6 +1,7 @@
 #include "features/expense/domain/leave.h"
 
 #include "core/errors/app_errors.h"
+#include "core/validation/nombre_saisi.h"
 #include "features/administration/domain/champs_json.h"
 #include "features/expense/domain/montant_saisi.h"
 

@@ -1,6 +1,8 @@
 #include "features/expense/domain/payslip_pdf.h"
+#include "core/formatting/date_format.h"
 #include "design/app_theme.h"
 
+#include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/montant_en_lettres.h"
 #include "core/pdf/pdf_blocks.h"
@@ -43,10 +45,6 @@ Styles styles(const PolicesDocument& p)
 
 QString libelleDuMoisDePaie(const QString& mois)
 {
-    static const QStringList noms { QStringLiteral("janvier"), QStringLiteral("février"), QStringLiteral("mars"),
-        QStringLiteral("avril"), QStringLiteral("mai"), QStringLiteral("juin"), QStringLiteral("juillet"),
-        QStringLiteral("août"), QStringLiteral("septembre"), QStringLiteral("octobre"), QStringLiteral("novembre"),
-        QStringLiteral("décembre") };
     const QStringList parts = mois.split(QLatin1Char('-'));
     if (parts.size() != 2)
         return mois;
@@ -54,7 +52,7 @@ QString libelleDuMoisDePaie(const QString& mois)
     const int m = parts.at(1).toInt(&ok);
     if (!ok || m < 1 || m > 12)
         return mois;
-    return noms.at(m - 1) + QLatin1Char(' ') + parts.at(0);
+    return nomDuMois(m) + QLatin1Char(' ') + parts.at(0);
 }
 
 QString periodeDeLaFiche(const QString& mois)

@@ -1,4 +1,5 @@
 #include "features/expense/presentation/commissions_screen.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_theme.h"
 #include "features/expense/presentation/initiale_du_nom.h"
 

@@ -1,5 +1,6 @@
 #include "features/expense/presentation/dialogue_de_choix.h"
 
+#include "design/app_theme.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 
@@ -24,7 +25,7 @@ DialogueAChoisir::DialogueAChoisir(const DialogueDeChoix& definition, QWidget* p
         groupe->addButton(bouton);
         content()->addWidget(bouton);
     }
-    QLabel* note = styledLabel(definition.note, TextRole::bodySmall, QColor(0x757575));
+    QLabel* note = styledLabel(definition.note, TextRole::bodySmall, AppColors::neutralGrey);
     note->setWordWrap(true);
     content()->addWidget(note);
     QPushButton* non = addButton(QStringLiteral("Annuler"));

@@ -39,10 +39,7 @@ EditExpenseScreen::EditExpenseScreen(ProviderContainer& container, Shop shop, QS
     m_champs->note->setText(note.value_or(QString()));
     column->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
 
     m_save = new LoadingFilledButton(QStringLiteral("Enregistrer"), [this] { enregistrer(); });

@@ -81,8 +81,8 @@ TextesDeSortie textesDeSortie(const CombinedHistoryEntry& entry)
 CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions, QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("sortie-") + entry.id);
-    setStyleSheet(
-        QStringLiteral("CarteDeSortie { background: white; border: 1px solid #E5E4DD; border-radius: 12px; }"));
+    setStyleSheet(QStringLiteral("CarteDeSortie { background: white; border: 1px solid %1; border-radius: 12px; }")
+                      .arg(AppColors::outlineVariant.name()));
     const TextesDeSortie t = textesDeSortie(entry);
     const bool depense = entry.isExpense();
 
@@ -157,7 +157,7 @@ CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions,
         auto* annuler = new QPushButton(appIcon(AppIcon::cancel, AppColors::error, 18), QStringLiteral("Annuler"));
         annuler->setObjectName(QStringLiteral("annuler-") + entry.id);
         annuler->setProperty("variant", "text");
-        annuler->setStyleSheet(QStringLiteral("QPushButton { color: #D32F2F; }"));
+        annuler->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppColors::error.name()));
         connect(annuler, &QPushButton::clicked, this, [a = actions.annuler] {
             if (a)
                 a();

@@ -90,10 +90,7 @@ NewExpenseScreen::NewExpenseScreen(ProviderContainer& container, Shop shop, QWid
     column->addWidget(m_save);
     column->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
 
     connect(m_ajouterPhoto, &QPushButton::clicked, this, [this] { choisirPhoto(); });

@@ -357,40 +357,35 @@ QCoro::Task<> PayslipScreen::payer()
     const std::optional<QString> code = co_await std::move(ouverture);
     if (!self || !code)
         co_return;
-    m_occupe = true;
-    redessiner();
-    try {
-        auto envoi = m_container.read(payrollRepositoryProvider).payer(m_shop.id, m_payslipId, *code);
-        const FicheDePaie payee = co_await std::move(envoi);
-        if (self)
-            m_fiche = payee;
-    } catch (const std::exception& error) {
-        if (self)
-            dire(messageOuRepli(error, QStringLiteral("Le salaire n’a pas pu être payé.")));
-    }
-    if (!self)
-        co_return;
-    m_occupe = false;
-    redessiner();
-    emit actionTerminee();
+    auto changement = changerFiche(m_container.read(payrollRepositoryProvider).payer(m_shop.id, m_payslipId, *code),
+        QStringLiteral("Le salaire n’a pas pu être payé."));
+    co_await std::move(changement);
 }
 
 QCoro::Task<> PayslipScreen::refaire()
 {
-    QPointer<PayslipScreen> self(this);
     if (!m_fiche)
         co_return;
+    auto changement = changerFiche(
+        m_container.read(payrollRepositoryProvider).etablir(m_shop.organizationId, m_fiche->employeeId, m_fiche->month),
+        QStringLiteral("La fiche n’a pas pu être refaite."));
+    co_await std::move(changement);
+}
+
+// One change of the payslip on the server: the screen waits, the answer replaces the payslip shown, a
+// failure is said.
+QCoro::Task<> PayslipScreen::changerFiche(QCoro::Task<FicheDePaie> envoi, QString echec)
+{
+    QPointer<PayslipScreen> self(this);
     m_occupe = true;
     redessiner();
     try {
-        auto envoi = m_container.read(payrollRepositoryProvider)
-                         .etablir(m_shop.organizationId, m_fiche->employeeId, m_fiche->month);
-        const FicheDePaie refaite = co_await std::move(envoi);
+        const FicheDePaie changee = co_await std::move(envoi);
         if (self)
-            m_fiche = refaite;
+            m_fiche = changee;
     } catch (const std::exception& error) {
         if (self)
-            dire(messageOuRepli(error, QStringLiteral("La fiche n’a pas pu être refaite.")));
+            dire(messageOuRepli(error, echec));
     }
     if (!self)
         co_return;

@@ -36,6 +36,7 @@ signals:
     void actionTerminee();
 
 private:
+    QCoro::Task<> changerFiche(QCoro::Task<FicheDePaie> envoi, QString echec);
     void redessiner();
     QWidget* document();
     void dire(const QString& message, int duree = 4000);

@@ -73,7 +73,7 @@ RecurringExpenseFormScreen::RecurringExpenseFormScreen(
     if (m_rule)
         m_montant->setText(formatAmountForInput(m_rule->amount));
     m_montant->setValidator([](const QString& text) {
-        return lireMontantRecurrent(text) ? QString() : QStringLiteral("Entrez un montant supérieur à zéro.");
+        return lireMontantDeDepense(text) ? QString() : QStringLiteral("Entrez un montant supérieur à zéro.");
     });
     column->addWidget(m_montant);
     column->addWidget(styledLabel(deviseEcrite(m_shop.currency), TextRole::bodySmall, AppColors::onSurfaceVariant));
@@ -118,10 +118,7 @@ RecurringExpenseFormScreen::RecurringExpenseFormScreen(
     column->addWidget(m_note);
     column->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
 
     m_save = new LoadingFilledButton(QStringLiteral("Enregistrer"), [this] { enregistrer(); });
@@ -135,7 +132,7 @@ QCoro::Task<> RecurringExpenseFormScreen::enregistrer()
     if (m_saving || !validerEtMontrer(m_form))
         co_return;
     QPointer<RecurringExpenseFormScreen> self(this);
-    const double amount = lireMontantRecurrent(m_montant->text()).value_or(0);
+    const double amount = lireMontantDeDepense(m_montant->text()).value_or(0);
     const QString category = m_categorie->value().value_or(categoriesDeDepense().first().code);
     const int day = m_jour->value().value_or(QStringLiteral("1")).toInt();
     std::optional<QString> mode = m_mode->value();

@@ -249,10 +249,7 @@ void RecurringExpensesScreen::render()
         for (const RecurringExpense& rule : m_rules)
             l->addWidget(carte(rule));
         l->addStretch();
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(new ColonneDeFormulaire(list));
+        auto* scroll = ColonneDeFormulaire::defilante(list);
         m_body = scroll;
     }
     m_bodyLayout->addWidget(m_body);

@@ -12,6 +12,7 @@
 #include "features/expense/data/salary_advance_repository.h"
 #include "features/expense/data/staff_providers.h"
 #include "features/expense/domain/attendance.h"
+#include "features/expense/domain/montant_saisi.h"
 #include "features/expense/presentation/initiale_du_nom.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
@@ -41,7 +42,7 @@
 
 namespace {
 
-const QColor rougePale { 0xFDECEA };
+const QColor& rougePale = AppColors::errorContainer;
 
 // A required drop-down with its own message when nothing is chosen.
 class ChoixRequis : public DropdownFormField
@@ -320,10 +321,7 @@ GiveSalaryAdvanceScreen::GiveSalaryAdvanceScreen(ProviderContainer& container, S
     fields->addWidget(m_note);
     fields->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
     m_bouton = new LoadingFilledButton(
         QStringLiteral("Verser l’avance"), [this] { verser(); }, 20);
@@ -337,14 +335,7 @@ GiveSalaryAdvanceScreen::GiveSalaryAdvanceScreen(ProviderContainer& container, S
 
 std::optional<double> GiveSalaryAdvanceScreen::montantLu(const QString& texte)
 {
-    QString net = texte.trimmed();
-    net.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double montant = net.toDouble(&ok);
-    // "inf" and "nan" read as numbers: neither is an amount.
-    if (!ok || !std::isfinite(montant) || montant <= 0)
-        return std::nullopt;
-    return montant;
+    return lireMontantDeDepense(texte);
 }
 
 QCoro::Task<> GiveSalaryAdvanceScreen::chargerLesEmployes()

@@ -1,6 +1,7 @@
 #include "features/inventory/domain/comptage_par_scan.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "features/catalog/domain/rayons.h"
 #include "features/inventory/domain/inventaire_guide.h"
 
@@ -114,10 +115,9 @@ QString ComptageParScan::phraseDuRayon(const QString& rayon) const
     const int n = int(produitsDuRayon(rayon).size());
     const int r = int(restantsDuRayon(rayon).size());
     QString phrase = QStringLiteral("Rayon « ") + rayon + QStringLiteral(" » : ") + QString::number(n)
-        + QStringLiteral(" produit") + (n >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" à compter");
+        + QStringLiteral(" produit") + marqueDuPluriel(n) + QStringLiteral(" à compter");
     if (r < n)
-        phrase += QStringLiteral(", ") + QString::number(r) + QStringLiteral(" restant")
-            + (r >= 2 ? QStringLiteral("s") : QString());
+        phrase += QStringLiteral(", ") + QString::number(r) + QStringLiteral(" restant") + marqueDuPluriel(r);
     return phrase + QStringLiteral(". Scannez-les un par un.");
 }
 

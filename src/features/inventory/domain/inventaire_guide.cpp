@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "features/catalog/domain/rayons.h"
+#include "features/catalog/domain/units_of_measure.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -86,4 +87,38 @@ QStringList lignesDuBilan(const BilanDeRayon& bilan, const QString& currency)
         lines.append(value);
     }
     return lines;
+}
+
+std::optional<QString> equivalenceEnConditionnements(const Product& p)
+{
+    if (!p.isDivisibleForRetail())
+        return std::nullopt;
+    const std::optional<PackagingEquivalent> eq = p.packagingEquivalent();
+    if (!eq)
+        return std::nullopt;
+    return formatQuantity(eq->wholePackagings) + QLatin1Char(' ') + unitLabelFor(p.unitOfMeasure).toLower()
+        + QStringLiteral(" + ") + formatQuantity(eq->remainder) + QLatin1Char(' ')
+        + p.retailUnitLabel().value_or(QString());
+}
+
+QString ligneDuProduitAInventorier(const Product& p)
+{
+    QString quantite = formatQuantity(p.stockOnHand());
+    if (const std::optional<QString> unit = p.retailUnitLabel())
+        quantite += QLatin1Char(' ') + *unit;
+    if (p.variantAxis1Label)
+        return QStringLiteral("Décliné — touchez pour voir les déclinaisons");
+    if (p.composed)
+        return QStringLiteral("Stock système : ") + formatQuantity(p.stockOnHand())
+            + QStringLiteral(" complets — touchez pour compter");
+    if (p.tracksBatches)
+        return QStringLiteral("Stock système : ") + quantite
+            + QStringLiteral(" — suivi par lots, géré depuis la fiche produit");
+    if (p.tracksSerialNumbers)
+        return QStringLiteral("Stock système : ") + formatQuantity(p.stockOnHand())
+            + QStringLiteral(" — suivi par IMEI : on le compte en scannant les appareils");
+    QString line = QStringLiteral("Stock système : ") + quantite;
+    if (const std::optional<QString> equivalence = equivalenceEnConditionnements(p))
+        line += QStringLiteral(" (= ") + *equivalence + QLatin1Char(')');
+    return line;
 }

@@ -10,6 +10,12 @@
 
 // The rayon a product is counted in: its category without surrounding blanks, or "Sans catégorie".
 QString rayonDInventaire(const Product& product);
+
+// A divisible product's stock in whole packagings and retail units: "3 cartons + 4 pièces"; none when the
+// product is not sold by the piece or has no packaging.
+std::optional<QString> equivalenceEnConditionnements(const Product& product);
+// The line under a product's name in the guided inventory, by kind: its system stock and how it is counted.
+QString ligneDuProduitAInventorier(const Product& product);
 // The rayons of the products that count, by character codes (accented initials after plain letters),
 // "Sans catégorie" last.
 QStringList rayonsAInventorier(const QList<Product>& products);

@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
@@ -87,11 +88,7 @@ QScrollArea* zoneDefilanteDeComptage(QWidget* content)
 
 std::optional<double> DialogueQuantite::lire(const QString& texte)
 {
-    bool ok = false;
-    const double value = texte.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return lireNombreSaisi(texte);
 }
 
 QCoro::Task<std::optional<double>> DialogueQuantite::show(QWidget* context, QString titre, QString texteInitial)

@@ -1,6 +1,7 @@
 #include "features/inventory/presentation/comptages_speciaux.h"
 
 #include "core/formatting/money_format.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_typography.h"
 #include "features/inventory/data/inventory_repository.h"
 #include "features/inventory/presentation/serial_inventory_dialog.h"
@@ -19,11 +20,10 @@
 
 std::optional<QString> validerEnsemblesComplets(const QString& texte)
 {
-    bool ok = false;
-    const double value = texte.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+    const std::optional<double> value = lireNombreSaisi(texte);
+    if (!value || *value < 0)
         return QStringLiteral("Entrez un nombre valide (0 ou plus).");
-    if (value != std::floor(value))
+    if (*value != std::floor(*value))
         return QStringLiteral("Un ensemble complet se compte à l'unité.");
     return std::nullopt;
 }
@@ -74,8 +74,7 @@ QCoro::Task<std::optional<ResultatEnsembles>> showCompleteUnitsCountDialog(
         [dialog] { Navigator::of(dialog)->close(dialog, QStringLiteral("versLesMorceaux")); });
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, field] {
         if (field->validate())
-            Navigator::of(dialog)->close(
-                dialog, int(field->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble()));
+            Navigator::of(dialog)->close(dialog, int(lireNombreSaisi(field->text()).value_or(0)));
     });
     QObject::connect(field->edit(), &QLineEdit::returnPressed, ok, &QPushButton::click);
     auto asking = navigator->showDialog(dialog);

@@ -17,7 +17,9 @@
 #include "features/inventory/presentation/champ_de_code_inventaire.h"
 #include "features/inventory/presentation/comptage_par_scan_screen.h"
 #include "features/inventory/presentation/comptages_speciaux.h"
+#include "features/inventory/presentation/corrections_refusees.h"
 #include "features/inventory/presentation/dialogues_de_comptage.h"
+#include "features/inventory/presentation/ligne_d_inventaire.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
@@ -43,58 +45,6 @@ const QString kRefusDeComptage = QStringLiteral("Le comptage n’a pas pu être 
 const QString kProgressionPerdue
     = QStringLiteral("Comptage enregistré : le stock sera corrigé. Seule la progression du rayon n’a pas pu être "
                      "gardée sur ce téléphone : ne recomptez pas ce produit.");
-
-QLabel* icone(AppIcon icon, const QColor& color, int size = 24)
-{
-    auto* label = new QLabel;
-    label->setPixmap(appIcon(icon, color, size).pixmap(size, size));
-    return label;
-}
-
-QString quantiteEtUnite(const Product& p)
-{
-    QString text = formatQuantity(p.stockOnHand());
-    if (const std::optional<QString> unit = p.retailUnitLabel())
-        text += QLatin1Char(' ') + *unit;
-    return text;
-}
-
-// The line under a product's name, by kind.
-QString ligneDuProduit(const Product& p)
-{
-    if (p.variantAxis1Label)
-        return QStringLiteral("Décliné — touchez pour voir les déclinaisons");
-    if (p.composed)
-        return QStringLiteral("Stock système : ") + formatQuantity(p.stockOnHand())
-            + QStringLiteral(" complets — touchez pour compter");
-    if (p.tracksBatches)
-        return QStringLiteral("Stock système : ") + quantiteEtUnite(p)
-            + QStringLiteral(" — suivi par lots, géré depuis la fiche produit");
-    if (p.tracksSerialNumbers)
-        return QStringLiteral("Stock système : ") + formatQuantity(p.stockOnHand())
-            + QStringLiteral(" — suivi par IMEI : on le compte en scannant les appareils");
-    QString line = QStringLiteral("Stock système : ") + quantiteEtUnite(p);
-    if (p.isDivisibleForRetail()) {
-        if (const std::optional<PackagingEquivalent> eq = p.packagingEquivalent())
-            line += QStringLiteral(" (= ") + formatQuantity(eq->wholePackagings) + QLatin1Char(' ')
-                + unitLabelFor(p.unitOfMeasure).toLower() + QStringLiteral(" + ") + formatQuantity(eq->remainder)
-                + QLatin1Char(' ') + p.retailUnitLabel().value_or(QString()) + QLatin1Char(')');
-    }
-    return line;
-}
-
-QString texteDuMouvement(const QJsonObject& payload)
-{
-    static const QHash<QString, QString> kinds { { QStringLiteral("ENTRY"), QStringLiteral("Entrée de stock") },
-        { QStringLiteral("EXIT"), QStringLiteral("Sortie de stock") },
-        { QStringLiteral("LOSS"), QStringLiteral("Perte") },
-        { QStringLiteral("ADJUSTMENT"), QStringLiteral("Ajustement (inventaire)") },
-        { QStringLiteral("SERIAL_INVENTORY"), QStringLiteral("Inventaire par numéro de série") } };
-    const QString kind = payload.value(QStringLiteral("kind")).toString();
-    if (kind.isEmpty())
-        return QStringLiteral("Mouvement");
-    return kinds.value(kind, kind);
-}
 
 } // namespace
 
@@ -515,14 +465,14 @@ QCoro::Task<> GuidedInventoryScreen::showQuickCountDialog(QString productId)
         co_return;
     }
     if (product.tracksBatches) {
-        auto telling = informer(QStringLiteral("Suivi par lots"),
+        auto telling = DialogueDInformation::show(this, QStringLiteral("Suivi par lots"),
             QStringLiteral("Ce produit suit ses lots : son stock ne se corrige pas par un comptage global ici. "
                            "Gérez-le depuis sa fiche produit."));
         co_await std::move(telling);
         co_return;
     }
     if (product.isService) {
-        auto telling = informer(QStringLiteral("Produit-service"),
+        auto telling = DialogueDInformation::show(this, QStringLiteral("Produit-service"),
             QStringLiteral("Ce produit est un service, sans stock : il n'y a rien à compter ici."));
         co_await std::move(telling);
         co_return;
@@ -534,24 +484,6 @@ QCoro::Task<> GuidedInventoryScreen::showQuickCountDialog(QString productId)
     m_editeurs.insert(product.id, formatQuantity(*quantite));
     auto submitting = submitCount(product.id);
     co_await std::move(submitting);
-}
-
-QCoro::Task<> GuidedInventoryScreen::informer(QString titre, QString texte)
-{
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    auto* dialog = new AppDialog(titre);
-    dialog->setObjectName(QStringLiteral("information-inventaire"));
-    dialog->setMaximumWidth(560);
-    QLabel* paragraph = styledLabel(texte, TextRole::bodyMedium);
-    paragraph->setWordWrap(true);
-    dialog->content()->addWidget(paragraph);
-    QPushButton* ok = dialog->addButton(QStringLiteral("Compris"), true);
-    ok->setObjectName(QStringLiteral("information-compris"));
-    connect(ok, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
-    auto showing = navigator->showDialog(dialog);
-    co_await std::move(showing);
 }
 
 QVariantMap GuidedInventoryScreen::argumentProduit(const QString& productId) const
@@ -681,7 +613,7 @@ QCoro::Task<> GuidedInventoryScreen::traiterCodeLu(QString code)
         if (!self)
             co_return;
         if (inactive) {
-            auto telling = informer(QStringLiteral("Produit désactivé"),
+            auto telling = DialogueDInformation::show(this, QStringLiteral("Produit désactivé"),
                 QStringLiteral("« ") + inactive->name
                     + QStringLiteral(" » porte ce code, mais il est désactivé : il ne se compte pas. Réactivez-le "
                                      "depuis le Catalogue (Afficher les produits désactivés) pour le compter."));
@@ -697,7 +629,7 @@ QCoro::Task<> GuidedInventoryScreen::traiterCodeLu(QString code)
         co_await std::move(leading);
         co_return;
     }
-    auto choosing = resolveAmbiguousBarcode(code, hits);
+    auto choosing = DialogueCodePartage::show(this, code, hits);
     const std::optional<CodeTrouve> chosen = co_await std::move(choosing);
     if (!self || !chosen)
         co_return;
@@ -729,66 +661,6 @@ QCoro::Task<> GuidedInventoryScreen::codeIntrouvable(QString code)
     co_await std::move(loading);
 }
 
-QCoro::Task<std::optional<CodeTrouve>> GuidedInventoryScreen::resolveAmbiguousBarcode(
-    QString code, QList<CodeTrouve> hits)
-{
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        co_return std::nullopt;
-    auto* dialog = new AppDialog(QStringLiteral("Plusieurs produits partagent ce code"));
-    dialog->setObjectName(QStringLiteral("code-partage"));
-    dialog->setMaximumWidth(560);
-    QLabel* text = styledLabel(QStringLiteral("Le code ") + code + QStringLiteral(" correspond à ")
-            + QString::number(hits.size())
-            + QStringLiteral(" produits actifs. Choisissez celui qu'il vous faut, puis corrigez les fiches en double "
-                             "dès que possible."),
-        TextRole::bodyMedium);
-    text->setWordWrap(true);
-    dialog->content()->addWidget(text);
-    for (int i = 0; i < hits.size(); ++i) {
-        auto* entry = new QPushButton(hits.at(i).libelle());
-        entry->setObjectName(QStringLiteral("choix-code-") + QString::number(i));
-        entry->setProperty("variant", QStringLiteral("text"));
-        connect(entry, &QPushButton::clicked, dialog, [dialog, i] { Navigator::of(dialog)->close(dialog, i); });
-        dialog->content()->addWidget(entry);
-    }
-    auto showing = navigator->showDialog(dialog);
-    const QVariant answer = co_await std::move(showing);
-    if (!answer.isValid())
-        co_return std::nullopt;
-    co_return hits.value(answer.toInt());
-}
-
-namespace {
-
-// A dialog of two options answering "count" or the other option's key; none when dismissed.
-QCoro::Task<QString> choixDeDeux(QWidget* context, QString titre, QString compter, QString autre, QString cle)
-{
-    Navigator* navigator = Navigator::of(context);
-    if (!navigator)
-        co_return QString();
-    auto* dialog = new AppDialog(titre);
-    dialog->setObjectName(QStringLiteral("choix-scanne"));
-    dialog->setMaximumWidth(480);
-    auto* count = new QPushButton(appIcon(AppIcon::checkCircle, AppColors::primary), compter);
-    count->setObjectName(QStringLiteral("choix-compter"));
-    count->setProperty("variant", QStringLiteral("text"));
-    auto* other = new QPushButton(appIcon(AppIcon::edit, AppColors::primary), autre);
-    other->setObjectName(QStringLiteral("choix-") + cle);
-    other->setProperty("variant", QStringLiteral("text"));
-    dialog->content()->addWidget(count);
-    dialog->content()->addWidget(other);
-    QObject::connect(count, &QPushButton::clicked, dialog,
-        [dialog] { Navigator::of(dialog)->close(dialog, QStringLiteral("count")); });
-    QObject::connect(
-        other, &QPushButton::clicked, dialog, [dialog, cle] { Navigator::of(dialog)->close(dialog, cle); });
-    auto showing = navigator->showDialog(dialog);
-    const QVariant answer = co_await std::move(showing);
-    co_return answer.toString();
-}
-
-} // namespace
-
 QCoro::Task<> GuidedInventoryScreen::ouvrirLeResultat(CodeTrouve hit)
 {
     if (hit.variante) {
@@ -806,7 +678,7 @@ QCoro::Task<> GuidedInventoryScreen::ouvrirLeResultat(CodeTrouve hit)
 QCoro::Task<> GuidedInventoryScreen::showScannedProductChoice(Product product)
 {
     QPointer<GuidedInventoryScreen> self(this);
-    auto asking = choixDeDeux(this, product.name, QStringLiteral("Compter ce produit"),
+    auto asking = DialogueChoixScanne::show(this, product.name, QStringLiteral("Compter ce produit"),
         QStringLiteral("Voir / modifier la fiche produit"), QStringLiteral("sheet"));
     const QString answer = co_await std::move(asking);
     if (!self || answer.isEmpty())
@@ -842,7 +714,7 @@ QCoro::Task<> GuidedInventoryScreen::choixDUnElement(QString titre, QString comp
     QString productId, std::function<QCoro::Task<>()> compterLElement)
 {
     QPointer<GuidedInventoryScreen> self(this);
-    auto asking = choixDeDeux(this, titre, compter, voir, QStringLiteral("list"));
+    auto asking = DialogueChoixScanne::show(this, titre, compter, voir, QStringLiteral("list"));
     const QString answer = co_await std::move(asking);
     if (!self || answer.isEmpty())
         co_return;
@@ -857,32 +729,36 @@ QCoro::Task<> GuidedInventoryScreen::choixDUnElement(QString titre, QString comp
 
 QCoro::Task<> GuidedInventoryScreen::compterLeMorceau(Product product, ProductPart part)
 {
-    QPointer<GuidedInventoryScreen> self(this);
     auto asking = DialogueComptageMorceau::show(this, part);
-    const std::optional<double> counted = co_await std::move(asking);
-    if (!self || !counted)
-        co_return;
-    auto adjusting = m_container.read(catalogRepositoryProvider)
-                         .adjustPartStock(part.id, product.id, m_shop.id, *counted, QStringLiteral("Inventaire guidé"));
-    auto correcting = corrigerEnLigne(std::move(adjusting),
-        product.name + QStringLiteral(" — ") + part.name + QStringLiteral(" : ") + formatQuantity(*counted)
-            + QStringLiteral(" en stock."));
-    co_await std::move(correcting);
+    auto counting = compterUnElement(
+        std::move(asking), product.name + QStringLiteral(" — ") + part.name, [this, product, part](double compte) {
+            return m_container.read(catalogRepositoryProvider)
+                .adjustPartStock(part.id, product.id, m_shop.id, compte, QStringLiteral("Inventaire guidé"));
+        });
+    co_await std::move(counting);
 }
 
 QCoro::Task<> GuidedInventoryScreen::compterLaDeclinaison(Product product, ProductVariant variant)
 {
-    QPointer<GuidedInventoryScreen> self(this);
     auto asking = StockCorrectionDialog::show(this, variant);
-    const std::optional<double> counted = co_await std::move(asking);
+    auto counting = compterUnElement(std::move(asking), product.name + QStringLiteral(" — ") + variant.label(),
+        [this, product, variant](double compte) {
+            return m_container.read(catalogRepositoryProvider)
+                .adjustVariantStock(QStringLiteral("Inventaire guidé"), product.id, m_shop.id, variant.id, compte);
+        });
+    co_await std::move(counting);
+}
+
+QCoro::Task<> GuidedInventoryScreen::compterUnElement(
+    QCoro::Task<std::optional<double>> demande, QString libelle, std::function<QCoro::Task<>(double)> corriger)
+{
+    QPointer<GuidedInventoryScreen> self(this);
+    const std::optional<double> counted = co_await std::move(demande);
     if (!self || !counted)
         co_return;
-    auto adjusting
-        = m_container.read(catalogRepositoryProvider)
-              .adjustVariantStock(QStringLiteral("Inventaire guidé"), product.id, m_shop.id, variant.id, *counted);
+    auto adjusting = corriger(*counted);
     auto correcting = corrigerEnLigne(std::move(adjusting),
-        product.name + QStringLiteral(" — ") + variant.label() + QStringLiteral(" : ") + formatQuantity(*counted)
-            + QStringLiteral(" en stock."));
+        libelle + QStringLiteral(" : ") + formatQuantity(*counted) + QStringLiteral(" en stock."));
     co_await std::move(correcting);
 }
 
@@ -922,37 +798,11 @@ QCoro::Task<> GuidedInventoryScreen::showRayonSummary()
     }
     if (!self)
         co_return;
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    if (entries.isEmpty()) {
-        auto* dialog = new AppDialog(QStringLiteral("Bilan du rayon"));
-        dialog->setObjectName(QStringLiteral("bilan-vide"));
-        dialog->content()->addWidget(
-            styledLabel(QStringLiteral("Aucun produit compté pour l'instant dans ce rayon."), TextRole::bodyMedium));
-        QPushButton* ok = dialog->addButton(QStringLiteral("OK"), true);
-        connect(ok, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
-        auto showing = navigator->showDialog(dialog);
-        co_await std::move(showing);
-        co_return;
-    }
-    auto* dialog = new AppDialog(QStringLiteral("Bilan du rayon — ") + rayon);
-    dialog->setObjectName(QStringLiteral("bilan-du-rayon-dialogue"));
-    dialog->setMaximumWidth(560);
-    for (const QString& line : lignesDuBilan(bilanDeRayon(entries, m_produits), m_shop.currency)) {
-        QLabel* label = styledLabel(line, TextRole::bodyMedium);
-        label->setWordWrap(true);
-        dialog->content()->addWidget(label);
-    }
-    QPushButton* close = dialog->addButton(QStringLiteral("Fermer"));
-    close->setObjectName(QStringLiteral("bilan-fermer"));
-    QPushButton* finish = dialog->addButton(QStringLiteral("Terminer ce rayon"), true);
-    finish->setObjectName(QStringLiteral("terminer-ce-rayon"));
-    connect(close, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
-    connect(finish, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, true); });
-    auto showing = navigator->showDialog(dialog);
-    const QVariant answer = co_await std::move(showing);
-    if (!self || !answer.toBool())
+    const QStringList lignes
+        = entries.isEmpty() ? QStringList() : lignesDuBilan(bilanDeRayon(entries, m_produits), m_shop.currency);
+    auto asking = DialogueBilanDuRayon::show(this, rayon, lignes);
+    const bool terminer = co_await std::move(asking);
+    if (!self || !terminer)
         co_return;
     try {
         auto clearing = m_container.read(inventoryRepositoryProvider).clearCountProgress(m_shop.id, rayon);
@@ -1009,77 +859,6 @@ QCoro::Task<> GuidedInventoryScreen::ouvrirLeComptageParScan()
     co_await std::move(loading);
 }
 
-QCoro::Task<> GuidedInventoryScreen::showFailedMovementsDetail()
-{
-    QPointer<GuidedInventoryScreen> self(this);
-    QList<PendingOperation> failed;
-    try {
-        auto reading = m_container.read(inventoryRepositoryProvider).failedMovements(m_shop.id);
-        failed = co_await std::move(reading);
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    auto* dialog = new AppDialog(QStringLiteral("Corrections refusées par le serveur"));
-    dialog->setObjectName(QStringLiteral("corrections-refusees"));
-    dialog->setMaximumWidth(720);
-    if (failed.isEmpty()) {
-        dialog->content()->addWidget(
-            styledLabel(QStringLiteral("Aucune correction refusée pour l'instant."), TextRole::bodyMedium));
-    } else {
-        auto* list = new QWidget;
-        auto* column = new QVBoxLayout(list);
-        for (const PendingOperation& op : failed) {
-            const QString productId = op.payload.value(QStringLiteral("productId")).toString();
-            QString name = QStringLiteral("Produit inconnu");
-            if (!productId.isEmpty()) {
-                const Product* p = trouver(productId);
-                name = p ? p->name : productId;
-            }
-            column->addWidget(styledLabel(name, TextRole::titleSmall));
-            column->addWidget(styledLabel(texteDuMouvement(op.payload), TextRole::bodySmall));
-            if (op.lastError && !op.lastError->isEmpty()) {
-                QLabel* error = styledLabel(*op.lastError, TextRole::bodySmall, AppColors::error);
-                error->setWordWrap(true);
-                column->addWidget(error);
-            }
-            auto* divider = new QFrame;
-            divider->setFrameShape(QFrame::HLine);
-            column->addWidget(divider);
-        }
-        dialog->content()->addWidget(zoneDefilanteDeComptage(list));
-    }
-    QPushButton* close = dialog->addButton(QStringLiteral("Fermer"), true);
-    connect(close, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
-    auto showing = navigator->showDialog(dialog);
-    co_await std::move(showing);
-}
-
-QCoro::Task<> GuidedInventoryScreen::dismissFailedMovements()
-{
-    QPointer<GuidedInventoryScreen> self(this);
-    auto asking = confirmerDansDialogue(this, QStringLiteral("Ignorer ces corrections ?"),
-        QString::number(m_refuses)
-            + QStringLiteral(" correction(s) ne seront plus jamais retentées ni affichées ici. Rien n'a été appliqué "
-                             "côté serveur pour elles — pensez à recompter le produit concerné si besoin."),
-        QStringLiteral("Annuler"), QStringLiteral("Ignorer"), QStringLiteral("ignorer-les-refus"));
-    const bool dismiss = co_await std::move(asking);
-    if (!self || !dismiss)
-        co_return;
-    try {
-        auto discarding = m_container.read(inventoryRepositoryProvider).discardFailedMovements(m_shop.id);
-        co_await std::move(discarding);
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    auto counting = refreshSyncCounts();
-    co_await std::move(counting);
-}
-
 void GuidedInventoryScreen::render()
 {
     m_bar->setTitle(titre());
@@ -1100,42 +879,29 @@ void GuidedInventoryScreen::render()
 
 void GuidedInventoryScreen::renderBanner(QVBoxLayout* into)
 {
-    if (m_enAttente == 0 && m_refuses == 0)
-        return;
-    auto* banner = new QWidget;
-    banner->setObjectName(QStringLiteral("bandeau-synchronisation"));
-    auto* column = new QVBoxLayout(banner);
-    column->setContentsMargins(0, 0, 0, 4);
-    if (m_refuses > 0) {
-        QLabel* refused = styledLabel(QString::number(m_refuses)
-                + QStringLiteral(" correction(s) ont été refusées par le serveur après plusieurs tentatives et ne "
-                                 "seront plus retentées automatiquement (ce n'est pas un problème de connexion)."),
-            TextRole::bodySmall, AppColors::error);
-        refused->setWordWrap(true);
-        column->addWidget(refused);
-        auto* actions = new QHBoxLayout;
-        auto* detail = new QPushButton(QStringLiteral("Voir le détail"));
-        detail->setObjectName(QStringLiteral("voir-les-refus"));
-        detail->setProperty("variant", QStringLiteral("text"));
-        connect(detail, &QPushButton::clicked, this, [this] { showFailedMovementsDetail(); });
-        auto* ignore = new QPushButton(QStringLiteral("Ignorer"));
-        ignore->setObjectName(QStringLiteral("ignorer-refus"));
-        ignore->setProperty("variant", QStringLiteral("text"));
-        connect(ignore, &QPushButton::clicked, this, [this] { dismissFailedMovements(); });
-        actions->addWidget(detail);
-        actions->addWidget(ignore);
-        actions->addStretch(1);
-        column->addLayout(actions);
-    }
-    if (m_enAttente > 0) {
-        QLabel* pending
-            = styledLabel(QString::number(m_enAttente) + QStringLiteral(" mouvement(s) en attente de synchronisation."),
-                TextRole::bodySmall, AppColors::onSurfaceVariant);
-        if (m_refuses > 0)
-            pending->setContentsMargins(0, 4, 0, 0);
-        column->addWidget(pending);
-    }
-    into->addWidget(banner);
+    if (QWidget* bandeau = bandeauDeSynchronisation(
+            m_enAttente, m_refuses, [this] { showFailedMovementsDetail(); }, [this] { dismissFailedMovements(); }))
+        into->addWidget(bandeau);
+}
+
+QCoro::Task<> GuidedInventoryScreen::showFailedMovementsDetail()
+{
+    auto showing = montrerLesCorrectionsRefusees(this, m_container, m_shop.id, [this](const QString& productId) {
+        const Product* p = trouver(productId);
+        return p ? p->name : productId;
+    });
+    co_await std::move(showing);
+}
+
+QCoro::Task<> GuidedInventoryScreen::dismissFailedMovements()
+{
+    QPointer<GuidedInventoryScreen> self(this);
+    auto asking = ignorerLesCorrectionsRefusees(this, m_container, m_shop.id, m_refuses);
+    const bool ignorees = co_await std::move(asking);
+    if (!self || !ignorees)
+        co_return;
+    auto counting = refreshSyncCounts();
+    co_await std::move(counting);
 }
 
 void GuidedInventoryScreen::renderPicker()
@@ -1162,7 +928,7 @@ void GuidedInventoryScreen::renderPicker()
     auto* scan = new CarteATaper([this] { ouvrirLeComptageParScan(); });
     scan->setObjectName(QStringLiteral("compter-en-scannant"));
     auto* scanRow = new QHBoxLayout;
-    scanRow->addWidget(icone(AppIcon::qrCode, QColor(0x2e, 0x7d, 0x32)));
+    scanRow->addWidget(iconeDInventaire(AppIcon::qrCode, QColor(0x2e, 0x7d, 0x32)));
     auto* scanTexts = new QVBoxLayout;
     QLabel* scanTitle = styledLabel(QStringLiteral("Compter en scannant"), TextRole::titleSmall);
     QFont bold = scanTitle->font();
@@ -1173,7 +939,7 @@ void GuidedInventoryScreen::renderPicker()
         styledLabel(QStringLiteral("Chaque article scanné s’ajoute au comptage ; le stock est corrigé à la fin."),
             TextRole::bodySmall, AppColors::onSurfaceVariant));
     scanRow->addLayout(scanTexts, 1);
-    scanRow->addWidget(icone(AppIcon::chevronRight, AppColors::onSurfaceVariant));
+    scanRow->addWidget(iconeDInventaire(AppIcon::chevronRight, AppColors::onSurfaceVariant));
     scan->body()->addLayout(scanRow);
     m_picker->addWidget(scan);
     for (const QString& rayon : rayons) {
@@ -1182,8 +948,8 @@ void GuidedInventoryScreen::renderPicker()
         auto* card = new CarteATaper([this, rayon] { selectCategory(rayon); });
         card->setObjectName(QStringLiteral("rayon-") + rayon);
         auto* row = new QHBoxLayout;
-        row->addWidget(sans ? icone(AppIcon::inventory, AppColors::onSurfaceVariant)
-                            : icone(AppIcon::gridView, QColor(0x2e, 0x7d, 0x32)));
+        row->addWidget(sans ? iconeDInventaire(AppIcon::inventory, AppColors::onSurfaceVariant)
+                            : iconeDInventaire(AppIcon::gridView, QColor(0x2e, 0x7d, 0x32)));
         auto* texts = new QVBoxLayout;
         texts->addWidget(styledLabel(rayon, TextRole::titleSmall));
         texts->addWidget(styledLabel(QString::number(n)
@@ -1191,7 +957,7 @@ void GuidedInventoryScreen::renderPicker()
                         : QStringLiteral(" produit(s)")),
             TextRole::bodySmall, AppColors::onSurfaceVariant));
         row->addLayout(texts, 1);
-        row->addWidget(icone(AppIcon::chevronRight, AppColors::onSurfaceVariant));
+        row->addWidget(iconeDInventaire(AppIcon::chevronRight, AppColors::onSurfaceVariant));
         card->body()->addLayout(row);
         m_picker->addWidget(card);
     }
@@ -1223,55 +989,11 @@ void GuidedInventoryScreen::renderRayon()
 QWidget* GuidedInventoryScreen::ligneDeProduit(const Product& p)
 {
     const QString id = p.id;
-    auto* row = new CarteATaper([this, id] { showQuickCountDialog(id); });
-    row->setObjectName(QStringLiteral("ligne-inventaire-") + id);
-    auto* layout = new QHBoxLayout;
-    const bool counted = m_comptes.contains(id);
-    QLabel* state = counted ? icone(AppIcon::checkCircle, QColor(0x2e, 0x7d, 0x32))
-                            : icone(AppIcon::cancel, AppColors::onSurfaceVariant);
-    state->setObjectName(counted ? QStringLiteral("compte-") + id : QStringLiteral("non-compte-") + id);
-    layout->addWidget(state);
-    auto* texts = new QVBoxLayout;
-    QLabel* name = styledLabel(p.name, TextRole::titleSmall);
-    name->setWordWrap(true);
-    texts->addWidget(name);
-    QLabel* line = styledLabel(ligneDuProduit(p), TextRole::bodySmall, AppColors::onSurfaceVariant);
-    line->setWordWrap(true);
-    texts->addWidget(line);
-    layout->addLayout(texts, 1);
-    if (p.variantAxis1Label || p.composed) {
-        layout->addWidget(icone(AppIcon::chevronRight, AppColors::onSurfaceVariant));
-    } else if (p.tracksBatches) {
-        layout->addWidget(icone(AppIcon::info, AppColors::onSurfaceVariant));
-    } else if (p.tracksSerialNumbers) {
-        auto* scan = new QPushButton(appIcon(AppIcon::qrCode, AppColors::primary), QStringLiteral("Scanner"));
-        scan->setObjectName(QStringLiteral("scanner-") + id);
-        connect(scan, &QPushButton::clicked, this, [this, id] { submitCount(id); });
-        layout->addWidget(scan);
-    } else {
-        if (!m_editeurs.contains(id))
-            m_editeurs.insert(id, formatQuantity(p.stockOnHand()));
-        auto* field = new QLineEdit(m_editeurs.value(id));
-        field->setObjectName(QStringLiteral("compte-saisi-") + id);
-        field->setPlaceholderText(QStringLiteral("Compté"));
-        field->setAccessibleName(QStringLiteral("Compté"));
-        field->setMinimumWidth(72);
-        field->setMaximumWidth(100);
-        field->setInputMethodHints(effectiveQuantityAllowsDecimal(p.packagingSize, p.unitOfMeasure)
-                ? Qt::ImhFormattedNumbersOnly
-                : Qt::ImhDigitsOnly);
-        connect(field, &QLineEdit::textEdited, this, [this, id](const QString& text) { m_editeurs.insert(id, text); });
-        connect(field, &QLineEdit::returnPressed, this, [this, id] { submitCount(id); });
-        layout->addWidget(field);
-        auto* check = new QToolButton;
-        check->setObjectName(QStringLiteral("valider-compte-") + id);
-        check->setIcon(appIcon(AppIcon::checkCircle, AppColors::primary));
-        check->setToolTip(QStringLiteral("Valider ce comptage"));
-        connect(check, &QToolButton::clicked, this, [this, id] { submitCount(id); });
-        layout->addWidget(check);
-    }
-    row->body()->addLayout(layout);
-    return row;
+    if (!m_editeurs.contains(id))
+        m_editeurs.insert(id, formatQuantity(p.stockOnHand()));
+    return new LigneDInventaire(p, m_comptes.contains(id), m_editeurs.value(id),
+        { [this, id] { showQuickCountDialog(id); }, [this, id] { submitCount(id); },
+            [this, id](const QString& text) { m_editeurs.insert(id, text); } });
 }
 
 #include "moc_guided_inventory_screen.cpp"

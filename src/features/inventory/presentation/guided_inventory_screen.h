@@ -74,7 +74,6 @@ private:
     QCoro::Task<> apresLeComptage(Product product, double compte, double systeme);
     QCoro::Task<bool> enregistrerLeComptage(Product product, double quantite);
     QCoro::Task<> ouvrirLeResultat(CodeTrouve hit);
-    QCoro::Task<std::optional<CodeTrouve>> resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits);
     QCoro::Task<> showScannedProductChoice(Product product);
     QCoro::Task<> showScannedPartChoice(Product product, ProductPart part);
     QCoro::Task<> showScannedVariantChoice(Product product, ProductVariant variant);
@@ -83,6 +82,9 @@ private:
         std::function<QCoro::Task<>()> compterLElement);
     QCoro::Task<> compterLeMorceau(Product product, ProductPart part);
     QCoro::Task<> compterLaDeclinaison(Product product, ProductVariant variant);
+    // Asks the count of a part or a variant, then sends `corriger` with it.
+    QCoro::Task<> compterUnElement(
+        QCoro::Task<std::optional<double>> demande, QString libelle, std::function<QCoro::Task<>(double)> corriger);
     // An online stock correction: its confirmation and a reload, or the reason it failed.
     QCoro::Task<> corrigerEnLigne(QCoro::Task<> correction, QString confirmation);
     QCoro::Task<> compterDesEnsemblesComplets(Product product);
@@ -95,7 +97,6 @@ private:
     QCoro::Task<bool> ouvrirEcranLie(QString nom, QVariantMap argument);
     QCoro::Task<> ouvrirPuisRecharger(QString nom, QString productId);
     QVariantMap argumentProduit(const QString& productId) const;
-    QCoro::Task<> informer(QString titre, QString texte);
     void afficherLeComptage(const QString& productId, double quantite);
     void remplacer(const Product& product);
     const Product* trouver(const QString& productId) const;

@@ -13,6 +13,7 @@
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/domain/correction_de_stock_refusee.h"
+#include "features/inventory/domain/inventaire_guide.h"
 #include "features/inventory/presentation/comptages_speciaux.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "shared/widgets/app_bar.h"
@@ -125,12 +126,10 @@ QWidget* ProductStockScreen::buildCard() const
                     + part.toLower() + QStringLiteral(" seul"),
                 TextRole::bodySmall));
     }
-    if (p.isDivisibleForRetail() && !p.variantAxis1Label && !p.tracksBatches) {
-        if (const std::optional<PackagingEquivalent> eq = p.packagingEquivalent())
-            card->body()->addWidget(ligne(QStringLiteral("= ") + formatQuantity(eq->wholePackagings) + QLatin1Char(' ')
-                    + unitLabelFor(p.unitOfMeasure).toLower() + QStringLiteral(" + ") + formatQuantity(eq->remainder)
-                    + QLatin1Char(' ') + p.retailUnitLabel().value_or(QString()),
-                TextRole::bodySmall, QStringLiteral("equivalent-conditionnement")));
+    if (!p.variantAxis1Label && !p.tracksBatches) {
+        if (const std::optional<QString> equivalence = equivalenceEnConditionnements(p))
+            card->body()->addWidget(ligne(QStringLiteral("= ") + *equivalence, TextRole::bodySmall,
+                QStringLiteral("equivalent-conditionnement")));
     }
     card->body()->addWidget(
         ligne(QStringLiteral("Seuil minimum (alerte) : ") + formatQuantity(p.minStock), TextRole::bodySmall));
@@ -246,63 +245,69 @@ QCoro::Task<> ProductStockScreen::entree()
         emit actionTerminee();
 }
 
+namespace {
+
+double moinsLaQuantite(const Product& before, double quantite)
+{
+    return before.currentStock - quantite;
+}
+
+} // namespace
+
 QCoro::Task<> ProductStockScreen::sortie()
 {
-    QPointer<ProductStockScreen> self(this);
-    auto checking = verifierLeDroitDeCorriger(this, m_container);
-    const bool allowed = co_await std::move(checking);
-    if (!self)
-        co_return;
-    if (allowed) {
-        auto asking = montrerDialogueDeMouvement(this,
-            new QuantityAndNoteDialog(QStringLiteral("Sortie de stock"), QStringLiteral("Quantité sortie"), m_product,
-                false, false, {}, m_product.stockOnHand()));
-        const std::optional<SaisieDeMouvement> saisie = co_await std::move(asking);
-        if (!self)
-            co_return;
-        bool goOn = false;
-        if (saisie) {
-            auto confirming = confirmerSiDejaSaisi(QStringLiteral("EXIT"), saisie->quantity);
-            goOn = co_await std::move(confirming);
-            if (!self)
-                co_return;
-        }
-        if (goOn) {
-            const Product before = m_product;
-            auto recording = enregistrer(m_container.read(inventoryRepositoryProvider)
-                                             .recordManualExit(m_shop.id, before.id, saisie->quantity, saisie->note),
-                avecStock(before, before.currentStock - saisie->quantity));
-            co_await std::move(recording);
-        }
-    }
-    if (self)
-        emit actionTerminee();
+    auto correcting = corriger(
+        QStringLiteral("EXIT"),
+        [this] {
+            return new QuantityAndNoteDialog(QStringLiteral("Sortie de stock"), QStringLiteral("Quantité sortie"),
+                m_product, false, false, {}, m_product.stockOnHand());
+        },
+        [this](const SaisieDeMouvement& saisie, const Product& before) {
+            return m_container.read(inventoryRepositoryProvider)
+                .recordManualExit(m_shop.id, before.id, saisie.quantity, saisie.note);
+        },
+        moinsLaQuantite);
+    co_await std::move(correcting);
 }
 
 QCoro::Task<> ProductStockScreen::perte()
 {
+    auto correcting = corriger(
+        QStringLiteral("LOSS"), [this] { return new LossDialog(m_product); },
+        [this](const SaisieDeMouvement& saisie, const Product& before) {
+            return m_container.read(inventoryRepositoryProvider)
+                .recordLoss(m_shop.id, before.id, saisie.quantity, saisie.reason);
+        },
+        moinsLaQuantite);
+    co_await std::move(correcting);
+}
+
+QCoro::Task<> ProductStockScreen::corriger(std::optional<QString> kind, std::function<DialogueDeMouvement*()> dialogue,
+    std::function<QCoro::Task<>(const SaisieDeMouvement&, const Product&)> enregistrement,
+    std::function<double(const Product&, double)> nouveauStock)
+{
     QPointer<ProductStockScreen> self(this);
     auto checking = verifierLeDroitDeCorriger(this, m_container);
     const bool allowed = co_await std::move(checking);
     if (!self)
         co_return;
     if (allowed) {
-        auto asking = montrerDialogueDeMouvement(this, new LossDialog(m_product));
+        auto asking = montrerDialogueDeMouvement(this, dialogue());
         const std::optional<SaisieDeMouvement> saisie = co_await std::move(asking);
         if (!self)
             co_return;
-        bool goOn = false;
-        if (saisie) {
-            auto confirming = confirmerSiDejaSaisi(QStringLiteral("LOSS"), saisie->quantity);
+        bool goOn = saisie && !kind;
+        if (saisie && kind) {
+            auto confirming = confirmerSiDejaSaisi(*kind, saisie->quantity);
             goOn = co_await std::move(confirming);
             if (!self)
                 co_return;
         }
         if (goOn) {
             const Product before = m_product;
-            auto recording = enregistrer(m_container.read(inventoryRepositoryProvider)
-                                             .recordLoss(m_shop.id, before.id, saisie->quantity, saisie->reason),
-                avecStock(before, before.currentStock - saisie->quantity));
+            auto recordingOnServer = enregistrement(*saisie, before);
+            auto recording
+                = enregistrer(std::move(recordingOnServer), avecStock(before, nouveauStock(before, saisie->quantity)));
             co_await std::move(recording);
         }
     }
@@ -312,26 +317,14 @@ QCoro::Task<> ProductStockScreen::perte()
 
 QCoro::Task<> ProductStockScreen::ajustement()
 {
-    QPointer<ProductStockScreen> self(this);
-    auto checking = verifierLeDroitDeCorriger(this, m_container);
-    const bool allowed = co_await std::move(checking);
-    if (!self)
-        co_return;
-    if (allowed) {
-        auto asking = montrerDialogueDeMouvement(this, new AdjustmentDialog(m_product));
-        const std::optional<SaisieDeMouvement> saisie = co_await std::move(asking);
-        if (!self)
-            co_return;
-        if (saisie) {
-            const Product before = m_product;
-            auto recording = enregistrer(m_container.read(inventoryRepositoryProvider)
-                                             .recordAdjustment(m_shop.id, before.id, saisie->quantity, saisie->note),
-                avecStock(before, saisie->quantity));
-            co_await std::move(recording);
-        }
-    }
-    if (self)
-        emit actionTerminee();
+    auto correcting = corriger(
+        {}, [this] { return new AdjustmentDialog(m_product); },
+        [this](const SaisieDeMouvement& saisie, const Product& before) {
+            return m_container.read(inventoryRepositoryProvider)
+                .recordAdjustment(m_shop.id, before.id, saisie.quantity, saisie.note);
+        },
+        [](const Product&, double compte) { return compte; });
+    co_await std::move(correcting);
 }
 
 QCoro::Task<> ProductStockScreen::ajustementParNumeros()

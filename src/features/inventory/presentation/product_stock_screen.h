@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QWidget>
 #include <exception>
+#include <functional>
 
 class AppBar;
 class QVBoxLayout;
@@ -39,6 +40,11 @@ signals:
 private:
     // Whether to go on when the same movement seems to be entered twice.
     QCoro::Task<bool> confirmerSiDejaSaisi(QString kind, double quantity);
+    // A correction (exit, loss, adjustment): the right to correct, the dialog, the warning against entering
+    // the same `kind` twice (none for an adjustment), then the record and the stock shown as `nouveauStock`.
+    QCoro::Task<> corriger(std::optional<QString> kind, std::function<DialogueDeMouvement*()> dialogue,
+        std::function<QCoro::Task<>(const SaisieDeMouvement&, const Product&)> enregistrement,
+        std::function<double(const Product&, double)> nouveauStock);
     QCoro::Task<> enregistrer(QCoro::Task<> recording, Product updated);
     void montrerEchec(const std::exception_ptr& failure);
     void afterRecorded(const Product& updated);

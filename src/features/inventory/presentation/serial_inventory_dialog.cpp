@@ -1,5 +1,6 @@
 #include "features/inventory/presentation/serial_inventory_dialog.h"
 
+#include "core/formatting/pluriel.h"
 #include "design/app_theme.h"
 #include "features/inventory/presentation/serial_number_collector.h"
 #include "shared/widgets/navigator.h"
@@ -13,11 +14,6 @@
 
 namespace {
 
-QString pluriel(qsizetype n, const char* word)
-{
-    return QString::fromUtf8(word) + (n >= 2 ? QStringLiteral("s") : QString());
-}
-
 // The confirmation asked before declaring that no device is on the shelf.
 QString texteAucunEnRayon(qsizetype n)
 {
@@ -26,9 +22,10 @@ QString texteAucunEnRayon(qsizetype n)
             "Vous déclarez qu’il n’y a aucun appareil de ce produit en rayon. Un téléphone que vous avez en main se "
             "compte en scannant son IMEI ou son numéro de série : sans cela, il ne sera pas compté.");
     const bool one = n == 1;
-    return QString::number(n) + pluriel(n, " appareil") + pluriel(n, " attendu") + QStringLiteral(", aucun scanné : ")
+    return QString::number(n) + QStringLiteral(" appareil") + marqueDuPluriel(n) + QStringLiteral(" attendu")
+        + marqueDuPluriel(n) + QStringLiteral(", aucun scanné : ")
         + (one ? QStringLiteral("il sera déclaré") : QStringLiteral("ils seront tous déclarés"))
-        + pluriel(n, " introuvable") + QStringLiteral(", avec ")
+        + QStringLiteral(" introuvable") + marqueDuPluriel(n) + QStringLiteral(", avec ")
         + (one ? QStringLiteral("son") : QStringLiteral("leurs"))
         + QStringLiteral(
             " IMEI. Un téléphone que vous avez en main se compte en scannant son IMEI ou son numéro de série.");

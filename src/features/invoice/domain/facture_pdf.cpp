@@ -4,6 +4,7 @@
 #include "core/formatting/money_format.h"
 #include "core/formatting/montant_en_lettres.h"
 #include "core/formatting/phone_formatter.h"
+#include "core/formatting/pluriel.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
 #include "features/invoice/domain/blocs_de_document.h"
@@ -159,8 +160,7 @@ public:
         BoxStyle frame;
         frame.border(0.8, ruleGreyFacture).corners(4);
         return box(row({ tile(QStringLiteral("ARTICLES"),
-                             QString::number(n) + QStringLiteral(" ligne") + (n >= 2 ? QStringLiteral("s") : QString()),
-                             inkFacture, true),
+                             QString::number(n) + QStringLiteral(" ligne") + marqueDuPluriel(n), inkFacture, true),
                            tile(QStringLiteral("TOTAL À PAYER"), money(v.total()), darkGreen, true),
                            tile(QStringLiteral("RÈGLEMENT"), status, statusColour, false) },
                        { 0, Cross::Stretch }),
@@ -317,7 +317,7 @@ public:
         if (days > 0)
             parts << gap(10)
                   << text(QStringLiteral("Retour ou échange possible sous ") + QString::number(days)
-                             + QStringLiteral(" jour") + (days >= 2 ? QStringLiteral("s") : QString())
+                             + QStringLiteral(" jour") + marqueDuPluriel(days)
                              + QStringLiteral(", sur présentation de cette facture."),
                          s.small);
         parts << gap(18) << merci() << gap(18) << signatures();
@@ -369,7 +369,7 @@ QString montantEnLettres(double total, const QString& currency)
     QString words = nombreEnLettres(units) + QLatin1Char(' ') + unit;
     if (centimes >= 1)
         words += QStringLiteral(" et ") + nombreEnLettres(centimes) + QStringLiteral(" centime")
-            + (centimes >= 2 ? QStringLiteral("s") : QString());
+            + marqueDuPluriel(centimes);
     if (!words.isEmpty())
         words[0] = words[0].toUpper();
     return words + QLatin1Char('.');

@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
 
@@ -113,8 +114,8 @@ QByteArray formatTicketPdf(const ReceiptData& r, const PolicesDocument& fonts, c
     t.filet();
 
     const int articles = nombreArticles(r.lines);
-    t.ligne(QStringLiteral("Total ") + QString::number(articles) + QStringLiteral(" article")
-            + (articles >= 2 ? QStringLiteral("s") : QString()),
+    t.ligne(
+        QStringLiteral("Total ") + QString::number(articles) + QStringLiteral(" article") + marqueDuPluriel(articles),
         QString());
     t.ligne(QStringLiteral("Sous-total"), money(r.subtotal));
     if (r.discountAmount > 0)

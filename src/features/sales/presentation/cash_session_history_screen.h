@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QList>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 class HistoryFilterButton;
@@ -61,12 +60,4 @@ private:
     QWidget* m_content = nullptr;
     QToolButton* m_refresh;
     HistoryFilterButton* m_filter;
-};
-
-// The strip the counter shows while no till is open; its button runs `ouvrir`.
-class TillClosedBanner : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TillClosedBanner(std::function<void()> ouvrir, QWidget* parent = nullptr);
 };

@@ -6,6 +6,7 @@
 #include "core/providers/core_providers.h"
 #include "core/session/droits.h"
 #include "core/session/session_store.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/sales/data/cash_session_providers.h"
@@ -31,13 +32,8 @@
 
 std::optional<double> montantDeCaisse(const QString& text)
 {
-    QString cleaned = text.trimmed();
-    cleaned.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression decimal(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!decimal.match(cleaned).hasMatch())
-        return std::nullopt;
-    const double value = cleaned.toDouble();
-    if (value < 0)
+    const std::optional<double> value = lireNombreSaisi(text);
+    if (!value || *value < 0)
         return std::nullopt;
     return value;
 }

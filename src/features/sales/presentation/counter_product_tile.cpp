@@ -1,6 +1,7 @@
 #include "features/sales/presentation/counter_product_tile.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/time/clock.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
@@ -67,8 +68,8 @@ QString counterStockLine(const Product& product)
     QString line = QStringLiteral("· stock : ") + formatQuantity(product.stockOnHand());
     if (product.variantAxis1Label) {
         const int count = product.variantCount.value_or(0);
-        line += QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" déclinaison")
-            + (count >= 2 ? QStringLiteral("s") : QString());
+        line
+            += QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" déclinaison") + marqueDuPluriel(count);
     }
     if (product.isDivisibleForRetail()) {
         if (const std::optional<PackagingEquivalent> packaging = product.packagingEquivalent())

@@ -1,6 +1,7 @@
 #include "features/sales/presentation/layaway_payment_dialog.h"
 
 #include "core/formatting/money_format.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_theme.h"
 #include "features/customer/domain/credit_records.h"
 #include "features/sales/domain/payment_method_labels.h"
@@ -17,10 +18,10 @@
 
 std::variant<double, QString> lireMontantDeVersement(const QString& text, double remaining, const QString& currency)
 {
-    bool ok = false;
-    const double amount = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    if (!ok || !(amount > 0))
+    const std::optional<double> lu = lireNombreSaisi(text);
+    if (!lu || !(*lu > 0))
         return QStringLiteral("Entrez un montant.");
+    const double amount = *lu;
     // The remaining amount typed as shown is accepted: compared with the credit tolerance.
     if (amount > remaining + toleranceCredit)
         return QStringLiteral("Il ne reste que ") + formatMoneyForDocument(remaining, currency)

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
@@ -74,10 +75,7 @@ OpenLayawayScreen::OpenLayawayScreen(ProviderContainer& container, Shop shop, QW
 
 double OpenLayawayScreen::quantite() const
 {
-    bool ok = false;
-    const double value
-        = QString(m_quantity->text()).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    return ok ? value : 0;
+    return lireNombreSaisi(m_quantity->text()).value_or(0);
 }
 
 std::optional<double> OpenLayawayScreen::total() const

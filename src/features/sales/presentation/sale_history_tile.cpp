@@ -1,6 +1,7 @@
 #include "features/sales/presentation/sale_history_tile.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/pluriel.h"
 #include "core/formatting/user_display_name.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -67,8 +68,8 @@ QString SaleHistoryTile::detailText(const Sale& sale, bool showCustomer)
     if (showCustomer && !customer.isEmpty())
         parts.append(customer);
     if (!sale.items.isEmpty())
-        parts.append(QString::number(sale.items.size()) + QStringLiteral(" produit")
-            + (sale.items.size() >= 2 ? QStringLiteral("s") : QString()));
+        parts.append(
+            QString::number(sale.items.size()) + QStringLiteral(" produit") + marqueDuPluriel(sale.items.size()));
     return parts.join(QStringLiteral(" · "));
 }
 

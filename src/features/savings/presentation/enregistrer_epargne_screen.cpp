@@ -1,6 +1,7 @@
 #include "features/savings/presentation/enregistrer_epargne_screen.h"
 
 #include "core/formatting/money_format.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_theme.h"
 #include "features/catalog/domain/import_names.h"
 #include "features/savings/data/savings_providers.h"
@@ -243,15 +244,7 @@ double EnregistrerEpargneScreen::place(const QString& institution) const
 
 std::optional<double> EnregistrerEpargneScreen::montantSaisi(const QString& text)
 {
-    QString cleaned;
-    for (const QChar c : text)
-        if (!c.isSpace())
-            cleaned.append(c == QLatin1Char(',') ? QLatin1Char('.') : c);
-    bool ok = false;
-    const double value = cleaned.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return lireNombreSaisi(text);
 }
 
 std::optional<QString> EnregistrerEpargneScreen::erreurDeSaisie(

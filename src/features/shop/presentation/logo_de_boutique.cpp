@@ -51,7 +51,8 @@ LogoDeBoutique::LogoDeBoutique(ProviderContainer& container, const Shop& shop, i
     setObjectName(QStringLiteral("logo-boutique"));
     setFixedSize(side, side);
     setAlignment(Qt::AlignCenter);
-    setStyleSheet(QStringLiteral("QLabel#logo-boutique { background: #EDF3EE; border-radius: 8px; }"));
+    setStyleSheet(QStringLiteral("QLabel#logo-boutique { background: %1; border-radius: 8px; }")
+                      .arg(AppColors::lightGreen.name()));
     setPixmap(appIcon(AppIcon::storefront, AppColors::primary, side * 2 / 3).pixmap(side * 2 / 3));
     if (shop.hasLogo)
         load(container, shop);

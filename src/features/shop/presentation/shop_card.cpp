@@ -165,8 +165,8 @@ void ConsolidatedShopsCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, QColor(0x3D7A5C));
-    gradient.setColorAt(1, QColor(0x2B5642));
+    gradient.setColorAt(0, AppColors::primary);
+    gradient.setColorAt(1, AppColors::primaryDark);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 18, 18);
     painter.fillPath(path, gradient);

@@ -8,11 +8,11 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/shop/data/shop_providers.h"
+#include "features/shop/presentation/cadre_d_accueil.h"
 #include "features/shop/presentation/changement_en_ligne.h"
 #include "features/shop/presentation/closing_dialog.h"
 #include "features/shop/presentation/create_shop_screen.h"
 #include "features/shop/presentation/shop_card.h"
-#include "features/shop/presentation/shop_home_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/grille_de_cartes.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -179,7 +179,7 @@ void ShopSwitcherScreen::openShop(std::optional<Shop> shop)
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         return;
-    const QString route = QString::fromLatin1(ShopHomeScreen::routeName);
+    const QString route = QString::fromLatin1(CadreDAccueil::routeName);
     // The dashboard fills the home when the application has it.
     if (const auto dashboard = m_container.read(registreDuMenuProvider).ecranLie(route)) {
         QVariantMap argument;
@@ -188,7 +188,7 @@ void ShopSwitcherScreen::openShop(std::optional<Shop> shop)
         navigator->push(dashboard(m_container, argument), route);
         return;
     }
-    navigator->push(new ShopHomeScreen(m_container, std::move(shop)), route);
+    navigator->push(new CadreDAccueil(m_container, std::move(shop)), route);
 }
 
 QCoro::Task<> ShopSwitcherScreen::openCreateShop()

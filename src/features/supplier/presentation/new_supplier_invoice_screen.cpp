@@ -3,6 +3,7 @@
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/domain/quantite_en_colis.h"
@@ -99,10 +100,7 @@ NewSupplierInvoiceScreen::NewSupplierInvoiceScreen(
     fields->addStretch();
     renderDueDate();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
     m_button = new LoadingFilledButton(
         QStringLiteral("Créer la facture"), [this] { submit(); }, 20);

@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
@@ -48,8 +49,8 @@ LigneDeCommande::LigneDeCommande(const Shop& shop, std::function<QList<Product>(
     : QFrame(parent), m_shop(shop), m_products(std::move(products)), m_mode(mode::auDetail)
 {
     setObjectName(QStringLiteral("ligne-commande"));
-    setStyleSheet(
-        QStringLiteral("#ligne-commande { background: white; border: 1px solid #E5E4DD; border-radius: 12px; }"));
+    setStyleSheet(QStringLiteral("#ligne-commande { background: white; border: 1px solid %1; border-radius: 12px; }")
+                      .arg(AppColors::outlineVariant.name()));
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(12, 8, 12, 8);
     auto* top = new QHBoxLayout;
@@ -211,10 +212,7 @@ NewSupplierOrderScreen::NewSupplierOrderScreen(
     m_note->setObjectName(QStringLiteral("note-commande"));
     fields->addWidget(m_note);
     fields->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     m_formView = new QWidget;
     auto* formLayout = new QVBoxLayout(m_formView);
     formLayout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
 #include "core/time/clock.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_theme.h"
 #include "features/catalog/domain/quantite_en_colis.h"
 #include "features/supplier/data/catalogue_des_commandes.h"
@@ -82,10 +83,7 @@ ReceiveOrderScreen::ReceiveOrderScreen(ProviderContainer& container, Shop shop, 
         fields->addWidget(carteLigne(line));
     fields->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
     m_button = new LoadingFilledButton(
         QStringLiteral("Enregistrer la réception"), [this] { enregistrer(); }, 20);

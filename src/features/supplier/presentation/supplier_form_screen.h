@@ -4,13 +4,10 @@
 #include "features/shop/domain/shop.h"
 #include "features/supplier/data/supplier_repository.h"
 
-#include <QCoroTask>
-#include <QWidget>
+#include "shared/widgets/formulaire_de_fiche.h"
+
 #include <optional>
 
-class Form;
-class FormActionBar;
-class LoadingFilledButton;
 class TextFormField;
 
 // What the supplier form gathered: trimmed, the phone as digits, blank optional fields absent.
@@ -24,15 +21,9 @@ struct FicheFournisseur
 
 // The supplier form shared by the creation and the change; checks run only when the button is pressed.
 // Closes with the saved Supplier.
-class SupplierFormScreen : public QWidget
+class SupplierFormScreen : public FormulaireDeFiche
 {
     Q_OBJECT
-public:
-    bool isSaving() const { return m_saving; }
-
-signals:
-    void enregistrementTermine();
-
 protected:
     SupplierFormScreen(ProviderContainer& container, Shop shop, const std::optional<Supplier>& existing, QString title,
         QString buttonLabel, QString failureText, QWidget* parent);
@@ -43,15 +34,8 @@ protected:
     Shop m_shop;
 
 private:
-    QCoro::Task<> submit();
+    QCoro::Task<QVariant> enregistrer() override;
 
-    QString m_failureText;
-    Form* m_form;
-    TextFormField* m_name;
-    TextFormField* m_phone;
     TextFormField* m_address;
     TextFormField* m_notes;
-    LoadingFilledButton* m_button;
-    FormActionBar* m_actions;
-    bool m_saving = false;
 };

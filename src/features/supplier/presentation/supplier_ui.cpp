@@ -1,5 +1,6 @@
 #include "features/supplier/presentation/supplier_ui.h"
 
+#include "design/app_theme.h"
 #include "shared/widgets/navigator.h"
 
 #include <QLabel>
@@ -44,8 +45,8 @@ CarteCliquable::CarteCliquable(std::function<void()> onTap, QWidget* parent) : Q
 {
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("carte-cliquable"));
-    setStyleSheet(
-        QStringLiteral("CarteCliquable { background: white; border: 1px solid #E5E4DD; border-radius: 12px; }"));
+    setStyleSheet(QStringLiteral("CarteCliquable { background: white; border: 1px solid %1; border-radius: 12px; }")
+                      .arg(AppColors::outlineVariant.name()));
 }
 
 void CarteCliquable::mouseReleaseEvent(QMouseEvent* event)

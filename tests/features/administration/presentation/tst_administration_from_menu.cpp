@@ -3,7 +3,7 @@
 #include "features/administration/presentation/administration_menu_entry.h"
 #include "features/administration/presentation/invite_user_screen.h"
 #include "features/administration/presentation/user_management_screen.h"
-#include "features/shop/presentation/shop_home_screen.h"
+#include "features/shop/presentation/cadre_d_accueil.h"
 #include "screen_test.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/menu_principal.h"
@@ -96,7 +96,7 @@ struct Fixture
         s.id = "s1";
         s.organizationId = "org-1";
         s.name = "Marché";
-        harness.show(new ShopHomeScreen(t.container, s), ShopHomeScreen::routeName);
+        harness.show(new CadreDAccueil(t.container, s), CadreDAccueil::routeName);
         QVERIFY(harness.click("menu-plus"));
         QTRY_VERIFY(harness.find("menu-plus-feuille"));
         for (QAbstractButton* tile : harness.find("menu-plus-feuille")->findChildren<QAbstractButton*>())

@@ -3,7 +3,7 @@
 #include "features/auth/presentation/account_menu_entries.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
-#include "features/shop/presentation/shop_home_screen.h"
+#include "features/shop/presentation/cadre_d_accueil.h"
 #include "screen_test.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
@@ -39,7 +39,7 @@ struct Fixture
         s.organizationId = "org-1";
         s.name = "Marché";
         harness.show(new QWidget, "switcher");
-        harness.navigator()->push(new ShopHomeScreen(t.container, s), ShopHomeScreen::routeName);
+        harness.navigator()->push(new CadreDAccueil(t.container, s), CadreDAccueil::routeName);
         harness.settle();
     }
     void tapInSheet(const QString& label)

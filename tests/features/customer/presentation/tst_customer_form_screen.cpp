@@ -76,7 +76,8 @@ private slots:
         QTest::newRow("vide") << "  " << true << -1.0;
         QTest::newRow("négatif") << "-3" << false << -1.0;
         QTest::newRow("lettres") << "dix" << false << -1.0;
-        QTest::newRow("espace de groupe") << "10 000" << false << -1.0;
+        QTest::newRow("espace de groupe") << "10 000" << true << 10000.0;
+        QTest::newRow("exposant") << "1e3" << false << -1.0;
     }
     void creditLimitIsReadWithADecimalComma()
     {

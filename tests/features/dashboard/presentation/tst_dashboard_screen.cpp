@@ -2,10 +2,12 @@
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
+#include "core/sharing/picked_image.h"
 #include "core/sync/pending_operation.h"
 #include "fake_file_dialogs.h"
 #include "features/dashboard/data/dashboard_providers.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
+#include "features/dashboard/presentation/logo_de_l_accueil.h"
 #include "features/shop/domain/shop.h"
 #include "queued_sales.h"
 #include "screen_test.h"
@@ -258,13 +260,15 @@ private slots:
         dialogs.answerImageWith(picked);
         f.open();
         QTRY_VERIFY(f.screen->role().has_value());
-        await(f.screen->pickAndUploadLogo());
+        auto* logo = f.screen->findChild<LogoDeLAccueil*>();
+        QVERIFY(logo);
+        await(logo->choisirEtEnvoyer());
         f.harness.settle();
         QCOMPARE(f.t.server.count("POST", logoPath), uploads);
         if (uploads)
             QVERIFY(f.t.server.requestsTo("POST", logoPath).at(0).body.contains("image/png"));
-        QCOMPARE(DashboardScreen::contentTypeForPath(file),
-            file.endsWith("gif") ? std::nullopt : std::optional<QString>("image/png"));
+        QCOMPARE(
+            imageContentTypeForPath(file), file.endsWith("gif") ? std::nullopt : std::optional<QString>("image/png"));
         if (file.endsWith("gif"))
             QTRY_VERIFY(f.harness.shows("Format d'image non pris en charge — utilisez JPEG, PNG ou WEBP."));
         if (role != "OWNER")

@@ -188,7 +188,7 @@ private slots:
         QTest::newRow("zero") << "0" << 0.0;
         QTest::newRow("negative") << "-5" << 0.0;
         QTest::newRow("letters") << "abc" << 0.0;
-        QTest::newRow("thousands space") << "1 500" << 0.0;
+        QTest::newRow("grouped as written") << "1 500" << 1500.0;
         QTest::newRow("infinity") << "inf" << 0.0;
         QTest::newRow("not a number") << "nan" << 0.0;
         QTest::newRow("empty") << "" << 0.0;

@@ -48,6 +48,43 @@ class TestInventaireGuide : public QObject
 {
     Q_OBJECT
 private slots:
+    // The line under each product says how it is counted; a carton sold by the piece shows its stock in
+    // whole cartons too, as the product's stock screen does.
+    void theProductLineSaysHowItIsCounted_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("equivalence");
+        QTest::newRow("plain") << "plain"
+                               << "Stock système : 27"
+                               << "";
+        QTest::newRow("carton by the piece") << "carton"
+                                             << "Stock système : 27 pièce (= 2 carton + 3 pièce)"
+                                             << "2 carton + 3 pièce";
+        QTest::newRow("variants") << "variants"
+                                  << "Décliné — touchez pour voir les déclinaisons"
+                                  << "";
+        QTest::newRow("serial") << "serial"
+                                << "Stock système : 27 — suivi par IMEI : on le compte en scannant les appareils"
+                                << "";
+    }
+    void theProductLineSaysHowItIsCounted()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, line);
+        QFETCH(QString, equivalence);
+        Product p = produit(QStringLiteral("p1"), QStringLiteral("Boissons"), 27);
+        if (kind == "carton") {
+            p.unitOfMeasure = QStringLiteral("CARTON");
+            p.packagingSize = 12;
+        } else if (kind == "variants") {
+            p.variantAxis1Label = QStringLiteral("Taille");
+        } else if (kind == "serial") {
+            p.tracksSerialNumbers = true;
+        }
+        QCOMPARE(ligneDuProduitAInventorier(p), line);
+        QCOMPARE(equivalenceEnConditionnements(p).value_or(QString()), equivalence);
+    }
     void rayonsAreSortedByCharacterCodesWithoutCategoryLast()
     {
         Product service = produit("s", "Zinc", 0);

@@ -99,7 +99,7 @@ private slots:
         QVERIFY(f.harness.shows("Ouvrir la caisse"));
         QSignalSpy done(f.screen.data(), &CashSessionScreen::actionFinished);
         f.harness.click("caisse-action");
-        f.typeAndSubmit("fond-de-caisse", "15 000", "ouvrir-caisse-valider");
+        f.typeAndSubmit("fond-de-caisse", "1e3", "ouvrir-caisse-valider");
         QVERIFY(f.harness.shows("Montant invalide."));
         f.typeAndSubmit("fond-de-caisse", "-5", "ouvrir-caisse-valider");
         QVERIFY(f.harness.shows("Montant invalide."));

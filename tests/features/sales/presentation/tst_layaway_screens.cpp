@@ -110,6 +110,8 @@ private slots:
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("error");
         QTest::newRow("comma") << "2500,5" << 2500.5 << "";
+        QTest::newRow("grouped as the app writes it") << "2 500,50" << 2500.5 << "";
+        QTest::newRow("exponent") << "1e3" << 0.0 << "Entrez un montant.";
         QTest::newRow("empty") << "" << 0.0 << "Entrez un montant.";
         QTest::newRow("zero") << "0" << 0.0 << "Entrez un montant.";
         QTest::newRow("negative") << "-1" << 0.0 << "Entrez un montant.";

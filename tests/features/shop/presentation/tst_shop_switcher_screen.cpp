@@ -4,9 +4,9 @@
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/ui/pending_operations_screen.h"
 #include "features/shop/data/shop_providers.h"
+#include "features/shop/presentation/cadre_d_accueil.h"
 #include "features/shop/presentation/create_shop_screen.h"
 #include "features/shop/presentation/shop_card.h"
-#include "features/shop/presentation/shop_home_screen.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
@@ -362,13 +362,13 @@ private slots:
         f.open();
         QVERIFY(f.harness.click("boutique-s1"));
         QCOMPARE(f.harness.navigator()->nameAt(1), "accueil-boutique");
-        auto* home = qobject_cast<ShopHomeScreen*>(f.harness.navigator()->top());
+        auto* home = qobject_cast<CadreDAccueil*>(f.harness.navigator()->top());
         QVERIFY(home && home->shop() && home->shop()->id == "s1");
         QVERIFY(f.harness.shows("Awa Centre"));
         f.harness.navigator()->pop();
         f.harness.settle();
         QVERIFY(f.harness.click("carte-consolidee"));
-        home = qobject_cast<ShopHomeScreen*>(f.harness.navigator()->top());
+        home = qobject_cast<CadreDAccueil*>(f.harness.navigator()->top());
         QVERIFY(home && !home->shop());
         QCOMPARE(f.harness.navigator()->nameAt(1), "accueil-boutique");
     }

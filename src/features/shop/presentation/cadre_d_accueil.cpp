@@ -1,4 +1,4 @@
-#include "features/shop/presentation/shop_home_screen.h"
+#include "features/shop/presentation/cadre_d_accueil.h"
 
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -17,7 +17,7 @@ const QString nouvelleVente = QStringLiteral("Nouvelle vente");
 
 } // namespace
 
-ShopHomeScreen::ShopHomeScreen(ProviderContainer& container, std::optional<Shop> shop, QWidget* parent)
+CadreDAccueil::CadreDAccueil(ProviderContainer& container, std::optional<Shop> shop, QWidget* parent)
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("accueil-boutique"));
@@ -34,13 +34,23 @@ ShopHomeScreen::ShopHomeScreen(ProviderContainer& container, std::optional<Shop>
     QToolButton* signOut
         = m_bar->addAction(appIcon(AppIcon::logout, AppColors::onSurface), QStringLiteral("Déconnexion"));
     signOut->setObjectName(QStringLiteral("deconnexion"));
-    connect(signOut, &QToolButton::clicked, this, &ShopHomeScreen::signOut);
+    connect(signOut, &QToolButton::clicked, this, [this] {
+        if (m_onDeconnexion)
+            m_onDeconnexion();
+        else
+            seDeconnecter();
+    });
 
     const RegistreDuMenu& registre = container.read(registreDuMenuProvider);
     if (registre.ecran(nouvelleVente)) {
         auto* sale = new QPushButton(nouvelleVente);
         sale->setObjectName(QStringLiteral("nouvelle-vente"));
-        connect(sale, &QPushButton::clicked, this, [this] { ouvrirNouvelleVente(); });
+        connect(sale, &QPushButton::clicked, this, [this] {
+            if (m_onNouvelleVente)
+                m_onNouvelleVente();
+            else
+                ouvrirNouvelleVente();
+        });
         auto* row = new QHBoxLayout;
         row->setContentsMargins(16, 8, 16, 16);
         row->addStretch();
@@ -57,7 +67,7 @@ ShopHomeScreen::ShopHomeScreen(ProviderContainer& container, std::optional<Shop>
     layout->addWidget(m_menu);
 }
 
-void ShopHomeScreen::placerCorps(QWidget* body)
+void CadreDAccueil::placerCorps(QWidget* body)
 {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     delete layout->replaceWidget(m_corps, body);
@@ -65,21 +75,23 @@ void ShopHomeScreen::placerCorps(QWidget* body)
     m_corps = body;
 }
 
-void ShopHomeScreen::ouvrirNouvelleVente()
+void CadreDAccueil::ouvrirNouvelleVente()
 {
     const FabriqueDEcran counter = m_container.read(registreDuMenuProvider).ecran(nouvelleVente);
     if (Navigator* navigator = Navigator::of(this); navigator && counter && m_shop)
         navigator->push(counter({ &m_container, QVariant::fromValue(*m_shop), {} }));
 }
 
-void ShopHomeScreen::setShop(const Shop& shop)
+void CadreDAccueil::setShop(const Shop& shop)
 {
     m_shop = shop;
     m_bar->setTitle(shop.name);
-    m_menu->setShop(QVariant::fromValue(shop));
+    if (m_menu)
+        m_menu->setShop(QVariant::fromValue(shop));
+    emit boutiqueChangee();
 }
 
-void ShopHomeScreen::signOut()
+void CadreDAccueil::seDeconnecter()
 {
     const RegistreDuMenu& registre = m_container.read(registreDuMenuProvider);
     if (registre.seDeconnecter)
@@ -88,4 +100,4 @@ void ShopHomeScreen::signOut()
         qWarning() << "Déconnexion non raccordée : la session reste ouverte.";
 }
 
-#include "moc_shop_home_screen.cpp"
+#include "moc_cadre_d_accueil.cpp"

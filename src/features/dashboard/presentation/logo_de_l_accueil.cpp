@@ -1,0 +1,123 @@
+#include "features/dashboard/presentation/logo_de_l_accueil.h"
+
+#include "core/network/offline_guard.h"
+#include "core/sharing/file_io.h"
+#include "core/sharing/image_reduction.h"
+#include "core/sharing/picked_image.h"
+#include "core/sharing/ui/file_dialogs.h"
+#include "core/sharing/ui/pick_image.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/shop/data/shop_providers.h"
+#include "features/shop/data/shop_repository.h"
+#include "features/shop/presentation/logo_de_boutique.h"
+#include "shared/widgets/navigator.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+
+LogoDeLAccueil::LogoDeLAccueil(ProviderContainer& container, std::function<std::optional<Shop>()> boutique,
+    std::function<void(const Shop&)> remplace, QWidget* parent)
+    : QLabel(parent), m_container(container), m_boutique(std::move(boutique)), m_remplace(std::move(remplace))
+{
+    setObjectName(QStringLiteral("logo-boutique"));
+    setFixedSize(32, 32);
+    setAlignment(Qt::AlignCenter);
+    rafraichir();
+}
+
+void LogoDeLAccueil::setModifiable(bool modifiable)
+{
+    m_modifiable = modifiable;
+    setCursor(modifiable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void LogoDeLAccueil::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_modifiable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        choisirEtEnvoyer();
+}
+
+void LogoDeLAccueil::rafraichir()
+{
+    const std::optional<Shop> current = m_boutique();
+    if (current && current->hasLogo && m_octets) {
+        setPixmap(logoArrondi(*m_octets, 32, 6, devicePixelRatioF()));
+        setProperty("montreLeLogo", true);
+    } else {
+        setPixmap(appIcon(AppIcon::storefront, AppColors::onSurface, 22).pixmap(22, 22));
+        setProperty("montreLeLogo", false);
+    }
+}
+
+QCoro::Task<> LogoDeLAccueil::charger()
+{
+    QPointer<LogoDeLAccueil> self(this);
+    const std::optional<Shop> current = m_boutique();
+    if (!current || !current->hasLogo)
+        co_return;
+    auto reading = chargerLogo(m_container, *current);
+    const std::optional<QByteArray> bytes = co_await std::move(reading);
+    if (!self)
+        co_return;
+    if (bytes)
+        m_octets = bytes;
+    rafraichir();
+}
+
+QCoro::Task<> LogoDeLAccueil::choisirEtEnvoyer()
+{
+    QPointer<LogoDeLAccueil> self(this);
+    const std::optional<Shop> current = m_boutique();
+    if (!m_modifiable || !current)
+        co_return;
+    if (!demanderLaSourceDeLImage(this))
+        co_return;
+    auto asking = FileDialogs::shared().askImagePath(this);
+    const QString path = co_await std::move(asking);
+    if (!self || path.isEmpty())
+        co_return;
+    auto refuser = [this] {
+        if (Navigator* n = Navigator::of(this))
+            n->showSnackBar({ refusDeLImage(), {}, {}, 4000, true });
+    };
+    // Refused by its name first: the reduction would re-encode a GIF as a JPEG and let it through.
+    if (!isUploadableImageType(imageContentTypeForPath(path))) {
+        refuser();
+        co_return;
+    }
+    auto loading = readWholeFile(path);
+    const QByteArray bytes = co_await std::move(loading);
+    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, 1024, 80);
+    const std::optional<PickedImage> reduced = co_await std::move(reducing);
+    if (!self)
+        co_return;
+    if (!reduced || !isUploadableImageType(reduced->contentType)) {
+        refuser();
+        co_return;
+    }
+    const PickedImage& picked = *reduced;
+    std::exception_ptr failure;
+    std::optional<Shop> updated;
+    try {
+        auto sending = m_container.read(shopRepositoryProvider)
+                           .uploadShopLogo(current->organizationId, current->id, picked.bytes, *picked.contentType);
+        updated = co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (updated) {
+        m_octets = picked.bytes;
+        m_remplace(*updated);
+        rafraichir();
+        co_return;
+    }
+    if (Navigator* n = Navigator::of(this))
+        n->showSnackBar(
+            { serverMessageOr(failure, QStringLiteral("Impossible d'envoyer le logo — réessayez plus tard.")), {}, {},
+                4000, true });
+}
+
+#include "moc_logo_de_l_accueil.cpp"

@@ -1,0 +1,357 @@
+#include "shared/widgets/ecran_de_fiches.h"
+
+#include "core/formatting/phone_formatter.h"
+#include "core/providers/core_providers.h"
+#include "core/time/clock.h"
+#include "design/app_spacing.h"
+#include "design/app_theme.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/bouton_flottant.h"
+#include "shared/widgets/liste_en_colonnes.h"
+#include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/navigator.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+EcranDeFiches::EcranDeFiches(ProviderContainer& container, QVariant shop, TextesDeFiches textes, QWidget* parent)
+    : QWidget(parent), m_container(container), m_textes(std::move(textes))
+{
+    setObjectName(m_textes.cleEcran);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new AppBar(QString());
+    m_refresh = m_bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Synchroniser"));
+    m_refresh->setObjectName(QStringLiteral("synchroniser"));
+    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
+    if (m_textes.avecBascule) {
+        m_toggle = m_bar->addAction(appIcon(AppIcon::personOff, AppColors::onSurface), QString());
+        m_toggle->setObjectName(QStringLiteral("basculer-desactives"));
+        connect(m_toggle, &QToolButton::clicked, this, [this] { toggleDeactivatedView(); });
+    }
+    layout->addWidget(m_bar);
+
+    auto* searchRow = new QWidget;
+    auto* searchLayout = new QHBoxLayout(searchRow);
+    searchLayout->setContentsMargins(16, 8, 16, 8);
+    m_search = new QLineEdit;
+    m_search->setObjectName(m_textes.cleRecherche);
+    m_search->setPlaceholderText(QStringLiteral("Rechercher par nom ou téléphone"));
+    m_search->setAccessibleName(QStringLiteral("Rechercher par nom ou téléphone"));
+    m_search->addAction(appIcon(AppIcon::search, AppColors::onSurfaceVariant), QLineEdit::LeadingPosition);
+    searchLayout->addWidget(m_search);
+    layout->addWidget(searchRow);
+
+    m_bodyLayout = new QVBoxLayout;
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_bodyLayout, 1);
+
+    if (m_textes.section) {
+        auto* menu = new MenuPrincipal(container, std::move(shop), *m_textes.section);
+        menu->setOnReturn([this] { load(); });
+        layout->addWidget(menu);
+    }
+
+    m_fab = new BoutonFlottant(appIcon(m_textes.iconeNouvelle, AppColors::onPrimary), m_textes.nouvelle, this);
+    m_fab->setObjectName(m_textes.cleNouvelle);
+    connect(m_fab, &QPushButton::clicked, this, [this] { ouvrirNouvelleFiche(); });
+
+    m_searchTimer = clockOf(container).createTimer(this);
+    m_searchTimer->setSingleShot(true);
+    connect(m_searchTimer, &ClockTimer::timeout, this, [this] { rechercherAilleurs(m_pendingTerm, m_generation); });
+    // The local list follows every keystroke; the other shops are asked once typing pauses.
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
+        applyLocalFilter();
+        planifierRechercheAilleurs();
+    });
+}
+
+void EcranDeFiches::demarrer()
+{
+    dessiner();
+    // From the event loop: a read that ends without waiting would otherwise finish inside the constructor,
+    // before anyone could hear chargementTermine.
+    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+QCoro::Task<> EcranDeFiches::load()
+{
+    QPointer<EcranDeFiches> self(this);
+    m_loading = true;
+    m_message.reset();
+    dessiner();
+    auto filtering = applyLocalFilter();
+    co_await std::move(filtering);
+    if (!self)
+        co_return;
+    m_loading = false;
+    dessiner();
+
+    bool failed = false;
+    try {
+        auto refreshing = rafraichir();
+        co_await std::move(refreshing);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        m_message = m_textes.horsLigne;
+        dessiner();
+    } else {
+        auto again = applyLocalFilter();
+        co_await std::move(again);
+        if (!self)
+            co_return;
+    }
+    emit chargementTermine();
+}
+
+QCoro::Task<> EcranDeFiches::applyLocalFilter()
+{
+    QPointer<EcranDeFiches> self(this);
+    std::optional<QVariantList> found;
+    try {
+        auto reading = lireLocal(m_search->text(), m_deactivatedView);
+        found = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (found) {
+        m_shown = *found;
+        dessiner();
+    }
+    emit filtreApplique();
+}
+
+void EcranDeFiches::planifierRechercheAilleurs()
+{
+    m_searchTimer->stop();
+    const QString term = m_search->text().trimmed();
+    m_generation += 1;
+    if (term.size() < 2 || m_deactivatedView) {
+        if (!m_others.isEmpty()) {
+            m_others.clear();
+            dessiner();
+        }
+        return;
+    }
+    m_pendingTerm = term;
+    m_searchTimer->start(delaiRechercheAilleursMs);
+}
+
+QCoro::Task<> EcranDeFiches::rechercherAilleurs(QString term, int generation)
+{
+    QPointer<EcranDeFiches> self(this);
+    auto searching = chercherAilleurs(term);
+    const QVariantList found = co_await std::move(searching);
+    if (!self || generation != m_generation)
+        co_return;
+    m_others = found;
+    dessiner();
+    emit rechercheAilleursTerminee();
+}
+
+QCoro::Task<> EcranDeFiches::toggleDeactivatedView()
+{
+    m_deactivatedView = !m_deactivatedView;
+    planifierRechercheAilleurs();
+    dessiner();
+    auto filtering = applyLocalFilter();
+    co_await std::move(filtering);
+}
+
+QCoro::Task<> EcranDeFiches::ouvrirFiche(QVariant fiche)
+{
+    if (choisir(fiche))
+        co_return;
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<EcranDeFiches> self(this);
+    auto opening = navigator->push(ecranDeFiche(fiche));
+    co_await std::move(opening);
+    if (self)
+        load();
+}
+
+QCoro::Task<> EcranDeFiches::ouvrirNouvelleFiche()
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<EcranDeFiches> self(this);
+    auto opening = navigator->push(ecranNouvelleFiche());
+    const QVariant result = co_await std::move(opening);
+    if (self && estUneFiche(result) && !choisir(result))
+        load();
+}
+
+QCoro::Task<> EcranDeFiches::ajouterDepuisAilleurs(QVariant other)
+{
+    const QString id = decrireAilleurs(other).id;
+    if (m_copies.contains(id))
+        co_return;
+    m_copies.insert(id);
+    QPointer<EcranDeFiches> self(this);
+    std::optional<QVariant> created;
+    try {
+        auto copying = copier(other);
+        created = co_await std::move(copying);
+    } catch (...) {
+    }
+    if (!created) {
+        if (self) {
+            m_copies.remove(id);
+            annoncer(m_textes.echecCopie);
+            emit copieTerminee();
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_others.removeIf([&](const QVariant& o) { return decrireAilleurs(o).id == id; });
+    if (choisir(*created)) {
+        emit copieTerminee();
+        co_return;
+    }
+    annoncer(decrireAilleurs(other).titre + QStringLiteral(" est ajouté à cette boutique."));
+    dessiner();
+    auto filtering = applyLocalFilter();
+    co_await std::move(filtering);
+    if (self)
+        emit copieTerminee();
+}
+
+void EcranDeFiches::annoncer(const QString& text)
+{
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->showSnackBar({ text, {}, {}, 4000 });
+}
+
+void EcranDeFiches::dessiner()
+{
+    m_bar->setTitle(m_deactivatedView ? m_textes.titreDesactives : m_textes.titre);
+    m_refresh->setEnabled(!m_loading);
+    if (m_toggle) {
+        m_toggle->setIcon(appIcon(m_deactivatedView ? m_textes.iconeActifs : AppIcon::personOff, AppColors::onSurface));
+        m_toggle->setToolTip(m_deactivatedView ? m_textes.revenirActifs : m_textes.voirDesactives);
+    }
+    m_fab->setVisible(!m_deactivatedView);
+
+    if (m_body) {
+        m_bodyLayout->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget;
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(8);
+    for (QWidget* bloc : blocsDEnTete()) {
+        if (bloc)
+            body->addWidget(bloc);
+    }
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    body->addWidget(divider);
+    body->addWidget(buildList(), 1);
+    m_bodyLayout->addWidget(m_body);
+}
+
+QWidget* EcranDeFiches::blocMessage() const
+{
+    if (!m_message)
+        return nullptr;
+    auto* message = new QLabel(*m_message);
+    message->setObjectName(m_textes.cleMessage);
+    message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+    message->setContentsMargins(16, 0, 16, 0);
+    return message;
+}
+
+QWidget* EcranDeFiches::avecMarges(QWidget* bloc)
+{
+    auto* holder = new QWidget;
+    auto* l = new QVBoxLayout(holder);
+    l->setContentsMargins(16, 0, 16, 0);
+    l->addWidget(bloc);
+    return holder;
+}
+
+QWidget* EcranDeFiches::buildList()
+{
+    if (m_shown.isEmpty()) {
+        if (m_loading) {
+            auto* holder = new QWidget;
+            auto* l = new QVBoxLayout(holder);
+            l->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
+            return holder;
+        }
+        auto* empty = new QLabel(
+            m_deactivatedView ? QStringLiteral("Aucune fiche désactivée ne correspond.") : m_textes.aucune);
+        empty->setObjectName(m_textes.cleVide);
+        empty->setAlignment(Qt::AlignCenter);
+        return empty;
+    }
+    ListeEnColonnes::Options options;
+    options.padding = listPaddingUnderFab(this, m_textes.section.has_value());
+    options.padding.setLeft(8);
+    options.padding.setRight(8);
+    options.spacing = 4;
+    const QList<QVariant> shown = m_shown;
+    auto* list = new ListeEnColonnes(
+        int(shown.size()), [this, shown](int i) { return carte(shown.at(i)); }, options);
+    list->setObjectName(m_textes.cleListe);
+    return list;
+}
+
+QWidget* EcranDeFiches::blocAilleurs()
+{
+    if (m_others.isEmpty() || m_deactivatedView)
+        return nullptr;
+    auto* panel = new QFrame;
+    panel->setObjectName(m_textes.cleAilleurs);
+    panel->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 12px; }")
+                             .arg(m_textes.cleAilleurs, m_textes.fondAilleurs.name()));
+    auto* lines = new QVBoxLayout(panel);
+    lines->setContentsMargins(12, 8, 12, 8);
+    auto* title = new QLabel(QStringLiteral("Dans vos autres boutiques"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    lines->addWidget(title);
+    for (int i = 0; i < std::min<qsizetype>(3, m_others.size()); ++i) {
+        const QVariant other = m_others.at(i);
+        const FicheAilleurs fiche = decrireAilleurs(other);
+        auto* row = new QHBoxLayout;
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(new QLabel(fiche.titre));
+        texts->addWidget(new QLabel(formatPhoneForDisplay(fiche.phone) + QStringLiteral(" · ") + fiche.shopName));
+        row->addLayout(texts, 1);
+        auto* add = new QPushButton(QStringLiteral("Ajouter"));
+        add->setObjectName(m_textes.cleAjouter + fiche.id);
+        add->setFlat(true);
+        connect(add, &QPushButton::clicked, this, [this, other] { ajouterDepuisAilleurs(other); });
+        row->addWidget(add);
+        lines->addLayout(row);
+    }
+    if (m_others.size() > 3) {
+        auto* more = new QLabel(QStringLiteral("Et ") + QString::number(m_others.size() - 3)
+            + QStringLiteral(" autre(s) : précisez la recherche."));
+        more->setWordWrap(true);
+        more->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::onSurface.name()));
+        lines->addWidget(more);
+    }
+    return avecMarges(panel);
+}
+
+#include "moc_ecran_de_fiches.cpp"
