@@ -1,7 +1,8 @@
 // Catalogue on the device: a refresh that replaces a large catalogue, and the search over it, as a whole text
 // and keystroke by keystroke.
-// Budgets: the refresh of 20,000 products 2 s end to end, the interface thread never held more than 50 ms;
-// a keystroke's search over 100,000 products 10 ms at the 95th percentile.
+// Budgets (bench/budget.h): the refresh of 20,000 products 2 s end to end, the interface thread never held
+// more than 50 ms; a keystroke's search over 100,000 products 10 ms at the 95th percentile.
+#include "budget.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/local_db/sql_executor.h"
@@ -117,6 +118,8 @@ void BM_RefreshReplaces20000Products(benchmark::State& state)
 {
     const int count = 20'000;
     const Catalogue c = catalogue(count);
+    QList<double> totaux;
+    double bloque = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Banc banc(c);
@@ -126,19 +129,18 @@ void BM_RefreshReplaces20000Products(benchmark::State& state)
         timer.start();
         const Veille veille;
         const CatalogRefresh refresh = await(banc.repo.refreshFromBackend("s1", true));
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        const double bloque = veille.plusLongMs();
+        totaux.append(double(timer.nsecsElapsed()) / 1e6);
+        bloque = std::max(bloque, veille.plusLongMs());
         state.PauseTiming();
         if (refresh.products.size() != count || refresh.variantsStale)
             state.SkipWithError("the refresh did not store the whole catalogue");
-        state.counters["total_ms"] = ms;
-        state.counters["us_per_product"] = ms * 1000.0 / count;
-        state.counters["ui_blocked_max_ms"] = bloque;
-        // The format the benchmarks script reads: each figure beside its budget ("@max").
-        state.counters["total_ms@max"] = 2000;
-        state.counters["ui_blocked_max_ms@max"] = 50;
         state.ResumeTiming();
     }
+    std::sort(totaux.begin(), totaux.end());
+    const double median = totaux.at(totaux.size() / 2);
+    state.counters["us_per_product"] = median * 1000.0 / count;
+    budget::atMost(state, "median_ms", median, 2000);
+    budget::atMost(state, "ui_blocked_max_ms", bloque, 50);
     state.SetLabel("catalogue refresh replacing 20,000 products");
 }
 BENCHMARK(BM_RefreshReplaces20000Products)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -171,12 +173,13 @@ struct BancDeRecherche : Banc
     }
 };
 
-void compter(benchmark::State& state, QList<double> durees)
+// The median and the maximum as counters; the 95th percentile returned, for a budget or a counter.
+double compter(benchmark::State& state, QList<double> durees)
 {
     std::sort(durees.begin(), durees.end());
     state.counters["median_ms"] = durees.at(durees.size() / 2);
-    state.counters["p95_ms"] = durees.at(qsizetype(double(durees.size()) * 0.95));
     state.counters["max_ms"] = durees.last();
+    return durees.at(qsizetype(double(durees.size() - 1) * 0.95));
 }
 
 // The search over 100,000 local products, whole texts.
@@ -189,7 +192,7 @@ void BM_SearchOver100000Products(benchmark::State& state)
         for (const QString& recherche : kRecherches)
             durees.append(banc.chercher(recherche));
     }
-    compter(state, durees);
+    state.counters["p95_ms"] = compter(state, durees);
 }
 BENCHMARK(BM_SearchOver100000Products)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -205,9 +208,8 @@ void BM_SearchAsYouTypeOver100000Products(benchmark::State& state)
         }
     }
     state.counters["keystrokes"] = double(durees.size());
-    compter(state, durees);
-    state.counters["p95_ms@max"] = 10;
-    state.SetLabel("search as you type over 100,000 products, per keystroke");
+    budget::atMost(state, "p95_ms", compter(state, durees), 10);
+    state.SetLabel("search as you type over 100,000 products (unsent stock applied), per keystroke");
 }
 BENCHMARK(BM_SearchAsYouTypeOver100000Products)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -259,7 +261,7 @@ void BM_SearchAsYouTypeFts5TrigramOver100000Products(benchmark::State& state)
         }
     }
     state.counters["keystrokes"] = double(durees.size());
-    compter(state, durees);
+    state.counters["p95_ms"] = compter(state, durees);
     state.SetLabel("search as you type through FTS5 trigrams (comparison only)");
 }
 BENCHMARK(BM_SearchAsYouTypeFts5TrigramOver100000Products)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -268,9 +270,5 @@ BENCHMARK(BM_SearchAsYouTypeFts5TrigramOver100000Products)->Iterations(2)->Unit(
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runBenchmarks(argc, argv);
 }

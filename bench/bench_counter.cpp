@@ -1,8 +1,10 @@
 // The counter with 100,000 local products, in-process on the offscreen platform: from a scanner burst's last
 // keystroke (its Enter) to the line in the cart and the screen repainted; and the counter opened on a shop
 // whose catalogue is on the device, until a first scan lands in the cart.
-// Budgets: a scan 30 ms at the 95th percentile; the opening 1.5 s (products read, code index, first paint).
+// Budgets (bench/budget.h): a scan 30 ms at the 95th percentile; the opening 1.5 s (products read, code index,
+// first paint).
 #include "boutique_de_test.h"
+#include "budget.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "features/sales/presentation/new_sale_screen.h"
@@ -110,9 +112,7 @@ void BM_ScanToCartWith100000Products(benchmark::State& state)
     std::sort(samples.begin(), samples.end());
     state.counters["products"] = kProducts;
     state.counters["median_ms"] = samples.at(samples.size() / 2);
-    state.counters["p95_ms"] = samples.at(qsizetype(double(samples.size()) * 0.95));
-    // The format the benchmarks script reads: each figure beside its budget ("@max").
-    state.counters["p95_ms@max"] = 30;
+    budget::atMost(state, "p95_ms", samples.at(qsizetype(double(samples.size() - 1) * 0.95)), 30);
     state.SetLabel("counter, 100,000 products: scan to cart");
 }
 BENCHMARK(BM_ScanToCartWith100000Products)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -170,12 +170,10 @@ void BM_OpenCounterWith100000Products(benchmark::State& state)
     }
     state.counters["products"] = kProducts;
     state.counters["variants"] = double(variants.size());
-    state.counters["first_ms"] = samples.first();
+    budget::atMost(state, "first_ms", samples.first(), 1500);
     std::sort(samples.begin(), samples.end());
     state.counters["median_ms"] = samples.at(samples.size() / 2);
-    state.counters["max_ms"] = samples.last();
-    state.counters["first_ms@max"] = 1500;
-    state.counters["max_ms@max"] = 1500;
+    budget::atMost(state, "max_ms", samples.last(), 1500);
     state.SetLabel("counter opened on 100,000 products until a first scan lands in the cart");
 }
 BENCHMARK(BM_OpenCounterWith100000Products)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -184,10 +182,5 @@ BENCHMARK(BM_OpenCounterWith100000Products)->Iterations(5)->UseManualTime()->Uni
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runScreenBenchmarks(argc, argv);
 }

@@ -1,7 +1,12 @@
 // The code index over a large catalogue: build time, and time per lookup for each way a code is found.
+// Budget (bench/budget.h): the index of 100,000 products and 40,000 variants built within 300 ms, a part of
+// the counter's opening (1.5 s in all).
+#include "budget.h"
 #include "core/scan/code_lu.h"
 #include "features/catalog/domain/index_des_codes.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -121,12 +126,19 @@ QStringList recherches(Genre genre)
 void BM_ConstruireIndex(benchmark::State& state)
 {
     const Catalogue& c = catalogue();
+    QList<double> ms;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         IndexDesCodes index(c.produits, c.variantes);
         benchmark::DoNotOptimize(index);
+        ms.append(double(timer.nsecsElapsed()) / 1e6);
     }
     state.counters["products"] = kProduits;
     state.counters["variants"] = double(c.variantes.size());
+    std::sort(ms.begin(), ms.end());
+    budget::atMost(state, "median_ms", ms.at(ms.size() / 2), 300);
+    state.SetLabel("code index of 100,000 products and 40,000 variants: build");
 }
 BENCHMARK(BM_ConstruireIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -158,4 +170,7 @@ BENCHMARK(BM_Trouver)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return budget::runBenchmarks(argc, argv);
+}

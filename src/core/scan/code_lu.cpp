@@ -1,5 +1,7 @@
 #include "core/scan/code_lu.h"
 
+#include <algorithm>
+
 namespace {
 
 bool estChiffreAscii(QChar c)
@@ -30,13 +32,18 @@ bool queDesChiffres(const QString& code)
 
 QString nettoyerCodeLu(const QString& texte)
 {
+    // Most codes hold no stray character: shared rather than rebuilt (an index cleans every code it holds).
     QString code;
-    code.reserve(texte.size());
-    for (QChar c : texte) {
-        if (!estParasite(c.unicode()))
-            code += c;
+    if (std::none_of(texte.cbegin(), texte.cend(), [](QChar c) { return estParasite(c.unicode()); })) {
+        code = texte.trimmed();
+    } else {
+        code.reserve(texte.size());
+        for (QChar c : texte) {
+            if (!estParasite(c.unicode()))
+                code += c;
+        }
+        code = code.trimmed();
     }
-    code = code.trimmed();
     if (code.size() >= 3 && code.at(0) == QLatin1Char(']') && estLettreAscii(code.at(1))
         && (estLettreAscii(code.at(2)) || estChiffreAscii(code.at(2))))
         code = code.mid(3).trimmed();
@@ -46,13 +53,17 @@ QString nettoyerCodeLu(const QString& texte)
 QString cleSouple(const QString& texte)
 {
     const QString code = nettoyerCodeLu(texte).toUpper();
+    const auto separateur = [](QChar c) {
+        return c.isSpace() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('_')
+            || c == QLatin1Char('/');
+    };
+    if (std::none_of(code.cbegin(), code.cend(), separateur))
+        return code;
     QString cle;
     cle.reserve(code.size());
     for (QChar c : code) {
-        if (c.isSpace() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('_')
-            || c == QLatin1Char('/'))
-            continue;
-        cle += c;
+        if (!separateur(c))
+            cle += c;
     }
     return cle;
 }

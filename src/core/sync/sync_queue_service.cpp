@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
+#include <utility>
 
 // Arguments of awaited calls are named locals: GCC 12 destroys the temporaries of a co_await expression
 // twice when the awaited task throws.
@@ -255,13 +256,20 @@ QCoro::Task<> SyncQueueService::store(PendingOperation operation)
     co_await db->update(queueTable, operation.outcomeRow(), QStringLiteral("id = ?"), arguments);
 }
 
-QCoro::Task<std::optional<PendingOperation>> SyncQueueService::stillUnsent(QString id)
+QCoro::Task<std::optional<PendingOperation>> SyncQueueService::storeThenReread(
+    std::optional<PendingOperation> outcome, QString id)
 {
     LocalDatabase* db = co_await m_database->database();
-    QueryOptions options;
-    options.where = QStringLiteral("id = ? AND synced_at IS NULL");
-    options.whereArgs = { id };
-    const SqlRows rows = co_await db->query(queueTable, options);
+    // One trip to the worker for both: the outcome is committed (durably) before the next is read, let alone sent.
+    auto working = db->run([outcome = std::move(outcome), id](SqlExecutor& sql) {
+        if (outcome)
+            sql.update(queueTable, outcome->outcomeRow(), QStringLiteral("id = ?"), { outcome->id });
+        QueryOptions options;
+        options.where = QStringLiteral("id = ? AND synced_at IS NULL");
+        options.whereArgs = { id };
+        return sql.query(queueTable, options);
+    });
+    const SqlRows rows = co_await std::move(working);
     std::optional<PendingOperation> current;
     try {
         if (!rows.isEmpty())
@@ -319,6 +327,8 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
     const std::optional<QString> organizationId = m_session ? m_session->cachedOrganizationId() : std::nullopt;
     const std::optional<QString> userId = signedInUser();
     OrdreParEnregistrement order;
+    // The outcome of the last send, stored before the next operation is read (or, at the end, on its own).
+    std::optional<PendingOperation> aGarder;
     for (PendingOperation operation : unsent) {
         if (!operationTypes.contains(operation.operationType) || !operationIsDue(operation, due)
             || order.retenue(operation)) {
@@ -327,10 +337,10 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
         }
         // A sign-out or another sign-in during the pass: the rest waits for its own organisation and user.
         if (m_session && (m_session->cachedOrganizationId() != organizationId || signedInUser() != userId))
-            co_return;
+            break;
         // As it is now: an earlier send of this pass may have re-pointed it to a server id, or it was
         // abandoned or sent meanwhile.
-        auto rereading = stillUnsent(operation.id);
+        auto rereading = storeThenReread(std::exchange(aGarder, std::nullopt), operation.id);
         const std::optional<PendingOperation> current = co_await std::move(rereading);
         if (!current)
             continue;
@@ -365,8 +375,10 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
             operation.failureClass = sorte;
             order.retenir(operation);
         }
-        co_await store(operation);
+        aGarder = std::move(operation);
     }
+    if (aGarder)
+        co_await store(*aGarder);
 }
 
 QCoro::Task<QSet<QString>> SyncQueueService::operationsRetenues()

@@ -92,8 +92,9 @@ private:
     QCoro::Task<QStringList> inScope(QStringList ids);
     QCoro::Task<> store(PendingOperation operation);
     std::optional<QString> signedInUser() const;
-    // The operation as stored now, when it is still there and unsent.
-    QCoro::Task<std::optional<PendingOperation>> stillUnsent(QString id);
+    // The outcome of the operation sent before, when given, stored; then the operation `id` as stored now,
+    // when it is still there and unsent.
+    QCoro::Task<std::optional<PendingOperation>> storeThenReread(std::optional<PendingOperation> outcome, QString id);
     // Runs the creations' pass once, never from inside itself; it never fails.
     static QCoro::Task<> envoyerLesCreationsDAbord();
     PendingOperation newOperation(QString operationType, QJsonObject payload, QString shopId) const;

@@ -561,6 +561,35 @@ private slots:
         QVERIFY(await(scoped.operationsDueForRetry()).isEmpty()); // signed out: nothing is sent
     }
 
+    // A sign-out in the middle of a pass: what the server accepted before it is kept as sent, the rest waits
+    // untouched for the next sign-in.
+    void aSignOutDuringAPassKeepsWhatWasSent()
+    {
+        QueueRig rig;
+        SyncQueueService scoped { rig.db.helper(), rig.clock, &rig.session };
+        await(rig.db.open().execute("INSERT INTO shops (id, organization_id, name, currency, time_zone) VALUES "
+                                    "('s1', 'org-1', 's1', 'XAF', 'Africa/Douala')"));
+        await(rig.session.saveSession("jeton", "r", "org-1"));
+        rig.server.on("POST", "*", FakeResponse::json(QJsonObject {}, 201));
+        const PendingOperation first = await(scoped.enqueue(sale, { { "clientSaleId", "v1" } }, "s1"));
+        const PendingOperation second = await(scoped.enqueue(sale, { { "clientSaleId", "v2" } }, "s1"));
+        const PendingOperation third = await(scoped.enqueue(sale, { { "clientSaleId", "v3" } }, "s1"));
+        const SyncQueueService::Sender send = rig.sender();
+        await(scoped.flushPending({ sale }, [&rig, send](PendingOperation operation) -> QCoro::Task<> {
+            auto sending = send(operation);
+            co_await std::move(sending);
+            auto leaving = rig.session.clear();
+            co_await std::move(leaving);
+        }));
+        QCOMPARE(rig.server.count("POST", "/api/shops/s1/sales"), 1);
+        QVERIFY(rig.stored(first.id).syncedAt);
+        for (const PendingOperation& waiting : { second, third }) {
+            QVERIFY(!rig.stored(waiting.id).syncedAt);
+            QCOMPARE(rig.stored(waiting.id).attemptCount, 0);
+            QVERIFY(!rig.stored(waiting.id).lastAttemptAt);
+        }
+    }
+
     void operationsOnOneRecordKeepTheirOrderAcrossFailures()
     {
         QueueRig rig;

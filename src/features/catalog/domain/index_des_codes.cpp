@@ -20,7 +20,8 @@ IndexDesCodes::IndexDesCodes(const QList<Product>& produits, const QList<Product
         m_table.ajouter(*code, int(m_porteurs.size() - 1));
     };
     qsizetype codes = m_produits.size() + m_variantes.size();
-    for (const Product& produit : m_produits)
+    // Read through const: a loop over the shared list would otherwise copy every product.
+    for (const Product& produit : std::as_const(m_produits))
         codes += produit.parts.size();
     m_porteurs.reserve(codes);
     m_table.reserver(codes);

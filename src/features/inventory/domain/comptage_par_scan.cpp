@@ -6,6 +6,8 @@
 #include "features/inventory/domain/inventaire_guide.h"
 
 #include <QSet>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -39,11 +41,15 @@ ComptageParScan::~ComptageParScan() = default;
 const IndexDesCodes& ComptageParScan::index()
 {
     if (!m_index) {
+        const QList<Product>& produits = m_produits;
+        const auto actif = [](const Product& p) { return p.active; };
+        // Every product active, as most are: the list is shared, not copied.
         QList<Product> actifs;
-        actifs.reserve(m_produits.size());
-        for (const Product& p : m_produits) {
-            if (p.active)
-                actifs.append(p);
+        if (std::all_of(produits.cbegin(), produits.cend(), actif)) {
+            actifs = produits;
+        } else {
+            actifs.reserve(produits.size());
+            std::copy_if(produits.cbegin(), produits.cend(), std::back_inserter(actifs), actif);
         }
         m_index = std::make_unique<IndexDesCodes>(actifs, m_variantes);
     }

@@ -5,6 +5,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
+#include "shared/widgets/jauge_coloree.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
@@ -82,15 +82,8 @@ LigneStock::LigneStock(const Product& p, std::function<void()> tap, QWidget* par
         texts->addWidget(detail);
     }
     if (etat.jauge) {
-        auto* gauge = new QProgressBar;
+        auto* gauge = new JaugeColoree(*etat.jauge, AppColors::surfaceContainerHighest, etat.couleur);
         gauge->setObjectName(QStringLiteral("jauge-stock"));
-        gauge->setRange(0, 1000);
-        gauge->setValue(int(std::lround(*etat.jauge * 1000)));
-        gauge->setTextVisible(false);
-        gauge->setFixedHeight(4);
-        gauge->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
-                                            "QProgressBar::chunk { background: %2; border-radius: 2px; }")
-                                 .arg(AppColors::surfaceContainerHighest.name(), etat.couleur.name()));
         texts->addWidget(gauge);
     }
     row->addLayout(texts, 1);

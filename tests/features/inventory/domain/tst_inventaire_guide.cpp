@@ -154,6 +154,17 @@ private slots:
             comptage.traiterCode("999"), QString("Code 999 inconnu : aucun produit de votre catalogue ne le porte."));
     }
 
+    // The scanned codes are those of active products only, whether the catalogue holds inactive ones or not.
+    void anInactiveProductsCodeIsUnknown()
+    {
+        QList<Product> products = rayonDeDix();
+        products[1].active = false;
+        ComptageParScan comptage("shop-1", products, {});
+        QCOMPARE(comptage.traiterCode("2000000000002"),
+            QString("Code 2000000000002 inconnu : aucun produit de votre catalogue ne le porte."));
+        QCOMPARE(comptage.traiterCode("2000000000003"), QString("Produit b3 : 1 compté(s)."));
+    }
+
     void productsThatCannotBeScannedOneByOneAreSentBack_data()
     {
         QTest::addColumn<int>("kind");
