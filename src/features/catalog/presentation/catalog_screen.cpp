@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -257,7 +258,7 @@ QList<Product> CatalogScreen::shownProducts() const
     if (!m_selectedRayon)
         return m_products;
     QList<Product> shown;
-    for (const Product& p : m_products)
+    for (const Product& p : std::as_const(m_products))
         if (rayonDe(p) == *m_selectedRayon)
             shown.append(p);
     return shown;
@@ -339,7 +340,7 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange)
         m_expiringBatches = *expiring;
         if (unfiltered) {
             QList<Product> active;
-            for (const Product& p : m_products)
+            for (const Product& p : std::as_const(m_products))
                 if (p.active)
                     active.append(p);
             m_activeProducts = active;

@@ -35,6 +35,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -151,7 +152,7 @@ QCoro::Task<> ChangerLesPrixScreen::lireLesProduits()
 QStringList ChangerLesPrixScreen::categories() const
 {
     QStringList names;
-    for (const Product& p : m_products) {
+    for (const Product& p : std::as_const(m_products)) {
         const QString name = p.category.value_or(QString()).trimmed();
         if (!name.isEmpty() && !names.contains(name))
             names.append(name);
@@ -164,7 +165,7 @@ QStringList ChangerLesPrixScreen::categories() const
 QList<Product> ChangerLesPrixScreen::choisissables() const
 {
     QList<Product> out;
-    for (const Product& p : m_products)
+    for (const Product& p : std::as_const(m_products))
         if (p.active && !p.variantAxis1Label && !p.composed && !p.freePrice)
             out.append(p);
     return out;
@@ -551,7 +552,7 @@ void ChoixDeProduits::render()
     m_bar->setTitle(n == 0 ? QStringLiteral("Choisir les produits")
                            : QString::number(n) + QStringLiteral(" choisi") + marqueDuPluriel(n));
     const QString search = plierPourRecherche(m_search->text().trimmed());
-    for (const Product& p : m_products) {
+    for (const Product& p : std::as_const(m_products)) {
         if (!search.isEmpty() && !contientLaRecherche(p.name, search)
             && !contientLaRecherche(p.category.value_or(QString()), search))
             continue;

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -95,7 +96,7 @@ QList<Product> ComptageParScan::restantsAMettreAZero() const
 int ComptageParScan::nonScannes() const
 {
     int n = 0;
-    for (const Product& p : m_produits) {
+    for (const Product& p : std::as_const(m_produits)) {
         if (p.active && !p.isService && !m_comptes.contains(p.id))
             ++n;
     }

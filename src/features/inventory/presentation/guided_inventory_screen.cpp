@@ -37,6 +37,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -152,7 +153,7 @@ const IndexDesCodes& GuidedInventoryScreen::index()
 {
     if (!m_index || m_generationDeLIndex != m_generation) {
         QList<Product> actifs;
-        for (const Product& p : m_produits) {
+        for (const Product& p : std::as_const(m_produits)) {
             if (p.active)
                 actifs.append(p);
         }
@@ -169,7 +170,7 @@ bool GuidedInventoryScreen::ressembleAUnCodeBarres(const QString& texte)
 
 const Product* GuidedInventoryScreen::trouver(const QString& productId) const
 {
-    for (const Product& p : m_produits) {
+    for (const Product& p : std::as_const(m_produits)) {
         if (p.id == productId)
             return &p;
     }

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -860,7 +861,7 @@ void NewSaleScreen::renderHeaders()
     const std::optional<QString> active = rayonActif();
     // The chips are built again only when what they show changed: a search typed or emptied only hides them.
     QStringList shown;
-    for (const Product& product : m_frequentProducts)
+    for (const Product& product : std::as_const(m_frequentProducts))
         shown << product.id << product.name << (m_cart.isOutOfStock(product) ? QStringLiteral("épuisé") : QString());
     shown << QString(QChar::Null) << all << active.value_or(QString(QChar::Null));
     if (shown != m_headersShown) {
@@ -874,7 +875,7 @@ void NewSaleScreen::renderHeaders()
 void NewSaleScreen::buildHeaderChips(const QStringList& all, const std::optional<QString>& active)
 {
     QList<QPushButton*> frequent;
-    for (const Product& product : m_frequentProducts) {
+    for (const Product& product : std::as_const(m_frequentProducts)) {
         const bool out = m_cart.isOutOfStock(product);
         QPushButton* chip = CounterChipRow::chip(product.name,
             QIcon(

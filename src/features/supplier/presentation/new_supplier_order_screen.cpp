@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <utility>
 
 namespace mode = quantite_en_colis;
 
@@ -317,7 +318,7 @@ QCoro::Task<> NewSupplierOrderScreen::loadProducts()
         row->refreshChoices();
         if (row->pendingProductId) {
             std::optional<Product> found;
-            for (const Product& p : m_products)
+            for (const Product& p : std::as_const(m_products))
                 if (p.id == *row->pendingProductId) {
                     found = p;
                     break;
