@@ -4,7 +4,6 @@
 #include "shared/widgets/navigator.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace supplier_ui {
 
@@ -41,19 +40,11 @@ QLabel* petitTexte(const QString& text, const QColor& color)
 
 } // namespace supplier_ui
 
-CarteCliquable::CarteCliquable(std::function<void()> onTap, QWidget* parent) : QFrame(parent), m_onTap(std::move(onTap))
+CarteCliquable::CarteCliquable(std::function<void()> onTap, QWidget* parent) : CadreATaper(std::move(onTap), parent)
 {
-    setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("carte-cliquable"));
     setStyleSheet(QStringLiteral("CarteCliquable { background: white; border: 1px solid %1; border-radius: 12px; }")
                       .arg(AppColors::outlineVariant.name()));
-}
-
-void CarteCliquable::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-    QFrame::mouseReleaseEvent(event);
 }
 
 #include "moc_supplier_ui.cpp"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "shared/widgets/cadre_a_taper.h"
+
 #include <QColor>
-#include <QFrame>
 #include <QString>
-#include <functional>
 
 class QLabel;
 class QWidget;
@@ -21,16 +21,10 @@ QLabel* petitTexte(const QString& text, const QColor& color);
 
 } // namespace supplier_ui
 
-// A card that answers a click anywhere on it.
-class CarteCliquable : public QFrame
+// A white bordered card that answers a click anywhere on it.
+class CarteCliquable : public CadreATaper
 {
     Q_OBJECT
 public:
     explicit CarteCliquable(std::function<void()> onTap, QWidget* parent = nullptr);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    std::function<void()> m_onTap;
 };
