@@ -1,5 +1,4 @@
 #include "shared/widgets/ecran_de_fiches.h"
-#include "shared/widgets/corps_d_ecran.h"
 
 #include "core/formatting/phone_formatter.h"
 #include "core/providers/core_providers.h"
@@ -8,6 +7,7 @@
 #include "design/app_theme.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bouton_flottant.h"
+#include "shared/widgets/corps_d_ecran.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
