@@ -1,6 +1,9 @@
 #include "features/supplier/presentation/supplier_ui.h"
 
+#include "core/network/offline_guard.h"
 #include "design/app_theme.h"
+#include "shared/widgets/form_action_bar.h"
+#include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 
 #include <QLabel>
@@ -36,6 +39,19 @@ QLabel* petitTexte(const QString& text, const QColor& color)
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
     return label;
+}
+
+void envoiCommence(LoadingFilledButton* button, FormActionBar* actions)
+{
+    button->setLoading(true);
+    actions->setErrorMessage(QString());
+}
+
+void envoiEchoue(
+    LoadingFilledButton* button, FormActionBar* actions, std::exception_ptr failure, const QString& fallback)
+{
+    button->setLoading(false);
+    actions->setErrorMessage(serverMessageOr(failure, fallback));
 }
 
 } // namespace supplier_ui

@@ -4,7 +4,10 @@
 
 #include <QColor>
 #include <QString>
+#include <exception>
 
+class FormActionBar;
+class LoadingFilledButton;
 class QLabel;
 class QWidget;
 
@@ -18,6 +21,11 @@ QColor teinte(const QColor& color, double opacity);
 QLabel* titre(const QString& text);
 // A small label in a colour.
 QLabel* petitTexte(const QString& text, const QColor& color);
+// A form's save starts: its button busy, the last failure gone from under the form.
+void envoiCommence(LoadingFilledButton* button, FormActionBar* actions);
+// A form's save failed: its button free again, the server's message (else `fallback`) under the form.
+void envoiEchoue(
+    LoadingFilledButton* button, FormActionBar* actions, std::exception_ptr failure, const QString& fallback);
 
 } // namespace supplier_ui
 
