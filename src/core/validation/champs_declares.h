@@ -1,9 +1,8 @@
 #pragma once
 
+#include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/validation/record_fields.h"
-
-#include "core/errors/app_errors.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -67,11 +66,11 @@ template <typename T, typename Lire> QList<T> lireListe(const QJsonObject& json,
     if (valeur.isUndefined() || valeur.isNull())
         return {};
     if (!valeur.isArray())
-        throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(cle));
+        champs::typeIncorrect(cle);
     QList<T> elements;
     for (const QJsonValue& element : valeur.toArray()) {
         if (!element.isObject())
-            throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(cle));
+            champs::typeIncorrect(cle);
         elements.append(lire(element.toObject()));
     }
     return elements;
@@ -83,6 +82,12 @@ template <typename T> QJsonArray tableauDe(const QList<T>& elements)
     for (const T& element : elements)
         tableau.append(element.toJson());
     return tableau;
+}
+
+// The list as a column keeps it: compact JSON text.
+template <typename T> QString texteDeListe(const QList<T>& elements)
+{
+    return QString::fromUtf8(QJsonDocument(tableauDe(elements)).toJson(QJsonDocument::Compact));
 }
 
 // Required text.
@@ -242,9 +247,7 @@ Champ<R> liste(const char* cle, const char* colonne, QList<T> R::*membre, T (*li
                 throw ArgumentError(QStringLiteral("La colonne « %1 » n'est pas une liste JSON.").arg(k));
             r.*membre = lireListe<T>(QJsonObject { { k, document.array() } }, k, lire);
         },
-        [=](const R& r, QVariantMap& l) {
-            l.insert(col, QString::fromUtf8(QJsonDocument(tableauDe(r.*membre)).toJson(QJsonDocument::Compact)));
-        },
+        [=](const R& r, QVariantMap& l) { l.insert(col, texteDeListe(r.*membre)); },
         [=](const R& r, QJsonObject& j) { j.insert(k, tableauDe(r.*membre)); } };
 }
 

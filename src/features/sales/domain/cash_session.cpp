@@ -1,6 +1,5 @@
 #include "features/sales/domain/cash_session.h"
 
-#include "core/errors/app_errors.h"
 #include "core/validation/champs_declares.h"
 
 namespace {
@@ -54,15 +53,13 @@ std::optional<QList<QPair<QString, double>>> recettesParMoyen(const QJsonObject&
     const QJsonValue revenue = json.value(cle);
     if (revenue.isUndefined() || revenue.isNull())
         return std::nullopt;
-    const auto refuser
-        = [&cle] { return ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(cle)); };
     if (!revenue.isObject())
-        throw refuser();
+        champs::typeIncorrect(cle);
     QList<QPair<QString, double>> entries;
     const QJsonObject map = revenue.toObject();
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (!it.value().isDouble())
-            throw refuser();
+            champs::typeIncorrect(cle);
         entries.append({ it.key(), it.value().toDouble() });
     }
     return entries;

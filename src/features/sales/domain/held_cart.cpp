@@ -44,8 +44,7 @@ QString HeldCart::displayLabel() const
 QVariantMap HeldCart::toRow() const
 {
     QVariantMap row = champs_declares::versLigne(*this, champsDuPanierMisDeCote());
-    const QJsonDocument document(champs_declares::tableauDe(lines));
-    row.insert(QStringLiteral("lines_json"), QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+    row.insert(QStringLiteral("lines_json"), champs_declares::texteDeListe(lines));
     row.insert(QStringLiteral("held_at"), localIsoText(heldAt));
     return row;
 }

@@ -9,7 +9,7 @@ SupplierDetail SupplierDetail::fromJson(const QJsonObject& json)
 {
     const QJsonValue supplier = json.value(QStringLiteral("supplier"));
     if (!supplier.isObject())
-        throw ArgumentError(QStringLiteral("Le champ « supplier » n'a pas le type attendu."));
+        typeIncorrect(QStringLiteral("supplier"));
     SupplierDetail detail;
     detail.supplier = Supplier::fromJson(supplier.toObject());
     detail.balance = nombre(json, QStringLiteral("balance"));

@@ -1,6 +1,5 @@
 #include "features/supplier/domain/supplier_invoice.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/validation/champs_declares.h"
 #include "core/validation/record_fields.h"
@@ -72,7 +71,7 @@ SupplierInvoice SupplierInvoice::fromJson(const QJsonObject& json)
     invoice.amountPaid = nombre(json, QStringLiteral("amountPaid"));
     invoice.amountDue = nombre(json, QStringLiteral("amountDue"));
     if (!json.value(QStringLiteral("settled")).isBool())
-        throw ArgumentError(QStringLiteral("Le champ « settled » est manquant."));
+        manquant(QStringLiteral("settled"));
     invoice.settled = json.value(QStringLiteral("settled")).toBool();
     return champs_declares::depuisJson(json, champsDeLaFacture(), std::move(invoice));
 }
