@@ -28,6 +28,7 @@
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -264,11 +265,7 @@ QWidget* AdviceScreen::buildBody()
     }
     if (!m_advice)
         return new QWidget;
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(buildContent(*m_advice));
-    return scroll;
+    return zoneDefilante(buildContent(*m_advice));
 }
 
 QWidget* AdviceScreen::buildContent(const Advice& a)

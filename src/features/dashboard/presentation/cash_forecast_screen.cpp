@@ -284,11 +284,8 @@ QWidget* CashForecastScreen::buildBody()
     column->addWidget(prevision::howItWorks(forecast));
     column->addStretch();
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = ColonneDeFormulaire::defilante(content, 760);
     scroll->setObjectName(QStringLiteral("prevision-liste"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(content, 760));
     m_position.suivre(scroll);
     return scroll;
 }

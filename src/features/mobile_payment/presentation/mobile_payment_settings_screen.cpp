@@ -6,6 +6,7 @@
 #include "features/mobile_payment/data/mobile_payment_providers.h"
 #include "features/mobile_payment/presentation/mobile_payment_account_form_screen.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -148,13 +148,7 @@ void MobilePaymentSettingsScreen::render()
     if (m_content)
         m_content->deleteLater();
     if (!m_accounts) {
-        auto* holder = new QWidget;
-        auto* centre = new QVBoxLayout(holder);
-        auto* progress = new QProgressBar;
-        progress->setRange(0, 0);
-        progress->setMaximumWidth(240);
-        centre->addWidget(progress, 0, Qt::AlignCenter);
-        m_content = holder;
+        m_content = auCentre(barreDAttente(240));
         m_body->addWidget(m_content);
         return;
     }
@@ -179,10 +173,7 @@ void MobilePaymentSettingsScreen::render()
         content->addWidget(card);
     }
     content->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new ColonneDeFormulaire(column));
+    auto* scroll = ColonneDeFormulaire::defilante(column);
     m_content = scroll;
     m_body->addWidget(m_content);
 }

@@ -6,6 +6,7 @@
 #include "design/app_theme.h"
 #include "features/mobile_payment/data/mobile_payment_providers.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -162,13 +162,7 @@ void MontrerPaiementScreen::render()
     const QString label = operatorLabel(m_operator);
     if (!m_account) {
         if (!m_loaded) {
-            auto* progress = new QProgressBar;
-            progress->setRange(0, 0);
-            progress->setMaximumWidth(240);
-            auto* holder = new QWidget;
-            auto* centre = new QVBoxLayout(holder);
-            centre->addWidget(progress, 0, Qt::AlignCenter);
-            m_content = holder;
+            m_content = auCentre(barreDAttente(240));
         } else {
             const QString text = m_offline
                 ? QStringLiteral("Ce téléphone n’a pas encore reçu les numéros de paiement de la boutique.\n\n"
@@ -243,10 +237,7 @@ void MontrerPaiementScreen::render()
     }
     content->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new ColonneDeFormulaire(column));
+    auto* scroll = ColonneDeFormulaire::defilante(column);
     m_content = scroll;
     m_body->addWidget(m_content);
 }
