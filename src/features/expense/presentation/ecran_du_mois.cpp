@@ -52,12 +52,13 @@ EcranDuMois::EcranDuMois(ProviderContainer& container, Shop shop, bool mine, con
     layout->addWidget(m_corps, 1);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
-    m_relecture = new RelectureAutomatique(
+    m_relecture = RelectureAutomatique::pourLEcran(
+        this,
         [this] {
             if (!m_chargement && !estOccupe())
                 charger();
         },
-        [this] { return Navigator::estRegarde(this); }, clockOf(container), 120000, this);
+        clockOf(container));
     m_relecture->demarrer();
     // Once the screen is whole (the reading calls its overrides), and from the event loop, so that a first
     // load ending without a wait is still heard by whoever opened the screen.

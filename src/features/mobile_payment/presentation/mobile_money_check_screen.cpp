@@ -84,12 +84,13 @@ MobileMoneyCheckScreen::MobileMoneyCheckScreen(ProviderContainer& container, Sho
     layout->addLayout(m_body, 1);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
-    m_relecture = new RelectureAutomatique(
+    m_relecture = RelectureAutomatique::pourLEcran(
+        this,
         [this] {
             if (!m_chargement)
                 charger();
         },
-        [this] { return Navigator::estRegarde(this); }, clockOf(container), periodeDeRelectureMs, this);
+        clockOf(container), periodeDeRelectureMs);
     container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { relireDepuisLeTelephone(); });
     render();
     QTimer::singleShot(0, this, [this] { charger(); });

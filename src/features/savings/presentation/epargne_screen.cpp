@@ -68,12 +68,13 @@ EpargneScreen::EpargneScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_fab->setObjectName(QStringLiteral("nouvelle-cotisation"));
     connect(m_fab, &QPushButton::clicked, this, [this] { enregistrer(); });
 
-    m_relecture = new RelectureAutomatique(
+    m_relecture = RelectureAutomatique::pourLEcran(
+        this,
         [this] {
             if (!m_chargementEnCours)
                 charger();
         },
-        [this] { return Navigator::estRegarde(this); }, clockOf(container), periodeDeRelectureMs, this);
+        clockOf(container), periodeDeRelectureMs);
     container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { relireDepuisLeTelephone(); });
 
     render();
