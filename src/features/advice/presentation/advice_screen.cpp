@@ -143,8 +143,7 @@ AdviceScreen::AdviceScreen(ProviderContainer& container, Shop shop, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Conseils"));
-    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    m_refresh->setObjectName(QStringLiteral("conseils-actualiser"));
+    m_refresh = bar->addRefreshAction(QStringLiteral("conseils-actualiser"));
     layout->addWidget(bar);
     m_noticeLayout = new QVBoxLayout;
     m_noticeLayout->setContentsMargins(16, 16, 16, 0);

@@ -79,8 +79,7 @@ CashForecastScreen::CashForecastScreen(ProviderContainer& container, Shop shop, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Mon argent dans 30 jours"));
-    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    m_refresh->setObjectName(QStringLiteral("prevision-actualiser"));
+    m_refresh = bar->addRefreshAction(QStringLiteral("prevision-actualiser"));
     layout->addWidget(bar);
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);

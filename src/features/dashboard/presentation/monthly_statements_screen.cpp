@@ -81,10 +81,7 @@ MonthlyStatementsScreen::MonthlyStatementsScreen(ProviderContainer& container, S
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Bilans du mois"));
     // What a pull to refresh does on a phone.
-    QToolButton* actualiser
-        = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    actualiser->setObjectName(QStringLiteral("bilans-actualiser"));
-    connect(actualiser, &QToolButton::clicked, this, [this] { charger(); });
+    bar->addRefreshAction(QStringLiteral("bilans-actualiser"), [this] { charger(); });
     layout->addWidget(bar);
     m_bandeau = pieces_du_bilan::texteDeBilan(
         QStringLiteral("Hors ligne — vos bilans déjà reçus restent lisibles."), 12, QFont::Normal, AppColors::offline);

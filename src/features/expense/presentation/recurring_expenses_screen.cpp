@@ -49,8 +49,7 @@ RecurringExpensesScreen::RecurringExpensesScreen(ProviderContainer& container, S
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Dépenses récurrentes"));
-    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    m_refresh->setObjectName(QStringLiteral("actualiserRecurrentes"));
+    m_refresh = bar->addRefreshAction(QStringLiteral("actualiserRecurrentes"));
     layout->addWidget(bar);
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);

@@ -51,10 +51,7 @@ EpargneScreen::EpargneScreen(ProviderContainer& container, Shop shop, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Mes cotisations"));
-    QToolButton* refresh
-        = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    refresh->setObjectName(QStringLiteral("actualiser"));
-    connect(refresh, &QToolButton::clicked, this, [this] {
+    bar->addRefreshAction(QStringLiteral("actualiser"), [this] {
         if (!m_chargementEnCours)
             charger();
     });
