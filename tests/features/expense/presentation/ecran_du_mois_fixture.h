@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boutique_de_test.h"
 #include "features/expense/presentation/ecran_du_mois.h"
 #include "features/shop/domain/shop.h"
 #include "screen_test.h"
@@ -10,11 +11,9 @@
 // The shop "s1" of organisation "org-1" that the staff screens open.
 inline Shop boutiqueDuPersonnel()
 {
-    Shop shop;
+    Shop shop = boutiqueDeLOrganisation();
     shop.id = "s1";
-    shop.organizationId = "org-1";
     shop.name = "Akwa";
-    shop.currency = "XAF";
     return shop;
 }
 
