@@ -1,6 +1,7 @@
 #include "features/customer/data/customer_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/lignes_decodees.h"
 #include "core/local_db/local_time_text.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/network/api_client.h"
@@ -180,17 +181,9 @@ QCoro::Task<QList<Customer>> CustomerRepository::localCustomers(
         }
         conditions.append(QLatin1Char('(') + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
     }
-    QueryOptions options;
-    options.where = conditions.join(QStringLiteral(" AND "));
-    options.whereArgs = arguments;
-    options.orderBy = QStringLiteral("name ASC");
-    auto opening = db();
-    LocalDatabase* database = co_await std::move(opening);
-    auto reading = database->query(customersTable, options);
-    const SqlRows rows = co_await std::move(reading);
-    QList<Customer> customers;
-    for (const SqlRow& row : rows)
-        customers.append(Customer::fromRow(row));
+    auto reading = lignesDecodees<Customer>(
+        m_database, customersTable, conditions.join(QStringLiteral(" AND ")), arguments, QStringLiteral("name ASC"));
+    const QList<Customer> customers = co_await std::move(reading);
     auto netting = netted(shopId, customers);
     co_return co_await std::move(netting);
 }

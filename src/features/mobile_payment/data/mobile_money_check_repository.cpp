@@ -86,16 +86,11 @@ QCoro::Task<std::optional<JourneePointage>> MobileMoneyCheckRepository::journeeE
 
 QCoro::Task<std::optional<QJsonObject>> MobileMoneyCheckRepository::rapportGarde(QString shopId, QString day)
 {
-    std::optional<CachedSnapshot> snapshot;
-    try {
-        auto reading = m_cache.read(cleDuCache(shopId, day));
-        snapshot = co_await std::move(reading);
-    } catch (...) {
+    auto reading = m_cache.membreGarde(cleDuCache(shopId, day), kReport, QJsonValue::Object);
+    const std::optional<QJsonValue> kept = co_await std::move(reading);
+    if (!kept)
         co_return std::nullopt;
-    }
-    if (!snapshot || !snapshot->payload.value(kReport).isObject())
-        co_return std::nullopt;
-    co_return snapshot->payload.value(kReport).toObject();
+    co_return kept->toObject();
 }
 
 QCoro::Task<JourneePointage> MobileMoneyCheckRepository::superposer(QString shopId, JourneePointage journee)

@@ -96,16 +96,11 @@ QCoro::Task<std::optional<QList<Layaway>>> LayawayRepository::epargnesEnCache(QS
 
 QCoro::Task<std::optional<QJsonArray>> LayawayRepository::keptList(QString shopId)
 {
-    std::optional<CachedSnapshot> snapshot;
-    try {
-        auto reading = m_cache.read(cacheKey(shopId));
-        snapshot = co_await std::move(reading);
-    } catch (...) {
-        co_return std::nullopt; // an unreadable copy counts as none
-    }
-    if (!snapshot || !snapshot->payload.value(kLayaways).isArray())
+    auto reading = m_cache.membreGarde(cacheKey(shopId), kLayaways, QJsonValue::Array);
+    const std::optional<QJsonValue> kept = co_await std::move(reading);
+    if (!kept)
         co_return std::nullopt;
-    co_return snapshot->payload.value(kLayaways).toArray();
+    co_return kept->toArray();
 }
 
 QCoro::Task<QList<Layaway>> LayawayRepository::overlaid(QString shopId, QJsonArray list)

@@ -125,16 +125,11 @@ QCoro::Task<std::optional<VueEpargne>> EpargneRepository::vueEnCache(QString sho
 
 QCoro::Task<std::optional<QJsonObject>> EpargneRepository::brutGarde(QString shopId)
 {
-    std::optional<CachedSnapshot> snapshot;
-    try {
-        auto reading = m_cache.read(cleDuCache(shopId));
-        snapshot = co_await std::move(reading);
-    } catch (...) {
-        co_return std::nullopt; // an unreadable snapshot counts as none
-    }
-    if (!snapshot || !snapshot->payload.value(kOverview).isObject())
+    auto reading = m_cache.membreGarde(cleDuCache(shopId), kOverview, QJsonValue::Object);
+    const std::optional<QJsonValue> kept = co_await std::move(reading);
+    if (!kept)
         co_return std::nullopt;
-    co_return snapshot->payload.value(kOverview).toObject();
+    co_return kept->toObject();
 }
 
 QCoro::Task<VueEpargne> EpargneRepository::superposer(QString shopId, VueEpargne vue)
