@@ -5,6 +5,7 @@
 #include "core/local_db/local_time_text.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/network/api_client.h"
+#include "core/network/autres_boutiques.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
@@ -400,19 +401,10 @@ QCoro::Task<QList<Customer>> CustomerRepository::recentlyDeactivated(QString sho
 
 QCoro::Task<QList<ClientAutreBoutique>> CustomerRepository::autresBoutiques(QString shopId, QString query)
 {
-    const QString term = query.trimmed();
-    if (term.size() < 2)
-        co_return QList<ClientAutreBoutique> {};
     try {
-        auto asking = online();
-        if (!co_await std::move(asking))
-            co_return QList<ClientAutreBoutique> {};
-        QUrlQuery parameters;
-        parameters.addQueryItem(QStringLiteral("q"), term);
-        auto reading = m_api.get(customersPath(shopId, QStringLiteral("/other-shops")), parameters);
-        const ApiResponse response = co_await std::move(reading);
-        const QList<ClientAutreBoutique> found
-            = listeDe<ClientAutreBoutique>(response.data, &ClientAutreBoutique::fromJson);
+        auto finding = trouveesDansLesAutresBoutiques<ClientAutreBoutique>(
+            m_api, *m_connectivity, customersPath(shopId, QStringLiteral("/other-shops")), query);
+        const QList<ClientAutreBoutique> found = co_await std::move(finding);
         if (found.isEmpty())
             co_return found;
         auto local = localCustomers(shopId, true);

@@ -1,6 +1,7 @@
 #include "features/inventory/data/inventory_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/copie_sans_echec.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/lignes_decodees.h"
 #include "core/local_db/local_database.h"
@@ -496,18 +497,8 @@ QCoro::Task<QList<StockMovement>> InventoryRepository::decoderLaCopie(QString sh
 
 QCoro::Task<std::optional<QList<StockMovement>>> InventoryRepository::cachedMovements(QString shopId)
 {
-    std::optional<QList<StockMovement>> result;
-    try {
-        auto reading = m_cache.read(cleDeLHistorique(shopId));
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (snapshot) {
-            auto decoding = decoderLaCopie(shopId, *snapshot);
-            result = co_await std::move(decoding);
-        }
-    } catch (...) {
-        result.reset();
-    }
-    co_return result;
+    return vueGardeeSansEchec<QList<StockMovement>>(m_cache.read(cleDeLHistorique(shopId)),
+        [this, shopId](const CachedSnapshot& snapshot) { return decoderLaCopie(shopId, snapshot); });
 }
 
 QCoro::Task<QList<StockMovement>> InventoryRepository::avecLesNomsDuCatalogue(

@@ -1,6 +1,7 @@
 #include "features/mobile_payment/data/mobile_money_check_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/copie_sans_echec.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/reponse_serveur.h"
@@ -70,18 +71,8 @@ QCoro::Task<JourneePointage> MobileMoneyCheckRepository::journee(QString shopId,
 
 QCoro::Task<std::optional<JourneePointage>> MobileMoneyCheckRepository::journeeEnCache(QString shopId, QString day)
 {
-    std::optional<JourneePointage> result;
-    try {
-        auto keeping = rapportGarde(shopId, day);
-        const std::optional<QJsonObject> report = co_await std::move(keeping);
-        if (report) {
-            auto overlaying = superposer(shopId, JourneePointage::fromJson(*report));
-            result = co_await std::move(overlaying);
-        }
-    } catch (...) {
-        result.reset();
-    }
-    co_return result;
+    return vueGardeeSansEchec<JourneePointage>(rapportGarde(shopId, day),
+        [this, shopId](const QJsonObject& report) { return superposer(shopId, JourneePointage::fromJson(report)); });
 }
 
 QCoro::Task<std::optional<QJsonObject>> MobileMoneyCheckRepository::rapportGarde(QString shopId, QString day)

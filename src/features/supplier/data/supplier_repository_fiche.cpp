@@ -4,6 +4,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
+#include "core/network/autres_boutiques.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
@@ -458,21 +459,12 @@ QCoro::Task<QList<SupplierInvoice>> SupplierRepository::listInvoices(QString sho
 
 QCoro::Task<QList<FournisseurAutreBoutique>> SupplierRepository::autresBoutiques(QString shopId, QString query)
 {
-    const QString trimmed = query.trimmed();
-    if (trimmed.size() < 2)
-        co_return {};
     QList<FournisseurAutreBoutique> offered;
     std::exception_ptr failure;
     try {
-        auto asking = m_connectivity->hasConnection();
-        if (!co_await std::move(asking))
-            co_return {};
-        QUrlQuery parameters;
-        parameters.addQueryItem(QStringLiteral("q"), trimmed);
-        auto reading = m_api.get(shopPath(shopId, QStringLiteral("/suppliers/other-shops")), parameters);
-        const ApiResponse response = co_await std::move(reading);
-        const QList<FournisseurAutreBoutique> found
-            = listeDe<FournisseurAutreBoutique>(response.data, &FournisseurAutreBoutique::fromJson);
+        auto finding = trouveesDansLesAutresBoutiques<FournisseurAutreBoutique>(
+            m_api, *m_connectivity, shopPath(shopId, QStringLiteral("/suppliers/other-shops")), query);
+        const QList<FournisseurAutreBoutique> found = co_await std::move(finding);
         if (found.isEmpty())
             co_return {};
         auto local = localSuppliers(shopId, true);
