@@ -2,6 +2,7 @@
 
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "shared/widgets/cadre_d_ecran.h"
 
 #include "shared/widgets/zone_defilante.h"
 #include <QDesktopServices>
@@ -41,9 +42,7 @@ UpdateGate::UpdateGate(
       m_opener(std::move(opener))
 {
     setObjectName(QStringLiteral("update-gate"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_banner = buildBanner();
     m_blockingPage = buildBlockingPage();
     layout->addWidget(m_banner);

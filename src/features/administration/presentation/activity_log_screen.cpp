@@ -7,6 +7,7 @@
 #include "features/administration/domain/activity_log_texts.h"
 #include "features/administration/presentation/etat_de_liste.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -34,9 +35,7 @@ ActivityLogScreen::ActivityLogScreen(ProviderContainer& container, QString organ
     : QWidget(parent), m_container(container), m_organizationId(std::move(organizationId))
 {
     setObjectName(QStringLiteral("activity-log-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Journal d'activité"));
     m_refresh = bar->addRefreshAction(QStringLiteral("journal-actualiser"), [this] { load(); });
     layout->addWidget(bar);

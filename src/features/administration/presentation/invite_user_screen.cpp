@@ -14,6 +14,7 @@
 #include "features/shop/data/shop_repository.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/form.h"
@@ -53,9 +54,7 @@ InviteUserScreen::InviteUserScreen(ProviderContainer& container, QString organiz
     : QWidget(parent), m_container(container), m_organizationId(std::move(organizationId)), m_form(new Form)
 {
     setObjectName(QStringLiteral("invite-user-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Inviter un utilisateur")));
 
     auto* fields = new QVBoxLayout(m_form);

@@ -21,6 +21,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/bouton_flottant.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -206,9 +207,7 @@ UserManagementScreen::UserManagementScreen(ProviderContainer& container, QString
     : QWidget(parent), m_container(container), m_organizationId(std::move(organizationId))
 {
     setObjectName(QStringLiteral("user-management-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Administration"));
     QToolButton* log
         = bar->addAction(appIcon(AppIcon::history, AppColors::onSurface), QStringLiteral("Journal d'activité"));

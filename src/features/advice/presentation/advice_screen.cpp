@@ -21,6 +21,7 @@
 #include "features/supplier/data/supplier_repository.h"
 #include "features/supplier/presentation/supplier_invoice_detail_screen.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
@@ -139,18 +140,14 @@ AdviceScreen::AdviceScreen(ProviderContainer& container, Shop shop, QWidget* par
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("advice-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Conseils"));
     m_refresh = bar->addRefreshAction(QStringLiteral("conseils-actualiser"));
     layout->addWidget(bar);
     m_noticeLayout = new QVBoxLayout;
     m_noticeLayout->setContentsMargins(16, 16, 16, 0);
     layout->addLayout(m_noticeLayout);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
     layout->addWidget(new MenuPrincipal(m_container, QVariant::fromValue(m_shop), SectionMenu::plus));
     connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
     render();

@@ -1,5 +1,6 @@
 #include "features/auth/presentation/account_menu_entries.h"
 
+#include "core/errors/issue_d_action.h"
 #include "core/network/http_error.h"
 #include "features/auth/data/auth_providers.h"
 #include "features/auth/data/auth_repository.h"
@@ -24,7 +25,7 @@ void montrerConnexionSeule(ProviderContainer& container, const QPointer<QWidget>
 
 QCoro::Task<> seDeconnecter(ProviderContainer& container, QPointer<QWidget> from)
 {
-    auto signingOut = echecDe(container.read(authRepositoryProvider).logout());
+    auto signingOut = failureOfAction(container.read(authRepositoryProvider).logout());
     if ((co_await std::move(signingOut)).failure)
         qWarning() << "Déconnexion locale incomplète.";
     montrerConnexionSeule(container, from);
@@ -38,7 +39,7 @@ QCoro::Task<> deconnecterTousLesAppareils(ProviderContainer& container, QPointer
         QStringLiteral("Annuler"), QStringLiteral("Déconnecter tout"));
     if (!(co_await std::move(asking)) || !menu)
         co_return;
-    auto closing = echecDe(container.read(authRepositoryProvider).logoutAllDevices());
+    auto closing = failureOfAction(container.read(authRepositoryProvider).logoutAllDevices());
     const std::exception_ptr failure = (co_await std::move(closing)).failure;
     if (failure) {
         QString text = QStringLiteral("Impossible de déconnecter les autres appareils. Réessayez.");
@@ -53,7 +54,7 @@ QCoro::Task<> deconnecterTousLesAppareils(ProviderContainer& container, QPointer
             navigator->showSnackBar({ text, {}, {}, 4000, true });
         co_return;
     }
-    auto signingOut = echecDe(container.read(authRepositoryProvider).logout());
+    auto signingOut = failureOfAction(container.read(authRepositoryProvider).logout());
     if ((co_await std::move(signingOut)).failure)
         qWarning() << "Déconnexion locale incomplète après la fermeture des sessions.";
     montrerConnexionSeule(container, menu);

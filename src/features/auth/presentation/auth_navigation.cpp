@@ -1,9 +1,11 @@
 #include "features/auth/presentation/auth_navigation.h"
 
+#include "core/errors/issue_d_action.h"
 #include "features/auth/presentation/texte_d_echec.h"
 #include "shared/widgets/navigator.h"
 
 #include <QDebug>
+#include <QPointer>
 
 const Provider<AuthNavigation> authNavigationProvider(
     "authNavigationProvider", [](ProviderContainer&) { return std::make_unique<AuthNavigation>(); });
@@ -30,11 +32,29 @@ void demarrerLesNotifications(ProviderContainer& container)
 
 QCoro::Task<std::optional<QString>> ouvrirLaSession(ProviderContainer& container, QCoro::Task<> requete, QString refus)
 {
-    auto envoi = echecDe(std::move(requete));
+    auto envoi = failureOfAction(std::move(requete));
     const std::exception_ptr failure = (co_await std::move(envoi)).failure;
     if (!failure) {
         demarrerLesNotifications(container);
         co_return std::nullopt;
     }
     co_return texteDEchec(failure, { refus, erreurInattendue, /*panneNEstPasUnRefus=*/true });
+}
+
+QCoro::Task<bool> ouvrirLaSessionDuFormulaire(QWidget* ecran, std::function<void(bool)> occupe,
+    std::function<void(const QString&)> erreur, ProviderContainer& container, QCoro::Task<> requete, QString refus)
+{
+    QPointer<QWidget> self(ecran);
+    occupe(true);
+    erreur({});
+    auto ouverture = ouvrirLaSession(container, std::move(requete), std::move(refus));
+    const std::optional<QString> echec = co_await std::move(ouverture);
+    if (!self)
+        co_return false;
+    occupe(false);
+    if (echec) {
+        erreur(*echec);
+        co_return false;
+    }
+    co_return true;
 }

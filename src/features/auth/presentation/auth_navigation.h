@@ -26,3 +26,7 @@ void demarrerLesNotifications(ProviderContainer& container);
 // Awaits a sign-in or sign-up `requete` and, once it succeeded, starts push registration. Gives the failure's
 // text (`refus` for a refusal without a message of its own), none when it succeeded.
 QCoro::Task<std::optional<QString>> ouvrirLaSession(ProviderContainer& container, QCoro::Task<> requete, QString refus);
+// The same from the form of `ecran`: busy and without error while it waits, then free and showing the failure's
+// text. True when the session opened and `ecran` is still there.
+QCoro::Task<bool> ouvrirLaSessionDuFormulaire(QWidget* ecran, std::function<void(bool)> occupe,
+    std::function<void(const QString&)> erreur, ProviderContainer& container, QCoro::Task<> requete, QString refus);

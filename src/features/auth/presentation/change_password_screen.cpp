@@ -1,5 +1,6 @@
 #include "features/auth/presentation/change_password_screen.h"
 
+#include "core/errors/issue_d_action.h"
 #include "core/validation/form_rules.h"
 #include "features/auth/data/auth_providers.h"
 #include "features/auth/presentation/login_screen.h"
@@ -46,7 +47,7 @@ QCoro::Task<> ChangePasswordScreen::succeeded()
     if (Navigator* navigator = Navigator::of(this))
         navigator->showSnackBar(done);
     // The server has taken the new password: a failed local sign-out must not report the change as failed.
-    auto signingOut = echecDe(container.read(authRepositoryProvider).logout());
+    auto signingOut = failureOfAction(container.read(authRepositoryProvider).logout());
     if ((co_await std::move(signingOut)).failure)
         qWarning() << "Déconnexion locale incomplète après le changement de mot de passe.";
     if (!self)

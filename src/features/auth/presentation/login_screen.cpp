@@ -94,21 +94,13 @@ void LoginScreen::signIn()
 
 QCoro::Task<> LoginScreen::envoyer(QString identifier, QString password)
 {
-    QPointer<LoginScreen> self(this);
     ProviderContainer& container = m_container;
-    setBusy(true);
-    setError({});
-    auto signingIn = ouvrirLaSession(container, container.read(authRepositoryProvider).login(identifier, password),
+    auto signingIn = ouvrirLaSessionDuFormulaire(
+        this, [this](bool busy) { setBusy(busy); }, [this](const QString& message) { setError(message); }, container,
+        container.read(authRepositoryProvider).login(identifier, password),
         QStringLiteral("Identifiant ou mot de passe incorrect."));
-    const std::optional<QString> echec = co_await std::move(signingIn);
-    if (!self)
-        co_return;
-    setBusy(false);
-    if (echec) {
-        setError(*echec);
-        co_return;
-    }
-    ouvrirLesBoutiques(container, this);
+    if (co_await std::move(signingIn))
+        ouvrirLesBoutiques(container, this);
 }
 
 void LoginScreen::setBusy(bool busy)

@@ -1,7 +1,9 @@
 #include "features/auth/presentation/password_form_page.h"
 
+#include "core/errors/issue_d_action.h"
 #include "features/auth/presentation/texte_d_echec.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/form_action_bar.h"
@@ -38,9 +40,7 @@ PasswordFormPage::PasswordFormPage(ProviderContainer& container, const QString& 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(padded);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(title));
     layout->addWidget(scroll, 1);
     layout->addWidget(m_actionBar);
@@ -73,7 +73,7 @@ QCoro::Task<> PasswordFormPage::send()
     QPointer<PasswordFormPage> self(this);
     setBusy(true);
     setErrorMessage({});
-    auto sending = echecDe(request());
+    auto sending = failureOfAction(request());
     const std::exception_ptr failure = (co_await std::move(sending)).failure;
     if (!self)
         co_return;

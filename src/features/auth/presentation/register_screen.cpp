@@ -301,7 +301,6 @@ void RegisterScreen::creer()
 
 QCoro::Task<> RegisterScreen::envoyer()
 {
-    QPointer<RegisterScreen> self(this);
     ProviderContainer& container = m_container;
     RegistrationForm form;
     form.organizationName = m_organization->text().trimmed();
@@ -317,18 +316,12 @@ QCoro::Task<> RegisterScreen::envoyer()
     form.lastName = m_lastName->text().trimmed();
     form.password = m_password->text();
 
-    setBusy(true);
-    setError({});
-    auto registering = ouvrirLaSession(container, container.read(authRepositoryProvider).registerAccount(form),
+    auto registering = ouvrirLaSessionDuFormulaire(
+        this, [this](bool busy) { setBusy(busy); }, [this](const QString& message) { setError(message); }, container,
+        container.read(authRepositoryProvider).registerAccount(form),
         QStringLiteral("Impossible de créer le compte. Vérifiez les informations saisies."));
-    const std::optional<QString> echec = co_await std::move(registering);
-    if (!self)
+    if (!co_await std::move(registering))
         co_return;
-    setBusy(false);
-    if (echec) {
-        setError(*echec);
-        co_return;
-    }
     if (Navigator* navigator = Navigator::of(this))
         navigator->replace(new WelcomeScreen(container, form.shopName, form.firstName));
 }

@@ -27,14 +27,3 @@ QString texteDEchec(const std::exception_ptr& failure, const TextesDEchec& texte
         return textes.autre;
     }
 }
-
-QCoro::Task<IssueDeRequete> echecDe(QCoro::Task<> task)
-{
-    IssueDeRequete issue;
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        issue.failure = std::current_exception();
-    }
-    co_return issue;
-}

@@ -21,11 +21,3 @@ inline const QString erreurInattendue = QStringLiteral("Une erreur inattendue es
 // No answer: "Serveur injoignable…"; an answer with a non-blank text "message": that message; any other
 // answer: `refus`; anything else: `autre`.
 QString texteDEchec(const std::exception_ptr& failure, const TextesDEchec& textes);
-
-// The failure of an awaited request, none when it succeeded.
-struct IssueDeRequete
-{
-    std::exception_ptr failure;
-};
-// Awaits `task` and gives its failure, none when it succeeded.
-QCoro::Task<IssueDeRequete> echecDe(QCoro::Task<> task);

@@ -12,6 +12,7 @@
 #include "features/inventory/presentation/serial_number_collector.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -47,9 +48,7 @@ AddProductScreen::AddProductScreen(
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_initialBarcode(std::move(initialBarcode))
 {
     setObjectName(QStringLiteral("add-product-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Ajouter un produit"));
     bar->setBackAction([this] { goBack(); });
     layout->addWidget(bar);

@@ -23,6 +23,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/bouton_flottant.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/corps_d_ecran.h"
 #include "shared/widgets/ligne_bornee.h"
@@ -152,9 +153,7 @@ CatalogScreen::CatalogScreen(ProviderContainer& container, Shop shop, QWidget* p
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("catalog-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_bar = new AppBar(QStringLiteral("Catalogue"));
     const RegistreDuMenu& registre = container.read(registreDuMenuProvider);
     auto action = [this](AppIcon icon, const QString& tooltip, const QString& key) {
@@ -211,9 +210,7 @@ CatalogScreen::CatalogScreen(ProviderContainer& container, Shop shop, QWidget* p
     topLayout->addWidget(new LigneBornee(m_showDeactivated, 560));
     layout->addWidget(top);
 
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
 
     auto* menu = new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus);
     menu->setOnReturn([this] { load(); });

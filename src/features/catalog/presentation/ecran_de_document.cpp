@@ -1,6 +1,7 @@
 #include "features/catalog/presentation/ecran_de_document.h"
 
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -15,14 +16,9 @@ EcranDeDocument::EcranDeDocument(ProviderContainer& container, Shop shop, std::o
       m_routines(routines ? *routines : routinesDuCatalogue(container, this))
 {
     setObjectName(objectName);
-    m_racine = new QVBoxLayout(this);
-    m_racine->setContentsMargins(0, 0, 0, 0);
-    m_racine->setSpacing(0);
+    m_racine = colonneDEcran(this);
     m_racine->addWidget(new AppBar(title));
-    auto* corps = new QWidget;
-    m_corps = new QVBoxLayout(corps);
-    m_corps->setContentsMargins(0, 0, 0, 0);
-    m_racine->addWidget(corps, 1);
+    m_corps = corpsDEcran(m_racine);
 }
 
 void EcranDeDocument::demarrer()

@@ -19,6 +19,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_error_text.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/droits_de_l_ecran.h"
@@ -87,9 +88,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
       m_freePriceOn(m_product.freePrice)
 {
     setObjectName(QStringLiteral("edit-product-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Modifier — ") + m_product.name);
     if (m_product.active) {
         m_deactivate

@@ -26,9 +26,7 @@ ExpiringBatchesScreen::ExpiringBatchesScreen(ProviderContainer& container, Shop 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new AppBar(QStringLiteral("À écouler"));
-    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    m_refresh->setObjectName(QStringLiteral("actualiser"));
-    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
+    m_refresh = bar->addRefreshAction(QStringLiteral("actualiser"), [this] { load(); });
     layout->addWidget(bar);
     m_bodyLayout = new QVBoxLayout;
     layout->addLayout(m_bodyLayout, 1);

@@ -12,6 +12,7 @@
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/catalog/presentation/rayons_de_la_boutique.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -104,9 +105,7 @@ ImporterProduitsScreen::ImporterProduitsScreen(
     if (m_ouverture.noms)
         m_run->connaitre(m_ouverture.noms->actifs, m_ouverture.noms->desactives);
     m_prixAuPoids = m_ouverture.prixAuPoids.value_or(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_barre = new AppBar(QStringLiteral("Importer une liste"));
     layout->addWidget(m_barre);
     m_etapes = new QStackedWidget;

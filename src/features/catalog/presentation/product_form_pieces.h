@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors/issue_d_action.h"
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/custom_unit.h"
 #include "features/catalog/domain/product.h"
@@ -38,32 +39,6 @@ void warnOfTakenBarcode(TextFormField* barcode, const std::optional<Product>& ho
 // ("Produit enregistré", "Produit modifié"), else none.
 QCoro::Task<std::optional<QString>> sendProductPhoto(
     CatalogRepository& catalog, ProductPhoto photo, QString productId, QString shopId, QString saved);
-
-// Awaits a reading that a form can do without: none when it failed, the form keeps what it shows.
-template <typename T> QCoro::Task<std::optional<T>> readOrNone(QCoro::Task<T> reading)
-{
-    try {
-        co_return co_await std::move(reading);
-    } catch (...) {
-    }
-    co_return std::nullopt;
-}
-
-// How an action ended: its failure, none when it went through.
-struct ActionOutcome
-{
-    std::exception_ptr failure;
-};
-// Awaits an action and tells how it ended.
-template <typename T> QCoro::Task<ActionOutcome> failureOfAction(QCoro::Task<T> action)
-{
-    try {
-        co_await std::move(action);
-    } catch (...) {
-        co_return ActionOutcome { std::current_exception() };
-    }
-    co_return ActionOutcome {};
-}
 
 // The product's expiry date: the day, a calendar to pick one (today at the earliest) and, while a day is
 // set, a button that clears it.

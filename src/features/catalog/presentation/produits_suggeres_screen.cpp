@@ -16,6 +16,7 @@
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -74,19 +75,14 @@ ProduitsSuggeresScreen::ProduitsSuggeresScreen(
     if (noms)
         connaitre(*noms);
     m_rayonsConnus = rayonsProposes();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* barre = new AppBar(QStringLiteral("Produits proposés"));
     QToolButton* champs = barre->addAction(
         appIcon(AppIcon::add, AppColors::onSurface), QStringLiteral("Ajouter d’autres champs aux fiches"));
     champs->setObjectName(QStringLiteral("champsSupplementaires"));
     connect(champs, &QToolButton::clicked, this, [this] { choisirLesChamps(); });
     layout->addWidget(barre);
-    auto* corps = new QWidget;
-    m_corps = new QVBoxLayout(corps);
-    m_corps->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(corps, 1);
+    m_corps = corpsDEcran(layout);
     m_barre = new QWidget;
     m_barre->setObjectName(QStringLiteral("barreSuggestions"));
     m_barreLayout = new QVBoxLayout(m_barre);

@@ -9,6 +9,7 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/weight_pricing_repository.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/dropdown_form_field.h"
@@ -187,9 +188,7 @@ WeightRatesScreen::WeightRatesScreen(ProviderContainer& container, Shop shop, QW
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("weight-rates-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Tarifs au poids")));
     auto* holder = new QWidget;
     m_body = new QVBoxLayout(holder);

@@ -21,6 +21,7 @@
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/cartes_alignees.h"
 #include "shared/widgets/dialogue_de_paiement.h"
@@ -164,17 +165,13 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, Shop sh
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_customer(std::move(customer))
 {
     setObjectName(QStringLiteral("customer-detail-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(m_customer.name);
     bar->setObjectName(QStringLiteral("barre-fiche-client"));
     QToolButton* edit = bar->addAction(appIcon(AppIcon::edit, AppColors::onSurface), QStringLiteral("Modifier"));
     edit->setObjectName(QStringLiteral("modifier-client"));
     connect(edit, &QToolButton::clicked, this, [this] { openEdit(); });
-    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    m_refresh->setObjectName(QStringLiteral("actualiser"));
-    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
+    m_refresh = bar->addRefreshAction(QStringLiteral("actualiser"), [this] { load(); });
     QToolButton* more = bar->addAction(appIcon(AppIcon::moreVert, AppColors::onSurface), QString());
     more->setObjectName(QStringLiteral("menu-fiche-client"));
     auto* menu = new QMenu(more);
@@ -184,9 +181,7 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, Shop sh
     more->setMenu(menu);
     more->setPopupMode(QToolButton::InstantPopup);
     layout->addWidget(bar);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
     render();
     QTimer::singleShot(0, this, [this] { load(); });
 }

@@ -22,9 +22,7 @@ CadreDEcran monterLeCadre(QWidget* screen, ProviderContainer& container, const S
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new AppBar(title);
-    QToolButton* refresh
-        = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    refresh->setObjectName(QStringLiteral("actualiser"));
+    QToolButton* refresh = bar->addRefreshAction(QStringLiteral("actualiser"));
     layout->addWidget(bar);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);

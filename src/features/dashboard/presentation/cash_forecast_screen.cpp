@@ -15,6 +15,7 @@
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -75,18 +76,13 @@ CashForecastScreen::CashForecastScreen(ProviderContainer& container, Shop shop, 
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("cash-forecast-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Mon argent dans 30 jours"));
-    m_refresh = bar->addRefreshAction(QStringLiteral("prevision-actualiser"));
+    m_refresh = bar->addRefreshAction(QStringLiteral("prevision-actualiser"), [this] { load(); });
     layout->addWidget(bar);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout = colonneDuCorps(layout);
     m_bodyLayout->setSpacing(0);
-    layout->addLayout(m_bodyLayout, 1);
     layout->addWidget(new MenuPrincipal(m_container, QVariant::fromValue(m_shop), SectionMenu::plus));
-    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
 
     render();
     QTimer::singleShot(0, this, [this] { load(); });

@@ -19,6 +19,7 @@
 #include "features/shop/data/shop_repository.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -148,9 +149,7 @@ EveningSummaryScreen::EveningSummaryScreen(
     : QWidget(parent), m_container(container), m_shops(std::move(shops)), m_date(std::move(date))
 {
     setObjectName(QStringLiteral("bilan-du-soir"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Bilan du soir"));
     m_share = bar->addAction(appIcon(AppIcon::update, AppColors::onSurface), QStringLiteral("Partager"));
     m_share->setObjectName(QStringLiteral("bilan-partager"));
@@ -164,9 +163,7 @@ EveningSummaryScreen::EveningSummaryScreen(
         });
     }
     layout->addWidget(bar);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
     render();
     QTimer::singleShot(0, this, [this] { charger(); });
 }
@@ -444,13 +441,9 @@ EveningSummarySettingsScreen::EveningSummarySettingsScreen(ProviderContainer& co
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("reglages-bilan"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Réglages du bilan")));
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
     render();
     QTimer::singleShot(0, this, [this] { charger(); });
 }

@@ -15,6 +15,7 @@
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bande_defilante.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/document_barcode.h"
 #include "shared/widgets/menu_principal.h"
@@ -157,15 +158,11 @@ MonthlyStatementScreen::MonthlyStatementScreen(
       m_historique(std::move(historique))
 {
     setObjectName(QStringLiteral("bilan-du-mois-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_barre = new AppBar(QStringLiteral("Bilan du mois"));
     layout->addWidget(m_barre);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout = colonneDuCorps(layout);
     m_bodyLayout->setSpacing(0);
-    layout->addLayout(m_bodyLayout, 1);
     render();
     QTimer::singleShot(0, this, [this] { charger(); });
 }

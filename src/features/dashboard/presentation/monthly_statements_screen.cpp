@@ -11,6 +11,7 @@
 #include "features/dashboard/presentation/monthly_statement_screen.h"
 #include "features/dashboard/presentation/statement_pieces.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
@@ -76,9 +77,7 @@ MonthlyStatementsScreen::MonthlyStatementsScreen(ProviderContainer& container, S
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("bilans-du-mois-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Bilans du mois"));
     // What a pull to refresh does on a phone.
     bar->addRefreshAction(QStringLiteral("bilans-actualiser"), [this] { charger(); });
@@ -92,9 +91,7 @@ MonthlyStatementsScreen::MonthlyStatementsScreen(ProviderContainer& container, S
     m_bandeau->setStyleSheet(QStringLiteral("color: #ED6C02; background: #FFF3E0; padding: 4px 0;"));
     m_bandeau->hide();
     layout->addWidget(m_bandeau);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
     render();
     QTimer::singleShot(0, this, [this] { charger(); });
 }

@@ -1,5 +1,6 @@
 #include "features/expense/presentation/attendance_screen.h"
 
+#include "core/errors/issue_d_action.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
 #include "core/session/droits.h"
@@ -371,14 +372,10 @@ QCoro::Task<> AttendanceScreen::ajouter()
     const std::optional<AjoutDePresence> ajout = co_await std::move(dialogue);
     if (!self || !ajout)
         co_return;
-    std::exception_ptr echec;
-    try {
-        auto envoi = m_container.read(attendanceRepositoryProvider)
-                         .ajouter(ajout->bornes.debut, ajout->employeeId, ajout->bornes.fin, ajout->note, m_shop.id);
-        co_await std::move(envoi);
-    } catch (...) {
-        echec = std::current_exception();
-    }
+    auto envoi = failureOfAction(
+        m_container.read(attendanceRepositoryProvider)
+            .ajouter(ajout->bornes.debut, ajout->employeeId, ajout->bornes.fin, ajout->note, m_shop.id));
+    const std::exception_ptr echec = (co_await std::move(envoi)).failure;
     if (!self)
         co_return;
     if (echec) {
@@ -395,15 +392,10 @@ QCoro::Task<> AttendanceScreen::corriger(JourneeDePresence jour)
     const std::optional<CorrectionDePresence> correction = co_await std::move(dialogue);
     if (!self || !correction)
         co_return;
-    std::exception_ptr echec;
-    try {
-        auto envoi
-            = m_container.read(attendanceRepositoryProvider)
-                  .corriger(correction->bornes.debut, correction->bornes.fin, jour.id, correction->note, m_shop.id);
-        co_await std::move(envoi);
-    } catch (...) {
-        echec = std::current_exception();
-    }
+    auto envoi = failureOfAction(
+        m_container.read(attendanceRepositoryProvider)
+            .corriger(correction->bornes.debut, correction->bornes.fin, jour.id, correction->note, m_shop.id));
+    const std::exception_ptr echec = (co_await std::move(envoi)).failure;
     if (!self)
         co_return;
     if (echec)

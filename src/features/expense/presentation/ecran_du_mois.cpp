@@ -7,7 +7,9 @@
 #include "design/app_theme.h"
 #include "features/expense/domain/attendance.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
@@ -38,18 +40,13 @@ EcranDuMois::EcranDuMois(ProviderContainer& container, Shop shop, bool mine, con
 {
     setObjectName(objectName);
     m_mois = premierJour(clockOf(container).now().toLocalTime().date(), m_periode);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_barre = new AppBar(titre);
     m_boutonFiltre = new HistoryFilterButton(false, [this] { filtrer(); });
     layout->addWidget(m_barre);
     // The filter button sits on the right of the title bar.
     m_barre->layout()->addWidget(m_boutonFiltre);
-    m_corps = new QWidget;
-    auto* corps = new QVBoxLayout(m_corps);
-    corps->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_corps, 1);
+    m_corps = corpsDEcran(layout)->parentWidget();
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
     m_relecture = RelectureAutomatique::pourLEcran(
@@ -231,9 +228,7 @@ void EcranDuMois::redessiner()
 
     if (m_chargement && !aUnMois()) {
         delete selecteur;
-        auto* boite = new QWidget;
-        auto* centre = new QVBoxLayout(boite);
-        centre->addWidget(new BusyIndicator(36, AppColors::primary), 0, Qt::AlignCenter);
+        auto* boite = auCentre(new BusyIndicator(36, AppColors::primary));
         m_contenu = boite;
     } else if (!m_erreur || aUnMois()) {
         auto* interieur = new QWidget;

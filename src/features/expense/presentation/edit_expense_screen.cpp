@@ -6,6 +6,7 @@
 #include "features/expense/domain/expense_tables.h"
 #include "features/expense/presentation/expense_form_fields.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -21,9 +22,7 @@ EditExpenseScreen::EditExpenseScreen(ProviderContainer& container, Shop shop, QS
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_expenseId(std::move(expenseId))
 {
     setObjectName(QStringLiteral("edit-expense-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Modifier la dépense")));
 
     m_form = new Form;

@@ -17,6 +17,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/date_range_picker.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/menu_principal.h"
@@ -64,9 +65,7 @@ ExpenseHistoryScreen::ExpenseHistoryScreen(ProviderContainer& container, Shop sh
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("expense-history-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Sorties d'argent"));
     QToolButton* recurrentes
         = bar->addAction(appIcon(AppIcon::eventRepeat, AppColors::onSurface), QStringLiteral("Dépenses récurrentes"));
@@ -76,9 +75,7 @@ ExpenseHistoryScreen::ExpenseHistoryScreen(ProviderContainer& container, Shop sh
     m_sync = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Synchroniser"));
     m_sync->setObjectName(QStringLiteral("synchroniser"));
     layout->addWidget(bar);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
     layout->addWidget(new MenuPrincipal(m_container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
     m_fab = new BoutonFlottant(appIcon(AppIcon::add, AppColors::onPrimary), QStringLiteral("Nouvelle dépense"), this);

@@ -10,6 +10,7 @@
 #include "features/expense/data/expense_providers.h"
 #include "features/expense/presentation/expense_form_fields.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -54,9 +55,7 @@ NewExpenseScreen::NewExpenseScreen(ProviderContainer& container, Shop shop, QWid
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("new-expense-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Nouvelle dépense")));
 
     m_form = new Form;

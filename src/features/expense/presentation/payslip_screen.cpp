@@ -16,6 +16,7 @@
 #include "features/expense/domain/salary_advance.h"
 #include "features/expense/presentation/dialogue_de_choix.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/carte_heros.h"
 #include "shared/widgets/history_filters.h"
@@ -124,15 +125,10 @@ PayslipScreen::PayslipScreen(ProviderContainer& container, Shop shop, QString pa
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_payslipId(std::move(payslipId)), m_mine(mine)
 {
     setObjectName(QStringLiteral("payslip-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_barre = new AppBar(QStringLiteral("Fiche de paie"));
     layout->addWidget(m_barre);
-    m_corps = new QWidget;
-    auto* corps = new QVBoxLayout(m_corps);
-    corps->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_corps, 1);
+    m_corps = corpsDEcran(layout)->parentWidget();
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
     redessiner();
     QTimer::singleShot(0, this, [this] { charger(); });
@@ -438,17 +434,12 @@ MyPayslipsScreen::MyPayslipsScreen(ProviderContainer& container, Shop shop, QWid
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("my-payslips-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* barre = new AppBar(QStringLiteral("Mes fiches de paie"));
     m_boutonFiltre = new HistoryFilterButton(false, [this] { filtrer(); });
     barre->layout()->addWidget(m_boutonFiltre);
     layout->addWidget(barre);
-    m_corps = new QWidget;
-    auto* corps = new QVBoxLayout(m_corps);
-    corps->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_corps, 1);
+    m_corps = corpsDEcran(layout)->parentWidget();
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
     redessiner();
     QTimer::singleShot(0, this, [this] { charger(); });

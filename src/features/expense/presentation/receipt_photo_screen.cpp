@@ -3,6 +3,7 @@
 #include "features/expense/data/expense_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/barre_d_attente.h"
+#include "shared/widgets/cadre_d_ecran.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -113,9 +114,7 @@ ReceiptPhotoScreen::ReceiptPhotoScreen(ProviderContainer& container, Shop shop, 
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Photo du reçu")));
     m_stack = new QStackedLayout;
     QWidget* busy = auCentre(barreDAttente(160));

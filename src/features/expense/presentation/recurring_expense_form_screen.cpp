@@ -7,6 +7,7 @@
 #include "features/expense/domain/expense_tables.h"
 #include "features/expense/domain/montant_saisi.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/form.h"
@@ -43,9 +44,7 @@ RecurringExpenseFormScreen::RecurringExpenseFormScreen(
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_rule(std::move(rule))
 {
     setObjectName(QStringLiteral("recurring-expense-form-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(
         m_rule ? QStringLiteral("Modifier la dépense récurrente") : QStringLiteral("Nouvelle dépense récurrente")));
 

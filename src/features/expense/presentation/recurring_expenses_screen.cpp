@@ -12,6 +12,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
@@ -45,15 +46,11 @@ RecurringExpensesScreen::RecurringExpensesScreen(ProviderContainer& container, S
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("recurring-expenses-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Dépenses récurrentes"));
     m_refresh = bar->addRefreshAction(QStringLiteral("actualiserRecurrentes"));
     layout->addWidget(bar);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
     m_fab = new BoutonFlottant(appIcon(AppIcon::add, AppColors::onPrimary), QStringLiteral("Ajouter"), this);
     m_fab->setObjectName(QStringLiteral("ajouterUneRecurrente"));
     connect(m_fab, &QPushButton::clicked, this, [this] { ouvrirFormulaire(std::nullopt); });

@@ -1,6 +1,8 @@
 #include "features/expense/presentation/salary_advances_screen.h"
 
 #include "core/errors/app_errors.h"
+#include "core/errors/issue_d_action.h"
+#include "core/errors/message_d_etat.h"
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
@@ -16,6 +18,7 @@
 #include "features/expense/presentation/initiale_du_nom.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/carte_heros.h"
 #include "shared/widgets/colonne_de_formulaire.h"
@@ -213,24 +216,12 @@ QCoro::Task<> SalaryAdvancesScreen::annuler(AvanceSurSalaire avance)
     const bool oui = co_await std::move(question);
     if (!oui || !self)
         co_return;
-    std::exception_ptr echec;
-    try {
-        auto envoi = m_container.read(salaryAdvanceRepositoryProvider).annuler(m_shop.id, avance.id);
-        co_await std::move(envoi);
-    } catch (...) {
-        echec = std::current_exception();
-    }
+    auto envoi = failureOfAction(m_container.read(salaryAdvanceRepositoryProvider).annuler(m_shop.id, avance.id));
+    const std::exception_ptr echec = (co_await std::move(envoi)).failure;
     if (!self)
         co_return;
     if (echec) {
-        QString message = QStringLiteral("Cette avance ne peut plus être annulée.");
-        try {
-            std::rethrow_exception(echec);
-        } catch (const StateError& error) {
-            message = error.message();
-        } catch (...) {
-        }
-        afficherMessage(message);
+        afficherMessage(messageDEtatOu(echec, QStringLiteral("Cette avance ne peut plus être annulée.")));
         co_return;
     }
     charger();
@@ -252,9 +243,7 @@ GiveSalaryAdvanceScreen::GiveSalaryAdvanceScreen(ProviderContainer& container, S
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_form(new Form)
 {
     setObjectName(QStringLiteral("give-salary-advance-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Nouvelle avance")));
 
     auto* fields = new QVBoxLayout(m_form);

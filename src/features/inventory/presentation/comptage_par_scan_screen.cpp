@@ -14,6 +14,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/attendre_un_nombre.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -127,9 +128,7 @@ ComptageParScanScreen::ComptageParScanScreen(ProviderContainer& container, Shop 
       m_comptage(m_shop.id, std::move(produits), std::move(variantes), std::move(rayon))
 {
     setObjectName(QStringLiteral("comptage-par-scan-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Comptage par scan"));
     bar->setBackAction([this] { quitter(); });
     layout->addWidget(bar);

@@ -22,6 +22,7 @@
 #include "features/inventory/presentation/ligne_d_inventaire.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
@@ -53,9 +54,7 @@ GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop 
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("guided-inventory-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_bar = new AppBar(QStringLiteral("Inventaire guidé — choisir un rayon"));
     m_bar->setBackAction([this] {
         if (m_rayon)

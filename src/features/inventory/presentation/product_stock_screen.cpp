@@ -18,6 +18,7 @@
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/menu_principal.h"
@@ -72,9 +73,7 @@ ProductStockScreen::ProductStockScreen(ProviderContainer& container, Shop shop, 
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_product(std::move(product))
 {
     setObjectName(QStringLiteral("product-stock-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_bar = new AppBar(QString());
     layout->addWidget(m_bar);
     auto* inner = new QWidget;

@@ -12,6 +12,7 @@
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/corps_d_ecran.h"
 #include "shared/widgets/dropdown_form_field.h"
@@ -111,9 +112,7 @@ StockHistoryScreen::StockHistoryScreen(
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_produit(std::move(productId))
 {
     setObjectName(QStringLiteral("stock-history-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_bar = new AppBar(QStringLiteral("Historique des mouvements de stock"));
     m_filterButton = new HistoryFilterButton(filtreActif(), [this] { openFilterSheet(); });
     m_bar->layout()->addWidget(m_filterButton);
@@ -121,9 +120,7 @@ StockHistoryScreen::StockHistoryScreen(
     m_refresh->setObjectName(QStringLiteral("synchroniser"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
     layout->addWidget(m_bar);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
 
     container.listen<int>(syncTickProvider, this, [this](int previous, int next) {
         if (previous != next)

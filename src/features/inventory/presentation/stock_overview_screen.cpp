@@ -15,6 +15,7 @@
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/ligne_bornee.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -59,9 +60,7 @@ StockOverviewScreen::StockOverviewScreen(ProviderContainer& container, Shop shop
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("stock-overview-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_bar = new AppBar(QStringLiteral("Stock"));
     m_refresh = m_bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Synchroniser"));
     m_refresh->setObjectName(QStringLiteral("synchroniser"));

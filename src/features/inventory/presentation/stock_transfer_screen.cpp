@@ -16,6 +16,7 @@
 #include "features/inventory/presentation/stock_movement_dialogs.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/form.h"
@@ -51,14 +52,10 @@ StockTransferScreen::StockTransferScreen(ProviderContainer& container, Shop orig
     : QWidget(parent), m_container(container), m_origin(std::move(origin)), m_mode(mode::auDetail)
 {
     setObjectName(QStringLiteral("stock-transfer-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_bar = new AppBar(QStringLiteral("Transfert de stock"));
     layout->addWidget(m_bar);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
 
     // The two text fields live as long as the screen, so that their text survives every redraw.
     m_quantity = new TextFormField(QStringLiteral("Quantité"), this);

@@ -11,6 +11,7 @@
 #include "features/invoice/presentation/signature_pad_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/form_action_bar.h"
@@ -64,9 +65,7 @@ InvoiceSettingsScreen::InvoiceSettingsScreen(ProviderContainer& container, Shop 
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("reglages-facture"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Facture")));
 
     m_pages = new QStackedWidget;

@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "design/app_theme.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/styled_label.h"
@@ -328,9 +329,7 @@ SignaturePadScreen::SignaturePadScreen(QWidget* parent)
               QStringLiteral("abandonner-signature") })
 {
     setObjectName(QStringLiteral("signer-a-l-ecran"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Signer à l’écran"));
     m_effacer = bar->addAction(QIcon(), QStringLiteral("Effacer"));
     m_effacer->setObjectName(QStringLiteral("effacer-signature"));

@@ -2,6 +2,7 @@
 
 #include "design/app_theme.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
@@ -41,9 +42,7 @@ LegalDocumentScreen::LegalDocumentScreen(const LegalDocument& document, QWidget*
     : QWidget(parent), m_scroll(new QScrollArea)
 {
     setObjectName(QStringLiteral("legal-document-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(document.title));
 
     auto* content = new QWidget;

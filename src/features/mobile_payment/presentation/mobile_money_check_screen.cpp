@@ -10,6 +10,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/barre_d_attente.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
@@ -70,18 +71,14 @@ MobileMoneyCheckScreen::MobileMoneyCheckScreen(ProviderContainer& container, Sho
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_jour(clockOf(container).now().date())
 {
     setObjectName(QStringLiteral("pointage-mobile-money"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Pointage Mobile Money")));
     m_selecteur = new SelecteurDePeriode(
         libelleDuJour(m_jour, m_jour), [this](int pas) { changerDeJour(pas); }, false, QStringLiteral("Jour précédent"),
         QStringLiteral("Jour suivant"));
     m_selecteur->setObjectName(QStringLiteral("selecteur-de-jour"));
     layout->addWidget(m_selecteur);
-    m_body = new QVBoxLayout;
-    m_body->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_body, 1);
+    m_body = colonneDuCorps(layout);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
     m_relecture = RelectureAutomatique::pourLEcran(

@@ -10,6 +10,7 @@
 #include "features/mobile_payment/data/mobile_payment_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -62,9 +63,7 @@ MobilePaymentAccountFormScreen::MobilePaymentAccountFormScreen(ProviderContainer
 {
     setObjectName(QStringLiteral("compte-paiement-mobile"));
     const QString label = operatorLabel(m_operator);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(label));
 
     m_form = new Form;

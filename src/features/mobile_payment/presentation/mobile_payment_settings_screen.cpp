@@ -8,6 +8,7 @@
 #include "features/mobile_payment/presentation/mobile_payment_account_form_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/barre_d_attente.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -74,14 +75,9 @@ MobilePaymentSettingsScreen::MobilePaymentSettingsScreen(ProviderContainer& cont
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("paiement-mobile"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Paiement mobile")));
-    auto* body = new QWidget;
-    m_body = new QVBoxLayout(body);
-    m_body->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(body, 1);
+    m_body = corpsDEcran(layout);
     render();
     QTimer::singleShot(0, this, [this] { load(); });
 }

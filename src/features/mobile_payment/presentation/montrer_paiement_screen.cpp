@@ -8,6 +8,7 @@
 #include "features/mobile_payment/presentation/lecture_des_comptes.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/barre_d_attente.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -62,14 +63,9 @@ MontrerPaiementScreen::MontrerPaiementScreen(ProviderContainer& container, QStri
       m_currency(std::move(currency))
 {
     setObjectName(QStringLiteral("montrer-paiement"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Payer par ") + operatorLabel(m_operator)));
-    auto* body = new QWidget;
-    m_body = new QVBoxLayout(body);
-    m_body->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(body, 1);
+    m_body = corpsDEcran(layout);
     render();
     QTimer::singleShot(0, this, [this] { load(); });
 }

@@ -7,6 +7,7 @@
 #include "features/printing/data/printing_providers.h"
 #include "features/printing/domain/receipt_escpos.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/form_action_bar.h"
@@ -44,9 +45,7 @@ PrinterSettingsScreen::PrinterSettingsScreen(ProviderContainer& container, QWidg
     : QWidget(parent), m_container(container), m_repository(container.read(printerRepositoryProvider))
 {
     setObjectName(QStringLiteral("printer-settings-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Imprimante de ticket")));
     auto* column = new QWidget;
     m_column = new QVBoxLayout(column);

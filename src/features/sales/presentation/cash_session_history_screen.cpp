@@ -8,6 +8,7 @@
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/presentation/cash_session_report.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/history_filters.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -77,9 +78,7 @@ CashSessionHistoryScreen::CashSessionHistoryScreen(
     : QWidget(parent), m_container(container), m_shopId(std::move(shopId)), m_currency(std::move(currency))
 {
     setObjectName(QStringLiteral("cash-session-history-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Historique des caisses"));
     layout->addWidget(bar);
     m_filter = new HistoryFilterButton(false, [this] { openFilterSheet(); });
@@ -88,10 +87,7 @@ CashSessionHistoryScreen::CashSessionHistoryScreen(
     m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Rafraîchir"));
     m_refresh->setObjectName(QStringLiteral("caisses-rafraichir"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
-    auto* body = new QWidget;
-    m_body = new QVBoxLayout(body);
-    m_body->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(body, 1);
+    m_body = corpsDEcran(layout);
     render();
     load();
 }

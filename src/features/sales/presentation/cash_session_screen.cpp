@@ -14,6 +14,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/attendre_un_nombre.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
@@ -155,9 +156,7 @@ CashSessionScreen::CashSessionScreen(ProviderContainer& container, QString shopI
     : QWidget(parent), m_container(container), m_shopId(std::move(shopId)), m_currency(std::move(currency))
 {
     setObjectName(QStringLiteral("cash-session-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Caisse du jour"));
     layout->addWidget(bar);
     QToolButton* history
@@ -171,10 +170,7 @@ CashSessionScreen::CashSessionScreen(ProviderContainer& container, QString shopI
     m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Rafraîchir"));
     m_refresh->setObjectName(QStringLiteral("caisse-rafraichir"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
-    auto* body = new QWidget;
-    m_body = new QVBoxLayout(body);
-    m_body->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(body, 1);
+    m_body = corpsDEcran(layout);
     m_action = new LoadingFilledButton(QStringLiteral("Ouvrir la caisse"), {}, 20);
     m_action->setObjectName(QStringLiteral("caisse-action"));
     layout->addWidget(new FormActionBar(m_action));

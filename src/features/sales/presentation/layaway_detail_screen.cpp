@@ -12,6 +12,7 @@
 #include "features/sales/presentation/layaway_payment_dialog.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -51,13 +52,9 @@ LayawayDetailScreen::LayawayDetailScreen(ProviderContainer& container, Shop shop
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_epargne(std::move(layaway))
 {
     setObjectName(QStringLiteral("layaway-detail-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(m_epargne.customerName.value_or(QStringLiteral("Épargne"))));
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
     // Each sending pass may have delivered an instalment or changed the status on the server.
     container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { recharger(); });
     render();

@@ -1,6 +1,7 @@
 #include "features/sales/presentation/layaway_list_screen.h"
 
 #include "core/errors/app_errors.h"
+#include "core/errors/message_d_etat.h"
 #include "core/formatting/money_format.h"
 #include "design/app_icons.h"
 #include "design/app_spacing.h"
@@ -10,11 +11,15 @@
 #include "features/sales/presentation/open_layaway_screen.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/carte_heros.h"
+#include "shared/widgets/corps_d_ecran.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
+#include "shared/widgets/message_au_centre.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 
@@ -63,18 +68,11 @@ LayawayListScreen::LayawayListScreen(ProviderContainer& container, Shop shop, QW
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("layaway-list-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Épargnes clients"));
-    QToolButton* refresh
-        = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    refresh->setObjectName(QStringLiteral("actualiser"));
-    connect(refresh, &QToolButton::clicked, this, [this] { charger(); });
+    bar->addRefreshAction(QStringLiteral("actualiser"), [this] { charger(); });
     layout->addWidget(bar);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
     m_fab
@@ -133,13 +131,7 @@ QCoro::Task<> LayawayListScreen::charger()
     if (read) {
         m_layaways = read;
     } else {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const StateError& error) {
-            m_error = error.message();
-        } catch (...) {
-            m_error = QStringLiteral("Impossible de charger les épargnes. Réessayez.");
-        }
+        m_error = messageDEtatOu(failure, QStringLiteral("Impossible de charger les épargnes. Réessayez."));
     }
     m_loading = false;
     render();
@@ -172,24 +164,11 @@ QCoro::Task<> LayawayListScreen::nouvelle()
 
 void LayawayListScreen::render()
 {
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
-        m_body = nullptr;
-    }
+    replaceScreenBody(m_bodyLayout, m_body, nullptr);
     if (m_loading) {
-        m_body = new QWidget;
-        auto* centre = new QVBoxLayout(m_body);
-        centre->addWidget(new BusyIndicator(36, AppColors::primary), 0, Qt::AlignCenter);
+        m_body = auCentre(new BusyIndicator(36, AppColors::primary));
     } else if (m_error) {
-        m_body = new QWidget;
-        auto* centre = new QVBoxLayout(m_body);
-        centre->setContentsMargins(24, 24, 24, 24);
-        QLabel* text = styledLabel(*m_error, TextRole::bodyMedium);
-        text->setObjectName(QStringLiteral("epargnes-erreur"));
-        text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
-        centre->addWidget(text, 0, Qt::AlignCenter);
+        m_body = messageAuCentre(*m_error, QStringLiteral("epargnes-erreur"));
     } else {
         m_body = contenu();
     }

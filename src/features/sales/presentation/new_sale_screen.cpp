@@ -25,6 +25,7 @@
 #include "features/sales/presentation/receipt_screen.h"
 #include "features/sales/presentation/till_closed_banner.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/capture_de_douchette.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
@@ -95,9 +96,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
         co_await std::move(opening);
     };
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* appBar = new AppBar(QStringLiteral("Nouvelle vente"));
     layout->addWidget(appBar);
 
@@ -114,9 +113,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_tillBanner->hide();
     layout->addWidget(m_tillBanner);
 
-    m_body = new QVBoxLayout;
-    m_body->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_body, 1);
+    m_body = colonneDuCorps(layout);
     m_loadingLabel = texteNewSale(QStringLiteral("Chargement…"), QStringLiteral("chargement"));
     m_loadingLabel->setAlignment(Qt::AlignCenter);
     m_body->addWidget(m_loadingLabel);

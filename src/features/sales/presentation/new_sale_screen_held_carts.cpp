@@ -1,5 +1,6 @@
 // The counter's held carts: putting the cart aside, the list of held carts, taking one back against the
 // current stock, and the unpaid note.
+#include "core/errors/issue_d_action.h"
 #include "core/formatting/money_format.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
@@ -26,6 +27,8 @@
 #include <QToolButton>
 
 namespace {
+
+const QString operationImpossible = QStringLiteral("Opération impossible.");
 
 struct ReponseMiseEnAttente
 {
@@ -275,7 +278,7 @@ QCoro::Task<> NewSaleScreen::holdCart()
             showSnack(error.message());
     } catch (const std::exception&) {
         if (self)
-            showSnack(QStringLiteral("Opération impossible."));
+            showSnack(operationImpossible);
     }
 }
 
@@ -289,17 +292,15 @@ QCoro::Task<> NewSaleScreen::showHeldCarts()
 {
     QPointer<NewSaleScreen> self(this);
     HeldCartRepository& repository = m_container.read(heldCartRepositoryProvider);
-    HeldCartListing listing;
-    try {
-        auto listing_ = repository.listHeldCarts(m_shop.id);
-        listing = co_await std::move(listing_);
-    } catch (const std::exception&) {
-        if (self)
-            showSnack(QStringLiteral("Opération impossible."));
-        co_return;
-    }
+    auto reading = readOrNone(repository.listHeldCarts(m_shop.id));
+    const std::optional<HeldCartListing> lu = co_await std::move(reading);
     if (!self)
         co_return;
+    if (!lu) {
+        showSnack(operationImpossible);
+        co_return;
+    }
+    const HeldCartListing& listing = *lu;
     if (listing.carts.isEmpty() && listing.unreadableIds.isEmpty()) {
         showSnack(QStringLiteral("Aucun panier en attente."));
         auto counting = loadHeldCartCount();
@@ -323,16 +324,14 @@ QCoro::Task<> NewSaleScreen::showHeldCarts()
         auto resuming = resumeCart(id);
         co_await std::move(resuming);
     } else {
-        try {
-            auto discarding = repository.discard(id);
-            co_await std::move(discarding);
-        } catch (const std::exception&) {
-            if (self)
-                showSnack(QStringLiteral("Opération impossible."));
-            co_return;
-        }
+        auto discarding = failureOfAction(repository.discard(id));
+        const bool echoue = bool((co_await std::move(discarding)).failure);
         if (!self)
             co_return;
+        if (echoue) {
+            showSnack(operationImpossible);
+            co_return;
+        }
         auto counting = loadHeldCartCount();
         co_await std::move(counting);
         if (self)

@@ -1,6 +1,7 @@
 #include "features/sales/presentation/open_layaway_screen.h"
 
 #include "core/errors/app_errors.h"
+#include "core/errors/message_d_etat.h"
 #include "core/formatting/money_format.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
@@ -9,6 +10,8 @@
 #include "features/customer/presentation/customer_list_screen.h"
 #include "features/sales/data/layaway_providers.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/barre_d_attente.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -52,9 +55,7 @@ OpenLayawayScreen::OpenLayawayScreen(ProviderContainer& container, Shop shop, QW
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("open-layaway-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Nouvelle épargne")));
     m_formLayout = new QVBoxLayout;
     layout->addLayout(m_formLayout, 1);
@@ -162,13 +163,7 @@ QCoro::Task<> OpenLayawayScreen::ouvrir()
             navigator->close(this, true);
         co_return;
     }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const StateError& error) {
-        m_error = error.message();
-    } catch (...) {
-        m_error = QStringLiteral("Impossible d’ouvrir l’épargne. Réessayez.");
-    }
+    m_error = messageDEtatOu(failure, QStringLiteral("Impossible d’ouvrir l’épargne. Réessayez."));
     render();
     emit ouvertureTerminee();
 }
@@ -184,9 +179,7 @@ void OpenLayawayScreen::render()
         m_form = nullptr;
     }
     if (m_loading) {
-        m_form = new QWidget;
-        auto* centre = new QVBoxLayout(m_form);
-        centre->addWidget(new BusyIndicator(36, AppColors::primary), 0, Qt::AlignCenter);
+        m_form = auCentre(new BusyIndicator(36, AppColors::primary));
         m_formLayout->addWidget(m_form);
         return;
     }

@@ -12,6 +12,7 @@
 #include "features/mobile_payment/presentation/montrer_paiement_screen.h"
 #include "features/sales/domain/payment_method_labels.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/choix_d_heure.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
@@ -98,9 +99,7 @@ PaymentScreen::PaymentScreen(ProviderContainer& container, Shop shop, double tot
       m_announcer(announcer)
 {
     setObjectName(QStringLiteral("paiement"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
 
     auto* bar = new AppBar(QStringLiteral("Paiement"));
     bar->setBackAction([this] { quitter(); });

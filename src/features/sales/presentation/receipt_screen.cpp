@@ -16,6 +16,7 @@
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bouton_a_contour.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/share_sheet.h"
@@ -120,9 +121,7 @@ ReceiptScreen::ReceiptScreen(ProviderContainer& container, Shop shop, ReceiptDat
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_receipt(std::move(receipt))
 {
     setObjectName(QStringLiteral("ticket"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Ticket"));
     m_backButton = bar->backButton();
     layout->addWidget(bar);

@@ -8,6 +8,7 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/sales/data/sales_providers.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -87,9 +88,7 @@ RecordReturnScreen::RecordReturnScreen(ProviderContainer& container, Shop shop, 
       m_returnId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     setObjectName(QStringLiteral("retour-client"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Retour client")));
     auto* inner = new QWidget;
     m_column = new QVBoxLayout(inner);

@@ -26,6 +26,8 @@
 #include "features/sales/presentation/receipt_screen.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/barre_d_attente.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/document_barcode.h"
 #include "shared/widgets/droits_de_l_ecran.h"
@@ -142,9 +144,7 @@ SaleDetailScreen::SaleDetailScreen(ProviderContainer& container, Shop shop, Sale
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_sale(std::move(sale))
 {
     setObjectName(QStringLiteral("detail-vente"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = colonneDEcran(this);
     m_layout->addWidget(new AppBar(QStringLiteral("Détail de la vente")));
     render();
     QTimer::singleShot(0, this, [this] {
@@ -229,9 +229,7 @@ void SaleDetailScreen::render()
         m_actions = nullptr;
     }
     if (m_loading) {
-        m_body = new QWidget;
-        auto* centre = new QVBoxLayout(m_body);
-        centre->addWidget(new BusyIndicator(36, AppColors::primary), 0, Qt::AlignCenter);
+        m_body = auCentre(new BusyIndicator(36, AppColors::primary));
         m_layout->addWidget(m_body, 1);
         return;
     }

@@ -19,6 +19,7 @@
 #include "features/sales/presentation/unsent_sales_banner.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/droits_de_l_ecran.h"
 #include "shared/widgets/history_filters.h"
 #include "shared/widgets/liste_en_colonnes.h"
@@ -78,27 +79,19 @@ SalesHistoryScreen::SalesHistoryScreen(ProviderContainer& container, Shop shop, 
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_filtres(std::move(filtres))
 {
     setObjectName(QStringLiteral("historique-ventes"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Historique des ventes"));
     auto* filter = new HistoryFilterButton(m_filtres.estActif(), [this] { openFilterSheet(); });
     filter->setObjectName(QStringLiteral("filtrer-ventes"));
     m_filterButton = filter;
-    QToolButton* refresh
-        = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    refresh->setObjectName(QStringLiteral("actualiser"));
-    m_refreshButton = refresh;
-    connect(refresh, &QToolButton::clicked, this, [this] { load(); });
+    m_refreshButton = bar->addRefreshAction(QStringLiteral("actualiser"), [this] { load(); });
     layout->addWidget(bar);
     auto* filterRow = new QHBoxLayout;
     filterRow->setContentsMargins(16, 4, 16, 0);
     filterRow->addStretch(1);
     filterRow->addWidget(filter);
     layout->addLayout(filterRow);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::ventes));
 
     m_relecture = new RelectureAutomatique([this] { rafraichirSiRegarde(); },

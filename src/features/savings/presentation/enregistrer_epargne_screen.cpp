@@ -7,6 +7,7 @@
 #include "features/savings/data/savings_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -54,9 +55,7 @@ EnregistrerEpargneScreen::EnregistrerEpargneScreen(ProviderContainer& container,
       m_reprise(reprise)
 {
     setObjectName(QStringLiteral("enregistrer-epargne-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_bar = new AppBar(QString());
     layout->addWidget(m_bar);
 

@@ -1,6 +1,7 @@
 #include "features/savings/presentation/epargne_screen.h"
 
 #include "core/errors/app_errors.h"
+#include "core/errors/message_d_etat.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
@@ -11,11 +12,15 @@
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/carte_heros.h"
+#include "shared/widgets/corps_d_ecran.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
+#include "shared/widgets/message_au_centre.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
 #include "shared/widgets/status_chip.h"
@@ -47,18 +52,14 @@ EpargneScreen::EpargneScreen(ProviderContainer& container, Shop shop, QWidget* p
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("epargne-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Mes cotisations"));
     bar->addRefreshAction(QStringLiteral("actualiser"), [this] {
         if (!m_chargementEnCours)
             charger();
     });
     layout->addWidget(bar);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
     m_fab = new BoutonFlottant(appIcon(AppIcon::piggyBank, AppColors::onPrimary), QStringLiteral("Cotiser"), this);
@@ -115,13 +116,7 @@ QCoro::Task<> EpargneScreen::charger()
         m_serveurARepondu = true;
         m_vue = fresh;
     } else {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const StateError& error) {
-            m_error = error.message();
-        } catch (...) {
-            m_error = impossibleDeCharger;
-        }
+        m_error = messageDEtatOu(failure, impossibleDeCharger);
         m_vue.reset();
     }
     m_loading = false;
@@ -223,24 +218,11 @@ void EpargneScreen::showSnackBar(const QString& message)
 
 void EpargneScreen::render()
 {
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
-        m_body = nullptr;
-    }
+    replaceScreenBody(m_bodyLayout, m_body, nullptr);
     if (m_loading && !m_vue) {
-        m_body = new QWidget;
-        auto* centre = new QVBoxLayout(m_body);
-        centre->addWidget(new BusyIndicator(36, AppColors::primary), 0, Qt::AlignCenter);
+        m_body = auCentre(new BusyIndicator(36, AppColors::primary));
     } else if (m_error && !m_vue) {
-        m_body = new QWidget;
-        auto* centre = new QVBoxLayout(m_body);
-        centre->setContentsMargins(24, 24, 24, 24);
-        QLabel* text = styledLabel(*m_error, TextRole::bodyMedium);
-        text->setObjectName(QStringLiteral("epargne-erreur"));
-        text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
-        centre->addWidget(text, 0, Qt::AlignCenter);
+        m_body = messageAuCentre(*m_error, QStringLiteral("epargne-erreur"));
     } else if (m_vue) {
         m_body = contenu();
     } else {

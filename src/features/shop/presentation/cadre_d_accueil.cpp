@@ -4,6 +4,7 @@
 #include "design/app_theme.h"
 #include "features/shop/presentation/logo_de_boutique.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 
@@ -21,9 +22,7 @@ CadreDAccueil::CadreDAccueil(ProviderContainer& container, std::optional<Shop> s
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(QStringLiteral("accueil-boutique"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_bar = new AppBar(m_shop ? m_shop->name : QStringLiteral("Toutes mes boutiques"));
     layout->addWidget(m_bar);
     m_corps = new QWidget;

@@ -5,8 +5,10 @@
 #include "features/shop/presentation/secteurs_d_activite.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/business_sector_field.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/currency_field.h"
+#include "shared/widgets/fin_d_envoi.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -29,9 +31,7 @@ CreateShopScreen::CreateShopScreen(ProviderContainer& container, QString organiz
     : QWidget(parent), m_container(container), m_organizationId(std::move(organizationId)), m_form(new Form)
 {
     setObjectName(QStringLiteral("create-shop-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Nouvelle boutique")));
 
     auto* fields = new QVBoxLayout(m_form);
@@ -88,15 +88,10 @@ QCoro::Task<> CreateShopScreen::submit()
     if (!self)
         co_return;
     m_creating = false;
-    m_create->setLoading(false);
-    if (failure)
-        // The offline refusal is not shown as such: this sentence covers it, and the server's words win.
-        m_actions->setErrorMessage(serverMessageOr(failure, echec));
+    // The offline refusal is not shown as such: this sentence covers it, and the server's words win.
+    finDEnvoi(m_create, m_actions, failure, echec);
     emit creationTerminee();
-    if (created) {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->close(this, QVariant::fromValue(*created));
-    }
+    fermerAvecLaFiche(this, created);
 }
 
 #include "moc_create_shop_screen.cpp"

@@ -7,8 +7,11 @@
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/corps_d_ecran.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -41,13 +44,9 @@ ShopCategoriesScreen::ShopCategoriesScreen(ProviderContainer& container, QString
     : QWidget(parent), m_container(container), m_shopId(std::move(shopId))
 {
     setObjectName(QStringLiteral("shop-categories-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Mes rayons")));
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
 
     // Always there, above the body, also while loading or in error.
     m_fab = new BoutonFlottant(QIcon(), QStringLiteral("+  Ajouter un rayon"), this);
@@ -231,14 +230,9 @@ void ShopCategoriesScreen::showSnackBar(const QString& message)
 
 void ShopCategoriesScreen::render()
 {
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
+    replaceScreenBody(m_bodyLayout, m_body, nullptr);
     if (m_loading) {
-        m_body = new QWidget;
-        auto* centre = new QVBoxLayout(m_body);
-        centre->addWidget(new BusyIndicator(36, AppColors::primary), 0, Qt::AlignCenter);
+        m_body = auCentre(new BusyIndicator(36, AppColors::primary));
     } else if (m_error) {
         m_body = new QWidget;
         auto* centre = new QVBoxLayout(m_body);

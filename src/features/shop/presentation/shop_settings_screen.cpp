@@ -3,7 +3,9 @@
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/presentation/create_shop_screen.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/fin_d_envoi.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -17,9 +19,7 @@ ShopSettingsScreen::ShopSettingsScreen(
     : QWidget(parent), QuestionAvantDeQuitter(this), m_container(container), m_shop(std::move(shop))
 {
     setObjectName(objectName);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(title));
 
     auto* column = new QWidget;
@@ -61,10 +61,7 @@ QCoro::Task<> ShopSettingsScreen::save(
     if (failure)
         m_actions->setErrorMessage(failureText(failure));
     emit enregistrementTermine();
-    if (saved) {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->close(this, QVariant::fromValue(*saved));
-    }
+    fermerAvecLaFiche(this, saved);
 }
 
 #include "moc_shop_settings_screen.cpp"

@@ -14,6 +14,8 @@
 #include "features/shop/presentation/create_shop_screen.h"
 #include "features/shop/presentation/shop_card.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/barre_d_attente.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/grille_de_cartes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
@@ -54,9 +56,7 @@ ShopSwitcherScreen::ShopSwitcherScreen(ProviderContainer& container, QWidget* pa
     : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("shop-switcher-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Mes boutiques"));
     // The desktop's stand-in for pulling the list down.
     bar->addRefreshAction(QStringLiteral("actualiser"), [this] { loadShops(); });
@@ -303,9 +303,7 @@ void ShopSwitcherScreen::rebuild()
 {
     QWidget* content = nullptr;
     if (m_loading) {
-        content = new QWidget;
-        auto* centre = new QVBoxLayout(content);
-        centre->addWidget(new BusyIndicator(36, AppColors::primary), 0, Qt::AlignCenter);
+        content = auCentre(new BusyIndicator(36, AppColors::primary));
     } else {
         auto* scroll = new QScrollArea;
         scroll->setObjectName(QStringLiteral("boutiques-liste"));

@@ -11,8 +11,10 @@
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/fin_d_envoi.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -41,9 +43,7 @@ NewSupplierInvoiceScreen::NewSupplierInvoiceScreen(
         if (order.status == SupplierOrder::envoyee || order.status == SupplierOrder::recue)
             m_eligible << order;
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Nouvelle facture — ") + m_supplier.name));
 
     auto* fields = new QVBoxLayout(m_form);
@@ -190,16 +190,10 @@ QCoro::Task<> NewSupplierInvoiceScreen::submit()
     if (!self)
         co_return;
     m_submitting = false;
-    if (failure)
-        supplier_ui::envoiEchoue(m_button, m_actions, failure,
-            QStringLiteral("Impossible de créer la facture. Vérifiez votre connexion et réessayez."));
-    else
-        m_button->setLoading(false);
+    finDEnvoi(m_button, m_actions, failure,
+        QStringLiteral("Impossible de créer la facture. Vérifiez votre connexion et réessayez."));
     emit enregistrementTermine();
-    if (saved) {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->close(this, QVariant::fromValue(*saved));
-    }
+    fermerAvecLaFiche(this, saved);
 }
 
 #include "moc_new_supplier_invoice_screen.cpp"

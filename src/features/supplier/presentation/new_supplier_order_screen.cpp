@@ -15,7 +15,9 @@
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/fin_d_envoi.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -187,9 +189,7 @@ NewSupplierOrderScreen::NewSupplierOrderScreen(
       m_form(new Form)
 {
     setObjectName(QStringLiteral("new-supplier-order-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(
         new AppBar((m_order ? QStringLiteral("Modifier la commande — ") : QStringLiteral("Nouvelle commande — "))
             + m_supplier.name));
@@ -410,17 +410,11 @@ QCoro::Task<> NewSupplierOrderScreen::submit()
     if (!self)
         co_return;
     m_submitting = false;
-    if (failure)
-        supplier_ui::envoiEchoue(m_button, m_actions, failure,
-            m_order ? QStringLiteral("Impossible de modifier la commande. Vérifiez votre connexion et réessayez.")
-                    : QStringLiteral("Impossible de créer la commande. Vérifiez votre connexion et réessayez."));
-    else
-        m_button->setLoading(false);
+    finDEnvoi(m_button, m_actions, failure,
+        m_order ? QStringLiteral("Impossible de modifier la commande. Vérifiez votre connexion et réessayez.")
+                : QStringLiteral("Impossible de créer la commande. Vérifiez votre connexion et réessayez."));
     emit enregistrementTermine();
-    if (saved) {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->close(this, QVariant::fromValue(*saved));
-    }
+    fermerAvecLaFiche(this, saved);
 }
 
 #include "moc_new_supplier_order_screen.cpp"

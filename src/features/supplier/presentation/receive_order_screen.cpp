@@ -11,8 +11,10 @@
 #include "features/supplier/data/supplier_providers.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/fin_d_envoi.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -56,9 +58,7 @@ ReceiveOrderScreen::ReceiveOrderScreen(ProviderContainer& container, Shop shop, 
         if (line.resteARecevoir() > 0)
             m_lignes << line;
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     layout->addWidget(new AppBar(QStringLiteral("Réceptionner la livraison")));
 
     auto* fields = new QVBoxLayout(m_form);
@@ -290,7 +290,7 @@ QCoro::Task<> ReceiveOrderScreen::enregistrer()
         co_return;
     if (failure) {
         m_saving = false;
-        supplier_ui::envoiEchoue(m_button, m_actions, failure, QStringLiteral("Enregistrement impossible. Réessayez."));
+        finDEnvoi(m_button, m_actions, failure, QStringLiteral("Enregistrement impossible. Réessayez."));
         emit enregistrementTermine();
         co_return;
     }

@@ -23,6 +23,7 @@
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/cartes_alignees.h"
 #include "shared/widgets/dialogue_de_paiement.h"
@@ -118,16 +119,12 @@ SupplierDetailScreen::SupplierDetailScreen(ProviderContainer& container, Shop sh
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_supplier(std::move(supplier))
 {
     setObjectName(QStringLiteral("supplier-detail-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     m_bar = new AppBar(m_supplier.name);
     QToolButton* edit = m_bar->addAction(appIcon(AppIcon::edit, AppColors::onSurface), QStringLiteral("Modifier"));
     edit->setObjectName(QStringLiteral("modifier-fournisseur"));
     connect(edit, &QToolButton::clicked, this, [this] { openEdit(); });
-    m_refresh = m_bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    m_refresh->setObjectName(QStringLiteral("actualiser"));
-    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
+    m_refresh = m_bar->addRefreshAction(QStringLiteral("actualiser"), [this] { load(); });
     m_menu = m_bar->addAction(appIcon(AppIcon::moreVert, AppColors::onSurface), QString());
     m_menu->setObjectName(QStringLiteral("menu-fournisseur"));
     auto* menu = new QMenu(m_menu);
@@ -137,9 +134,7 @@ SupplierDetailScreen::SupplierDetailScreen(ProviderContainer& container, Shop sh
     m_menu->setMenu(menu);
     m_menu->setPopupMode(QToolButton::InstantPopup);
     layout->addWidget(m_bar);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_bodyLayout, 1);
+    m_bodyLayout = colonneDuCorps(layout);
 
     // A sending pass may have changed what the server holds: read again, quietly.
     container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { load(true); });

@@ -19,6 +19,7 @@
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/navigator.h"
 
 #include <QHBoxLayout>
@@ -36,9 +37,7 @@ SupplierInvoiceDetailScreen::SupplierInvoiceDetailScreen(
       m_invoice(std::move(invoice))
 {
     setObjectName(QStringLiteral("supplier-invoice-detail-screen"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = colonneDEcran(this);
     render();
 }
 

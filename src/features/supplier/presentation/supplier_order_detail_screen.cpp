@@ -14,6 +14,7 @@
 #include "features/supplier/presentation/new_supplier_order_screen.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/navigator.h"
 
 #include <QHBoxLayout>
@@ -31,9 +32,7 @@ SupplierOrderDetailScreen::SupplierOrderDetailScreen(
       m_order(std::move(order))
 {
     setObjectName(QStringLiteral("supplier-order-detail-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = colonneDEcran(this);
     auto* bar = new AppBar(QStringLiteral("Détail de la commande"));
     if (m_order.status == SupplierOrder::brouillon || m_order.status == SupplierOrder::envoyee) {
         QToolButton* edit = bar->addAction(appIcon(AppIcon::edit, AppColors::onSurface), QStringLiteral("Modifier"));

@@ -40,13 +40,6 @@ void envoiCommence(LoadingFilledButton* button, FormActionBar* actions)
     actions->setErrorMessage(QString());
 }
 
-void envoiEchoue(
-    LoadingFilledButton* button, FormActionBar* actions, std::exception_ptr failure, const QString& fallback)
-{
-    button->setLoading(false);
-    actions->setErrorMessage(serverMessageOr(failure, fallback));
-}
-
 } // namespace supplier_ui
 
 CarteCliquable::CarteCliquable(std::function<void()> onTap, QWidget* parent) : CadreATaper(std::move(onTap), parent)

@@ -22,9 +22,6 @@ QLabel* titre(const QString& text);
 QLabel* petitTexte(const QString& text, const QColor& color);
 // A form's save starts: its button busy, the last failure gone from under the form.
 void envoiCommence(LoadingFilledButton* button, FormActionBar* actions);
-// A form's save failed: its button free again, the server's message (else `fallback`) under the form.
-void envoiEchoue(
-    LoadingFilledButton* button, FormActionBar* actions, std::exception_ptr failure, const QString& fallback);
 
 } // namespace supplier_ui
 
