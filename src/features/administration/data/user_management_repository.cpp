@@ -3,7 +3,7 @@
 #include "core/local_db/lire_avec_cache.h"
 #include "core/network/api_client.h"
 #include "core/network/offline_guard.h"
-#include "features/administration/domain/champs_json.h"
+#include "core/validation/champs_json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
