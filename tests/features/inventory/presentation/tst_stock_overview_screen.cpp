@@ -1,6 +1,7 @@
 #include "core/providers/core_providers.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/presentation/product_stock_screen.h"
 #include "features/inventory/presentation/stock_overview_screen.h"
 #include "features/shop/data/shop_providers.h"
 #include "screen_test.h"
@@ -11,6 +12,7 @@
 #include "test_tasks.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -54,6 +56,37 @@ QStringList ids(const QList<Product>& products)
     return out;
 }
 
+// The overview offline, over the device's copy of the catalogue.
+struct EcranHorsLigne
+{
+    TemporaryDatabase database;
+    std::unique_ptr<TestContainer> t;
+    std::unique_ptr<ScreenHarness> harness;
+    StockOverviewScreen* screen = nullptr;
+
+    EcranHorsLigne()
+    {
+        database.open();
+        t = std::make_unique<TestContainer>(false);
+        t->signIn();
+        seedShop(*t);
+        seedCatalogue(*t);
+        harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t->clock);
+    }
+
+    // Shows the screen; false when its first load did not end.
+    bool charger()
+    {
+        screen = new StockOverviewScreen(t->container, boutique());
+        QSignalSpy loaded(screen, &StockOverviewScreen::chargementTermine);
+        harness->show(screen);
+        if (loaded.isEmpty() && !loaded.wait(quarnetWaitCeilingMs))
+            return false;
+        harness->settle();
+        return true;
+    }
+};
+
 } // namespace
 
 class TestStockOverviewScreen : public QObject
@@ -62,18 +95,10 @@ class TestStockOverviewScreen : public QObject
 private slots:
     void offlineShowsTheEstimateFromTheDevicesCatalogue()
     {
-        TemporaryDatabase database;
-        database.open();
-        TestContainer t(false);
-        t.signIn();
-        seedShop(t);
-        seedCatalogue(t);
-        ScreenHarness harness(QSize(1280, 720), t.clock);
-        auto* screen = new StockOverviewScreen(t.container, boutique());
-        QSignalSpy loadedScreen(screen, &StockOverviewScreen::chargementTermine);
-        harness.show(screen);
-        QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(quarnetWaitCeilingMs));
-        harness.settle();
+        EcranHorsLigne ecran;
+        QVERIFY(ecran.charger());
+        ScreenHarness& harness = *ecran.harness;
+        StockOverviewScreen* screen = ecran.screen;
         QVERIFY(screen->estimationHorsLigne());
         QCOMPARE(ids(screen->lowStock()), QStringList { "a" });
         QVERIFY(harness.shows("Hors ligne — estimation à partir du catalogue en cache."));
@@ -176,6 +201,40 @@ private slots:
         QTest::keyClicks(screen->searchField(), "zzz");
         QVERIFY(screen->produitsAffiches().isEmpty());
         QVERIFY(harness.shows("Aucun produit ne correspond à cette recherche."));
+    }
+
+    // The lines are refilled, not rebuilt, at each keystroke: each must show, and open, its new product.
+    void aSearchRefillsTheLinesWithTheirNewProducts()
+    {
+        EcranHorsLigne ecran;
+        QVERIFY(ecran.charger());
+        ScreenHarness& harness = *ecran.harness;
+        StockOverviewScreen* screen = ecran.screen;
+        screen->choisirFiltre(StockOverviewScreen::FiltreStock::tous);
+        harness.settle();
+        QWidget* firstLine = harness.find("ligne-stock-a");
+        QVERIFY(firstLine);
+
+        QTest::keyClicks(screen->searchField(), "caf");
+        harness.settle();
+        QCOMPARE(ids(screen->produitsAffiches()), QStringList { "c" });
+        QCOMPARE(harness.find("ligne-stock-c"), firstLine);
+        QVERIFY(!harness.find("ligne-stock-a") && !harness.find("ligne-stock-b"));
+        QVERIFY(harness.shows("Café") && !harness.shows("Arachides"));
+        QCOMPARE(firstLine->findChild<QLabel*>("statut-stock")->text(), QStringLiteral("En stock"));
+
+        screen->searchField()->clear();
+        harness.settle();
+        QVERIFY(harness.find("ligne-stock-a") && harness.find("ligne-stock-b") && harness.find("ligne-stock-c"));
+        QVERIFY(harness.shows("Arachides"));
+        QCOMPARE(
+            harness.find("ligne-stock-a")->findChild<QLabel*>("statut-stock")->text(), QStringLiteral("Stock bas"));
+
+        QTest::keyClicks(screen->searchField(), "bisc");
+        harness.settle();
+        QVERIFY(harness.click("ligne-stock-b"));
+        QTRY_VERIFY(harness.find<ProductStockScreen>("product-stock-screen"));
+        QCOMPARE(harness.find<ProductStockScreen>("product-stock-screen")->product().id, QStringLiteral("b"));
     }
 };
 
