@@ -13,9 +13,11 @@ const Redaction motsDuPersonnel { "est manquant", "n'a pas le type attendu", "n'
 
 namespace {
 
-[[noreturn]] void refuserLeChamp(const QString& cle, const char* raison)
+[[noreturn]] void refuserLeChamp(const QString& cle, const char* raison, const Redaction& redaction)
 {
-    throw ArgumentError(QStringLiteral("Le champ « %1 » %2.").arg(cle, QString::fromUtf8(raison)));
+    throw ArgumentError(QString::fromUtf8(redaction.phrase)
+                            .replace(QLatin1String("%1"), cle)
+                            .replace(QLatin1String("%2"), QString::fromUtf8(raison)));
 }
 
 // The value under the key, refused when absent.
@@ -41,12 +43,12 @@ champs_json::Redaction champs_json::Redaction::pourLesElements() const
 
 void champs_json::refusDeType(const QString& cle, const Redaction& redaction, const char* motsDuGenre)
 {
-    refuserLeChamp(cle, motsDuGenre ? motsDuGenre : redaction.typeIncorrect);
+    refuserLeChamp(cle, motsDuGenre ? motsDuGenre : redaction.typeIncorrect, redaction);
 }
 
 void champs_json::refusDAbsence(const QString& cle, const Redaction& redaction)
 {
-    refuserLeChamp(cle, redaction.manquant);
+    refuserLeChamp(cle, redaction.manquant, redaction);
 }
 
 bool champs_json::absent(const QJsonValue& valeur)
@@ -132,6 +134,6 @@ QDateTime champs_json::Codec<QDateTime>::lire(const QJsonValue& v, const QString
         refusDeType(cle, r, r.pasUnTexte);
     const QDateTime instant = QDateTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs);
     if (!instant.isValid())
-        refuserLeChamp(cle, "n'est pas une date ISO-8601");
+        refuserLeChamp(cle, "n'est pas une date ISO-8601", r);
     return instant;
 }

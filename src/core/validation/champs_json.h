@@ -41,7 +41,7 @@ QStringList textes(const QJsonObject& json, const QString& cle);
 // JSON type refuses the whole record (ArgumentError naming the key).
 
 // The words of a refusal: "Le champ « key » <manquant>." and "Le champ « key » <typeIncorrect>.", or the
-// kind's own words where they are set.
+// kind's own words where they are set; `phrase` puts the key for %1 and the words for %2.
 struct Redaction
 {
     const char* manquant = "est manquant";
@@ -51,6 +51,7 @@ struct Redaction
     const char* pasUneListe = nullptr;
     // An element of a list that is not of the element's kind.
     const char* elementIncorrect = nullptr;
+    const char* phrase = "Le champ « %1 » %2.";
 
     // The words for the elements of a list.
     Redaction pourLesElements() const;
