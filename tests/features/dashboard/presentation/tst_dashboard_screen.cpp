@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/local_db/device_preferences.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/providers/core_providers.h"
@@ -61,11 +62,8 @@ QJsonObject summary(const QString& id, double score)
 
 Shop shop1()
 {
-    Shop shop;
-    shop.id = "shop-1";
-    shop.organizationId = "org-1";
+    Shop shop = boutiqueDeLOrganisation();
     shop.name = "Awa Centre";
-    shop.currency = "XAF";
     return shop;
 }
 

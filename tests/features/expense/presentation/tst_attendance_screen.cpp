@@ -2,6 +2,7 @@
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
+#include "ecran_du_mois_fixture.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/expense/data/attendance_repository.h"
 #include "features/expense/data/staff_providers.h"
@@ -20,7 +21,6 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_attendance_screen {
@@ -42,16 +42,6 @@ QJsonObject jour(const QString& id, const QString& employe, const QString& nom, 
         json.insert("minutes", int(debut.secsTo(*fin) / 60));
     }
     return json;
-}
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "s1";
-    shop.organizationId = "org-1";
-    shop.name = "Akwa";
-    shop.currency = "XAF";
-    return shop;
 }
 
 // A signed-in device with shop "s1"; the server's month of attendance is `jours`.
@@ -77,13 +67,7 @@ struct Appareil
 
     AttendanceScreen* ouvrir(bool mine)
     {
-        auto* ecran = new AttendanceScreen(t.container, boutique(), mine);
-        QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
-        harness.show(ecran);
-        if (fin.isEmpty())
-            fin.wait(quarnetWaitCeilingMs);
-        harness.settle();
-        return ecran;
+        return montrerLEcranDuMois(harness, new AttendanceScreen(t.container, boutiqueDuPersonnel(), mine));
     }
     void recharger(AttendanceScreen* ecran)
     {
@@ -167,7 +151,7 @@ private slots:
                         { "recordedAt", "2026-03-01T10:00:00Z" } } } } }));
         d.ouvrir(true);
         QVERIFY(d.harness.shows("06h00 → 07h30"));
-        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutique(), true));
+        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutiqueDuPersonnel(), true));
         QTRY_VERIFY(d.harness.shows("Avance du 01/03"));
 
         AuthRepository auth(d.t.container.read(apiClientProvider), d.t.container.read(sessionStoreProvider), nullptr,
@@ -182,7 +166,7 @@ private slots:
         d.ouvrir(true);
         QVERIFY(d.harness.shows("Ce mois n’est pas gardé sur cet appareil"));
         QVERIFY(!d.harness.shows("06h00"));
-        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutique(), true));
+        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutiqueDuPersonnel(), true));
         QTRY_VERIFY(d.harness.shows("Ce mois n’est pas gardé sur cet appareil"));
         QVERIFY(!d.harness.shows("Avance du 01/03"));
     }

@@ -1,3 +1,4 @@
+#include "ecran_du_mois_fixture.h"
 #include "features/expense/presentation/commissions_screen.h"
 #include "features/expense/presentation/leaves_screen.h"
 #include "screen_test.h"
@@ -18,16 +19,6 @@
 namespace tst_commissions_leaves_screens {
 
 namespace {
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "s1";
-    shop.organizationId = "org-1";
-    shop.name = "Akwa";
-    shop.currency = "XAF";
-    return shop;
-}
 
 QJsonObject ligne(const QString& mois, double commission)
 {
@@ -69,15 +60,7 @@ struct Appareil
         });
     }
 
-    template <typename Screen> Screen* ouvrir(Screen* ecran)
-    {
-        QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
-        harness.show(ecran);
-        if (fin.isEmpty())
-            fin.wait(quarnetWaitCeilingMs);
-        harness.settle();
-        return ecran;
-    }
+    template <typename Screen> Screen* ouvrir(Screen* ecran) { return montrerLEcranDuMois(harness, ecran); }
 
     TemporaryDatabase db;
     LocalDatabase& local = db.open();
@@ -97,7 +80,7 @@ private slots:
     void aQuickMonthChangeNeverShowsThePreviousMonth()
     {
         Appareil d;
-        auto* ecran = d.ouvrir(new CommissionsScreen(d.t.container, boutique(), false));
+        auto* ecran = d.ouvrir(new CommissionsScreen(d.t.container, boutiqueDuPersonnel(), false));
         QVERIFY(d.harness.find("regler-taux-e1"));
         QVERIFY(d.harness.shows("Taux : 2,5 %"));
         ecran->changerDeMois(-1); // February, slow
@@ -130,7 +113,7 @@ private slots:
         QFETCH(bool, ferme);
         Appareil d;
         d.t.server.on("PUT", "/api/organizations/org-1/employees/e1/commission-rate", FakeResponse::empty());
-        d.ouvrir(new CommissionsScreen(d.t.container, boutique(), false));
+        d.ouvrir(new CommissionsScreen(d.t.container, boutiqueDuPersonnel(), false));
         QVERIFY(d.harness.click("regler-taux-e1"));
         d.harness.settle();
         auto* champ = d.harness.find<QLineEdit>("commission-taux");
@@ -148,7 +131,7 @@ private slots:
     {
         Appareil d("EMPLOYEE");
         d.delai = 200;
-        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutique(), true));
+        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutiqueDuPersonnel(), true));
         QVERIFY(d.harness.shows("Dépassé de 1,5 j"));
         QVERIFY(d.harness.click("conge-proposer"));
         d.harness.settle();
@@ -174,7 +157,7 @@ private slots:
     void aPastYearOffersTheAllowanceButNoNewLeave()
     {
         Appareil d;
-        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutique(), false));
+        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutiqueDuPersonnel(), false));
         QVERIFY(d.harness.find("conge-poser-user-1"));
         auto* reste = d.harness.find("conge-reste-user-1");
         QVERIFY(reste);

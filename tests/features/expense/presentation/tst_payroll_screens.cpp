@@ -1,3 +1,4 @@
+#include "ecran_du_mois_fixture.h"
 #include "features/expense/presentation/payroll_screen.h"
 #include "features/expense/presentation/payslip_screen.h"
 #include "screen_test.h"
@@ -20,16 +21,6 @@
 namespace tst_payroll_screens {
 
 namespace {
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "s1";
-    shop.organizationId = "org-1";
-    shop.name = "Akwa";
-    shop.currency = "XAF";
-    return shop;
-}
 
 QJsonObject ligne(const QString& id, const QString& statut)
 {
@@ -61,13 +52,7 @@ struct Appareil
 
     PayrollScreen* ouvrir()
     {
-        auto* ecran = new PayrollScreen(t.container, boutique());
-        QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
-        harness.show(ecran);
-        if (fin.isEmpty())
-            fin.wait(quarnetWaitCeilingMs);
-        harness.settle();
-        return ecran;
+        return montrerLEcranDuMois(harness, new PayrollScreen(t.container, boutiqueDuPersonnel()));
     }
 
     TemporaryDatabase db;
@@ -204,7 +189,7 @@ private slots:
         QFETCH(QString, fichier);
         Appareil d;
         d.t.server.on("GET", "/api/shops/s1/payslips/p1", FakeResponse::json(fiche(nom)));
-        auto* ecran = new PayslipScreen(d.t.container, boutique(), "p1", false);
+        auto* ecran = new PayslipScreen(d.t.container, boutiqueDuPersonnel(), "p1", false);
         QSignalSpy charge(ecran, &PayslipScreen::chargementTermine);
         d.harness.show(ecran);
         QTRY_VERIFY(!charge.isEmpty());

@@ -1,5 +1,6 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
+#include "ecran_du_mois_fixture.h"
 #include "features/expense/data/salary_advance_repository.h"
 #include "features/expense/data/staff_providers.h"
 #include "features/expense/domain/attendance.h"
@@ -24,16 +25,6 @@
 namespace tst_salary_advances_screen {
 
 namespace {
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "s1";
-    shop.organizationId = "org-1";
-    shop.name = "Akwa";
-    shop.currency = "XAF";
-    return shop;
-}
 
 QJsonObject utilisateur(const QString& id, const QString& prenom, const QString& role, bool actif = true)
 {
@@ -68,13 +59,7 @@ struct Appareil
 
     SalaryAdvancesScreen* ouvrir(bool mine)
     {
-        auto* ecran = new SalaryAdvancesScreen(t.container, boutique(), mine);
-        QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
-        harness.show(ecran);
-        if (fin.isEmpty())
-            fin.wait(quarnetWaitCeilingMs);
-        harness.settle();
-        return ecran;
+        return montrerLEcranDuMois(harness, new SalaryAdvancesScreen(t.container, boutiqueDuPersonnel(), mine));
     }
 
     TemporaryDatabase db;
@@ -142,7 +127,7 @@ private slots:
         const QJsonObject mars { { "month", "2026-03" }, { "currency", "XAF" }, { "advances", d.avances } };
         d.t.server.on("GET", "/api/shops/s1/salary-advances", FakeResponse::json(mars).delayed(300));
         d.harness.show(new QLabel("Accueil"));
-        QPointer<SalaryAdvancesScreen> ecran = new SalaryAdvancesScreen(d.t.container, boutique(), false);
+        QPointer<SalaryAdvancesScreen> ecran = new SalaryAdvancesScreen(d.t.container, boutiqueDuPersonnel(), false);
         d.harness.navigator()->push(ecran);
         QTRY_COMPARE(d.t.server.count("GET", "/api/shops/s1/salary-advances"), 1);
         d.harness.navigator()->pop();
@@ -204,7 +189,7 @@ private slots:
     void savingWithoutChoicesShowsTheFieldsMessages()
     {
         Appareil d;
-        auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutique());
+        auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutiqueDuPersonnel());
         QSignalSpy charges(form, &GiveSalaryAdvanceScreen::employesCharges);
         d.harness.show(form);
         QVERIFY(!charges.isEmpty() || charges.wait(quarnetWaitCeilingMs));
@@ -223,7 +208,7 @@ private slots:
         Appareil d;
         d.t.server.on("GET", "/api/organizations/org-1/users",
             FakeResponse::json(QJsonArray { utilisateur("owner", "Awa", "OWNER") }));
-        auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutique());
+        auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutiqueDuPersonnel());
         QSignalSpy charges(form, &GiveSalaryAdvanceScreen::employesCharges);
         d.harness.show(form);
         QVERIFY(!charges.isEmpty() || charges.wait(quarnetWaitCeilingMs));

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "fake_file_dialogs.h"
 #include "features/invoice/data/invoice_providers.h"
 #include "features/invoice/presentation/invoice_settings_screen.h"
@@ -30,10 +31,8 @@ const QString reglagesPath = QStringLiteral("/api/shops/shop-1/invoice-settings"
 
 Shop boutique()
 {
-    Shop shop;
-    shop.id = "shop-1";
+    Shop shop = boutiqueDeTest();
     shop.name = "Boutique Akwa";
-    shop.currency = "XAF";
     shop.taxId = "M012345678901A";
     return shop;
 }
