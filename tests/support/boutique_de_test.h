@@ -2,13 +2,20 @@
 
 #include "features/shop/domain/shop.h"
 
+// A shop known only by its id, in CFA francs.
+inline Shop boutiqueEnFrancs(const QString& id)
+{
+    Shop shop;
+    shop.id = id;
+    shop.currency = QStringLiteral("XAF");
+    return shop;
+}
+
 // The shop most screen tests open: "shop-1", "Boutique", in CFA francs.
 inline Shop boutiqueDeTest()
 {
-    Shop shop;
-    shop.id = QStringLiteral("shop-1");
+    Shop shop = boutiqueEnFrancs(QStringLiteral("shop-1"));
     shop.name = QStringLiteral("Boutique");
-    shop.currency = QStringLiteral("XAF");
     return shop;
 }
 

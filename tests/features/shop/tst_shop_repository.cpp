@@ -2,6 +2,7 @@
 #include "core/local_db/local_database.h"
 #include "core/network/http_error.h"
 #include "features/shop/data/shop_providers.h"
+#include "signed_in_fixture.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
@@ -157,14 +158,11 @@ private slots:
 
     void serverRefusalReachesTheCaller()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
-        t.server.on("POST", "/api/organizations/org-1/shops",
+        SignedInFixture f;
+        f.t.server.on("POST", "/api/organizations/org-1/shops",
             FakeResponse::json(QJsonObject { { "message", "Nom déjà pris" } }, 409));
         try {
-            await(t.container.read(shopRepositoryProvider).createShop("org-1", "Awa", "XAF"));
+            await(f.t.container.read(shopRepositoryProvider).createShop("org-1", "Awa", "XAF"));
             QFAIL("accepted");
         } catch (const HttpError& e) {
             QCOMPARE(e.status(), 409);
@@ -219,36 +217,34 @@ private slots:
 
     void writeBodies()
     {
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
-        TestContainer t;
-        t.signIn();
-        ShopRepository& repo = t.container.read(shopRepositoryProvider);
-        t.server.on("POST", "/api/organizations/org-1/shops", FakeResponse::json(shopJson("s9", "Nouvelle")));
-        t.server.on("POST", "/api/organizations/org-1/shops/s9/closure", [](const RecordedRequest&) {
+        SignedInFixture f;
+        LocalDatabase& local = f.database.open();
+        ShopRepository& repo = f.t.container.read(shopRepositoryProvider);
+        f.t.server.on("POST", "/api/organizations/org-1/shops", FakeResponse::json(shopJson("s9", "Nouvelle")));
+        f.t.server.on("POST", "/api/organizations/org-1/shops/s9/closure", [](const RecordedRequest&) {
             QJsonObject closed = shopJson("s9", "Nouvelle");
             closed.insert("closed", true);
             return FakeResponse::json(closed);
         });
-        t.server.on("PATCH", "/api/organizations/org-1/shops/s9/receipt-settings",
+        f.t.server.on("PATCH", "/api/organizations/org-1/shops/s9/receipt-settings",
             FakeResponse::json(shopJson("s9", "Nouvelle")));
 
         const Shop created = await(repo.createShop("org-1", "Nouvelle", "XAF"));
         QCOMPARE(created.id, "s9");
-        QCOMPARE(t.server.requests().last().json().toObject(),
+        QCOMPARE(f.t.server.requests().last().json().toObject(),
             (QJsonObject { { "shopName", "Nouvelle" }, { "currency", "XAF" } }));
         await(repo.createShop("org-1", "Nouvelle", "XAF", QString("Africa/Douala"), QString("MODE")));
-        QCOMPARE(t.server.requests().last().json().toObject(),
+        QCOMPARE(f.t.server.requests().last().json().toObject(),
             (QJsonObject { { "shopName", "Nouvelle" }, { "currency", "XAF" }, { "timeZone", "Africa/Douala" },
                 { "businessSector", "MODE" } }));
 
         const Shop closed = await(repo.closeShop("org-1", "s9"));
         QVERIFY(closed.closed);
-        QCOMPARE(t.server.requests().last().json().toObject(), (QJsonObject { { "reason", QJsonValue::Null } }));
+        QCOMPARE(f.t.server.requests().last().json().toObject(), (QJsonObject { { "reason", QJsonValue::Null } }));
         QCOMPARE(await(local.rawQuery("SELECT closed FROM shops WHERE id = 's9'"))[0].value("closed").toInt(), 1);
 
         await(repo.updateReceiptSettings("org-1", "s9", QString("Akwa, 699 00 00 00"), {}, QString(""), {}));
-        QCOMPARE(t.server.requests().last().json().toObject(),
+        QCOMPARE(f.t.server.requests().last().json().toObject(),
             (QJsonObject { { "registerNumber", "Akwa, 699 00 00 00" }, { "openingHours", QJsonValue::Null },
                 { "receiptFooterMessage", "" }, { "taxId", QJsonValue::Null } }));
     }
@@ -270,17 +266,14 @@ private slots:
     {
         QFETCH(QString, contentType);
         QFETCH(QString, fileName);
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
+        SignedInFixture f;
         QJsonObject answer = shopJson("s1", "Awa");
-        t.server.on("POST", "/api/organizations/org-1/shops/s1/logo", FakeResponse::json(answer));
+        f.t.server.on("POST", "/api/organizations/org-1/shops/s1/logo", FakeResponse::json(answer));
         const QByteArray bytes("\x89PNG\r\n\x1a\n\x00\x01", 10);
         const Shop shop
-            = await(t.container.read(shopRepositoryProvider).uploadShopLogo("org-1", "s1", bytes, contentType));
+            = await(f.t.container.read(shopRepositoryProvider).uploadShopLogo("org-1", "s1", bytes, contentType));
         QVERIFY(shop.hasLogo);
-        const QByteArray body = t.server.requests().last().body;
+        const QByteArray body = f.t.server.requests().last().body;
         const QByteArray disposition = "name=\"logo\"; filename=\"" + fileName.toUtf8() + "\"";
         QVERIFY2(body.contains(disposition), body.constData());
         const QByteArray type = "Content-Type: " + contentType.toUtf8();

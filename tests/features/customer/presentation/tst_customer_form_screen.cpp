@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/local_db/local_database.h"
 #include "features/customer/presentation/edit_customer_screen.h"
 #include "features/customer/presentation/new_customer_screen.h"
@@ -22,14 +23,6 @@ namespace tst_customer_form_screen {
 
 namespace {
 
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.currency = "XAF";
-    return shop;
-}
-
 struct Fixture
 {
     explicit Fixture(bool online = true, std::optional<Customer> existing = std::nullopt)
@@ -39,9 +32,9 @@ struct Fixture
         connaitreLesBoutiques(database.open(), { "shop-1" });
         harness.show(new QLabel("Clients"));
         if (existing)
-            screen = new EditCustomerScreen(t.container, boutique(), *existing);
+            screen = new EditCustomerScreen(t.container, boutiqueEnFrancs("shop-1"), *existing);
         else
-            screen = new NewCustomerScreen(t.container, boutique());
+            screen = new NewCustomerScreen(t.container, boutiqueEnFrancs("shop-1"));
         result = std::make_shared<QVariant>();
         harness.pushKeepingResult(screen, result, &closed);
         harness.settle();

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/local_db/local_database.h"
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_list_screen.h"
@@ -22,15 +23,6 @@ namespace tst_customer_list_screen {
 namespace {
 
 const QString base = QStringLiteral("/api/shops/shop-1/customers");
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    return shop;
-}
 
 QJsonObject customerJson(const QString& id, const QString& name, double balance, double overdue,
     const QString& currency = "XAF", bool active = true)
@@ -57,7 +49,7 @@ struct Fixture
                 QJsonArray { customerJson("c1", "Rose", 1000, 1000), customerJson("c2", "Paul", 3000, 500, "XOF"),
                     customerJson("c3", "Soldé", 0, 0), customerJson("c4", "Parti", 800, 0, "XAF", false) }));
         harness.show(new QLabel("Paiement"));
-        screen = new CustomerListScreen(t.container, boutique(), picker);
+        screen = new CustomerListScreen(t.container, boutiqueDeTest(), picker);
         result = std::make_shared<QVariant>();
         QSignalSpy loaded(screen.data(), &CustomerListScreen::chargementTermine);
         harness.pushKeepingResult(screen, result, &closed);

@@ -7,6 +7,7 @@
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "signed_in_fixture.h"
+#include "temporary_home.h"
 #include "test_registry.h"
 
 #include <QCoroSignal>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -76,14 +76,10 @@ class TestMonthlyStatementReportBar : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    TemporaryHome m_home;
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
-    }
+    void initTestCase() { QVERIFY(m_home.enter()); }
 
     void theFileNameKeepsOnlyLettersAndDigits_data()
     {

@@ -1,3 +1,4 @@
+#include "../staff_fixture.h"
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
@@ -7,12 +8,9 @@
 #include "features/expense/data/staff_providers.h"
 #include "features/expense/presentation/attendance_screen.h"
 #include "features/expense/presentation/salary_advances_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/choix_d_heure.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
-#include "temporary_database.h"
-#include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -44,24 +42,12 @@ QJsonObject jour(const QString& id, const QString& employe, const QString& nom, 
     return json;
 }
 
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "s1";
-    shop.organizationId = "org-1";
-    shop.name = "Akwa";
-    shop.currency = "XAF";
-    return shop;
-}
-
 // A signed-in device with shop "s1"; the server's month of attendance is `jours`.
-struct Appareil
+struct Appareil : EcransDuPersonnel
 {
-    explicit Appareil(const QString& role = "EMPLOYEE") : harness(QSize(1280, 720), t.clock)
+    explicit Appareil(const QString& role = "EMPLOYEE") : EcransDuPersonnel(role)
     {
-        await(local.execute("INSERT INTO shops (id, organization_id, name, currency, time_zone) VALUES "
-                            "('s1', 'org-1', 'Akwa', 'XAF', 'Africa/Douala')"));
-        t.signIn(role);
+        garderAkwa();
         t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(7, 55)));
         t.server.on("GET", "/api/shops/s1/attendance", [this](const RecordedRequest& r) {
             return FakeResponse::json(
@@ -77,13 +63,7 @@ struct Appareil
 
     AttendanceScreen* ouvrir(bool mine)
     {
-        auto* ecran = new AttendanceScreen(t.container, boutique(), mine);
-        QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
-        harness.show(ecran);
-        if (fin.isEmpty())
-            fin.wait(quarnetWaitCeilingMs);
-        harness.settle();
-        return ecran;
+        return EcransDuPersonnel::ouvrir(new AttendanceScreen(t.container, boutiqueAkwa(), mine));
     }
     void recharger(AttendanceScreen* ecran)
     {
@@ -92,10 +72,6 @@ struct Appareil
     }
     AttendanceRepository& repo() { return t.container.read(attendanceRepositoryProvider); }
 
-    TemporaryDatabase db;
-    LocalDatabase& local = db.open();
-    TestContainer t;
-    ScreenHarness harness;
     QJsonArray jours;
 };
 
@@ -167,14 +143,13 @@ private slots:
                         { "recordedAt", "2026-03-01T10:00:00Z" } } } } }));
         d.ouvrir(true);
         QVERIFY(d.harness.shows("06h00 → 07h30"));
-        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutique(), true));
+        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutiqueAkwa(), true));
         QTRY_VERIFY(d.harness.shows("Avance du 01/03"));
 
         AuthRepository auth(d.t.container.read(apiClientProvider), d.t.container.read(sessionStoreProvider), nullptr,
             nullptr, nullptr, DatabaseHelper::instance(), d.t.clock);
         await(auth.logout());
-        await(d.local.execute("INSERT INTO shops (id, organization_id, name, currency, time_zone) VALUES "
-                              "('s1', 'org-1', 'Akwa', 'XAF', 'Africa/Douala')"));
+        d.garderAkwa();
         await(d.t.container.read(sessionStoreProvider)
                   .saveSession("access", "refresh", "org-1", "user-2", "EMPLOYEE", {}, {}, {}, {}));
         d.t.connectivity.setOnline(false);
@@ -182,7 +157,7 @@ private slots:
         d.ouvrir(true);
         QVERIFY(d.harness.shows("Ce mois n’est pas gardé sur cet appareil"));
         QVERIFY(!d.harness.shows("06h00"));
-        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutique(), true));
+        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutiqueAkwa(), true));
         QTRY_VERIFY(d.harness.shows("Ce mois n’est pas gardé sur cet appareil"));
         QVERIFY(!d.harness.shows("Avance du 01/03"));
     }

@@ -1,10 +1,8 @@
+#include "../staff_fixture.h"
 #include "features/expense/presentation/commissions_screen.h"
 #include "features/expense/presentation/leaves_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/date_range_picker.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -19,16 +17,6 @@ namespace tst_commissions_leaves_screens {
 
 namespace {
 
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "s1";
-    shop.organizationId = "org-1";
-    shop.name = "Akwa";
-    shop.currency = "XAF";
-    return shop;
-}
-
 QJsonObject ligne(const QString& mois, double commission)
 {
     return { { "employeeId", "e1" }, { "employeeName", "Jean" }, { "salesCount", 3 }, { "gross", 1000 },
@@ -36,11 +24,10 @@ QJsonObject ligne(const QString& mois, double commission)
 }
 
 // A signed-in device (clock 2 March 2026) with the fake server's commissions and leave.
-struct Appareil
+struct Appareil : EcransDuPersonnel
 {
-    explicit Appareil(const QString& role = "OWNER") : harness(QSize(1280, 720), t.clock)
+    explicit Appareil(const QString& role = "OWNER") : EcransDuPersonnel(role)
     {
-        t.signIn(role);
         t.server.on("GET", "/api/organizations/org-1/commissions", [this](const RecordedRequest& r) {
             const QString mois = r.query.queryItemValue("month");
             // February answers late: a quick move on must never show it under another month.
@@ -69,20 +56,6 @@ struct Appareil
         });
     }
 
-    template <typename Screen> Screen* ouvrir(Screen* ecran)
-    {
-        QSignalSpy fin(ecran, &EcranDuMois::chargementTermine);
-        harness.show(ecran);
-        if (fin.isEmpty())
-            fin.wait(quarnetWaitCeilingMs);
-        harness.settle();
-        return ecran;
-    }
-
-    TemporaryDatabase db;
-    LocalDatabase& local = db.open();
-    TestContainer t;
-    ScreenHarness harness;
     int delai = 0;
     QJsonObject employe { { "employeeId", "user-1" }, { "employeeName", "Jean" }, { "annualDays", 18 },
         { "takenInYear", 19.5 }, { "remaining", -1.5 }, { "leaves", QJsonArray() } };
@@ -97,7 +70,7 @@ private slots:
     void aQuickMonthChangeNeverShowsThePreviousMonth()
     {
         Appareil d;
-        auto* ecran = d.ouvrir(new CommissionsScreen(d.t.container, boutique(), false));
+        auto* ecran = d.ouvrir(new CommissionsScreen(d.t.container, boutiqueAkwa(), false));
         QVERIFY(d.harness.find("regler-taux-e1"));
         QVERIFY(d.harness.shows("Taux : 2,5 %"));
         ecran->changerDeMois(-1); // February, slow
@@ -130,7 +103,7 @@ private slots:
         QFETCH(bool, ferme);
         Appareil d;
         d.t.server.on("PUT", "/api/organizations/org-1/employees/e1/commission-rate", FakeResponse::empty());
-        d.ouvrir(new CommissionsScreen(d.t.container, boutique(), false));
+        d.ouvrir(new CommissionsScreen(d.t.container, boutiqueAkwa(), false));
         QVERIFY(d.harness.click("regler-taux-e1"));
         d.harness.settle();
         auto* champ = d.harness.find<QLineEdit>("commission-taux");
@@ -148,7 +121,7 @@ private slots:
     {
         Appareil d("EMPLOYEE");
         d.delai = 200;
-        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutique(), true));
+        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutiqueAkwa(), true));
         QVERIFY(d.harness.shows("Dépassé de 1,5 j"));
         QVERIFY(d.harness.click("conge-proposer"));
         d.harness.settle();
@@ -174,7 +147,7 @@ private slots:
     void aPastYearOffersTheAllowanceButNoNewLeave()
     {
         Appareil d;
-        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutique(), false));
+        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutiqueAkwa(), false));
         QVERIFY(d.harness.find("conge-poser-user-1"));
         auto* reste = d.harness.find("conge-reste-user-1");
         QVERIFY(reste);

@@ -1,7 +1,9 @@
+#include "boutique_de_test.h"
 #include "core/local_db/local_database.h"
 #include "design/app_theme.h"
 #include "features/expense/data/expense_providers.h"
 #include "features/expense/presentation/expense_history_screen.h"
+#include "json_fields.h"
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/stale_data_banner.h"
@@ -20,21 +22,10 @@ namespace {
 
 QJsonObject line(const QString& id, const QJsonObject& fields)
 {
-    QJsonObject o { { "type", "EXPENSE" }, { "id", id }, { "currency", "XAF" }, { "hasReceiptPhoto", false },
-        { "recordedAt", "2026-03-01T08:00:00Z" }, { "category", "LOYER" }, { "amount", 1000 } };
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        o.insert(it.key(), it.value());
-    return o;
-}
-
-Shop shop1()
-{
-    Shop s;
-    s.id = "shop-1";
-    s.organizationId = "org-1";
-    s.name = "Boutique";
-    s.currency = "XAF";
-    return s;
+    return avecChamps(
+        QJsonObject { { "type", "EXPENSE" }, { "id", id }, { "currency", "XAF" }, { "hasReceiptPhoto", false },
+            { "recordedAt", "2026-03-01T08:00:00Z" }, { "category", "LOYER" }, { "amount", 1000 } },
+        fields);
 }
 
 const QString history = "/api/shops/shop-1/expenses/combined-history";
@@ -64,7 +55,7 @@ private slots:
                 line("o", { { "type", "OTHER" }, { "category", QJsonValue() }, { "editable", true } }),
             }));
         ScreenHarness h(QSize(1280, 720), f.t.clock);
-        auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
+        auto* screen = new ExpenseHistoryScreen(f.t.container, boutiqueDeLOrganisation());
         QSignalSpy done(screen, &ExpenseHistoryScreen::chargementTermine);
         h.show(screen);
         QVERIFY(!done.isEmpty() || done.wait(quarnetWaitCeilingMs));
@@ -88,7 +79,7 @@ private slots:
         await(repo.recordExpense("shop-1", "LOYER", 10, "CASH"));
         await(repo.recordExpense("shop-1", "DIVERS", 20, "CASH"));
         ScreenHarness h(QSize(1280, 720), f.t.clock);
-        auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
+        auto* screen = new ExpenseHistoryScreen(f.t.container, boutiqueDeLOrganisation());
         h.show(screen);
         QTRY_VERIFY(!screen->isLoading());
         h.settle();
@@ -106,7 +97,7 @@ private slots:
             return FakeResponse::json(QJsonArray { line("dated", {}) });
         });
         ScreenHarness h(QSize(1280, 720), f.t.clock);
-        auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
+        auto* screen = new ExpenseHistoryScreen(f.t.container, boutiqueDeLOrganisation());
         h.show(screen);
         QTRY_COMPARE(f.t.server.count("GET", history), 1); // the slow unfiltered read has started
         await(screen->appliquerFiltre(QDate(2026, 2, 1), QDate(2026, 2, 28)));
@@ -132,7 +123,7 @@ private slots:
         await(f.t.container.read(expenseRepositoryProvider).combinedHistory("shop-1"));
         f.t.connectivity.setOnline(false);
         ScreenHarness h(QSize(1280, 720), f.t.clock);
-        auto* screen = new ExpenseHistoryScreen(f.t.container, shop1());
+        auto* screen = new ExpenseHistoryScreen(f.t.container, boutiqueDeLOrganisation());
         h.show(screen);
         QTRY_VERIFY(!screen->isLoading() && !screen->entries().isEmpty());
         h.settle();

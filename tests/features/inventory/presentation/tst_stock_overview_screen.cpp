@@ -3,9 +3,8 @@
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/stock_overview_screen.h"
 #include "features/shop/data/shop_providers.h"
-#include "screen_test.h"
+#include "signed_in_screen_fixture.h"
 #include "stock_screens_fixture.h"
-#include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -54,6 +53,19 @@ QStringList ids(const QList<Product>& products)
     return out;
 }
 
+// A signed-in device that knows the shop.
+struct Apercu : SignedInScreenFixture
+{
+    explicit Apercu(bool online = true) : SignedInScreenFixture(online) { seedShop(t); }
+
+    // The server's catalogue, answered after `delayMs`, and its list of products low on stock.
+    void serve(const QJsonArray& low, int delayMs = 0)
+    {
+        t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(catalogue()).delayed(delayMs));
+        t.server.on("GET", "/api/shops/shop-1/products/low-stock", FakeResponse::json(low));
+    }
+};
+
 } // namespace
 
 class TestStockOverviewScreen : public QObject
@@ -62,58 +74,40 @@ class TestStockOverviewScreen : public QObject
 private slots:
     void offlineShowsTheEstimateFromTheDevicesCatalogue()
     {
-        TemporaryDatabase database;
-        database.open();
-        TestContainer t(false);
-        t.signIn();
-        seedShop(t);
-        seedCatalogue(t);
-        ScreenHarness harness(QSize(1280, 720), t.clock);
-        auto* screen = new StockOverviewScreen(t.container, boutique());
-        QSignalSpy loadedScreen(screen, &StockOverviewScreen::chargementTermine);
-        harness.show(screen);
-        QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(quarnetWaitCeilingMs));
-        harness.settle();
+        Apercu f(false);
+        seedCatalogue(f.t);
+        auto* screen = new StockOverviewScreen(f.t.container, boutique());
+        QVERIFY(f.harness.showAndWait(screen, &StockOverviewScreen::chargementTermine));
         QVERIFY(screen->estimationHorsLigne());
         QCOMPARE(ids(screen->lowStock()), QStringList { "a" });
-        QVERIFY(harness.shows("Hors ligne — estimation à partir du catalogue en cache."));
+        QVERIFY(f.harness.shows("Hors ligne — estimation à partir du catalogue en cache."));
         QCOMPARE(screen->filtreActif(), StockOverviewScreen::FiltreStock::bas);
-        QVERIFY(harness.find("ligne-stock-a"));
+        QVERIFY(f.harness.find("ligne-stock-a"));
         QVERIFY(!screen->transfertPropose());
-        QVERIFY(!harness.find("tuile-transfert")->isVisible());
+        QVERIFY(!f.harness.find("tuile-transfert")->isVisible());
     }
 
     void unsentMovementsCorrectTheServersList()
     {
-        TemporaryDatabase database;
-        database.open();
-        TestContainer t;
-        t.signIn();
-        seedShop(t);
-        t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(catalogue()));
-        t.server.on("GET", "/api/shops/shop-1/products/low-stock",
-            FakeResponse::json(QJsonArray { produitJson("a", "Arachides", 2, 5) }));
-        seedCatalogue(t);
+        Apercu f;
+        f.serve(QJsonArray { produitJson("a", "Arachides", 2, 5) });
+        seedCatalogue(f.t);
         // Offline, so that both movements stay unsent.
-        t.connectivity.setOnline(false);
-        InventoryRepository& stock = t.container.read(inventoryRepositoryProvider);
+        f.t.connectivity.setOnline(false);
+        InventoryRepository& stock = f.t.container.read(inventoryRepositoryProvider);
         await(stock.recordManualEntry(kShop, "a", 10, std::nullopt, std::nullopt, {}));
         await(stock.recordManualExit(kShop, "b", 3, std::nullopt));
-        t.connectivity.setOnline(true);
+        f.t.connectivity.setOnline(true);
         // The sending pass is refused so that the movements stay on the device.
-        t.server.on("POST", "/api/shops/shop-1/products/*", FakeResponse::json(QJsonObject {}, 500));
+        f.t.server.on("POST", "/api/shops/shop-1/products/*", FakeResponse::json(QJsonObject {}, 500));
 
-        ScreenHarness harness(QSize(1280, 720), t.clock);
-        auto* screen = new StockOverviewScreen(t.container, boutique());
-        QSignalSpy loadedScreen(screen, &StockOverviewScreen::chargementTermine);
-        harness.show(screen);
-        QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(quarnetWaitCeilingMs));
-        harness.settle();
+        auto* screen = new StockOverviewScreen(f.t.container, boutique());
+        QVERIFY(f.harness.showAndWait(screen, &StockOverviewScreen::chargementTermine));
         QVERIFY(!screen->estimationHorsLigne());
         QCOMPARE(ids(screen->lowStock()), QStringList { "b" });
         QCOMPARE(screen->lowStock().first().currentStock, 3.0);
-        QTRY_VERIFY(harness.find("mouvements-non-envoyes"));
-        QVERIFY(harness.shows("2 corrections de stock de ce téléphone ne sont pas encore arrivées au serveur"));
+        QTRY_VERIFY(f.harness.find("mouvements-non-envoyes"));
+        QVERIFY(f.harness.shows("2 corrections de stock de ce téléphone ne sont pas encore arrivées au serveur"));
     }
 
     void theWholeCatalogueIsCountedOnceTheServerSentIt_data()
@@ -125,57 +119,44 @@ private slots:
     void theWholeCatalogueIsCountedOnceTheServerSentIt()
     {
         QFETCH(bool, warmingUp);
-        TemporaryDatabase database;
-        database.open();
-        TestContainer t;
-        t.signIn();
-        seedShop(t);
-        t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(catalogue()).delayed(200));
-        t.server.on("GET", "/api/shops/shop-1/products/low-stock",
-            FakeResponse::json(QJsonArray { produitJson("a", "Arachides", 2, 5) }));
+        Apercu f;
+        f.serve(QJsonArray { produitJson("a", "Arachides", 2, 5) }, 200);
         if (warmingUp)
-            t.container.read(catalogRepositoryProvider).refreshFromBackend(kShop);
-        ScreenHarness harness(QSize(1280, 720), t.clock);
-        auto* screen = new StockOverviewScreen(t.container, boutique());
-        harness.show(screen);
+            f.t.container.read(catalogRepositoryProvider).refreshFromBackend(kShop);
+        auto* screen = new StockOverviewScreen(f.t.container, boutique());
+        f.harness.show(screen);
         QTRY_VERIFY(screen->catalogue() && screen->catalogue()->size() == 3);
-        harness.settle();
-        QCOMPARE(harness.find<QPushButton>("filtre-tous")->text(), QString("Tous (3)"));
+        f.harness.settle();
+        QCOMPARE(f.harness.find<QPushButton>("filtre-tous")->text(), QString("Tous (3)"));
     }
 
     void theCatalogueIsRefreshedAtMostEveryTwoMinutes()
     {
-        TemporaryDatabase database;
-        database.open();
-        TestContainer t;
-        t.signIn();
-        seedShop(t);
-        t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(catalogue()));
-        t.server.on("GET", "/api/shops/shop-1/products/low-stock", FakeResponse::json(QJsonArray {}));
-        ScreenHarness harness(QSize(1280, 720), t.clock);
-        auto* screen = new StockOverviewScreen(t.container, boutique());
+        Apercu f;
+        f.serve(QJsonArray {});
+        auto* screen = new StockOverviewScreen(f.t.container, boutique());
         QSignalSpy loadedScreen(screen, &StockOverviewScreen::chargementTermine);
-        harness.show(screen);
+        f.harness.show(screen);
         QVERIFY(!loadedScreen.isEmpty() || loadedScreen.wait(quarnetWaitCeilingMs));
-        QTRY_COMPARE(t.server.count("GET", "/api/shops/shop-1/products"), 1);
+        QTRY_COMPARE(f.t.server.count("GET", "/api/shops/shop-1/products"), 1);
         QTRY_VERIFY(screen->catalogue() && screen->catalogue()->size() == 3);
 
-        t.clock.advance(60'000);
+        f.t.clock.advance(60'000);
         await(screen->load());
         QTest::qWait(50);
-        QCOMPARE(t.server.count("GET", "/api/shops/shop-1/products"), 1);
+        QCOMPARE(f.t.server.count("GET", "/api/shops/shop-1/products"), 1);
 
-        t.clock.advance(61'000);
+        f.t.clock.advance(61'000);
         await(screen->load());
-        QTRY_COMPARE(t.server.count("GET", "/api/shops/shop-1/products"), 2);
+        QTRY_COMPARE(f.t.server.count("GET", "/api/shops/shop-1/products"), 2);
 
         // With nothing low and a known catalogue, every product is shown, and the search narrows it.
-        harness.settle();
+        f.harness.settle();
         QCOMPARE(screen->filtreActif(), StockOverviewScreen::FiltreStock::tous);
         QCOMPARE(ids(screen->produitsAffiches()), (QStringList { "a", "b", "c" }));
         QTest::keyClicks(screen->searchField(), "zzz");
         QVERIFY(screen->produitsAffiches().isEmpty());
-        QVERIFY(harness.shows("Aucun produit ne correspond à cette recherche."));
+        QVERIFY(f.harness.shows("Aucun produit ne correspond à cette recherche."));
     }
 };
 

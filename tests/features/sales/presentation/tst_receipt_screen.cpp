@@ -11,6 +11,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "temporary_database.h"
+#include "temporary_home.h"
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -21,7 +22,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace tst_receipt_screen {
@@ -90,15 +90,13 @@ class TestReceiptScreen : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    TemporaryHome m_home;
 
 private slots:
     void initTestCase()
     {
         // The downloads folder lives in a temporary home for the run.
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
+        QVERIFY(m_home.enter());
     }
 
     void cashSaleKicksTheDrawerOnceThenPrintsOnlyWhenAsked()
