@@ -11,18 +11,30 @@ inline Shop boutiqueEnFrancs(const QString& id)
     return shop;
 }
 
+// A shop `id` named `name`, in `currency`.
+inline Shop boutiqueNommee(const QString& id, const QString& name, const QString& currency = QStringLiteral("XAF"))
+{
+    Shop shop = boutiqueEnFrancs(id);
+    shop.name = name;
+    shop.currency = currency;
+    return shop;
+}
+
+// `shop`, of the signed-in session's organisation ("org-1").
+inline Shop deLOrganisation(Shop shop)
+{
+    shop.organizationId = QStringLiteral("org-1");
+    return shop;
+}
+
 // The shop most screen tests open: "shop-1", "Boutique", in CFA francs.
 inline Shop boutiqueDeTest()
 {
-    Shop shop = boutiqueEnFrancs(QStringLiteral("shop-1"));
-    shop.name = QStringLiteral("Boutique");
-    return shop;
+    return boutiqueNommee(QStringLiteral("shop-1"), QStringLiteral("Boutique"));
 }
 
 // The same shop, of the signed-in session's organisation ("org-1").
 inline Shop boutiqueDeLOrganisation()
 {
-    Shop shop = boutiqueDeTest();
-    shop.organizationId = QStringLiteral("org-1");
-    return shop;
+    return deLOrganisation(boutiqueDeTest());
 }

@@ -53,6 +53,17 @@ template <typename Screen> struct PushedScreenFixture : SignedInScreenFixture
         screen = pushed;
         harness.pushKeepingResult(screen, result, &closed);
     }
+    // The same, then waits (at most `quarnetWaitCeilingMs`) for its `loaded` signal unless it came already; false
+    // when it never came.
+    template <typename Signal>
+    bool push(Screen* pushed, Signal loaded, const QString& firstRoute = QStringLiteral("Accueil"))
+    {
+        QSignalSpy spy(pushed, loaded);
+        push(pushed, firstRoute);
+        const bool came = !spy.isEmpty() || spy.wait(quarnetWaitCeilingMs);
+        harness.settle();
+        return came;
+    }
 
     QPointer<Screen> screen;
 };

@@ -10,10 +10,7 @@
 // Shop "s1" of organisation "org-1", "Akwa", in CFA francs: where the staff's screens are opened.
 inline Shop boutiqueAkwa()
 {
-    Shop shop = boutiqueEnFrancs(QStringLiteral("s1"));
-    shop.organizationId = QStringLiteral("org-1");
-    shop.name = QStringLiteral("Akwa");
-    return shop;
+    return deLOrganisation(boutiqueNommee(QStringLiteral("s1"), QStringLiteral("Akwa")));
 }
 
 // A device signed in as `role`.

@@ -7,6 +7,7 @@
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -37,10 +38,7 @@ QStringList storedIds(LocalDatabase& db)
 
 QStringList names(const QList<Shop>& shops)
 {
-    QStringList out;
-    for (const Shop& shop : shops)
-        out << shop.name;
-    return out;
+    return valeursDe(shops, &Shop::name);
 }
 
 template <typename T> QCoro::Task<> sansResultat(QCoro::Task<T> task)

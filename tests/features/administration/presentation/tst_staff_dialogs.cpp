@@ -52,6 +52,19 @@ struct Fixture
         auto* label = harness.find<QLabel>("contact-erreur");
         return label && label->isVisible() ? label->text() : QString();
     }
+    // Opens the contact dialog for Awa, types `email` and `phone` and presses "Enregistrer".
+    std::shared_ptr<Asked<ContactSaisi>> saveContact(const QString& email, const QString& phone)
+    {
+        auto asked = std::make_shared<Asked<ContactSaisi>>();
+        attendre(demanderContact(screen, awa(), false), asked);
+        harness.settle();
+        type("contactEmailField", email);
+        type("contactPhoneField", phone);
+        if (!harness.click("contact-enregistrer"))
+            return nullptr;
+        harness.settle();
+        return asked;
+    }
 
     ScreenHarness harness;
     QWidget* screen;
@@ -126,13 +139,8 @@ private slots:
         QFETCH(QString, phone);
         QFETCH(QString, error);
         Fixture f;
-        auto asked = std::make_shared<Asked<ContactSaisi>>();
-        attendre(demanderContact(f.screen, awa(), false), asked);
-        f.harness.settle();
-        f.type("contactEmailField", email);
-        f.type("contactPhoneField", phone);
-        QVERIFY(f.harness.click("contact-enregistrer"));
-        f.harness.settle();
+        const auto asked = f.saveContact(email, phone);
+        QVERIFY(asked);
         QCOMPARE(f.error(), error);
         QVERIFY(!asked->closed);
         // The text stays while typing and is replaced by the next attempt.
@@ -166,13 +174,8 @@ private slots:
         QFETCH(QString, sentEmail);
         QFETCH(QString, sentPhone);
         Fixture f;
-        auto asked = std::make_shared<Asked<ContactSaisi>>();
-        attendre(demanderContact(f.screen, awa(), false), asked);
-        f.harness.settle();
-        f.type("contactEmailField", email);
-        f.type("contactPhoneField", phone);
-        QVERIFY(f.harness.click("contact-enregistrer"));
-        f.harness.settle();
+        const auto asked = f.saveContact(email, phone);
+        QVERIFY(asked);
         QVERIFY(asked->closed);
         QVERIFY(asked->answer);
         QCOMPARE(asked->answer->email, sentEmail);

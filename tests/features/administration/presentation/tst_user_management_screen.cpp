@@ -8,6 +8,7 @@
 #include "shared/widgets/text_form_field.h"
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
+#include "valeurs_de.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -91,13 +92,7 @@ struct Fixture : SignedInScreenFixture
         QVERIFY(harness.clickAndWait(button, screen.data(), &UserManagementScreen::actionTerminee));
     }
     void type(const QString& field, const QString& text) { harness.find<TextFormField>(field)->edit()->setText(text); }
-    QStringList order() const
-    {
-        QStringList ids;
-        for (const AppUser& u : screen->users())
-            ids << u.id;
-        return ids;
-    }
+    QStringList order() const { return valeursDe(screen->users(), &AppUser::id); }
     QString snackBar() const { return harness.navigator()->snackBars()->currentMessage(); }
     int writes() const
     {

@@ -16,6 +16,7 @@
 #include "features/catalog/domain/product_search.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -62,10 +63,7 @@ QJsonObject batchJson(
 
 QStringList ids(const QList<Product>& products)
 {
-    QStringList out;
-    for (const Product& p : products)
-        out << p.id;
-    return out;
+    return valeursDe(products, &Product::id);
 }
 
 // A repository over a fresh database and the fake server. Each fixture starts on a later day than the last,

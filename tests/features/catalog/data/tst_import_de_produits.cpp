@@ -7,6 +7,7 @@
 #include "features/catalog/data/weight_pricing_repository.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -93,10 +94,7 @@ struct Fixture : CatalogueDeTest
     }
     QStringList createdNames()
     {
-        QStringList names;
-        for (const QJsonObject& p : created())
-            names.append(p.value("name").toString());
-        return names;
+        return valeursDe(created(), [](const QJsonObject& p) { return p.value("name").toString(); });
     }
 };
 

@@ -14,6 +14,7 @@
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -80,10 +81,7 @@ struct Fixture : SignedInScreenFixture
 
 QStringList names(const QList<Product>& list)
 {
-    QStringList out;
-    for (const Product& p : list)
-        out << p.name;
-    return out;
+    return valeursDe(list, &Product::name);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "barcode_reader.h"
+#include "boutique_de_test.h"
 #include "core/local_db/database_helper.h"
 #include "features/catalog/presentation/etiquettes_screen.h"
 #include "features/catalog/presentation/panneaux_rayon_screen.h"
@@ -23,11 +24,7 @@ namespace {
 
 Shop boutique()
 {
-    Shop shop;
-    shop.id = u"s1"_qs;
-    shop.name = u"Boutique Akwa"_qs;
-    shop.currency = u"XOF"_qs;
-    return shop;
+    return boutiqueNommee(u"s1"_qs, u"Boutique Akwa"_qs, u"XOF"_qs);
 }
 
 struct Fixture : SignedInScreenFixture

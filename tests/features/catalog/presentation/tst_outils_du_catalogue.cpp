@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/local_db/database_helper.h"
 #include "fake_file_dialogs.h"
 #include "features/catalog/domain/modele_import.h"
@@ -10,6 +11,7 @@
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -26,10 +28,7 @@ namespace {
 
 Shop boutique()
 {
-    Shop shop;
-    shop.id = u"s1"_qs;
-    shop.name = u"Boutique Akwa"_qs;
-    shop.currency = u"XAF"_qs;
+    Shop shop = boutiqueNommee(u"s1"_qs, u"Boutique Akwa"_qs);
     shop.businessSector = u"ALIMENTATION"_qs;
     return shop;
 }
@@ -54,10 +53,8 @@ struct Fixture : SignedInScreenFixture
     QStringList productNames()
     {
         LocalDatabase* local = await(database.helper().database());
-        QStringList names;
-        for (const SqlRow& row : await(local->rawQuery(u"SELECT name FROM products ORDER BY name"_qs)))
-            names.append(row.value("name").toString());
-        return names;
+        return valeursDe(await(local->rawQuery(u"SELECT name FROM products ORDER BY name"_qs)),
+            [](const SqlRow& row) { return row.value("name").toString(); });
     }
 };
 

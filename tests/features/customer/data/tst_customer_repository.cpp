@@ -12,6 +12,7 @@
 #include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -78,10 +79,7 @@ struct Fixture : SignedInFixture
     }
     QStringList localNames(const std::optional<QString>& search = std::nullopt, bool inactive = false)
     {
-        QStringList names;
-        for (const Customer& c : await(repo().localCustomers(shop, inactive, search)))
-            names << c.name;
-        return names;
+        return valeursDe(await(repo().localCustomers(shop, inactive, search)), &Customer::name);
     }
     double localBalance(const QString& id)
     {

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/errors/app_errors.h"
 #include "core/sharing/ui/imprimer_pdf.h"
 #include "demo/demo_monthly_statements.h"
@@ -53,11 +54,8 @@ struct Page : SignedInFixture
         t.server.on("GET", "/api/shops/shop-demo-1/monthly-statements/2025-03",
             FakeResponse::json(bilanMensuelSimpleDeDemo("2025-03", "mars 2025", 640'000, 52'000)));
         harness.show(new QLabel("Accueil"));
-        Shop shop;
-        shop.id = QStringLiteral("shop-demo-1");
-        shop.name = QStringLiteral("Épicerie Awa");
-        shop.currency = QStringLiteral("XAF");
-        ecran = new MonthlyStatementScreen(t.container, shop, "2025-03", {});
+        ecran = new MonthlyStatementScreen(
+            t.container, boutiqueNommee(QStringLiteral("shop-demo-1"), QStringLiteral("Épicerie Awa")), "2025-03", {});
         QSignalSpy charge(ecran, &MonthlyStatementScreen::chargementTermine);
         harness.navigator()->push(ecran);
         if (charge.isEmpty())

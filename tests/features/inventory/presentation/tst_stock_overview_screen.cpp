@@ -8,6 +8,7 @@
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QPushButton>
@@ -47,10 +48,7 @@ void seedCatalogue(TestContainer& t)
 
 QStringList ids(const QList<Product>& products)
 {
-    QStringList out;
-    for (const Product& p : products)
-        out << p.id;
-    return out;
+    return valeursDe(products, &Product::id);
 }
 
 // A signed-in device that knows the shop.

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/sharing/file_saving.h"
 #include "fake_printers.h"
@@ -30,11 +31,7 @@ namespace {
 
 Shop boutique()
 {
-    Shop shop;
-    shop.id = "shop-1";
-    shop.organizationId = "org-1";
-    shop.name = "Chez Awa";
-    shop.currency = "XAF";
+    Shop shop = deLOrganisation(boutiqueNommee("shop-1", "Chez Awa"));
     shop.registerNumber = "Akwa, Douala — 690 00 00 00";
     return shop;
 }

@@ -6,6 +6,7 @@
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -58,13 +59,7 @@ struct Fixture : SignedInScreenFixture
         harness.settle();
     }
 
-    QStringList names() const
-    {
-        QStringList list;
-        for (const ShopCategory& c : screen->categories())
-            list << c.name;
-        return list;
-    }
+    QStringList names() const { return valeursDe(screen->categories(), &ShopCategory::name); }
     // Runs a change from `button` through its dialog, and waits for it to end.
     void change(const QString& button, const std::function<void()>& inDialog)
     {

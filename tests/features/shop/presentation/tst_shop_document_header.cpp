@@ -1,4 +1,5 @@
 #include "barcode_reader.h"
+#include "boutique_de_test.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
 #include "features/shop/domain/shop_document_header_block.h"
@@ -22,11 +23,7 @@ namespace {
 
 Shop shop(bool hasLogo = false)
 {
-    Shop s;
-    s.id = "s1";
-    s.organizationId = "org-1";
-    s.name = "Boutique Akwa";
-    s.currency = "XAF";
+    Shop s = deLOrganisation(boutiqueNommee("s1", "Boutique Akwa"));
     s.timeZone = "Africa/Douala";
     s.hasLogo = hasLogo;
     s.taxId = "M0123456789";
