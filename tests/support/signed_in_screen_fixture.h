@@ -56,7 +56,7 @@ template <typename Screen> struct PushedScreenFixture : SignedInScreenFixture
     // The same, then waits (at most `quarnetWaitCeilingMs`) for its `loaded` signal unless it came already; false
     // when it never came.
     template <typename Signal>
-    bool push(Screen* pushed, Signal loaded, const QString& firstRoute = QStringLiteral("Accueil"))
+    bool pushAndWait(Screen* pushed, Signal loaded, const QString& firstRoute = QStringLiteral("Accueil"))
     {
         QSignalSpy spy(pushed, loaded);
         push(pushed, firstRoute);

@@ -26,7 +26,8 @@ QStringList decodeNames(const QJsonValue& raw)
 {
     if (!raw.isObject() || !raw.toObject().value("items").isArray())
         throw StateError("Réponse inattendue.");
-    return valeursDe(raw.toObject().value("items").toArray(), [](const QJsonValue& item) { return item.toString(); });
+    return valeursDe(
+        raw.toObject().value("items").toArray(), [](const QJsonValue& item) -> QString { return item.toString(); });
 }
 
 QJsonValue answer(const QStringList& names)

@@ -44,7 +44,8 @@ RegistrationForm phoneSignUp()
 
 QStringList paths(const QList<RecordedRequest>& requests)
 {
-    return valeursDe(requests, [](const RecordedRequest& request) { return request.method + " " + request.path; });
+    return valeursDe(
+        requests, [](const RecordedRequest& request) -> QString { return request.method + " " + request.path; });
 }
 
 int count(LocalDatabase& db, const QString& table)

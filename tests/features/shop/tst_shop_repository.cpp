@@ -92,42 +92,38 @@ private slots:
 
     void offlineRefreshGivesTheLocalShopsByName()
     {
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
+        SignedInFixture f(false);
+        LocalDatabase& local = f.database.open();
         storeRow(local, "s1", "Zénith", "org-1");
         storeRow(local, "s2", "Awa", "org-1");
         storeRow(local, "s3", "Ailleurs", "org-2");
-        TestContainer t(false);
-        t.signIn();
-        const QList<Shop> shops = await(t.container.read(shopRepositoryProvider).refreshFromBackend());
+        const QList<Shop> shops = await(f.t.container.read(shopRepositoryProvider).refreshFromBackend());
         QCOMPARE(names(shops), (QStringList { "Awa", "Zénith" }));
         QVERIFY(!shops[0].hasLogo);
         QVERIFY(!shops[0].businessSector);
-        QCOMPARE(t.server.requests().size(), 0);
+        QCOMPARE(f.t.server.requests().size(), 0);
     }
 
     void refreshReplacesAndPrunesOnlyThisOrganisation()
     {
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
+        SignedInFixture f;
+        LocalDatabase& local = f.database.open();
         storeRow(local, "gone", "Fermée depuis", "org-1");
         storeRow(local, "s1", "Ancien nom", "org-1");
         storeRow(local, "other", "Ailleurs", "org-2");
-        TestContainer t;
-        t.signIn();
-        t.server.on("GET", "/api/organizations/org-1/shops",
+        f.t.server.on("GET", "/api/organizations/org-1/shops",
             FakeResponse::json(QJsonArray { shopJson("s2", "Zénith"), shopJson("s1", "Awa") }));
-        ShopRepository& repo = t.container.read(shopRepositoryProvider);
+        ShopRepository& repo = f.t.container.read(shopRepositoryProvider);
 
         const QList<Shop> shops = await(repo.refreshFromBackend());
         QCOMPARE(names(shops), (QStringList { "Zénith", "Awa" })); // the server's order
         QVERIFY(shops[0].hasLogo);
-        QCOMPARE(t.server.requestsTo("GET", "/api/organizations/org-1/shops")[0].header("Authorization"),
+        QCOMPARE(f.t.server.requestsTo("GET", "/api/organizations/org-1/shops")[0].header("Authorization"),
             QByteArray("Bearer access"));
         QCOMPARE(storedIds(local), (QStringList { "other", "s1", "s2" }));
         QCOMPARE(names(await(repo.localShops())), (QStringList { "Awa", "Zénith" }));
 
-        t.server.on("GET", "/api/organizations/org-1/shops", FakeResponse::json(QJsonArray {}));
+        f.t.server.on("GET", "/api/organizations/org-1/shops", FakeResponse::json(QJsonArray {}));
         QVERIFY(await(repo.refreshFromBackend()).isEmpty());
         QCOMPARE(storedIds(local), (QStringList { "other" }));
     }
@@ -144,13 +140,11 @@ private slots:
     void malformedRefreshWritesNothing()
     {
         QFETCH(QJsonValue, answer);
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
+        SignedInFixture f;
+        LocalDatabase& local = f.database.open();
         storeRow(local, "old", "Ancienne", "org-1");
-        TestContainer t;
-        t.signIn();
-        t.server.on("GET", "/api/organizations/org-1/shops", FakeResponse::json(answer));
-        QVERIFY_THROWS_EXCEPTION(ArgumentError, await(t.container.read(shopRepositoryProvider).refreshFromBackend()));
+        f.t.server.on("GET", "/api/organizations/org-1/shops", FakeResponse::json(answer));
+        QVERIFY_THROWS_EXCEPTION(ArgumentError, await(f.t.container.read(shopRepositoryProvider).refreshFromBackend()));
         QCOMPARE(storedIds(local), (QStringList { "old" }));
     }
 
@@ -201,15 +195,13 @@ private slots:
     {
         QFETCH(QString, operation);
         QFETCH(QString, message);
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
+        SignedInFixture f(false);
+        LocalDatabase& local = f.database.open();
         storeRow(local, "s1", "Awa", "org-1");
-        TestContainer t(false);
-        t.signIn();
-        const std::exception_ptr failure = failureOf(lancer(operation, t.container.read(shopRepositoryProvider)));
+        const std::exception_ptr failure = failureOf(lancer(operation, f.t.container.read(shopRepositoryProvider)));
         QVERIFY_THROWS_EXCEPTION(StateError, std::rethrow_exception(failure));
         QCOMPARE(messageOf(failure), message);
-        QCOMPARE(t.server.requests().size(), 0);
+        QCOMPARE(f.t.server.requests().size(), 0);
         QCOMPARE(await(local.rawQuery("SELECT name FROM shops"))[0].value("name").toString(), "Awa");
     }
 

@@ -94,7 +94,7 @@ struct Fixture : CatalogueDeTest
     }
     QStringList createdNames()
     {
-        return valeursDe(created(), [](const QJsonObject& p) { return p.value("name").toString(); });
+        return valeursDe(created(), [](const QJsonObject& p) -> QString { return p.value("name").toString(); });
     }
 };
 

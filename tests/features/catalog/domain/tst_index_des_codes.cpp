@@ -45,7 +45,7 @@ ProductVariant variante(const QString& id, const QString& produit, const QString
 
 QStringList libelles(const QList<CodeTrouve>& trouves)
 {
-    return valeursDe(trouves, [](const CodeTrouve& t) { return t.libelle(); });
+    return valeursDe(trouves, [](const CodeTrouve& t) -> QString { return t.libelle(); });
 }
 
 } // namespace

@@ -46,7 +46,7 @@ struct Fixture : PushedScreenFixture<CustomerListScreen>
             FakeResponse::json(
                 QJsonArray { customerJson("c1", "Rose", 1000, 1000), customerJson("c2", "Paul", 3000, 500, "XOF"),
                     customerJson("c3", "Soldé", 0, 0), customerJson("c4", "Parti", 800, 0, "XAF", false) }));
-        QVERIFY(push(new CustomerListScreen(t.container, boutiqueDeTest(), picker),
+        QVERIFY(pushAndWait(new CustomerListScreen(t.container, boutiqueDeTest(), picker),
             &CustomerListScreen::chargementTermine, "Paiement"));
     }
     ~Fixture()

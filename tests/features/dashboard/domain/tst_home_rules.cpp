@@ -35,7 +35,7 @@ ShopDashboard shopWith(int products, int atZero, int salesMonth = 0)
 
 QStringList ids(const QList<LigneSante>& lignes)
 {
-    return valeursDe(lignes, [](const LigneSante& l) { return nomDuCritere(l.critere); });
+    return valeursDe(lignes, [](const LigneSante& l) -> QString { return nomDuCritere(l.critere); });
 }
 
 } // namespace

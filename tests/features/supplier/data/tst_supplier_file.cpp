@@ -21,7 +21,7 @@ void keepSnapshot(Fixture& f, const QJsonObject& detail)
 
 QStringList references(const QList<SupplierOrder>& orders)
 {
-    return valeursDe(orders, [](const SupplierOrder& o) { return o.reference(); });
+    return valeursDe(orders, [](const SupplierOrder& o) -> QString { return o.reference(); });
 }
 
 } // namespace

@@ -20,7 +20,7 @@ SupplierOrder storedOrder(Fixture& f, const QJsonObject& json)
 
 QStringList paths(const QList<RecordedRequest>& requests)
 {
-    return valeursDe(requests, [](const RecordedRequest& r) { return r.method + ' ' + r.path; });
+    return valeursDe(requests, [](const RecordedRequest& r) -> QString { return r.method + ' ' + r.path; });
 }
 
 } // namespace
