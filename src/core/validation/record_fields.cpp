@@ -10,17 +10,17 @@
 
 namespace champs {
 
-namespace {
-
-[[noreturn]] void manquant(const QString& nom)
+void manquant(const QString& nom)
 {
     throw ArgumentError(QStringLiteral("Le champ « %1 » est manquant.").arg(nom));
 }
 
-[[noreturn]] void typeIncorrect(const QString& nom)
+void typeIncorrect(const QString& nom)
 {
     throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(nom));
 }
+
+namespace {
 
 [[noreturn]] void dateIncorrecte(const QString& nom)
 {

@@ -12,6 +12,10 @@
 // ArgumentError naming the key or column, so a malformed record is refused whole, never half-made.
 namespace champs {
 
+// The refusals the readers throw, for a field read by hand beside them.
+[[noreturn]] void manquant(const QString& nom);
+[[noreturn]] void typeIncorrect(const QString& nom);
+
 // An ISO-8601 text: with a zone designator that instant, without one a local date and time; a date alone
 // is its local midnight. Absent when the text is not ISO-8601.
 std::optional<QDateTime> lireInstantIso(const QString& texte);

@@ -48,6 +48,15 @@ QToolButton* AppBar::addAction(const QIcon& icon, const QString& tooltip)
     return button;
 }
 
+QToolButton* AppBar::addRefreshAction(const QString& objectName, std::function<void()> action)
+{
+    QToolButton* button = addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
+    button->setObjectName(objectName);
+    if (action)
+        connect(button, &QToolButton::clicked, this, std::move(action));
+    return button;
+}
+
 void AppBar::setLeading(QWidget* widget)
 {
     static_cast<QHBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_title), widget);

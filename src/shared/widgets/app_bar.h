@@ -19,6 +19,8 @@ public:
     QLabel* title() const { return m_title; }
     void setTitle(const QString& title);
     QToolButton* addAction(const QIcon& icon, const QString& tooltip);
+    // The "Actualiser" action, named `objectName`, running `action` when one is given.
+    QToolButton* addRefreshAction(const QString& objectName, std::function<void()> action = {});
     // A widget before the title, such as a logo.
     void setLeading(QWidget* widget);
     // With an action, the back arrow always shows and runs it; without, the standard back action.

@@ -34,6 +34,20 @@ QPushButton* AppDialog::addButton(const QString& label, bool main)
     return button;
 }
 
+QCoro::Task<std::optional<QVariant>> reponseDuDialogue(QWidget* context, QWidget* dialog)
+{
+    Navigator* navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator) {
+        delete dialog;
+        co_return std::nullopt;
+    }
+    auto montre = navigator->showDialog(dialog);
+    const QVariant reponse = co_await std::move(montre);
+    if (!reponse.isValid())
+        co_return std::nullopt;
+    co_return reponse;
+}
+
 QCoro::Task<bool> confirmerDansDialogue(
     QWidget* context, QString title, QString text, QString cancel, QString confirm, QString confirmKey)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QVariant>
 #include <QWidget>
+#include <optional>
 
 class QHBoxLayout;
 class QPushButton;
@@ -22,6 +24,10 @@ private:
     QVBoxLayout* m_content;
     QHBoxLayout* m_buttons;
 };
+
+// Shows `dialog` over `context` and gives what it closed with; none when it is cancelled or dismissed, or when
+// the context is in no navigator (the dialog is then deleted unseen).
+QCoro::Task<std::optional<QVariant>> reponseDuDialogue(QWidget* context, QWidget* dialog);
 
 // Asks a yes-or-no question in a dialog over `context`: true only for `confirm`; cancelling, dismissing the
 // dialog or a context in no navigator answer false. `confirmKey` names the confirm button when given.

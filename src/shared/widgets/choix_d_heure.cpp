@@ -67,14 +67,11 @@ void ChoixDHeure::setHeure(QTime heure)
 
 QCoro::Task<std::optional<QTime>> ChoixDHeure::choisir(QWidget* context, QTime initiale)
 {
-    Navigator* navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
+    auto montre = reponseDuDialogue(context, new ChoixDHeure(initiale));
+    const std::optional<QVariant> reponse = co_await std::move(montre);
+    if (!reponse)
         co_return std::nullopt;
-    auto montre = navigator->showDialog(new ChoixDHeure(initiale));
-    const QVariant reponse = co_await std::move(montre);
-    if (!reponse.isValid())
-        co_return std::nullopt;
-    co_return reponse.toTime();
+    co_return reponse->toTime();
 }
 
 ChoixDuJour::ChoixDuJour(QDate initial, QDate premier, QDate dernier, QWidget* parent)
@@ -105,14 +102,11 @@ void ChoixDuJour::setJour(QDate jour)
 
 QCoro::Task<std::optional<QDate>> ChoixDuJour::choisir(QWidget* context, QDate initial, QDate premier, QDate dernier)
 {
-    Navigator* navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
+    auto montre = reponseDuDialogue(context, new ChoixDuJour(initial, premier, dernier));
+    const std::optional<QVariant> reponse = co_await std::move(montre);
+    if (!reponse)
         co_return std::nullopt;
-    auto montre = navigator->showDialog(new ChoixDuJour(initial, premier, dernier));
-    const QVariant reponse = co_await std::move(montre);
-    if (!reponse.isValid())
-        co_return std::nullopt;
-    co_return reponse.toDate();
+    co_return reponse->toDate();
 }
 
 #include "moc_choix_d_heure.cpp"

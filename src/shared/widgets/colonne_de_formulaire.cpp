@@ -1,5 +1,7 @@
 #include "shared/widgets/colonne_de_formulaire.h"
 
+#include "shared/widgets/zone_defilante.h"
+
 #include <QScrollArea>
 
 ColonneDeFormulaire::ColonneDeFormulaire(QWidget* content, int maxWidth, QWidget* parent)
@@ -7,13 +9,9 @@ ColonneDeFormulaire::ColonneDeFormulaire(QWidget* content, int maxWidth, QWidget
 {
 }
 
-QScrollArea* ColonneDeFormulaire::defilante(QWidget* content)
+QScrollArea* ColonneDeFormulaire::defilante(QWidget* content, int maxWidth)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(content));
-    return scroll;
+    return zoneDefilante(new ColonneDeFormulaire(content, maxWidth));
 }
 
 #include "moc_colonne_de_formulaire.cpp"

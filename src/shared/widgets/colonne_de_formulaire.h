@@ -12,5 +12,5 @@ public:
     explicit ColonneDeFormulaire(QWidget* content, int maxWidth = 560, QWidget* parent = nullptr);
 
     // The form's column in a frameless area that scrolls when the form is taller than the screen.
-    static QScrollArea* defilante(QWidget* content);
+    static QScrollArea* defilante(QWidget* content, int maxWidth = 560);
 };

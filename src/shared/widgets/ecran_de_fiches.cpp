@@ -7,6 +7,7 @@
 #include "design/app_theme.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bouton_flottant.h"
+#include "shared/widgets/corps_d_ecran.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -248,14 +249,7 @@ void EcranDeFiches::dessiner()
     }
     m_fab->setVisible(!m_deactivatedView);
 
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = new QWidget;
-    auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(8);
+    QVBoxLayout* body = nouveauCorps(m_bodyLayout, m_body);
     for (QWidget* bloc : blocsDEnTete()) {
         if (bloc)
             body->addWidget(bloc);
@@ -264,7 +258,6 @@ void EcranDeFiches::dessiner()
     divider->setFrameShape(QFrame::HLine);
     body->addWidget(divider);
     body->addWidget(buildList(), 1);
-    m_bodyLayout->addWidget(m_body);
 }
 
 QWidget* EcranDeFiches::blocMessage() const

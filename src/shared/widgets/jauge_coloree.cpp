@@ -11,6 +11,13 @@ JaugeColoree::JaugeColoree(double niveau, const QColor& fond, const QColor& coul
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
+void JaugeColoree::setNiveau(double niveau, const QColor& couleur)
+{
+    m_niveau = std::clamp(niveau, 0.0, 1.0);
+    m_couleur = couleur;
+    update();
+}
+
 void JaugeColoree::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -12,6 +12,7 @@ public:
     JaugeColoree(double niveau, const QColor& fond, const QColor& couleur, int hauteur = 4, QWidget* parent = nullptr);
 
     double niveau() const { return m_niveau; }
+    void setNiveau(double niveau, const QColor& couleur);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -35,7 +35,10 @@ ListeEnColonnes::ListeEnColonnes(
 void ListeEnColonnes::setItemCount(int itemCount)
 {
     m_itemCount = qMax(0, itemCount);
-    dropRows();
+    if (m_options.refill)
+        refillRows();
+    else
+        dropRows();
     relayout();
 }
 
@@ -74,6 +77,32 @@ void ListeEnColonnes::dropRows()
     qDeleteAll(m_rows);
     m_rows.clear();
     m_built = 0;
+}
+
+void ListeEnColonnes::refillRows()
+{
+    const int rowTotal = m_columns > 0 ? (m_itemCount + m_columns - 1) / m_columns : 0;
+    while (m_rows.size() > rowTotal)
+        delete m_rows.takeLast();
+    m_built = 0;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        QLayout* layout = m_rows.at(row)->layout();
+        const int first = row * m_columns;
+        const int cells = qMin(m_itemCount, first + m_columns) - first;
+        while (layout->count() > cells) {
+            QLayoutItem* item = layout->takeAt(layout->count() - 1);
+            delete item->widget();
+            delete item;
+        }
+        for (int i = 0; i < layout->count(); ++i)
+            m_options.refill(layout->itemAt(i)->widget(), first + i);
+        for (int i = layout->count(); i < cells; ++i) {
+            QWidget* item = m_builder(first + i);
+            layout->addWidget(item);
+            item->show();
+        }
+        m_built += cells;
+    }
 }
 
 QWidget* ListeEnColonnes::buildRow(int row)

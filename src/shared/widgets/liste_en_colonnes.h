@@ -14,6 +14,9 @@ struct ListeEnColonnesOptions
     Qt::ScrollBarPolicy scrolling = Qt::ScrollBarAsNeeded;
     int spacing = 0;
     int minColumn = 360;
+    // When set, a new item count keeps the items already built and gives each its new index, instead of
+    // building them again: a list redrawn at every keystroke then only changes texts.
+    std::function<void(QWidget* item, int index)> refill;
 };
 
 // A long list in one to three columns by the column rule: header, rows of items, footer. Rows are built
@@ -27,7 +30,7 @@ public:
     ListeEnColonnes(
         int itemCount, std::function<QWidget*(int)> itemBuilder, Options options = {}, QWidget* parent = nullptr);
 
-    // New items: the rows are built again from the builder.
+    // New items: the rows are built again from the builder (or refilled, see Options::refill).
     void setItemCount(int itemCount);
 
     int columnCount() const { return m_columns; }
@@ -44,6 +47,7 @@ protected:
 private:
     void relayout();
     void dropRows();
+    void refillRows();
     QWidget* buildRow(int row);
 
     int m_itemCount;

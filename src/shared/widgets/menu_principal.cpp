@@ -361,32 +361,35 @@ QCoro::Task<> MenuPrincipal::ouvrirEnSection(QWidget* screen)
     co_await empiler(screen);
 }
 
-QCoro::Task<> MenuPrincipal::empiler(QWidget* screen)
+QCoro::Task<std::optional<QVariant>> MenuPrincipal::pousser(QWidget* screen)
 {
     Navigator* navigator = Navigator::of(this);
     if (!navigator) {
         delete screen;
-        co_return;
+        co_return std::nullopt;
     }
     QPointer<MenuPrincipal> self(this);
     auto pushing = navigator->push(screen);
-    co_await std::move(pushing);
-    if (self && m_onReturn)
+    const QVariant resultat = co_await std::move(pushing);
+    if (!self)
+        co_return std::nullopt;
+    co_return resultat;
+}
+
+QCoro::Task<> MenuPrincipal::empiler(QWidget* screen)
+{
+    auto pushing = pousser(screen);
+    const std::optional<QVariant> resultat = co_await std::move(pushing);
+    if (resultat && m_onReturn)
         m_onReturn();
 }
 
 QCoro::Task<> MenuPrincipal::ouvrirReglageBoutique(QWidget* screen)
 {
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator) {
-        delete screen;
-        co_return;
-    }
-    QPointer<MenuPrincipal> self(this);
-    auto pushing = navigator->push(screen);
-    const QVariant shop = co_await std::move(pushing);
-    if (self && shop.isValid() && m_onShopChanged)
-        m_onShopChanged(shop);
+    auto pushing = pousser(screen);
+    const std::optional<QVariant> shop = co_await std::move(pushing);
+    if (shop && shop->isValid() && m_onShopChanged)
+        m_onShopChanged(*shop);
 }
 
 QCoro::Task<> MenuPrincipal::ouvrirAdministration(FabriqueDEcran fabrique)

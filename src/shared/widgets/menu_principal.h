@@ -104,6 +104,8 @@ private:
     void surAppui(SectionMenu tapped);
     void allerAAccueil();
     QCoro::Task<> ouvrirEnSection(QWidget* screen);
+    // Pushes `screen` and gives what it closed with; none when this menu is gone or in no navigator.
+    QCoro::Task<std::optional<QVariant>> pousser(QWidget* screen);
     QCoro::Task<> empiler(QWidget* screen);
     QCoro::Task<> ouvrirReglageBoutique(QWidget* screen);
     QCoro::Task<> ouvrirAdministration(FabriqueDEcran fabrique);

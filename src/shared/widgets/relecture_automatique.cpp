@@ -1,5 +1,7 @@
 #include "shared/widgets/relecture_automatique.h"
 
+#include "shared/widgets/navigator.h"
+
 #include <QGuiApplication>
 
 RelectureAutomatique::RelectureAutomatique(
@@ -11,6 +13,13 @@ RelectureAutomatique::RelectureAutomatique(
       m_periode(periodeMs),
       m_etat(QGuiApplication::applicationState())
 {
+}
+
+RelectureAutomatique* RelectureAutomatique::pourLEcran(
+    QWidget* ecran, std::function<void()> relire, Clock& clock, int periodeMs)
+{
+    return new RelectureAutomatique(
+        std::move(relire), [ecran] { return Navigator::estRegarde(ecran); }, clock, periodeMs, ecran);
 }
 
 RelectureAutomatique::~RelectureAutomatique()

@@ -3,6 +3,8 @@
 #include "core/time/clock.h"
 
 #include <QObject>
+
+class QWidget;
 #include <functional>
 
 // Reloads a screen every `periodeMs` while the application is in front and the screen is watched, and at
@@ -14,6 +16,9 @@ public:
     RelectureAutomatique(std::function<void()> relire, std::function<bool()> estVisible, Clock& clock = Clock::system(),
         int periodeMs = 120000, QObject* parent = nullptr);
     ~RelectureAutomatique() override;
+    // Reloads `ecran`, which owns it, while it is the screen watched in its navigator.
+    static RelectureAutomatique* pourLEcran(
+        QWidget* ecran, std::function<void()> relire, Clock& clock, int periodeMs = 120000);
 
     void demarrer();
     void arreter();

@@ -5,12 +5,20 @@
 StatusChip::StatusChip(const QString& label, const QColor& color, QWidget* parent) : QLabel(label, parent)
 {
     setFont(AppTypography::font(11, 600));
+    setColor(color);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+}
+
+void StatusChip::setColor(const QColor& color)
+{
+    if (color == m_color && !styleSheet().isEmpty())
+        return;
+    m_color = color;
     setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 38); border-radius: 8px; padding: 2px 8px;")
                       .arg(color.name())
                       .arg(color.red())
                       .arg(color.green())
                       .arg(color.blue()));
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
 }
 
 #include "moc_status_chip.cpp"

@@ -12,6 +12,12 @@ TexteAjuste::TexteAjuste(const QString& text, const QFont& font, const QColor& c
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
+void TexteAjuste::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
 qreal TexteAjuste::drawnPixelSize() const
 {
     const qreal natural = QFontMetricsF(font()).horizontalAdvance(text());

@@ -12,6 +12,7 @@ public:
 
     // The pixel size the text is drawn at in the current width.
     qreal drawnPixelSize() const;
+    void setColor(const QColor& color);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -20,6 +20,13 @@ TuileAvatar::TuileAvatar(
     m_icon = icon;
 }
 
+void TuileAvatar::setColors(const QColor& background, const QColor& foreground)
+{
+    m_background = background;
+    m_foreground = foreground;
+    update();
+}
+
 void TuileAvatar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

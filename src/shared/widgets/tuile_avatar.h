@@ -13,6 +13,8 @@ public:
     TuileAvatar(const QIcon& icon, int side = 40, const QColor& background = QColor(0xEDF3EE),
         const QColor& foreground = QColor(0x3D7A5C), QWidget* parent = nullptr);
 
+    void setColors(const QColor& background, const QColor& foreground);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -7,8 +7,8 @@
 #include "signed_in_fixture.h"
 #include "test_tasks.h"
 
-// Shop "s1" of organisation "org-1", "Akwa", in CFA francs: where the staff's screens are opened.
-inline Shop boutiqueAkwa()
+// The shop "s1" of organisation "org-1", "Akwa", in CFA francs, that the staff screens open.
+inline Shop boutiqueDuPersonnel()
 {
     return deLOrganisation(boutiqueNommee(QStringLiteral("s1"), QStringLiteral("Akwa")));
 }

@@ -123,6 +123,54 @@ private slots:
         QVERIFY(built > 40);
     }
 
+    // A refilled list keeps the items it built, gives them their new index, and builds or drops only the rest.
+    void listRefillsTheItemsItBuilt()
+    {
+        ScreenHarness harness(QSize(1600, 720));
+        QStringList names { "a", "b", "c", "d", "e", "f", "g" };
+        ListeEnColonnes::Options options;
+        options.refill = [&](QWidget* item, int i) { qobject_cast<QLabel*>(item)->setText(names.at(i)); };
+        int built = 0;
+        auto* list = new ListeEnColonnes(
+            int(names.size()),
+            [&](int i) {
+                ++built;
+                return new QLabel(names.at(i));
+            },
+            options);
+        harness.show(list);
+        QCOMPARE(built, 7);
+        auto texts = [&] {
+            QStringList out;
+            for (int row = 0; row < list->lineCount(); ++row) {
+                for (QWidget* item : list->rowItems(row))
+                    out << (item ? qobject_cast<QLabel*>(item)->text() : QStringLiteral("-"));
+            }
+            return out;
+        };
+        QWidget* first = list->rowItems(0).at(0);
+
+        names = { "x", "y", "z", "w" };
+        list->setItemCount(int(names.size()));
+        harness.settle();
+        QCOMPARE(built, 7);
+        QCOMPARE(list->rowItems(0).at(0), first);
+        QCOMPARE(texts(), (QStringList { "x", "y", "z", "w", "-", "-" }));
+        QCOMPARE(list->builtItemCount(), 4);
+
+        names = { "1", "2", "3", "4", "5", "6", "7", "8" };
+        list->setItemCount(int(names.size()));
+        harness.settle();
+        QCOMPARE(built, 11);
+        QCOMPARE(texts(), (QStringList { "1", "2", "3", "4", "5", "6", "7", "8", "-" }));
+        QVERIFY(list->rowItems(2).at(1)->isVisible());
+
+        list->setItemCount(0);
+        harness.settle();
+        QCOMPARE(list->lineCount(), 0);
+        QCOMPARE(list->builtItemCount(), 0);
+    }
+
     void cardGridColumnsAndLastRow()
     {
         ScreenHarness harness(QSize(1000, 720));

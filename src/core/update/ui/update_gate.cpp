@@ -3,6 +3,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 
+#include "shared/widgets/zone_defilante.h"
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,10 +108,6 @@ QWidget* UpdateGate::buildBanner()
 
 QWidget* UpdateGate::buildBlockingPage()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("mise-a-jour-obligatoire"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(32, 32, 32, 32);
@@ -156,7 +153,8 @@ QWidget* UpdateGate::buildBlockingPage()
     m_blockingAddress->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_blockingAddress);
     layout->addStretch(1);
-    scroll->setWidget(page);
+    QScrollArea* scroll = zoneDefilante(page);
+    scroll->setObjectName(QStringLiteral("mise-a-jour-obligatoire"));
     return scroll;
 }
 

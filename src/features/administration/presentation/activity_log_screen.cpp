@@ -38,9 +38,7 @@ ActivityLogScreen::ActivityLogScreen(ProviderContainer& container, QString organ
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Journal d'activité"));
-    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    m_refresh->setObjectName(QStringLiteral("journal-actualiser"));
-    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
+    m_refresh = bar->addRefreshAction(QStringLiteral("journal-actualiser"), [this] { load(); });
     layout->addWidget(bar);
     m_body = new EtatDeListe;
     layout->addWidget(m_body, 1);

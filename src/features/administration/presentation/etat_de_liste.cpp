@@ -3,6 +3,7 @@
 #include "design/app_theme.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -39,15 +40,12 @@ void EtatDeListe::montrerMessage(const QString& text, const QString& objectName)
 
 QVBoxLayout* EtatDeListe::montrerListe(const QString& objectName, const QMargins& margins)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(objectName);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget;
     auto* layout = new QVBoxLayout(inner);
     layout->setContentsMargins(margins);
     layout->setSpacing(8);
-    scroll->setWidget(inner);
+    QScrollArea* scroll = zoneDefilante(inner);
+    scroll->setObjectName(objectName);
     m_position.suivre(scroll);
     remplacer(scroll);
     return layout;

@@ -131,10 +131,7 @@ InviteUserScreen::InviteUserScreen(ProviderContainer& container, QString organiz
     fields->addStretch();
     connect(m_firstName->edit(), &QLineEdit::returnPressed, this, [this] { m_lastName->edit()->setFocus(); });
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
 
     m_invite = new LoadingFilledButton(QStringLiteral("Inviter"), [this] { submit(); });

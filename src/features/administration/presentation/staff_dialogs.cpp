@@ -7,6 +7,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,14 +33,10 @@ void fermerSur(QPushButton* cancel, AppDialog* dialog)
 
 QVBoxLayout* contenuDefilant(AppDialog* dialog)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget;
     auto* layout = new QVBoxLayout(inner);
     layout->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(inner);
-    dialog->content()->addWidget(scroll);
+    dialog->content()->addWidget(zoneDefilante(inner));
     return layout;
 }
 

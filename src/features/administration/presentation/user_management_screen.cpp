@@ -217,9 +217,7 @@ UserManagementScreen::UserManagementScreen(ProviderContainer& container, QString
         if (Navigator* navigator = Navigator::of(this))
             navigator->push(new ActivityLogScreen(m_container, m_organizationId));
     });
-    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    m_refresh->setObjectName(QStringLiteral("actualiser"));
-    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
+    m_refresh = bar->addRefreshAction(QStringLiteral("actualiser"), [this] { load(); });
     layout->addWidget(bar);
     m_body = new EtatDeListe;
     layout->addWidget(m_body, 1);

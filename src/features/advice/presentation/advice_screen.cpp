@@ -28,6 +28,7 @@
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,8 +143,7 @@ AdviceScreen::AdviceScreen(ProviderContainer& container, Shop shop, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Conseils"));
-    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    m_refresh->setObjectName(QStringLiteral("conseils-actualiser"));
+    m_refresh = bar->addRefreshAction(QStringLiteral("conseils-actualiser"));
     layout->addWidget(bar);
     m_noticeLayout = new QVBoxLayout;
     m_noticeLayout->setContentsMargins(16, 16, 16, 0);
@@ -264,11 +264,7 @@ QWidget* AdviceScreen::buildBody()
     }
     if (!m_advice)
         return new QWidget;
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(buildContent(*m_advice));
-    return scroll;
+    return zoneDefilante(buildContent(*m_advice));
 }
 
 QWidget* AdviceScreen::buildContent(const Advice& a)

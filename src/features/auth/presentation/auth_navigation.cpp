@@ -1,5 +1,6 @@
 #include "features/auth/presentation/auth_navigation.h"
 
+#include "features/auth/presentation/texte_d_echec.h"
 #include "shared/widgets/navigator.h"
 
 #include <QDebug>
@@ -25,4 +26,15 @@ void demarrerLesNotifications(ProviderContainer& container)
     const AuthNavigation& navigation = container.read(authNavigationProvider);
     if (navigation.startPushRegistration)
         navigation.startPushRegistration();
+}
+
+QCoro::Task<std::optional<QString>> ouvrirLaSession(ProviderContainer& container, QCoro::Task<> requete, QString refus)
+{
+    auto envoi = echecDe(std::move(requete));
+    const std::exception_ptr failure = (co_await std::move(envoi)).failure;
+    if (!failure) {
+        demarrerLesNotifications(container);
+        co_return std::nullopt;
+    }
+    co_return texteDEchec(failure, { refus, erreurInattendue, /*panneNEstPasUnRefus=*/true });
 }

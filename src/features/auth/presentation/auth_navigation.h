@@ -2,8 +2,10 @@
 
 #include "core/providers/provider_container.h"
 
+#include <QCoroTask>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 // Where the sign-in, sign-up and welcome screens lead outside this feature, and what they start there.
 // The application fills it in when it starts.
@@ -21,3 +23,6 @@ extern const Provider<AuthNavigation> authNavigationProvider;
 void ouvrirLesBoutiques(ProviderContainer& container, QWidget* screen);
 // Starts push registration when the application has wired it.
 void demarrerLesNotifications(ProviderContainer& container);
+// Awaits a sign-in or sign-up `requete` and, once it succeeded, starts push registration. Gives the failure's
+// text (`refus` for a refusal without a message of its own), none when it succeeded.
+QCoro::Task<std::optional<QString>> ouvrirLaSession(ProviderContainer& container, QCoro::Task<> requete, QString refus);

@@ -5,7 +5,6 @@
 #include "features/auth/presentation/auth_navigation.h"
 #include "features/auth/presentation/forgot_password_screen.h"
 #include "features/auth/presentation/register_screen.h"
-#include "features/auth/presentation/texte_d_echec.h"
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/centered_form_scaffold.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -99,17 +98,14 @@ QCoro::Task<> LoginScreen::envoyer(QString identifier, QString password)
     ProviderContainer& container = m_container;
     setBusy(true);
     setError({});
-    auto signingIn = echecDe(container.read(authRepositoryProvider).login(identifier, password));
-    const std::exception_ptr failure = (co_await std::move(signingIn)).failure;
-    if (!failure)
-        demarrerLesNotifications(container);
+    auto signingIn = ouvrirLaSession(container, container.read(authRepositoryProvider).login(identifier, password),
+        QStringLiteral("Identifiant ou mot de passe incorrect."));
+    const std::optional<QString> echec = co_await std::move(signingIn);
     if (!self)
         co_return;
     setBusy(false);
-    if (failure) {
-        setError(texteDEchec(failure,
-            { QStringLiteral("Identifiant ou mot de passe incorrect."), erreurInattendue,
-                /*panneNEstPasUnRefus=*/true }));
+    if (echec) {
+        setError(*echec);
         co_return;
     }
     ouvrirLesBoutiques(container, this);

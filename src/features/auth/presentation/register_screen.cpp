@@ -8,7 +8,6 @@
 #include "design/app_theme.h"
 #include "features/auth/data/auth_providers.h"
 #include "features/auth/presentation/auth_navigation.h"
-#include "features/auth/presentation/texte_d_echec.h"
 #include "features/auth/presentation/welcome_screen.h"
 #include "features/legal/domain/documents_legaux.h"
 #include "features/legal/presentation/legal_document_screen.h"
@@ -320,17 +319,14 @@ QCoro::Task<> RegisterScreen::envoyer()
 
     setBusy(true);
     setError({});
-    auto registering = echecDe(container.read(authRepositoryProvider).registerAccount(form));
-    const std::exception_ptr failure = (co_await std::move(registering)).failure;
-    if (!failure)
-        demarrerLesNotifications(container);
+    auto registering = ouvrirLaSession(container, container.read(authRepositoryProvider).registerAccount(form),
+        QStringLiteral("Impossible de créer le compte. Vérifiez les informations saisies."));
+    const std::optional<QString> echec = co_await std::move(registering);
     if (!self)
         co_return;
     setBusy(false);
-    if (failure) {
-        setError(texteDEchec(failure,
-            { QStringLiteral("Impossible de créer le compte. Vérifiez les informations saisies."), erreurInattendue,
-                /*panneNEstPasUnRefus=*/true }));
+    if (echec) {
+        setError(*echec);
         co_return;
     }
     if (Navigator* navigator = Navigator::of(this))

@@ -1,53 +1,53 @@
 #include "features/catalog/domain/product_part.h"
 
+#include "core/validation/champs_declares.h"
 #include "core/validation/record_fields.h"
 
 #include <cmath>
 
 using namespace champs;
 
+namespace {
+
+// Read and written alike from the server and the local table; the product has a rule of its own.
+const QList<champs_declares::Champ<ProductPart>>& champsDeLaPartie()
+{
+    using namespace champs_declares;
+    static const QList<Champ<ProductPart>> liste {
+        texte("id", "id", &ProductPart::id),
+        texte("name", "name", &ProductPart::name),
+        nombre("salePrice", "sale_price", &ProductPart::salePrice),
+        nombreOu("quantityPerUnit", "quantity_per_unit", &ProductPart::quantityPerUnit, 1),
+        texteOptionnel("barcode", "barcode", &ProductPart::barcode),
+        nombreOu("currentStock", "current_stock", &ProductPart::currentStock, 0),
+        drapeau("active", "active", &ProductPart::active, true, Drapeau::un),
+    };
+    return liste;
+}
+
+} // namespace
+
 ProductPart ProductPart::fromJson(const QJsonObject& json)
 {
-    ProductPart part;
-    part.id = texte(json, QStringLiteral("id"));
+    ProductPart part = champs_declares::depuisJson(json, champsDeLaPartie());
     // Parts received inside their product's object may leave their product out.
     part.productId = texteOu(json, QStringLiteral("productId"), QString());
-    part.name = texte(json, QStringLiteral("name"));
-    part.salePrice = nombre(json, QStringLiteral("salePrice"));
-    part.quantityPerUnit = nombreOu(json, QStringLiteral("quantityPerUnit"), 1);
-    part.barcode = texteOptionnel(json, QStringLiteral("barcode"));
-    part.currentStock = nombreOu(json, QStringLiteral("currentStock"), 0);
-    part.active = drapeau(json, QStringLiteral("active"), true);
     return part;
 }
 
 ProductPart ProductPart::fromRow(const QVariantMap& row)
 {
-    ProductPart part;
-    part.id = texte(row, QStringLiteral("id"));
+    ProductPart part = champs_declares::depuisLigne(row, champsDeLaPartie());
     part.productId = texte(row, QStringLiteral("product_id"));
-    part.name = texte(row, QStringLiteral("name"));
-    part.salePrice = nombre(row, QStringLiteral("sale_price"));
-    part.quantityPerUnit = nombreOu(row, QStringLiteral("quantity_per_unit"), 1);
-    part.barcode = texteOptionnel(row, QStringLiteral("barcode"));
-    part.currentStock = nombreOu(row, QStringLiteral("current_stock"), 0);
-    part.active = drapeauUn(row, QStringLiteral("active"), true);
     return part;
 }
 
 QVariantMap ProductPart::toRow(const QString& shopId) const
 {
-    return {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("shop_id"), shopId },
-        { QStringLiteral("product_id"), productId },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("sale_price"), salePrice },
-        { QStringLiteral("quantity_per_unit"), quantityPerUnit },
-        { QStringLiteral("barcode"), ouNul(barcode) },
-        { QStringLiteral("current_stock"), currentStock },
-        { QStringLiteral("active"), enDrapeau(active) },
-    };
+    QVariantMap row = champs_declares::versLigne(*this, champsDeLaPartie());
+    row.insert(QStringLiteral("shop_id"), shopId);
+    row.insert(QStringLiteral("product_id"), productId);
+    return row;
 }
 
 double completeStockFromParts(const QList<ProductPart>& parts)

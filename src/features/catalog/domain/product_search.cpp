@@ -14,10 +14,18 @@ QList<Product> filterProductsBySearch(const QList<Product>& products, const QStr
     // No search: the same list, shared rather than copied product by product.
     if (q.isEmpty())
         return products;
-    QList<Product> found;
-    for (const Product& product : products) {
-        if (productMatchesSearch(product, q))
-            found.append(product);
+    // Matched first, then copied once into a list of the right size: a growing list of products copies them
+    // again at each growth.
+    QList<qsizetype> matches;
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        if (productMatchesSearch(products.at(i), q))
+            matches.append(i);
     }
+    if (matches.size() == products.size())
+        return products;
+    QList<Product> found;
+    found.reserve(matches.size());
+    for (const qsizetype i : matches)
+        found.append(products.at(i));
     return found;
 }

@@ -1,56 +1,45 @@
 #include "features/catalog/domain/product_variant.h"
 
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_declares.h"
 
-using namespace champs;
+namespace {
+
+// Read and written alike from the server and the local table.
+const QList<champs_declares::Champ<ProductVariant>>& champsDeLaVariante()
+{
+    using namespace champs_declares;
+    static const QList<Champ<ProductVariant>> liste {
+        texte("id", "id", &ProductVariant::id),
+        texte("productId", "product_id", &ProductVariant::productId),
+        texte("axis1Value", "axis1_value", &ProductVariant::axis1Value),
+        texteOptionnel("axis2Value", "axis2_value", &ProductVariant::axis2Value),
+        nombre("salePrice", "sale_price", &ProductVariant::salePrice),
+        drapeau("hasOwnPrice", "has_own_price", &ProductVariant::hasOwnPrice, false, Drapeau::un),
+        texte("currency", "currency", &ProductVariant::currency),
+        texteOptionnel("barcode", "barcode", &ProductVariant::barcode),
+        nombreOu("currentStock", "current_stock", &ProductVariant::currentStock, 0),
+        drapeau("active", "active", &ProductVariant::active, true, Drapeau::un),
+    };
+    return liste;
+}
+
+} // namespace
 
 ProductVariant ProductVariant::fromJson(const QJsonObject& json)
 {
-    ProductVariant variant;
-    variant.id = texte(json, QStringLiteral("id"));
-    variant.productId = texte(json, QStringLiteral("productId"));
-    variant.axis1Value = texte(json, QStringLiteral("axis1Value"));
-    variant.axis2Value = texteOptionnel(json, QStringLiteral("axis2Value"));
-    variant.salePrice = nombre(json, QStringLiteral("salePrice"));
-    variant.hasOwnPrice = drapeau(json, QStringLiteral("hasOwnPrice"), false);
-    variant.currency = texte(json, QStringLiteral("currency"));
-    variant.barcode = texteOptionnel(json, QStringLiteral("barcode"));
-    variant.currentStock = nombreOu(json, QStringLiteral("currentStock"), 0);
-    variant.active = drapeau(json, QStringLiteral("active"), true);
-    return variant;
+    return champs_declares::depuisJson(json, champsDeLaVariante());
 }
 
 ProductVariant ProductVariant::fromRow(const QVariantMap& row)
 {
-    ProductVariant variant;
-    variant.id = texte(row, QStringLiteral("id"));
-    variant.productId = texte(row, QStringLiteral("product_id"));
-    variant.axis1Value = texte(row, QStringLiteral("axis1_value"));
-    variant.axis2Value = texteOptionnel(row, QStringLiteral("axis2_value"));
-    variant.salePrice = nombre(row, QStringLiteral("sale_price"));
-    variant.hasOwnPrice = drapeauUn(row, QStringLiteral("has_own_price"), false);
-    variant.currency = texte(row, QStringLiteral("currency"));
-    variant.barcode = texteOptionnel(row, QStringLiteral("barcode"));
-    variant.currentStock = nombreOu(row, QStringLiteral("current_stock"), 0);
-    variant.active = drapeauUn(row, QStringLiteral("active"), true);
-    return variant;
+    return champs_declares::depuisLigne(row, champsDeLaVariante());
 }
 
 QVariantMap ProductVariant::toRow(const QString& shopId) const
 {
-    return {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("shop_id"), shopId },
-        { QStringLiteral("product_id"), productId },
-        { QStringLiteral("axis1_value"), axis1Value },
-        { QStringLiteral("axis2_value"), ouNul(axis2Value) },
-        { QStringLiteral("sale_price"), salePrice },
-        { QStringLiteral("has_own_price"), enDrapeau(hasOwnPrice) },
-        { QStringLiteral("currency"), currency },
-        { QStringLiteral("barcode"), ouNul(barcode) },
-        { QStringLiteral("current_stock"), currentStock },
-        { QStringLiteral("active"), enDrapeau(active) },
-    };
+    QVariantMap row = champs_declares::versLigne(*this, champsDeLaVariante());
+    row.insert(QStringLiteral("shop_id"), shopId);
+    return row;
 }
 
 QString ProductVariant::label() const

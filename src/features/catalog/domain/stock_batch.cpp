@@ -1,56 +1,45 @@
 #include "features/catalog/domain/stock_batch.h"
 
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_declares.h"
 
-using namespace champs;
+namespace {
+
+// Read and written alike from the server and the local table.
+const QList<champs_declares::Champ<StockBatch>>& champsDuLot()
+{
+    using namespace champs_declares;
+    static const QList<Champ<StockBatch>> liste {
+        texte("id", "id", &StockBatch::id),
+        texte("productId", "product_id", &StockBatch::productId),
+        texteOptionnel("variantId", "variant_id", &StockBatch::variantId),
+        nombre("quantity", "quantity", &StockBatch::quantity),
+        instantTelQuel("expiryDate", "expiry_date", &StockBatch::expiryDate),
+        drapeau("expired", "expired", &StockBatch::expired, false, Drapeau::un),
+        drapeau("expiringSoon", "expiring_soon", &StockBatch::expiringSoon, false, Drapeau::un),
+        nombreOptionnel("unitCost", "unit_cost", &StockBatch::unitCost),
+        texteOptionnel("currency", "currency", &StockBatch::currency),
+        instant("receivedAt", "received_at", &StockBatch::receivedAt),
+    };
+    return liste;
+}
+
+} // namespace
 
 StockBatch StockBatch::fromJson(const QJsonObject& json)
 {
-    StockBatch batch;
-    batch.id = texte(json, QStringLiteral("id"));
-    batch.productId = texte(json, QStringLiteral("productId"));
-    batch.variantId = texteOptionnel(json, QStringLiteral("variantId"));
-    batch.quantity = nombre(json, QStringLiteral("quantity"));
-    batch.expiryDate = instantOptionnel(json, QStringLiteral("expiryDate"));
-    batch.expired = drapeau(json, QStringLiteral("expired"), false);
-    batch.expiringSoon = drapeau(json, QStringLiteral("expiringSoon"), false);
-    batch.unitCost = nombreOptionnel(json, QStringLiteral("unitCost"));
-    batch.currency = texteOptionnel(json, QStringLiteral("currency"));
-    batch.receivedAt = instant(json, QStringLiteral("receivedAt")).toLocalTime();
-    return batch;
+    return champs_declares::depuisJson(json, champsDuLot());
 }
 
 StockBatch StockBatch::fromRow(const QVariantMap& row)
 {
-    StockBatch batch;
-    batch.id = texte(row, QStringLiteral("id"));
-    batch.productId = texte(row, QStringLiteral("product_id"));
-    batch.variantId = texteOptionnel(row, QStringLiteral("variant_id"));
-    batch.quantity = nombre(row, QStringLiteral("quantity"));
-    batch.expiryDate = instantOptionnel(row, QStringLiteral("expiry_date"));
-    batch.expired = drapeauUn(row, QStringLiteral("expired"), false);
-    batch.expiringSoon = drapeauUn(row, QStringLiteral("expiring_soon"), false);
-    batch.unitCost = nombreOptionnel(row, QStringLiteral("unit_cost"));
-    batch.currency = texteOptionnel(row, QStringLiteral("currency"));
-    batch.receivedAt = instant(row, QStringLiteral("received_at")).toLocalTime();
-    return batch;
+    return champs_declares::depuisLigne(row, champsDuLot());
 }
 
 QVariantMap StockBatch::toRow(const QString& shopId) const
 {
-    return {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("shop_id"), shopId },
-        { QStringLiteral("product_id"), productId },
-        { QStringLiteral("variant_id"), ouNul(variantId) },
-        { QStringLiteral("quantity"), quantity },
-        { QStringLiteral("expiry_date"), expiryDate ? QVariant(expiryDate->toString(Qt::ISODateWithMs)) : QVariant() },
-        { QStringLiteral("expired"), enDrapeau(expired) },
-        { QStringLiteral("expiring_soon"), enDrapeau(expiringSoon) },
-        { QStringLiteral("unit_cost"), ouNul(unitCost) },
-        { QStringLiteral("currency"), ouNul(currency) },
-        { QStringLiteral("received_at"), receivedAt.toLocalTime().toString(Qt::ISODateWithMs) },
-    };
+    QVariantMap row = champs_declares::versLigne(*this, champsDuLot());
+    row.insert(QStringLiteral("shop_id"), shopId);
+    return row;
 }
 
 std::optional<int> StockBatch::daysUntilExpiry(const Clock& clock) const

@@ -205,10 +205,7 @@ AddProductScreen::AddProductScreen(
     f->addWidget(m_photo);
     f->addStretch(1);
 
-    m_scroll = new QScrollArea;
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidget(new ColonneDeFormulaire(m_form));
+    m_scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(m_scroll, 1);
 
     auto* bottom = new QWidget;

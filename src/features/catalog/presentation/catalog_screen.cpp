@@ -24,6 +24,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/corps_d_ecran.h"
 #include "shared/widgets/ligne_bornee.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -504,14 +505,7 @@ bool CatalogScreen::proposerPourCompleter() const
 void CatalogScreen::render()
 {
     m_sync->setEnabled(!m_loading);
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = new QWidget;
-    auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(8);
+    QVBoxLayout* body = nouveauCorps(m_bodyLayout, m_body);
     if (QWidget* chips = buildChips())
         body->addWidget(chips);
     auto padded = [body](QWidget* w) {
@@ -538,7 +532,6 @@ void CatalogScreen::render()
     divider->setFrameShape(QFrame::HLine);
     body->addWidget(divider);
     body->addWidget(buildList(), 1);
-    m_bodyLayout->addWidget(m_body);
 }
 
 QWidget* CatalogScreen::buildChips()

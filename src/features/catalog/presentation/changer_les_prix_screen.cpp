@@ -113,11 +113,7 @@ ChangerLesPrixScreen::ChangerLesPrixScreen(ProviderContainer& container, Shop sh
     auto* holder = new QWidget;
     m_body = new QVBoxLayout(holder);
     m_body->setContentsMargins(16, 16, 16, 16);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(holder));
-    layout->addWidget(scroll, 1);
+    layout->addWidget(ColonneDeFormulaire::defilante(holder), 1);
     auto* bottom = new QWidget;
     auto* b = new QVBoxLayout(bottom);
     b->setContentsMargins(16, 8, 16, 16);
@@ -519,11 +515,7 @@ ChoixDeProduits::ChoixDeProduits(QList<Product> products, QString currency, QSet
     layout->addWidget(new ColonneDeFormulaire(top));
     auto* holder = new QWidget;
     m_list = new QVBoxLayout(holder);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(holder));
-    layout->addWidget(scroll, 1);
+    layout->addWidget(ColonneDeFormulaire::defilante(holder), 1);
     auto* validate = new LoadingFilledButton(QStringLiteral("Valider"), [this] {
         QStringList ids(m_coches.begin(), m_coches.end());
         Navigator::of(this)->close(this, ids);

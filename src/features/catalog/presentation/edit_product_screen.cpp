@@ -21,6 +21,7 @@
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/droits_de_l_ecran.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -224,11 +225,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     f->addWidget(m_stockLine);
     f->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
-    layout->addWidget(scroll, 1);
+    layout->addWidget(ColonneDeFormulaire::defilante(m_form), 1);
 
     auto* bottom = new QWidget;
     auto* b = new QVBoxLayout(bottom);
@@ -443,14 +440,11 @@ void EditProductScreen::loadEnded()
 
 QCoro::Task<> EditProductScreen::loadRole()
 {
-    QPointer<EditProductScreen> self(this);
-    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
-    const Droits droits = co_await std::move(reading);
-    if (!self)
-        co_return;
-    m_owner = droits.proprietaire();
-    refresh();
-    loadEnded();
+    return lireLesDroitsDeLEcran(this, m_container, [this](const Droits& droits) {
+        m_owner = droits.proprietaire();
+        refresh();
+        loadEnded();
+    });
 }
 
 QCoro::Task<> EditProductScreen::loadCustomUnits()

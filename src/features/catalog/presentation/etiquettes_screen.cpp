@@ -6,7 +6,6 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
-#include "shared/widgets/app_bar.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -72,16 +71,9 @@ std::optional<QString> avisCodesEnTexte(const QList<ArticleEtiquette>& choisis, 
 
 EtiquettesScreen::EtiquettesScreen(
     ProviderContainer& container, Shop shop, std::optional<RoutinesDocument> routines, QWidget* parent)
-    : QWidget(parent),
-      m_container(container),
-      m_shop(std::move(shop)),
-      m_routines(routines ? *routines : routinesDuCatalogue(container, this))
+    : EcranDeDocument(container, std::move(shop), std::move(routines), QStringLiteral("etiquettes-screen"),
+        QStringLiteral("Étiquettes code-barres"), parent)
 {
-    setObjectName(QStringLiteral("etiquettes-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new AppBar(QStringLiteral("Étiquettes code-barres")));
     m_recherche = new QLineEdit;
     m_recherche->setObjectName(QStringLiteral("etiquettesRecherche"));
     m_recherche->setPlaceholderText(QStringLiteral("Nom, taille ou code-barres"));
@@ -92,31 +84,14 @@ EtiquettesScreen::EtiquettesScreen(
     auto* margeLayout = new QVBoxLayout(marge);
     margeLayout->setContentsMargins(16, 8, 16, 0);
     margeLayout->addWidget(m_recherche);
-    layout->addWidget(marge);
-    auto* corps = new QWidget;
-    m_corps = new QVBoxLayout(corps);
-    m_corps->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(corps, 1);
-    redessiner();
-    QTimer::singleShot(0, this, [this] { charger(); });
+    // Between the bar and the body.
+    m_racine->insertWidget(1, marge);
+    demarrer();
 }
 
-QCoro::Task<> EtiquettesScreen::charger()
+void EtiquettesScreen::recevoir(const CatalogueLocal& local)
 {
-    QPointer<EtiquettesScreen> self(this);
-    try {
-        auto lecture = lireLeCatalogueLocal(m_container, m_shop.id);
-        const CatalogueLocal local = co_await std::move(lecture);
-        if (!self)
-            co_return;
-        m_articles = articlesEtiquetables(local.products, local.variants);
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_echec = true;
-    }
-    redessiner();
-    emit charge();
+    m_articles = articlesEtiquetables(local.products, local.variants);
 }
 
 int EtiquettesScreen::total() const
@@ -325,19 +300,13 @@ QWidget* EtiquettesScreen::barreDuBas()
 
 void EtiquettesScreen::redessiner()
 {
-    if (m_contenu)
-        m_contenu->deleteLater();
     const bool liste = m_articles && !m_articles->isEmpty() && !m_echec;
     m_recherche->setVisible(liste);
-    if (m_echec) {
-        m_contenu = texteCentre(QStringLiteral("Impossible de lire le catalogue. Revenez en arrière puis réessayez."));
-    } else if (!m_articles) {
-        m_contenu = texteCentre(QStringLiteral("Chargement…"));
-    } else if (m_articles->isEmpty()) {
-        m_contenu = texteCentre(QStringLiteral("Aucun produit à étiqueter pour le moment."));
-    } else {
-        m_contenu = new QWidget;
-        auto* column = new QVBoxLayout(m_contenu);
+    QWidget* contenu = corpsSansListe(bool(m_articles), m_articles && m_articles->isEmpty(),
+        QStringLiteral("Aucun produit à étiqueter pour le moment."));
+    if (!contenu) {
+        contenu = new QWidget;
+        auto* column = new QVBoxLayout(contenu);
         column->setContentsMargins(0, 0, 0, 0);
         auto* chips = new QHBoxLayout;
         chips->setContentsMargins(16, 4, 16, 0);
@@ -402,7 +371,7 @@ void EtiquettesScreen::redessiner()
         column->addWidget(scroll, 1);
         column->addWidget(barreDuBas());
     }
-    m_corps->addWidget(m_contenu);
+    remplacerContenu(contenu);
 }
 
 QCoro::Task<> EtiquettesScreen::creer()
@@ -439,13 +408,10 @@ QCoro::Task<> EtiquettesScreen::creer()
         redessiner();
         co_return;
     }
-    m_creation = false;
-    redessiner();
-    emit pdfPropose();
-    auto offre = proposerLePdf(this, m_routines,
-        { QStringLiteral("etiquettes"), QStringLiteral("Étiquettes"), QStringLiteral("etiquettes-zelvora"),
-            QStringLiteral("Étiquettes code-barres"), std::nullopt },
-        pdf);
+    auto offre
+        = proposer({ QStringLiteral("etiquettes"), QStringLiteral("Étiquettes"), QStringLiteral("etiquettes-zelvora"),
+                       QStringLiteral("Étiquettes code-barres"), std::nullopt },
+            pdf);
     co_await std::move(offre);
     Q_UNUSED(self);
 }

@@ -59,33 +59,17 @@ QCoro::Task<> ExpiringBatchesScreen::lireLeCache()
 
 QCoro::Task<> ExpiringBatchesScreen::load()
 {
-    QPointer<ExpiringBatchesScreen> self(this);
     m_loading = true;
     m_message.reset();
     render();
-    auto reading = lireLeCache();
-    co_await std::move(reading);
-    if (!self)
+    auto loading = afficherPuisRafraichir(
+        this, m_container.read(catalogRepositoryProvider), m_shop.id, false, [this] { return lireLeCache(); },
+        &m_loading, [this] { render(); });
+    const std::optional<bool> refreshed = co_await std::move(loading);
+    if (!refreshed)
         co_return;
-    m_loading = false;
-    render();
-    bool failed = false;
-    try {
-        auto refreshing = m_container.read(catalogRepositoryProvider).refreshFromBackend(m_shop.id);
-        co_await std::move(refreshing);
-    } catch (...) {
-        failed = true;
-    }
-    if (!self)
-        co_return;
-    if (failed) {
+    if (!*refreshed)
         m_message = QStringLiteral("Hors ligne — affichage des dernières données connues.");
-    } else {
-        auto again = lireLeCache();
-        co_await std::move(again);
-        if (!self)
-            co_return;
-    }
     render();
     emit chargementTermine();
 }

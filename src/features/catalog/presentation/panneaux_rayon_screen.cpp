@@ -5,7 +5,6 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "features/shop/presentation/create_shop_screen.h"
-#include "shared/widgets/app_bar.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
@@ -18,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 
 namespace {
 
@@ -31,44 +29,19 @@ QString produits(int n)
 
 PanneauxRayonScreen::PanneauxRayonScreen(
     ProviderContainer& container, Shop shop, std::optional<RoutinesDocument> routines, QWidget* parent)
-    : QWidget(parent),
-      m_container(container),
-      m_shop(std::move(shop)),
-      m_routines(routines ? *routines : routinesDuCatalogue(container, this))
+    : EcranDeDocument(container, std::move(shop), std::move(routines), QStringLiteral("panneaux-rayon-screen"),
+        QStringLiteral("Panneaux de rayon"), parent)
 {
-    setObjectName(QStringLiteral("panneaux-rayon-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new AppBar(QStringLiteral("Panneaux de rayon")));
-    auto* corps = new QWidget;
-    m_corps = new QVBoxLayout(corps);
-    m_corps->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(corps, 1);
-    redessiner();
-    QTimer::singleShot(0, this, [this] { charger(); });
+    demarrer();
 }
 
-QCoro::Task<> PanneauxRayonScreen::charger()
+void PanneauxRayonScreen::recevoir(const CatalogueLocal& local)
 {
-    QPointer<PanneauxRayonScreen> self(this);
-    try {
-        auto lecture = lireLeCatalogueLocal(m_container, m_shop.id);
-        const CatalogueLocal local = co_await std::move(lecture);
-        if (!self)
-            co_return;
-        m_produits = local.products;
-        m_variantes = local.variants;
-        m_rayons = resumerLesRayons(local.products);
-        for (const ResumeDeRayon& rayon : m_rayons)
-            m_coches.insert(rayon.rayon);
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_echec = true;
-    }
-    redessiner();
-    emit charge();
+    m_produits = local.products;
+    m_variantes = local.variants;
+    m_rayons = resumerLesRayons(local.products);
+    for (const ResumeDeRayon& rayon : m_rayons)
+        m_coches.insert(rayon.rayon);
 }
 
 QList<PanneauDeRayon> PanneauxRayonScreen::aImprimer() const
@@ -82,18 +55,11 @@ QList<PanneauDeRayon> PanneauxRayonScreen::aImprimer() const
 
 void PanneauxRayonScreen::redessiner()
 {
-    if (m_contenu)
-        m_contenu->deleteLater();
-    if (m_echec) {
-        m_contenu = texteCentre(QStringLiteral("Impossible de lire le catalogue. Revenez en arrière puis réessayez."));
-    } else if (!m_produits) {
-        m_contenu = texteCentre(QStringLiteral("Chargement…"));
-    } else if (m_rayons.isEmpty()) {
-        m_contenu = texteCentre(QStringLiteral(
-            "Aucun rayon pour le moment : ajoutez des produits à votre catalogue, avec leur catégorie."));
-    } else {
-        m_contenu = new QWidget;
-        auto* column = new QVBoxLayout(m_contenu);
+    QWidget* contenu = corpsSansListe(bool(m_produits), m_rayons.isEmpty(),
+        QStringLiteral("Aucun rayon pour le moment : ajoutez des produits à votre catalogue, avec leur catégorie."));
+    if (!contenu) {
+        contenu = new QWidget;
+        auto* column = new QVBoxLayout(contenu);
         column->setContentsMargins(0, 0, 0, 0);
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
@@ -212,7 +178,7 @@ void PanneauxRayonScreen::redessiner()
         basLayout->addWidget(imprimer);
         column->addWidget(bas);
     }
-    m_corps->addWidget(m_contenu);
+    remplacerContenu(contenu);
 }
 
 QCoro::Task<> PanneauxRayonScreen::compter(QString rayon)
@@ -261,10 +227,7 @@ QCoro::Task<> PanneauxRayonScreen::creer()
                 {}, {}, 4000, true });
         co_return;
     }
-    m_creation = false;
-    redessiner();
-    emit pdfPropose();
-    auto offre = proposerLePdf(this, m_routines,
+    auto offre = proposer(
         { QStringLiteral("panneaux"), QStringLiteral("Panneaux de rayon"), QStringLiteral("panneaux-de-rayon-zelvora"),
             QStringLiteral("Panneaux de rayon"), QStringLiteral("Par exemple à un imprimeur, par WhatsApp") },
         pdf);

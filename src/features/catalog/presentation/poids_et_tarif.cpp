@@ -210,47 +210,38 @@ QCoro::Task<> PoidsEtTarifDialog::enregistrer()
         emit actionTerminee();
         co_return;
     }
-    QPointer<PoidsEtTarifDialog> self(this);
-    m_busy = true;
-    m_error->clear();
-    render();
-    try {
-        WeightItem item { m_productId, m_variant ? std::optional(m_variant->id) : std::nullopt, *weight, rate->id };
-        auto assigning = m_container.read(weightPricingRepositoryProvider).assign({ item }, m_shop.id);
-        co_await std::move(assigning);
-        if (!self)
-            co_return;
-        if (m_variant && m_alsoVariant->isChecked()) {
+    const WeightItem item { m_productId, m_variant ? std::optional(m_variant->id) : std::nullopt, *weight, rate->id };
+    auto running = executer(
+        [this, item, price]() -> QCoro::Task<> {
+            QPointer<PoidsEtTarifDialog> self(this);
+            auto assigning = m_container.read(weightPricingRepositoryProvider).assign({ item }, m_shop.id);
+            co_await std::move(assigning);
+            if (!self || !m_variant || !m_alsoVariant->isChecked())
+                co_return;
             auto updating = m_container.read(catalogRepositoryProvider)
                                 .updateVariant(m_variant->axis1Value, m_variant->axis2Value, m_productId, *price,
                                     m_shop.id, m_variant->id, m_variant->barcode);
             co_await std::move(updating);
-            if (!self)
-                co_return;
-        }
-        emit actionTerminee();
-        Navigator::of(this)->close(this, true);
-        co_return;
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_error->setText(serverMessageOr(
-            std::current_exception(), QStringLiteral("Impossible d’enregistrer. Vérifiez votre connexion.")));
-    }
-    m_busy = false;
-    render();
-    emit actionTerminee();
+        },
+        QStringLiteral("Impossible d’enregistrer. Vérifiez votre connexion."));
+    co_await std::move(running);
 }
 
 QCoro::Task<> PoidsEtTarifDialog::retirer()
+{
+    return executer([this]() { return m_container.read(weightPricingRepositoryProvider).unassign(cle(), m_shop.id); },
+        QStringLiteral("Impossible de retirer ce poids. Réessayez."));
+}
+
+QCoro::Task<> PoidsEtTarifDialog::executer(std::function<QCoro::Task<>()> travail, QString fallback)
 {
     QPointer<PoidsEtTarifDialog> self(this);
     m_busy = true;
     m_error->clear();
     render();
     try {
-        auto removing = m_container.read(weightPricingRepositoryProvider).unassign(cle(), m_shop.id);
-        co_await std::move(removing);
+        auto running = travail();
+        co_await std::move(running);
         if (!self)
             co_return;
         emit actionTerminee();
@@ -259,8 +250,7 @@ QCoro::Task<> PoidsEtTarifDialog::retirer()
     } catch (...) {
         if (!self)
             co_return;
-        m_error->setText(
-            serverMessageOr(std::current_exception(), QStringLiteral("Impossible de retirer ce poids. Réessayez.")));
+        m_error->setText(serverMessageOr(std::current_exception(), fallback));
     }
     m_busy = false;
     render();

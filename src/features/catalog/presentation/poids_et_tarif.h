@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class DropdownFormField;
@@ -35,6 +36,8 @@ private:
     QCoro::Task<> charger();
     QCoro::Task<> enregistrer();
     QCoro::Task<> retirer();
+    // Busy while `travail` runs; closes when it went through, else says why under the form.
+    QCoro::Task<> executer(std::function<QCoro::Task<>()> travail, QString fallback);
     QString cle() const { return m_variant ? m_variant->id : m_productId; }
     std::optional<WeightRate> tarif() const;
     std::optional<double> prixCalcule() const;

@@ -15,6 +15,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/choix_d_heure.h"
+#include "shared/widgets/droits_de_l_ecran.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -135,48 +136,27 @@ QString expiryLabel(const StockBatch& batch, const Clock& clock)
 
 ProductBatchesScreen::ProductBatchesScreen(
     ProviderContainer& container, Shop shop, Product product, std::optional<QString> variantId, QWidget* parent)
-    : QWidget(parent),
-      m_container(container),
-      m_shop(std::move(shop)),
-      m_product(std::move(product)),
+    : ProductRecordsScreen(
+        container, std::move(shop), std::move(product), QStringLiteral("product-batches-screen"), parent),
       m_variantId(std::move(variantId))
 {
-    setObjectName(QStringLiteral("product-batches-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppBar(m_product.name));
-    m_bodyLayout = new QVBoxLayout;
-    layout->addLayout(m_bodyLayout, 1);
-    render();
-    QTimer::singleShot(0, this, [this] {
-        load();
-        lireLeRole();
-    });
+    demarrer();
 }
 
 QCoro::Task<> ProductBatchesScreen::load()
 {
-    CatalogRepository* catalog = &m_container.read(catalogRepositoryProvider);
     const QString productId = m_product.id;
     const std::optional<QString> variantId = m_variantId;
-    QPointer<ProductBatchesScreen> self(this);
-    auto loading = loadProductRecords<StockBatch>(
-        this, &m_batches, catalog, m_shop.id,
-        [catalog, productId, variantId] { return catalog->localBatches(productId, variantId); }, [this] { render(); });
-    co_await std::move(loading);
-    if (self)
-        emit chargementTermine();
+    return chargerLesFiches<StockBatch>(&m_batches,
+        [productId, variantId](CatalogRepository& catalog) { return catalog.localBatches(productId, variantId); });
 }
 
 QCoro::Task<> ProductBatchesScreen::lireLeRole()
 {
-    QPointer<ProductBatchesScreen> self(this);
-    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
-    const Droits droits = co_await std::move(reading);
-    if (!self)
-        co_return;
-    m_mayCorrectDates = droits.proprietaireOuGerant();
-    render();
+    return lireLesDroitsDeLEcran(this, m_container, [this](const Droits& droits) {
+        m_mayCorrectDates = droits.proprietaireOuGerant();
+        render();
+    });
 }
 
 QCoro::Task<> ProductBatchesScreen::receiveBatch()
@@ -195,29 +175,6 @@ QCoro::Task<> ProductBatchesScreen::receiveBatch()
             return messageOuRepli(failure, QStringLiteral("Impossible de réceptionner ce lot."));
         });
     co_await std::move(running);
-}
-
-QCoro::Task<> ProductBatchesScreen::runChange(
-    QCoro::Task<ActionOutcome> change, std::function<QString(const std::exception_ptr&)> describe)
-{
-    QPointer<ProductBatchesScreen> self(this);
-    m_busy = true;
-    m_message.reset();
-    render();
-    const std::exception_ptr failure = (co_await std::move(change)).failure;
-    if (!self)
-        co_return;
-    if (failure) {
-        m_message = describe(failure);
-    } else {
-        auto reloading = load();
-        co_await std::move(reloading);
-        if (!self)
-            co_return;
-    }
-    m_busy = false;
-    render();
-    emit actionTerminee();
 }
 
 QCoro::Task<> ProductBatchesScreen::corrigerLaDate(StockBatch batch, bool retirer)
@@ -275,7 +232,7 @@ void ProductBatchesScreen::render()
     view.action = new LoadingFilledButton(QStringLiteral("Réceptionner un lot"), [this] { receiveBatch(); });
     view.action->setObjectName(QStringLiteral("receptionnerLot"));
     view.action->setLoading(m_busy);
-    replaceScreenBody(m_bodyLayout, m_body, productRecordsBody(view));
+    showView(view);
 }
 
 QWidget* ProductBatchesScreen::buildTile(const StockBatch& batch)

@@ -157,29 +157,14 @@ QCoro::Task<> ProductPartsScreen::lireLeCache()
 
 QCoro::Task<> ProductPartsScreen::load()
 {
-    QPointer<ProductPartsScreen> self(this);
-    auto reading = lireLeCache();
-    co_await std::move(reading);
-    if (!self)
+    auto loading = afficherPuisRafraichir(
+        this, m_container.read(catalogRepositoryProvider), m_shop.id, true, [this] { return lireLeCache(); },
+        &m_loading, [this] { render(); });
+    const std::optional<bool> refreshed = co_await std::move(loading);
+    if (!refreshed)
         co_return;
-    m_loading = false;
-    render();
-    bool refreshed = true;
-    try {
-        auto refreshing = m_container.read(catalogRepositoryProvider).refreshFromBackend(m_shop.id, true);
-        co_await std::move(refreshing);
-    } catch (...) {
-        refreshed = false;
-    }
-    if (!self)
-        co_return;
-    if (refreshed) {
-        auto again = lireLeCache();
-        co_await std::move(again);
-        if (!self)
-            co_return;
+    if (*refreshed)
         render();
-    }
     emit chargementTermine();
 }
 

@@ -1,25 +1,17 @@
 #include "features/catalog/presentation/product_records_list.h"
 
 #include "design/app_theme.h"
+#include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/variants_unavailable_banner.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
-
-void replaceScreenBody(QVBoxLayout* holder, QWidget*& current, QWidget* next)
-{
-    if (current) {
-        holder->removeWidget(current);
-        current->deleteLater();
-    }
-    current = next;
-    if (next)
-        holder->addWidget(next);
-}
 
 QWidget* loadingBody()
 {
@@ -87,3 +79,87 @@ QWidget* productRecordsBody(const ProductRecordsView& view)
         body->addWidget(view.action);
     return root;
 }
+
+QCoro::Task<std::optional<bool>> afficherPuisRafraichir(QPointer<QWidget> screen, CatalogRepository& catalog,
+    QString shopId, bool force, std::function<QCoro::Task<>()> lireLeCache, bool* chargement,
+    std::function<void()> afficher)
+{
+    auto reading = lireLeCache();
+    co_await std::move(reading);
+    if (!screen)
+        co_return std::nullopt;
+    *chargement = false;
+    afficher();
+    bool refreshed = true;
+    try {
+        auto refreshing = catalog.refreshFromBackend(shopId, force);
+        co_await std::move(refreshing);
+    } catch (...) {
+        refreshed = false;
+    }
+    if (!screen)
+        co_return std::nullopt;
+    if (refreshed) {
+        auto again = lireLeCache();
+        co_await std::move(again);
+        if (!screen)
+            co_return std::nullopt;
+    }
+    co_return refreshed;
+}
+
+ProductRecordsScreen::ProductRecordsScreen(
+    ProviderContainer& container, Shop shop, Product product, const QString& objectName, QWidget* parent)
+    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_product(std::move(product))
+{
+    setObjectName(objectName);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppBar(m_product.name));
+    m_bodyLayout = new QVBoxLayout;
+    layout->addLayout(m_bodyLayout, 1);
+}
+
+void ProductRecordsScreen::demarrer()
+{
+    render();
+    QTimer::singleShot(0, this, [this] {
+        load();
+        lireLeRole();
+    });
+}
+
+CatalogRepository& ProductRecordsScreen::catalogue() const
+{
+    return m_container.read(catalogRepositoryProvider);
+}
+
+QCoro::Task<> ProductRecordsScreen::runChange(
+    QCoro::Task<ActionOutcome> change, std::function<QString(const std::exception_ptr&)> describe)
+{
+    QPointer<ProductRecordsScreen> self(this);
+    m_busy = true;
+    m_message.reset();
+    render();
+    const std::exception_ptr failure = (co_await std::move(change)).failure;
+    if (!self)
+        co_return;
+    if (failure) {
+        m_message = describe(failure);
+    } else {
+        auto reloading = load();
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+    }
+    m_busy = false;
+    render();
+    emit actionTerminee();
+}
+
+void ProductRecordsScreen::showView(const ProductRecordsView& view)
+{
+    replaceScreenBody(m_bodyLayout, m_body, productRecordsBody(view));
+}
+
+#include "moc_product_records_list.cpp"

@@ -119,32 +119,17 @@ QCoro::Task<std::optional<QJsonObject>> VariantFormDialog::show(
 }
 
 ProductVariantsScreen::ProductVariantsScreen(ProviderContainer& container, Shop shop, Product product, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_product(std::move(product))
+    : ProductRecordsScreen(
+        container, std::move(shop), std::move(product), QStringLiteral("product-variants-screen"), parent)
 {
-    setObjectName(QStringLiteral("product-variants-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppBar(m_product.name));
-    m_bodyLayout = new QVBoxLayout;
-    layout->addLayout(m_bodyLayout, 1);
-    render();
-    QTimer::singleShot(0, this, [this] {
-        load();
-        lireLeRole();
-    });
+    demarrer();
 }
 
 QCoro::Task<> ProductVariantsScreen::load()
 {
-    CatalogRepository* catalog = &m_container.read(catalogRepositoryProvider);
     const QString productId = m_product.id;
-    QPointer<ProductVariantsScreen> self(this);
-    auto loading = loadProductRecords<ProductVariant>(
-        this, &m_variants, catalog, m_shop.id,
-        [catalog, productId] { return catalog->localVariants(productId, false); }, [this] { render(); });
-    co_await std::move(loading);
-    if (self)
-        emit chargementTermine();
+    return chargerLesFiches<ProductVariant>(
+        &m_variants, [productId](CatalogRepository& catalog) { return catalog.localVariants(productId, false); });
 }
 
 QCoro::Task<> ProductVariantsScreen::lireLeRole()
@@ -168,24 +153,8 @@ QCoro::Task<> ProductVariantsScreen::lireLeRole()
 
 QCoro::Task<> ProductVariantsScreen::run(QCoro::Task<ActionOutcome> action, QString fallback)
 {
-    QPointer<ProductVariantsScreen> self(this);
-    m_busy = true;
-    m_error.reset();
-    render();
-    const std::exception_ptr failure = (co_await std::move(action)).failure;
-    if (!self)
-        co_return;
-    if (failure) {
-        m_error = texteDErreur(failure, fallback);
-    } else {
-        auto reloading = load();
-        co_await std::move(reloading);
-        if (!self)
-            co_return;
-    }
-    m_busy = false;
-    render();
-    emit actionTerminee();
+    return runChange(
+        std::move(action), [fallback](const std::exception_ptr& failure) { return texteDErreur(failure, fallback); });
 }
 
 QCoro::Task<> ProductVariantsScreen::addVariant()
@@ -281,13 +250,13 @@ void ProductVariantsScreen::render()
     view.summaryText = axes.isEmpty()
         ? QStringLiteral("Toutes déclinaisons confondues")
         : QStringLiteral("Toutes déclinaisons confondues (") + axes.join(QStringLiteral(" / ")) + QLatin1Char(')');
-    view.message = m_error;
+    view.message = m_message;
     view.messageKey = QStringLiteral("erreur-declinaisons");
     view.emptyText = QStringLiteral("Aucune déclinaison pour ce produit.");
     view.action = new LoadingFilledButton(QStringLiteral("Ajouter une déclinaison"), [this] { addVariant(); });
     view.action->setObjectName(QStringLiteral("ajouterDeclinaison"));
     view.action->setLoading(m_busy);
-    replaceScreenBody(m_bodyLayout, m_body, productRecordsBody(view));
+    showView(view);
 }
 
 QWidget* ProductVariantsScreen::buildRow(const ProductVariant& variant)

@@ -13,8 +13,6 @@
 #include <functional>
 #include <optional>
 
-class QVBoxLayout;
-
 // The form of one variant: adds one when `variant` is none, else edits it. Gives {"axis1Value",
 // "axis2Value" (when shown and not blank), "salePrice" (when typed; null when unreadable), "initialStock"
 // (when adding)}, or none when cancelled.
@@ -26,38 +24,26 @@ public:
 };
 
 // The variants of one product: their stock and price; adding, changing, withdrawing and correcting them.
-class ProductVariantsScreen : public QWidget
+class ProductVariantsScreen : public ProductRecordsScreen
 {
     Q_OBJECT
 public:
     ProductVariantsScreen(ProviderContainer& container, Shop shop, Product product, QWidget* parent = nullptr);
 
     QList<ProductVariant> variants() const { return m_variants.items; }
-    QString errorText() const { return m_error.value_or(QString()); }
-    bool isBusy() const { return m_busy; }
-
-signals:
-    void chargementTermine();
-    void actionTerminee();
+    QString errorText() const { return m_message.value_or(QString()); }
 
 private:
-    QCoro::Task<> load();
-    QCoro::Task<> lireLeRole();
+    QCoro::Task<> load() override;
+    QCoro::Task<> lireLeRole() override;
+    void render() override;
     QCoro::Task<> run(QCoro::Task<ActionOutcome> action, QString fallback);
     QCoro::Task<> addVariant();
     QCoro::Task<> editVariant(ProductVariant variant);
     QCoro::Task<> toggleActive(ProductVariant variant);
     QCoro::Task<> adjustStock(ProductVariant variant);
-    void render();
     QWidget* buildRow(const ProductVariant& variant);
 
-    ProviderContainer& m_container;
-    Shop m_shop;
-    Product m_product;
     ProductRecords<ProductVariant> m_variants;
-    bool m_busy = false;
-    std::optional<QString> m_error;
     bool m_weightMenu = false;
-    QVBoxLayout* m_bodyLayout;
-    QWidget* m_body = nullptr;
 };

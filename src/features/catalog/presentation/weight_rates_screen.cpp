@@ -194,11 +194,7 @@ WeightRatesScreen::WeightRatesScreen(ProviderContainer& container, Shop shop, QW
     auto* holder = new QWidget;
     m_body = new QVBoxLayout(holder);
     m_body->setContentsMargins(16, 16, 16, 16);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(holder));
-    layout->addWidget(scroll, 1);
+    layout->addWidget(ColonneDeFormulaire::defilante(holder), 1);
     auto* fab = new QPushButton(appIcon(AppIcon::add, AppColors::onPrimary), QStringLiteral("Ajouter un tarif"));
     fab->setObjectName(QStringLiteral("ajouterTarif"));
     fab->setMinimumHeight(48);

@@ -1,141 +1,60 @@
 #include "features/customer/domain/customer.h"
 
-#include "core/local_db/local_time_text.h"
+#include "core/validation/champs_declares.h"
 #include "core/validation/record_fields.h"
-
-#include <QJsonValue>
 
 using namespace champs;
 
 namespace {
 
-// The optional texts of a customer, declared once for the three conversions.
-struct ChampTexte
+// Read and written alike from the server and the local table.
+const QList<champs_declares::Champ<Customer>>& champsDuClient()
 {
-    const char* cle;
-    const char* colonne;
-    std::optional<QString> Customer::*membre;
-};
-
-const ChampTexte champsTexte[] = {
-    { "creditLimitCurrency", "credit_limit_currency", &Customer::creditLimitCurrency },
-    { "balanceCurrency", "balance_currency", &Customer::balanceCurrency },
-    { "nickname", "nickname", &Customer::nickname },
-    { "secondaryPhone", "secondary_phone", &Customer::secondaryPhone },
-    { "addressLandmark", "address_landmark", &Customer::addressLandmark },
-    { "notes", "notes", &Customer::notes },
-    { "type", "customer_type", &Customer::type },
-    { "taxId", "tax_id", &Customer::taxId },
-};
-
-struct ChampNombre
-{
-    const char* cle;
-    const char* colonne;
-    std::optional<double> Customer::*membre;
-};
-
-const ChampNombre champsNombre[] = {
-    { "creditLimit", "credit_limit", &Customer::creditLimit },
-    { "balance", "balance", &Customer::balance },
-    { "overdueAmount", "overdue_amount", &Customer::overdueAmount },
-};
-
-QJsonValue jsonOuNul(const std::optional<QString>& v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonValue jsonOuNul(const std::optional<double>& v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
-
-QVariant instantOuNul(const std::optional<QDateTime>& v)
-{
-    return v ? QVariant(localIsoText(*v)) : QVariant();
+    using namespace champs_declares;
+    static const QList<Champ<Customer>> liste {
+        texte("id", "id", &Customer::id),
+        texte("shopId", "shop_id", &Customer::shopId),
+        texte("name", "name", &Customer::name),
+        texte("phone", "phone", &Customer::phone),
+        instant("createdAt", "created_at", &Customer::createdAt),
+        texteOptionnel("creditLimitCurrency", "credit_limit_currency", &Customer::creditLimitCurrency),
+        texteOptionnel("balanceCurrency", "balance_currency", &Customer::balanceCurrency),
+        texteOptionnel("nickname", "nickname", &Customer::nickname),
+        texteOptionnel("secondaryPhone", "secondary_phone", &Customer::secondaryPhone),
+        texteOptionnel("addressLandmark", "address_landmark", &Customer::addressLandmark),
+        texteOptionnel("notes", "notes", &Customer::notes),
+        texteOptionnel("type", "customer_type", &Customer::type),
+        texteOptionnel("taxId", "tax_id", &Customer::taxId),
+        nombreOptionnel("creditLimit", "credit_limit", &Customer::creditLimit),
+        nombreOptionnel("balance", "balance", &Customer::balance),
+        nombreOptionnel("overdueAmount", "overdue_amount", &Customer::overdueAmount),
+        drapeau("hasPhoto", "has_photo", &Customer::hasPhoto, false, Drapeau::un),
+        drapeau("active", "active", &Customer::active, true, Drapeau::un),
+        instantOptionnel("deactivatedAt", "deactivated_at", &Customer::deactivatedAt),
+    };
+    return liste;
 }
 
 } // namespace
 
 Customer Customer::fromJson(const QJsonObject& json)
 {
-    Customer c;
-    c.id = texte(json, QStringLiteral("id"));
-    c.shopId = texte(json, QStringLiteral("shopId"));
-    c.name = texte(json, QStringLiteral("name"));
-    c.phone = texte(json, QStringLiteral("phone"));
-    c.createdAt = instant(json, QStringLiteral("createdAt")).toLocalTime();
-    for (const ChampTexte& f : champsTexte)
-        c.*f.membre = texteOptionnel(json, QString::fromLatin1(f.cle));
-    for (const ChampNombre& f : champsNombre)
-        c.*f.membre = nombreOptionnel(json, QString::fromLatin1(f.cle));
-    c.hasPhoto = drapeau(json, QStringLiteral("hasPhoto"), false);
-    c.active = drapeau(json, QStringLiteral("active"), true);
-    c.deactivatedAt = instantOptionnel(json, QStringLiteral("deactivatedAt"));
-    if (c.deactivatedAt)
-        c.deactivatedAt = c.deactivatedAt->toLocalTime();
-    return c;
+    return champs_declares::depuisJson(json, champsDuClient());
 }
 
 Customer Customer::fromRow(const QVariantMap& row)
 {
-    Customer c;
-    c.id = texte(row, QStringLiteral("id"));
-    c.shopId = texte(row, QStringLiteral("shop_id"));
-    c.name = texte(row, QStringLiteral("name"));
-    c.phone = texte(row, QStringLiteral("phone"));
-    c.createdAt = instant(row, QStringLiteral("created_at")).toLocalTime();
-    for (const ChampTexte& f : champsTexte)
-        c.*f.membre = texteOptionnel(row, QString::fromLatin1(f.colonne));
-    for (const ChampNombre& f : champsNombre)
-        c.*f.membre = nombreOptionnel(row, QString::fromLatin1(f.colonne));
-    c.hasPhoto = drapeauUn(row, QStringLiteral("has_photo"), false);
-    c.active = drapeauUn(row, QStringLiteral("active"), true);
-    c.deactivatedAt = instantOptionnel(row, QStringLiteral("deactivated_at"));
-    if (c.deactivatedAt)
-        c.deactivatedAt = c.deactivatedAt->toLocalTime();
-    return c;
+    return champs_declares::depuisLigne(row, champsDuClient());
 }
 
 QVariantMap Customer::toRow() const
 {
-    QVariantMap row {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("shop_id"), shopId },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("phone"), phone },
-        { QStringLiteral("created_at"), localIsoText(createdAt) },
-        { QStringLiteral("has_photo"), enDrapeau(hasPhoto) },
-        { QStringLiteral("active"), enDrapeau(active) },
-        { QStringLiteral("deactivated_at"), instantOuNul(deactivatedAt) },
-    };
-    for (const ChampTexte& f : champsTexte)
-        row.insert(QString::fromLatin1(f.colonne), ouNul(this->*f.membre));
-    for (const ChampNombre& f : champsNombre)
-        row.insert(QString::fromLatin1(f.colonne), ouNul(this->*f.membre));
-    return row;
+    return champs_declares::versLigne(*this, champsDuClient());
 }
 
 QJsonObject Customer::toJson() const
 {
-    QJsonObject json {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("shopId"), shopId },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("phone"), phone },
-        { QStringLiteral("createdAt"), createdAt.toUTC().toString(Qt::ISODateWithMs) },
-        { QStringLiteral("hasPhoto"), hasPhoto },
-        { QStringLiteral("active"), active },
-        { QStringLiteral("deactivatedAt"),
-            deactivatedAt ? QJsonValue(deactivatedAt->toUTC().toString(Qt::ISODateWithMs))
-                          : QJsonValue(QJsonValue::Null) },
-    };
-    for (const ChampTexte& f : champsTexte)
-        json.insert(QString::fromLatin1(f.cle), jsonOuNul(this->*f.membre));
-    for (const ChampNombre& f : champsNombre)
-        json.insert(QString::fromLatin1(f.cle), jsonOuNul(this->*f.membre));
-    return json;
+    return champs_declares::versJson(*this, champsDuClient());
 }
 
 Customer Customer::copyWithBalance(double newBalance, std::optional<double> newOverdueAmount) const

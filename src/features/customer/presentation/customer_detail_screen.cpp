@@ -23,6 +23,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/cartes_alignees.h"
+#include "shared/widgets/dialogue_de_paiement.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/panneau_solde.h"
@@ -62,58 +63,32 @@ const QList<QPair<QString, QString>>& modesDeRemboursement()
     return modes;
 }
 
-struct Remboursement
-{
-    QString method;
-    QString amountText;
-};
-
 // The repayment dialog of one sale (`global` false) or of the whole balance; none unless "Encaisser".
-QCoro::Task<std::optional<Remboursement>> demanderUnRemboursement(
+QCoro::Task<std::optional<Paiement>> demanderUnRemboursement(
     QWidget* context, bool global, QString currency, double owed)
 {
-    Navigator* navigator = Navigator::of(context);
-    if (!navigator)
-        co_return std::nullopt;
-    auto* dialog = new AppDialog(QStringLiteral("Encaisser un remboursement"));
-    dialog->setObjectName(QStringLiteral("dialogue-remboursement"));
-    dialog->setMaximumWidth(560);
+    DemandeDePaiement demande;
+    demande.titre = QStringLiteral("Encaisser un remboursement");
+    demande.cle = QStringLiteral("dialogue-remboursement");
     const QString owedText = formatMoneyForDocument(owed, currency);
-    dialog->content()->addWidget(
+    demande.enTete.append(
         texte((global ? QStringLiteral("Solde total dû : ") : QStringLiteral("Reste dû : ")) + owedText));
     if (global)
-        dialog->content()->addWidget(texte(
+        demande.enTete.append(texte(
             QStringLiteral("Le montant sera imputé automatiquement, de l'échéance la plus ancienne à la plus récente."),
             AppColors::onSurfaceVariant, true));
-    dialog->content()->addWidget(texte(QStringLiteral("Mode de remboursement")));
-    auto* methods = new QComboBox;
-    methods->setObjectName(QStringLiteral("mode-remboursement"));
-    for (const auto& [code, label] : modesDeRemboursement())
-        methods->addItem(label, code);
-    dialog->content()->addWidget(methods);
-    dialog->content()->addWidget(texte((global ? QStringLiteral("Montant reçu (") : QStringLiteral("Montant ("))
-        + deviseEcrite(currency) + QLatin1Char(')')));
-    auto* amount = new QLineEdit(formatAmountForInput(owed));
-    amount->setObjectName(QStringLiteral("montant-remboursement"));
-    amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    dialog->content()->addWidget(amount);
-    QPushButton* no = dialog->addButton(QStringLiteral("Annuler"));
-    no->setObjectName(QStringLiteral("remboursement-annuler"));
-    QPushButton* yes = dialog->addButton(QStringLiteral("Encaisser"), true);
-    yes->setObjectName(QStringLiteral("remboursement-encaisser"));
-    std::optional<Remboursement> chosen;
-    QObject::connect(no, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, methods, amount, &chosen] {
-        chosen = Remboursement { methods->currentData().toString(), amount->text() };
-        Navigator::of(dialog)->close(dialog, true);
-    });
-    if (global)
-        QTimer::singleShot(0, amount, [amount] { amount->setFocus(); });
-    auto asking = navigator->showDialog(dialog);
-    const QVariant answer = co_await std::move(asking);
-    if (!answer.isValid() || !answer.toBool())
-        co_return std::nullopt;
-    co_return chosen;
+    demande.libelleDuMode = texte(QStringLiteral("Mode de remboursement"));
+    demande.cleDuMode = QStringLiteral("mode-remboursement");
+    demande.modes = modesDeRemboursement();
+    demande.libelleDuMontant = texte((global ? QStringLiteral("Montant reçu (") : QStringLiteral("Montant ("))
+        + deviseEcrite(currency) + QLatin1Char(')'));
+    demande.montant = formatAmountForInput(owed);
+    demande.cleDuMontant = QStringLiteral("montant-remboursement");
+    demande.cleAnnuler = QStringLiteral("remboursement-annuler");
+    demande.valider = QStringLiteral("Encaisser");
+    demande.cleValider = QStringLiteral("remboursement-encaisser");
+    demande.focusSurLeMontant = global;
+    return demanderUnPaiement(context, std::move(demande));
 }
 
 QString canalEcrit(const QString& channel)
@@ -310,7 +285,7 @@ QCoro::Task<std::optional<QPair<QString, double>>> CustomerDetailScreen::demande
 {
     QPointer<CustomerDetailScreen> self(this);
     auto asking = demanderUnRemboursement(this, global, currency, owed);
-    const std::optional<Remboursement> answer = co_await std::move(asking);
+    const std::optional<Paiement> answer = co_await std::move(asking);
     if (!self)
         co_return std::nullopt;
     // Nothing typed, letters, zero or less: the dialog closes with no effect.

@@ -7,6 +7,7 @@
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_detail_screen.h"
 #include "features/customer/presentation/new_customer_screen.h"
+#include "shared/widgets/cadre_a_taper.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/panneau_solde.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -14,7 +15,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -58,27 +58,6 @@ QColor teinte(const QColor& color, double opacity)
     c.setAlphaF(float(opacity));
     return c;
 }
-
-// A list row: the whole card answers a click.
-class CarteClient : public QFrame
-{
-public:
-    CarteClient(std::function<void()> onTap) : m_onTap(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-} // namespace
-
-namespace {
 
 TextesDeFiches textesClients(bool picker)
 {
@@ -219,11 +198,8 @@ QWidget* CustomerListScreen::noteDesactivees() const
 QWidget* CustomerListScreen::carte(const QVariant& fiche)
 {
     const auto customer = fiche.value<Customer>();
-    auto* card = new CarteClient([this, fiche] { ouvrirFiche(fiche); });
+    auto* card = new CadreATaper([this, fiche] { ouvrirFiche(fiche); });
     card->setObjectName(QStringLiteral("client-") + customer.id);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(12);
     const Niveau niveau = niveauDe(customer);
     const QColor color = couleur(niveau);
     const QString name = customer.displayName().trimmed();
@@ -231,26 +207,12 @@ QWidget* CustomerListScreen::carte(const QVariant& fiche)
         ? new TuileAvatar(premiereLettre(name), 40, teinte(color, 0.15), color)
         : new TuileAvatar(
             appIcon(customer.active ? AppIcon::person : AppIcon::personOff, color, 20), 40, teinte(color, 0.15), color);
-    row->addWidget(avatar);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    // A long name or a limit wraps onto a second line rather than being cut.
-    auto* title = new QLabel(customer.displayName());
-    title->setWordWrap(true);
-    QFont bold = title->font();
-    bold.setWeight(QFont::DemiBold);
-    title->setFont(bold);
-    texts->addWidget(title);
     QString subtitle = formatPhoneForDisplay(customer.phone);
     if (customer.creditLimit)
         subtitle += QStringLiteral(" · limite de crédit : ")
             + formatMoneyForDocument(*customer.creditLimit, customer.creditLimitCurrency.value_or(QString()));
-    auto* sub = new QLabel(subtitle);
-    sub->setWordWrap(true);
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
-    texts->addWidget(sub);
-    row->addLayout(texts, 1);
+    // A long name or a limit wraps onto a second line rather than being cut.
+    QHBoxLayout* row = ligneDeFiche(card, avatar, customer.displayName(), subtitle, true);
 
     if (m_picker) {
         row->addWidget(new QLabel(QStringLiteral("›")));

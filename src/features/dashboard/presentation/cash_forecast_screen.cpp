@@ -79,8 +79,7 @@ CashForecastScreen::CashForecastScreen(ProviderContainer& container, Shop shop, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Mon argent dans 30 jours"));
-    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    m_refresh->setObjectName(QStringLiteral("prevision-actualiser"));
+    m_refresh = bar->addRefreshAction(QStringLiteral("prevision-actualiser"));
     layout->addWidget(bar);
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -284,11 +283,8 @@ QWidget* CashForecastScreen::buildBody()
     column->addWidget(prevision::howItWorks(forecast));
     column->addStretch();
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = ColonneDeFormulaire::defilante(content, 760);
     scroll->setObjectName(QStringLiteral("prevision-liste"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(content, 760));
     m_position.suivre(scroll);
     return scroll;
 }

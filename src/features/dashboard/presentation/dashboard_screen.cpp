@@ -42,6 +42,7 @@
 #include "shared/widgets/relecture_automatique.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -710,11 +711,8 @@ namespace {
 
 QScrollArea* defilement(QWidget* contenu)
 {
-    auto* scroll = new QScrollArea;
+    QScrollArea* scroll = zoneDefilante(contenu);
     scroll->setObjectName(QStringLiteral("accueil-defilement"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(contenu);
     return scroll;
 }
 

@@ -26,6 +26,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/share_sheet.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,15 +125,11 @@ QWidget* ligneDeCaisse(const EveningCashClosing& c, const QString& devise)
 // A list that scrolls, 16 from the edges; its column is given back in `colonne`.
 QScrollArea* listeDefilante(QVBoxLayout*& colonne)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* contenu = new QWidget;
     colonne = new QVBoxLayout(contenu);
     colonne->setContentsMargins(16, 16, 16, 16);
     colonne->setSpacing(8);
-    scroll->setWidget(contenu);
-    return scroll;
+    return zoneDefilante(contenu);
 }
 
 QWidget* anneau()

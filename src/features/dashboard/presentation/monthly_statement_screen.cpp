@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -93,16 +92,6 @@ QString phraseDUnite(const QString& unite)
         { QStringLiteral("Pot"), QStringLiteral("au pot") },
     };
     return phrases.value(unite, QStringLiteral("en ") + unite);
-}
-
-QLabel* texteMonthlyStatement(const QString& contenu, qreal taille, int graisse, const QColor& couleur = {})
-{
-    auto* label = new QLabel(contenu);
-    label->setWordWrap(true);
-    label->setFont(AppTypography::font(taille, graisse));
-    if (couleur.isValid())
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(couleur.name(QColor::HexArgb)));
-    return label;
 }
 
 // A chip of the summary bar, drawn here so that its size always fits its text.
@@ -254,15 +243,7 @@ void MonthlyStatementScreen::render()
 QWidget* MonthlyStatementScreen::corps()
 {
     if (m_chargement) {
-        auto* attente = new QProgressBar;
-        attente->setObjectName(QStringLiteral("bilan-chargement"));
-        attente->setRange(0, 0);
-        attente->setTextVisible(false);
-        attente->setMaximumWidth(200);
-        auto* boite = new QWidget;
-        auto* l = new QVBoxLayout(boite);
-        l->addWidget(attente, 0, Qt::AlignCenter);
-        return boite;
+        return attenteDuBilan(QStringLiteral("bilan-chargement"));
     }
     if (!m_bilan) {
         const QString message = m_erreur ? *m_erreur
@@ -273,7 +254,7 @@ QWidget* MonthlyStatementScreen::corps()
         auto* boite = new QWidget;
         auto* l = new QVBoxLayout(boite);
         l->setContentsMargins(16, 16, 16, 16);
-        QLabel* label = texteMonthlyStatement(message, 14, QFont::Normal);
+        QLabel* label = texteDeBilan(message, 14, QFont::Normal);
         label->setObjectName(QStringLiteral("bilan-message"));
         l->addWidget(label);
         l->addStretch(1);
@@ -290,16 +271,13 @@ QWidget* MonthlyStatementScreen::corps()
         auto* boite = new QWidget;
         auto* bl = new QVBoxLayout(boite);
         bl->setContentsMargins(16, 8, 16, 0);
-        QLabel* label = texteMonthlyStatement(*m_erreur, 14, QFont::Normal);
+        QLabel* label = texteDeBilan(*m_erreur, 14, QFont::Normal);
         label->setObjectName(QStringLiteral("bilan-message"));
         bl->addWidget(label);
         l->addWidget(new ColonneDeFormulaire(boite));
     }
-    m_defilement = new QScrollArea;
+    m_defilement = ColonneDeFormulaire::defilante(page());
     m_defilement->setObjectName(QStringLiteral("bilan-defilement"));
-    m_defilement->setWidgetResizable(true);
-    m_defilement->setFrameShape(QFrame::NoFrame);
-    m_defilement->setWidget(new ColonneDeFormulaire(page()));
     l->addWidget(m_defilement, 1);
     return w;
 }
@@ -360,25 +338,24 @@ QWidget* MonthlyStatementScreen::enTete()
     l->setContentsMargins(16, 16, 16, 16);
     l->setSpacing(0);
     const QColor blanc70 = QColor::fromRgbF(1, 1, 1, 0.7);
-    QLabel* mois = texteMonthlyStatement(b.monthLabel.toUpper(), 12, QFont::Bold, blanc70);
+    QLabel* mois = texteDeBilan(b.monthLabel.toUpper(), 12, QFont::Bold, blanc70);
     QFont police = mois->font();
     police.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     mois->setFont(police);
     l->addWidget(mois);
     l->addSpacing(4);
-    l->addWidget(
-        texteMonthlyStatement(b.shopName, AppTypography::textTheme(TextRole::titleLarge).size, QFont::Bold, Qt::white));
+    l->addWidget(texteDeBilan(b.shopName, AppTypography::textTheme(TextRole::titleLarge).size, QFont::Bold, Qt::white));
     if (b.aUnProprietaire()) {
         l->addSpacing(8);
         if (b.ownerName && !b.ownerName->isEmpty())
-            l->addWidget(texteMonthlyStatement(*b.ownerName, 14, QFont::DemiBold, Qt::white));
+            l->addWidget(texteDeBilan(*b.ownerName, 14, QFont::DemiBold, Qt::white));
         const QString coordonnees = b.coordonneesDuProprietaire();
         if (!coordonnees.isEmpty())
-            l->addWidget(texteMonthlyStatement(coordonnees, 13, QFont::Normal, blanc70));
+            l->addWidget(texteDeBilan(coordonnees, 13, QFont::Normal, blanc70));
     }
     l->addSpacing(4);
-    l->addWidget(texteMonthlyStatement(
-        QStringLiteral("Arrêté au ") + bilan_mensuel::jour(b.closedOn), 13, QFont::Normal, blanc70));
+    l->addWidget(
+        texteDeBilan(QStringLiteral("Arrêté au ") + bilan_mensuel::jour(b.closedOn), 13, QFont::Normal, blanc70));
     if (b.reference && !b.reference->isEmpty()) {
         l->addSpacing(12);
         auto* boite = new QFrame;
@@ -391,7 +368,7 @@ QWidget* MonthlyStatementScreen::enTete()
     }
     if (m_depuisLaCopie) {
         l->addSpacing(8);
-        QLabel* copie = texteMonthlyStatement(
+        QLabel* copie = texteDeBilan(
             QStringLiteral("Copie gardée sur cet appareil — un bilan ne change jamais."), 12, QFont::Normal, blanc70);
         copie->setObjectName(QStringLiteral("bilan-copie"));
         l->addWidget(copie);
@@ -623,7 +600,7 @@ QWidget* MonthlyStatementScreen::page()
     if (b.expiringSoon.count > 0) {
         ecart(24);
         const qint64 n = b.expiringSoon.count;
-        l->addWidget(texteMonthlyStatement(nombreEtMot(n, QStringLiteral("ligne")) + QStringLiteral(" de stock périme")
+        l->addWidget(texteDeBilan(nombreEtMot(n, QStringLiteral("ligne")) + QStringLiteral(" de stock périme")
                 + (n >= 2 ? QStringLiteral("nt") : QString())
                 + QStringLiteral(" dans les 30 jours qui suivent l’arrêté."),
             14, QFont::DemiBold));
@@ -753,7 +730,7 @@ QWidget* MonthlyStatementScreen::page()
     // 25: quantities by unit.
     if (!b.quantitiesByUnit.isEmpty()) {
         ecart(24);
-        l->addWidget(texteMonthlyStatement(QString::number(b.soldLineCount) + QStringLiteral(" article")
+        l->addWidget(texteDeBilan(QString::number(b.soldLineCount) + QStringLiteral(" article")
                 + (b.soldLineCount < 2 ? QStringLiteral(" est passé") : QStringLiteral("s sont passés"))
                 + QStringLiteral(" en caisse ce mois-ci."),
             14, QFont::DemiBold));
@@ -771,7 +748,7 @@ QWidget* MonthlyStatementScreen::page()
     }
     // 26: the closing text.
     ecart(24);
-    l->addWidget(texteMonthlyStatement(
+    l->addWidget(texteDeBilan(
         QStringLiteral("Document interne de gestion. Ce n’est pas une pièce comptable ni une déclaration fiscale."), 11,
         QFont::Normal, gris));
     l->addStretch(1);

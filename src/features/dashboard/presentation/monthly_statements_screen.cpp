@@ -9,6 +9,7 @@
 #include "features/dashboard/data/monthly_statement_providers.h"
 #include "features/dashboard/domain/statement_wording.h"
 #include "features/dashboard/presentation/monthly_statement_screen.h"
+#include "features/dashboard/presentation/statement_pieces.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -70,16 +70,6 @@ private:
     QList<MonthlyStatementsScreen::BarreDuMois> m_barres;
 };
 
-QLabel* texteMonthlyStatements(const QString& contenu, qreal taille, int graisse, const QColor& couleur = {})
-{
-    auto* label = new QLabel(contenu);
-    label->setWordWrap(true);
-    label->setFont(AppTypography::font(taille, graisse));
-    if (couleur.isValid())
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(couleur.name()));
-    return label;
-}
-
 } // namespace
 
 MonthlyStatementsScreen::MonthlyStatementsScreen(ProviderContainer& container, Shop shop, QWidget* parent)
@@ -91,12 +81,9 @@ MonthlyStatementsScreen::MonthlyStatementsScreen(ProviderContainer& container, S
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Bilans du mois"));
     // What a pull to refresh does on a phone.
-    QToolButton* actualiser
-        = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    actualiser->setObjectName(QStringLiteral("bilans-actualiser"));
-    connect(actualiser, &QToolButton::clicked, this, [this] { charger(); });
+    bar->addRefreshAction(QStringLiteral("bilans-actualiser"), [this] { charger(); });
     layout->addWidget(bar);
-    m_bandeau = texteMonthlyStatements(
+    m_bandeau = pieces_du_bilan::texteDeBilan(
         QStringLiteral("Hors ligne — vos bilans déjà reçus restent lisibles."), 12, QFont::Normal, AppColors::offline);
     m_bandeau->setObjectName(QStringLiteral("bilans-hors-ligne"));
     m_bandeau->setAlignment(Qt::AlignCenter);
@@ -183,15 +170,7 @@ void MonthlyStatementsScreen::render()
 QWidget* MonthlyStatementsScreen::corps()
 {
     if (m_chargement) {
-        auto* attente = new QProgressBar;
-        attente->setObjectName(QStringLiteral("bilans-chargement"));
-        attente->setRange(0, 0);
-        attente->setTextVisible(false);
-        attente->setMaximumWidth(200);
-        auto* boite = new QWidget;
-        auto* l = new QVBoxLayout(boite);
-        l->addWidget(attente, 0, Qt::AlignCenter);
-        return boite;
+        return pieces_du_bilan::attenteDuBilan(QStringLiteral("bilans-chargement"));
     }
     auto* contenu = new QWidget;
     auto* liste = new QVBoxLayout(contenu);
@@ -203,7 +182,7 @@ QWidget* MonthlyStatementsScreen::corps()
         if (QWidget* c = courbe())
             liste->addWidget(c);
         if (m_erreur) {
-            QLabel* erreur = texteMonthlyStatements(*m_erreur, 12, QFont::Normal, AppColors::error);
+            QLabel* erreur = pieces_du_bilan::texteDeBilan(*m_erreur, 12, QFont::Normal, AppColors::error);
             erreur->setObjectName(QStringLiteral("bilans-erreur"));
             liste->addWidget(erreur);
         }
@@ -211,10 +190,7 @@ QWidget* MonthlyStatementsScreen::corps()
             liste->addWidget(carteDeMois(resume));
     }
     liste->addStretch(1);
-    auto* defilement = new QScrollArea;
-    defilement->setWidgetResizable(true);
-    defilement->setFrameShape(QFrame::NoFrame);
-    defilement->setWidget(new ColonneDeFormulaire(contenu));
+    auto* defilement = ColonneDeFormulaire::defilante(contenu);
     return defilement;
 }
 
@@ -226,7 +202,7 @@ QWidget* MonthlyStatementsScreen::vide()
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     if (m_erreur) {
-        QLabel* erreur = texteMonthlyStatements(*m_erreur, 14, QFont::Normal, AppColors::error);
+        QLabel* erreur = pieces_du_bilan::texteDeBilan(*m_erreur, 14, QFont::Normal, AppColors::error);
         erreur->setObjectName(QStringLiteral("bilans-erreur"));
         l->addWidget(erreur);
         l->addSpacing(16);
@@ -274,7 +250,7 @@ QWidget* MonthlyStatementsScreen::carteDeMois(const MonthlyStatementSummary& res
     chiffre->setFont(police);
     gauche->addWidget(chiffre);
     const bool perte = resume.profit < 0;
-    QLabel* resultat = texteMonthlyStatements((perte ? QStringLiteral("Perte ") : QStringLiteral("Bénéfice "))
+    QLabel* resultat = pieces_du_bilan::texteDeBilan((perte ? QStringLiteral("Perte ") : QStringLiteral("Bénéfice "))
             + formatMoneyForDocument(std::abs(resume.profit), resume.currency) + QStringLiteral(" · ")
             + QString::number(resume.salesCount) + QStringLiteral(" vente") + marqueDuPluriel(resume.salesCount),
         13, QFont::Normal, perte ? AppColors::error : AppColors::primary);

@@ -4,6 +4,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/styled_label.h"
 
@@ -19,6 +20,7 @@
 #include <QPainterPath>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QProgressBar>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -26,17 +28,27 @@
 
 namespace pieces_du_bilan {
 
-namespace {
-
-QLabel* texteStatementPieces(const QString& contenu, qreal taille, int graisse, const QColor& couleur = {})
+QLabel* texteDeBilan(const QString& contenu, qreal taille, int graisse, const QColor& couleur)
 {
     auto* label = new QLabel(contenu);
     label->setWordWrap(true);
     label->setFont(AppTypography::font(taille, graisse));
+    // The alpha is written only when the colour lets the background through.
     if (couleur.isValid())
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(couleur.name(QColor::HexArgb)));
+        label->setStyleSheet(
+            QStringLiteral("color: %1;").arg(couleur.name(couleur.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb)));
     return label;
 }
+
+QWidget* attenteDuBilan(const QString& nom)
+{
+    QProgressBar* attente = barreDAttente(200);
+    attente->setObjectName(nom);
+    attente->setTextVisible(false);
+    return auCentre(attente);
+}
+
+namespace {
 
 QLabel* enRole(const QString& contenu, TextRole role, int graisse, const QColor& couleur = {})
 {
@@ -203,8 +215,8 @@ QWidget* ecart(double variation)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     const QString fleche = n >= 1 ? QStringLiteral("↑") : n == 0 ? QStringLiteral("–") : QStringLiteral("↓");
-    layout->addWidget(texteStatementPieces(fleche, 12, QFont::Bold, couleur));
-    QLabel* valeur = texteStatementPieces(variationEcrite(variation), 12, QFont::DemiBold, couleur);
+    layout->addWidget(texteDeBilan(fleche, 12, QFont::Bold, couleur));
+    QLabel* valeur = texteDeBilan(variationEcrite(variation), 12, QFont::DemiBold, couleur);
     valeur->setWordWrap(false);
     layout->addWidget(valeur);
     w->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -243,18 +255,18 @@ QWidget* bloc(const Bloc& b)
         corps->addSpacing(12);
     }
     if (b.lignes.isEmpty() && b.texteSansLigne)
-        corps->addWidget(texteStatementPieces(*b.texteSansLigne, 14, QFont::Normal, gris));
+        corps->addWidget(texteDeBilan(*b.texteSansLigne, 14, QFont::Normal, gris));
     for (int i = 0; i < b.lignes.size(); ++i) {
         const LigneDeBloc& ligne = b.lignes.at(i);
         QWidget* gauche = colonne();
-        gauche->layout()->addWidget(texteStatementPieces(ligne.libelle, 14, QFont::Normal));
+        gauche->layout()->addWidget(texteDeBilan(ligne.libelle, 14, QFont::Normal));
         const std::optional<double> part = i < b.parts.size() ? b.parts.at(i) : std::nullopt;
         if (part) {
             static_cast<QVBoxLayout*>(gauche->layout())->addSpacing(4);
             gauche->layout()->addWidget(barreDePart(*part, b.couleurDesParts));
         }
         QWidget* droite = colonne();
-        QLabel* valeur = texteStatementPieces(ligne.valeur, 14, QFont::DemiBold);
+        QLabel* valeur = texteDeBilan(ligne.valeur, 14, QFont::DemiBold);
         valeur->setAlignment(Qt::AlignRight | Qt::AlignTop);
         droite->layout()->addWidget(valeur);
         const std::optional<double> variation = b.ecarts.value(ligne.libelle);
@@ -274,9 +286,9 @@ QWidget* bloc(const Bloc& b)
         corps->addSpacing(7);
         corps->addWidget(trait);
         corps->addSpacing(8);
-        QLabel* libelle = texteStatementPieces(b.total->libelle, 14, QFont::DemiBold);
+        QLabel* libelle = texteDeBilan(b.total->libelle, 14, QFont::DemiBold);
         QWidget* droite = colonne();
-        QLabel* valeur = texteStatementPieces(b.total->valeur, 16, QFont::Bold, b.total->couleur);
+        QLabel* valeur = texteDeBilan(b.total->valeur, 16, QFont::Bold, b.total->couleur);
         valeur->setAlignment(Qt::AlignRight | Qt::AlignTop);
         valeur->setObjectName(QStringLiteral("bilan-total"));
         valeur->setProperty("couleur", b.total->couleur);
@@ -291,7 +303,7 @@ QWidget* bloc(const Bloc& b)
     }
     if (b.note) {
         corps->addSpacing(8);
-        QLabel* note = texteStatementPieces(*b.note, 11, QFont::Normal, gris);
+        QLabel* note = texteDeBilan(*b.note, 11, QFont::Normal, gris);
         note->setObjectName(QStringLiteral("bilan-note"));
         corps->addWidget(note);
     }
@@ -396,7 +408,7 @@ QWidget* barreDeRepartition(const std::optional<RepartitionDeLaRecette>& reparti
         auto* paire = new QHBoxLayout;
         paire->setSpacing(4);
         paire->addWidget(pastille, 0, Qt::AlignVCenter);
-        QLabel* label = texteStatementPieces(libelle, 12, QFont::Normal, couleurDuTexte);
+        QLabel* label = texteDeBilan(libelle, 12, QFont::Normal, couleurDuTexte);
         label->setWordWrap(false);
         label->setObjectName(QStringLiteral("bilan-legende-repartition"));
         paire->addWidget(label);
@@ -452,7 +464,7 @@ QWidget* barresDeLaSemaine(const QList<double>& montants, std::optional<qint64> 
     for (int i = 0; i < 7; ++i) {
         const bool meilleur = meilleurJour && *meilleurJour == i + 1;
         QLabel* lettre
-            = texteStatementPieces(initiales.at(i), 12, meilleur ? QFont::Bold : QFont::Normal, meilleur ? vert : gris);
+            = texteDeBilan(initiales.at(i), 12, meilleur ? QFont::Bold : QFont::Normal, meilleur ? vert : gris);
         lettre->setAlignment(Qt::AlignCenter);
         rangeeDeLettres->addWidget(lettre, 1);
     }
@@ -485,13 +497,13 @@ QWidget* legende(const QList<PartDeVendeur>& parts)
         auto* carre = new Barre(p.couleur, {}, 10, 2);
         carre->setFixedWidth(10);
         r->addWidget(carre, 0, Qt::AlignVCenter);
-        QLabel* nom = texteStatementPieces(p.nom, 12, QFont::Normal);
+        QLabel* nom = texteDeBilan(p.nom, 12, QFont::Normal);
         nom->setWordWrap(false);
         nom->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         r->addWidget(nom, 1);
         const QString part = t <= 0 ? QStringLiteral("—")
                                     : QString::number(qint64(arrondiPourCent(p.valeur / t))) + QStringLiteral(" %");
-        r->addWidget(texteStatementPieces(part, 12, QFont::DemiBold));
+        r->addWidget(texteDeBilan(part, 12, QFont::DemiBold));
         layout->addWidget(rangeeDePart);
     }
     layout->addStretch(1);
@@ -506,8 +518,8 @@ QWidget* vendeurs(const MonthlyStatement& bilan)
     auto* layout = static_cast<QVBoxLayout*>(w->layout());
     const qsizetype nombre = bilan.salesBySeller.size();
     layout->addWidget(
-        texteStatementPieces(nombre == 1 ? QStringLiteral("Une seule personne a vendu ce mois-ci.")
-                                         : QString::number(nombre) + QStringLiteral(" personnes ont vendu ce mois-ci."),
+        texteDeBilan(nombre == 1 ? QStringLiteral("Une seule personne a vendu ce mois-ci.")
+                                 : QString::number(nombre) + QStringLiteral(" personnes ont vendu ce mois-ci."),
             14, QFont::DemiBold));
     layout->addSpacing(8);
     const QList<PartDeVendeur> parts = partsDesVendeurs(bilan);
@@ -596,7 +608,7 @@ QWidget* reserves(const MonthlyStatement& bilan)
     layout->addLayout(tete);
     layout->addSpacing(8);
     const auto phrase = [&](const QString& t) {
-        QLabel* label = texteStatementPieces(t, 14, QFont::Normal);
+        QLabel* label = texteDeBilan(t, 14, QFont::Normal);
         label->setObjectName(QStringLiteral("bilan-reserve"));
         layout->addWidget(label);
     };

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <optional>
 
+class QLabel;
+
 // The display pieces of the monthly statement's page: each is given finished values or the statement and
 // draws them; none reads data or keeps state.
 namespace pieces_du_bilan {
@@ -50,6 +52,11 @@ struct Bloc
     QList<std::optional<double>> parts; // the n-th for the n-th line
     QColor couleurDesParts = vert;
 };
+
+// A wrapping text of the statement's pages, in `couleur` when valid.
+QLabel* texteDeBilan(const QString& contenu, qreal taille, int graisse, const QColor& couleur = {});
+// The running bar, named `nom`, that a statement page shows while it reads.
+QWidget* attenteDuBilan(const QString& nom);
 
 QWidget* bloc(const Bloc& bloc);
 // The change marker: green up, grey dash ("stable"), red down.

@@ -50,14 +50,9 @@ template <typename T, typename D>
 QCoro::Task<std::optional<T>> montrerAttendanceDialogs(
     QWidget* context, D* dialog, std::shared_ptr<std::optional<T>> resultat)
 {
-    Navigator* navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator) {
-        delete dialog;
-        co_return std::nullopt;
-    }
-    auto montre = navigator->showDialog(dialog);
-    const QVariant reponse = co_await std::move(montre);
-    if (!reponse.isValid() || !reponse.toBool())
+    auto montre = reponseDuDialogue(context, dialog);
+    const std::optional<QVariant> reponse = co_await std::move(montre);
+    if (!reponse || !reponse->toBool())
         co_return std::nullopt;
     co_return *resultat;
 }

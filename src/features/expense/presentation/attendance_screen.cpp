@@ -137,12 +137,7 @@ QList<OptionFiltre> AttendanceScreen::statutsDuFiltre() const
 
 QList<OptionFiltre> AttendanceScreen::employesDuFiltre() const
 {
-    QList<OptionFiltre> employes;
-    if (m_mine || !m_moisCharge)
-        return employes;
-    for (const TotalPresence& total : m_moisCharge->totaux())
-        employes.append({ total.employeeId, total.employeeName });
-    return employes;
+    return m_mine || !m_moisCharge ? QList<OptionFiltre>() : employesDesLignes(m_moisCharge->totaux());
 }
 
 void AttendanceScreen::remplirEnTete(QVBoxLayout* liste)
@@ -274,9 +269,8 @@ void AttendanceScreen::remplirContenu(QVBoxLayout* liste)
             liste->addWidget(carteDeTotal(total));
     }
     const QList<JourneeDePresence> jours = visibles();
-    if (f.estActif())
-        liste->addWidget(new BandeauFiltre(
-            int(jours.size()), int(m_moisCharge->records.size()), [this] { setFiltre(FiltreHistorique()); }));
+    ajouterFiltreEtVide(liste, int(jours.size()), int(m_moisCharge->records.size()), QString(),
+        QStringLiteral("Aucune journée ne correspond à ce filtre."));
     if (m_moisCharge->records.isEmpty()) {
         liste->addWidget(new TuileAvatar(appIcon(AppIcon::clock, AppColors::neutralGrey), 48, Qt::transparent,
                              AppColors::neutralGrey),
@@ -292,12 +286,6 @@ void AttendanceScreen::remplirContenu(QVBoxLayout* liste)
             TextRole::bodyMedium, AppColors::neutralGrey);
         aide->setAlignment(Qt::AlignCenter);
         liste->addWidget(aide);
-    } else if (jours.isEmpty()) {
-        QLabel* vide = styledLabel(
-            QStringLiteral("Aucune journée ne correspond à ce filtre."), TextRole::bodyMedium, AppColors::neutralGrey);
-        vide->setObjectName(QStringLiteral("filtre-vide"));
-        vide->setAlignment(Qt::AlignCenter);
-        liste->addWidget(vide);
     }
     for (const JourneeDePresence& jour : jours)
         liste->addWidget(carteDeJour(jour));

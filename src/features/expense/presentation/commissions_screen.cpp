@@ -90,12 +90,7 @@ QList<OptionFiltre> CommissionsScreen::statutsDuFiltre() const
 
 QList<OptionFiltre> CommissionsScreen::employesDuFiltre() const
 {
-    QList<OptionFiltre> employes;
-    if (!m_moisCharge)
-        return employes;
-    for (const LigneCommission& ligne : m_moisCharge->employees)
-        employes.append({ ligne.employeeId, ligne.employeeName });
-    return employes;
+    return m_moisCharge ? employesDesLignes(m_moisCharge->employees) : QList<OptionFiltre>();
 }
 
 void CommissionsScreen::remplirContenu(QVBoxLayout* liste)
@@ -115,19 +110,8 @@ void CommissionsScreen::remplirContenu(QVBoxLayout* liste)
     regle->setWordWrap(true);
     liste->addWidget(regle);
     const QList<LigneCommission> lignes = visibles();
-    if (filtre().estActif())
-        liste->addWidget(new BandeauFiltre(
-            int(lignes.size()), int(mois.employees.size()), [this] { setFiltre(FiltreHistorique()); }));
-    if (mois.employees.isEmpty() || lignes.isEmpty()) {
-        QLabel* vide
-            = styledLabel(mois.employees.isEmpty() ? QStringLiteral("Aucun employé à afficher.")
-                                                   : QStringLiteral("Aucun employé ne correspond à ce filtre."),
-                TextRole::bodyMedium, AppColors::neutralGrey);
-        if (!mois.employees.isEmpty())
-            vide->setObjectName(QStringLiteral("filtre-vide"));
-        vide->setAlignment(Qt::AlignCenter);
-        liste->addWidget(vide);
-    }
+    ajouterFiltreEtVide(liste, int(lignes.size()), int(mois.employees.size()),
+        QStringLiteral("Aucun employé à afficher."), QStringLiteral("Aucun employé ne correspond à ce filtre."));
     for (const LigneCommission& ligne : lignes)
         liste->addWidget(carte(ligne, mois.currency));
 }

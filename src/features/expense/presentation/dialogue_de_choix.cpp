@@ -48,14 +48,11 @@ DialogueAChoisir::DialogueAChoisir(const DialogueDeChoix& definition, QWidget* p
 
 QCoro::Task<std::optional<QString>> DialogueAChoisir::demander(QWidget* context, DialogueDeChoix definition)
 {
-    Navigator* navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
+    auto ouverture = reponseDuDialogue(context, new DialogueAChoisir(definition));
+    const std::optional<QVariant> reponse = co_await std::move(ouverture);
+    if (!reponse)
         co_return std::nullopt;
-    auto ouverture = navigator->showDialog(new DialogueAChoisir(definition));
-    const QVariant reponse = co_await std::move(ouverture);
-    if (!reponse.isValid())
-        co_return std::nullopt;
-    co_return reponse.toString();
+    co_return reponse->toString();
 }
 
 #include "moc_dialogue_de_choix.cpp"

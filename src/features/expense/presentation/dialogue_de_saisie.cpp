@@ -80,14 +80,11 @@ QStringList DialogueASaisir::textes() const
 
 QCoro::Task<std::optional<QStringList>> DialogueASaisir::demander(QWidget* context, DialogueDeSaisie definition)
 {
-    Navigator* navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
+    auto ouverture = reponseDuDialogue(context, new DialogueASaisir(definition));
+    const std::optional<QVariant> reponse = co_await std::move(ouverture);
+    if (!reponse)
         co_return std::nullopt;
-    auto ouverture = navigator->showDialog(new DialogueASaisir(definition));
-    const QVariant reponse = co_await std::move(ouverture);
-    if (!reponse.isValid())
-        co_return std::nullopt;
-    co_return reponse.toStringList();
+    co_return reponse->toStringList();
 }
 
 #include "moc_dialogue_de_saisie.cpp"

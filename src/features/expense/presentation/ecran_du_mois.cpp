@@ -14,6 +14,7 @@
 #include "shared/widgets/relecture_automatique.h"
 #include "shared/widgets/selecteur_de_periode.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -51,12 +52,13 @@ EcranDuMois::EcranDuMois(ProviderContainer& container, Shop shop, bool mine, con
     layout->addWidget(m_corps, 1);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
-    m_relecture = new RelectureAutomatique(
+    m_relecture = RelectureAutomatique::pourLEcran(
+        this,
         [this] {
             if (!m_chargement && !estOccupe())
                 charger();
         },
-        [this] { return Navigator::estRegarde(this); }, clockOf(container), 120000, this);
+        clockOf(container));
     m_relecture->demarrer();
     // Once the screen is whole (the reading calls its overrides), and from the event loop, so that a first
     // load ending without a wait is still heard by whoever opened the screen.
@@ -178,6 +180,22 @@ void EcranDuMois::afficherMessage(const QString& message)
         navigator->showSnackBar({ message, {}, {}, 4000, true });
 }
 
+QLabel* EcranDuMois::ajouterFiltreEtVide(
+    QVBoxLayout* liste, int affiches, int total, const QString& videDeLaPeriode, const QString& videDuFiltre)
+{
+    if (m_filtre.estActif())
+        liste->addWidget(new BandeauFiltre(affiches, total, [this] { setFiltre(FiltreHistorique()); }));
+    if (affiches > 0 || (total == 0 && videDeLaPeriode.isEmpty()))
+        return nullptr;
+    QLabel* vide
+        = styledLabel(total == 0 ? videDeLaPeriode : videDuFiltre, TextRole::bodyMedium, AppColors::neutralGrey);
+    if (total > 0)
+        vide->setObjectName(QStringLiteral("filtre-vide"));
+    vide->setAlignment(Qt::AlignCenter);
+    liste->addWidget(vide);
+    return vide;
+}
+
 QPushButton* EcranDuMois::ajouterBoutonFlottant(const QString& texte, const QIcon& icon, const QString& objectName)
 {
     m_flottant = new BoutonFlottant(icon, texte, this);
@@ -218,10 +236,6 @@ void EcranDuMois::redessiner()
         centre->addWidget(new BusyIndicator(36, AppColors::primary), 0, Qt::AlignCenter);
         m_contenu = boite;
     } else if (!m_erreur || aUnMois()) {
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("mois-liste"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
         auto* interieur = new QWidget;
         auto* liste = new QVBoxLayout(interieur);
         // Room at the end of the list for the floating button, when the screen has one.
@@ -232,7 +246,8 @@ void EcranDuMois::redessiner()
         if (aUnMois())
             remplirContenu(liste);
         liste->addStretch();
-        scroll->setWidget(interieur);
+        QScrollArea* scroll = zoneDefilante(interieur);
+        scroll->setObjectName(QStringLiteral("mois-liste"));
         // Redrawn at every sync tick: the month stays where the user scrolled to.
         m_position.suivre(scroll);
         m_contenu = scroll;

@@ -14,6 +14,7 @@
 
 class AppBar;
 class HistoryFilterButton;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class RelectureAutomatique;
@@ -88,6 +89,11 @@ protected:
     void montrerLeMois(const QDate& premierJour);
     void setFiltre(const FiltreHistorique& filtre);
     void afficherMessage(const QString& message);
+    // Under an active filter, its banner (shown out of total, with the button that clears it); then, when
+    // nothing shows, the period's empty text (none when `videDeLaPeriode` is empty: the screen draws its own)
+    // or the filter's, named "filtre-vide". Gives the empty text added, or none.
+    QLabel* ajouterFiltreEtVide(
+        QVBoxLayout* liste, int affiches, int total, const QString& videDeLaPeriode, const QString& videDuFiltre);
 
     ProviderContainer& m_container;
     Shop m_shop;
@@ -109,6 +115,15 @@ private:
     RelectureAutomatique* m_relecture;
     PositionDeDefilement m_position;
 };
+
+// The filter's employees: each line's `employeeId` and `employeeName`, in order.
+template <class Lignes> QList<OptionFiltre> employesDesLignes(const Lignes& lignes)
+{
+    QList<OptionFiltre> employes;
+    for (const auto& ligne : lignes)
+        employes.append({ ligne.employeeId, ligne.employeeName });
+    return employes;
+}
 
 // A month screen that keeps one record of the period, `Mois`.
 template <class Mois> class EcranDUnMois : public EcranDuMois

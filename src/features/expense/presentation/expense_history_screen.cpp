@@ -15,6 +15,7 @@
 #include "features/expense/presentation/recurring_expenses_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/date_range_picker.h"
 #include "shared/widgets/liste_en_colonnes.h"
@@ -25,7 +26,6 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -185,13 +185,7 @@ void ExpenseHistoryScreen::render()
         m_body->deleteLater();
     }
     if (m_loading && m_entries.isEmpty()) {
-        auto* busy = new QWidget;
-        auto* l = new QVBoxLayout(busy);
-        auto* bar = new QProgressBar;
-        bar->setRange(0, 0);
-        bar->setMaximumWidth(160);
-        l->addWidget(bar, 0, Qt::AlignCenter);
-        m_body = busy;
+        m_body = auCentre(barreDAttente(160));
     } else {
         auto* header = new QWidget;
         auto* h = new QVBoxLayout(header);

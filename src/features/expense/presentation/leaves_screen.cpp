@@ -140,12 +140,7 @@ QList<OptionFiltre> LeavesScreen::statutsDuFiltre() const
 
 QList<OptionFiltre> LeavesScreen::employesDuFiltre() const
 {
-    QList<OptionFiltre> employes;
-    if (m_mine || !m_moisCharge)
-        return employes;
-    for (const CongesDUnEmploye& employe : m_moisCharge->employees)
-        employes.append({ employe.employeeId, employe.employeeName });
-    return employes;
+    return m_mine || !m_moisCharge ? QList<OptionFiltre>() : employesDesLignes(m_moisCharge->employees);
 }
 
 void LeavesScreen::remplirContenu(QVBoxLayout* liste)
@@ -159,19 +154,9 @@ void LeavesScreen::remplirContenu(QVBoxLayout* liste)
     if (!m_mine && !m_demandes.isEmpty())
         liste->addWidget(carteDesDemandes());
     const QList<CongesDUnEmploye> cartes = visibles();
-    if (filtre().estActif())
-        liste->addWidget(new BandeauFiltre(
-            int(cartes.size()), int(m_moisCharge->employees.size()), [this] { setFiltre(FiltreHistorique()); }));
-    if (m_moisCharge->employees.isEmpty() || cartes.isEmpty()) {
-        QLabel* vide = styledLabel(m_moisCharge->employees.isEmpty()
-                ? QStringLiteral("Aucun employé. Ajoutez-en dans Administration.")
-                : QStringLiteral("Aucun employé ne correspond à ce filtre."),
-            TextRole::bodyMedium, AppColors::neutralGrey);
-        if (!m_moisCharge->employees.isEmpty())
-            vide->setObjectName(QStringLiteral("filtre-vide"));
-        vide->setAlignment(Qt::AlignCenter);
-        liste->addWidget(vide);
-    }
+    ajouterFiltreEtVide(liste, int(cartes.size()), int(m_moisCharge->employees.size()),
+        QStringLiteral("Aucun employé. Ajoutez-en dans Administration."),
+        QStringLiteral("Aucun employé ne correspond à ce filtre."));
     for (const CongesDUnEmploye& employe : cartes)
         liste->addWidget(carte(employe));
 }

@@ -159,11 +159,7 @@ QList<OptionFiltre> PayrollScreen::statutsDuFiltre() const
 
 QList<OptionFiltre> PayrollScreen::employesDuFiltre() const
 {
-    QList<OptionFiltre> employes;
-    if (m_moisCharge)
-        for (const LigneDePaie& ligne : m_moisCharge->employees)
-            employes.append({ ligne.employeeId, ligne.employeeName });
-    return employes;
+    return m_moisCharge ? employesDesLignes(m_moisCharge->employees) : QList<OptionFiltre>();
 }
 
 void PayrollScreen::remplirContenu(QVBoxLayout* liste)
@@ -187,20 +183,10 @@ void PayrollScreen::remplirContenu(QVBoxLayout* liste)
     if (!mois.unlinkedSalaryExpenses.isEmpty())
         liste->addWidget(sansEmploye(mois));
     const QList<LigneDePaie> lignes = visibles();
-    if (filtre().estActif())
-        liste->addWidget(new BandeauFiltre(
-            int(lignes.size()), int(mois.employees.size()), [this] { setFiltre(FiltreHistorique()); }));
-    if (mois.employees.isEmpty() || lignes.isEmpty()) {
-        QLabel* vide = styledLabel(mois.employees.isEmpty()
-                ? QStringLiteral("Aucun employé. Ajoutez-en dans Administration pour préparer leur paie.")
-                : QStringLiteral("Aucun employé ne correspond à ce filtre."),
-            TextRole::bodyMedium, AppColors::neutralGrey);
-        if (!mois.employees.isEmpty())
-            vide->setObjectName(QStringLiteral("filtre-vide"));
-        vide->setAlignment(Qt::AlignCenter);
+    if (QLabel* vide = ajouterFiltreEtVide(liste, int(lignes.size()), int(mois.employees.size()),
+            QStringLiteral("Aucun employé. Ajoutez-en dans Administration pour préparer leur paie."),
+            QStringLiteral("Aucun employé ne correspond à ce filtre.")))
         vide->setWordWrap(true);
-        liste->addWidget(vide);
-    }
     for (const LigneDePaie& ligne : lignes)
         liste->addWidget(tuile(ligne, mois.currency));
 }

@@ -25,6 +25,7 @@
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -88,14 +89,6 @@ QLabel* enveloppe(QLabel* label)
 }
 
 // A scrolling column holding `interieur`.
-QWidget* defilant(QWidget* interieur)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(interieur);
-    return scroll;
-}
 
 QWidget* texteCentre(const QString& texte, const QString& cle = {})
 {
@@ -106,7 +99,7 @@ QWidget* texteCentre(const QString& texte, const QString& cle = {})
     label->setObjectName(cle);
     l->addWidget(label);
     l->addStretch();
-    return defilant(interieur);
+    return zoneDefilante(interieur);
 }
 
 Carte* carteTitree(const QString& titre, const QString& cle = {})
@@ -203,7 +196,7 @@ void PayslipScreen::redessiner()
     } else if (!m_fiche) {
         m_contenu = texteCentre(m_message.value_or(QStringLiteral("Fiche introuvable.")));
     } else {
-        m_contenu = defilant(document());
+        m_contenu = zoneDefilante(document());
     }
     m_corps->layout()->addWidget(m_contenu);
 }
@@ -588,7 +581,7 @@ void MyPayslipsScreen::redessiner()
         liste->addWidget(carte);
     }
     liste->addStretch();
-    m_contenu = defilant(interieur);
+    m_contenu = zoneDefilante(interieur);
     m_corps->layout()->addWidget(m_contenu);
 }
 

@@ -2,13 +2,13 @@
 
 #include "features/expense/data/expense_providers.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/barre_d_attente.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -118,12 +118,7 @@ ReceiptPhotoScreen::ReceiptPhotoScreen(ProviderContainer& container, Shop shop, 
     layout->setSpacing(0);
     layout->addWidget(new AppBar(QStringLiteral("Photo du reçu")));
     m_stack = new QStackedLayout;
-    auto* busy = new QWidget;
-    auto* busyLayout = new QVBoxLayout(busy);
-    auto* bar = new QProgressBar;
-    bar->setRange(0, 0);
-    bar->setMaximumWidth(160);
-    busyLayout->addWidget(bar, 0, Qt::AlignCenter);
+    QWidget* busy = auCentre(barreDAttente(160));
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("photo-erreur"));
     m_error->setAlignment(Qt::AlignCenter);

@@ -10,6 +10,7 @@
 #include "features/expense/presentation/recurring_expense_form_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -49,8 +49,7 @@ RecurringExpensesScreen::RecurringExpensesScreen(ProviderContainer& container, S
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Dépenses récurrentes"));
-    m_refresh = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    m_refresh->setObjectName(QStringLiteral("actualiserRecurrentes"));
+    m_refresh = bar->addRefreshAction(QStringLiteral("actualiserRecurrentes"));
     layout->addWidget(bar);
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -219,10 +218,7 @@ void RecurringExpensesScreen::render()
         m_body->deleteLater();
     }
     if (m_loading) {
-        auto* bar = new QProgressBar;
-        bar->setRange(0, 0);
-        bar->setMaximumWidth(160);
-        m_body = centreRecurringExpenses({ bar });
+        m_body = centreRecurringExpenses({ barreDAttente(160) });
     } else if (m_error) {
         auto* icon = new QLabel;
         icon->setPixmap(appIcon(AppIcon::cloudOff, AppColors::onSurfaceVariant, 48).pixmap(48, 48));

@@ -109,12 +109,7 @@ QList<OptionFiltre> SalaryAdvancesScreen::statutsDuFiltre() const
 
 QList<OptionFiltre> SalaryAdvancesScreen::employesDuFiltre() const
 {
-    QList<OptionFiltre> employes;
-    if (m_mine || !m_moisCharge)
-        return employes;
-    for (const TotalParEmploye& total : m_moisCharge->totaux())
-        employes.append({ total.employeeId, total.employeeName });
-    return employes;
+    return m_mine || !m_moisCharge ? QList<OptionFiltre>() : employesDesLignes(m_moisCharge->totaux());
 }
 
 void SalaryAdvancesScreen::remplirContenu(QVBoxLayout* liste)
@@ -143,17 +138,10 @@ void SalaryAdvancesScreen::remplirContenu(QVBoxLayout* liste)
         liste->addWidget(carte);
     }
     const QList<AvanceSurSalaire> avances = visibles();
-    if (filtre().estActif())
-        liste->addWidget(new BandeauFiltre(
-            int(avances.size()), int(mois.advances.size()), [this] { setFiltre(FiltreHistorique()); }));
-    if (mois.advances.isEmpty() || avances.isEmpty()) {
-        QLabel* vide = styledLabel(mois.advances.isEmpty() ? QStringLiteral("Aucune avance ce mois-ci.")
-                                                           : QStringLiteral("Aucune avance ne correspond à ce filtre."),
-            TextRole::bodyMedium, AppColors::neutralGrey);
-        vide->setObjectName(mois.advances.isEmpty() ? QStringLiteral("avances-vide") : QStringLiteral("filtre-vide"));
-        vide->setAlignment(Qt::AlignCenter);
-        liste->addWidget(vide);
-    }
+    QLabel* vide = ajouterFiltreEtVide(liste, int(avances.size()), int(mois.advances.size()),
+        QStringLiteral("Aucune avance ce mois-ci."), QStringLiteral("Aucune avance ne correspond à ce filtre."));
+    if (vide && mois.advances.isEmpty())
+        vide->setObjectName(QStringLiteral("avances-vide"));
     for (const AvanceSurSalaire& avance : avances)
         liste->addWidget(tuile(avance));
 }

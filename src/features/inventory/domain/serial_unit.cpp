@@ -1,58 +1,60 @@
 #include "features/inventory/domain/serial_unit.h"
 
 #include "core/local_db/local_time_text.h"
+#include "core/validation/champs_declares.h"
 #include "core/validation/record_fields.h"
 
 using namespace champs;
 
 namespace {
 
-// The fields are declared once: the JSON key and the column of each, read from either source.
-template <typename Source> SerialUnit lire(const Source& source, bool json)
+// Read and written alike from the server and the local table; the sale's instant has a rule of its own.
+const QList<champs_declares::Champ<SerialUnit>>& champsDeLUnite()
 {
-    const auto cle
-        = [json](const char* jsonKey, const char* column) { return QString::fromLatin1(json ? jsonKey : column); };
-    SerialUnit unit;
-    unit.id = texte(source, cle("id", "id"));
-    unit.shopId = texte(source, cle("shopId", "shop_id"));
-    unit.productId = texte(source, cle("productId", "product_id"));
-    unit.serialNumber = texte(source, cle("serialNumber", "serial_number"));
-    unit.status = texte(source, cle("status", "status"));
-    unit.recordedAt = instant(source, cle("recordedAt", "recorded_at")).toLocalTime();
-    unit.recordedByUserId = texteOptionnel(source, cle("recordedByUserId", "recorded_by_user_id"));
-    unit.saleId = texteOptionnel(source, cle("saleId", "sale_id"));
-    // Some rows keep an empty text for a unit never sold.
-    const std::optional<QString> soldAt = texteOptionnel(source, cle("soldAt", "sold_at"));
+    using namespace champs_declares;
+    static const QList<Champ<SerialUnit>> liste {
+        texte("id", "id", &SerialUnit::id),
+        texte("shopId", "shop_id", &SerialUnit::shopId),
+        texte("productId", "product_id", &SerialUnit::productId),
+        texte("serialNumber", "serial_number", &SerialUnit::serialNumber),
+        texte("status", "status", &SerialUnit::status),
+        instant("recordedAt", "recorded_at", &SerialUnit::recordedAt),
+        texteOptionnel("recordedByUserId", "recorded_by_user_id", &SerialUnit::recordedByUserId),
+        texteOptionnel("saleId", "sale_id", &SerialUnit::saleId),
+    };
+    return liste;
+}
+
+// Some rows keep an empty text for a unit never sold.
+template <typename Source> std::optional<QDateTime> venduLe(const Source& source, const QString& nom)
+{
+    const std::optional<QString> soldAt = texteOptionnel(source, nom);
     if (soldAt && !soldAt->isEmpty())
-        unit.soldAt = instant(source, cle("soldAt", "sold_at")).toLocalTime();
-    return unit;
+        return instant(source, nom).toLocalTime();
+    return std::nullopt;
 }
 
 } // namespace
 
 SerialUnit SerialUnit::fromJson(const QJsonObject& json)
 {
-    return lire(json, true);
+    SerialUnit unit = champs_declares::depuisJson(json, champsDeLUnite());
+    unit.soldAt = venduLe(json, QStringLiteral("soldAt"));
+    return unit;
 }
 
 SerialUnit SerialUnit::fromRow(const QVariantMap& row)
 {
-    return lire(row, false);
+    SerialUnit unit = champs_declares::depuisLigne(row, champsDeLUnite());
+    unit.soldAt = venduLe(row, QStringLiteral("sold_at"));
+    return unit;
 }
 
 QVariantMap SerialUnit::toRow() const
 {
-    return {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("shop_id"), shopId },
-        { QStringLiteral("product_id"), productId },
-        { QStringLiteral("serial_number"), serialNumber },
-        { QStringLiteral("status"), status },
-        { QStringLiteral("recorded_at"), localIsoText(recordedAt) },
-        { QStringLiteral("recorded_by_user_id"), ouNul(recordedByUserId) },
-        { QStringLiteral("sale_id"), ouNul(saleId) },
-        { QStringLiteral("sold_at"), soldAt ? QVariant(localIsoText(*soldAt)) : QVariant() },
-    };
+    QVariantMap row = champs_declares::versLigne(*this, champsDeLUnite());
+    row.insert(QStringLiteral("sold_at"), soldAt ? QVariant(localIsoText(*soldAt)) : QVariant());
+    return row;
 }
 
 SerialUnit SerialUnit::recuSurCetAppareil(

@@ -13,6 +13,7 @@
 #include "features/inventory/presentation/champ_de_code_inventaire.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/attendre_un_nombre.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -114,13 +115,8 @@ QCoro::Task<std::optional<double>> DialogueQuantite::show(QWidget* context, QStr
     QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
     QObject::connect(ok, &QPushButton::clicked, dialog, valider);
     QObject::connect(field->edit(), &QLineEdit::returnPressed, dialog, valider);
-    auto asking = navigator->showDialog(dialog);
-    field->edit()->setFocus();
-    field->edit()->selectAll();
-    const QVariant answer = co_await std::move(asking);
-    if (!answer.isValid())
-        co_return std::nullopt;
-    co_return answer.toDouble();
+    auto asking = attendreUnNombre(navigator, dialog, field, true);
+    co_return co_await std::move(asking);
 }
 
 ComptageParScanScreen::ComptageParScanScreen(ProviderContainer& container, Shop shop, QList<Product> produits,

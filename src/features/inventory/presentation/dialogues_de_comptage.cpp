@@ -7,6 +7,7 @@
 #include "design/app_typography.h"
 #include "features/inventory/presentation/stock_movement_dialogs.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/attendre_un_nombre.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -48,12 +49,8 @@ QCoro::Task<std::optional<double>> StockCorrectionDialog::show(QWidget* context,
         if (validerEtMontrer(form))
             Navigator::of(dialog)->close(dialog, *lireNombreSaisi(counted->text()));
     });
-    auto result = navigator->showDialog(dialog);
-    counted->edit()->setFocus();
-    const QVariant answer = co_await std::move(result);
-    if (!answer.isValid())
-        co_return std::nullopt;
-    co_return answer.toDouble();
+    auto asking = attendreUnNombre(navigator, dialog, counted);
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<std::optional<double>> DialogueComptageMorceau::show(QWidget* context, ProductPart part)
@@ -78,12 +75,8 @@ QCoro::Task<std::optional<double>> DialogueComptageMorceau::show(QWidget* contex
         if (value && *value >= 0)
             Navigator::of(dialog)->close(dialog, *value);
     });
-    auto result = navigator->showDialog(dialog);
-    counted->edit()->setFocus();
-    const QVariant answer = co_await std::move(result);
-    if (!answer.isValid())
-        co_return std::nullopt;
-    co_return answer.toDouble();
+    auto asking = attendreUnNombre(navigator, dialog, counted);
+    co_return co_await std::move(asking);
 }
 
 namespace {

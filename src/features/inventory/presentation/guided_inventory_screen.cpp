@@ -71,7 +71,6 @@ GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop 
     m_bilan->setObjectName(QStringLiteral("bilan-du-rayon"));
     connect(m_bilan, &QToolButton::clicked, this, [this] { showRayonSummary(); });
     layout->addWidget(m_bar);
-
     m_pages = new QStackedLayout;
     auto* picker = new QWidget;
     m_picker = new QVBoxLayout(picker);
@@ -87,13 +86,12 @@ GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop 
     rayonLayout->addLayout(m_bannerRayon);
     m_champ = new ChampDeCodeInventaire(clockOf(container), QStringLiteral("Chercher ce code"));
     connect(m_champ, &ChampDeCodeInventaire::codeLu, this, [this](const QString& code) {
-        QPointer<GuidedInventoryScreen> self(this);
         [](QPointer<GuidedInventoryScreen> self, QString code) -> QCoro::Task<> {
             auto handling = self->traiterCodeLu(code);
             co_await std::move(handling);
             if (self)
                 self->m_champ->reprendreLeFocus();
-        }(self, code);
+        }(this, code);
     });
     rayonLayout->addWidget(m_champ);
     auto* rows = new QWidget;
@@ -313,6 +311,16 @@ void GuidedInventoryScreen::afficherLeComptage(const QString& productId, double 
     }
 }
 
+QCoro::Task<QList<CountProgressEntry>> GuidedInventoryScreen::progressionDuRayon(QString rayon)
+{
+    try {
+        auto reading = m_container.read(inventoryRepositoryProvider).countProgressForCategory(m_shop.id, rayon);
+        co_return co_await std::move(reading);
+    } catch (...) {
+        co_return {};
+    }
+}
+
 QCoro::Task<> GuidedInventoryScreen::selectCategory(QString rayon)
 {
     QPointer<GuidedInventoryScreen> self(this);
@@ -320,12 +328,8 @@ QCoro::Task<> GuidedInventoryScreen::selectCategory(QString rayon)
     m_nonComptesSeulement = false;
     render();
     m_champ->reprendreLeFocus();
-    QList<CountProgressEntry> entries;
-    try {
-        auto reading = m_container.read(inventoryRepositoryProvider).countProgressForCategory(m_shop.id, rayon);
-        entries = co_await std::move(reading);
-    } catch (...) {
-    }
+    auto reading = progressionDuRayon(rayon);
+    const QList<CountProgressEntry> entries = co_await std::move(reading);
     if (!self)
         co_return;
     for (const CountProgressEntry& entry : entries) {
@@ -791,12 +795,8 @@ QCoro::Task<> GuidedInventoryScreen::showRayonSummary()
     if (!m_rayon)
         co_return;
     const QString rayon = *m_rayon;
-    QList<CountProgressEntry> entries;
-    try {
-        auto reading = m_container.read(inventoryRepositoryProvider).countProgressForCategory(m_shop.id, rayon);
-        entries = co_await std::move(reading);
-    } catch (...) {
-    }
+    auto reading = progressionDuRayon(rayon);
+    const QList<CountProgressEntry> entries = co_await std::move(reading);
     if (!self)
         co_return;
     const QStringList lignes

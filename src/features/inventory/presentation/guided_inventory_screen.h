@@ -4,6 +4,7 @@
 #include "features/catalog/domain/index_des_codes.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/product_variant.h"
+#include "features/inventory/domain/count_progress_entry.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
@@ -48,6 +49,8 @@ public:
 
     QCoro::Task<> load();
     QCoro::Task<> selectCategory(QString rayon);
+    // The rayon's progress kept on the device; none when it cannot be read.
+    QCoro::Task<QList<CountProgressEntry>> progressionDuRayon(QString rayon);
     QCoro::Task<> submitCount(QString productId);
     QCoro::Task<> showQuickCountDialog(QString productId);
     QCoro::Task<> traiterCodeLu(QString code);

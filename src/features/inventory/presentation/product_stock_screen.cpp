@@ -77,14 +77,10 @@ ProductStockScreen::ProductStockScreen(ProviderContainer& container, Shop shop, 
     layout->setSpacing(0);
     m_bar = new AppBar(QString());
     layout->addWidget(m_bar);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget;
     m_column = new QVBoxLayout(inner);
     m_column->setContentsMargins(16, 16, 16, 16);
-    scroll->setWidget(new ColonneDeFormulaire(inner));
-    layout->addWidget(scroll, 1);
+    layout->addWidget(ColonneDeFormulaire::defilante(inner), 1);
     render();
 }
 

@@ -13,6 +13,7 @@
 #include "features/shop/data/shop_repository.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/corps_d_ecran.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/history_filters.h"
 #include "shared/widgets/liste_en_colonnes.h"
@@ -330,15 +331,7 @@ void StockHistoryScreen::render()
 {
     m_refresh->setEnabled(!m_loading);
     m_filterButton->setActif(filtreActif());
-    if (m_body) {
-        m_bodyLayout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = new QWidget;
-    auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(8);
-    m_bodyLayout->addWidget(m_body);
+    QVBoxLayout* body = nouveauCorps(m_bodyLayout, m_body);
     if (m_loading && m_movements.isEmpty()) {
         body->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
         return;

@@ -54,58 +54,73 @@ EtatDeStock EtatDeStock::de(const Product& p)
     return etat;
 }
 
-LigneStock::LigneStock(const Product& p, std::function<void()> tap, QWidget* parent)
-    : CarteATaper(std::move(tap), parent)
+LigneStock::LigneStock(const Product& p, std::function<void(const Product&)> open, QWidget* parent)
+    : CarteATaper([this] { m_open(m_product); }, parent), m_open(std::move(open))
 {
-    setObjectName(QStringLiteral("ligne-stock-") + p.id);
-    const EtatDeStock etat = EtatDeStock::de(p);
+    // Every part is made once and shown or hidden by the product: the list refills its lines at each keystroke.
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new TuileAvatar(initiale(p.name), 40, teinte(etat.couleur, 0.15), etat.couleur), 0, Qt::AlignTop);
+    m_avatar = new TuileAvatar(QString(), 40);
+    row->addWidget(m_avatar, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* name = styledLabel(p.name, TextRole::titleSmall);
-    name->setWordWrap(true);
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-    texts->addWidget(name);
+    m_name = styledLabel(QString(), TextRole::titleSmall);
+    m_name->setWordWrap(true);
+    m_name->setMaximumHeight(m_name->fontMetrics().lineSpacing() * 2 + 2);
+    texts->addWidget(m_name);
+    m_detail = styledLabel(QString(), TextRole::bodySmall, AppColors::onSurfaceVariant);
+    m_detail->setObjectName(QStringLiteral("detail-stock"));
+    texts->addWidget(m_detail);
+    m_gauge = new JaugeColoree(0, AppColors::surfaceContainerHighest, AppColors::primary);
+    m_gauge->setObjectName(QStringLiteral("jauge-stock"));
+    texts->addWidget(m_gauge);
+    row->addLayout(texts, 1);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    QFont bold = AppTypography::font(TextRole::titleSmall);
+    bold.setBold(true);
+    m_quantity = new TexteAjuste(QString(), bold, AppColors::onSurface);
+    m_quantity->setObjectName(QStringLiteral("quantite-stock"));
+    m_quantity->setMaximumWidth(140);
+    m_quantity->setAlignment(Qt::AlignRight);
+    right->addWidget(m_quantity, 0, Qt::AlignRight);
+    m_badge = new StatusChip(QString(), AppColors::primary);
+    m_badge->setObjectName(QStringLiteral("statut-stock"));
+    right->addWidget(m_badge, 0, Qt::AlignRight);
+    right->addStretch(1);
+    row->addLayout(right);
+    body()->addLayout(row);
+    montrer(p);
+}
+
+void LigneStock::montrer(const Product& p)
+{
+    m_product = p;
+    setObjectName(QStringLiteral("ligne-stock-") + p.id);
+    const EtatDeStock etat = EtatDeStock::de(p);
+    m_avatar->setText(initiale(p.name));
+    m_avatar->setColors(teinte(etat.couleur, 0.15), etat.couleur);
+    m_name->setText(p.name);
     QStringList details;
     const QString category = p.category.value_or(QString()).trimmed();
     if (!category.isEmpty())
         details << category;
     if (!p.isService && p.minStock > 0)
         details << QStringLiteral("seuil : ") + formatQuantity(p.minStock) + QLatin1Char(' ') + p.quantityUnitLabel();
-    if (!details.isEmpty()) {
-        QLabel* detail
-            = styledLabel(details.join(QStringLiteral(" · ")), TextRole::bodySmall, AppColors::onSurfaceVariant);
-        detail->setObjectName(QStringLiteral("detail-stock"));
-        texts->addWidget(detail);
-    }
-    if (etat.jauge) {
-        auto* gauge = new JaugeColoree(*etat.jauge, AppColors::surfaceContainerHighest, etat.couleur);
-        gauge->setObjectName(QStringLiteral("jauge-stock"));
-        texts->addWidget(gauge);
-    }
-    row->addLayout(texts, 1);
-
-    auto* right = new QVBoxLayout;
-    right->setSpacing(4);
+    m_detail->setText(details.join(QStringLiteral(" · ")));
+    m_detail->setVisible(!details.isEmpty());
+    if (etat.jauge)
+        m_gauge->setNiveau(*etat.jauge, etat.couleur);
+    m_gauge->setVisible(etat.jauge.has_value());
     if (!p.isService) {
-        QFont bold = AppTypography::font(TextRole::titleSmall);
-        bold.setBold(true);
-        auto* quantity = new TexteAjuste(formatQuantity(p.stockOnHand()) + QLatin1Char(' ') + p.quantityUnitLabel(),
-            bold, etat.epuise ? AppColors::error : AppColors::onSurface);
-        quantity->setObjectName(QStringLiteral("quantite-stock"));
-        quantity->setMaximumWidth(140);
-        quantity->setAlignment(Qt::AlignRight);
-        right->addWidget(quantity, 0, Qt::AlignRight);
+        m_quantity->setText(formatQuantity(p.stockOnHand()) + QLatin1Char(' ') + p.quantityUnitLabel());
+        m_quantity->setColor(etat.epuise ? AppColors::error : AppColors::onSurface);
     }
-    auto* badge = new StatusChip(etat.statut, etat.couleur);
-    badge->setObjectName(QStringLiteral("statut-stock"));
-    right->addWidget(badge, 0, Qt::AlignRight);
-    right->addStretch(1);
-    row->addLayout(right);
-    body()->addLayout(row);
+    m_quantity->setVisible(!p.isService);
+    m_badge->setText(etat.statut);
+    m_badge->setColor(etat.couleur);
 }
 
 ActionStock::ActionStock(const QIcon& icon, const QString& label, std::function<void()> tap, QWidget* parent)

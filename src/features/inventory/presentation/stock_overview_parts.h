@@ -22,12 +22,32 @@ struct EtatDeStock
     static EtatDeStock de(const Product& product);
 };
 
+class JaugeColoree;
+class QLabel;
+class StatusChip;
+class TexteAjuste;
+class TuileAvatar;
+
 // One product of the stock overview: initial, name, category and threshold, gauge, quantity and status.
+// A tap opens the product it shows.
 class LigneStock : public CarteATaper
 {
     Q_OBJECT
 public:
-    LigneStock(const Product& product, std::function<void()> tap, QWidget* parent = nullptr);
+    LigneStock(const Product& product, std::function<void(const Product&)> open, QWidget* parent = nullptr);
+
+    // Shows another product in the same widgets.
+    void montrer(const Product& product);
+
+private:
+    Product m_product;
+    std::function<void(const Product&)> m_open;
+    TuileAvatar* m_avatar;
+    QLabel* m_name;
+    QLabel* m_detail;
+    JaugeColoree* m_gauge;
+    TexteAjuste* m_quantity;
+    StatusChip* m_badge;
 };
 
 // An action tile of the stock overview: an icon above a label.

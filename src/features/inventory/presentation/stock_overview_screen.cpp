@@ -135,13 +135,16 @@ StockOverviewScreen::StockOverviewScreen(ProviderContainer& container, Shop shop
     options.padding = QMargins(16, 16, 16, 16);
     options.spacing = 8;
     options.minColumn = 360;
+    options.refill = [this](QWidget* item, int i) {
+        if (auto* ligne = qobject_cast<LigneStock*>(item); ligne && i < m_affiches.size())
+            ligne->montrer(m_affiches.at(i));
+    };
     m_list = new ListeEnColonnes(
         0,
         [this](int i) -> QWidget* {
             if (i >= m_affiches.size())
                 return new QWidget;
-            const Product product = m_affiches.at(i);
-            return new LigneStock(product, [this, product] { openProductStock(product); });
+            return new LigneStock(m_affiches.at(i), [this](const Product& product) { openProductStock(product); });
         },
         options);
     m_list->setObjectName(QStringLiteral("liste-stock"));

@@ -386,11 +386,7 @@ void StockTransferScreen::render()
     column->addWidget(send);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
-    m_body = scroll;
+    m_body = ColonneDeFormulaire::defilante(m_form);
     m_bodyLayout->addWidget(m_body);
 }
 

@@ -9,6 +9,7 @@
 #include "features/mobile_payment/data/mobile_payment_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
@@ -16,11 +17,11 @@
 #include "shared/widgets/selecteur_de_periode.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -83,12 +84,13 @@ MobileMoneyCheckScreen::MobileMoneyCheckScreen(ProviderContainer& container, Sho
     layout->addLayout(m_body, 1);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
-    m_relecture = new RelectureAutomatique(
+    m_relecture = RelectureAutomatique::pourLEcran(
+        this,
         [this] {
             if (!m_chargement)
                 charger();
         },
-        [this] { return Navigator::estRegarde(this); }, clockOf(container), periodeDeRelectureMs, this);
+        clockOf(container), periodeDeRelectureMs);
     container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { relireDepuisLeTelephone(); });
     render();
     QTimer::singleShot(0, this, [this] { charger(); });
@@ -206,13 +208,7 @@ void MobileMoneyCheckScreen::render()
     if (m_content)
         m_content->deleteLater();
     if (!m_journee && m_chargement) {
-        auto* holder = new QWidget;
-        auto* centre = new QVBoxLayout(holder);
-        auto* progress = new QProgressBar;
-        progress->setRange(0, 0);
-        progress->setMaximumWidth(240);
-        centre->addWidget(progress, 0, Qt::AlignCenter);
-        m_content = holder;
+        m_content = auCentre(barreDAttente(240));
     } else if (!m_journee) {
         QLabel* error = styledLabel(m_erreur.value_or(QString()), TextRole::bodyMedium);
         error->setObjectName(QStringLiteral("erreur-pointage"));
@@ -224,11 +220,8 @@ void MobileMoneyCheckScreen::render()
         centre->addWidget(error, 0, Qt::AlignCenter);
         m_content = holder;
     } else {
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
         // The day's cards take the width of the day selector above them, as the staff month screens do.
-        scroll->setWidget(construireJournee(*m_journee));
+        QScrollArea* scroll = zoneDefilante(construireJournee(*m_journee));
         // Redrawn at every sync tick: the day's sales stay where the user scrolled to.
         m_position.suivre(scroll);
         m_content = scroll;

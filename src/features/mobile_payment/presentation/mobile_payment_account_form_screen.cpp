@@ -142,10 +142,7 @@ MobilePaymentAccountFormScreen::MobilePaymentAccountFormScreen(ProviderContainer
     }
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
 
     auto* bottom = new QWidget;

@@ -4,8 +4,10 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/mobile_payment/data/mobile_payment_providers.h"
+#include "features/mobile_payment/presentation/lecture_des_comptes.h"
 #include "features/mobile_payment/presentation/mobile_payment_account_form_screen.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -15,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -89,41 +90,22 @@ QCoro::Task<> MobilePaymentSettingsScreen::load()
 {
     QPointer<MobilePaymentSettingsScreen> self(this);
     MobilePaymentRepository& repository = m_container.read(mobilePaymentRepositoryProvider);
-    try {
-        auto reading = repository.comptesEnCache(m_shop.id);
-        QList<MobilePaymentAccount> cached = co_await std::move(reading);
-        if (!self)
-            co_return;
-        m_accounts = cached;
-    } catch (...) {
-        if (!self)
-            co_return;
-        if (!m_accounts)
-            m_accounts = QList<MobilePaymentAccount>();
-    }
-    render();
-    try {
-        auto refreshing = repository.rafraichir(m_shop.id);
-        QList<MobilePaymentAccount> fresh = co_await std::move(refreshing);
-        if (!self)
-            co_return;
-        m_accounts = fresh;
-        m_offline = false;
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_offline = true;
-    }
-    bool online = false;
-    try {
-        auto asking = repository.enLigne();
-        online = co_await std::move(asking);
-    } catch (...) {
-    }
+    auto reading = comptesDeLAppareil(repository, m_shop.id);
+    const std::optional<QList<MobilePaymentAccount>> cached = co_await std::move(reading);
     if (!self)
         co_return;
-    if (!online)
-        m_offline = true;
+    if (cached)
+        m_accounts = *cached;
+    else if (!m_accounts)
+        m_accounts = QList<MobilePaymentAccount>();
+    render();
+    auto asking = comptesDuServeur(repository, m_shop.id);
+    const ComptesDuServeur server = co_await std::move(asking);
+    if (!self)
+        co_return;
+    if (server.comptes)
+        m_accounts = *server.comptes;
+    m_offline = !server.comptes || !server.enLigne;
     render();
     emit loaded();
 }
@@ -148,13 +130,7 @@ void MobilePaymentSettingsScreen::render()
     if (m_content)
         m_content->deleteLater();
     if (!m_accounts) {
-        auto* holder = new QWidget;
-        auto* centre = new QVBoxLayout(holder);
-        auto* progress = new QProgressBar;
-        progress->setRange(0, 0);
-        progress->setMaximumWidth(240);
-        centre->addWidget(progress, 0, Qt::AlignCenter);
-        m_content = holder;
+        m_content = auCentre(barreDAttente(240));
         m_body->addWidget(m_content);
         return;
     }
@@ -179,10 +155,7 @@ void MobilePaymentSettingsScreen::render()
         content->addWidget(card);
     }
     content->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new ColonneDeFormulaire(column));
+    auto* scroll = ColonneDeFormulaire::defilante(column);
     m_content = scroll;
     m_body->addWidget(m_content);
 }

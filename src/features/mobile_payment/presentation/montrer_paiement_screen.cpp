@@ -5,7 +5,9 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/mobile_payment/data/mobile_payment_providers.h"
+#include "features/mobile_payment/presentation/lecture_des_comptes.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -16,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -77,45 +78,29 @@ QCoro::Task<> MontrerPaiementScreen::load()
 {
     QPointer<MontrerPaiementScreen> self(this);
     MobilePaymentRepository& repository = m_container.read(mobilePaymentRepositoryProvider);
-    QList<MobilePaymentAccount> cached;
-    try {
-        auto reading = repository.comptesEnCache(m_shopId);
-        cached = co_await std::move(reading);
-    } catch (...) {
-    }
+    auto reading = comptesDeLAppareil(repository, m_shopId);
+    const std::optional<QList<MobilePaymentAccount>> cached = co_await std::move(reading);
     if (!self)
         co_return;
-    auto applying = apply(cached, Source::appareil);
+    auto applying = apply(cached.value_or(QList<MobilePaymentAccount>()), Source::appareil);
     co_await std::move(applying);
     if (!self)
         co_return;
 
-    std::optional<QList<MobilePaymentAccount>> fresh;
-    try {
-        auto refreshing = repository.rafraichir(m_shopId);
-        fresh = co_await std::move(refreshing);
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    bool online = false;
-    try {
-        auto asking = repository.enLigne();
-        online = co_await std::move(asking);
-    } catch (...) {
-    }
+    auto asking = comptesDuServeur(repository, m_shopId);
+    const ComptesDuServeur server = co_await std::move(asking);
     if (!self)
         co_return;
     // Only a list the server really gave may take an account away; an offline refresh returns the
     // device's own copy, which was applied already.
-    if (fresh) {
-        auto applyingFresh = apply(*fresh, online ? Source::serveur : Source::appareil);
+    if (server.comptes) {
+        auto applyingFresh = apply(*server.comptes, server.enLigne ? Source::serveur : Source::appareil);
         co_await std::move(applyingFresh);
         if (!self)
             co_return;
     }
     m_loaded = true;
-    m_offline = !online;
+    m_offline = !server.enLigne;
     render();
     emit loaded();
 }
@@ -162,13 +147,7 @@ void MontrerPaiementScreen::render()
     const QString label = operatorLabel(m_operator);
     if (!m_account) {
         if (!m_loaded) {
-            auto* progress = new QProgressBar;
-            progress->setRange(0, 0);
-            progress->setMaximumWidth(240);
-            auto* holder = new QWidget;
-            auto* centre = new QVBoxLayout(holder);
-            centre->addWidget(progress, 0, Qt::AlignCenter);
-            m_content = holder;
+            m_content = auCentre(barreDAttente(240));
         } else {
             const QString text = m_offline
                 ? QStringLiteral("Ce téléphone n’a pas encore reçu les numéros de paiement de la boutique.\n\n"
@@ -243,10 +222,7 @@ void MontrerPaiementScreen::render()
     }
     content->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new ColonneDeFormulaire(column));
+    auto* scroll = ColonneDeFormulaire::defilante(column);
     m_content = scroll;
     m_body->addWidget(m_content);
 }

@@ -2,12 +2,32 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
+#include "core/validation/champs_declares.h"
 #include "features/catalog/domain/tolerance_de_stock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Only ever a row of this device: the JSON keys are not used. The lines and the instant have rules of
+// their own.
+const QList<champs_declares::Champ<HeldCart>>& champsDuPanierMisDeCote()
+{
+    using namespace champs_declares;
+    static const QList<Champ<HeldCart>> liste {
+        texte("", "id", &HeldCart::id),
+        texte("", "shop_id", &HeldCart::shopId),
+        texteOptionnel("", "label", &HeldCart::label),
+        texteOu("", "discount_type", &HeldCart::discountType, "NONE"),
+        nombreOu("", "discount_value", &HeldCart::discountValue, 0),
+    };
+    return liste;
+}
+
+} // namespace
 
 CartTotals HeldCart::totals() const
 {
@@ -23,24 +43,15 @@ QString HeldCart::displayLabel() const
 
 QVariantMap HeldCart::toRow() const
 {
-    QJsonArray array;
-    for (const CartLine& line : lines)
-        array.append(line.toJson());
-    return { { QStringLiteral("id"), id }, { QStringLiteral("shop_id"), shopId },
-        { QStringLiteral("label"), label ? QVariant(*label) : QVariant() },
-        { QStringLiteral("lines_json"), QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)) },
-        { QStringLiteral("discount_type"), discountType }, { QStringLiteral("discount_value"), discountValue },
-        { QStringLiteral("held_at"), localIsoText(heldAt) } };
+    QVariantMap row = champs_declares::versLigne(*this, champsDuPanierMisDeCote());
+    row.insert(QStringLiteral("lines_json"), champs_declares::texteDeListe(lines));
+    row.insert(QStringLiteral("held_at"), localIsoText(heldAt));
+    return row;
 }
 
 HeldCart HeldCart::fromRow(const QVariantMap& row)
 {
-    HeldCart cart;
-    cart.id = row.value(QStringLiteral("id")).toString();
-    cart.shopId = row.value(QStringLiteral("shop_id")).toString();
-    const QVariant label = row.value(QStringLiteral("label"));
-    if (!label.isNull() && label.isValid())
-        cart.label = label.toString();
+    HeldCart cart = champs_declares::depuisLigne(row, champsDuPanierMisDeCote());
     const QJsonDocument document = QJsonDocument::fromJson(row.value(QStringLiteral("lines_json")).toByteArray());
     if (!document.isArray())
         throw ArgumentError(QStringLiteral("Les lignes de ce panier sont illisibles."));
@@ -49,9 +60,6 @@ HeldCart HeldCart::fromRow(const QVariantMap& row)
             throw ArgumentError(QStringLiteral("Les lignes de ce panier sont illisibles."));
         cart.lines.append(CartLine::fromJson(value.toObject()));
     }
-    const QVariant type = row.value(QStringLiteral("discount_type"));
-    cart.discountType = type.isNull() || !type.isValid() ? QStringLiteral("NONE") : type.toString();
-    cart.discountValue = row.value(QStringLiteral("discount_value")).toDouble();
     const std::optional<QDateTime> heldAt = parseIsoInstant(row.value(QStringLiteral("held_at")).toString());
     cart.heldAt = heldAt ? heldAt->toLocalTime() : QDateTime();
     return cart;

@@ -13,6 +13,7 @@
 #include "features/sales/presentation/cash_session_history_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/attendre_un_nombre.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
@@ -81,13 +82,8 @@ QCoro::Task<std::optional<double>> demanderFondDeCaisse(QWidget* context, QStrin
     };
     QObject::connect(ok, &QPushButton::clicked, dialog, submit);
     QObject::connect(amount->edit(), &QLineEdit::returnPressed, dialog, submit);
-    auto asking = navigator->showDialog(dialog);
-    amount->edit()->setFocus();
-    amount->edit()->selectAll();
-    const QVariant answer = co_await std::move(asking);
-    if (!answer.isValid())
-        co_return std::nullopt;
-    co_return answer.toDouble();
+    auto asking = attendreUnNombre(navigator, dialog, amount, true);
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<std::optional<ClotureSaisie>> demanderCloture(QWidget* context, QString currency)

@@ -19,7 +19,6 @@
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,27 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-// A card that reports a tap anywhere on it.
-class TuileCliquable : public Carte
-{
-public:
-    explicit TuileCliquable(std::function<void()> onTap) : m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        Carte::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 // The state icon at the end of a tile.
 QLabel* etiquette(const Layaway& layaway)
@@ -273,7 +251,7 @@ QWidget* LayawayListScreen::contenu()
 
 QWidget* LayawayListScreen::tuile(const Layaway& layaway)
 {
-    auto* card = new TuileCliquable([this, layaway] { ouvrir(layaway); });
+    auto* card = new CarteATaper([this, layaway] { ouvrir(layaway); });
     card->setObjectName(QStringLiteral("epargne-") + layaway.id);
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;

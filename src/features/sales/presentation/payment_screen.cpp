@@ -156,11 +156,7 @@ PaymentScreen::PaymentScreen(ProviderContainer& container, Shop shop, double tot
     column->addWidget(buildCustomerSection());
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(content));
-    layout->addWidget(scroll, 1);
+    layout->addWidget(ColonneDeFormulaire::defilante(content), 1);
     layout->addWidget(new ColonneDeFormulaire(buildBottom()));
 
     addRow(especes, formatAmountForInput(m_total));

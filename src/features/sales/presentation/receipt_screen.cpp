@@ -15,6 +15,7 @@
 #include "features/sales/domain/payment_method_labels.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/bouton_a_contour.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/share_sheet.h"
@@ -137,13 +138,8 @@ ReceiptScreen::ReceiptScreen(ProviderContainer& container, Shop shop, ReceiptDat
     auto* buttons = new QWidget;
     auto* column = new QVBoxLayout(buttons);
     column->setContentsMargins(16, 8, 16, 16);
-    const auto bouton = [&](const QString& text, const QString& name, AppIcon icon, auto action) {
-        auto* button = new QPushButton(appIcon(icon, AppColors::primary), text);
-        button->setObjectName(name);
-        button->setProperty("variant", QStringLiteral("outlined"));
-        connect(button, &QPushButton::clicked, this, action);
-        column->addWidget(button);
-        return button;
+    const auto bouton = [&](const QString& text, const QString& name, AppIcon icon, std::function<void()> action) {
+        column->addWidget(boutonAContour(text, name, icon, this, std::move(action)));
     };
     bouton(QStringLiteral("Imprimer"), QStringLiteral("ticket-imprimer"), AppIcon::printer, [this] { printReceipt(); });
     bouton(QStringLiteral("Envoyer par message"), QStringLiteral("ticket-partager"), AppIcon::phone,

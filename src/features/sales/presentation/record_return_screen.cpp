@@ -91,14 +91,10 @@ RecordReturnScreen::RecordReturnScreen(ProviderContainer& container, Shop shop, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new AppBar(QStringLiteral("Retour client")));
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget;
     m_column = new QVBoxLayout(inner);
     m_column->setContentsMargins(16, 16, 16, 16);
-    scroll->setWidget(new ColonneDeFormulaire(inner));
-    layout->addWidget(scroll, 1);
+    layout->addWidget(ColonneDeFormulaire::defilante(inner), 1);
     if (!m_lignes.isEmpty()) {
         m_button = new LoadingFilledButton(QStringLiteral("Enregistrer le retour"), [this] { enregistrer(); });
         m_button->setObjectName(QStringLiteral("enregistrer-retour"));

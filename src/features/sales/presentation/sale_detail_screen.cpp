@@ -28,6 +28,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/document_barcode.h"
+#include "shared/widgets/droits_de_l_ecran.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/share_sheet.h"
@@ -209,13 +210,10 @@ QCoro::Task<> SaleDetailScreen::loadShopLogo()
 
 QCoro::Task<> SaleDetailScreen::loadRole()
 {
-    QPointer<SaleDetailScreen> self(this);
-    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
-    const Droits droits = co_await std::move(reading);
-    if (!self)
-        co_return;
-    m_role = droits.role;
-    render();
+    return lireLesDroitsDeLEcran(this, m_container, [this](const Droits& droits) {
+        m_role = droits.role;
+        render();
+    });
 }
 
 void SaleDetailScreen::render()
@@ -237,12 +235,8 @@ void SaleDetailScreen::render()
         m_layout->addWidget(m_body, 1);
         return;
     }
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("detail-vente-defilement"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(buildBody()));
-    m_body = scroll;
+    m_body = ColonneDeFormulaire::defilante(buildBody());
+    m_body->setObjectName(QStringLiteral("detail-vente-defilement"));
     m_layout->addWidget(m_body, 1);
     if (!m_sale.cancelled) {
         m_actions = new ColonneDeFormulaire(buildActions());

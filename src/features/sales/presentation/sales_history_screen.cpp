@@ -19,6 +19,7 @@
 #include "features/sales/presentation/unsent_sales_banner.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/droits_de_l_ecran.h"
 #include "shared/widgets/history_filters.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -131,13 +132,10 @@ void SalesHistoryScreen::showSnack(const QString& text)
 
 QCoro::Task<> SalesHistoryScreen::loadRole()
 {
-    QPointer<SalesHistoryScreen> self(this);
-    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
-    const Droits droits = co_await std::move(reading);
-    if (!self)
-        co_return;
-    m_role = droits.role;
-    render();
+    return lireLesDroitsDeLEcran(this, m_container, [this](const Droits& droits) {
+        m_role = droits.role;
+        render();
+    });
 }
 
 QCoro::Task<> SalesHistoryScreen::loadSellers()

@@ -11,6 +11,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -59,9 +60,6 @@ EnregistrerEpargneScreen::EnregistrerEpargneScreen(ProviderContainer& container,
     m_bar = new AppBar(QString());
     layout->addWidget(m_bar);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget;
     auto* form = new QVBoxLayout(inner);
     form->setContentsMargins(24, 16, 24, 16);
@@ -164,8 +162,7 @@ EnregistrerEpargneScreen::EnregistrerEpargneScreen(ProviderContainer& container,
     m_compteurNote = compteur(m_note->edit(), longueurMaxDeLaNote);
     form->addWidget(m_compteurNote);
     form->addStretch();
-    scroll->setWidget(inner);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(zoneDefilante(inner), 1);
 
     auto* bottom = new QWidget;
     auto* bottomLayout = new QVBoxLayout(bottom);

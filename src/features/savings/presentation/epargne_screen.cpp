@@ -51,10 +51,7 @@ EpargneScreen::EpargneScreen(ProviderContainer& container, Shop shop, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Mes cotisations"));
-    QToolButton* refresh
-        = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    refresh->setObjectName(QStringLiteral("actualiser"));
-    connect(refresh, &QToolButton::clicked, this, [this] {
+    bar->addRefreshAction(QStringLiteral("actualiser"), [this] {
         if (!m_chargementEnCours)
             charger();
     });
@@ -68,12 +65,13 @@ EpargneScreen::EpargneScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_fab->setObjectName(QStringLiteral("nouvelle-cotisation"));
     connect(m_fab, &QPushButton::clicked, this, [this] { enregistrer(); });
 
-    m_relecture = new RelectureAutomatique(
+    m_relecture = RelectureAutomatique::pourLEcran(
+        this,
         [this] {
             if (!m_chargementEnCours)
                 charger();
         },
-        [this] { return Navigator::estRegarde(this); }, clockOf(container), periodeDeRelectureMs, this);
+        clockOf(container), periodeDeRelectureMs);
     container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { relireDepuisLeTelephone(); });
 
     render();

@@ -56,10 +56,7 @@ CreateShopScreen::CreateShopScreen(ProviderContainer& container, QString organiz
     // The keyboard action of the name moves on to the next field.
     connect(m_name->edit(), &QLineEdit::returnPressed, m_currency, [this] { m_currency->setFocus(); });
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(m_form));
+    auto* scroll = ColonneDeFormulaire::defilante(m_form);
     layout->addWidget(scroll, 1);
 
     m_create = new LoadingFilledButton(

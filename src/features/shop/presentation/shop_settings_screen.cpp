@@ -26,10 +26,7 @@ ShopSettingsScreen::ShopSettingsScreen(
     m_form = new QVBoxLayout(column);
     m_form->setContentsMargins(24, 16, 24, 16);
     m_form->setSpacing(16);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new ColonneDeFormulaire(column));
+    auto* scroll = ColonneDeFormulaire::defilante(column);
     layout->addWidget(scroll, 1);
 
     m_save = new LoadingFilledButton(

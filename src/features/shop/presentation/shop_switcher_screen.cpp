@@ -59,10 +59,7 @@ ShopSwitcherScreen::ShopSwitcherScreen(ProviderContainer& container, QWidget* pa
     layout->setSpacing(0);
     auto* bar = new AppBar(QStringLiteral("Mes boutiques"));
     // The desktop's stand-in for pulling the list down.
-    QToolButton* refresh
-        = bar->addAction(appIcon(AppIcon::refresh, AppColors::onSurface), QStringLiteral("Actualiser"));
-    refresh->setObjectName(QStringLiteral("actualiser"));
-    connect(refresh, &QToolButton::clicked, this, [this] { loadShops(); });
+    bar->addRefreshAction(QStringLiteral("actualiser"), [this] { loadShops(); });
     m_create = bar->addAction(appIcon(AppIcon::addBusiness, AppColors::onSurface), QStringLiteral("Nouvelle boutique"));
     m_create->setObjectName(QStringLiteral("nouvelle-boutique"));
     m_create->hide();

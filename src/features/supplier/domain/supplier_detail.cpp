@@ -1,7 +1,7 @@
 #include "features/supplier/domain/supplier_detail.h"
 
+#include "core/validation/champs_declares.h"
 #include "core/validation/record_fields.h"
-#include "features/supplier/domain/supplier_json.h"
 
 using namespace champs;
 
@@ -9,13 +9,13 @@ SupplierDetail SupplierDetail::fromJson(const QJsonObject& json)
 {
     const QJsonValue supplier = json.value(QStringLiteral("supplier"));
     if (!supplier.isObject())
-        throw ArgumentError(QStringLiteral("Le champ « supplier » n'a pas le type attendu."));
+        typeIncorrect(QStringLiteral("supplier"));
     SupplierDetail detail;
     detail.supplier = Supplier::fromJson(supplier.toObject());
     detail.balance = nombre(json, QStringLiteral("balance"));
     detail.balanceCurrency = texte(json, QStringLiteral("balanceCurrency"));
-    detail.orders = supplier_json::liste<SupplierOrder>(json, QStringLiteral("orders"), &SupplierOrder::fromJson);
+    detail.orders = champs_declares::lireListe<SupplierOrder>(json, QStringLiteral("orders"), &SupplierOrder::fromJson);
     detail.invoices
-        = supplier_json::liste<SupplierInvoice>(json, QStringLiteral("invoices"), &SupplierInvoice::fromJson);
+        = champs_declares::lireListe<SupplierInvoice>(json, QStringLiteral("invoices"), &SupplierInvoice::fromJson);
     return detail;
 }

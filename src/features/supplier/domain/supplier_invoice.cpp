@@ -1,18 +1,32 @@
 #include "features/supplier/domain/supplier_invoice.h"
 
 #include "core/local_db/local_time_text.h"
+#include "core/validation/champs_declares.h"
 #include "core/validation/record_fields.h"
-#include "features/supplier/domain/supplier_json.h"
 
 using namespace champs;
 
 namespace {
 
-const QString paymentsKey = QStringLiteral("payments");
-
-QVariant instantOuNul(const std::optional<QDateTime>& instant)
+// Read and written alike from the server and the local table. The identifiers, and the amounts and flag
+// the server always sends but an old row may lack, have rules of their own.
+const QList<champs_declares::Champ<SupplierInvoice>>& champsDeLaFacture()
 {
-    return instant ? QVariant(localIsoText(*instant)) : QVariant();
+    using namespace champs_declares;
+    static const QList<Champ<SupplierInvoice>> liste {
+        texteOptionnel("documentNumber", "document_number", &SupplierInvoice::documentNumber),
+        texte("shopId", "shop_id", &SupplierInvoice::shopId),
+        texte("supplierId", "supplier_id", &SupplierInvoice::supplierId),
+        texteOptionnel("orderId", "order_id", &SupplierInvoice::orderId),
+        nombre("amount", "amount", &SupplierInvoice::amount),
+        texte("currency", "currency", &SupplierInvoice::currency),
+        drapeau("cancelled", "cancelled", &SupplierInvoice::cancelled, false, Drapeau::nonNul),
+        instantTelQuel("dueDate", "due_date", &SupplierInvoice::dueDate),
+        instantOptionnel("settledAt", "settled_at", &SupplierInvoice::settledAt),
+        champs_declares::liste("payments", "payments_json", &SupplierInvoice::payments, &SupplierPayment::fromJson),
+        instant("createdAt", "created_at", &SupplierInvoice::createdAt),
+    };
+    return liste;
 }
 
 } // namespace
@@ -54,24 +68,12 @@ SupplierInvoice SupplierInvoice::fromJson(const QJsonObject& json)
     SupplierInvoice invoice;
     invoice.id = texte(json, QStringLiteral("id"));
     invoice.clientInvoiceId = texteOu(json, QStringLiteral("clientInvoiceId"), *invoice.id);
-    invoice.documentNumber = texteOptionnel(json, QStringLiteral("documentNumber"));
-    invoice.shopId = texte(json, QStringLiteral("shopId"));
-    invoice.supplierId = texte(json, QStringLiteral("supplierId"));
-    invoice.orderId = texteOptionnel(json, QStringLiteral("orderId"));
-    invoice.amount = nombre(json, QStringLiteral("amount"));
-    invoice.currency = texte(json, QStringLiteral("currency"));
     invoice.amountPaid = nombre(json, QStringLiteral("amountPaid"));
     invoice.amountDue = nombre(json, QStringLiteral("amountDue"));
     if (!json.value(QStringLiteral("settled")).isBool())
-        throw ArgumentError(QStringLiteral("Le champ « settled » est manquant."));
+        manquant(QStringLiteral("settled"));
     invoice.settled = json.value(QStringLiteral("settled")).toBool();
-    invoice.cancelled = drapeau(json, QStringLiteral("cancelled"), false);
-    invoice.dueDate = instantOptionnel(json, QStringLiteral("dueDate")); // as written, no conversion
-    if (const auto at = instantOptionnel(json, QStringLiteral("settledAt")))
-        invoice.settledAt = at->toLocalTime();
-    invoice.payments = supplier_json::liste<SupplierPayment>(json, paymentsKey, &SupplierPayment::fromJson);
-    invoice.createdAt = instant(json, QStringLiteral("createdAt")).toLocalTime();
-    return invoice;
+    return champs_declares::depuisJson(json, champsDeLaFacture(), std::move(invoice));
 }
 
 SupplierInvoice SupplierInvoice::fromRow(const SqlRow& row)
@@ -79,44 +81,19 @@ SupplierInvoice SupplierInvoice::fromRow(const SqlRow& row)
     SupplierInvoice invoice;
     invoice.id = texteOptionnel(row, QStringLiteral("id"));
     invoice.clientInvoiceId = texte(row, QStringLiteral("client_invoice_id"));
-    invoice.documentNumber = texteOptionnel(row, QStringLiteral("document_number"));
-    invoice.shopId = texte(row, QStringLiteral("shop_id"));
-    invoice.supplierId = texte(row, QStringLiteral("supplier_id"));
-    invoice.orderId = texteOptionnel(row, QStringLiteral("order_id"));
-    invoice.amount = nombre(row, QStringLiteral("amount"));
-    invoice.currency = texte(row, QStringLiteral("currency"));
     invoice.amountPaid = nombreOu(row, QStringLiteral("amount_paid"), 0);
     invoice.amountDue = nombreOu(row, QStringLiteral("amount_due"), 0);
     invoice.settled = drapeauNonNul(row, QStringLiteral("settled"), false);
-    invoice.cancelled = drapeauNonNul(row, QStringLiteral("cancelled"), false);
-    invoice.dueDate = instantOptionnel(row, QStringLiteral("due_date"));
-    invoice.settledAt = instantOptionnel(row, QStringLiteral("settled_at"));
-    invoice.payments = supplier_json::liste<SupplierPayment>(
-        supplier_json::enveloppe(row.value(QStringLiteral("payments_json")), paymentsKey), paymentsKey,
-        &SupplierPayment::fromJson);
-    invoice.createdAt = instant(row, QStringLiteral("created_at"));
-    return invoice;
+    return champs_declares::depuisLigne(row, champsDeLaFacture(), std::move(invoice));
 }
 
 SqlRow SupplierInvoice::toRow() const
 {
-    return {
-        { QStringLiteral("client_invoice_id"), clientInvoiceId },
-        { QStringLiteral("id"), ouNul(id) },
-        { QStringLiteral("document_number"), ouNul(documentNumber) },
-        { QStringLiteral("shop_id"), shopId },
-        { QStringLiteral("supplier_id"), supplierId },
-        { QStringLiteral("order_id"), ouNul(orderId) },
-        { QStringLiteral("amount"), amount },
-        { QStringLiteral("currency"), currency },
-        { QStringLiteral("amount_paid"), amountPaid },
-        { QStringLiteral("amount_due"), amountDue },
-        { QStringLiteral("settled"), enDrapeau(settled) },
-        { QStringLiteral("cancelled"), enDrapeau(cancelled) },
-        // Kept as read: a bare day stays the local midnight it stood for.
-        { QStringLiteral("due_date"), dueDate ? QVariant(dueDate->toString(Qt::ISODateWithMs)) : QVariant() },
-        { QStringLiteral("settled_at"), instantOuNul(settledAt) },
-        { QStringLiteral("payments_json"), supplier_json::texteDe(payments) },
-        { QStringLiteral("created_at"), localIsoText(createdAt) },
-    };
+    SqlRow row = champs_declares::versLigne(*this, champsDeLaFacture());
+    row.insert(QStringLiteral("client_invoice_id"), clientInvoiceId);
+    row.insert(QStringLiteral("id"), ouNul(id));
+    row.insert(QStringLiteral("amount_paid"), amountPaid);
+    row.insert(QStringLiteral("amount_due"), amountDue);
+    row.insert(QStringLiteral("settled"), enDrapeau(settled));
+    return row;
 }

@@ -1,8 +1,7 @@
 #include "features/supplier/domain/supplier_order.h"
 
-#include "core/local_db/local_time_text.h"
+#include "core/validation/champs_declares.h"
 #include "core/validation/record_fields.h"
-#include "features/supplier/domain/supplier_json.h"
 
 #include <algorithm>
 
@@ -10,14 +9,42 @@ using namespace champs;
 
 namespace {
 
-QJsonValue ouNulJson(const std::optional<double>& value)
+// Only ever JSON, inside its order's lines: the columns are not used.
+const QList<champs_declares::Champ<SupplierOrderLine>>& champsDeLaLigneCommandee()
 {
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+    using namespace champs_declares;
+    static const QList<Champ<SupplierOrderLine>> liste {
+        texte("productId", "", &SupplierOrderLine::productId),
+        texte("productName", "", &SupplierOrderLine::productName),
+        nombre("quantity", "", &SupplierOrderLine::quantity),
+        nombreOptionnel("unitCost", "", &SupplierOrderLine::unitCost),
+        texteOptionnel("unitCostCurrency", "", &SupplierOrderLine::unitCostCurrency),
+        nombreOu("receivedQuantity", "", &SupplierOrderLine::receivedQuantity, 0),
+        nombreOu("damagedQuantity", "", &SupplierOrderLine::damagedQuantity, 0),
+    };
+    return liste;
 }
 
-QJsonValue ouNulJson(const std::optional<QString>& value)
+// Read and written alike from the server and the local table; the identifiers have rules of their own.
+const QList<champs_declares::Champ<SupplierOrder>>& champsDeLaCommande()
 {
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+    using namespace champs_declares;
+    static const QList<Champ<SupplierOrder>> liste {
+        texteOptionnel("documentNumber", "document_number", &SupplierOrder::documentNumber),
+        texte("shopId", "shop_id", &SupplierOrder::shopId),
+        texte("supplierId", "supplier_id", &SupplierOrder::supplierId),
+        champs_declares::liste("lines", "lines_json", &SupplierOrder::lines, &SupplierOrderLine::fromJson),
+        texteOptionnel("note", "note", &SupplierOrder::note),
+        texte("status", "status", &SupplierOrder::status),
+        instant("createdAt", "created_at", &SupplierOrder::createdAt),
+        nombreOptionnel("orderedTotal", "ordered_total", &SupplierOrder::orderedTotal),
+        texteOptionnel("orderedTotalCurrency", "ordered_total_currency", &SupplierOrder::orderedTotalCurrency),
+        drapeau("orderedTotalIsPartial", "ordered_total_is_partial", &SupplierOrder::orderedTotalIsPartial, false,
+            Drapeau::nonNul),
+        nombreOptionnel("invoicedTotal", "invoiced_total", &SupplierOrder::invoicedTotal),
+        texteOptionnel("invoicedTotalCurrency", "invoiced_total_currency", &SupplierOrder::invoicedTotalCurrency),
+    };
+    return liste;
 }
 
 } // namespace
@@ -34,28 +61,12 @@ bool SupplierOrderLine::isSettled() const
 
 SupplierOrderLine SupplierOrderLine::fromJson(const QJsonObject& json)
 {
-    SupplierOrderLine line;
-    line.productId = texte(json, QStringLiteral("productId"));
-    line.productName = texte(json, QStringLiteral("productName"));
-    line.quantity = nombre(json, QStringLiteral("quantity"));
-    line.unitCost = nombreOptionnel(json, QStringLiteral("unitCost"));
-    line.unitCostCurrency = texteOptionnel(json, QStringLiteral("unitCostCurrency"));
-    line.receivedQuantity = nombreOu(json, QStringLiteral("receivedQuantity"), 0);
-    line.damagedQuantity = nombreOu(json, QStringLiteral("damagedQuantity"), 0);
-    return line;
+    return champs_declares::depuisJson(json, champsDeLaLigneCommandee());
 }
 
 QJsonObject SupplierOrderLine::toJson() const
 {
-    return {
-        { QStringLiteral("productId"), productId },
-        { QStringLiteral("productName"), productName },
-        { QStringLiteral("quantity"), quantity },
-        { QStringLiteral("unitCost"), ouNulJson(unitCost) },
-        { QStringLiteral("unitCostCurrency"), ouNulJson(unitCostCurrency) },
-        { QStringLiteral("receivedQuantity"), receivedQuantity },
-        { QStringLiteral("damagedQuantity"), damagedQuantity },
-    };
+    return champs_declares::versJson(*this, champsDeLaLigneCommandee());
 }
 
 QJsonObject SupplierOrderLineInput::toJson() const
@@ -85,19 +96,7 @@ SupplierOrder SupplierOrder::fromJson(const QJsonObject& json)
     SupplierOrder order;
     order.id = texte(json, QStringLiteral("id"));
     order.clientOrderId = texteOu(json, QStringLiteral("clientOrderId"), *order.id);
-    order.documentNumber = texteOptionnel(json, QStringLiteral("documentNumber"));
-    order.shopId = texte(json, QStringLiteral("shopId"));
-    order.supplierId = texte(json, QStringLiteral("supplierId"));
-    order.lines = supplier_json::liste<SupplierOrderLine>(json, QStringLiteral("lines"), &SupplierOrderLine::fromJson);
-    order.note = texteOptionnel(json, QStringLiteral("note"));
-    order.status = texte(json, QStringLiteral("status"));
-    order.createdAt = instant(json, QStringLiteral("createdAt")).toLocalTime();
-    order.orderedTotal = nombreOptionnel(json, QStringLiteral("orderedTotal"));
-    order.orderedTotalCurrency = texteOptionnel(json, QStringLiteral("orderedTotalCurrency"));
-    order.orderedTotalIsPartial = drapeau(json, QStringLiteral("orderedTotalIsPartial"), false);
-    order.invoicedTotal = nombreOptionnel(json, QStringLiteral("invoicedTotal"));
-    order.invoicedTotalCurrency = texteOptionnel(json, QStringLiteral("invoicedTotalCurrency"));
-    return order;
+    return champs_declares::depuisJson(json, champsDeLaCommande(), std::move(order));
 }
 
 SupplierOrder SupplierOrder::fromRow(const SqlRow& row)
@@ -105,39 +104,13 @@ SupplierOrder SupplierOrder::fromRow(const SqlRow& row)
     SupplierOrder order;
     order.id = texteOptionnel(row, QStringLiteral("id"));
     order.clientOrderId = texte(row, QStringLiteral("client_order_id"));
-    order.documentNumber = texteOptionnel(row, QStringLiteral("document_number"));
-    order.shopId = texte(row, QStringLiteral("shop_id"));
-    order.supplierId = texte(row, QStringLiteral("supplier_id"));
-    const QString lines = QStringLiteral("lines");
-    order.lines = supplier_json::liste<SupplierOrderLine>(
-        supplier_json::enveloppe(row.value(QStringLiteral("lines_json")), lines), lines, &SupplierOrderLine::fromJson);
-    order.note = texteOptionnel(row, QStringLiteral("note"));
-    order.status = texte(row, QStringLiteral("status"));
-    order.createdAt = instant(row, QStringLiteral("created_at"));
-    order.orderedTotal = nombreOptionnel(row, QStringLiteral("ordered_total"));
-    order.orderedTotalCurrency = texteOptionnel(row, QStringLiteral("ordered_total_currency"));
-    order.orderedTotalIsPartial = drapeauNonNul(row, QStringLiteral("ordered_total_is_partial"), false);
-    order.invoicedTotal = nombreOptionnel(row, QStringLiteral("invoiced_total"));
-    order.invoicedTotalCurrency = texteOptionnel(row, QStringLiteral("invoiced_total_currency"));
-    return order;
+    return champs_declares::depuisLigne(row, champsDeLaCommande(), std::move(order));
 }
 
 SqlRow SupplierOrder::toRow() const
 {
-    return {
-        { QStringLiteral("client_order_id"), clientOrderId },
-        { QStringLiteral("id"), ouNul(id) },
-        { QStringLiteral("document_number"), ouNul(documentNumber) },
-        { QStringLiteral("shop_id"), shopId },
-        { QStringLiteral("supplier_id"), supplierId },
-        { QStringLiteral("lines_json"), supplier_json::texteDe(lines) },
-        { QStringLiteral("note"), ouNul(note) },
-        { QStringLiteral("status"), status },
-        { QStringLiteral("created_at"), localIsoText(createdAt) },
-        { QStringLiteral("ordered_total"), ouNul(orderedTotal) },
-        { QStringLiteral("ordered_total_currency"), ouNul(orderedTotalCurrency) },
-        { QStringLiteral("ordered_total_is_partial"), enDrapeau(orderedTotalIsPartial) },
-        { QStringLiteral("invoiced_total"), ouNul(invoicedTotal) },
-        { QStringLiteral("invoiced_total_currency"), ouNul(invoicedTotalCurrency) },
-    };
+    SqlRow row = champs_declares::versLigne(*this, champsDeLaCommande());
+    row.insert(QStringLiteral("client_order_id"), clientOrderId);
+    row.insert(QStringLiteral("id"), ouNul(id));
+    return row;
 }

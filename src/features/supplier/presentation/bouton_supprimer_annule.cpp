@@ -10,6 +10,7 @@
 #include "design/app_theme.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/droits_de_l_ecran.h"
 #include "shared/widgets/navigator.h"
 
 #include <QHBoxLayout>
@@ -54,14 +55,11 @@ QString BoutonSupprimerAnnule::messageDeRefus(const std::exception_ptr& failure)
 
 QCoro::Task<> BoutonSupprimerAnnule::lireLeRole()
 {
-    QPointer<BoutonSupprimerAnnule> self(this);
-    auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
-    const Droits droits = co_await std::move(reading);
-    if (!self)
-        co_return;
-    m_owner = droits.proprietaire();
-    m_button->setVisible(m_owner);
-    emit roleLu();
+    return lireLesDroitsDeLEcran(this, m_container, [this](const Droits& droits) {
+        m_owner = droits.proprietaire();
+        m_button->setVisible(m_owner);
+        emit roleLu();
+    });
 }
 
 QCoro::Task<> BoutonSupprimerAnnule::demander()

@@ -10,6 +10,7 @@
 #include "features/printing/presentation/impression_de_ticket.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/supplier/presentation/supplier_ui.h"
+#include "shared/widgets/bouton_a_contour.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/share_sheet.h"
 
@@ -28,12 +29,8 @@ BoutonsDeDocument::BoutonsDeDocument(
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
-    const auto bouton = [&](const QString& text, const QString& name, AppIcon icon, auto action) {
-        auto* button = new QPushButton(appIcon(icon, AppColors::primary), text);
-        button->setObjectName(name);
-        button->setProperty("variant", QStringLiteral("outlined"));
-        connect(button, &QPushButton::clicked, this, action);
-        column->addWidget(button);
+    const auto bouton = [&](const QString& text, const QString& name, AppIcon icon, std::function<void()> action) {
+        column->addWidget(boutonAContour(text, name, icon, this, std::move(action)));
     };
     bouton(QStringLiteral("Imprimer"), QStringLiteral("document-imprimer"), AppIcon::printer, [this] { imprimer(); });
     bouton(QStringLiteral("Envoyer par message"), QStringLiteral("document-partager"), AppIcon::phone,

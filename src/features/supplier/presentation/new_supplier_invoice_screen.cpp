@@ -173,8 +173,7 @@ QCoro::Task<> NewSupplierInvoiceScreen::submit()
     }
     QPointer<NewSupplierInvoiceScreen> self(this);
     m_submitting = true;
-    m_button->setLoading(true);
-    m_actions->setErrorMessage(QString());
+    supplier_ui::envoiCommence(m_button, m_actions);
     std::optional<QDateTime> due;
     if (m_dueDate)
         due = QDateTime(*m_dueDate, QTime(0, 0));
@@ -191,10 +190,11 @@ QCoro::Task<> NewSupplierInvoiceScreen::submit()
     if (!self)
         co_return;
     m_submitting = false;
-    m_button->setLoading(false);
     if (failure)
-        m_actions->setErrorMessage(serverMessageOr(
-            failure, QStringLiteral("Impossible de créer la facture. Vérifiez votre connexion et réessayez.")));
+        supplier_ui::envoiEchoue(m_button, m_actions, failure,
+            QStringLiteral("Impossible de créer la facture. Vérifiez votre connexion et réessayez."));
+    else
+        m_button->setLoading(false);
     emit enregistrementTermine();
     if (saved) {
         if (Navigator* navigator = Navigator::of(this))

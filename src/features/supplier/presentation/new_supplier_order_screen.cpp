@@ -378,8 +378,7 @@ QCoro::Task<> NewSupplierOrderScreen::submit()
     }
     QPointer<NewSupplierOrderScreen> self(this);
     m_submitting = true;
-    m_button->setLoading(true);
-    m_actions->setErrorMessage(QString());
+    supplier_ui::envoiCommence(m_button, m_actions);
 
     QList<SupplierOrderLineInput> lines;
     for (LigneDeCommande* row : m_rows) {
@@ -411,11 +410,12 @@ QCoro::Task<> NewSupplierOrderScreen::submit()
     if (!self)
         co_return;
     m_submitting = false;
-    m_button->setLoading(false);
     if (failure)
-        m_actions->setErrorMessage(serverMessageOr(failure,
+        supplier_ui::envoiEchoue(m_button, m_actions, failure,
             m_order ? QStringLiteral("Impossible de modifier la commande. Vérifiez votre connexion et réessayez.")
-                    : QStringLiteral("Impossible de créer la commande. Vérifiez votre connexion et réessayez.")));
+                    : QStringLiteral("Impossible de créer la commande. Vérifiez votre connexion et réessayez."));
+    else
+        m_button->setLoading(false);
     emit enregistrementTermine();
     if (saved) {
         if (Navigator* navigator = Navigator::of(this))

@@ -270,8 +270,7 @@ QCoro::Task<> ReceiveOrderScreen::enregistrer()
     ProviderContainer& container = m_container;
     const QString shopId = m_shop.id;
     m_saving = true;
-    m_button->setLoading(true);
-    m_actions->setErrorMessage(QString());
+    supplier_ui::envoiCommence(m_button, m_actions);
     std::exception_ptr failure;
     try {
         auto receiving
@@ -291,8 +290,7 @@ QCoro::Task<> ReceiveOrderScreen::enregistrer()
         co_return;
     if (failure) {
         m_saving = false;
-        m_button->setLoading(false);
-        m_actions->setErrorMessage(serverMessageOr(failure, QStringLiteral("Enregistrement impossible. Réessayez.")));
+        supplier_ui::envoiEchoue(m_button, m_actions, failure, QStringLiteral("Enregistrement impossible. Réessayez."));
         emit enregistrementTermine();
         co_return;
     }

@@ -25,6 +25,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/cartes_alignees.h"
+#include "shared/widgets/dialogue_de_paiement.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/panneau_solde.h"
@@ -46,6 +47,12 @@ using supplier_ui::annoncer;
 using supplier_ui::petitTexte;
 
 namespace {
+
+// Awaits a change whose result the screen does not need: it reads the record again.
+template <typename T> QCoro::Task<> sansResultat(QCoro::Task<T> change)
+{
+    co_await std::move(change);
+}
 
 // Snack-bar text of a failed action: the server's message for an HTTP error, else the fallback alone.
 QString texteDEchec(const std::exception_ptr& failure, const QString& fallback)
@@ -74,58 +81,35 @@ QString indiceDuMode(const QString& method)
     return {};
 }
 
-struct Versement
-{
-    QString method;
-    QString amountText;
-};
-
 // "Enregistrer un versement": the method and the amount typed, or none when not confirmed.
-QCoro::Task<std::optional<Versement>> demanderUnVersement(QWidget* context, SupplierInvoice invoice)
+QCoro::Task<std::optional<Paiement>> demanderUnVersement(QWidget* context, SupplierInvoice invoice)
 {
-    Navigator* navigator = Navigator::of(context);
-    if (!navigator)
-        co_return std::nullopt;
-    auto* dialog = new AppDialog(QStringLiteral("Enregistrer un versement"));
-    dialog->setObjectName(QStringLiteral("dialogue-versement"));
-    dialog->setMaximumWidth(560);
-    dialog->content()->addWidget(
+    DemandeDePaiement demande;
+    demande.titre = QStringLiteral("Enregistrer un versement");
+    demande.cle = QStringLiteral("dialogue-versement");
+    demande.enTete.append(
         new QLabel(QStringLiteral("Reste dû : ") + formatMoneyForDocument(invoice.amountDue, invoice.currency)));
-    dialog->content()->addWidget(new QLabel(QStringLiteral("Mode de versement")));
-    auto* methods = new QComboBox;
-    methods->setObjectName(QStringLiteral("mode-versement"));
-    for (const auto& [code, label] : supplierPaymentMethodLabels())
-        methods->addItem(label, code);
-    dialog->content()->addWidget(methods);
-    auto* hint = petitTexte(indiceDuMode(QStringLiteral("CASH")), AppColors::neutralGrey);
-    hint->setObjectName(QStringLiteral("indice-caisse-du-versement"));
-    dialog->content()->addWidget(hint);
-    QObject::connect(methods, &QComboBox::currentIndexChanged, hint, [methods, hint] {
-        const QString text = indiceDuMode(methods->currentData().toString());
-        hint->setText(text);
-        hint->setVisible(!text.isEmpty());
-    });
-    dialog->content()->addWidget(
-        new QLabel(QStringLiteral("Montant (") + deviseEcrite(invoice.currency) + QLatin1Char(')')));
-    auto* amount = new QLineEdit(formatAmountForInput(invoice.amountDue));
-    amount->setObjectName(QStringLiteral("montant-versement"));
-    amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    dialog->content()->addWidget(amount);
-    QPushButton* no = dialog->addButton(QStringLiteral("Annuler"));
-    no->setObjectName(QStringLiteral("confirmation-annuler"));
-    QPushButton* yes = dialog->addButton(QStringLiteral("Enregistrer"), true);
-    yes->setObjectName(QStringLiteral("confirmation-confirmer"));
-    std::optional<Versement> chosen;
-    QObject::connect(no, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, methods, amount, &chosen] {
-        chosen = Versement { methods->currentData().toString(), amount->text() };
-        Navigator::of(dialog)->close(dialog, true);
-    });
-    auto asking = navigator->showDialog(dialog);
-    const QVariant answer = co_await std::move(asking);
-    if (!answer.isValid() || !answer.toBool())
-        co_return std::nullopt;
-    co_return chosen;
+    demande.libelleDuMode = new QLabel(QStringLiteral("Mode de versement"));
+    demande.cleDuMode = QStringLiteral("mode-versement");
+    demande.modes = supplierPaymentMethodLabels();
+    demande.apresLesModes = [](AppDialog* dialog, QComboBox* methods) {
+        auto* hint = petitTexte(indiceDuMode(QStringLiteral("CASH")), AppColors::neutralGrey);
+        hint->setObjectName(QStringLiteral("indice-caisse-du-versement"));
+        dialog->content()->addWidget(hint);
+        QObject::connect(methods, &QComboBox::currentIndexChanged, hint, [methods, hint] {
+            const QString text = indiceDuMode(methods->currentData().toString());
+            hint->setText(text);
+            hint->setVisible(!text.isEmpty());
+        });
+    };
+    demande.libelleDuMontant
+        = new QLabel(QStringLiteral("Montant (") + deviseEcrite(invoice.currency) + QLatin1Char(')'));
+    demande.montant = formatAmountForInput(invoice.amountDue);
+    demande.cleDuMontant = QStringLiteral("montant-versement");
+    demande.cleAnnuler = QStringLiteral("confirmation-annuler");
+    demande.valider = QStringLiteral("Enregistrer");
+    demande.cleValider = QStringLiteral("confirmation-confirmer");
+    return demanderUnPaiement(context, std::move(demande));
 }
 
 } // namespace
@@ -261,14 +245,12 @@ QCoro::Task<> SupplierDetailScreen::load(bool silencieux)
     emit chargementTermine();
 }
 
-QCoro::Task<> SupplierDetailScreen::changerLaCommande(SupplierOrder order, bool annuler, QString fallback)
+QCoro::Task<> SupplierDetailScreen::changerPuisRecharger(QCoro::Task<> change, QString fallback)
 {
     QPointer<SupplierDetailScreen> self(this);
     std::exception_ptr failure;
     try {
-        SupplierRepository& suppliers = m_container.read(supplierRepositoryProvider);
-        auto changing = annuler ? suppliers.cancelOrder(m_shop.id, order) : suppliers.markOrderSent(m_shop.id, order);
-        co_await std::move(changing);
+        co_await std::move(change);
         if (self) {
             auto reloading = load();
             co_await std::move(reloading);
@@ -278,6 +260,7 @@ QCoro::Task<> SupplierDetailScreen::changerLaCommande(SupplierOrder order, bool 
     }
     if (!self)
         co_return;
+    // Not only the server's refusals: a failure of the device's own tables is said too.
     if (failure)
         annoncer(this, texteDEchec(failure, fallback));
     emit actionTerminee();
@@ -285,14 +268,16 @@ QCoro::Task<> SupplierDetailScreen::changerLaCommande(SupplierOrder order, bool 
 
 QCoro::Task<> SupplierDetailScreen::sendOrder(SupplierOrder order)
 {
-    return changerLaCommande(
-        order, false, QStringLiteral("Impossible d'envoyer cette commande. Vérifiez votre connexion et réessayez."));
+    return changerPuisRecharger(
+        sansResultat(m_container.read(supplierRepositoryProvider).markOrderSent(m_shop.id, order)),
+        QStringLiteral("Impossible d'envoyer cette commande. Vérifiez votre connexion et réessayez."));
 }
 
 QCoro::Task<> SupplierDetailScreen::cancelOrder(SupplierOrder order)
 {
-    return changerLaCommande(
-        order, true, QStringLiteral("Impossible d'annuler cette commande. Vérifiez votre connexion et réessayez."));
+    return changerPuisRecharger(
+        sansResultat(m_container.read(supplierRepositoryProvider).cancelOrder(m_shop.id, order)),
+        QStringLiteral("Impossible d'annuler cette commande. Vérifiez votre connexion et réessayez."));
 }
 
 QCoro::Task<> SupplierDetailScreen::closeOrder(SupplierOrder order)
@@ -311,23 +296,10 @@ QCoro::Task<> SupplierDetailScreen::closeOrder(SupplierOrder order)
     const bool yes = co_await std::move(asking);
     if (!yes || !self)
         co_return;
-    std::exception_ptr failure;
-    try {
-        auto closing = m_container.read(supplierRepositoryProvider).closeOrder(m_shop.id, order);
-        co_await std::move(closing);
-        if (self) {
-            auto reloading = load();
-            co_await std::move(reloading);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    // Not only the server's refusals: a failure of the device's own tables is said too.
-    if (failure)
-        annoncer(this, texteDEchec(failure, QStringLiteral("Clôture impossible pour le moment.")));
-    emit actionTerminee();
+    auto changing
+        = changerPuisRecharger(sansResultat(m_container.read(supplierRepositoryProvider).closeOrder(m_shop.id, order)),
+            QStringLiteral("Clôture impossible pour le moment."));
+    co_await std::move(changing);
 }
 
 QCoro::Task<> SupplierDetailScreen::openReception(SupplierOrder order)
@@ -348,63 +320,33 @@ QCoro::Task<> SupplierDetailScreen::recordPayment(SupplierInvoice invoice)
 {
     QPointer<SupplierDetailScreen> self(this);
     auto asking = demanderUnVersement(this, invoice);
-    const std::optional<Versement> versement = co_await std::move(asking);
+    const std::optional<Paiement> versement = co_await std::move(asking);
     if (!versement || !self)
         co_return;
     const double amount = lireNombreSaisi(versement->amountText).value_or(0);
     if (!std::isfinite(amount) || amount <= 0)
         co_return;
-    std::exception_ptr failure;
-    try {
-        auto recording = m_container.read(supplierRepositoryProvider)
-                             .recordInvoicePayment(m_shop.id, invoice, versement->method, amount);
-        co_await std::move(recording);
-        if (self) {
-            auto reloading = load();
-            co_await std::move(reloading);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        annoncer(this,
-            texteDEchec(failure,
-                QStringLiteral("Impossible d'enregistrer ce versement. Vérifiez votre connexion et réessayez.")));
-    emit actionTerminee();
+    auto changing
+        = changerPuisRecharger(sansResultat(m_container.read(supplierRepositoryProvider)
+                                                .recordInvoicePayment(m_shop.id, invoice, versement->method, amount)),
+            QStringLiteral("Impossible d'enregistrer ce versement. Vérifiez votre connexion et réessayez."));
+    co_await std::move(changing);
 }
 
-QCoro::Task<> SupplierDetailScreen::reprendreEnvoi(SupplierOrder order)
+QCoro::Task<> SupplierDetailScreen::reprendreEnvoi(
+    std::optional<QString>* enCours, QString reference, std::function<QCoro::Task<>(SupplierRepository&)> envoi)
 {
     QPointer<SupplierDetailScreen> self(this);
-    m_orderResending = order.reference();
+    *enCours = reference;
     render();
     try {
-        auto retrying = m_container.read(supplierRepositoryProvider).reprendreEnvoi(m_shop.id, order);
+        auto retrying = envoi(m_container.read(supplierRepositoryProvider));
         co_await std::move(retrying);
     } catch (...) {
     }
     if (!self)
         co_return;
-    m_orderResending.reset();
-    auto reloading = load();
-    co_await std::move(reloading);
-}
-
-QCoro::Task<> SupplierDetailScreen::reprendreEnvoiFacture(SupplierInvoice invoice)
-{
-    QPointer<SupplierDetailScreen> self(this);
-    m_invoiceResending = invoice.reference();
-    render();
-    try {
-        auto retrying = m_container.read(supplierRepositoryProvider).reprendreEnvoiFacture(m_shop.id, invoice);
-        co_await std::move(retrying);
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    m_invoiceResending.reset();
+    enCours->reset();
     auto reloading = load();
     co_await std::move(reloading);
 }
@@ -650,8 +592,11 @@ QWidget* SupplierDetailScreen::buildOrderTile(const SupplierOrder& order)
     }
     const QString reference = order.reference();
     if (m_orderChanges.contains(reference))
-        lines->addWidget(blocDeModification(m_orderChanges.value(reference), false, m_orderResending == reference,
-            [this, order] { reprendreEnvoi(order); }));
+        lines->addWidget(
+            blocDeModification(m_orderChanges.value(reference), false, m_orderResending == reference, [this, order] {
+                reprendreEnvoi(&m_orderResending, order.reference(),
+                    [shopId = m_shop.id, order](SupplierRepository& r) { return r.reprendreEnvoi(shopId, order); });
+            }));
 
     QList<QPair<QString, std::function<void()>>> buttons;
     const auto envoyer = [this, order] { sendOrder(order); };
@@ -724,8 +669,13 @@ QWidget* SupplierDetailScreen::buildInvoiceTile(const SupplierInvoice& invoice)
     card->body()->addWidget(tappable);
     const QString reference = invoice.reference();
     if (m_invoiceChanges.contains(reference)) {
-        QWidget* block = blocDeModification(m_invoiceChanges.value(reference), true, m_invoiceResending == reference,
-            [this, invoice] { reprendreEnvoiFacture(invoice); });
+        QWidget* block = blocDeModification(
+            m_invoiceChanges.value(reference), true, m_invoiceResending == reference, [this, invoice] {
+                reprendreEnvoi(
+                    &m_invoiceResending, invoice.reference(), [shopId = m_shop.id, invoice](SupplierRepository& r) {
+                        return r.reprendreEnvoiFacture(shopId, invoice);
+                    });
+            });
         block->setObjectName(QStringLiteral("facture-non-transmise-") + reference);
         card->body()->addWidget(block);
     }

@@ -11,8 +11,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
+class SupplierRepository;
 class AppBar;
 class QToolButton;
 class QVBoxLayout;
@@ -42,14 +44,16 @@ private:
     QCoro::Task<> cancelOrder(SupplierOrder order);
     QCoro::Task<> closeOrder(SupplierOrder order);
     QCoro::Task<> openReception(SupplierOrder order);
-    QCoro::Task<> reprendreEnvoi(SupplierOrder order);
+    // Sends again the change of the order or invoice `reference`, marked as being sent in `enCours` meanwhile.
+    QCoro::Task<> reprendreEnvoi(
+        std::optional<QString>* enCours, QString reference, std::function<QCoro::Task<>(SupplierRepository&)> envoi);
     QCoro::Task<> recordPayment(SupplierInvoice invoice);
-    QCoro::Task<> reprendreEnvoiFacture(SupplierInvoice invoice);
     QCoro::Task<> toggleActive();
     QCoro::Task<> openEdit();
     // Pushes `screen`; reloads when it closes.
     QCoro::Task<> ouvrirPuisRecharger(QWidget* screen);
-    QCoro::Task<> changerLaCommande(SupplierOrder order, bool annuler, QString fallback);
+    // Awaits `change`, then reads the supplier again; a failure is said with `fallback` when it has no message.
+    QCoro::Task<> changerPuisRecharger(QCoro::Task<> change, QString fallback);
 
     void render();
     QWidget* buildDetail();

@@ -111,23 +111,10 @@ QWidget* SupplierListScreen::carte(const QVariant& fiche)
     const auto supplier = fiche.value<Supplier>();
     auto* card = new CarteCliquable([this, fiche] { ouvrirFiche(fiche); });
     card->setObjectName(QStringLiteral("fournisseur-") + supplier.reference());
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(12);
     const QColor color = supplier.active ? AppColors::filterBlue : AppColors::neutralGrey;
-    row->addWidget(new TuileAvatar(appIcon(supplier.active ? AppIcon::truck : AppIcon::personOff, color, 20), 40,
-        supplier_ui::teinte(color, 0.15), color));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* title = new QLabel(supplier.name);
-    QFont bold = title->font();
-    bold.setWeight(QFont::DemiBold);
-    title->setFont(bold);
-    texts->addWidget(title);
-    auto* phone = new QLabel(formatPhoneForDisplay(supplier.phone));
-    phone->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
-    texts->addWidget(phone);
-    row->addLayout(texts, 1);
+    auto* avatar = new TuileAvatar(appIcon(supplier.active ? AppIcon::truck : AppIcon::personOff, color, 20), 40,
+        supplier_ui::teinte(color, 0.15), color);
+    QHBoxLayout* row = ligneDeFiche(card, avatar, supplier.name, formatPhoneForDisplay(supplier.phone), false);
     if (!supplier.id) {
         auto* pending = new QLabel;
         pending->setObjectName(QStringLiteral("en-attente-de-synchronisation"));

@@ -1,10 +1,12 @@
 #include "features/supplier/presentation/supplier_ui.h"
 
+#include "core/network/offline_guard.h"
 #include "design/app_theme.h"
+#include "shared/widgets/form_action_bar.h"
+#include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace supplier_ui {
 
@@ -39,21 +41,26 @@ QLabel* petitTexte(const QString& text, const QColor& color)
     return label;
 }
 
+void envoiCommence(LoadingFilledButton* button, FormActionBar* actions)
+{
+    button->setLoading(true);
+    actions->setErrorMessage(QString());
+}
+
+void envoiEchoue(
+    LoadingFilledButton* button, FormActionBar* actions, std::exception_ptr failure, const QString& fallback)
+{
+    button->setLoading(false);
+    actions->setErrorMessage(serverMessageOr(failure, fallback));
+}
+
 } // namespace supplier_ui
 
-CarteCliquable::CarteCliquable(std::function<void()> onTap, QWidget* parent) : QFrame(parent), m_onTap(std::move(onTap))
+CarteCliquable::CarteCliquable(std::function<void()> onTap, QWidget* parent) : CadreATaper(std::move(onTap), parent)
 {
-    setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("carte-cliquable"));
     setStyleSheet(QStringLiteral("CarteCliquable { background: white; border: 1px solid %1; border-radius: 12px; }")
                       .arg(AppColors::outlineVariant.name()));
-}
-
-void CarteCliquable::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-    QFrame::mouseReleaseEvent(event);
 }
 
 #include "moc_supplier_ui.cpp"

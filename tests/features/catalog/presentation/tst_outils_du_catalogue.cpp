@@ -102,7 +102,8 @@ private slots:
         auto* screen = new ImporterProduitsScreen(f.t.container, boutique(), { false, std::nullopt, {}, std::nullopt });
         f.pushKeepingResult(screen);
         screen->montrer(parseImportText(u"Nom;Prix\nRiz;200"_qs));
-        f.harness.settle();
+        // The opening's reading of the names has failed before the press.
+        QVERIFY(waitUntilQuiet());
         QVERIFY(f.harness.clickAndWait(u"importerProduits"_qs, screen, &ImporterProduitsScreen::importTermine));
         f.harness.settle();
         QVERIFY(f.harness.shows(u"Impossible de lire les produits déjà dans votre catalogue : rien n’a été créé, pour "

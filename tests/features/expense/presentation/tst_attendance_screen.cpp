@@ -63,7 +63,7 @@ struct Appareil : EcransDuPersonnel
 
     AttendanceScreen* ouvrir(bool mine)
     {
-        return EcransDuPersonnel::ouvrir(new AttendanceScreen(t.container, boutiqueAkwa(), mine));
+        return EcransDuPersonnel::ouvrir(new AttendanceScreen(t.container, boutiqueDuPersonnel(), mine));
     }
     void recharger(AttendanceScreen* ecran)
     {
@@ -143,7 +143,7 @@ private slots:
                         { "recordedAt", "2026-03-01T10:00:00Z" } } } } }));
         d.ouvrir(true);
         QVERIFY(d.harness.shows("06h00 → 07h30"));
-        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutiqueAkwa(), true));
+        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutiqueDuPersonnel(), true));
         QTRY_VERIFY(d.harness.shows("Avance du 01/03"));
 
         AuthRepository auth(d.t.container.read(apiClientProvider), d.t.container.read(sessionStoreProvider), nullptr,
@@ -157,7 +157,7 @@ private slots:
         d.ouvrir(true);
         QVERIFY(d.harness.shows("Ce mois n’est pas gardé sur cet appareil"));
         QVERIFY(!d.harness.shows("06h00"));
-        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutiqueAkwa(), true));
+        d.harness.show(new SalaryAdvancesScreen(d.t.container, boutiqueDuPersonnel(), true));
         QTRY_VERIFY(d.harness.shows("Ce mois n’est pas gardé sur cet appareil"));
         QVERIFY(!d.harness.shows("Avance du 01/03"));
     }

@@ -70,7 +70,7 @@ private slots:
     void aQuickMonthChangeNeverShowsThePreviousMonth()
     {
         Appareil d;
-        auto* ecran = d.ouvrir(new CommissionsScreen(d.t.container, boutiqueAkwa(), false));
+        auto* ecran = d.ouvrir(new CommissionsScreen(d.t.container, boutiqueDuPersonnel(), false));
         QVERIFY(d.harness.find("regler-taux-e1"));
         QVERIFY(d.harness.shows("Taux : 2,5 %"));
         ecran->changerDeMois(-1); // February, slow
@@ -103,7 +103,7 @@ private slots:
         QFETCH(bool, ferme);
         Appareil d;
         d.t.server.on("PUT", "/api/organizations/org-1/employees/e1/commission-rate", FakeResponse::empty());
-        d.ouvrir(new CommissionsScreen(d.t.container, boutiqueAkwa(), false));
+        d.ouvrir(new CommissionsScreen(d.t.container, boutiqueDuPersonnel(), false));
         QVERIFY(d.harness.click("regler-taux-e1"));
         d.harness.settle();
         auto* champ = d.harness.find<QLineEdit>("commission-taux");
@@ -121,7 +121,7 @@ private slots:
     {
         Appareil d("EMPLOYEE");
         d.delai = 200;
-        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutiqueAkwa(), true));
+        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutiqueDuPersonnel(), true));
         QVERIFY(d.harness.shows("Dépassé de 1,5 j"));
         QVERIFY(d.harness.click("conge-proposer"));
         d.harness.settle();
@@ -147,7 +147,7 @@ private slots:
     void aPastYearOffersTheAllowanceButNoNewLeave()
     {
         Appareil d;
-        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutiqueAkwa(), false));
+        auto* ecran = d.ouvrir(new LeavesScreen(d.t.container, boutiqueDuPersonnel(), false));
         QVERIFY(d.harness.find("conge-poser-user-1"));
         auto* reste = d.harness.find("conge-reste-user-1");
         QVERIFY(reste);

@@ -48,7 +48,7 @@ struct Appareil : EcransDuPersonnel
         t.server.on("PUT", "/api/organizations/org-1/employees/e3/compensation", FakeResponse::empty());
     }
 
-    PayrollScreen* ouvrir() { return EcransDuPersonnel::ouvrir(new PayrollScreen(t.container, boutiqueAkwa())); }
+    PayrollScreen* ouvrir() { return EcransDuPersonnel::ouvrir(new PayrollScreen(t.container, boutiqueDuPersonnel())); }
 };
 
 } // namespace
@@ -175,7 +175,7 @@ private slots:
         QFETCH(QString, fichier);
         Appareil d;
         d.t.server.on("GET", "/api/shops/s1/payslips/p1", FakeResponse::json(fiche(nom)));
-        auto* ecran = new PayslipScreen(d.t.container, boutiqueAkwa(), "p1", false);
+        auto* ecran = new PayslipScreen(d.t.container, boutiqueDuPersonnel(), "p1", false);
         QSignalSpy charge(ecran, &PayslipScreen::chargementTermine);
         d.harness.show(ecran);
         QTRY_VERIFY(!charge.isEmpty());

@@ -54,7 +54,7 @@ struct Appareil : EcransDuPersonnel
 
     SalaryAdvancesScreen* ouvrir(bool mine)
     {
-        return EcransDuPersonnel::ouvrir(new SalaryAdvancesScreen(t.container, boutiqueAkwa(), mine));
+        return EcransDuPersonnel::ouvrir(new SalaryAdvancesScreen(t.container, boutiqueDuPersonnel(), mine));
     }
 
     QJsonArray avances { QJsonObject { { "id", "a1" }, { "employeeId", "e2" }, { "employeeName", "Zoé K" },
@@ -118,7 +118,7 @@ private slots:
         const QJsonObject mars { { "month", "2026-03" }, { "currency", "XAF" }, { "advances", d.avances } };
         d.t.server.on("GET", "/api/shops/s1/salary-advances", FakeResponse::json(mars).delayed(300));
         d.harness.show(new QLabel("Accueil"));
-        QPointer<SalaryAdvancesScreen> ecran = new SalaryAdvancesScreen(d.t.container, boutiqueAkwa(), false);
+        QPointer<SalaryAdvancesScreen> ecran = new SalaryAdvancesScreen(d.t.container, boutiqueDuPersonnel(), false);
         d.harness.navigator()->push(ecran);
         QTRY_COMPARE(d.t.server.count("GET", "/api/shops/s1/salary-advances"), 1);
         d.harness.navigator()->pop();
@@ -180,7 +180,7 @@ private slots:
     void savingWithoutChoicesShowsTheFieldsMessages()
     {
         Appareil d;
-        auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutiqueAkwa());
+        auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutiqueDuPersonnel());
         QVERIFY(d.harness.showAndWait(form, &GiveSalaryAdvanceScreen::employesCharges));
         d.harness.find<TextFormField>("avance-montant")->setText("inf");
         QVERIFY(d.harness.click("avance-verser"));
@@ -196,7 +196,7 @@ private slots:
         Appareil d;
         d.t.server.on("GET", "/api/organizations/org-1/users",
             FakeResponse::json(QJsonArray { utilisateur("owner", "Awa", "OWNER") }));
-        auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutiqueAkwa());
+        auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutiqueDuPersonnel());
         QVERIFY(d.harness.showAndWait(form, &GiveSalaryAdvanceScreen::employesCharges));
         QVERIFY(d.harness.shows("Aucun employé actif : ajoutez-en un dans Administration pour lui verser une avance."));
         QVERIFY(!d.harness.find<QPushButton>("avance-verser")->isEnabled());

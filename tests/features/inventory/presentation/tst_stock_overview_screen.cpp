@@ -1,6 +1,7 @@
 #include "core/providers/core_providers.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/presentation/product_stock_screen.h"
 #include "features/inventory/presentation/stock_overview_screen.h"
 #include "features/shop/data/shop_providers.h"
 #include "signed_in_screen_fixture.h"
@@ -11,6 +12,7 @@
 #include "valeurs_de.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -56,12 +58,20 @@ struct Apercu : SignedInScreenFixture
 {
     explicit Apercu(bool online = true) : SignedInScreenFixture(online) { seedShop(t); }
 
+    // Shows the overview; false when its first load did not end.
+    bool charger()
+    {
+        screen = new StockOverviewScreen(t.container, boutique());
+        return harness.showAndWait(screen, &StockOverviewScreen::chargementTermine);
+    }
     // The server's catalogue, answered after `delayMs`, and its list of products low on stock.
     void serve(const QJsonArray& low, int delayMs = 0)
     {
         t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(catalogue()).delayed(delayMs));
         t.server.on("GET", "/api/shops/shop-1/products/low-stock", FakeResponse::json(low));
     }
+
+    StockOverviewScreen* screen = nullptr;
 };
 
 } // namespace
@@ -74,8 +84,8 @@ private slots:
     {
         Apercu f(false);
         seedCatalogue(f.t);
-        auto* screen = new StockOverviewScreen(f.t.container, boutique());
-        QVERIFY(f.harness.showAndWait(screen, &StockOverviewScreen::chargementTermine));
+        QVERIFY(f.charger());
+        StockOverviewScreen* screen = f.screen;
         QVERIFY(screen->estimationHorsLigne());
         QCOMPARE(ids(screen->lowStock()), QStringList { "a" });
         QVERIFY(f.harness.shows("Hors ligne — estimation à partir du catalogue en cache."));
@@ -99,8 +109,8 @@ private slots:
         // The sending pass is refused so that the movements stay on the device.
         f.t.server.on("POST", "/api/shops/shop-1/products/*", FakeResponse::json(QJsonObject {}, 500));
 
-        auto* screen = new StockOverviewScreen(f.t.container, boutique());
-        QVERIFY(f.harness.showAndWait(screen, &StockOverviewScreen::chargementTermine));
+        QVERIFY(f.charger());
+        StockOverviewScreen* screen = f.screen;
         QVERIFY(!screen->estimationHorsLigne());
         QCOMPARE(ids(screen->lowStock()), QStringList { "b" });
         QCOMPARE(screen->lowStock().first().currentStock, 3.0);
@@ -155,6 +165,40 @@ private slots:
         QTest::keyClicks(screen->searchField(), "zzz");
         QVERIFY(screen->produitsAffiches().isEmpty());
         QVERIFY(f.harness.shows("Aucun produit ne correspond à cette recherche."));
+    }
+
+    // The lines are refilled, not rebuilt, at each keystroke: each must show, and open, its new product.
+    void aSearchRefillsTheLinesWithTheirNewProducts()
+    {
+        Apercu f(false);
+        seedCatalogue(f.t);
+        QVERIFY(f.charger());
+        StockOverviewScreen* screen = f.screen;
+        screen->choisirFiltre(StockOverviewScreen::FiltreStock::tous);
+        f.harness.settle();
+        QWidget* firstLine = f.harness.find("ligne-stock-a");
+        QVERIFY(firstLine);
+
+        QTest::keyClicks(screen->searchField(), "caf");
+        f.harness.settle();
+        QCOMPARE(ids(screen->produitsAffiches()), QStringList { "c" });
+        QCOMPARE(f.harness.find("ligne-stock-c"), firstLine);
+        QVERIFY(!f.harness.find("ligne-stock-a") && !f.harness.find("ligne-stock-b"));
+        QVERIFY(f.harness.shows("Café") && !f.harness.shows("Arachides"));
+        QCOMPARE(firstLine->findChild<QLabel*>("statut-stock")->text(), QStringLiteral("En stock"));
+
+        screen->searchField()->clear();
+        f.harness.settle();
+        QVERIFY(f.harness.find("ligne-stock-a") && f.harness.find("ligne-stock-b") && f.harness.find("ligne-stock-c"));
+        QVERIFY(f.harness.shows("Arachides"));
+        QCOMPARE(
+            f.harness.find("ligne-stock-a")->findChild<QLabel*>("statut-stock")->text(), QStringLiteral("Stock bas"));
+
+        QTest::keyClicks(screen->searchField(), "bisc");
+        f.harness.settle();
+        QVERIFY(f.harness.click("ligne-stock-b"));
+        QTRY_VERIFY(f.harness.find<ProductStockScreen>("product-stock-screen"));
+        QCOMPARE(f.harness.find<ProductStockScreen>("product-stock-screen")->product().id, QStringLiteral("b"));
     }
 };
 
