@@ -1,9 +1,9 @@
 // Time to compose a full monthly statement report (every section, 30 sellers, 24 months of history, 200
 // expiring lines) into PDF bytes: what the owner waits for on "Préparation…". Budget: 1.5 s on two cores.
+#include "budget.h"
 #include "core/pdf/polices_facture.h"
 #include "features/dashboard/domain/monthly_statement_report.h"
 
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
@@ -100,11 +100,5 @@ BENCHMARK(BM_FullMonthlyStatementToBytes)->Iterations(3)->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runDrawingBenchmarks(argc, argv);
 }

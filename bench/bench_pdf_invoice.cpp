@@ -1,11 +1,11 @@
 // Time to write a long A4 invoice (2,000 lines over about fifty pages, the shop's logo in the header and a
 // stamp and a signature in the footer of every page) and the size of the file it gives.
+#include "budget.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/polices_facture.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -97,11 +97,5 @@ BENCHMARK(BM_LongInvoiceToBytes)->Iterations(3)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runDrawingBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The catalogue tools on their largest inputs: a 5,000-row workbook read and checked, the checks alone, hostile
 // workbooks read or refused (time and peak memory), 3,000 price labels and 200 shelf signs, each reported per
 // page or per row.
+#include "budget.h"
 #include "features/catalog/domain/etiquettes_pdf.h"
 #include "features/catalog/domain/import_rows.h"
 #include "features/catalog/domain/panneaux_rayon_pdf.h"
@@ -9,7 +10,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <quazip/quazip.h>
@@ -223,11 +223,5 @@ BENCHMARK(BM_TwoHundredSigns)->Iterations(2)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return budget::runDrawingBenchmarks(argc, argv);
 }

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <string>
 
@@ -46,14 +47,29 @@ inline double durableCommitFloor(benchmark::State& state, int commits)
     return us;
 }
 
-// A program's main: its benchmarks run with Qt's application alive.
-inline int runBenchmarks(int argc, char** argv)
+// Runs the program's benchmarks; the caller keeps the application they need alive.
+inline int runAll(int& argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// A program's main: its benchmarks run with Qt's application alive.
+inline int runBenchmarks(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return runAll(argc, argv);
+}
+
+// The same for benchmarks that draw without widgets (PDF pages, fonts): offscreen unless told otherwise.
+inline int runDrawingBenchmarks(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return runAll(argc, argv);
 }
 
 // The same for benchmarks of screens: offscreen, with the application's theme.
@@ -62,10 +78,7 @@ inline int runScreenBenchmarks(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::install(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runAll(argc, argv);
 }
 
 } // namespace budget

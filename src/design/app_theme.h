@@ -10,6 +10,12 @@ class QWidget;
 
 // Colour roles of the light theme, and the state colours that screens use directly.
 namespace AppColors {
+// `color` at `opacity` (0 to 1): the light tints behind a coloured text or icon.
+inline QColor teinte(QColor color, double opacity)
+{
+    color.setAlphaF(float(opacity));
+    return color;
+}
 inline const QColor primary { 0x3D7A5C };
 inline const QColor primaryDark { 0x2B5642 };
 inline const QColor onPrimary { 0xFFFFFF };

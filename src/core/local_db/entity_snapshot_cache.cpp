@@ -75,6 +75,22 @@ QCoro::Task<std::optional<CachedSnapshot>> EntitySnapshotCache::read(QString key
     co_return CachedSnapshot { document.object(), *syncedAt };
 }
 
+QCoro::Task<std::optional<QJsonValue>> EntitySnapshotCache::membreGarde(
+    QString key, QString membre, QJsonValue::Type kind)
+{
+    std::optional<CachedSnapshot> snapshot;
+    try {
+        auto reading = read(key); // named: GCC 12 destroys co_await temporaries twice inside try
+        snapshot = co_await std::move(reading);
+    } catch (...) {
+        co_return std::nullopt; // an unreadable copy counts as none
+    }
+    const QJsonValue valeur = snapshot ? snapshot->payload.value(membre) : QJsonValue();
+    if (valeur.type() != kind)
+        co_return std::nullopt;
+    co_return valeur;
+}
+
 QCoro::Task<> EntitySnapshotCache::remove(QString key)
 {
     auto naming = cleGardee(key);

@@ -7,8 +7,10 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <optional>
+#include <type_traits>
 
 // The last JSON answer kept under a cache key, with the local time at which it was saved.
 struct CachedSnapshot
@@ -31,6 +33,9 @@ public:
     QCoro::Task<> save(QString key, QJsonObject payload);
     // Nothing when the key has no row; throws when the stored row does not decode.
     QCoro::Task<std::optional<CachedSnapshot>> read(QString key);
+    // The member `membre` of the copy under `key` when it is of `kind`; none when there is none or it
+    // cannot be read.
+    QCoro::Task<std::optional<QJsonValue>> membreGarde(QString key, QString membre, QJsonValue::Type kind);
     QCoro::Task<> remove(QString key);
     // As remove, but never fails.
     QCoro::Task<> oublier(QString key);
@@ -40,9 +45,30 @@ public:
     // The key a copy is kept under for the signed-in user; none where this cache keeps no copy for them.
     QCoro::Task<std::optional<QString>> cleGardee(QString key);
 
+    // The copy under `key` as `decode` reads it; none when there is none, or it cannot be read or decoded.
+    template <typename Decode>
+    auto copieDecodee(QString key, Decode decode)
+        -> QCoro::Task<std::optional<std::invoke_result_t<Decode, const CachedSnapshot&>>>;
+
 private:
     DatabaseHelper* m_database;
     Clock* m_clock;
     SessionStore* m_session = nullptr; // set for copies kept per user
     Lecteurs m_lecteurs = Lecteurs::proprietaire;
 };
+
+template <typename Decode>
+auto EntitySnapshotCache::copieDecodee(QString key, Decode decode)
+    -> QCoro::Task<std::optional<std::invoke_result_t<Decode, const CachedSnapshot&>>>
+{
+    std::optional<std::invoke_result_t<Decode, const CachedSnapshot&>> value;
+    try {
+        auto reading = read(key); // named: GCC 12 destroys co_await temporaries twice inside try
+        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
+        if (snapshot)
+            value = decode(*snapshot);
+    } catch (...) {
+        value.reset();
+    }
+    co_return value;
+}

@@ -1,7 +1,18 @@
 #include "core/local_db/lire_avec_cache.h"
 
 #include "core/errors/app_errors.h"
+#include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
+
+std::function<QCoro::Task<QJsonValue>()> lectureDuServeur(ApiClient& api, QString path)
+{
+    ApiClient* client = &api;
+    return [client, path = std::move(path)]() -> QCoro::Task<QJsonValue> {
+        auto reading = client->get(path);
+        const ApiResponse response = co_await std::move(reading);
+        co_return response.data;
+    };
+}
 
 namespace lire_avec_cache_detail {
 

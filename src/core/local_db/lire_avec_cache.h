@@ -8,7 +8,11 @@
 #include <functional>
 #include <optional>
 
+class ApiClient;
 class ConnectivityService;
+
+// The fetch of a read-through that asks the server for `path` and gives the answer's data.
+std::function<QCoro::Task<QJsonValue>()> lectureDuServeur(ApiClient& api, QString path);
 
 namespace lire_avec_cache_detail {
 // The rule itself; `decode` keeps the decoded value on the caller's side and throws when it cannot.

@@ -428,10 +428,10 @@ QCoro::Task<std::optional<QDateTime>> SyncQueueService::derniereSynchronisationR
     co_return parseIsoInstant(latest.toString());
 }
 
-QCoro::Task<QStringList> SyncQueueService::inScope(QStringList ids)
+QCoro::Task<std::optional<std::pair<QString, QVariantList>>> SyncQueueService::inScope(QStringList ids)
 {
     if (ids.isEmpty())
-        co_return QStringList();
+        co_return std::nullopt;
     QVariantList arguments;
     const QString where = inCondition(QStringLiteral("id"), ids, arguments);
     auto reading = select(where, arguments, true);
@@ -439,36 +439,36 @@ QCoro::Task<QStringList> SyncQueueService::inScope(QStringList ids)
     QStringList kept;
     for (const PendingOperation& operation : found)
         kept.append(operation.id);
-    co_return kept;
+    if (kept.isEmpty())
+        co_return std::nullopt;
+    QVariantList keptArguments;
+    const QString keptWhere = inCondition(QStringLiteral("id"), kept, keptArguments);
+    co_return std::make_pair(keptWhere, keptArguments);
 }
 
 QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
 {
     auto finding = inScope(std::move(ids));
-    const QStringList kept = co_await std::move(finding);
-    if (kept.isEmpty())
+    const std::optional<std::pair<QString, QVariantList>> kept = co_await std::move(finding);
+    if (!kept)
         co_return;
-    QVariantList arguments;
-    const QString where = inCondition(QStringLiteral("id"), kept, arguments);
     QVariantMap reset;
     reset.insert(QStringLiteral("attempt_count"), 0);
     reset.insert(QStringLiteral("last_attempt_at"), QVariant());
     reset.insert(QStringLiteral("last_error"), QVariant());
     reset.insert(QStringLiteral("failure_class"), QVariant());
     LocalDatabase* db = co_await m_database->database();
-    co_await db->update(queueTable, reset, where, arguments);
+    co_await db->update(queueTable, reset, kept->first, kept->second);
 }
 
 QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
 {
     auto finding = inScope(std::move(ids));
-    const QStringList kept = co_await std::move(finding);
-    if (kept.isEmpty())
+    const std::optional<std::pair<QString, QVariantList>> kept = co_await std::move(finding);
+    if (!kept)
         co_return;
-    QVariantList arguments;
-    const QString where = inCondition(QStringLiteral("id"), kept, arguments);
     LocalDatabase* db = co_await m_database->database();
-    co_await db->remove(queueTable, where, arguments);
+    co_await db->remove(queueTable, kept->first, kept->second);
 }
 
 QCoro::Task<QList<PendingOperation>> SyncQueueService::aLaPortee(QList<PendingOperation> operations)

@@ -10,8 +10,10 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class SessionStore;
 
@@ -88,8 +90,8 @@ private:
     QCoro::Task<QList<PendingOperation>> stillRetried();
     // Appends the organisation's condition; false when no organisation is signed in (nothing in scope).
     QCoro::Task<bool> scope(QString* where, QVariantList* arguments);
-    // Those of these operations that are in scope.
-    QCoro::Task<QStringList> inScope(QStringList ids);
+    // The condition on "id" that selects those of these operations that are in scope; none when none is.
+    QCoro::Task<std::optional<std::pair<QString, QVariantList>>> inScope(QStringList ids);
     QCoro::Task<> store(PendingOperation operation);
     std::optional<QString> signedInUser() const;
     // The outcome of the operation sent before, when given, stored; then the operation `id` as stored now,

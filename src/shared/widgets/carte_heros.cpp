@@ -13,18 +13,12 @@
 
 namespace {
 
-QColor white(qreal alpha)
-{
-    QColor color(Qt::white);
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
-
 QLabel* whiteLabel(const QString& text, qreal alpha, qreal size, int weight)
 {
     auto* label = new QLabel(text);
     label->setFont(AppTypography::font(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(white(alpha).name(QColor::HexArgb)));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(AppColors::teinte(Qt::white, alpha).name(QColor::HexArgb)));
     label->setWordWrap(true);
     return label;
 }
@@ -46,7 +40,7 @@ CarteHeros::CarteHeros(const QString& label, const QString& value, const QString
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
     layout->setSpacing(14);
-    layout->addWidget(new TuileAvatar(icon, 40, white(0.18), Qt::white), 0, Qt::AlignTop);
+    layout->addWidget(new TuileAvatar(icon, 40, AppColors::teinte(Qt::white, 0.18), Qt::white), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(whiteLabel(label, 0.85, 13, 500));

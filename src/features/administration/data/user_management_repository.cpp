@@ -3,6 +3,7 @@
 #include "core/local_db/lire_avec_cache.h"
 #include "core/network/api_client.h"
 #include "core/network/offline_guard.h"
+#include "core/network/requete_api.h"
 #include "features/administration/domain/champs_json.h"
 
 #include <QJsonArray>
@@ -37,12 +38,7 @@ UserManagementRepository::UserManagementRepository(ApiClient& api, Clock& clock)
 
 QCoro::Task<QList<AppUser>> UserManagementRepository::listUsers(QString organizationId)
 {
-    ApiClient* api = &m_api;
-    const QString path = usersPath(organizationId);
-    std::function<QCoro::Task<QJsonValue>()> fetch = [api, path]() -> QCoro::Task<QJsonValue> {
-        const ApiResponse response = co_await api->get(path);
-        co_return response.data;
-    };
+    std::function<QCoro::Task<QJsonValue>()> fetch = lectureDuServeur(m_api, usersPath(organizationId));
     const QString key = QStringLiteral("users:") + organizationId;
     const QString offlineMessage
         = QStringLiteral("Hors ligne : la liste des utilisateurs n’a pas encore été chargée sur ce téléphone. "
@@ -55,12 +51,11 @@ QCoro::Task<QList<AppUser>> UserManagementRepository::listUsers(QString organiza
 QCoro::Task<AppUser> UserManagementRepository::changeUser(
     QString action, QString method, QString path, std::optional<QJsonValue> body)
 {
-    co_await requireConnection(m_connectivity, action);
     ApiRequest request;
     request.method = method;
     request.path = path;
     request.json = body;
-    auto sending = m_api.send(std::move(request));
+    auto sending = envoyerEnLigne(m_connectivity, m_api, action, std::move(request));
     const ApiResponse response = co_await std::move(sending);
     co_return AppUser::fromJson(champs_json::objet(response.data));
 }

@@ -7,6 +7,7 @@
 #include "core/network/reponse_serveur.h"
 #include "core/time/clock.h"
 #include "features/catalog/domain/product.h"
+#include "features/shop/data/devise_gardee.h"
 
 #include <algorithm>
 
@@ -58,16 +59,9 @@ QCoro::Task<CachedResult<Advice>> AdviceRepository::fetchAdvice(QString shopId)
 
 QCoro::Task<std::optional<Advice>> AdviceRepository::cachedAdvice(QString shopId)
 {
-    std::optional<Advice> advice;
-    try {
-        auto reading = m_snapshots.read(cacheKey(shopId));
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (snapshot)
-            advice = Advice::fromJson(snapshot->payload);
-    } catch (...) {
-        advice.reset();
-    }
-    co_return advice;
+    auto reading = m_snapshots.copieDecodee(
+        cacheKey(shopId), [](const CachedSnapshot& snapshot) { return Advice::fromJson(snapshot.payload); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<std::optional<Advice>> AdviceRepository::conseilsDepuisLesProduits(QString shopId)
@@ -83,19 +77,12 @@ QCoro::Task<std::optional<Advice>> AdviceRepository::conseilsDepuisLesProduits(Q
         const SqlRows rows = co_await std::move(querying);
         if (rows.isEmpty())
             co_return std::nullopt;
-        QueryOptions boutique;
-        boutique.columns = { QStringLiteral("currency") };
-        boutique.where = QStringLiteral("id = ?");
-        boutique.whereArgs = { shopId };
-        boutique.limit = 1;
-        auto readingShop = db->query(QStringLiteral("shops"), boutique);
-        const SqlRows shops = co_await std::move(readingShop);
+        auto readingCurrency = deviseGardeeDeLaBoutique(DatabaseHelper::instance(), shopId);
+        const QString currency = co_await std::move(readingCurrency);
 
         Advice a;
         a.fromLocalProducts = true;
-        a.currency = shops.isEmpty() || shops.first().value("currency").toString().isEmpty()
-            ? QStringLiteral("XAF")
-            : shops.first().value("currency").toString();
+        a.currency = currency;
         const QDateTime limite = m_clock.now().addSecs(7 * 24 * 3600);
         for (const SqlRow& row : rows) {
             const Product p = Product::fromRow(row);

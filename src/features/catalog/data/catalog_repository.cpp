@@ -5,6 +5,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
+#include "core/local_db/lignes_decodees.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/sync/sync_queue_service.h"
@@ -35,17 +36,6 @@ std::optional<QDateTime> g_catalogueChangedAt;
 QStringList typesDesGestesDuCatalogue()
 {
     return { kBatchTrackingEnabled, kBatchReceived, kVariantsDeclared, kVariantAdded };
-}
-
-// Every element must be an object that `parse` accepts; anything else refuses the whole answer.
-template <typename T, typename Parse> QList<T> listeDe(const QJsonValue& answer, Parse parse)
-{
-    QList<T> items;
-    const QJsonArray elements = listeDuServeur(answer);
-    items.reserve(elements.size());
-    for (const QJsonValue& element : elements)
-        items.append(parse(objetDuServeur(element)));
-    return items;
 }
 
 // A read started early whose failure is kept for later instead of thrown.
@@ -163,20 +153,6 @@ std::optional<QString> texteDans(const QJsonValue& objet, const QString& cle)
 QString catalog_detail::shopPath(const QString& shopId, const QString& suite)
 {
     return QStringLiteral("/api/shops/") + shopId + suite;
-}
-
-QJsonObject catalog_detail::objetDuServeur(const QJsonValue& answer)
-{
-    if (!answer.isObject())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-    return answer.toObject();
-}
-
-QJsonArray catalog_detail::listeDuServeur(const QJsonValue& answer)
-{
-    if (!answer.isArray())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
-    return answer.toArray();
 }
 
 QString catalog_detail::horodatage(const QDateTime& instant)
@@ -571,29 +547,18 @@ QCoro::Task<QList<Product>> CatalogRepository::frequentProducts(QString shopId)
 
 QCoro::Task<QList<ProductVariant>> CatalogRepository::localVariants(QString productId, bool onlyActive)
 {
-    LocalDatabase* db = co_await m_database.database();
-    QueryOptions options;
-    options.where = onlyActive ? QStringLiteral("product_id = ? AND active = 1") : QStringLiteral("product_id = ?");
-    options.whereArgs = { productId };
-    options.orderBy = QStringLiteral("axis1_value ASC, axis2_value ASC");
-    const SqlRows rows = co_await db->query(kVariants, options);
-    QList<ProductVariant> variantes;
-    for (const SqlRow& row : rows)
-        variantes.append(ProductVariant::fromRow(row));
+    auto reading = lignesDecodees<ProductVariant>(m_database, kVariants,
+        onlyActive ? QStringLiteral("product_id = ? AND active = 1") : QStringLiteral("product_id = ?"), { productId },
+        QStringLiteral("axis1_value ASC, axis2_value ASC"));
+    QList<ProductVariant> variantes = co_await std::move(reading);
     co_return co_await declinaisonsApresLesVentesEnAttente(std::move(variantes));
 }
 
 QCoro::Task<QList<ProductVariant>> CatalogRepository::localVariantsOfShop(QString shopId)
 {
-    LocalDatabase* db = co_await m_database.database();
-    QueryOptions options;
-    options.where = QStringLiteral("shop_id = ? AND active = 1");
-    options.whereArgs = { shopId };
-    options.orderBy = QStringLiteral("product_id ASC, axis1_value ASC, axis2_value ASC");
-    const SqlRows rows = co_await db->query(kVariants, options);
-    QList<ProductVariant> variantes;
-    for (const SqlRow& row : rows)
-        variantes.append(ProductVariant::fromRow(row));
+    auto reading = lignesDecodees<ProductVariant>(m_database, kVariants, QStringLiteral("shop_id = ? AND active = 1"),
+        { shopId }, QStringLiteral("product_id ASC, axis1_value ASC, axis2_value ASC"));
+    QList<ProductVariant> variantes = co_await std::move(reading);
     co_return co_await declinaisonsApresLesVentesEnAttente(std::move(variantes));
 }
 
@@ -615,16 +580,7 @@ QCoro::Task<QList<ProductPart>> CatalogRepository::localParts(QString productId)
 
 QCoro::Task<QList<StockBatch>> CatalogRepository::lots(QString where, QVariantList arguments, QString orderBy)
 {
-    LocalDatabase* db = co_await m_database.database();
-    QueryOptions options;
-    options.where = where;
-    options.whereArgs = arguments;
-    options.orderBy = orderBy;
-    const SqlRows rows = co_await db->query(kBatches, options);
-    QList<StockBatch> lus;
-    for (const SqlRow& row : rows)
-        lus.append(StockBatch::fromRow(row));
-    co_return lus;
+    return lignesDecodees<StockBatch>(m_database, kBatches, std::move(where), std::move(arguments), std::move(orderBy));
 }
 
 QCoro::Task<QList<StockBatch>> CatalogRepository::localBatches(QString productId, std::optional<QString> variantId)

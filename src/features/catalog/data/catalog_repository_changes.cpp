@@ -103,7 +103,7 @@ QCoro::Task<Product> CatalogRepository::changerLeProduit(
     co_await std::move(checking);
     auto sending = method == QLatin1String("PUT") ? m_api.put(path, body) : m_api.post(path, body);
     const ApiResponse reponse = co_await std::move(sending);
-    const Product produit = Product::fromJson(objetDuServeur(reponse.data));
+    const Product produit = Product::fromJson(objetDe(reponse.data));
     auto writing = ecrireLeProduitDuServeur(produit);
     co_await std::move(writing);
     co_return produit;
@@ -229,7 +229,7 @@ QCoro::Task<Product> CatalogRepository::uploadProductPhoto(
     const ApiResponse reponse = co_await std::move(uploading);
     auto storing = cachePhoto(productId, shopId, bytes);
     co_await std::move(storing);
-    const Product produit = Product::fromJson(objetDuServeur(reponse.data));
+    const Product produit = Product::fromJson(objetDe(reponse.data));
     LocalDatabase* db = co_await m_database.database();
     auto marking = db->update(
         QStringLiteral("products"), { { QStringLiteral("has_photo"), 1 } }, QStringLiteral("id = ?"), { productId });
@@ -252,7 +252,7 @@ QCoro::Task<ProductVariant> CatalogRepository::updateVariant(QString axis1Value,
     auto putting
         = m_api.put(cheminDuProduit(shopId, productId, QStringLiteral("/variants/") + variantId), QJsonValue(body));
     const ApiResponse reponse = co_await std::move(putting);
-    co_return ProductVariant::fromJson(objetDuServeur(reponse.data));
+    co_return ProductVariant::fromJson(objetDe(reponse.data));
 }
 
 QCoro::Task<ProductVariant> CatalogRepository::setVariantActive(
@@ -266,7 +266,7 @@ QCoro::Task<ProductVariant> CatalogRepository::setVariantActive(
         QStringLiteral("/variants/") + variantId
             + (active ? QStringLiteral("/reactivate") : QStringLiteral("/deactivate"))));
     const ApiResponse reponse = co_await std::move(posting);
-    co_return ProductVariant::fromJson(objetDuServeur(reponse.data));
+    co_return ProductVariant::fromJson(objetDe(reponse.data));
 }
 
 QCoro::Task<> CatalogRepository::adjustVariantStock(
@@ -285,7 +285,7 @@ QCoro::Task<> CatalogRepository::adjustVariantStock(
 
 QCoro::Task<ProductPart> CatalogRepository::_savePartRow(QString shopId, QString productId, QJsonValue answer)
 {
-    ProductPart part = ProductPart::fromJson(objetDuServeur(answer));
+    ProductPart part = ProductPart::fromJson(objetDe(answer));
     part.productId = productId;
     LocalDatabase* db = co_await m_database.database();
     auto writing = db->insert(QStringLiteral("product_parts"), part.toRow(shopId), ConflictRule::Replace);
@@ -350,5 +350,5 @@ QCoro::Task<StockBatch> CatalogRepository::changeBatchExpiryDate(
     auto putting
         = m_api.put(cheminDuProduit(shopId, productId, QStringLiteral("/batches/") + batchId), QJsonValue(body));
     const ApiResponse reponse = co_await std::move(putting);
-    co_return StockBatch::fromJson(objetDuServeur(reponse.data));
+    co_return StockBatch::fromJson(objetDe(reponse.data));
 }

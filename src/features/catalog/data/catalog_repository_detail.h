@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/network/reponse_serveur.h"
 #include "features/catalog/data/catalog_repository.h"
+
 #include <QDateTime>
 
 #include <QJsonArray>
@@ -17,9 +19,6 @@ inline const QString kParts = QStringLiteral("product_parts");
 inline const QString kBatches = QStringLiteral("stock_batches");
 
 QString shopPath(const QString& shopId, const QString& suite);
-// The answer as an object or a list; anything else is a server answer of the wrong shape.
-QJsonObject objetDuServeur(const QJsonValue& answer);
-QJsonArray listeDuServeur(const QJsonValue& answer);
 // An instant as the local tables keep it.
 QString horodatage(const QDateTime& instant);
 // The product form as the server reads it; the three flags always, or only when true.

@@ -351,7 +351,7 @@ QCoro::Task<> CatalogRepository::sendCreationToBackend(PendingOperation operatio
 QCoro::Task<> CatalogRepository::garderLeProduitCree(PendingOperation operation, QJsonValue produit)
 {
     std::function<QCoro::Task<>()> garder = [this, produit, operation] {
-        return ecrireLeProduitDuServeur(Product::fromJson(objetDuServeur(produit)), operation);
+        return ecrireLeProduitDuServeur(Product::fromJson(objetDe(produit)), operation);
     };
     // Without the server's product, the device's one is the one the server accepted.
     const QString id = operation.payload.value(QStringLiteral("id")).toString();
@@ -374,8 +374,8 @@ QCoro::Task<> CatalogRepository::sendPartsToBackend(PendingOperation operation)
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, productId, data = reponse.data] {
         QList<ProductPart> parts;
-        for (const QJsonValue& part : listeDuServeur(data))
-            parts.append(ProductPart::fromJson(objetDuServeur(part)));
+        for (const QJsonValue& part : tableauDe(data))
+            parts.append(ProductPart::fromJson(objetDe(part)));
         return _savePartsLocally(shopId, productId, parts);
     };
     auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder));
@@ -398,7 +398,7 @@ QCoro::Task<> CatalogRepository::sendBatchReceivedToBackend(PendingOperation ope
             operation.payload.value(QStringLiteral("batch")));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data]() -> QCoro::Task<> {
-        const StockBatch lot = StockBatch::fromJson(objetDuServeur(data));
+        const StockBatch lot = StockBatch::fromJson(objetDe(data));
         LocalDatabase* db = co_await m_database.database();
         auto writing = db->insert(kBatches, lot.toRow(shopId), ConflictRule::Replace);
         co_await std::move(writing);
@@ -419,7 +419,7 @@ QCoro::Task<> CatalogRepository::sendVariantsDeclaredToBackend(PendingOperation 
             QJsonValue(corps));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
-        return _enregistrerLesDeclinaisons(shopId, listeDuServeur(data));
+        return _enregistrerLesDeclinaisons(shopId, tableauDe(data));
     };
     auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder));
     co_await std::move(keeping);
@@ -433,7 +433,7 @@ QCoro::Task<> CatalogRepository::sendVariantAddedToBackend(PendingOperation oper
         operation.payload.value(QStringLiteral("variant")));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
-        return _enregistrerLesDeclinaisons(shopId, QJsonArray { objetDuServeur(data) });
+        return _enregistrerLesDeclinaisons(shopId, QJsonArray { objetDe(data) });
     };
     auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder));
     co_await std::move(keeping);
@@ -443,7 +443,7 @@ QCoro::Task<> CatalogRepository::_enregistrerLesDeclinaisons(QString shopId, QJs
 {
     QList<QVariantMap> rows;
     for (const QJsonValue& variant : variants)
-        rows.append(ProductVariant::fromJson(objetDuServeur(variant)).toRow(shopId));
+        rows.append(ProductVariant::fromJson(objetDe(variant)).toRow(shopId));
     LocalDatabase* db = co_await m_database.database();
     for (const QVariantMap& row : rows) {
         auto writing = db->insert(kVariants, row, ConflictRule::Replace);
@@ -564,7 +564,7 @@ QCoro::Task<Product> CatalogRepository::enableBatchTracking(QString productId, Q
     std::function<QCoro::Task<Product>()> direct = [this, path]() -> QCoro::Task<Product> {
         auto posting = m_api.post(path);
         const ApiResponse reponse = co_await std::move(posting);
-        co_return Product::fromJson(objetDuServeur(reponse.data));
+        co_return Product::fromJson(objetDe(reponse.data));
     };
     std::function<QCoro::Task<Product>()> horsLigne = [this, productId, shopId]() -> QCoro::Task<Product> {
         // Nothing is queued for a product this device does not hold: its gesture could never be shown.
@@ -600,7 +600,7 @@ QCoro::Task<StockBatch> CatalogRepository::receiveBatch(QString productId, QStri
     std::function<QCoro::Task<StockBatch>()> direct = [this, path, lot]() -> QCoro::Task<StockBatch> {
         auto posting = m_api.post(path, QJsonValue(lot));
         const ApiResponse reponse = co_await std::move(posting);
-        co_return StockBatch::fromJson(objetDuServeur(reponse.data));
+        co_return StockBatch::fromJson(objetDe(reponse.data));
     };
     std::function<QCoro::Task<StockBatch>()> horsLigne = [=, this]() -> QCoro::Task<StockBatch> {
         auto reading = _produitLocal(productId);
@@ -656,8 +656,8 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::enableVariants(QString pro
         auto posting = m_api.post(path, QJsonValue(corps));
         const ApiResponse reponse = co_await std::move(posting);
         Declinaisons lues;
-        for (const QJsonValue& variant : listeDuServeur(reponse.data))
-            lues.append(ProductVariant::fromJson(objetDuServeur(variant)));
+        for (const QJsonValue& variant : tableauDe(reponse.data))
+            lues.append(ProductVariant::fromJson(objetDe(variant)));
         co_return lues;
     };
     std::function<QCoro::Task<Declinaisons>()> horsLigne = [=, this]() -> QCoro::Task<Declinaisons> {
@@ -697,7 +697,7 @@ QCoro::Task<ProductVariant> CatalogRepository::addVariant(QString productId, QSt
     std::function<QCoro::Task<ProductVariant>()> direct = [this, path, copie]() -> QCoro::Task<ProductVariant> {
         auto posting = m_api.post(path, QJsonValue(copie));
         const ApiResponse reponse = co_await std::move(posting);
-        co_return ProductVariant::fromJson(objetDuServeur(reponse.data));
+        co_return ProductVariant::fromJson(objetDe(reponse.data));
     };
     std::function<QCoro::Task<ProductVariant>()> horsLigne = [=, this]() -> QCoro::Task<ProductVariant> {
         auto reading = _produitLocal(productId);

@@ -5,6 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
+#include "core/network/reponse_serveur.h"
 
 #include <QJsonArray>
 
@@ -17,15 +18,7 @@ QString unitsPath(const QString& organizationId)
 
 QList<CustomUnit> decodeUnits(const QJsonValue& answer)
 {
-    if (!answer.isArray())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
-    QList<CustomUnit> units;
-    for (const QJsonValue& element : answer.toArray()) {
-        if (!element.isObject())
-            throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-        units.append(CustomUnit::fromJson(element.toObject()));
-    }
-    return units;
+    return listeDe<CustomUnit>(answer, &CustomUnit::fromJson);
 }
 
 } // namespace
@@ -44,13 +37,7 @@ QString CustomUnitRepository::cacheKey(const QString& organizationId)
 
 QCoro::Task<QList<CustomUnit>> CustomUnitRepository::listCustomUnits(QString organizationId)
 {
-    ApiClient* api = &m_api;
-    const QString path = unitsPath(organizationId);
-    std::function<QCoro::Task<QJsonValue>()> fetch = [api, path]() -> QCoro::Task<QJsonValue> {
-        auto reading = api->get(path);
-        const ApiResponse response = co_await std::move(reading);
-        co_return response.data;
-    };
+    std::function<QCoro::Task<QJsonValue>()> fetch = lectureDuServeur(m_api, unitsPath(organizationId));
     const QString offlineMessage
         = QStringLiteral("Hors ligne : les unités personnalisées n’ont pas encore été chargées sur ce téléphone.");
     auto reading = lireAvecCache<QList<CustomUnit>>(
@@ -74,7 +61,5 @@ QCoro::Task<CustomUnit> CustomUnitRepository::createCustomUnit(QString organizat
     const ApiResponse response = co_await std::move(posting);
     auto forgetting = m_cache.oublier(cacheKey(organizationId));
     co_await std::move(forgetting);
-    if (!response.data.isObject())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-    co_return CustomUnit::fromJson(response.data.toObject());
+    co_return CustomUnit::fromJson(objetDe(response.data));
 }

@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
+#include "core/network/reponse_serveur.h"
 
 PriceAdjustmentRepository::PriceAdjustmentRepository(ApiClient& api)
     : m_api(api), m_connectivity(std::make_unique<ConnectivityService>())
@@ -32,7 +33,5 @@ QCoro::Task<PriceAdjustmentResult> PriceAdjustmentRepository::envoyer(
     auto posting = m_api.post(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/price-adjustments"),
         QJsonValue(request.toJson(dryRun)));
     const ApiResponse response = co_await std::move(posting);
-    if (!response.data.isObject())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-    co_return PriceAdjustmentResult::fromJson(response.data.toObject());
+    co_return PriceAdjustmentResult::fromJson(objetDe(response.data));
 }

@@ -5,6 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
+#include "core/network/reponse_serveur.h"
 #include "features/catalog/data/catalog_repository.h"
 
 #include <QJsonArray>
@@ -14,22 +15,7 @@ namespace {
 
 template <typename T> QList<T> decoderLaListe(const QJsonValue& answer)
 {
-    if (!answer.isArray())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
-    QList<T> out;
-    for (const QJsonValue& element : answer.toArray()) {
-        if (!element.isObject())
-            throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-        out.append(T::fromJson(element.toObject()));
-    }
-    return out;
-}
-
-QJsonObject objetDe(const QJsonValue& answer)
-{
-    if (!answer.isObject())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : un objet était attendu."));
-    return answer.toObject();
+    return listeDe<T>(answer, &T::fromJson);
 }
 
 QString cleDesTarifs(const QString& shopId)
@@ -51,12 +37,7 @@ template <typename T>
 QCoro::Task<QList<T>> lireLaListe(ApiClient& api, EntitySnapshotCache cache, ConnectivityService* connectivity,
     QString path, QString key, QString offlineMessage)
 {
-    ApiClient* client = &api;
-    std::function<QCoro::Task<QJsonValue>()> fetch = [client, path]() -> QCoro::Task<QJsonValue> {
-        auto reading = client->get(path);
-        const ApiResponse response = co_await std::move(reading);
-        co_return response.data;
-    };
+    std::function<QCoro::Task<QJsonValue>()> fetch = lectureDuServeur(api, std::move(path));
     auto reading = lireAvecCache<QList<T>>(
         std::move(cache), std::move(key), connectivity, std::move(fetch), &decoderLaListe<T>, offlineMessage);
     co_return co_await std::move(reading);

@@ -1,9 +1,11 @@
 #include "features/customer/data/customer_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/lignes_decodees.h"
 #include "core/local_db/local_time_text.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/network/api_client.h"
+#include "core/network/autres_boutiques.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
@@ -180,17 +182,9 @@ QCoro::Task<QList<Customer>> CustomerRepository::localCustomers(
         }
         conditions.append(QLatin1Char('(') + ou.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
     }
-    QueryOptions options;
-    options.where = conditions.join(QStringLiteral(" AND "));
-    options.whereArgs = arguments;
-    options.orderBy = QStringLiteral("name ASC");
-    auto opening = db();
-    LocalDatabase* database = co_await std::move(opening);
-    auto reading = database->query(customersTable, options);
-    const SqlRows rows = co_await std::move(reading);
-    QList<Customer> customers;
-    for (const SqlRow& row : rows)
-        customers.append(Customer::fromRow(row));
+    auto reading = lignesDecodees<Customer>(
+        m_database, customersTable, conditions.join(QStringLiteral(" AND ")), arguments, QStringLiteral("name ASC"));
+    const QList<Customer> customers = co_await std::move(reading);
     auto netting = netted(shopId, customers);
     co_return co_await std::move(netting);
 }
@@ -407,19 +401,10 @@ QCoro::Task<QList<Customer>> CustomerRepository::recentlyDeactivated(QString sho
 
 QCoro::Task<QList<ClientAutreBoutique>> CustomerRepository::autresBoutiques(QString shopId, QString query)
 {
-    const QString term = query.trimmed();
-    if (term.size() < 2)
-        co_return QList<ClientAutreBoutique> {};
     try {
-        auto asking = online();
-        if (!co_await std::move(asking))
-            co_return QList<ClientAutreBoutique> {};
-        QUrlQuery parameters;
-        parameters.addQueryItem(QStringLiteral("q"), term);
-        auto reading = m_api.get(customersPath(shopId, QStringLiteral("/other-shops")), parameters);
-        const ApiResponse response = co_await std::move(reading);
-        const QList<ClientAutreBoutique> found
-            = listeDe<ClientAutreBoutique>(response.data, &ClientAutreBoutique::fromJson);
+        auto finding = trouveesDansLesAutresBoutiques<ClientAutreBoutique>(
+            m_api, *m_connectivity, customersPath(shopId, QStringLiteral("/other-shops")), query);
+        const QList<ClientAutreBoutique> found = co_await std::move(finding);
         if (found.isEmpty())
             co_return found;
         auto local = localCustomers(shopId, true);

@@ -52,13 +52,6 @@ QString premiereLettre(const QString& text)
     return text.left(end > 0 ? end : 1).toUpper();
 }
 
-QColor teinte(const QColor& color, double opacity)
-{
-    QColor c = color;
-    c.setAlphaF(float(opacity));
-    return c;
-}
-
 TextesDeFiches textesClients(bool picker)
 {
     TextesDeFiches t;
@@ -204,9 +197,9 @@ QWidget* CustomerListScreen::carte(const QVariant& fiche)
     const QColor color = couleur(niveau);
     const QString name = customer.displayName().trimmed();
     TuileAvatar* avatar = customer.active && !name.isEmpty()
-        ? new TuileAvatar(premiereLettre(name), 40, teinte(color, 0.15), color)
-        : new TuileAvatar(
-            appIcon(customer.active ? AppIcon::person : AppIcon::personOff, color, 20), 40, teinte(color, 0.15), color);
+        ? new TuileAvatar(premiereLettre(name), 40, AppColors::teinte(color, 0.15), color)
+        : new TuileAvatar(appIcon(customer.active ? AppIcon::person : AppIcon::personOff, color, 20), 40,
+            AppColors::teinte(color, 0.15), color);
     QString subtitle = formatPhoneForDisplay(customer.phone);
     if (customer.creditLimit)
         subtitle += QStringLiteral(" · limite de crédit : ")
@@ -233,7 +226,7 @@ QWidget* CustomerListScreen::balanceLabel(const Customer& customer) const
     auto* badge = new QFrame;
     badge->setObjectName(QStringLiteral("solde-client"));
     badge->setStyleSheet(QStringLiteral("#solde-client { background: %1; border-radius: 8px; }")
-                             .arg(teinte(color, 0.12).name(QColor::HexArgb)));
+                             .arg(AppColors::teinte(color, 0.12).name(QColor::HexArgb)));
     auto* lines = new QVBoxLayout(badge);
     lines->setContentsMargins(8, 4, 8, 4);
     lines->setSpacing(0);

@@ -54,13 +54,6 @@ QColor couleurDuRisque(DebtRisk risk)
     return AppColors::error;
 }
 
-QColor teinteCreance(const QColor& color, double opacity)
-{
-    QColor c = color;
-    c.setAlphaF(float(opacity));
-    return c;
-}
-
 // A figure card: a dot of its colour beside the title, the figure large in that colour, a grey line.
 QWidget* kpiCard(
     const QString& title, const QString& figure, const QString& line, const QColor& color, const QString& name)
@@ -459,7 +452,7 @@ QWidget* ReceivablesScreen::debtorCard(const ReceivableDebtor& debtor)
     auto* head = new QHBoxLayout;
     const QString trimmed = debtor.name.trimmed();
     auto* avatar = new TuileAvatar(
-        trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper(), 40, teinteCreance(risk, 0.15), risk);
+        trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper(), 40, AppColors::teinte(risk, 0.15), risk);
     head->addWidget(avatar);
     QLabel* name = styledLabel(debtor.name, TextRole::titleSmall);
     name->setWordWrap(true);

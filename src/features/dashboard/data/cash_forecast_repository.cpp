@@ -51,16 +51,10 @@ QCoro::Task<CachedResult<CashForecast>> CashForecastRepository::fetch(QString sh
 
 QCoro::Task<std::optional<CachedResult<CashForecast>>> CashForecastRepository::cached(QString shopId)
 {
-    std::optional<CachedResult<CashForecast>> copy;
-    try {
-        auto reading = m_snapshots.read(forecastKey(shopId));
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (snapshot)
-            copy = CachedResult<CashForecast> { CashForecast::fromJson(snapshot->payload), snapshot->syncedAt, true };
-    } catch (...) {
-        copy.reset();
-    }
-    co_return copy;
+    auto reading = m_snapshots.copieDecodee(forecastKey(shopId), [](const CachedSnapshot& snapshot) {
+        return CachedResult<CashForecast> { CashForecast::fromJson(snapshot.payload), snapshot.syncedAt, true };
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<std::optional<StartingBalance>> CashForecastRepository::startingBalance(QString shopId)

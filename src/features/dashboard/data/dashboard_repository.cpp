@@ -70,16 +70,9 @@ QCoro::Task<CachedResult<T>> DashboardRepository::lire(QString key, QString path
 template <typename T>
 QCoro::Task<std::optional<T>> DashboardRepository::copie(QString key, std::function<T(const QJsonObject&)> decode)
 {
-    std::optional<T> value;
-    try {
-        auto reading = m_snapshots.read(key);
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (snapshot)
-            value = decode(snapshot->payload);
-    } catch (...) {
-        value.reset();
-    }
-    co_return value;
+    auto reading = m_snapshots.copieDecodee(std::move(key),
+        [decode = std::move(decode)](const CachedSnapshot& snapshot) { return decode(snapshot.payload); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<CachedResult<ShopDashboard>> DashboardRepository::fetchDashboard(QString shopId, bool force)

@@ -97,16 +97,9 @@ QCoro::Task<BilanLu> EveningSummaryRepository::lire(QString path, QString key)
 
 QCoro::Task<std::optional<EveningSummary>> EveningSummaryRepository::lireCache(QString key)
 {
-    std::optional<EveningSummary> summary;
-    try {
-        auto reading = m_snapshots.read(key);
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (snapshot)
-            summary = EveningSummary::fromJson(snapshot->payload);
-    } catch (...) {
-        summary.reset();
-    }
-    co_return summary;
+    auto reading = m_snapshots.copieDecodee(
+        std::move(key), [](const CachedSnapshot& snapshot) { return EveningSummary::fromJson(snapshot.payload); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<> EveningSummaryRepository::garder(EveningSummary summary)

@@ -163,15 +163,9 @@ QCoro::Task<> MonthlyStatementRepository::garderListe(QString shopId, QList<Mont
 
 QCoro::Task<std::optional<MonthlyStatement>> MonthlyStatementRepository::bilanEnCache(QString cle)
 {
-    try {
-        auto reading = m_cache.read(cle);
-        const std::optional<CachedSnapshot> copie = co_await std::move(reading);
-        if (!copie)
-            co_return std::nullopt;
-        co_return MonthlyStatement::fromJson(copie->payload);
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    auto reading = m_cache.copieDecodee(
+        std::move(cle), [](const CachedSnapshot& copie) { return MonthlyStatement::fromJson(copie.payload); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<> MonthlyStatementRepository::garderBilan(MonthlyStatement bilan)

@@ -38,36 +38,16 @@ AttendanceRepository::AttendanceRepository(ApiClient& api, SessionStore& session
 
 QCoro::Task<std::optional<QString>> AttendanceRepository::cleDuCache(QString shopId, QString cle)
 {
-    const std::optional<QString> userId = co_await utilisateurConnecte();
-    if (!userId)
-        co_return std::nullopt;
-    co_return QString(QStringLiteral("attendance:") + shopId + QLatin1Char(':') + cle + QLatin1Char(':') + *userId);
+    return cleDeLUtilisateur(QStringLiteral("attendance:") + shopId + QLatin1Char(':') + cle + QLatin1Char(':'));
 }
 
 QCoro::Task<MoisDePresence> AttendanceRepository::mois(QString shopId, QString cle)
 {
     const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle);
-    std::optional<QJsonObject> reponse;
-    const bool connecte = co_await enLigne();
-    if (connecte) {
-        try {
-            co_await attendreLEnvoiEnCours();
-            QUrlQuery query;
-            query.addQueryItem(QStringLiteral("month"), cle);
-            const ApiResponse answer = co_await m_api.get(chemin(shopId), query);
-            if (!answer.data.isObject())
-                throw StateError(moisNonGarde);
-            if (cleCache)
-                co_await garder(*cleCache, answer.data.toObject());
-            reponse = answer.data.toObject();
-        } catch (...) {
-            reponse.reset();
-        }
-    }
-    MoisDePresence lu;
-    if (!reponse)
-        reponse = co_await moisGardeOuEchec(cleCache);
-    lu = MoisDePresence::fromJson(*reponse);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("month"), cle);
+    const QJsonObject reponse = co_await moisLuOuGarde(cleCache, chemin(shopId), query);
+    MoisDePresence lu = MoisDePresence::fromJson(reponse);
     co_return co_await superposer(shopId, std::move(lu));
 }
 
@@ -176,31 +156,11 @@ QCoro::Task<> AttendanceRepository::memoriserSansEchec(QString shopId, QJsonValu
 
 QCoro::Task<> AttendanceRepository::memoriser(QString shopId, QJsonObject jour)
 {
-    const QJsonValue debut = jour.value(QStringLiteral("startedAt"));
-    if (!debut.isString())
+    const std::optional<QString> mois = moisDeLInstant(jour, QStringLiteral("startedAt"));
+    if (!mois)
         co_return;
-    const std::optional<QDateTime> instant = parseIsoInstant(debut.toString());
-    if (!instant)
-        co_return;
-    const std::optional<QString> cleCache = co_await cleDuCache(shopId, ::moisDe(*instant));
-    if (!cleCache)
-        co_return;
-    const std::optional<QJsonObject> garde = co_await moisGarde(cleCache);
-    if (!garde)
-        co_return;
-    QJsonObject mois = *garde;
-    QJsonArray records = mois.value(QStringLiteral("records")).toArray();
-    bool remplace = false;
-    for (int i = 0; i < records.size() && !remplace; ++i) {
-        if (records[i].toObject().value(QStringLiteral("id")) == jour.value(QStringLiteral("id"))) {
-            records[i] = jour;
-            remplace = true;
-        }
-    }
-    if (!remplace)
-        records.prepend(jour);
-    mois.insert(QStringLiteral("records"), records);
-    co_await garder(*cleCache, mois);
+    const std::optional<QString> cleCache = co_await cleDuCache(shopId, *mois);
+    co_await rangerDansLeMois(cleCache, QStringLiteral("records"), jour, true);
 }
 
 QCoro::Task<> AttendanceRepository::corriger(

@@ -11,46 +11,24 @@ CommissionRepository::CommissionRepository(
 QCoro::Task<std::optional<QString>> CommissionRepository::cleDuCache(QString shopId, QString cle, bool mine)
 {
     const QString base = QStringLiteral("commissions:") + shopId + QLatin1Char(':') + cle;
-    if (!mine)
-        co_return co_await cleDuProprietaire(base + QStringLiteral(":all"));
-    // One user's own commission is kept for that user only.
-    const std::optional<QString> userId = co_await utilisateurConnecte();
-    if (!userId)
-        co_return std::nullopt;
-    co_return QString(base + QStringLiteral(":mine:") + *userId);
+    return cleDeCopie(mine, base + QStringLiteral(":all"), base + QStringLiteral(":mine:"));
 }
 
 QCoro::Task<MoisDeCommissions> CommissionRepository::mois(
     bool mine, QString cle, QString organizationId, QString shopId)
 {
     const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle, mine);
-    std::optional<QJsonObject> reponse;
-    const bool connecte = co_await enLigne();
-    if (connecte) {
-        try {
-            QUrlQuery query;
-            query.addQueryItem(QStringLiteral("month"), cle);
-            QString path;
-            if (mine) {
-                path = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/commissions/mine");
-            } else {
-                path = QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/commissions");
-                query.addQueryItem(QStringLiteral("shopId"), shopId);
-            }
-            const ApiResponse answer = co_await m_api.get(path, query);
-            if (answer.data.isObject()) {
-                if (cleCache)
-                    co_await garder(*cleCache, answer.data.toObject());
-                reponse = answer.data.toObject();
-            }
-        } catch (...) {
-            // The server's refusal is never shown for a read: the kept month stands in.
-            reponse.reset();
-        }
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("month"), cle);
+    QString path;
+    if (mine) {
+        path = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/commissions/mine");
+    } else {
+        path = QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/commissions");
+        query.addQueryItem(QStringLiteral("shopId"), shopId);
     }
-    if (!reponse)
-        reponse = co_await moisGardeOuEchec(cleCache);
-    co_return MoisDeCommissions::fromJson(*reponse);
+    const QJsonObject reponse = co_await moisLuOuGarde(cleCache, path, query);
+    co_return MoisDeCommissions::fromJson(reponse);
 }
 
 QCoro::Task<std::optional<MoisDeCommissions>> CommissionRepository::moisEnCache(QString shopId, QString cle, bool mine)

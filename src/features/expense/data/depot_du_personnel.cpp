@@ -38,6 +38,11 @@ QCoro::Task<> DepotDuPersonnel::attendreLEnvoiEnCours()
     return m_passe.attendreLaFin(m_clock);
 }
 
+QCoro::Task<> DepotDuPersonnel::avantDeLireLeServeur()
+{
+    return attendreLEnvoiEnCours();
+}
+
 void DepotDuPersonnel::confierLesEnvoisA(std::function<void(QCoro::Task<>)> gardien)
 {
     m_passe.confierLesEnvoisA(std::move(gardien));

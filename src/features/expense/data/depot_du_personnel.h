@@ -35,6 +35,7 @@ protected:
     void envoyerSansAttendre();
     // Before a read: waits a little for the pass in flight.
     QCoro::Task<> attendreLEnvoiEnCours();
+    QCoro::Task<> avantDeLireLeServeur() override;
 
     std::unique_ptr<SyncQueueService> m_ownQueue;
     SyncQueueService& m_queue;

@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/network/ecriture_serveur.h"
 #include "core/network/reponse_serveur.h"
+#include "core/network/requete_api.h"
 #include "core/sharing/picked_image.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/tour_d_envoi.h"
@@ -27,20 +28,7 @@ QString historyKey(const QString& shopId)
 
 template <typename T> QList<T> decodeAll(const QJsonArray& array)
 {
-    QList<T> records;
-    records.reserve(array.size());
-    for (const QJsonValue& element : array)
-        records << T::fromJson(objetDe(element));
-    return records;
-}
-
-QString extensionFor(const QString& contentType)
-{
-    if (contentType == QLatin1String("image/png"))
-        return QStringLiteral("png");
-    if (contentType == QLatin1String("image/webp"))
-        return QStringLiteral("webp");
-    return QStringLiteral("jpg");
+    return listeDe<T>(QJsonValue(array), [](const QJsonObject& record) { return T::fromJson(record); });
 }
 
 bool presentExpenseRepository(const QJsonObject& payload, const QString& key)
@@ -126,7 +114,7 @@ QCoro::Task<> ExpenseRepository::sendToBackend(PendingOperation operation)
                 QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             throw ArgumentError(QStringLiteral("La photo du reçu ne se décode pas."));
-        form.files.append({ QStringLiteral("receiptPhoto"), QStringLiteral("receipt.") + extensionFor(contentType),
+        form.files.append({ QStringLiteral("receiptPhoto"), QStringLiteral("receipt.") + extensionDImage(contentType),
             contentType, *decoded });
     }
     auto uploading = m_api.upload(QStringLiteral("POST"), expensesPath(operation.shopId), form);
@@ -208,16 +196,10 @@ QCoro::Task<CachedResult<QList<CombinedHistoryEntry>>> ExpenseRepository::combin
 
 QCoro::Task<std::optional<QList<CombinedHistoryEntry>>> ExpenseRepository::cachedCombinedHistory(QString shopId)
 {
-    std::optional<QList<CombinedHistoryEntry>> entries;
-    try {
-        auto reading = m_snapshots.read(historyKey(shopId));
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (snapshot)
-            entries = decodeAll<CombinedHistoryEntry>(tableauDe(snapshot->payload.value(QStringLiteral("entries"))));
-    } catch (...) {
-        entries.reset();
-    }
-    co_return entries;
+    auto reading = m_snapshots.copieDecodee(historyKey(shopId), [](const CachedSnapshot& snapshot) {
+        return decodeAll<CombinedHistoryEntry>(tableauDe(snapshot.payload.value(QStringLiteral("entries"))));
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<> ExpenseRepository::requireOnline(QString offlineMessage)

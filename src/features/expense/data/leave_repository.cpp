@@ -59,13 +59,7 @@ LeaveRepository::LeaveRepository(ApiClient& api, SessionStore& session, Clock& c
 QCoro::Task<std::optional<QString>> LeaveRepository::cle(QString shopId, int year, bool mine)
 {
     const QString suite = QLatin1Char(':') + shopId + QLatin1Char(':') + QString::number(year);
-    if (!mine)
-        co_return co_await cleDuProprietaire(QStringLiteral("leaves") + suite);
-    // One user's own year is kept for that user only.
-    const std::optional<QString> userId = co_await utilisateurConnecte();
-    if (!userId)
-        co_return std::nullopt;
-    co_return QString(QStringLiteral("leaves-mine") + suite + QLatin1Char(':') + *userId);
+    return cleDeCopie(mine, QStringLiteral("leaves") + suite, QStringLiteral("leaves-mine") + suite + QLatin1Char(':'));
 }
 
 QString LeaveRepository::cleDemandes(const QString& shopId)
@@ -76,42 +70,27 @@ QString LeaveRepository::cleDemandes(const QString& shopId)
 QCoro::Task<AnneeDeConges> LeaveRepository::annee(QString organizationId, QString shopId, int year, bool mine)
 {
     const std::optional<QString> cleCache = co_await cle(shopId, year, mine);
-    std::optional<QJsonObject> reponse;
-    const bool connecte = co_await enLigne();
-    if (connecte) {
-        try {
-            QUrlQuery query;
-            query.addQueryItem(QStringLiteral("year"), QString::number(year));
-            QString path;
-            if (mine) {
-                path = boutique(shopId) + QStringLiteral("/leaves/mine");
-            } else {
-                path = organisation(organizationId) + QStringLiteral("/leaves");
-                query.addQueryItem(QStringLiteral("shopId"), shopId);
-            }
-            const ApiResponse answer = co_await m_api.get(path, query);
-            if (answer.data.isObject()) {
-                if (cleCache)
-                    co_await garderCopie(*cleCache, membreAnnee, answer.data);
-                reponse = answer.data.toObject();
-            }
-        } catch (...) {
-            reponse.reset();
-        }
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("year"), QString::number(year));
+    QString path;
+    if (mine) {
+        path = boutique(shopId) + QStringLiteral("/leaves/mine");
+    } else {
+        path = organisation(organizationId) + QStringLiteral("/leaves");
+        query.addQueryItem(QStringLiteral("shopId"), shopId);
     }
-    if (!reponse)
-        reponse = co_await objetGardeOuEchec(cleCache, membreAnnee, anneeNonGardee);
-    co_return AnneeDeConges::fromJson(*reponse);
+    const QJsonObject reponse = co_await objetLuOuGarde(cleCache, membreAnnee, anneeNonGardee, path, query);
+    co_return AnneeDeConges::fromJson(reponse);
 }
 
 QCoro::Task<std::optional<AnneeDeConges>> LeaveRepository::anneeEnCache(QString shopId, int year, bool mine)
 {
     try {
         const std::optional<QString> cleCache = co_await cle(shopId, year, mine);
-        const std::optional<QJsonValue> garde = co_await copieGardee(cleCache, membreAnnee, QJsonValue::Object);
+        const std::optional<QJsonObject> garde = co_await objetGarde(cleCache, membreAnnee);
         if (!garde)
             co_return std::nullopt;
-        co_return AnneeDeConges::fromJson(garde->toObject());
+        co_return AnneeDeConges::fromJson(*garde);
     } catch (...) {
         co_return std::nullopt;
     }

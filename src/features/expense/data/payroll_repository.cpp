@@ -65,26 +65,12 @@ QList<FicheDePaie> PayrollRepository::fichesDe(const QJsonArray& liste)
 QCoro::Task<MoisDePaie> PayrollRepository::paie(QString organizationId, QString shopId, QString mois)
 {
     const std::optional<QString> cle = co_await cleDuProprietaire(cleDuMois(shopId, mois));
-    std::optional<QJsonObject> reponse;
-    if (co_await enLigne()) {
-        try {
-            QUrlQuery query;
-            query.addQueryItem(QStringLiteral("month"), mois);
-            query.addQueryItem(QStringLiteral("shopId"), shopId);
-            const ApiResponse answer = co_await m_api.get(
-                QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/payroll"), query);
-            const QJsonObject recu = objetRecu(answer.data);
-            if (cle)
-                co_await garderCopie(*cle, membreMois, recu);
-            reponse = recu;
-        } catch (...) {
-            // Any failure of the read falls back to the kept month.
-            reponse.reset();
-        }
-    }
-    if (!reponse)
-        reponse = co_await objetGardeOuEchec(cle, membreMois, moisNonGarde);
-    co_return MoisDePaie::fromJson(*reponse);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("month"), mois);
+    query.addQueryItem(QStringLiteral("shopId"), shopId);
+    const QString path = QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/payroll");
+    const QJsonObject reponse = co_await objetLuOuGarde(cle, membreMois, moisNonGarde, path, query);
+    co_return MoisDePaie::fromJson(reponse);
 }
 
 QCoro::Task<std::optional<MoisDePaie>> PayrollRepository::paieEnCache(QString shopId, QString mois)
@@ -92,10 +78,10 @@ QCoro::Task<std::optional<MoisDePaie>> PayrollRepository::paieEnCache(QString sh
     try {
         const QString base = cleDuMois(shopId, mois);
         const std::optional<QString> cle = co_await cleDuProprietaire(base);
-        const std::optional<QJsonValue> garde = co_await copieGardee(cle, membreMois, QJsonValue::Object);
+        const std::optional<QJsonObject> garde = co_await objetGarde(cle, membreMois);
         if (!garde)
             co_return std::nullopt;
-        co_return MoisDePaie::fromJson(garde->toObject());
+        co_return MoisDePaie::fromJson(*garde);
     } catch (...) {
         co_return std::nullopt;
     }

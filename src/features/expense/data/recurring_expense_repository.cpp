@@ -4,6 +4,7 @@
 #include "core/local_db/lire_avec_cache.h"
 #include "core/network/api_client.h"
 #include "core/network/offline_guard.h"
+#include "core/network/requete_api.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -58,12 +59,7 @@ QString RecurringExpenseRepository::cle(const QString& shopId)
 
 QCoro::Task<QList<RecurringExpense>> RecurringExpenseRepository::list(QString shopId)
 {
-    ApiClient* api = &m_api;
-    const QString path = base(shopId);
-    std::function<QCoro::Task<QJsonValue>()> fetch = [api, path]() -> QCoro::Task<QJsonValue> {
-        const ApiResponse response = co_await api->get(path);
-        co_return response.data;
-    };
+    std::function<QCoro::Task<QJsonValue>()> fetch = lectureDuServeur(m_api, base(shopId));
     auto reading = lireAvecCache<QList<RecurringExpense>>(m_snapshots, cle(shopId), &m_connectivity, std::move(fetch),
         decodeList,
         QStringLiteral("Hors ligne : les dépenses récurrentes n’ont pas encore été chargées sur ce téléphone. "
@@ -74,12 +70,11 @@ QCoro::Task<QList<RecurringExpense>> RecurringExpenseRepository::list(QString sh
 QCoro::Task<RecurringExpense> RecurringExpenseRepository::ecrit(
     QString shopId, QString action, QString method, QString path, std::optional<QJsonValue> json)
 {
-    co_await requireConnection(m_connectivity, action);
     ApiRequest request;
     request.method = method;
     request.path = path;
     request.json = json;
-    auto sending = m_api.send(std::move(request));
+    auto sending = envoyerEnLigne(m_connectivity, m_api, action, std::move(request));
     const ApiResponse response = co_await std::move(sending);
     const RecurringExpense rule = RecurringExpense::fromJson(objetDeReponse(response.data));
     auto forgetting = m_snapshots.oublier(cle(shopId));

@@ -32,42 +32,20 @@ SalaryAdvanceRepository::SalaryAdvanceRepository(ApiClient& api, SessionStore& s
 QCoro::Task<std::optional<QString>> SalaryAdvanceRepository::cleDuCache(QString shopId, QString cle, bool mine)
 {
     const QString base = QStringLiteral("salary-advances:") + shopId + QLatin1Char(':') + cle;
-    if (!mine)
-        co_return co_await cleDuProprietaire(base + QStringLiteral(":all"));
-    // One user's own advances are kept for that user only.
-    const std::optional<QString> userId = co_await utilisateurConnecte();
-    if (!userId)
-        co_return std::nullopt;
-    co_return QString(base + QStringLiteral(":mine:") + *userId);
+    return cleDeCopie(mine, base + QStringLiteral(":all"), base + QStringLiteral(":mine:"));
 }
 
 QCoro::Task<MoisDAvances> SalaryAdvanceRepository::mois(QString shopId, QString cle, bool mine)
 {
     const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle, mine);
-    std::optional<QJsonObject> reponse;
-    const bool connecte = co_await enLigne();
-    if (connecte) {
-        try {
-            co_await attendreLEnvoiEnCours();
-            QUrlQuery query;
-            query.addQueryItem(QStringLiteral("month"), cle);
-            const QString path = cheminDesAvances(shopId) + (mine ? QStringLiteral("/mine") : QString());
-            const ApiResponse answer = co_await m_api.get(path, query);
-            if (!answer.data.isObject())
-                throw StateError(moisNonGarde);
-            if (cleCache)
-                co_await garder(*cleCache, answer.data.toObject());
-            reponse = answer.data.toObject();
-        } catch (...) {
-            reponse.reset();
-        }
-    }
-    if (!reponse)
-        reponse = co_await moisGardeOuEchec(cleCache);
-    MoisDAvances lu = MoisDAvances::fromJson(*reponse);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("month"), cle);
+    const QString path = cheminDesAvances(shopId) + (mine ? QStringLiteral("/mine") : QString());
+    const QJsonObject reponse = co_await moisLuOuGarde(cleCache, path, query);
+    MoisDAvances lu = MoisDAvances::fromJson(reponse);
     if (mine)
         co_return lu;
-    co_return co_await superposer(shopId, *reponse, std::move(lu));
+    co_return co_await superposer(shopId, reponse, std::move(lu));
 }
 
 QCoro::Task<std::optional<MoisDAvances>> SalaryAdvanceRepository::moisEnCache(QString shopId, QString cle, bool mine)
@@ -167,26 +145,11 @@ QCoro::Task<> SalaryAdvanceRepository::envoyer(PendingOperation operation)
 
 QCoro::Task<> SalaryAdvanceRepository::memoriserLAvanceAcceptee(QString shopId, QJsonObject avance)
 {
-    const QJsonValue recordedAt = avance.value(QStringLiteral("recordedAt"));
-    if (!recordedAt.isString())
+    const std::optional<QString> mois = moisDeLInstant(avance, QStringLiteral("recordedAt"));
+    if (!mois)
         co_return;
-    const std::optional<QDateTime> instant = parseIsoInstant(recordedAt.toString());
-    if (!instant)
-        co_return;
-    const std::optional<QString> cle = co_await cleDuCache(shopId, moisDe(*instant), false);
-    const std::optional<QJsonObject> garde = co_await moisGarde(cle);
-    if (!garde)
-        co_return;
-    QJsonArray avances = garde->value(QStringLiteral("advances")).toArray();
-    const bool dejaLa = std::any_of(avances.cbegin(), avances.cend(), [&](const QJsonValue& v) {
-        return v.toObject().value(QStringLiteral("id")) == avance.value(QStringLiteral("id"));
-    });
-    if (dejaLa)
-        co_return;
-    avances.prepend(avance);
-    QJsonObject mois = *garde;
-    mois.insert(QStringLiteral("advances"), avances);
-    co_await garder(*cle, mois);
+    const std::optional<QString> cle = co_await cleDuCache(shopId, *mois, false);
+    co_await rangerDansLeMois(cle, QStringLiteral("advances"), avance, false);
 }
 
 QCoro::Task<> SalaryAdvanceRepository::annuler(QString shopId, QString advanceId)

@@ -1,7 +1,9 @@
 #include "features/inventory/data/inventory_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/copie_sans_echec.h"
 #include "core/local_db/database_error.h"
+#include "core/local_db/lignes_decodees.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_client.h"
@@ -81,12 +83,19 @@ void insererSiDonnee(QJsonObject& object, const char* key, const std::optional<Q
         object.insert(QLatin1String(key), *value);
 }
 
-QJsonObject ajustement(const QString& productId, double countedQuantity, const std::optional<QString>& note)
+// A movement of one counted figure under `champ`, with its note when given.
+QJsonObject mouvementChiffre(
+    const char* kind, const QString& productId, const char* champ, double valeur, const std::optional<QString>& note)
 {
-    QJsonObject p = payload("ADJUSTMENT", productId);
-    p.insert(QStringLiteral("countedQuantity"), countedQuantity);
+    QJsonObject p = payload(kind, productId);
+    p.insert(QLatin1String(champ), valeur);
     insererSiDonnee(p, "note", note);
     return p;
+}
+
+QJsonObject ajustement(const QString& productId, double countedQuantity, const std::optional<QString>& note)
+{
+    return mouvementChiffre("ADJUSTMENT", productId, "countedQuantity", countedQuantity, note);
 }
 
 QJsonArray enTableau(const QStringList& texts)
@@ -154,12 +163,18 @@ QCoro::Task<> InventoryRepository::enqueue(QString shopId, QJsonObject payload)
     co_await std::move(queuing);
 }
 
+QCoro::Task<> InventoryRepository::enqueueCorrection(QString shopId, QJsonObject payload)
+{
+    auto checking = exigerLeDroitDeCorriger();
+    co_await std::move(checking);
+    auto queuing = enqueue(shopId, payload);
+    co_await std::move(queuing);
+}
+
 QCoro::Task<> InventoryRepository::recordManualEntry(QString shopId, QString productId, double quantity,
     std::optional<QString> note, std::optional<double> unitCost, QStringList serialNumbers)
 {
-    QJsonObject p = payload("ENTRY", productId);
-    p.insert(QStringLiteral("quantity"), quantity);
-    insererSiDonnee(p, "note", note);
+    QJsonObject p = mouvementChiffre("ENTRY", productId, "quantity", quantity, note);
     if (unitCost)
         p.insert(QStringLiteral("unitCost"), *unitCost);
     if (!serialNumbers.isEmpty())
@@ -197,32 +212,23 @@ QCoro::Task<> InventoryRepository::cacheReceivedSerialUnits(
 QCoro::Task<> InventoryRepository::recordManualExit(
     QString shopId, QString productId, double quantity, std::optional<QString> note)
 {
-    auto checking = exigerLeDroitDeCorriger();
-    co_await std::move(checking);
-    QJsonObject p = payload("EXIT", productId);
-    p.insert(QStringLiteral("quantity"), quantity);
-    insererSiDonnee(p, "note", note);
-    auto queuing = enqueue(shopId, p);
+    auto queuing = enqueueCorrection(shopId, mouvementChiffre("EXIT", productId, "quantity", quantity, note));
     co_await std::move(queuing);
 }
 
 QCoro::Task<> InventoryRepository::recordLoss(QString shopId, QString productId, double quantity, QString reason)
 {
-    auto checking = exigerLeDroitDeCorriger();
-    co_await std::move(checking);
     QJsonObject p = payload("LOSS", productId);
     p.insert(QStringLiteral("quantity"), quantity);
     p.insert(QStringLiteral("reason"), reason);
-    auto queuing = enqueue(shopId, p);
+    auto queuing = enqueueCorrection(shopId, p);
     co_await std::move(queuing);
 }
 
 QCoro::Task<> InventoryRepository::recordAdjustment(
     QString shopId, QString productId, double countedQuantity, std::optional<QString> note)
 {
-    auto checking = exigerLeDroitDeCorriger();
-    co_await std::move(checking);
-    auto queuing = enqueue(shopId, ajustement(productId, countedQuantity, note));
+    auto queuing = enqueueCorrection(shopId, ajustement(productId, countedQuantity, note));
     co_await std::move(queuing);
 }
 
@@ -251,24 +257,18 @@ QCoro::Task<> InventoryRepository::recordAdjustments(QString shopId, QList<Ajust
 QCoro::Task<> InventoryRepository::recordComposedAdjustment(
     QString shopId, QString productId, double countedCompleteUnits, std::optional<QString> note)
 {
-    auto checking = exigerLeDroitDeCorriger();
-    co_await std::move(checking);
-    QJsonObject p = payload("COMPOSED_ADJUSTMENT", productId);
-    p.insert(QStringLiteral("countedCompleteUnits"), countedCompleteUnits);
-    insererSiDonnee(p, "note", note);
-    auto queuing = enqueue(shopId, p);
+    auto queuing = enqueueCorrection(
+        shopId, mouvementChiffre("COMPOSED_ADJUSTMENT", productId, "countedCompleteUnits", countedCompleteUnits, note));
     co_await std::move(queuing);
 }
 
 QCoro::Task<> InventoryRepository::recordSerialInventory(
     QString shopId, QString productId, QStringList serialNumbers, std::optional<QString> note)
 {
-    auto checking = exigerLeDroitDeCorriger();
-    co_await std::move(checking);
     QJsonObject p = payload("SERIAL_INVENTORY", productId);
     p.insert(QStringLiteral("serialNumbers"), enTableau(serialNumbers));
     p.insert(QStringLiteral("note"), note ? QJsonValue(*note) : QJsonValue(QJsonValue::Null)); // written even null
-    auto queuing = enqueue(shopId, p);
+    auto queuing = enqueueCorrection(shopId, p);
     co_await std::move(queuing);
 }
 
@@ -497,18 +497,8 @@ QCoro::Task<QList<StockMovement>> InventoryRepository::decoderLaCopie(QString sh
 
 QCoro::Task<std::optional<QList<StockMovement>>> InventoryRepository::cachedMovements(QString shopId)
 {
-    std::optional<QList<StockMovement>> result;
-    try {
-        auto reading = m_cache.read(cleDeLHistorique(shopId));
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (snapshot) {
-            auto decoding = decoderLaCopie(shopId, *snapshot);
-            result = co_await std::move(decoding);
-        }
-    } catch (...) {
-        result.reset();
-    }
-    co_return result;
+    return vueGardeeSansEchec<QList<StockMovement>>(m_cache.read(cleDeLHistorique(shopId)),
+        [this, shopId](const CachedSnapshot& snapshot) { return decoderLaCopie(shopId, snapshot); });
 }
 
 QCoro::Task<QList<StockMovement>> InventoryRepository::avecLesNomsDuCatalogue(
@@ -639,18 +629,9 @@ QCoro::Task<QList<SerialUnit>> InventoryRepository::replaceLocalUnits(
 
 QCoro::Task<QList<SerialUnit>> InventoryRepository::localSerialUnits(QString shopId, QString productId)
 {
-    auto opening = m_database.database();
-    LocalDatabase* db = co_await std::move(opening);
-    QueryOptions options;
-    options.where = QStringLiteral("shop_id = ? AND product_id = ? AND status = ?");
-    options.whereArgs = { shopId, productId, QString::fromLatin1(SerialUnit::enStock) };
-    options.orderBy = QStringLiteral("recorded_at ASC");
-    auto reading = db->query(kSerialUnits, options);
-    QList<SerialUnit> units;
-    const SqlRows rows = co_await std::move(reading);
-    for (const SqlRow& row : rows)
-        units.append(SerialUnit::fromRow(row));
-    co_return units;
+    return lignesDecodees<SerialUnit>(m_database, kSerialUnits,
+        QStringLiteral("shop_id = ? AND product_id = ? AND status = ?"),
+        { shopId, productId, QString::fromLatin1(SerialUnit::enStock) }, QStringLiteral("recorded_at ASC"));
 }
 
 // --- Counting progress ---
@@ -675,17 +656,8 @@ QCoro::Task<> InventoryRepository::recordCountProgress(
 
 QCoro::Task<QList<CountProgressEntry>> InventoryRepository::countProgressForCategory(QString shopId, QString category)
 {
-    auto opening = m_database.database();
-    LocalDatabase* db = co_await std::move(opening);
-    QueryOptions options;
-    options.where = QStringLiteral("shop_id = ? AND category = ?");
-    options.whereArgs = { shopId, category };
-    auto reading = db->query(kCountProgress, options);
-    QList<CountProgressEntry> entries;
-    const SqlRows rows = co_await std::move(reading);
-    for (const SqlRow& row : rows)
-        entries.append(CountProgressEntry::fromRow(row));
-    co_return entries;
+    return lignesDecodees<CountProgressEntry>(
+        m_database, kCountProgress, QStringLiteral("shop_id = ? AND category = ?"), { shopId, category });
 }
 
 QCoro::Task<> InventoryRepository::clearCountProgress(QString shopId, QString category)

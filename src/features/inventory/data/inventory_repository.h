@@ -119,6 +119,8 @@ public:
 private:
     QCoro::Task<> exigerLeDroitDeCorriger();
     QCoro::Task<> enqueue(QString shopId, QJsonObject payload);
+    // Queued only under the right to correct the stock.
+    QCoro::Task<> enqueueCorrection(QString shopId, QJsonObject payload);
     QCoro::Task<> cacheReceivedSerialUnits(QString shopId, QString productId, QStringList serialNumbers);
     QCoro::Task<> lancerLaPasse();
     QCoro::Task<QList<PendingOperation>> unsentMovements(QString shopId);

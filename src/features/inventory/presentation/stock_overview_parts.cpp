@@ -31,12 +31,6 @@ QString initiale(const QString& name)
     return text.left(end > 0 ? end : 1).toUpper();
 }
 
-QColor teinte(QColor color, double opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
 } // namespace
 
 EtatDeStock EtatDeStock::de(const Product& p)
@@ -101,7 +95,7 @@ void LigneStock::montrer(const Product& p)
     setObjectName(QStringLiteral("ligne-stock-") + p.id);
     const EtatDeStock etat = EtatDeStock::de(p);
     m_avatar->setText(initiale(p.name));
-    m_avatar->setColors(teinte(etat.couleur, 0.15), etat.couleur);
+    m_avatar->setColors(AppColors::teinte(etat.couleur, 0.15), etat.couleur);
     m_name->setText(p.name);
     QStringList details;
     const QString category = p.category.value_or(QString()).trimmed();
@@ -139,39 +133,18 @@ ActionStock::ActionStock(const QIcon& icon, const QString& label, std::function<
 
 UnsentStockBanner::UnsentStockBanner(ProviderContainer& container, const MouvementsNonEnvoyes& summary, QString shopId,
     std::function<void()> onReturn, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shopId(std::move(shopId)), m_onReturn(std::move(onReturn))
+    : BandeauNonEnvoye(QStringLiteral("mouvements-non-envoyes"), titre(summary), detail(summary),
+        summary.dernierRefus.has_value(), parent),
+      m_container(container),
+      m_shopId(std::move(shopId)),
+      m_onReturn(std::move(onReturn))
 {
-    setObjectName(QStringLiteral("mouvements-non-envoyes"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#mouvements-non-envoyes { background: %1; border-radius: 8px; }")
-                      .arg(AppColors::offlineBackground.name()));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 6);
-    auto* icon = new QLabel;
-    icon->setObjectName(QStringLiteral("mouvements-non-envoyes-icone"));
-    const bool refused = summary.dernierRefus.has_value();
-    icon->setPixmap((refused ? appIcon(AppIcon::errorOutline, AppColors::offline)
-                             : appIcon(AppIcon::cloudUpload, AppColors::warningDark))
-                        .pixmap(24, 24));
-    icon->setProperty("refus", refused);
-    layout->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    QLabel* title = styledLabel(titre(summary), TextRole::bodyMedium);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    title->setWordWrap(true);
-    texts->addWidget(title);
-    QLabel* second = styledLabel(detail(summary), TextRole::bodySmall, AppColors::onSurfaceVariant);
-    second->setWordWrap(true);
-    second->setObjectName(QStringLiteral("mouvements-non-envoyes-detail"));
-    texts->addWidget(second);
+    layout()->setContentsMargins(12, 10, 12, 6);
     auto* voir = new QPushButton(QStringLiteral("Voir ce qui attend"));
     voir->setObjectName(QStringLiteral("voir-ce-qui-attend"));
     voir->setProperty("variant", QStringLiteral("text"));
     connect(voir, &QPushButton::clicked, this, [this] { voirCeQuiAttend(); });
-    texts->addWidget(voir, 0, Qt::AlignLeft);
-    layout->addLayout(texts, 1);
+    textes()->addWidget(voir, 0, Qt::AlignLeft);
 }
 
 QString UnsentStockBanner::titre(const MouvementsNonEnvoyes& summary)

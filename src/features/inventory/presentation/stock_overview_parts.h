@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/inventory/domain/mouvements_en_attente.h"
+#include "shared/widgets/bandeau_non_envoye.h"
 #include "shared/widgets/carte.h"
 
 #include <QColor>
@@ -60,7 +61,7 @@ public:
 
 // Warns that stock corrections of this device have not reached the server yet ("mouvements-non-envoyes");
 // "Voir ce qui attend" opens the pending operations of the shop and runs `onReturn` when they close.
-class UnsentStockBanner : public QWidget
+class UnsentStockBanner : public BandeauNonEnvoye
 {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "features/mobile_payment/data/mobile_money_check_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/copie_sans_echec.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/reponse_serveur.h"
@@ -70,32 +71,17 @@ QCoro::Task<JourneePointage> MobileMoneyCheckRepository::journee(QString shopId,
 
 QCoro::Task<std::optional<JourneePointage>> MobileMoneyCheckRepository::journeeEnCache(QString shopId, QString day)
 {
-    std::optional<JourneePointage> result;
-    try {
-        auto keeping = rapportGarde(shopId, day);
-        const std::optional<QJsonObject> report = co_await std::move(keeping);
-        if (report) {
-            auto overlaying = superposer(shopId, JourneePointage::fromJson(*report));
-            result = co_await std::move(overlaying);
-        }
-    } catch (...) {
-        result.reset();
-    }
-    co_return result;
+    return vueGardeeSansEchec<JourneePointage>(rapportGarde(shopId, day),
+        [this, shopId](const QJsonObject& report) { return superposer(shopId, JourneePointage::fromJson(report)); });
 }
 
 QCoro::Task<std::optional<QJsonObject>> MobileMoneyCheckRepository::rapportGarde(QString shopId, QString day)
 {
-    std::optional<CachedSnapshot> snapshot;
-    try {
-        auto reading = m_cache.read(cleDuCache(shopId, day));
-        snapshot = co_await std::move(reading);
-    } catch (...) {
+    auto reading = m_cache.membreGarde(cleDuCache(shopId, day), kReport, QJsonValue::Object);
+    const std::optional<QJsonValue> kept = co_await std::move(reading);
+    if (!kept)
         co_return std::nullopt;
-    }
-    if (!snapshot || !snapshot->payload.value(kReport).isObject())
-        co_return std::nullopt;
-    co_return snapshot->payload.value(kReport).toObject();
+    co_return kept->toObject();
 }
 
 QCoro::Task<JourneePointage> MobileMoneyCheckRepository::superposer(QString shopId, JourneePointage journee)

@@ -2,8 +2,8 @@
 
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
-#include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
+#include "core/network/requete_api.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -18,23 +18,6 @@ QString comptesPath(const QString& shopId)
 QString comptePath(const QString& shopId, const QString& operatorCode, const QString& tail = QString())
 {
     return comptesPath(shopId) + QLatin1Char('/') + operatorCode + tail;
-}
-
-ApiRequest requete(const char* method, QString path)
-{
-    ApiRequest request;
-    request.method = QString::fromLatin1(method);
-    request.path = std::move(path);
-    return request;
-}
-
-QString extensionDuQr(const QString& contentType)
-{
-    if (contentType == QLatin1String("image/png"))
-        return QStringLiteral("png");
-    if (contentType == QLatin1String("image/webp"))
-        return QStringLiteral("webp");
-    return QStringLiteral("jpg");
 }
 
 QJsonObject entreeQr(const QString& updatedAt, const QByteArray& bytes)
@@ -100,10 +83,7 @@ QCoro::Task<bool> MobilePaymentRepository::enLigne()
 
 QCoro::Task<ApiResponse> MobilePaymentRepository::envoyer(QString action, ApiRequest request)
 {
-    auto check = requireConnection(*m_connectivity, std::move(action));
-    co_await std::move(check);
-    auto sending = m_api.send(std::move(request));
-    co_return co_await std::move(sending);
+    return envoyerEnLigne(*m_connectivity, m_api, std::move(action), std::move(request));
 }
 
 QCoro::Task<QList<MobilePaymentAccount>> MobilePaymentRepository::rafraichir(QString shopId)
@@ -153,6 +133,15 @@ QCoro::Task<> MobilePaymentRepository::retenirLeChangement(
         auto forgetting = m_snapshots.oublier(cleQr(shopId, operatorCode));
         co_await std::move(forgetting);
     }
+    auto refreshing = rafraichir(shopId);
+    co_await std::move(refreshing);
+}
+
+QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::compteEnvoye(QString action, ApiRequest request)
+{
+    auto sending = envoyer(std::move(action), std::move(request));
+    const ApiResponse response = co_await std::move(sending);
+    co_return MobilePaymentAccount::fromJson(objetDe(response.data));
 }
 
 QCoro::Task<> MobilePaymentRepository::mettreAJourLeQr(
@@ -215,61 +204,47 @@ QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::enregistrer(
     QString shopId, QString operatorCode, QString phone, QString holderName, QString merchantCode)
 {
     const QString code = merchantCode.trimmed();
-    ApiRequest request = requete("PUT", comptePath(shopId, operatorCode));
+    ApiRequest request = requeteApi("PUT", comptePath(shopId, operatorCode));
     request.json = QJsonObject { { QStringLiteral("phone"), phone }, { QStringLiteral("holderName"), holderName },
         { QStringLiteral("merchantCode"), code.isEmpty() ? QJsonValue() : QJsonValue(code) } };
-    auto sending = envoyer(QStringLiteral("enregistrer un numéro de paiement"), std::move(request));
-    const ApiResponse response = co_await std::move(sending);
-    const MobilePaymentAccount saved = MobilePaymentAccount::fromJson(objetDe(response.data));
+    auto sending = compteEnvoye(QStringLiteral("enregistrer un numéro de paiement"), std::move(request));
+    const MobilePaymentAccount saved = co_await std::move(sending);
     auto keeping = retenirLeChangement(shopId, operatorCode, saved);
     co_await std::move(keeping);
-    auto refreshing = rafraichir(shopId);
-    co_await std::move(refreshing);
     co_return saved;
 }
 
 QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::envoyerQr(
     QString shopId, QString operatorCode, QByteArray bytes, QString contentType)
 {
-    MultipartForm form;
-    form.files.append({ QStringLiteral("qr"), QStringLiteral("qr.") + extensionDuQr(contentType),
-        checkedMediaType(contentType), bytes });
-    ApiRequest request = requete("POST", comptePath(shopId, operatorCode, QStringLiteral("/qr")));
-    request.multipart = std::move(form);
-    auto sending = envoyer(QStringLiteral("envoyer le QR code"), std::move(request));
-    const ApiResponse response = co_await std::move(sending);
-    const MobilePaymentAccount saved = MobilePaymentAccount::fromJson(objetDe(response.data));
-    // Kept at once, so the refresh below finds it current and downloads nothing.
+    ApiRequest request = envoiDImage(
+        comptePath(shopId, operatorCode, QStringLiteral("/qr")), QStringLiteral("qr"), bytes, contentType);
+    auto sending = compteEnvoye(QStringLiteral("envoyer le QR code"), std::move(request));
+    const MobilePaymentAccount saved = co_await std::move(sending);
+    // Kept at once, so the refresh that follows finds it current and downloads nothing.
     auto saving = m_snapshots.save(cleQr(shopId, operatorCode), entreeQr(saved.updatedAtText(), bytes));
     co_await std::move(saving);
     auto keeping = retenirLeChangement(shopId, operatorCode, saved);
     co_await std::move(keeping);
-    auto refreshing = rafraichir(shopId);
-    co_await std::move(refreshing);
     co_return saved;
 }
 
 QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::retirerQr(QString shopId, QString operatorCode)
 {
-    auto sending = envoyer(QStringLiteral("retirer le QR code"),
-        requete("DELETE", comptePath(shopId, operatorCode, QStringLiteral("/qr"))));
-    const ApiResponse response = co_await std::move(sending);
-    const MobilePaymentAccount saved = MobilePaymentAccount::fromJson(objetDe(response.data));
+    auto sending = compteEnvoye(QStringLiteral("retirer le QR code"),
+        requeteApi("DELETE", comptePath(shopId, operatorCode, QStringLiteral("/qr"))));
+    const MobilePaymentAccount saved = co_await std::move(sending);
     auto keeping = retenirLeChangement(shopId, operatorCode, saved);
     co_await std::move(keeping);
-    auto refreshing = rafraichir(shopId);
-    co_await std::move(refreshing);
     co_return saved;
 }
 
 QCoro::Task<> MobilePaymentRepository::retirer(QString shopId, QString operatorCode)
 {
-    auto sending
-        = envoyer(QStringLiteral("retirer un numéro de paiement"), requete("DELETE", comptePath(shopId, operatorCode)));
+    auto sending = envoyer(
+        QStringLiteral("retirer un numéro de paiement"), requeteApi("DELETE", comptePath(shopId, operatorCode)));
     co_await std::move(sending);
-    // The server has dropped the account: never show it again, even if the refresh below fails.
+    // The server has dropped the account: never show it again, even if the refresh that follows fails.
     auto keeping = retenirLeChangement(shopId, operatorCode, std::nullopt);
     co_await std::move(keeping);
-    auto refreshing = rafraichir(shopId);
-    co_await std::move(refreshing);
 }

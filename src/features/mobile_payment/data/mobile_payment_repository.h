@@ -38,10 +38,12 @@ public:
 
 private:
     QCoro::Task<ApiResponse> envoyer(QString action, ApiRequest request);
+    // The account as the server saved it.
+    QCoro::Task<MobilePaymentAccount> compteEnvoye(QString action, ApiRequest request);
     QCoro::Task<> mettreAJourLeQr(QString shopId, QString operatorCode, std::optional<MobilePaymentAccount> account);
     QCoro::Task<> garderLesComptes(QString shopId, QList<MobilePaymentAccount> accounts);
     // Keeps a change the server has just accepted (the account as saved, or none once removed) in the device's
-    // copy at once, and over every list of the server until one shows it.
+    // copy at once, and over every list of the server until one shows it; then reads the list again.
     QCoro::Task<> retenirLeChangement(
         QString shopId, QString operatorCode, std::optional<MobilePaymentAccount> account);
 

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
+#include "core/local_db/lignes_decodees.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
 #include "core/sync/tour_d_envoi.h"
@@ -240,16 +241,8 @@ QCoro::Task<std::optional<CashSession>> CashSessionRepository::localOpenSession(
 
 QCoro::Task<QList<CashSession>> CashSessionRepository::localSessions(QString shopId)
 {
-    LocalDatabase* db = co_await m_database.database();
-    QueryOptions options;
-    options.where = QStringLiteral("shop_id = ?");
-    options.whereArgs = { shopId };
-    options.orderBy = QStringLiteral("opened_at DESC");
-    const SqlRows rows = co_await db->query(table, options);
-    QList<CashSession> sessions;
-    for (const SqlRow& row : rows)
-        sessions.append(CashSession::fromRow(row));
-    co_return sessions;
+    return lignesDecodees<CashSession>(
+        m_database, table, QStringLiteral("shop_id = ?"), { shopId }, QStringLiteral("opened_at DESC"));
 }
 
 QCoro::Task<> CashSessionRepository::reconcileOpenSessions()

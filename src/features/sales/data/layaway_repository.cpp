@@ -1,6 +1,7 @@
 #include "features/sales/data/layaway_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/copie_sans_echec.h"
 #include "core/sync/tour_d_envoi.h"
 #include "features/catalog/data/catalog_repository.h"
 
@@ -80,32 +81,17 @@ QCoro::Task<QList<Layaway>> LayawayRepository::listLayaways(QString shopId)
 
 QCoro::Task<std::optional<QList<Layaway>>> LayawayRepository::epargnesEnCache(QString shopId)
 {
-    std::optional<QList<Layaway>> result;
-    try {
-        auto keeping = keptList(shopId);
-        const std::optional<QJsonArray> list = co_await std::move(keeping);
-        if (list) {
-            auto overlaying = overlaid(shopId, *list);
-            result = co_await std::move(overlaying);
-        }
-    } catch (...) {
-        result.reset();
-    }
-    co_return result;
+    return vueGardeeSansEchec<QList<Layaway>>(
+        keptList(shopId), [this, shopId](const QJsonArray& list) { return overlaid(shopId, list); });
 }
 
 QCoro::Task<std::optional<QJsonArray>> LayawayRepository::keptList(QString shopId)
 {
-    std::optional<CachedSnapshot> snapshot;
-    try {
-        auto reading = m_cache.read(cacheKey(shopId));
-        snapshot = co_await std::move(reading);
-    } catch (...) {
-        co_return std::nullopt; // an unreadable copy counts as none
-    }
-    if (!snapshot || !snapshot->payload.value(kLayaways).isArray())
+    auto reading = m_cache.membreGarde(cacheKey(shopId), kLayaways, QJsonValue::Array);
+    const std::optional<QJsonValue> kept = co_await std::move(reading);
+    if (!kept)
         co_return std::nullopt;
-    co_return snapshot->payload.value(kLayaways).toArray();
+    co_return kept->toArray();
 }
 
 QCoro::Task<QList<Layaway>> LayawayRepository::overlaid(QString shopId, QJsonArray list)

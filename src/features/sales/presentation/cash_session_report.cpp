@@ -19,12 +19,6 @@
 
 namespace {
 
-QColor teinte(QColor color, double alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
 QString fond(const QColor& color)
 {
     return QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 12px;")
@@ -90,7 +84,7 @@ QWidget* ligneEcart(double discrepancy, const QString& currency)
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("caisse-ecart"));
     row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(QStringLiteral("QWidget#caisse-ecart { %1 }").arg(fond(teinte(color, 0.12))));
+    row->setStyleSheet(QStringLiteral("QWidget#caisse-ecart { %1 }").arg(fond(AppColors::teinte(color, 0.12))));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 8, 12, 8);
     auto* icon = new QLabel;
@@ -221,8 +215,8 @@ CashSessionReport::CashSessionReport(const CashSession& s, const QString& curren
         auto* card = new QWidget;
         card->setObjectName(QStringLiteral("caisse-rapport-indisponible"));
         card->setAttribute(Qt::WA_StyledBackground);
-        card->setStyleSheet(
-            QStringLiteral("QWidget#caisse-rapport-indisponible { %1 }").arg(fond(teinte(AppColors::offline, 0.10))));
+        card->setStyleSheet(QStringLiteral("QWidget#caisse-rapport-indisponible { %1 }")
+                                .arg(fond(AppColors::teinte(AppColors::offline, 0.10))));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(12, 12, 12, 12);
         auto* icon = new QLabel;

@@ -1,44 +1,11 @@
 #include "features/sales/presentation/unsent_sales_banner.h"
 
 #include "core/formatting/money_format.h"
-#include "design/app_icons.h"
-#include "design/app_theme.h"
-#include "shared/widgets/styled_label.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 UnsentSalesBanner::UnsentSalesBanner(VentesNonEnvoyees summary, std::optional<QString> currency, QWidget* parent)
-    : QWidget(parent)
+    : BandeauNonEnvoye(QStringLiteral("ventes-non-envoyees"), titre(summary, currency), detail(summary),
+        summary.dernierRefus.has_value(), parent)
 {
-    setObjectName(QStringLiteral("ventes-non-envoyees"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#ventes-non-envoyees { background: %1; border-radius: 8px; }")
-                      .arg(AppColors::offlineBackground.name()));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    auto* icon = new QLabel;
-    icon->setObjectName(QStringLiteral("ventes-non-envoyees-icone"));
-    const bool refused = summary.dernierRefus.has_value();
-    icon->setPixmap((refused ? appIcon(AppIcon::errorOutline, AppColors::offline)
-                             : appIcon(AppIcon::cloudUpload, AppColors::warningDark))
-                        .pixmap(24, 24));
-    icon->setProperty("refus", refused);
-    layout->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    QLabel* title = styledLabel(titre(summary, currency), TextRole::bodyMedium);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    title->setWordWrap(true);
-    title->setObjectName(QStringLiteral("ventes-non-envoyees-titre"));
-    texts->addWidget(title);
-    QLabel* second = styledLabel(detail(summary), TextRole::bodySmall, AppColors::onSurfaceVariant);
-    second->setWordWrap(true);
-    second->setObjectName(QStringLiteral("ventes-non-envoyees-detail"));
-    texts->addWidget(second);
-    layout->addLayout(texts, 1);
 }
 
 QString UnsentSalesBanner::titre(const VentesNonEnvoyees& summary, const std::optional<QString>& currency)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/sales/data/sales_repository.h"
+#include "shared/widgets/bandeau_non_envoye.h"
 
 #include <QString>
 #include <QWidget>
@@ -8,7 +9,7 @@
 
 // Tells that sales recorded on this device have not reached the server yet: how many, for how much, and
 // the server's reason when it refused one. Shows what it is given; reads nothing and offers no action.
-class UnsentSalesBanner : public QWidget
+class UnsentSalesBanner : public BandeauNonEnvoye
 {
     Q_OBJECT
 public:

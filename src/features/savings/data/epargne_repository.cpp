@@ -1,6 +1,7 @@
 #include "features/savings/data/epargne_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/copie_sans_echec.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/sync/sync_queue_service.h"
@@ -109,32 +110,17 @@ QCoro::Task<VueEpargne> EpargneRepository::vue(QString shopId)
 
 QCoro::Task<std::optional<VueEpargne>> EpargneRepository::vueEnCache(QString shopId)
 {
-    std::optional<VueEpargne> result;
-    try {
-        auto keeping = brutGarde(shopId);
-        const std::optional<QJsonObject> kept = co_await std::move(keeping);
-        if (kept) {
-            auto overlaying = superposer(shopId, VueEpargne::fromJson(*kept));
-            result = co_await std::move(overlaying);
-        }
-    } catch (...) {
-        result.reset();
-    }
-    co_return result;
+    return vueGardeeSansEchec<VueEpargne>(brutGarde(shopId),
+        [this, shopId](const QJsonObject& kept) { return superposer(shopId, VueEpargne::fromJson(kept)); });
 }
 
 QCoro::Task<std::optional<QJsonObject>> EpargneRepository::brutGarde(QString shopId)
 {
-    std::optional<CachedSnapshot> snapshot;
-    try {
-        auto reading = m_cache.read(cleDuCache(shopId));
-        snapshot = co_await std::move(reading);
-    } catch (...) {
-        co_return std::nullopt; // an unreadable snapshot counts as none
-    }
-    if (!snapshot || !snapshot->payload.value(kOverview).isObject())
+    auto reading = m_cache.membreGarde(cleDuCache(shopId), kOverview, QJsonValue::Object);
+    const std::optional<QJsonValue> kept = co_await std::move(reading);
+    if (!kept)
         co_return std::nullopt;
-    co_return snapshot->payload.value(kOverview).toObject();
+    co_return kept->toObject();
 }
 
 QCoro::Task<VueEpargne> EpargneRepository::superposer(QString shopId, VueEpargne vue)

@@ -2,10 +2,11 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
+#include "core/local_db/lignes_decodees.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
-#include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
+#include "core/network/requete_api.h"
 #include "core/session/session_store.h"
 
 #include <QDebug>
@@ -37,9 +38,7 @@ QString shopPath(const QString& organizationId, const QString& shopId, const QSt
 
 ApiRequest requete(const char* method, QString path, std::optional<QJsonObject> body = std::nullopt)
 {
-    ApiRequest request;
-    request.method = QString::fromLatin1(method);
-    request.path = std::move(path);
+    ApiRequest request = requeteApi(method, std::move(path));
     if (body)
         request.json = QJsonValue(*body);
     return request;
@@ -61,10 +60,7 @@ ShopRepository::~ShopRepository() = default;
 
 QCoro::Task<ApiResponse> ShopRepository::sendOnline(QString action, ApiRequest request)
 {
-    auto check = requireConnection(*m_connectivity, std::move(action));
-    co_await std::move(check);
-    auto sending = m_api.send(std::move(request));
-    co_return co_await std::move(sending);
+    return envoyerEnLigne(*m_connectivity, m_api, std::move(action), std::move(request));
 }
 
 QCoro::Task<Shop> ShopRepository::writeShop(QString action, ApiRequest request)
@@ -81,18 +77,9 @@ QCoro::Task<QList<Shop>> ShopRepository::localShops()
     const std::optional<QString> organizationId = co_await std::move(session);
     if (!organizationId || organizationId->isEmpty())
         co_return QList<Shop> {};
-    auto opening = m_database.database();
-    LocalDatabase* db = co_await std::move(opening);
-    QueryOptions options;
-    options.where = QStringLiteral("organization_id = ?");
-    options.whereArgs = { *organizationId };
-    options.orderBy = QStringLiteral("name ASC");
-    auto reading = db->query(shopsTable, options);
-    const SqlRows rows = co_await std::move(reading);
-    QList<Shop> shops;
-    for (const SqlRow& row : rows)
-        shops.append(Shop::fromRow(row));
-    co_return shops;
+    auto reading = lignesDecodees<Shop>(
+        m_database, shopsTable, QStringLiteral("organization_id = ?"), { *organizationId }, QStringLiteral("name ASC"));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<Shop>> ShopRepository::refreshFromBackend()
@@ -227,23 +214,11 @@ QCoro::Task<Shop> ShopRepository::updateSaleWindows(
     co_return co_await std::move(writing);
 }
 
-QString ShopRepository::extensionForContentType(const QString& contentType)
-{
-    if (contentType == QLatin1String("image/png"))
-        return QStringLiteral("png");
-    if (contentType == QLatin1String("image/webp"))
-        return QStringLiteral("webp");
-    return QStringLiteral("jpg");
-}
-
 QCoro::Task<Shop> ShopRepository::uploadShopLogo(
     QString organizationId, QString shopId, QByteArray bytes, QString contentType)
 {
-    MultipartForm form;
-    form.files.append({ QStringLiteral("logo"), QStringLiteral("logo.") + extensionForContentType(contentType),
-        checkedMediaType(contentType), bytes });
-    ApiRequest request = requete("POST", shopPath(organizationId, shopId, QStringLiteral("/logo")));
-    request.multipart = std::move(form);
+    ApiRequest request = envoiDImage(
+        shopPath(organizationId, shopId, QStringLiteral("/logo")), QStringLiteral("logo"), bytes, contentType);
     auto writing = writeShop(QStringLiteral("envoyer le logo"), std::move(request));
     co_return co_await std::move(writing);
 }
@@ -282,17 +257,10 @@ QCoro::Task<QList<ShopCategory>> ShopRepository::listCategories(QString shopId)
 
 QCoro::Task<std::optional<QList<ShopCategory>>> ShopRepository::cachedCategories(QString shopId)
 {
-    std::optional<QList<ShopCategory>> categories;
-    try {
-        auto reading = m_snapshots.read(categoriesCacheKey(shopId));
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (snapshot)
-            categories
-                = listeDe<ShopCategory>(snapshot->payload.value(QStringLiteral("categories")), &ShopCategory::fromJson);
-    } catch (...) {
-        categories.reset();
-    }
-    co_return categories;
+    auto reading = m_snapshots.copieDecodee(categoriesCacheKey(shopId), [](const CachedSnapshot& snapshot) {
+        return listeDe<ShopCategory>(snapshot.payload.value(QStringLiteral("categories")), &ShopCategory::fromJson);
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<ShopCategory> ShopRepository::createCategory(QString shopId, QString name)

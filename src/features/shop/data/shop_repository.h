@@ -66,9 +66,6 @@ public:
     QCoro::Task<QList<BusinessSector>> fetchBusinessSectors();
     QCoro::Task<QList<SuggestedProduct>> fetchSuggestedProducts(QString sectorCode);
 
-    // "png" for "image/png", "webp" for "image/webp", "jpg" for anything else.
-    static QString extensionForContentType(const QString& contentType);
-
 private:
     // Parses the server's shop, then writes it over its local row.
     QCoro::Task<Shop> cacheShop(QJsonValue answer);

@@ -1,5 +1,6 @@
 #include "features/supplier/data/supplier_repository.h"
 
+#include "core/local_db/lignes_decodees.h"
 #include "core/local_db/recherche_pliee.h"
 #include "features/supplier/data/supplier_requests.h"
 
@@ -117,18 +118,9 @@ QCoro::Task<QList<Supplier>> SupplierRepository::localSuppliers(
                 + sqlContientLaRecherche(QStringLiteral("phone")) + QLatin1Char(')');
         arguments << term << term;
     }
-    QueryOptions options;
-    options.where = conditions.join(QStringLiteral(" AND "));
-    options.whereArgs = arguments;
-    options.orderBy = QStringLiteral("name ASC");
-    auto opening = m_database.database();
-    LocalDatabase* db = co_await std::move(opening);
-    auto reading = db->query(suppliersTable, options);
-    const SqlRows rows = co_await std::move(reading);
-    QList<Supplier> suppliers;
-    for (const SqlRow& row : rows)
-        suppliers.append(Supplier::fromRow(row));
-    co_return suppliers;
+    auto reading = lignesDecodees<Supplier>(
+        m_database, suppliersTable, conditions.join(QStringLiteral(" AND ")), arguments, QStringLiteral("name ASC"));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<Supplier>> SupplierRepository::refreshFromBackend(QString shopId)
@@ -139,11 +131,7 @@ QCoro::Task<QList<Supplier>> SupplierRepository::refreshFromBackend(QString shop
         query.addQueryItem(QStringLiteral("includeInactive"), QStringLiteral("true"));
         auto reading = m_api.get(shopPath(shopId, QStringLiteral("/suppliers")), query);
         const ApiResponse response = co_await std::move(reading);
-        if (!response.data.isArray())
-            throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
-        QList<Supplier> suppliers;
-        for (const QJsonValue& element : response.data.toArray())
-            suppliers.append(Supplier::fromJson(objetDe(element)));
+        const QList<Supplier> suppliers = listeDe<Supplier>(response.data, &Supplier::fromJson);
         auto merging = applyRemoteSuppliers(shopId, suppliers);
         co_await std::move(merging);
     }

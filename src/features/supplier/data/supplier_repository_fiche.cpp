@@ -4,6 +4,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
+#include "core/network/autres_boutiques.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
@@ -26,6 +27,21 @@ QueryOptions selon(QString where, QVariantList arguments, QString orderBy = QStr
     options.whereArgs = std::move(arguments);
     options.orderBy = std::move(orderBy);
     return options;
+}
+
+// The order takes the typed lines; what is sent is each line as JSON, with the note when there is one.
+QJsonObject commandeEnvoyee(QJsonObject payload, SupplierOrder& order, const QList<SupplierOrderLineInput>& lines,
+    const std::optional<QString>& note)
+{
+    QJsonArray sent;
+    for (const SupplierOrderLineInput& line : lines) {
+        order.lines.append(line.enLigne());
+        sent.append(line.toJson());
+    }
+    payload.insert(QStringLiteral("lines"), sent);
+    if (note)
+        payload.insert(QStringLiteral("note"), *note);
+    return payload;
 }
 
 template <typename Record> QList<Record> enregistrements(const SqlRows& rows)
@@ -201,18 +217,12 @@ QCoro::Task<SupplierOrder> SupplierRepository::createOrder(
     order.clientOrderId = nouvelIdentifiant();
     order.shopId = shopId;
     order.supplierId = supplierReference;
-    QJsonArray sent;
-    for (const SupplierOrderLineInput& line : lines) {
-        order.lines.append(line.enLigne());
-        sent.append(line.toJson());
-    }
+    const QJsonObject payload = commandeEnvoyee(QJsonObject { { QStringLiteral("clientOrderId"), order.clientOrderId },
+                                                    { QStringLiteral("supplierId"), supplierReference } },
+        order, lines, note);
     order.note = note;
     order.status = SupplierOrder::brouillon;
     order.createdAt = m_clock.now().toLocalTime();
-    QJsonObject payload { { QStringLiteral("clientOrderId"), order.clientOrderId },
-        { QStringLiteral("supplierId"), supplierReference }, { QStringLiteral("lines"), sent } };
-    if (note)
-        payload.insert(QStringLiteral("note"), *note);
     auto queuing = mettreEnFile(
         shopId, QStringLiteral("SUPPLIER_ORDER_CREATED"), payload, ordersTable, order.toRow(), ConflictRule::Abort);
     co_await std::move(queuing);
@@ -230,14 +240,8 @@ QCoro::Task<SupplierOrder> SupplierRepository::updateOrder(
     edited.status = order.status;
     edited.createdAt = order.createdAt;
     edited.note = note;
-    QJsonArray sent;
-    for (const SupplierOrderLineInput& line : lines) {
-        edited.lines.append(line.enLigne());
-        sent.append(line.toJson());
-    }
-    QJsonObject payload { { QStringLiteral("orderId"), order.reference() }, { QStringLiteral("lines"), sent } };
-    if (note)
-        payload.insert(QStringLiteral("note"), *note);
+    const QJsonObject payload
+        = commandeEnvoyee(QJsonObject { { QStringLiteral("orderId"), order.reference() } }, edited, lines, note);
     auto queuing = mettreEnFile(
         shopId, QStringLiteral("SUPPLIER_ORDER_UPDATED"), payload, ordersTable, edited.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
@@ -450,34 +454,17 @@ QCoro::Task<QList<SupplierInvoice>> SupplierRepository::listInvoices(QString sho
     co_await std::move(check);
     auto reading = m_api.get(shopPath(shopId, QStringLiteral("/supplier-invoices")));
     const ApiResponse response = co_await std::move(reading);
-    if (!response.data.isArray())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
-    QList<SupplierInvoice> invoices;
-    for (const QJsonValue& element : response.data.toArray())
-        invoices.append(SupplierInvoice::fromJson(objetDe(element)));
-    co_return invoices;
+    co_return listeDe<SupplierInvoice>(response.data, &SupplierInvoice::fromJson);
 }
 
 QCoro::Task<QList<FournisseurAutreBoutique>> SupplierRepository::autresBoutiques(QString shopId, QString query)
 {
-    const QString trimmed = query.trimmed();
-    if (trimmed.size() < 2)
-        co_return {};
     QList<FournisseurAutreBoutique> offered;
     std::exception_ptr failure;
     try {
-        auto asking = m_connectivity->hasConnection();
-        if (!co_await std::move(asking))
-            co_return {};
-        QUrlQuery parameters;
-        parameters.addQueryItem(QStringLiteral("q"), trimmed);
-        auto reading = m_api.get(shopPath(shopId, QStringLiteral("/suppliers/other-shops")), parameters);
-        const ApiResponse response = co_await std::move(reading);
-        if (!response.data.isArray())
-            throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : une liste était attendue."));
-        QList<FournisseurAutreBoutique> found;
-        for (const QJsonValue& element : response.data.toArray())
-            found.append(FournisseurAutreBoutique::fromJson(objetDe(element)));
+        auto finding = trouveesDansLesAutresBoutiques<FournisseurAutreBoutique>(
+            m_api, *m_connectivity, shopPath(shopId, QStringLiteral("/suppliers/other-shops")), query);
+        const QList<FournisseurAutreBoutique> found = co_await std::move(finding);
         if (found.isEmpty())
             co_return {};
         auto local = localSuppliers(shopId, true);

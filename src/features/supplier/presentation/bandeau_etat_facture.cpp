@@ -42,7 +42,7 @@ BandeauEtatFacture::BandeauEtatFacture(const SupplierInvoice& invoice, const QDa
         : etat.alerte                                             ? AppColors::error
                                                                   : AppColors::warning;
     setStyleSheet(QStringLiteral("#facture-fournisseur-etat { background: %1; border-radius: 12px; }")
-                      .arg(supplier_ui::teinte(color, 0.08).name(QColor::HexArgb)));
+                      .arg(AppColors::teinte(color, 0.08).name(QColor::HexArgb)));
     const double part = partReglee(invoice);
     QString sentence
         = phraseEcheance(invoice, now).value_or(invoice.settled ? QStringLiteral("Rien à régler") : QString());

@@ -113,7 +113,7 @@ QWidget* SupplierListScreen::carte(const QVariant& fiche)
     card->setObjectName(QStringLiteral("fournisseur-") + supplier.reference());
     const QColor color = supplier.active ? AppColors::filterBlue : AppColors::neutralGrey;
     auto* avatar = new TuileAvatar(appIcon(supplier.active ? AppIcon::truck : AppIcon::personOff, color, 20), 40,
-        supplier_ui::teinte(color, 0.15), color);
+        AppColors::teinte(color, 0.15), color);
     QHBoxLayout* row = ligneDeFiche(card, avatar, supplier.name, formatPhoneForDisplay(supplier.phone), false);
     if (!supplier.id) {
         auto* pending = new QLabel;

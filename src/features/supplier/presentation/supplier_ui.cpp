@@ -16,13 +16,6 @@ void annoncer(QWidget* from, const QString& text)
         navigator->showSnackBar({ text, {}, {}, 4000 });
 }
 
-QColor teinte(const QColor& color, double opacity)
-{
-    QColor c = color;
-    c.setAlphaF(float(opacity));
-    return c;
-}
-
 QLabel* titre(const QString& text)
 {
     auto* label = new QLabel(text);

@@ -16,7 +16,6 @@ namespace supplier_ui {
 
 // A snack bar of 4 seconds over the navigator that holds `from`.
 void annoncer(QWidget* from, const QString& text);
-QColor teinte(const QColor& color, double opacity);
 // A bold section heading ("Commandes", "Factures", ...).
 QLabel* titre(const QString& text);
 // A small label in a colour.

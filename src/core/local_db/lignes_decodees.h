@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/local_db/database_helper.h"
+#include "core/local_db/local_database.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+// The rows of `table` that `options` select, in their order, each read by `T::fromRow`.
+template <typename T>
+QCoro::Task<QList<T>> lignesDecodees(DatabaseHelper& database, QString table, QueryOptions options)
+{
+    // Named first: GCC 12 destroys the temporaries of a co_await expression twice.
+    auto opening = database.database();
+    LocalDatabase* db = co_await std::move(opening);
+    auto reading = db->query(table, options);
+    const SqlRows rows = co_await std::move(reading);
+    QList<T> decoded;
+    decoded.reserve(rows.size());
+    for (const SqlRow& row : rows)
+        decoded.append(T::fromRow(row));
+    co_return decoded;
+}
+
+// The same for the rows that `where` (with its `arguments`) selects, sorted by `orderBy` when given.
+template <typename T>
+QCoro::Task<QList<T>> lignesDecodees(
+    DatabaseHelper& database, QString table, QString where, QVariantList arguments, QString orderBy = QString())
+{
+    QueryOptions options;
+    options.where = std::move(where);
+    options.whereArgs = std::move(arguments);
+    options.orderBy = std::move(orderBy);
+    return lignesDecodees<T>(database, std::move(table), std::move(options));
+}
