@@ -2,20 +2,39 @@
 
 #include "features/shop/domain/shop.h"
 
+// A shop known only by its id, in CFA francs.
+inline Shop boutiqueEnFrancs(const QString& id)
+{
+    Shop shop;
+    shop.id = id;
+    shop.currency = QStringLiteral("XAF");
+    return shop;
+}
+
+// A shop `id` named `name`, in `currency`.
+inline Shop boutiqueNommee(const QString& id, const QString& name, const QString& currency = QStringLiteral("XAF"))
+{
+    Shop shop = boutiqueEnFrancs(id);
+    shop.name = name;
+    shop.currency = currency;
+    return shop;
+}
+
+// `shop`, of the signed-in session's organisation ("org-1").
+inline Shop deLOrganisation(Shop shop)
+{
+    shop.organizationId = QStringLiteral("org-1");
+    return shop;
+}
+
 // The shop most screen tests open: "shop-1", "Boutique", in CFA francs.
 inline Shop boutiqueDeTest()
 {
-    Shop shop;
-    shop.id = QStringLiteral("shop-1");
-    shop.name = QStringLiteral("Boutique");
-    shop.currency = QStringLiteral("XAF");
-    return shop;
+    return boutiqueNommee(QStringLiteral("shop-1"), QStringLiteral("Boutique"));
 }
 
 // The same shop, of the signed-in session's organisation ("org-1").
 inline Shop boutiqueDeLOrganisation()
 {
-    Shop shop = boutiqueDeTest();
-    shop.organizationId = QStringLiteral("org-1");
-    return shop;
+    return deLOrganisation(boutiqueDeTest());
 }

@@ -14,3 +14,16 @@ ReceiptPayment paiement(double amount, const QString& method, const std::optiona
 {
     return { amount, method, reference };
 }
+
+ReceiptData recuDe(
+    const QString& shopName, const QList<CartLine>& lines, double amount, const QString& currency, QTime time)
+{
+    ReceiptData r;
+    r.currency = currency;
+    r.shopName = shopName;
+    r.instant = QDateTime(QDate(2026, 3, 2), time);
+    r.lines = lines;
+    r.subtotal = amount;
+    r.total = amount;
+    return r;
+}

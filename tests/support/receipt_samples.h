@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sales/domain/cart_line.h"
+#include "features/printing/domain/receipt_data.h"
 
 #include <optional>
 
@@ -8,3 +8,6 @@
 CartLine article(
     const QString& name, double unitPrice, double quantity = 1, const std::optional<QString>& category = std::nullopt);
 ReceiptPayment paiement(double amount, const QString& method, const std::optional<QString>& reference = std::nullopt);
+// A receipt of `shopName` for `lines`, dated 2 March 2026 at `time`, its subtotal and total both `amount`.
+ReceiptData recuDe(const QString& shopName, const QList<CartLine>& lines, double amount,
+    const QString& currency = QStringLiteral("XAF"), QTime time = QTime(9, 5));

@@ -42,6 +42,12 @@ void ScreenHarness::show(QWidget* screen, const QString& name)
     settle();
 }
 
+void ScreenHarness::pushOverFirstRoute(QWidget* screen, const QString& firstRoute)
+{
+    show(new QLabel(firstRoute));
+    m_navigator->push(screen);
+}
+
 void ScreenHarness::resize(int width, int height)
 {
     m_window->resize(width, height);
@@ -112,6 +118,16 @@ void ScreenHarness::pushKeepingResult(QWidget* screen, std::shared_ptr<QVariant>
         *done = true;
     }(std::move(pushed), std::move(result), closed);
     settle();
+}
+
+QString ScreenHarness::textOf(const QString& objectName) const
+{
+    QWidget* widget = find(objectName);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    return {};
 }
 
 QString ScreenHarness::errorText() const

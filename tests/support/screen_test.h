@@ -35,6 +35,8 @@ public:
     // The first shown widget with this object name (or any, when none is shown).
     QWidget* find(const QString& objectName) const;
     template <typename T> T* find(const QString& objectName) const { return qobject_cast<T*>(find(objectName)); }
+    // The text of the label or button `find(objectName)` gives; empty when it is neither.
+    QString textOf(const QString& objectName) const;
     // The texts of the labels, buttons, fields and drop-downs shown, in tree order.
     QStringList visibleTexts() const;
     // True when one shown text contains `fragment`.
@@ -53,6 +55,29 @@ public:
         const bool came = !ended.isEmpty() || !guarded || ended.wait(quarnetWaitCeilingMs);
         settle();
         return came;
+    }
+    // Shows `screen` as the only route, then waits (at most `quarnetWaitCeilingMs`) for its `signal` unless it came
+    // already; false when it never came.
+    template <typename Screen, typename Signal> bool showAndWait(Screen* screen, Signal signal)
+    {
+        QSignalSpy came(screen, signal);
+        show(screen);
+        const bool ok = !came.isEmpty() || came.wait(quarnetWaitCeilingMs);
+        settle();
+        return ok;
+    }
+    // Shows a label `firstRoute` as the only route and pushes `screen` over it, as when opened from elsewhere.
+    void pushOverFirstRoute(QWidget* screen, const QString& firstRoute = QStringLiteral("Accueil"));
+    // The same, then waits (at most `quarnetWaitCeilingMs`) for its `signal` unless it came already; false when it
+    // never came.
+    template <typename Screen, typename Signal>
+    bool pushAndWait(Screen* screen, Signal signal, const QString& firstRoute = QStringLiteral("Accueil"))
+    {
+        QSignalSpy came(screen, signal);
+        pushOverFirstRoute(screen, firstRoute);
+        const bool ok = !came.isEmpty() || came.wait(quarnetWaitCeilingMs);
+        settle();
+        return ok;
     }
     // Pushes `screen` over the top route; when it closes, `*result` holds what it closed with and `*closed`
     // turns true.

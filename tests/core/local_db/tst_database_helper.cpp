@@ -5,6 +5,7 @@
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,10 +88,8 @@ const QStringList expectedIndexes = {
 
 QStringList columnNames(SqliteFile& file, const QString& table)
 {
-    QStringList names;
-    for (const SqlRow& row : file.rows("PRAGMA table_info(" + table + ")"))
-        names.append(row.value("name").toString());
-    return names;
+    return valeursDe(
+        file.rows("PRAGMA table_info(" + table + ")"), [](const SqlRow& row) { return row.value("name").toString(); });
 }
 
 template <typename E> bool failsWith(const std::exception_ptr& failure)

@@ -9,6 +9,7 @@
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -25,10 +26,8 @@ QStringList decodeNames(const QJsonValue& raw)
 {
     if (!raw.isObject() || !raw.toObject().value("items").isArray())
         throw StateError("Réponse inattendue.");
-    QStringList names;
-    for (const QJsonValue& item : raw.toObject().value("items").toArray())
-        names.append(item.toString());
-    return names;
+    return valeursDe(
+        raw.toObject().value("items").toArray(), [](const QJsonValue& item) -> QString { return item.toString(); });
 }
 
 QJsonValue answer(const QStringList& names)

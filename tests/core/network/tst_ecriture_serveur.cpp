@@ -6,8 +6,7 @@
 #include "features/expense/data/staff_providers.h"
 #include "features/supplier/data/supplier_providers.h"
 #include "queued_sales.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -68,24 +67,22 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, json);
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
-        TestContainer t;
-        t.signIn();
+        SignedInFixture f;
+        LocalDatabase& local = f.database.open();
         connaitreLesBoutiques(local, { shop });
         const QString base = QStringLiteral("/api/shops/") + shop;
-        t.server.on("POST", base + "/expenses", FakeResponse::empty(201));
-        t.server.on("POST", base + "/salary-advances",
+        f.t.server.on("POST", base + "/expenses", FakeResponse::empty(201));
+        f.t.server.on("POST", base + "/salary-advances",
             FakeResponse::json(QJsonObject { { "id", "a-1" }, { "recordedAt", "2026-03-02T08:00:00Z" } }, 201));
-        t.server.on("POST", base + "/supplier-invoices/inv-1/payments", FakeResponse::json(invoiceAnswer(amount)));
+        f.t.server.on("POST", base + "/supplier-invoices/inv-1/payments", FakeResponse::json(invoiceAnswer(amount)));
 
-        ExpenseRepository& expenses = t.container.read(expenseRepositoryProvider);
+        ExpenseRepository& expenses = f.t.container.read(expenseRepositoryProvider);
         await(expenses.recordExpense(shop, "LOYER", amount, "CASH", std::nullopt, std::nullopt, std::nullopt));
         await(expenses.flushPending());
-        SalaryAdvanceRepository& advances = t.container.read(salaryAdvanceRepositoryProvider);
+        SalaryAdvanceRepository& advances = f.t.container.read(salaryAdvanceRepositoryProvider);
         await(advances.verser(shop, "e-1", "Jean Kamga", amount, "CASH", std::nullopt));
         await(advances.flushPending());
-        SupplierRepository& suppliers = t.container.read(supplierRepositoryProvider);
+        SupplierRepository& suppliers = f.t.container.read(supplierRepositoryProvider);
         SupplierInvoice invoice;
         invoice.id = "inv-1";
         invoice.clientInvoiceId = "inv-1";
@@ -94,17 +91,17 @@ private slots:
         invoice.amount = amount;
         invoice.amountDue = amount;
         invoice.currency = "XAF";
-        invoice.createdAt = t.clock.now();
+        invoice.createdAt = f.t.clock.now();
         await(suppliers.recordInvoicePayment(shop, invoice, "CASH", amount));
         await(suppliers.flushPending());
 
-        QCOMPARE(t.server.count("POST", base + "/expenses"), 1);
-        QCOMPARE(formField(t.server.requestsTo("POST", base + "/expenses").first(), "amount"), text);
-        QCOMPARE(t.server.count("POST", base + "/salary-advances"), 1);
-        QCOMPARE(jsonNumber(t.server.requestsTo("POST", base + "/salary-advances").first().body, "amount"), json);
-        QCOMPARE(t.server.count("POST", base + "/supplier-invoices/inv-1/payments"), 1);
-        QCOMPARE(
-            jsonNumber(t.server.requestsTo("POST", base + "/supplier-invoices/inv-1/payments").first().body, "amount"),
+        QCOMPARE(f.t.server.count("POST", base + "/expenses"), 1);
+        QCOMPARE(formField(f.t.server.requestsTo("POST", base + "/expenses").first(), "amount"), text);
+        QCOMPARE(f.t.server.count("POST", base + "/salary-advances"), 1);
+        QCOMPARE(jsonNumber(f.t.server.requestsTo("POST", base + "/salary-advances").first().body, "amount"), json);
+        QCOMPARE(f.t.server.count("POST", base + "/supplier-invoices/inv-1/payments"), 1);
+        QCOMPARE(jsonNumber(
+                     f.t.server.requestsTo("POST", base + "/supplier-invoices/inv-1/payments").first().body, "amount"),
             json);
     }
 

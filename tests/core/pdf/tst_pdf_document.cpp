@@ -3,10 +3,10 @@
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/polices_facture.h"
+#include "image_samples.h"
 #include "pdf_reader.h"
 #include "test_registry.h"
 
-#include <QBuffer>
 #include <QtTest>
 
 namespace tst_pdf_document {
@@ -87,15 +87,6 @@ QStringList numbered(const QString& prefix, int count)
     for (int i = 1; i <= count; ++i)
         list.append(prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
     return list;
-}
-
-QByteArray pngOf(const QImage& picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -318,10 +309,7 @@ private slots:
     {
         QImage red(40, 20, QImage::Format_ARGB32);
         red.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        red.save(&buffer, "PNG");
+        const QByteArray png = imageEncodee(red);
 
         BoxStyle blue;
         blue.background = Qt::blue;
@@ -535,8 +523,8 @@ private slots:
             for (int x = 0; x < 100; ++x)
                 tall.setPixelColor(x, y, Qt::blue);
         const PdfReader pdf(
-            renderBetweenBands(column({ text(QStringLiteral("Reçu"), style(polices().regular)), image(pngOf(tall)),
-                                   text(QStringLiteral("Fin"), style(polices().regular)) }),
+            renderBetweenBands(column({ text(QStringLiteral("Reçu"), style(polices().regular)),
+                                   image(imageEncodee(tall)), text(QStringLiteral("Fin"), style(polices().regular)) }),
                 style(polices().regular, 7)));
         QCOMPARE(pdf.pageCount(), 3);
         QCOMPARE(bodyWords(pdf), (QStringList { QStringLiteral("Reçu"), QStringLiteral("Fin") }));
@@ -593,7 +581,7 @@ private slots:
                 seed = seed * 1664525u + 1013904223u;
                 noise.setPixel(x, y, seed >> 8);
             }
-        const QByteArray logo = pngOf(noise);
+        const QByteArray logo = imageEncodee(noise);
         auto document = [&](int pages) {
             PdfDocument pdf(QStringLiteral("Logo"));
             QList<BlockPtr> body;

@@ -1,12 +1,12 @@
 #include "core/errors/app_errors.h"
 #include "core/sharing/file_saving.h"
+#include "temporary_home.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace tst_file_saving {
@@ -26,16 +26,14 @@ class TestFileSaving : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    TemporaryHome m_home;
     QString downloads() const { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); }
 
 private slots:
     void initTestCase()
     {
         // The user's folders live in a temporary home for the run.
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
+        QVERIFY(m_home.enter());
         QVERIFY(downloads().startsWith(m_home.path()));
     }
 

@@ -13,6 +13,7 @@
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -69,21 +70,12 @@ struct QueueRig
     {
         return await(queue.enqueue(count, { { "productId", productId }, { "counted", counted } }, "s1"));
     }
-    QStringList dueIds()
-    {
-        QStringList ids;
-        for (const PendingOperation& operation : await(queue.operationsDueForRetry()))
-            ids.append(operation.id);
-        return ids;
-    }
+    QStringList dueIds() { return valeursDe(await(queue.operationsDueForRetry()), &PendingOperation::id); }
 };
 
 QStringList idsOf(const QList<PendingOperation>& operations)
 {
-    QStringList ids;
-    for (const PendingOperation& operation : operations)
-        ids.append(operation.id);
-    return ids;
+    return valeursDe(operations, &PendingOperation::id);
 }
 
 } // namespace

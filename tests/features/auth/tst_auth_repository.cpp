@@ -11,6 +11,7 @@
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -43,10 +44,8 @@ RegistrationForm phoneSignUp()
 
 QStringList paths(const QList<RecordedRequest>& requests)
 {
-    QStringList out;
-    for (const RecordedRequest& request : requests)
-        out << request.method + " " + request.path;
-    return out;
+    return valeursDe(
+        requests, [](const RecordedRequest& request) -> QString { return request.method + " " + request.path; });
 }
 
 int count(LocalDatabase& db, const QString& table)

@@ -5,8 +5,7 @@
 #include "core/session/session_store.h"
 #include "features/expense/data/attendance_repository.h"
 #include "features/expense/data/staff_providers.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "staff_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -28,13 +27,11 @@ QJsonObject moisVide(const QString& cle)
 }
 
 // A signed-in device with shop "s1" of the organisation, the months of March and April on the server.
-struct Appareil
+struct Appareil : AppareilDuPersonnel
 {
-    explicit Appareil(bool online = true) : t(online)
+    explicit Appareil(bool online = true) : AppareilDuPersonnel(QStringLiteral("EMPLOYEE"), online)
     {
-        await(local.execute("INSERT INTO shops (id, organization_id, name, currency, time_zone) VALUES "
-                            "('s1', 'org-1', 'Akwa', 'XAF', 'Africa/Douala')"));
-        t.signIn(QStringLiteral("EMPLOYEE"));
+        garderAkwa();
         t.server.on("GET", "/api/shops/s1/attendance",
             [](const RecordedRequest& r) { return FakeResponse::json(moisVide(r.query.queryItemValue("month"))); });
         t.server.on("POST", "/api/shops/s1/attendance/start", [this](const RecordedRequest& r) {
@@ -58,9 +55,6 @@ struct Appareil
                   .saveSession("access", "refresh", "org-1", userId, "EMPLOYEE", {}, {}, {}, {}));
     }
 
-    TemporaryDatabase db;
-    LocalDatabase& local = db.open();
-    TestContainer t;
     QObject garde;
     int prevenu = 0;
     QString debutServeur = utc(QDateTime(QDate(2026, 3, 2), QTime(7, 55)));
@@ -148,8 +142,8 @@ private slots:
             { "startedAt", "2026-02-28T20:00:00Z" }, { "state", "IN_PROGRESS" } };
         QJsonObject mars = moisVide("2026-03");
         mars.insert("current", courant);
-        await(
-            EntitySnapshotCache(d.db.helper(), d.t.clock).save("attendance:s1:2026-03:user-1", { { "month", mars } }));
+        await(EntitySnapshotCache(d.database.helper(), d.t.clock)
+                  .save("attendance:s1:2026-03:user-1", { { "month", mars } }));
         QCOMPARE(await(d.repo().mois("s1", "2026-03")).enCours()->id, "c1");
         await(d.repo().terminer("s1", "c1"));
         const MoisDePresence mois = await(d.repo().mois("s1", "2026-03"));

@@ -3,8 +3,7 @@
 #include "features/expense/data/commission_repository.h"
 #include "features/expense/data/leave_repository.h"
 #include "features/expense/data/staff_providers.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "staff_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -30,11 +29,10 @@ QJsonObject anneeServeur(int annee)
 }
 
 // A signed-in device (user "user-1") with the fake server's commissions and leave.
-struct Appareil
+struct Appareil : AppareilDuPersonnel
 {
-    Appareil()
+    Appareil() : AppareilDuPersonnel(QStringLiteral("EMPLOYEE"))
     {
-        t.signIn(QStringLiteral("EMPLOYEE"));
         t.server.on(
             "GET", "/api/shops/s1/commissions/mine", [this](const RecordedRequest& r) { return reponseDuMois(r); });
         t.server.on("GET", "/api/organizations/org-1/commissions",
@@ -57,9 +55,6 @@ struct Appareil
     LeaveRepository& conges() { return t.container.read(leaveRepositoryProvider); }
     bool garde(const QString& cle) { return await(cache.read(cle)).has_value(); }
 
-    TemporaryDatabase db;
-    LocalDatabase& local = db.open();
-    TestContainer t;
     EntitySnapshotCache cache;
     int statut = 200;
 };

@@ -7,8 +7,7 @@
 #include "features/expense/domain/payroll.h"
 #include "features/expense/domain/payslip_pdf.h"
 #include "pdf_reader.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "staff_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -62,14 +61,11 @@ QJsonObject mois()
             QJsonObject { { "items", QJsonArray { QJsonObject { { "expenseId", "x1" }, { "amount", 300 } } } } } } };
 }
 
-struct Appareil
+struct Appareil : AppareilDuPersonnel
 {
-    Appareil() { t.signIn(QStringLiteral("OWNER")); }
+    Appareil() : AppareilDuPersonnel(QStringLiteral("OWNER")) { }
     PayrollRepository& paie() { return t.container.read(payrollRepositoryProvider); }
 
-    TemporaryDatabase db;
-    LocalDatabase& local = db.open();
-    TestContainer t;
     EntitySnapshotCache cache;
 };
 

@@ -4,8 +4,7 @@
 #include "core/session/session_store.h"
 #include "features/expense/data/salary_advance_repository.h"
 #include "features/expense/data/staff_providers.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "staff_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -27,13 +26,11 @@ QJsonObject avanceServeur(const QString& id, const QString& recordedAt, const QJ
 }
 
 // A signed-in owner's device with shop "s1"; the server's advances of each month, and the accepted ones.
-struct Appareil
+struct Appareil : AppareilDuPersonnel
 {
-    explicit Appareil(bool online = true) : t(online)
+    explicit Appareil(bool online = true) : AppareilDuPersonnel(QStringLiteral("OWNER"), online)
     {
-        await(local.execute("INSERT INTO shops (id, organization_id, name, currency, time_zone) VALUES "
-                            "('s1', 'org-1', 'Akwa', 'XAF', 'Africa/Douala')"));
-        t.signIn(QStringLiteral("OWNER"));
+        garderAkwa();
         for (const QString path : { "/api/shops/s1/salary-advances", "/api/shops/s1/salary-advances/mine" })
             t.server.on("GET", path, [this](const RecordedRequest& r) {
                 return FakeResponse::json(QJsonObject {
@@ -53,9 +50,6 @@ struct Appareil
         return t.server.requestsTo("POST", "/api/shops/s1/salary-advances").last().json().toObject();
     }
 
-    TemporaryDatabase db;
-    LocalDatabase& local = db.open();
-    TestContainer t;
     QJsonArray serveur { avanceServeur("a1", "2026-03-01T10:00:00Z") };
     int delai = 0;
 };

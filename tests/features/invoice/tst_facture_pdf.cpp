@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/pdf/polices_facture.h"
 #include "features/invoice/domain/facture_pdf.h"
@@ -18,10 +19,7 @@ QString compact(QString text)
 
 Shop boutique()
 {
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Quincaillerie Ndoumbe";
-    shop.currency = "XAF";
+    Shop shop = boutiqueNommee("shop-1", "Quincaillerie Ndoumbe");
     shop.taxId = "M098765432109Z";
     shop.receiptFooterMessage = "Merci et à bientôt";
     shop.saleReturnWindowDays = 7;

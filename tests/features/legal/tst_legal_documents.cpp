@@ -3,6 +3,7 @@
 #include "screen_test.h"
 #include "shared/widgets/app_bar.h"
 #include "test_registry.h"
+#include "valeurs_de.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -17,10 +18,7 @@ namespace {
 
 QStringList headings(const LegalDocument& document)
 {
-    QStringList list;
-    for (const LegalSection& section : document.sections)
-        list.append(section.heading);
-    return list;
+    return valeursDe(document.sections, &LegalSection::heading);
 }
 
 const LegalSection& section(const LegalDocument& document, const QString& heading)
@@ -43,7 +41,6 @@ QString allText(const LegalDocument& document)
 const LegalContacts fullContacts { "BP 1234 Douala, Cameroun", "contact@exemple.cm", "Douala" };
 
 } // namespace
-
 
 class TestLegalDocuments : public QObject
 {

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/errors/app_errors.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
@@ -5,8 +6,7 @@
 #include "features/mobile_payment/presentation/mobile_money_check_screen.h"
 #include "queued_sales.h"
 #include "screen_test.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -38,13 +38,27 @@ QJsonObject journee(const QJsonArray& sales)
     return QJsonObject { { "date", jour }, { "currency", "XAF" }, { "sales", sales }, { "otherMobileMoneyIn", 0 } };
 }
 
-Shop boutique()
+// A signed-in device that knows shop "s1".
+struct Appareil : SignedInFixture
 {
-    Shop shop;
-    shop.id = "s1";
-    shop.currency = "XAF";
-    return shop;
-}
+    explicit Appareil(bool online = true) : SignedInFixture(online)
+    {
+        connaitreLesBoutiques(database.open(), { "s1" });
+    }
+
+    // Shows the check screen (once the test's clock is set) and waits until its day is read.
+    void ouvrir()
+    {
+        harness = std::make_unique<ScreenHarness>(QSize(1280, 900), t.clock);
+        screen = new MobileMoneyCheckScreen(t.container, boutiqueEnFrancs("s1"));
+        harness->show(screen);
+        QTRY_VERIFY(screen->journee() && !screen->enChargement());
+        harness->settle();
+    }
+
+    std::unique_ptr<ScreenHarness> harness;
+    MobileMoneyCheckScreen* screen = nullptr;
+};
 
 } // namespace
 
@@ -81,15 +95,12 @@ private slots:
         QFETCH(QStringList, marks);
         QFETCH(QString, colour);
         QFETCH(QStringList, shown);
-        TemporaryDatabase db;
-        connaitreLesBoutiques(db.open(), { "s1" });
-        TestContainer t(false);
-        t.signIn();
-        t.connectivity.setOnline(true);
-        t.server.on("GET", chemin, FakeResponse::json(journee(sales)));
-        auto& repo = t.container.read(mobileMoneyCheckRepositoryProvider);
+        Appareil f(false);
+        f.t.connectivity.setOnline(true);
+        f.t.server.on("GET", chemin, FakeResponse::json(journee(sales)));
+        auto& repo = f.t.container.read(mobileMoneyCheckRepositoryProvider);
         await(repo.journee("s1", jour));
-        t.connectivity.setOnline(false);
+        f.t.connectivity.setOnline(false);
         for (const QString& mark : marks) {
             const QStringList parts = mark.split('=');
             await(repo.marquer(jour, parts[0], "s1", *statutDePointageDepuisApi(parts[1])));
@@ -116,17 +127,14 @@ private slots:
     void aMalformedDayKeepsTheGoodCopy()
     {
         QFETCH(QJsonObject, answer);
-        TemporaryDatabase db;
-        connaitreLesBoutiques(db.open(), { "s1" });
-        TestContainer t;
-        t.signIn();
-        auto& repo = t.container.read(mobileMoneyCheckRepositoryProvider);
-        t.server.on(
+        Appareil f;
+        auto& repo = f.t.container.read(mobileMoneyCheckRepositoryProvider);
+        f.t.server.on(
             "GET", chemin, FakeResponse::json(journee({ vente("a", "UNSURE", paiement("ORANGE_MONEY", 7000)) })));
         await(repo.journee("s1", jour));
-        t.server.on("GET", chemin, FakeResponse::json(answer));
+        f.t.server.on("GET", chemin, FakeResponse::json(answer));
         QCOMPARE(await(repo.journee("s1", jour)).sales.size(), 1); // read from the copy, as offline
-        t.connectivity.setOnline(false);
+        f.t.connectivity.setOnline(false);
         const JourneePointage kept = await(repo.journee("s1", jour));
         QCOMPARE(kept.currency, QString("XAF"));
         QCOMPARE(kept.sales.size(), 1);
@@ -135,12 +143,9 @@ private slots:
 
     void aDayNeverReadFailsOffline()
     {
-        TemporaryDatabase db;
-        connaitreLesBoutiques(db.open(), { "s1" });
-        TestContainer t(false);
-        t.signIn();
+        Appareil f(false);
         try {
-            await(t.container.read(mobileMoneyCheckRepositoryProvider).journee("s1", jour));
+            await(f.t.container.read(mobileMoneyCheckRepositoryProvider).journee("s1", jour));
             QFAIL("no error");
         } catch (const StateError& error) {
             QCOMPARE(error.message(),
@@ -150,111 +155,92 @@ private slots:
 
     void offlineMarksShowPendingThenEachGoesOnceWithItsQueuedTime()
     {
-        TemporaryDatabase db;
-        connaitreLesBoutiques(db.open(), { "s1" });
-        TestContainer t;
-        t.signIn();
-        t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(18, 0)));
-        t.server.on("GET", chemin,
+        Appareil f;
+        f.t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(18, 0)));
+        f.t.server.on("GET", chemin,
             FakeResponse::json(journee({ vente("a", QJsonValue(), paiement("ORANGE_MONEY", 6000)),
                 vente("b", QJsonValue(), paiement("MOBILE_MONEY", 4000)) })));
         for (const char* id : { "a", "b" })
-            t.server.on("PUT", QString("/api/shops/s1/sales/%1/mobile-money-check").arg(id),
+            f.t.server.on("PUT", QString("/api/shops/s1/sales/%1/mobile-money-check").arg(id),
                 FakeResponse::json(QJsonObject { { "status", "UNSURE" }, { "note", QJsonValue() },
                     { "checkedAt", "2026-03-02T18:10:00Z" }, { "checkedBy", "Awa" } }));
-        ScreenHarness harness(QSize(1280, 900), t.clock);
-        auto* screen = new MobileMoneyCheckScreen(t.container, boutique());
-        harness.show(screen);
-        QTRY_VERIFY(screen->journee() && !screen->enChargement());
-        harness.settle();
-        QVERIFY(harness.shows("Aujourd’hui"));
-        QVERIFY2(harness.shows("Il reste 2 vente(s) à vérifier."), qPrintable(harness.visibleTexts().join(" | ")));
+        f.ouvrir();
+        QVERIFY(f.harness->shows("Aujourd’hui"));
+        QVERIFY2(
+            f.harness->shows("Il reste 2 vente(s) à vérifier."), qPrintable(f.harness->visibleTexts().join(" | ")));
 
-        t.connectivity.setOnline(false);
+        f.t.connectivity.setOnline(false);
         for (const char* id : { "a", "b" }) {
-            QSignalSpy marked(screen, &MobileMoneyCheckScreen::marqueEnregistree);
-            QVERIFY(harness.click(QString("pointage-%1-UNSURE").arg(id)));
+            QSignalSpy marked(f.screen, &MobileMoneyCheckScreen::marqueEnregistree);
+            QVERIFY(f.harness->click(QString("pointage-%1-UNSURE").arg(id)));
             QTRY_VERIFY(!marked.isEmpty());
-            harness.settle();
+            f.harness->settle();
         }
-        QVERIFY(harness.find(QString("a-transmettre-a")));
-        QVERIFY(harness.find(QString("a-transmettre-b")));
-        QVERIFY(harness.shows("Cet argent n’est pas confirmé sur votre téléphone."));
-        QCOMPARE(t.server.count("PUT", "/api/shops/s1/sales/a/mobile-money-check"), 0);
+        QVERIFY(f.harness->find(QString("a-transmettre-a")));
+        QVERIFY(f.harness->find(QString("a-transmettre-b")));
+        QVERIFY(f.harness->shows("Cet argent n’est pas confirmé sur votre téléphone."));
+        QCOMPARE(f.t.server.count("PUT", "/api/shops/s1/sales/a/mobile-money-check"), 0);
 
-        t.clock.advance(90'000);
-        t.connectivity.setOnline(true);
-        await(t.container.read(mobileMoneyCheckRepositoryProvider).flushPending());
-        prevenirLesEcrans(t.container);
+        f.t.clock.advance(90'000);
+        f.t.connectivity.setOnline(true);
+        await(f.t.container.read(mobileMoneyCheckRepositoryProvider).flushPending());
+        prevenirLesEcrans(f.t.container);
         for (const char* id : { "a", "b" }) {
-            const auto puts = t.server.requestsTo("PUT", QString("/api/shops/s1/sales/%1/mobile-money-check").arg(id));
+            const auto puts
+                = f.t.server.requestsTo("PUT", QString("/api/shops/s1/sales/%1/mobile-money-check").arg(id));
             QCOMPARE(puts.size(), 1);
             QCOMPARE(puts[0].json()["status"].toString(), QString("UNSURE"));
             QCOMPARE(puts[0].json()["queuedSeconds"].toDouble(), 90.0);
             QVERIFY(!puts[0].json().toObject().contains("note"));
         }
         // The re-read redraws the tiles: wait for their end state, not for the mark's removal alone.
-        QTRY_VERIFY(!harness.shows("À transmettre au serveur") && harness.shows("Pointé par Awa"));
+        QTRY_VERIFY(!f.harness->shows("À transmettre au serveur") && f.harness->shows("Pointé par Awa"));
     }
 
     void theDayStepperNeverGoesPastToday()
     {
-        TemporaryDatabase db;
-        connaitreLesBoutiques(db.open(), { "s1" });
-        TestContainer t;
-        t.signIn();
-        t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(18, 0)));
-        t.server.on("GET", chemin, [](const RecordedRequest& request) {
+        Appareil f;
+        f.t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(18, 0)));
+        f.t.server.on("GET", chemin, [](const RecordedRequest& request) {
             QJsonObject day = journee({});
             day["date"] = request.query.queryItemValue("date");
             return FakeResponse::json(day);
         });
-        ScreenHarness harness(QSize(1280, 900), t.clock);
-        auto* screen = new MobileMoneyCheckScreen(t.container, boutique());
-        harness.show(screen);
-        QTRY_VERIFY(screen->journee() && !screen->enChargement());
-        harness.settle();
-        QVERIFY(harness.shows("Aujourd’hui"));
-        QVERIFY(harness.shows("Aucune vente payée en Mobile Money ce jour-là."));
-        QVERIFY(harness.shows("Tout ce qui était attendu est confirmé."));
-        auto buttons = harness.find("selecteur-de-jour")->findChildren<QAbstractButton*>();
+        f.ouvrir();
+        QVERIFY(f.harness->shows("Aujourd’hui"));
+        QVERIFY(f.harness->shows("Aucune vente payée en Mobile Money ce jour-là."));
+        QVERIFY(f.harness->shows("Tout ce qui était attendu est confirmé."));
+        auto buttons = f.harness->find("selecteur-de-jour")->findChildren<QAbstractButton*>();
         QCOMPARE(buttons.size(), 2);
         QVERIFY(!buttons[1]->isEnabled());
         QTest::mouseClick(buttons[0], Qt::LeftButton);
-        QTRY_VERIFY(screen->journee() && screen->journee()->date == "2026-03-01");
-        harness.settle();
-        QVERIFY(harness.shows("2026-03-01"));
+        QTRY_VERIFY(f.screen->journee() && f.screen->journee()->date == "2026-03-01");
+        f.harness->settle();
+        QVERIFY(f.harness->shows("2026-03-01"));
         QVERIFY(buttons[1]->isEnabled());
-        QCOMPARE(t.server.requestsTo("GET", chemin).last().query.queryItemValue("date"), QString("2026-03-01"));
+        QCOMPARE(f.t.server.requestsTo("GET", chemin).last().query.queryItemValue("date"), QString("2026-03-01"));
     }
 
     void receivedAsksFirstThenLocksTheSale()
     {
-        TemporaryDatabase db;
-        connaitreLesBoutiques(db.open(), { "s1" });
-        TestContainer t(false);
-        t.signIn();
-        t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(18, 0)));
-        t.connectivity.setOnline(true);
-        t.server.on(
+        Appareil f(false);
+        f.t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(18, 0)));
+        f.t.connectivity.setOnline(true);
+        f.t.server.on(
             "GET", chemin, FakeResponse::json(journee({ vente("a", QJsonValue(), paiement("ORANGE_MONEY", 6000)) })));
-        await(t.container.read(mobileMoneyCheckRepositoryProvider).journee("s1", jour));
-        t.connectivity.setOnline(false);
-        ScreenHarness harness(QSize(1280, 900), t.clock);
-        auto* screen = new MobileMoneyCheckScreen(t.container, boutique());
-        harness.show(screen);
-        QTRY_VERIFY(screen->journee() && !screen->enChargement());
-        harness.settle();
-        QVERIFY(harness.click("pointage-a-RECEIVED"));
-        QTRY_VERIFY(harness.shows("Marquer comme reçu ?"));
-        QSignalSpy marked(screen, &MobileMoneyCheckScreen::marqueEnregistree);
-        QVERIFY(harness.click("pointage-confirmer-recu"));
+        await(f.t.container.read(mobileMoneyCheckRepositoryProvider).journee("s1", jour));
+        f.t.connectivity.setOnline(false);
+        f.ouvrir();
+        QVERIFY(f.harness->click("pointage-a-RECEIVED"));
+        QTRY_VERIFY(f.harness->shows("Marquer comme reçu ?"));
+        QSignalSpy marked(f.screen, &MobileMoneyCheckScreen::marqueEnregistree);
+        QVERIFY(f.harness->click("pointage-confirmer-recu"));
         QTRY_VERIFY(!marked.isEmpty());
-        harness.settle();
-        QVERIFY(harness.find("pointage-verrouille"));
-        QVERIFY(!harness.find<QAbstractButton>("pointage-a-NOT_RECEIVED")->isEnabled());
-        QVERIFY(harness.shows("À transmettre au serveur"));
-        QVERIFY(harness.shows("Tout ce qui était attendu est confirmé."));
+        f.harness->settle();
+        QVERIFY(f.harness->find("pointage-verrouille"));
+        QVERIFY(!f.harness->find<QAbstractButton>("pointage-a-NOT_RECEIVED")->isEnabled());
+        QVERIFY(f.harness->shows("À transmettre au serveur"));
+        QVERIFY(f.harness->shows("Tout ce qui était attendu est confirmé."));
     }
 };
 

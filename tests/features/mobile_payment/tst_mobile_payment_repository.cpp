@@ -1,8 +1,7 @@
 #include "core/errors/app_errors.h"
 #include "core/network/http_error.h"
 #include "features/mobile_payment/data/mobile_payment_providers.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -26,6 +25,13 @@ template <typename T> QCoro::Task<> sansResultat(QCoro::Task<T> task)
     co_await std::move(task);
 }
 
+// A signed-in device and its mobile payment repository.
+struct Fixture : SignedInFixture
+{
+    using SignedInFixture::SignedInFixture;
+    MobilePaymentRepository& repo = t.container.read(mobilePaymentRepositoryProvider);
+};
+
 } // namespace
 
 class TestMobilePaymentRepository : public QObject
@@ -34,39 +40,35 @@ class TestMobilePaymentRepository : public QObject
 private slots:
     void qrImageFollowsTheAccountsChanges()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
-        auto& repo = t.container.read(mobilePaymentRepositoryProvider);
+        Fixture f;
         QString updatedAt = "2026-03-01T10:00:00.000Z";
-        t.server.on("GET", comptes, [&](const RecordedRequest&) {
+        f.t.server.on("GET", comptes, [&](const RecordedRequest&) {
             return FakeResponse::json(QJsonArray { compteJson("ORANGE_MONEY", updatedAt) });
         });
-        t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png-1", "image/png"));
+        f.t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png-1", "image/png"));
 
-        QList<MobilePaymentAccount> accounts = await(repo.rafraichir("s1"));
+        QList<MobilePaymentAccount> accounts = await(f.repo.rafraichir("s1"));
         QCOMPARE(accounts.size(), 1);
-        QCOMPARE(await(repo.qrEnCache("s1", accounts[0])).value_or("none"), QByteArray("png-1"));
+        QCOMPARE(await(f.repo.qrEnCache("s1", accounts[0])).value_or("none"), QByteArray("png-1"));
 
         // Unchanged account: the kept image serves, nothing is downloaded again.
-        await(repo.rafraichir("s1"));
-        QCOMPARE(t.server.count("GET", comptes + "/ORANGE_MONEY/qr"), 1);
+        await(f.repo.rafraichir("s1"));
+        QCOMPARE(f.t.server.count("GET", comptes + "/ORANGE_MONEY/qr"), 1);
 
         // A change on the server: the image is fetched again.
         updatedAt = "2026-03-02T10:00:00.000Z";
-        t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png-2", "image/png"));
-        accounts = await(repo.rafraichir("s1"));
-        QCOMPARE(t.server.count("GET", comptes + "/ORANGE_MONEY/qr"), 2);
-        QCOMPARE(await(repo.qrEnCache("s1", accounts[0])).value_or("none"), QByteArray("png-2"));
+        f.t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png-2", "image/png"));
+        accounts = await(f.repo.rafraichir("s1"));
+        QCOMPARE(f.t.server.count("GET", comptes + "/ORANGE_MONEY/qr"), 2);
+        QCOMPARE(await(f.repo.qrEnCache("s1", accounts[0])).value_or("none"), QByteArray("png-2"));
 
         // Another change whose download fails: the refresh succeeds, the stale image is gone.
         updatedAt = "2026-03-03T10:00:00.000Z";
-        t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::json(QJsonObject {}, 500));
+        f.t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::json(QJsonObject {}, 500));
         const MobilePaymentAccount previous = accounts[0];
-        accounts = await(repo.rafraichir("s1"));
-        QVERIFY(!await(repo.qrEnCache("s1", accounts[0])));
-        QVERIFY(!await(repo.qrEnCache("s1", previous)));
+        accounts = await(f.repo.rafraichir("s1"));
+        QVERIFY(!await(f.repo.qrEnCache("s1", accounts[0])));
+        QVERIFY(!await(f.repo.qrEnCache("s1", previous)));
     }
 
     void offlineWritesFailWithTheirActionWords_data()
@@ -87,67 +89,55 @@ private slots:
     {
         QFETCH(QString, operation);
         QFETCH(QString, message);
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t(false);
-        t.signIn();
-        auto& repo = t.container.read(mobilePaymentRepositoryProvider);
+        Fixture f(false);
         QCoro::Task<> task = operation == "enregistrer"
-            ? sansResultat(repo.enregistrer("s1", "ORANGE_MONEY", "699123456", "Awa", ""))
-            : operation == "envoyerQr" ? sansResultat(repo.envoyerQr("s1", "ORANGE_MONEY", "png", "image/png"))
-            : operation == "retirerQr" ? sansResultat(repo.retirerQr("s1", "ORANGE_MONEY"))
-                                       : repo.retirer("s1", "ORANGE_MONEY");
+            ? sansResultat(f.repo.enregistrer("s1", "ORANGE_MONEY", "699123456", "Awa", ""))
+            : operation == "envoyerQr" ? sansResultat(f.repo.envoyerQr("s1", "ORANGE_MONEY", "png", "image/png"))
+            : operation == "retirerQr" ? sansResultat(f.repo.retirerQr("s1", "ORANGE_MONEY"))
+                                       : f.repo.retirer("s1", "ORANGE_MONEY");
         try {
             await(std::move(task));
             QFAIL("no error");
         } catch (const StateError& error) {
             QCOMPARE(error.message(), message);
         }
-        QCOMPARE(t.server.requestCount(), 0);
+        QCOMPARE(f.t.server.requestCount(), 0);
     }
 
     void savingSendsABlankMerchantCodeAsNullAndUploadedQrIsKeptAtOnce()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
-        auto& repo = t.container.read(mobilePaymentRepositoryProvider);
+        Fixture f;
         const QJsonObject saved = compteJson("MOBILE_MONEY", "2026-03-01T10:00:00.000Z");
-        t.server.on("PUT", comptes + "/MOBILE_MONEY", FakeResponse::json(saved));
-        t.server.on("POST", comptes + "/MOBILE_MONEY/qr", FakeResponse::json(saved));
-        t.server.on("GET", comptes, FakeResponse::json(QJsonArray { saved }));
-        await(repo.enregistrer("s1", "MOBILE_MONEY", "699123456", "Awa Ngono", "   "));
-        QCOMPARE(t.server.requestsTo("PUT", comptes + "/MOBILE_MONEY").first().json()["merchantCode"], QJsonValue());
+        f.t.server.on("PUT", comptes + "/MOBILE_MONEY", FakeResponse::json(saved));
+        f.t.server.on("POST", comptes + "/MOBILE_MONEY/qr", FakeResponse::json(saved));
+        f.t.server.on("GET", comptes, FakeResponse::json(QJsonArray { saved }));
+        await(f.repo.enregistrer("s1", "MOBILE_MONEY", "699123456", "Awa Ngono", "   "));
+        QCOMPARE(f.t.server.requestsTo("PUT", comptes + "/MOBILE_MONEY").first().json()["merchantCode"], QJsonValue());
 
-        t.server.clearRequests();
-        const MobilePaymentAccount account = await(repo.envoyerQr("s1", "MOBILE_MONEY", "webp-bytes", "image/webp"));
+        f.t.server.clearRequests();
+        const MobilePaymentAccount account = await(f.repo.envoyerQr("s1", "MOBILE_MONEY", "webp-bytes", "image/webp"));
         QVERIFY(
-            t.server.requestsTo("POST", comptes + "/MOBILE_MONEY/qr").first().body.contains("filename=\"qr.webp\""));
-        QCOMPARE(t.server.count("GET", comptes + "/MOBILE_MONEY/qr"), 0);
-        QCOMPARE(await(repo.qrEnCache("s1", account)).value_or("none"), QByteArray("webp-bytes"));
+            f.t.server.requestsTo("POST", comptes + "/MOBILE_MONEY/qr").first().body.contains("filename=\"qr.webp\""));
+        QCOMPARE(f.t.server.count("GET", comptes + "/MOBILE_MONEY/qr"), 0);
+        QCOMPARE(await(f.repo.qrEnCache("s1", account)).value_or("none"), QByteArray("webp-bytes"));
     }
 
     void aRemovedAccountLeavesTheDeviceEvenWhenTheRefreshFails()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
-        auto& repo = t.container.read(mobilePaymentRepositoryProvider);
-        t.server.on("GET", comptes,
+        Fixture f;
+        f.t.server.on("GET", comptes,
             FakeResponse::json(QJsonArray { compteJson("ORANGE_MONEY", "2026-03-01T10:00:00Z"),
                 compteJson("MOBILE_MONEY", "2026-03-01T10:00:00Z", false) }));
-        t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png", "image/png"));
-        await(repo.rafraichir("s1"));
-        t.server.on("DELETE", comptes + "/ORANGE_MONEY", FakeResponse::empty());
-        t.server.on("GET", comptes, FakeResponse::json(QJsonObject {}, 503));
-        QVERIFY_THROWS_EXCEPTION(HttpError, await(repo.retirer("s1", "ORANGE_MONEY")));
-        const QList<MobilePaymentAccount> kept = await(repo.comptesEnCache("s1"));
+        f.t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png", "image/png"));
+        await(f.repo.rafraichir("s1"));
+        f.t.server.on("DELETE", comptes + "/ORANGE_MONEY", FakeResponse::empty());
+        f.t.server.on("GET", comptes, FakeResponse::json(QJsonObject {}, 503));
+        QVERIFY_THROWS_EXCEPTION(HttpError, await(f.repo.retirer("s1", "ORANGE_MONEY")));
+        const QList<MobilePaymentAccount> kept = await(f.repo.comptesEnCache("s1"));
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept[0].operatorCode, QString("MOBILE_MONEY"));
         auto orange = MobilePaymentAccount::fromJson(compteJson("ORANGE_MONEY", "2026-03-01T10:00:00Z"));
-        QVERIFY(!await(repo.qrEnCache("s1", orange)));
+        QVERIFY(!await(f.repo.qrEnCache("s1", orange)));
     }
 
     // A number changed, a QR removed or an account removed here is what the device shows a paying customer from
@@ -166,17 +156,13 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, refreshFails);
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
-        auto& repo = t.container.read(mobilePaymentRepositoryProvider);
+        Fixture f;
         const QJsonObject old = compteJson("ORANGE_MONEY", "2026-03-01T10:00:00.000Z");
         const MobilePaymentAccount oldAccount = MobilePaymentAccount::fromJson(old);
-        t.server.on("GET", comptes, FakeResponse::json(QJsonArray { old }));
-        t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png", "image/png"));
-        await(repo.rafraichir("s1"));
-        QVERIFY(await(repo.qrEnCache("s1", oldAccount)));
+        f.t.server.on("GET", comptes, FakeResponse::json(QJsonArray { old }));
+        f.t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes("png", "image/png"));
+        await(f.repo.rafraichir("s1"));
+        QVERIFY(await(f.repo.qrEnCache("s1", oldAccount)));
 
         QJsonObject changed = old;
         changed.insert("updatedAt", "2026-03-02T10:00:00.000Z");
@@ -184,18 +170,18 @@ private slots:
             changed.insert("phone", "677000000");
         if (change == "sansQr")
             changed.insert("hasQr", false);
-        t.server.on("PUT", comptes + "/ORANGE_MONEY", FakeResponse::json(changed));
-        t.server.on("DELETE", comptes + "/ORANGE_MONEY/qr", FakeResponse::json(changed));
-        t.server.on("DELETE", comptes + "/ORANGE_MONEY", FakeResponse::empty());
-        t.server.on("GET", comptes,
+        f.t.server.on("PUT", comptes + "/ORANGE_MONEY", FakeResponse::json(changed));
+        f.t.server.on("DELETE", comptes + "/ORANGE_MONEY/qr", FakeResponse::json(changed));
+        f.t.server.on("DELETE", comptes + "/ORANGE_MONEY", FakeResponse::empty());
+        f.t.server.on("GET", comptes,
             refreshFails ? FakeResponse::json(QJsonObject {}, 503) : FakeResponse::json(QJsonArray { old }));
         try {
             if (change == "numero")
-                await(repo.enregistrer("s1", "ORANGE_MONEY", "677000000", "Awa Ngono", ""));
+                await(f.repo.enregistrer("s1", "ORANGE_MONEY", "677000000", "Awa Ngono", ""));
             else if (change == "sansQr")
-                await(repo.retirerQr("s1", "ORANGE_MONEY"));
+                await(f.repo.retirerQr("s1", "ORANGE_MONEY"));
             else
-                await(repo.retirer("s1", "ORANGE_MONEY"));
+                await(f.repo.retirer("s1", "ORANGE_MONEY"));
             QVERIFY(!refreshFails);
         } catch (const HttpError&) {
             QVERIFY(refreshFails);
@@ -203,28 +189,28 @@ private slots:
 
         const auto showsTheChange = [&](const QList<MobilePaymentAccount>& accounts) {
             if (change == "retrait")
-                return accounts.isEmpty() && !await(repo.qrEnCache("s1", oldAccount));
+                return accounts.isEmpty() && !await(f.repo.qrEnCache("s1", oldAccount));
             if (accounts.size() != 1)
                 return false;
             if (change == "numero")
                 return accounts[0].phone == "677000000";
-            return !accounts[0].hasQr && !await(repo.qrEnCache("s1", oldAccount));
+            return !accounts[0].hasQr && !await(f.repo.qrEnCache("s1", oldAccount));
         };
-        QVERIFY(showsTheChange(await(repo.comptesEnCache("s1"))));
-        t.server.on("GET", comptes, FakeResponse::json(QJsonArray { old }));
-        QVERIFY(showsTheChange(await(repo.rafraichir("s1"))));
-        QVERIFY(showsTheChange(await(repo.comptesEnCache("s1"))));
+        QVERIFY(showsTheChange(await(f.repo.comptesEnCache("s1"))));
+        f.t.server.on("GET", comptes, FakeResponse::json(QJsonArray { old }));
+        QVERIFY(showsTheChange(await(f.repo.rafraichir("s1"))));
+        QVERIFY(showsTheChange(await(f.repo.comptesEnCache("s1"))));
 
-        t.server.on("GET", comptes, FakeResponse::json(change == "retrait" ? QJsonArray {} : QJsonArray { changed }));
-        QVERIFY(showsTheChange(await(repo.rafraichir("s1"))));
+        f.t.server.on("GET", comptes, FakeResponse::json(change == "retrait" ? QJsonArray {} : QJsonArray { changed }));
+        QVERIFY(showsTheChange(await(f.repo.rafraichir("s1"))));
         QJsonObject later = old;
         later.insert("updatedAt", "2026-03-03T10:00:00.000Z");
         later.insert("phone", "655000000");
-        t.server.on("GET", comptes, FakeResponse::json(QJsonArray { later }));
-        const QList<MobilePaymentAccount> now = await(repo.rafraichir("s1"));
+        f.t.server.on("GET", comptes, FakeResponse::json(QJsonArray { later }));
+        const QList<MobilePaymentAccount> now = await(f.repo.rafraichir("s1"));
         QCOMPARE(now.size(), 1);
         QCOMPARE(now[0].phone, QString("655000000"));
-        QCOMPARE(await(repo.comptesEnCache("s1"))[0].phone, QString("655000000"));
+        QCOMPARE(await(f.repo.comptesEnCache("s1"))[0].phone, QString("655000000"));
     }
 
     void reminderLine_data()

@@ -14,21 +14,16 @@ using Expected = EscPosAttendu;
 // Two categories, a percentage discount, cash with change, a credit part, a return, a wholesale line.
 ReceiptData workedSale()
 {
-    ReceiptData r;
-    r.currency = "XAF";
-    r.discountType = "PERCENTAGE";
-    r.shopName = "Boutique Éclat";
-    r.registerNumber = "RC/DLA/2024/B/123";
-    r.taxId = "M0123456789";
-    r.instant = QDateTime(QDate(2026, 3, 2), QTime(9, 5));
     CartLine rice = article("Riz 5 kg", 3500, 2, "Épicerie");
     CartLine soap = article("Savon", 1000, 1, "Hygiène");
     CartLine oil = article("Huile", 1500, 6, "Épicerie");
     oil.wholesaleUnitPrice = 1200;
     oil.wholesaleMinQuantity = 6;
     oil.variantLabel = "1 L";
-    r.lines = { rice, soap, oil };
-    r.subtotal = 15200;
+    ReceiptData r = recuDe("Boutique Éclat", { rice, soap, oil }, 15200);
+    r.discountType = "PERCENTAGE";
+    r.registerNumber = "RC/DLA/2024/B/123";
+    r.taxId = "M0123456789";
     r.discountAmount = 500;
     r.total = 14700;
     r.payments = { paiement(10000, "CASH"), paiement(4700, "CREDIT") };
@@ -156,12 +151,7 @@ private slots:
 
     void unpaidNote()
     {
-        ReceiptData r;
-        r.currency = "XOF";
-        r.shopName = "Chez Ali";
-        r.instant = QDateTime(QDate(2026, 3, 2), QTime(18, 30));
-        r.lines = { article("Pain", 250, 2.5) };
-        r.subtotal = r.total = 625;
+        ReceiptData r = recuDe("Chez Ali", { article("Pain", 250, 2.5) }, 625, "XOF", QTime(18, 30));
         r.unpaidNote = true;
         r.unpaidNoteLabel = "  Table 4 ";
         r.footerMessage = "";

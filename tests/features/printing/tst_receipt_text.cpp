@@ -10,13 +10,9 @@ namespace {
 
 ReceiptData sale()
 {
-    ReceiptData r;
-    r.currency = "XAF";
+    ReceiptData r
+        = recuDe("Boutique Éclat", { article("Riz", 3500, 2, "Épicerie"), article("Savon", 1000, 1, "Hygiène") }, 8000);
     r.discountType = "AMOUNT";
-    r.shopName = "Boutique Éclat";
-    r.instant = QDateTime(QDate(2026, 3, 2), QTime(9, 5));
-    r.lines = { article("Riz", 3500, 2, "Épicerie"), article("Savon", 1000, 1, "Hygiène") };
-    r.subtotal = 8000;
     r.discountAmount = 500;
     r.total = 7500;
     r.payments = { paiement(5000, "CASH", "T-1"), paiement(2500, "CREDIT"), paiement(0, "BON") };

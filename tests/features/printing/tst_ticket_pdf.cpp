@@ -14,14 +14,9 @@ class TestTicketPdf : public QObject
 private slots:
     void onePage80mmReadInOrder()
     {
-        ReceiptData r;
-        r.currency = "XAF";
-        r.shopName = "Boutique Éclat";
+        ReceiptData r = recuDe(
+            "Boutique Éclat", { article("Riz", 3500, 1, "Épicerie"), article("Savon", 1000, 1.5, "Hygiène") }, 5000);
         r.registerNumber = "RC-123";
-        r.instant = QDateTime(QDate(2026, 3, 2), QTime(9, 5));
-        r.lines = { article("Riz", 3500, 1, "Épicerie"), article("Savon", 1000, 1.5, "Hygiène") };
-        r.subtotal = 5000;
-        r.total = 5000;
         r.payments = { paiement(5000, "CASH") };
         r.cashReceived = 5000;
         r.changeGiven = 0;
@@ -46,12 +41,7 @@ private slots:
 
     void withoutNumberNoBarcodeAndTitleTicket()
     {
-        ReceiptData r;
-        r.currency = "XAF";
-        r.shopName = "Chez Ali";
-        r.instant = QDateTime(QDate(2026, 3, 2), QTime(9, 5));
-        r.lines = { article("Pain", 250, 1) };
-        r.subtotal = r.total = 250;
+        const ReceiptData r = recuDe("Chez Ali", { article("Pain", 250, 1) }, 250);
         PdfReader pdf(formatTicketPdf(r, policesFacture()));
         QVERIFY(!pdf.text(0).contains("N°"));
         QVERIFY(pdf.text(0).contains("Total 1 article"));

@@ -2,10 +2,12 @@
 #include "core/local_db/local_database.h"
 #include "core/network/http_error.h"
 #include "features/shop/data/shop_providers.h"
+#include "signed_in_fixture.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -36,10 +38,7 @@ QStringList storedIds(LocalDatabase& db)
 
 QStringList names(const QList<Shop>& shops)
 {
-    QStringList out;
-    for (const Shop& shop : shops)
-        out << shop.name;
-    return out;
+    return valeursDe(shops, &Shop::name);
 }
 
 template <typename T> QCoro::Task<> sansResultat(QCoro::Task<T> task)
@@ -93,42 +92,38 @@ private slots:
 
     void offlineRefreshGivesTheLocalShopsByName()
     {
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
+        SignedInFixture f(false);
+        LocalDatabase& local = f.database.open();
         storeRow(local, "s1", "Zénith", "org-1");
         storeRow(local, "s2", "Awa", "org-1");
         storeRow(local, "s3", "Ailleurs", "org-2");
-        TestContainer t(false);
-        t.signIn();
-        const QList<Shop> shops = await(t.container.read(shopRepositoryProvider).refreshFromBackend());
+        const QList<Shop> shops = await(f.t.container.read(shopRepositoryProvider).refreshFromBackend());
         QCOMPARE(names(shops), (QStringList { "Awa", "Zénith" }));
         QVERIFY(!shops[0].hasLogo);
         QVERIFY(!shops[0].businessSector);
-        QCOMPARE(t.server.requests().size(), 0);
+        QCOMPARE(f.t.server.requests().size(), 0);
     }
 
     void refreshReplacesAndPrunesOnlyThisOrganisation()
     {
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
+        SignedInFixture f;
+        LocalDatabase& local = f.database.open();
         storeRow(local, "gone", "Fermée depuis", "org-1");
         storeRow(local, "s1", "Ancien nom", "org-1");
         storeRow(local, "other", "Ailleurs", "org-2");
-        TestContainer t;
-        t.signIn();
-        t.server.on("GET", "/api/organizations/org-1/shops",
+        f.t.server.on("GET", "/api/organizations/org-1/shops",
             FakeResponse::json(QJsonArray { shopJson("s2", "Zénith"), shopJson("s1", "Awa") }));
-        ShopRepository& repo = t.container.read(shopRepositoryProvider);
+        ShopRepository& repo = f.t.container.read(shopRepositoryProvider);
 
         const QList<Shop> shops = await(repo.refreshFromBackend());
         QCOMPARE(names(shops), (QStringList { "Zénith", "Awa" })); // the server's order
         QVERIFY(shops[0].hasLogo);
-        QCOMPARE(t.server.requestsTo("GET", "/api/organizations/org-1/shops")[0].header("Authorization"),
+        QCOMPARE(f.t.server.requestsTo("GET", "/api/organizations/org-1/shops")[0].header("Authorization"),
             QByteArray("Bearer access"));
         QCOMPARE(storedIds(local), (QStringList { "other", "s1", "s2" }));
         QCOMPARE(names(await(repo.localShops())), (QStringList { "Awa", "Zénith" }));
 
-        t.server.on("GET", "/api/organizations/org-1/shops", FakeResponse::json(QJsonArray {}));
+        f.t.server.on("GET", "/api/organizations/org-1/shops", FakeResponse::json(QJsonArray {}));
         QVERIFY(await(repo.refreshFromBackend()).isEmpty());
         QCOMPARE(storedIds(local), (QStringList { "other" }));
     }
@@ -145,26 +140,21 @@ private slots:
     void malformedRefreshWritesNothing()
     {
         QFETCH(QJsonValue, answer);
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
+        SignedInFixture f;
+        LocalDatabase& local = f.database.open();
         storeRow(local, "old", "Ancienne", "org-1");
-        TestContainer t;
-        t.signIn();
-        t.server.on("GET", "/api/organizations/org-1/shops", FakeResponse::json(answer));
-        QVERIFY_THROWS_EXCEPTION(ArgumentError, await(t.container.read(shopRepositoryProvider).refreshFromBackend()));
+        f.t.server.on("GET", "/api/organizations/org-1/shops", FakeResponse::json(answer));
+        QVERIFY_THROWS_EXCEPTION(ArgumentError, await(f.t.container.read(shopRepositoryProvider).refreshFromBackend()));
         QCOMPARE(storedIds(local), (QStringList { "old" }));
     }
 
     void serverRefusalReachesTheCaller()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
-        t.server.on("POST", "/api/organizations/org-1/shops",
+        SignedInFixture f;
+        f.t.server.on("POST", "/api/organizations/org-1/shops",
             FakeResponse::json(QJsonObject { { "message", "Nom déjà pris" } }, 409));
         try {
-            await(t.container.read(shopRepositoryProvider).createShop("org-1", "Awa", "XAF"));
+            await(f.t.container.read(shopRepositoryProvider).createShop("org-1", "Awa", "XAF"));
             QFAIL("accepted");
         } catch (const HttpError& e) {
             QCOMPARE(e.status(), 409);
@@ -205,50 +195,46 @@ private slots:
     {
         QFETCH(QString, operation);
         QFETCH(QString, message);
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
+        SignedInFixture f(false);
+        LocalDatabase& local = f.database.open();
         storeRow(local, "s1", "Awa", "org-1");
-        TestContainer t(false);
-        t.signIn();
-        const std::exception_ptr failure = failureOf(lancer(operation, t.container.read(shopRepositoryProvider)));
+        const std::exception_ptr failure = failureOf(lancer(operation, f.t.container.read(shopRepositoryProvider)));
         QVERIFY_THROWS_EXCEPTION(StateError, std::rethrow_exception(failure));
         QCOMPARE(messageOf(failure), message);
-        QCOMPARE(t.server.requests().size(), 0);
+        QCOMPARE(f.t.server.requests().size(), 0);
         QCOMPARE(await(local.rawQuery("SELECT name FROM shops"))[0].value("name").toString(), "Awa");
     }
 
     void writeBodies()
     {
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
-        TestContainer t;
-        t.signIn();
-        ShopRepository& repo = t.container.read(shopRepositoryProvider);
-        t.server.on("POST", "/api/organizations/org-1/shops", FakeResponse::json(shopJson("s9", "Nouvelle")));
-        t.server.on("POST", "/api/organizations/org-1/shops/s9/closure", [](const RecordedRequest&) {
+        SignedInFixture f;
+        LocalDatabase& local = f.database.open();
+        ShopRepository& repo = f.t.container.read(shopRepositoryProvider);
+        f.t.server.on("POST", "/api/organizations/org-1/shops", FakeResponse::json(shopJson("s9", "Nouvelle")));
+        f.t.server.on("POST", "/api/organizations/org-1/shops/s9/closure", [](const RecordedRequest&) {
             QJsonObject closed = shopJson("s9", "Nouvelle");
             closed.insert("closed", true);
             return FakeResponse::json(closed);
         });
-        t.server.on("PATCH", "/api/organizations/org-1/shops/s9/receipt-settings",
+        f.t.server.on("PATCH", "/api/organizations/org-1/shops/s9/receipt-settings",
             FakeResponse::json(shopJson("s9", "Nouvelle")));
 
         const Shop created = await(repo.createShop("org-1", "Nouvelle", "XAF"));
         QCOMPARE(created.id, "s9");
-        QCOMPARE(t.server.requests().last().json().toObject(),
+        QCOMPARE(f.t.server.requests().last().json().toObject(),
             (QJsonObject { { "shopName", "Nouvelle" }, { "currency", "XAF" } }));
         await(repo.createShop("org-1", "Nouvelle", "XAF", QString("Africa/Douala"), QString("MODE")));
-        QCOMPARE(t.server.requests().last().json().toObject(),
+        QCOMPARE(f.t.server.requests().last().json().toObject(),
             (QJsonObject { { "shopName", "Nouvelle" }, { "currency", "XAF" }, { "timeZone", "Africa/Douala" },
                 { "businessSector", "MODE" } }));
 
         const Shop closed = await(repo.closeShop("org-1", "s9"));
         QVERIFY(closed.closed);
-        QCOMPARE(t.server.requests().last().json().toObject(), (QJsonObject { { "reason", QJsonValue::Null } }));
+        QCOMPARE(f.t.server.requests().last().json().toObject(), (QJsonObject { { "reason", QJsonValue::Null } }));
         QCOMPARE(await(local.rawQuery("SELECT closed FROM shops WHERE id = 's9'"))[0].value("closed").toInt(), 1);
 
         await(repo.updateReceiptSettings("org-1", "s9", QString("Akwa, 699 00 00 00"), {}, QString(""), {}));
-        QCOMPARE(t.server.requests().last().json().toObject(),
+        QCOMPARE(f.t.server.requests().last().json().toObject(),
             (QJsonObject { { "registerNumber", "Akwa, 699 00 00 00" }, { "openingHours", QJsonValue::Null },
                 { "receiptFooterMessage", "" }, { "taxId", QJsonValue::Null } }));
     }
@@ -270,17 +256,14 @@ private slots:
     {
         QFETCH(QString, contentType);
         QFETCH(QString, fileName);
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
+        SignedInFixture f;
         QJsonObject answer = shopJson("s1", "Awa");
-        t.server.on("POST", "/api/organizations/org-1/shops/s1/logo", FakeResponse::json(answer));
+        f.t.server.on("POST", "/api/organizations/org-1/shops/s1/logo", FakeResponse::json(answer));
         const QByteArray bytes("\x89PNG\r\n\x1a\n\x00\x01", 10);
         const Shop shop
-            = await(t.container.read(shopRepositoryProvider).uploadShopLogo("org-1", "s1", bytes, contentType));
+            = await(f.t.container.read(shopRepositoryProvider).uploadShopLogo("org-1", "s1", bytes, contentType));
         QVERIFY(shop.hasLogo);
-        const QByteArray body = t.server.requests().last().body;
+        const QByteArray body = f.t.server.requests().last().body;
         const QByteArray disposition = "name=\"logo\"; filename=\"" + fileName.toUtf8() + "\"";
         QVERIFY2(body.contains(disposition), body.constData());
         const QByteArray type = "Content-Type: " + contentType.toUtf8();

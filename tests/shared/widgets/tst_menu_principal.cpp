@@ -2,6 +2,7 @@
 #include "screen_test.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "signed_in_fixture.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
@@ -212,17 +213,14 @@ private slots:
 
     void onlyRegisteredEntriesAndSectionsAreOffered()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn("OWNER");
-        RegistreDuMenu& registre = t.container.read(registreDuMenuProvider);
+        SignedInFixture f(true, "OWNER");
+        RegistreDuMenu& registre = f.t.container.read(registreDuMenuProvider);
         registre.enregistrerEcran("Mes rayons", [](const ContexteDuMenu&) { return new QLabel; });
         registre.enregistrerEcran("Administration", [](const ContexteDuMenu&) { return new QLabel; });
         QCOMPARE(groupesDuMenuPlus("OWNER", registre).size(), 2);
         QCOMPARE(groupesDuMenuPlus("OWNER", registre).at(1).libelles, QStringList { "Administration" });
         QCOMPARE(groupesDuMenuPlus("EMPLOYEE", registre).size(), 1);
-        MenuPrincipal menu(t.container, {}, SectionMenu::accueil);
+        MenuPrincipal menu(f.t.container, {}, SectionMenu::accueil);
         QVERIFY(menu.destination(SectionMenu::accueil));
         QVERIFY(menu.destination(SectionMenu::plus));
         QVERIFY(!menu.destination(SectionMenu::ventes));

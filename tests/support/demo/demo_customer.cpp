@@ -2,6 +2,7 @@
 
 #include "../demo_api.h"
 #include "demo/demo_story.h"
+#include "json_fields.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,13 +25,12 @@ QString segment(const QString& path, int index)
 QJsonObject client(
     const QString& id, const QString& shopId, const QString& name, const QString& phone, const QJsonObject& extra = {})
 {
-    QJsonObject json { { "id", id }, { "shopId", shopId }, { "name", name }, { "phone", phone },
-        { "creditLimit", QJsonValue::Null }, { "creditLimitCurrency", QJsonValue::Null },
-        { "createdAt", utc(QDateTime::currentDateTime().addDays(-150)) }, { "balanceCurrency", "XAF" },
-        { "hasPhoto", false }, { "active", true }, { "type", "PARTICULIER" } };
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        json.insert(it.key(), it.value());
-    return json;
+    return avecChamps(
+        QJsonObject { { "id", id }, { "shopId", shopId }, { "name", name }, { "phone", phone },
+            { "creditLimit", QJsonValue::Null }, { "creditLimitCurrency", QJsonValue::Null },
+            { "createdAt", utc(QDateTime::currentDateTime().addDays(-150)) }, { "balanceCurrency", "XAF" },
+            { "hasPhoto", false }, { "active", true }, { "type", "PARTICULIER" } },
+        extra);
 }
 
 void seedCustomers(DemoStore& store)

@@ -2,8 +2,9 @@
 
 #include "../demo_api.h"
 #include "demo/demo_story.h"
+#include "image_samples.h"
+#include "json_fields.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
@@ -32,20 +33,14 @@ QByteArray demoPhoto()
         painter.fillRect(QRect(40, y, y % 72 ? 280 : 200, 10), QColor(0x8A8A8A));
     painter.fillRect(QRect(180, 410, 140, 20), QColor(0x333333));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 80);
-    return bytes;
+    return imageEncodee(image, "JPEG", 80);
 }
 
 QJsonObject lineExpense(const QString& type, const QString& id, const QJsonObject& fields, const QString& at)
 {
-    QJsonObject o { { "type", type }, { "id", id }, { "currency", "XAF" }, { "hasReceiptPhoto", false },
-        { "recordedAt", at } };
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        o.insert(it.key(), it.value());
-    return o;
+    return avecChamps(QJsonObject { { "type", type }, { "id", id }, { "currency", "XAF" }, { "hasReceiptPhoto", false },
+                          { "recordedAt", at } },
+        fields);
 }
 
 QJsonObject asExpense(const QJsonObject& entry, const QString& shopId)

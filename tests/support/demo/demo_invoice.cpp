@@ -1,8 +1,8 @@
 #include "demo/demo_invoice.h"
 
 #include "demo_api.h"
+#include "image_samples.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
@@ -11,15 +11,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A hand-written looking signature in the invoices' dark blue, on a transparent background.
 QByteArray signatureDeDemo()
@@ -37,7 +28,7 @@ QByteArray signatureDeDemo()
     path.cubicTo(QPointF(440, 140), QPointF(500, 80), QPointF(570, 90));
     painter.drawPath(path);
     painter.drawLine(QPointF(60, 165), QPointF(520, 150));
-    return png(image);
+    return imageEncodee(image);
 }
 
 // A round shop stamp in blue ink, a star at its centre.
@@ -61,7 +52,7 @@ QByteArray cachetDeDemo()
     }
     painter.setBrush(ink);
     painter.drawPolygon(etoile);
-    return png(image);
+    return imageEncodee(image);
 }
 
 QString maintenant()

@@ -2,8 +2,8 @@
 
 #include "demo/demo_story.h"
 #include "demo_api.h"
+#include "image_samples.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
@@ -28,11 +28,7 @@ QByteArray imageDeQr()
         painter.fillRect(QRect(corner + QPoint(16, 16), QSize(24, 24)), Qt::black);
     }
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return imageEncodee(image);
 }
 
 QString maintenantMobilePayment()

@@ -4,7 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/network/offline_guard.h"
 #include "core/network/requete_api.h"
-#include "features/administration/domain/champs_json.h"
+#include "core/validation/champs_json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

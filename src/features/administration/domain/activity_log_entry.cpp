@@ -1,27 +1,21 @@
 #include "features/administration/domain/activity_log_entry.h"
 
 #include "core/formatting/user_display_name.h"
-#include "features/administration/domain/champs_json.h"
+#include "core/validation/champs_json.h"
 
 ActivityLogEntry ActivityLogEntry::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    texte(json, QStringLiteral("id")); // checked, not kept
-    ActivityLogEntry entry;
-    entry.actorUserId = texte(json, QStringLiteral("actorUserId"));
-    entry.actorEmail = texteOptionnel(json, QStringLiteral("actorEmail"));
-    entry.actorPhone = texteOptionnel(json, QStringLiteral("actorPhone"));
-    entry.actorFirstName = texteOptionnel(json, QStringLiteral("actorFirstName"));
-    entry.actorLastName = texteOptionnel(json, QStringLiteral("actorLastName"));
-    entry.targetUserId = texteOptionnel(json, QStringLiteral("targetUserId"));
-    entry.targetEmail = texteOptionnel(json, QStringLiteral("targetEmail"));
-    entry.targetPhone = texteOptionnel(json, QStringLiteral("targetPhone"));
-    entry.targetFirstName = texteOptionnel(json, QStringLiteral("targetFirstName"));
-    entry.targetLastName = texteOptionnel(json, QStringLiteral("targetLastName"));
-    entry.action = texte(json, QStringLiteral("action"));
-    entry.details = texteOptionnel(json, QStringLiteral("details"));
-    entry.occurredAt = instantLocal(json, QStringLiteral("occurredAt"));
-    return entry;
+    using R = ActivityLogEntry;
+    static const QList<Champ<R>> champs { exige(verifie<R, QString>("id")), // checked, not kept
+        requis("actorUserId", &R::actorUserId), champ("actorEmail", &R::actorEmail),
+        champ("actorPhone", &R::actorPhone), champ("actorFirstName", &R::actorFirstName),
+        champ("actorLastName", &R::actorLastName), champ("targetUserId", &R::targetUserId),
+        champ("targetEmail", &R::targetEmail), champ("targetPhone", &R::targetPhone),
+        champ("targetFirstName", &R::targetFirstName), champ("targetLastName", &R::targetLastName),
+        requis("action", &R::action), champ("details", &R::details),
+        enHeureLocale(requis("occurredAt", &R::occurredAt), &R::occurredAt) };
+    return lire(json, champs, motsDuPersonnel);
 }
 
 QString ActivityLogEntry::actorIdentity() const

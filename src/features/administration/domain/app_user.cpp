@@ -1,23 +1,17 @@
 #include "features/administration/domain/app_user.h"
 
 #include "core/formatting/user_display_name.h"
-#include "features/administration/domain/champs_json.h"
+#include "core/validation/champs_json.h"
 
 AppUser AppUser::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    AppUser user;
-    user.id = texte(json, QStringLiteral("id"));
-    user.email = texteOptionnel(json, QStringLiteral("email"));
-    user.phone = texteOptionnel(json, QStringLiteral("phone"));
-    user.firstName = texteOptionnel(json, QStringLiteral("firstName"));
-    user.lastName = texteOptionnel(json, QStringLiteral("lastName"));
-    user.role = texte(json, QStringLiteral("role"));
-    user.active = booleen(json, QStringLiteral("active"));
-    user.createdAt = instantLocal(json, QStringLiteral("createdAt"));
-    user.shopIds = textes(json, QStringLiteral("shopIds"));
-    user.mayAdjustStock = booleenOu(json, QStringLiteral("mayAdjustStock"), false);
-    return user;
+    using R = AppUser;
+    static const QList<Champ<R>> champs { requis("id", &R::id), champ("email", &R::email), champ("phone", &R::phone),
+        champ("firstName", &R::firstName), champ("lastName", &R::lastName), requis("role", &R::role),
+        requis("active", &R::active), enHeureLocale(requis("createdAt", &R::createdAt), &R::createdAt),
+        champ("shopIds", &R::shopIds), champ("mayAdjustStock", &R::mayAdjustStock) };
+    return lire(json, champs, motsDuPersonnel);
 }
 
 QString AppUser::displayIdentity() const

@@ -1,6 +1,7 @@
 #include "features/customer/domain/credit_records.h"
 
 #include "core/errors/app_errors.h"
+#include "core/validation/champs_json.h"
 #include "core/validation/record_fields.h"
 
 #include <QJsonArray>
@@ -11,39 +12,50 @@ using namespace champs;
 
 namespace {
 
-QDateTime instantLocal(const QJsonObject& json, const QString& cle)
+[[noreturn]] void obligatoireManquant(const QString& cle)
 {
-    return instant(json, cle).toLocalTime();
-}
-
-std::optional<QDateTime> instantLocalOptionnel(const QJsonObject& json, const QString& cle)
-{
-    std::optional<QDateTime> value = instantOptionnel(json, cle);
-    if (value)
-        value = value->toLocalTime();
-    return value;
+    throw ArgumentError(QStringLiteral("Champ obligatoire manquant : ") + cle);
 }
 
 // A calendar date "yyyy-MM-dd", meaning that local day: no time-zone conversion.
-std::optional<QDate> dateOptionnelle(const QJsonObject& json, const QString& cle)
+std::optional<QDate> dateOptionnelle(const QJsonValue& valeur, const QString& cle, const champs_json::Redaction& mots)
 {
-    const std::optional<QString> text = texteOptionnel(json, cle);
-    if (!text)
+    if (champs_json::absent(valeur))
         return std::nullopt;
-    const QDate date = QDate::fromString(text->left(10), Qt::ISODate);
+    const QDate date = QDate::fromString(champs_json::Codec<QString>::lire(valeur, cle, mots).left(10), Qt::ISODate);
     if (!date.isValid())
         throw ArgumentError(QStringLiteral("Date invalide pour « ") + cle + QStringLiteral(" »."));
     return date;
 }
 
+bool drapeauObligatoire(const QJsonValue& valeur, const QString& cle, const champs_json::Redaction&)
+{
+    if (!valeur.isBool())
+        obligatoireManquant(cle);
+    return valeur.toBool();
+}
+
+// Whole numbers are read as numbers and truncated.
+std::optional<int> entierTronqueOptionnel(
+    const QJsonValue& valeur, const QString& cle, const champs_json::Redaction& mots)
+{
+    if (champs_json::absent(valeur))
+        return std::nullopt;
+    return int(champs_json::Codec<double>::lire(valeur, cle, mots));
+}
+
+int entierTronqueOuZero(const QJsonValue& valeur, const QString& cle, const champs_json::Redaction& mots)
+{
+    return entierTronqueOptionnel(valeur, cle, mots).value_or(0);
+}
+
 // A list of objects; missing or null is empty unless required.
 template <typename T, typename Parse>
-QList<T> liste(const QJsonObject& json, const QString& cle, bool requise, Parse parse)
+QList<T> listeDeValeurs(const QJsonValue& value, const QString& cle, bool requise, Parse parse)
 {
-    const QJsonValue value = json.value(cle);
     if (value.isUndefined() || value.isNull()) {
         if (requise)
-            throw ArgumentError(QStringLiteral("Champ obligatoire manquant : ") + cle);
+            obligatoireManquant(cle);
         return {};
     }
     if (!value.isArray())
@@ -57,52 +69,47 @@ QList<T> liste(const QJsonObject& json, const QString& cle, bool requise, Parse 
     return items;
 }
 
+template <typename T, typename Parse>
+QList<T> liste(const QJsonObject& json, const QString& cle, bool requise, Parse parse)
+{
+    return listeDeValeurs<T>(json.value(cle), cle, requise, parse);
+}
+
+template <typename T> QList<T> listeRequise(const QJsonValue& valeur, const QString& cle, const champs_json::Redaction&)
+{
+    return listeDeValeurs<T>(valeur, cle, true, &T::fromJson);
+}
+
 QJsonObject objet(const QJsonObject& json, const QString& cle)
 {
     const QJsonValue value = json.value(cle);
     if (!value.isObject())
-        throw ArgumentError(QStringLiteral("Champ obligatoire manquant : ") + cle);
+        obligatoireManquant(cle);
     return value.toObject();
-}
-
-// Whole numbers are read as numbers and truncated.
-int entierTronque(const QJsonObject& json, const QString& cle)
-{
-    return int(nombre(json, cle));
-}
-
-std::optional<int> entierTronqueOptionnel(const QJsonObject& json, const QString& cle)
-{
-    const std::optional<double> v = nombreOptionnel(json, cle);
-    return v ? std::optional<int>(int(*v)) : std::nullopt;
 }
 
 } // namespace
 
 CreditSaleSummary CreditSaleSummary::fromJson(const QJsonObject& json)
 {
-    CreditSaleSummary s;
-    s.saleId = texte(json, QStringLiteral("saleId"));
-    s.creditAmount = nombre(json, QStringLiteral("creditAmount"));
-    s.amountDue = nombre(json, QStringLiteral("amountDue"));
-    if (!json.value(QStringLiteral("settled")).isBool())
-        throw ArgumentError(QStringLiteral("Champ obligatoire manquant : settled"));
-    s.settled = json.value(QStringLiteral("settled")).toBool();
-    s.dueDate = dateOptionnelle(json, QStringLiteral("dueDate"));
-    s.createdAt = instantLocal(json, QStringLiteral("createdAt"));
-    return s;
+    using namespace champs_json;
+    using R = CreditSaleSummary;
+    static const QList<Champ<R>> champs { requis("saleId", &R::saleId), requis("creditAmount", &R::creditAmount),
+        requis("amountDue", &R::amountDue), luPar("settled", &R::settled, drapeauObligatoire),
+        luPar("dueDate", &R::dueDate, dateOptionnelle),
+        enHeureLocale(requis("createdAt", &R::createdAt), &R::createdAt) };
+    return lire(json, champs);
 }
 
 PurchaseSummary PurchaseSummary::fromJson(const QJsonObject& json)
 {
-    PurchaseSummary p;
-    p.purchaseCount = int(nombreOu(json, QStringLiteral("purchaseCount"), 0));
-    p.totalSpent = nombreOu(json, QStringLiteral("totalSpent"), 0);
-    p.averageBasket = nombreOptionnel(json, QStringLiteral("averageBasket"));
-    p.currency = texteOu(json, QStringLiteral("currency"), QString());
-    p.lastPurchaseAt = instantLocalOptionnel(json, QStringLiteral("lastPurchaseAt"));
-    p.firstPurchaseAt = instantLocalOptionnel(json, QStringLiteral("firstPurchaseAt"));
-    return p;
+    using namespace champs_json;
+    using R = PurchaseSummary;
+    static const QList<Champ<R>> champs { luPar("purchaseCount", &R::purchaseCount, entierTronqueOuZero),
+        champ("totalSpent", &R::totalSpent), champ("averageBasket", &R::averageBasket), champ("currency", &R::currency),
+        enHeureLocale(champ("lastPurchaseAt", &R::lastPurchaseAt), &R::lastPurchaseAt),
+        enHeureLocale(champ("firstPurchaseAt", &R::firstPurchaseAt), &R::firstPurchaseAt) };
+    return lire(json, champs);
 }
 
 std::optional<int> PurchaseSummary::daysSinceLastPurchase(const QDateTime& now) const
@@ -178,8 +185,15 @@ QString agingBucketLabel(AgingBucket bucket)
 
 ReceivableAging ReceivableAging::fromJson(const QJsonObject& json)
 {
-    nombre(json, QStringLiteral("customers"));
-    return { agingBucketFromCode(texte(json, QStringLiteral("bucket"))), nombre(json, QStringLiteral("amount")) };
+    using namespace champs_json;
+    using R = ReceivableAging;
+    static const QList<Champ<R>> champs { exige(verifie<R, double>("customers")),
+        exige(luPar("bucket", &R::bucket,
+            [](const QJsonValue& valeur, const QString& cle, const Redaction& mots) {
+                return agingBucketFromCode(Codec<QString>::lire(valeur, cle, mots));
+            })),
+        requis("amount", &R::amount) };
+    return lire(json, champs);
 }
 
 DebtRisk debtRiskFromCode(const std::optional<QString>& code)
@@ -211,20 +225,21 @@ bool memeJourLocal(const std::optional<QDateTime>& instant, const QDateTime& now
 
 ReceivableDebtor ReceivableDebtor::fromJson(const QJsonObject& json)
 {
-    ReceivableDebtor d;
-    d.customerId = texte(json, QStringLiteral("customerId"));
-    d.name = texte(json, QStringLiteral("name"));
-    d.phone = texteOu(json, QStringLiteral("phone"), QString());
-    d.balance = nombre(json, QStringLiteral("balance"));
-    d.overdue = nombre(json, QStringLiteral("overdue"));
-    d.oldestOverdueDays = entierTronqueOptionnel(json, QStringLiteral("oldestOverdueDays"));
-    d.reliabilityScore = nombreOptionnel(json, QStringLiteral("reliabilityScore"));
-    d.averageDelayDays = entierTronqueOptionnel(json, QStringLiteral("averageDelayDays"));
-    d.lastPaymentAt = instantLocalOptionnel(json, QStringLiteral("lastPaymentAt"));
-    d.lastRemindedAt = instantLocalOptionnel(json, QStringLiteral("lastRemindedAt"));
-    d.remindersSent = entierTronqueOptionnel(json, QStringLiteral("remindersSent")).value_or(0);
-    d.risk = debtRiskFromCode(texteOptionnel(json, QStringLiteral("risk")));
-    return d;
+    using namespace champs_json;
+    using R = ReceivableDebtor;
+    static const QList<Champ<R>> champs { requis("customerId", &R::customerId), requis("name", &R::name),
+        champ("phone", &R::phone), requis("balance", &R::balance), requis("overdue", &R::overdue),
+        luPar("oldestOverdueDays", &R::oldestOverdueDays, entierTronqueOptionnel),
+        champ("reliabilityScore", &R::reliabilityScore),
+        luPar("averageDelayDays", &R::averageDelayDays, entierTronqueOptionnel),
+        enHeureLocale(champ("lastPaymentAt", &R::lastPaymentAt), &R::lastPaymentAt),
+        enHeureLocale(champ("lastRemindedAt", &R::lastRemindedAt), &R::lastRemindedAt),
+        luPar("remindersSent", &R::remindersSent, entierTronqueOuZero),
+        luPar("risk", &R::risk, [](const QJsonValue& valeur, const QString& cle, const Redaction& mots) {
+            return debtRiskFromCode(
+                absent(valeur) ? std::nullopt : std::optional(Codec<QString>::lire(valeur, cle, mots)));
+        }) };
+    return lire(json, champs);
 }
 
 ReceivableDebtor ReceivableDebtor::copyWithReminderTrace(const QDateTime& at) const
@@ -248,17 +263,16 @@ ReceivableDebtor ReceivableDebtor::avecSoldes(double newBalance, double newOverd
 
 Receivables Receivables::fromJson(const QJsonObject& json)
 {
-    Receivables r;
-    r.currency = texte(json, QStringLiteral("currency"));
-    r.totalOwed = nombre(json, QStringLiteral("totalOwed"));
-    r.overdue = nombre(json, QStringLiteral("overdue"));
-    r.atRisk = nombre(json, QStringLiteral("atRisk"));
-    r.collectedLast30Days = nombre(json, QStringLiteral("collectedLast30Days"));
-    r.customersOwing = entierTronque(json, QStringLiteral("customersOwing"));
-    r.customersOverdue = entierTronque(json, QStringLiteral("customersOverdue"));
-    r.aging = liste<ReceivableAging>(json, QStringLiteral("aging"), true, &ReceivableAging::fromJson);
-    r.customers = liste<ReceivableDebtor>(json, QStringLiteral("customers"), true, &ReceivableDebtor::fromJson);
-    return r;
+    using namespace champs_json;
+    using R = Receivables;
+    static const QList<Champ<R>> champs { requis("currency", &R::currency), requis("totalOwed", &R::totalOwed),
+        requis("overdue", &R::overdue), requis("atRisk", &R::atRisk),
+        requis("collectedLast30Days", &R::collectedLast30Days),
+        exige(luPar("customersOwing", &R::customersOwing, entierTronqueOuZero)),
+        exige(luPar("customersOverdue", &R::customersOverdue, entierTronqueOuZero)),
+        luPar("aging", &R::aging, listeRequise<ReceivableAging>),
+        luPar("customers", &R::customers, listeRequise<ReceivableDebtor>) };
+    return lire(json, champs);
 }
 
 Receivables Receivables::avecRemboursementsEnAttente(const QHash<QString, double>& pending, const QDateTime& now) const
@@ -296,23 +310,23 @@ Receivables Receivables::avecRemboursementsEnAttente(const QHash<QString, double
 
 DueReminder DueReminder::fromJson(const QJsonObject& json)
 {
-    DueReminder r;
-    r.saleId = texte(json, QStringLiteral("saleId"));
-    r.customerId = texte(json, QStringLiteral("customerId"));
-    r.customerName = texte(json, QStringLiteral("customerName"));
-    r.customerPhone = texte(json, QStringLiteral("customerPhone"));
-    r.amountDue = nombre(json, QStringLiteral("amountDue"));
-    r.currency = texte(json, QStringLiteral("currency"));
-    r.dueDate = dateOptionnelle(json, QStringLiteral("dueDate"));
-    if (!r.dueDate)
-        throw ArgumentError(QStringLiteral("Champ obligatoire manquant : dueDate"));
-    if (!json.value(QStringLiteral("overdue")).isBool())
-        throw ArgumentError(QStringLiteral("Champ obligatoire manquant : overdue"));
-    r.overdue = json.value(QStringLiteral("overdue")).toBool();
-    r.lastRemindedAt = instantLocalOptionnel(json, QStringLiteral("lastRemindedAt"));
-    r.lastReminderChannel = texteOptionnel(json, QStringLiteral("lastReminderChannel"));
-    r.remindersSent = entierTronqueOptionnel(json, QStringLiteral("remindersSent")).value_or(0);
-    return r;
+    using namespace champs_json;
+    using R = DueReminder;
+    static const QList<Champ<R>> champs { requis("saleId", &R::saleId), requis("customerId", &R::customerId),
+        requis("customerName", &R::customerName), requis("customerPhone", &R::customerPhone),
+        requis("amountDue", &R::amountDue), requis("currency", &R::currency),
+        luPar("dueDate", &R::dueDate,
+            [](const QJsonValue& valeur, const QString& cle, const Redaction& mots) {
+                const std::optional<QDate> date = dateOptionnelle(valeur, cle, mots);
+                if (!date)
+                    obligatoireManquant(cle);
+                return date;
+            }),
+        luPar("overdue", &R::overdue, drapeauObligatoire),
+        enHeureLocale(champ("lastRemindedAt", &R::lastRemindedAt), &R::lastRemindedAt),
+        champ("lastReminderChannel", &R::lastReminderChannel),
+        luPar("remindersSent", &R::remindersSent, entierTronqueOuZero) };
+    return lire(json, champs);
 }
 
 DueReminder DueReminder::copyWithReminderTrace(const QDateTime& at, const QString& channel) const

@@ -1,15 +1,13 @@
 #include "features/dashboard/domain/bilan_action.h"
 
-#include "features/dashboard/domain/champs_de_bilan.h"
-
 #include <QJsonArray>
 
 QList<BilanAction> BilanAction::listFromJson(const QJsonValue& json)
 {
-    if (champs_de_bilan::absent(json))
+    if (champs_json::absent(json))
         return {};
     if (!json.isArray())
-        champs_de_bilan::typeIncorrect(QStringLiteral("actions"));
+        champs_json::refusDeType(QStringLiteral("actions"), redactionDesBilans);
     QList<BilanAction> actions;
     for (const QJsonValue& element : json.toArray()) {
         if (!element.isObject())

@@ -2,7 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/network/reponse_serveur.h"
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 #include <QJsonArray>
 #include <cmath>
@@ -10,86 +10,69 @@
 
 namespace {
 
-// Absent or null is 0; a number is kept; any other type refuses the record.
-double num(const QJsonObject& json, const QString& key)
+// A whole number truncated toward zero, 0 when absent; beyond the integer's range it is of the wrong type.
+int tronqueOuZero(const QJsonValue& value, const QString& key, const champs_json::Redaction& words)
 {
-    return champs::nombreOu(json, key, 0);
-}
-
-int truncated(double value, const QString& key)
-{
-    const double whole = std::trunc(value);
+    if (champs_json::absent(value))
+        return 0;
+    const double whole = std::trunc(champs_json::Codec<double>::lire(value, key, words));
     if (std::abs(whole) > std::numeric_limits<int>::max())
-        throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(key));
+        champs_json::refusDeType(key, words);
     return int(whole);
 }
 
-// Checked for its type, not kept.
-void optionalText(const QJsonObject& json, const QString& key)
+// A list that must be there, every element an object.
+template <typename T> QList<T> listeRequise(const QJsonValue& value, const QString&, const champs_json::Redaction&)
 {
-    champs::texteOptionnel(json, key);
+    return listeDe<T>(value, T::fromJson);
 }
 
 } // namespace
 
 ForecastDay ForecastDay::fromJson(const QJsonObject& json)
 {
-    ForecastDay day;
-    day.date = champs::instant(json, QStringLiteral("date"));
-    day.sales = num(json, QStringLiteral("sales"));
-    day.collections = num(json, QStringLiteral("collections"));
-    day.obligations = num(json, QStringLiteral("obligations"));
-    day.variableExpenses = num(json, QStringLiteral("variableExpenses"));
-    day.prudentSales = num(json, QStringLiteral("prudentSales"));
-    day.prudentCollections = num(json, QStringLiteral("prudentCollections"));
-    return day;
+    using namespace champs_json;
+    using R = ForecastDay;
+    static const QList<Champ<R>> champs { requis("date", &R::date), champ("sales", &R::sales),
+        champ("collections", &R::collections), champ("obligations", &R::obligations),
+        champ("variableExpenses", &R::variableExpenses), champ("prudentSales", &R::prudentSales),
+        champ("prudentCollections", &R::prudentCollections) };
+    return lire(json, champs);
 }
 
 ForecastToCollect ForecastToCollect::fromJson(const QJsonObject& json)
 {
-    ForecastToCollect entry;
-    entry.customerId = champs::texte(json, QStringLiteral("customerId"));
-    entry.name = champs::texte(json, QStringLiteral("name"));
-    entry.phone = champs::texteOptionnel(json, QStringLiteral("phone"));
-    entry.balance = num(json, QStringLiteral("balance"));
-    entry.overdue = num(json, QStringLiteral("overdue"));
-    entry.probabilityPercent
-        = truncated(champs::nombre(json, QStringLiteral("probabilityPercent")), QStringLiteral("probabilityPercent"));
-    optionalText(json, QStringLiteral("risk"));
-    champs::nombreOptionnel(json, QStringLiteral("oldestOverdueDays"));
-    return entry;
+    using namespace champs_json;
+    using R = ForecastToCollect;
+    static const QList<Champ<R>> champs { requis("customerId", &R::customerId), requis("name", &R::name),
+        champ("phone", &R::phone), champ("balance", &R::balance), champ("overdue", &R::overdue),
+        exige(luPar("probabilityPercent", &R::probabilityPercent, tronqueOuZero)),
+        // Checked for their type, not kept.
+        verifie<R, QString>("risk"), verifie<R, double>("oldestOverdueDays") };
+    return lire(json, champs);
 }
 
 ForecastObligation ForecastObligation::fromJson(const QJsonObject& json)
 {
-    ForecastObligation obligation;
-    obligation.date = champs::instant(json, QStringLiteral("date"));
-    obligation.label = champs::texte(json, QStringLiteral("label"));
-    obligation.amount = num(json, QStringLiteral("amount"));
-    obligation.overdue = champs::drapeau(json, QStringLiteral("overdue"), false);
-    champs::texte(json, QStringLiteral("kind"));
-    return obligation;
+    using namespace champs_json;
+    using R = ForecastObligation;
+    static const QList<Champ<R>> champs { requis("date", &R::date), requis("label", &R::label),
+        champ("amount", &R::amount), champ("overdue", &R::overdue), exige(verifie<R, QString>("kind")) };
+    return lire(json, champs);
 }
 
 CashForecast CashForecast::fromJson(const QJsonObject& json)
 {
-    CashForecast forecast;
-    forecast.currency = champs::texte(json, QStringLiteral("currency"));
-    forecast.today = champs::instant(json, QStringLiteral("today"));
-    forecast.historyDays
-        = truncated(champs::nombre(json, QStringLiteral("historyDays")), QStringLiteral("historyDays"));
-    if (const auto trend = champs::nombreOptionnel(json, QStringLiteral("trendPercent")))
-        forecast.trendPercent = truncated(*trend, QStringLiteral("trendPercent"));
-    forecast.recoverable = num(json, QStringLiteral("recoverable"));
-    forecast.dailyVariableExpenses = num(json, QStringLiteral("dailyVariableExpenses"));
-    champs::nombre(json, QStringLiteral("horizonDays"));
-    num(json, QStringLiteral("collectionsInHorizon"));
-    forecast.days = listeDe<ForecastDay>(json.value(QStringLiteral("days")), ForecastDay::fromJson);
-    forecast.obligations
-        = listeDe<ForecastObligation>(json.value(QStringLiteral("obligations")), ForecastObligation::fromJson);
-    forecast.toCollect
-        = listeDe<ForecastToCollect>(json.value(QStringLiteral("toCollect")), ForecastToCollect::fromJson);
-    return forecast;
+    using namespace champs_json;
+    using R = CashForecast;
+    static const QList<Champ<R>> champs { requis("currency", &R::currency), requis("today", &R::today),
+        exige(luPar("historyDays", &R::historyDays, tronqueOuZero)),
+        luPar("trendPercent", &R::trendPercent, tronqueOuZero), champ("recoverable", &R::recoverable),
+        champ("dailyVariableExpenses", &R::dailyVariableExpenses), exige(verifie<R, double>("horizonDays")),
+        verifie<R, double>("collectionsInHorizon"), luPar("days", &R::days, listeRequise<ForecastDay>),
+        luPar("obligations", &R::obligations, listeRequise<ForecastObligation>),
+        luPar("toCollect", &R::toCollect, listeRequise<ForecastToCollect>) };
+    return lire(json, champs);
 }
 
 QString nomDuStatut(ForecastStatus status)

@@ -1,8 +1,10 @@
 #include "features/dashboard/domain/evening_summary.h"
 
-#include "features/dashboard/domain/champs_de_bilan.h"
-
-using namespace champs_de_bilan;
+using champs_json::Champ;
+using champs_json::champ;
+using champs_json::ecrire;
+using champs_json::lire;
+using champs_json::requis;
 
 namespace {
 
@@ -24,15 +26,6 @@ template <> const QList<Champ<EveningCancellation>>& champsDu()
     return c;
 }
 
-Champ<EveningSummary> champDesActions()
-{
-    return { QStringLiteral("actions"),
-        [](EveningSummary& s, const QJsonValue& v) { s.actions = BilanAction::listFromJson(v); },
-        [](const EveningSummary& s, QJsonObject& json) {
-            json.insert(QStringLiteral("actions"), Codec<QList<BilanAction>>::ecrire(s.actions));
-        } };
-}
-
 template <> const QList<Champ<EveningSummary>>& champsDu()
 {
     using R = EveningSummary;
@@ -51,7 +44,7 @@ template <> const QList<Champ<EveningSummary>>& champsDu()
         champ("mobileMoneyUncheckedCount", &R::mobileMoneyUncheckedCount),
         champ("mobileMoneyUncheckedAmount", &R::mobileMoneyUncheckedAmount),
         champ("savingsContributions", &R::savingsContributions), champ("savingsWithdrawals", &R::savingsWithdrawals),
-        champ("savingsPlaced", &R::savingsPlaced), champDesActions() };
+        champ("savingsPlaced", &R::savingsPlaced), champDesActions(&R::actions) };
     return c;
 }
 
@@ -66,7 +59,7 @@ struct Reglages
 
 EveningCashClosing EveningCashClosing::fromJson(const QJsonObject& json)
 {
-    return lire(json, champsDu<EveningCashClosing>());
+    return lire(json, champsDu<EveningCashClosing>(), redactionDesBilans);
 }
 
 QJsonObject EveningCashClosing::toJson() const
@@ -76,7 +69,7 @@ QJsonObject EveningCashClosing::toJson() const
 
 EveningCancellation EveningCancellation::fromJson(const QJsonObject& json)
 {
-    return lire(json, champsDu<EveningCancellation>());
+    return lire(json, champsDu<EveningCancellation>(), redactionDesBilans);
 }
 
 QJsonObject EveningCancellation::toJson() const
@@ -86,7 +79,7 @@ QJsonObject EveningCancellation::toJson() const
 
 EveningSummary EveningSummary::fromJson(const QJsonObject& json)
 {
-    return lire(json, champsDu<EveningSummary>());
+    return lire(json, champsDu<EveningSummary>(), redactionDesBilans);
 }
 
 QJsonObject EveningSummary::toJson() const
@@ -105,7 +98,7 @@ EveningSummarySettings EveningSummarySettings::fromJson(const QJsonObject& json)
         champ("sendHour", &Reglages::sendHour), champ("cashAlertThreshold", &Reglages::cashAlertThreshold),
         champ("stockAlertThreshold", &Reglages::stockAlertThreshold), champ("minSendHour", &Reglages::minSendHour),
         champ("maxSendHour", &Reglages::maxSendHour) };
-    const Reglages r = lire(json, c);
+    const Reglages r = lire(json, c, redactionDesBilans);
     EveningSummarySettings s;
     s.enabled = r.enabled.value_or(true);
     s.sendHour = int(r.sendHour.value_or(22));

@@ -4,13 +4,21 @@
 #include "core/formatting/phone_formatter.h"
 #include "core/formatting/pluriel.h"
 #include "features/catalog/domain/units_of_measure.h"
-#include "features/dashboard/domain/champs_de_bilan.h"
 #include "features/dashboard/domain/statement_wording.h"
 
 #include <QDate>
 #include <cmath>
 
-using namespace champs_de_bilan;
+using champs_json::absent;
+using champs_json::Champ;
+using champs_json::champ;
+using champs_json::ecrire;
+using champs_json::lire;
+using champs_json::listeDepuis;
+using champs_json::omisSiAbsent;
+using champs_json::ou;
+using champs_json::Redaction;
+using champs_json::requis;
 
 namespace {
 
@@ -41,7 +49,7 @@ template <> const QList<Champ<StatementUnitQuantity>>& champsDe()
 template <> const QList<Champ<StatementSellerLine>>& champsDe()
 {
     using R = StatementSellerLine;
-    static const QList<Champ<R>> c { texteOu("sellerName", &R::sellerName, "Non attribué"),
+    static const QList<Champ<R>> c { ou("sellerName", &R::sellerName, QStringLiteral("Non attribué")),
         champ("salesCount", &R::salesCount), champ("revenue", &R::revenue), champ("returned", &R::returned),
         champ("net", &R::net), champ("share", &R::share), champ("margin", &R::margin) };
     return c;
@@ -156,19 +164,10 @@ template <> const QList<Champ<MonthlyStatementSummary>>& champsDe()
 Champ<MonthlyStatement> champASurveiller()
 {
     Champ<MonthlyStatement> c = omisSiAbsent("toWatch", &MonthlyStatement::toWatch);
-    c.lire = [](MonthlyStatement& s, const QJsonValue& v) {
+    c.lire = [](MonthlyStatement& s, const QJsonValue& v, const Redaction&) {
         s.toWatch = v.isObject() ? std::optional(StatementToWatch::fromJson(v.toObject())) : std::nullopt;
     };
     return c;
-}
-
-Champ<MonthlyStatement> champDesActionsDuBilan()
-{
-    return { QStringLiteral("actions"),
-        [](MonthlyStatement& s, const QJsonValue& v) { s.actions = BilanAction::listFromJson(v); },
-        [](const MonthlyStatement& s, QJsonObject& json) {
-            json.insert(QStringLiteral("actions"), Codec<QList<BilanAction>>::ecrire(s.actions));
-        } };
 }
 
 template <> const QList<Champ<MonthlyStatement>>& champsDe()
@@ -245,7 +244,7 @@ template <> const QList<Champ<MonthlyStatement>>& champsDe()
         omisSiAbsent("lateArrivals", &R::lateArrivals),
         champ("dormantValue", &R::dormantValue),
         champ("dormantValueIsPartial", &R::dormantValueIsPartial),
-        champDesActionsDuBilan(),
+        champDesActions(&R::actions),
         champ("merchandiseExpenses", &R::merchandiseExpenses),
         champ("merchandisePurchasesPaid", &R::merchandisePurchasesPaid),
         champ("grossMarginRate", &R::grossMarginRate),
@@ -303,7 +302,7 @@ bool rempliBilan(const std::optional<QString>& texte)
 #define QUARNET_RECORD_JSON(R)                                                                                         \
     R R::fromJson(const QJsonObject& json)                                                                             \
     {                                                                                                                  \
-        return lire(json, champsDe<R>());                                                                              \
+        return lire(json, champsDe<R>(), redactionDesBilans);                                                          \
     }                                                                                                                  \
     QJsonObject R::toJson() const                                                                                      \
     {                                                                                                                  \
@@ -326,37 +325,37 @@ QUARNET_RECORD_JSON(StatementToWatch)
 
 QList<AmountByKey> AmountByKey::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<AmountByKey>(json, QStringLiteral("amounts"));
+    return listeDepuis<AmountByKey>(json, QStringLiteral("amounts"), redactionDesBilans);
 }
 
 QList<StatementProductLine> StatementProductLine::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<StatementProductLine>(json, QStringLiteral("products"));
+    return listeDepuis<StatementProductLine>(json, QStringLiteral("products"), redactionDesBilans);
 }
 
 QList<StatementUnitQuantity> StatementUnitQuantity::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<StatementUnitQuantity>(json, QStringLiteral("quantitiesByUnit"));
+    return listeDepuis<StatementUnitQuantity>(json, QStringLiteral("quantitiesByUnit"), redactionDesBilans);
 }
 
 QList<StatementSellerLine> StatementSellerLine::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<StatementSellerLine>(json, QStringLiteral("salesBySeller"));
+    return listeDepuis<StatementSellerLine>(json, QStringLiteral("salesBySeller"), redactionDesBilans);
 }
 
 QList<StatementCustomerToChase> StatementCustomerToChase::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<StatementCustomerToChase>(json, QStringLiteral("customersToChase"));
+    return listeDepuis<StatementCustomerToChase>(json, QStringLiteral("customersToChase"), redactionDesBilans);
 }
 
 QList<StatementDaySales> StatementDaySales::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<StatementDaySales>(json, QStringLiteral("dailySales"));
+    return listeDepuis<StatementDaySales>(json, QStringLiteral("dailySales"), redactionDesBilans);
 }
 
 StatementPreviousMonth StatementPreviousMonth::fromJson(const QJsonObject& json)
 {
-    StatementPreviousMonth previous = lire(json, champsDe<StatementPreviousMonth>());
+    StatementPreviousMonth previous = lire(json, champsDe<StatementPreviousMonth>(), redactionDesBilans);
     previous.monthLabel = libelleOuMois(json, previous.monthLabel);
     return previous;
 }
@@ -368,7 +367,7 @@ QJsonObject StatementPreviousMonth::toJson() const
 
 MonthlyStatement MonthlyStatement::fromJson(const QJsonObject& json)
 {
-    MonthlyStatement statement = lire(json, champsDe<MonthlyStatement>());
+    MonthlyStatement statement = lire(json, champsDe<MonthlyStatement>(), redactionDesBilans);
     statement.monthLabel = libelleOuMois(json, statement.monthLabel);
     return statement;
 }
@@ -380,7 +379,7 @@ QJsonObject MonthlyStatement::toJson() const
 
 MonthlyStatementSummary MonthlyStatementSummary::fromJson(const QJsonObject& json)
 {
-    MonthlyStatementSummary summary = lire(json, champsDe<MonthlyStatementSummary>());
+    MonthlyStatementSummary summary = lire(json, champsDe<MonthlyStatementSummary>(), redactionDesBilans);
     summary.monthLabel = libelleOuMois(json, summary.monthLabel);
     return summary;
 }

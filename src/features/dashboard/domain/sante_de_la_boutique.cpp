@@ -14,43 +14,41 @@ BandeDeSante bandeDe(double score)
     return score >= 40 ? BandeDeSante::aSurveiller : BandeDeSante::critique;
 }
 
+namespace {
+
+// What each band shows: its colour, its verdict and its sentence.
+struct AspectDeBande
+{
+    QColor couleur;
+    const char* verdict;
+    const char* phrase;
+};
+
+const AspectDeBande& aspectDe(BandeDeSante bande)
+{
+    static const AspectDeBande aspects[] = {
+        { AppColors::primary, "Bonne santé", "Votre boutique est bien tenue. Continuez ainsi." },
+        { AppColors::offline, "À surveiller", "Quelques points demandent votre attention." },
+        { AppColors::error, "Situation critique", "Plusieurs points sont à corriger en priorité." },
+    };
+    return aspects[int(bande)];
+}
+
+} // namespace
+
 QColor couleurDe(BandeDeSante bande)
 {
-    switch (bande) {
-    case BandeDeSante::bonne:
-        return AppColors::primary;
-    case BandeDeSante::aSurveiller:
-        return AppColors::offline;
-    case BandeDeSante::critique:
-        break;
-    }
-    return AppColors::error;
+    return aspectDe(bande).couleur;
 }
 
 QString verdictDe(BandeDeSante bande)
 {
-    switch (bande) {
-    case BandeDeSante::bonne:
-        return QStringLiteral("Bonne santé");
-    case BandeDeSante::aSurveiller:
-        return QStringLiteral("À surveiller");
-    case BandeDeSante::critique:
-        break;
-    }
-    return QStringLiteral("Situation critique");
+    return QString::fromUtf8(aspectDe(bande).verdict);
 }
 
 QString phraseDe(BandeDeSante bande)
 {
-    switch (bande) {
-    case BandeDeSante::bonne:
-        return QStringLiteral("Votre boutique est bien tenue. Continuez ainsi.");
-    case BandeDeSante::aSurveiller:
-        return QStringLiteral("Quelques points demandent votre attention.");
-    case BandeDeSante::critique:
-        break;
-    }
-    return QStringLiteral("Plusieurs points sont à corriger en priorité.");
+    return QString::fromUtf8(aspectDe(bande).phrase);
 }
 
 QString scoreEcrit(double score)

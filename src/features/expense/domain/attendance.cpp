@@ -1,7 +1,7 @@
 #include "features/expense/domain/attendance.h"
 
 #include "core/errors/app_errors.h"
-#include "features/administration/domain/champs_json.h"
+#include "core/validation/champs_json.h"
 
 #include <QHash>
 #include <QJsonArray>

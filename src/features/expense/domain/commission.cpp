@@ -1,57 +1,31 @@
 #include "features/expense/domain/commission.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
-#include "features/administration/domain/champs_json.h"
+#include "features/expense/domain/champs_equipe.h"
 
-#include <QJsonArray>
 #include <cmath>
-
-namespace {
-
-double nombreRequis(const QJsonObject& json, const QString& cle)
-{
-    const QJsonValue valeur = json.value(cle);
-    if (!valeur.isDouble())
-        throw ArgumentError(QStringLiteral("Champ « ") + cle + QStringLiteral(" » manquant ou invalide."));
-    return valeur.toDouble();
-}
-
-} // namespace
 
 LigneCommission LigneCommission::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    LigneCommission ligne;
-    ligne.employeeId = texte(json, QStringLiteral("employeeId"));
-    ligne.employeeName = texte(json, QStringLiteral("employeeName"));
-    ligne.salesCount = int(std::trunc(nombreRequis(json, QStringLiteral("salesCount"))));
-    nombreRequis(json, QStringLiteral("gross"));
-    ligne.returned = nombreRequis(json, QStringLiteral("returned"));
-    ligne.net = nombreRequis(json, QStringLiteral("net"));
-    const QJsonValue margin = json.value(QStringLiteral("margin"));
-    if (!margin.isNull() && !margin.isUndefined())
-        ligne.margin = nombreRequis(json, QStringLiteral("margin"));
-    const QJsonValue sansCout = json.value(QStringLiteral("uncostedLines"));
-    if (!sansCout.isNull() && !sansCout.isUndefined())
-        ligne.uncostedLines = int(std::trunc(nombreRequis(json, QStringLiteral("uncostedLines"))));
-    ligne.rate = nombreRequis(json, QStringLiteral("rate"));
-    ligne.commission = nombreRequis(json, QStringLiteral("commission"));
-    return ligne;
+    using namespace champs_equipe;
+    using R = LigneCommission;
+    static const QList<Champ<R>> champs { requis("employeeId", &R::employeeId),
+        requis("employeeName", &R::employeeName), luPar("salesCount", &R::salesCount, entierRequis),
+        verifiePar<R>("gross", nombreRequis), luPar("returned", &R::returned, nombreRequis),
+        luPar("net", &R::net, nombreRequis), luPar("margin", &R::margin, nombreFacultatif),
+        luPar("uncostedLines", &R::uncostedLines, entierOuZero), luPar("rate", &R::rate, nombreRequis),
+        luPar("commission", &R::commission, nombreRequis) };
+    return lire(json, champs, motsDuPersonnel);
 }
 
 MoisDeCommissions MoisDeCommissions::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    MoisDeCommissions mois;
-    texte(json, QStringLiteral("month"));
-    mois.currency = texte(json, QStringLiteral("currency"));
-    const QJsonValue employees = json.value(QStringLiteral("employees"));
-    if (!employees.isArray())
-        throw ArgumentError(QStringLiteral("Champ « employees » manquant ou invalide."));
-    for (const QJsonValue& ligne : employees.toArray())
-        mois.employees.append(LigneCommission::fromJson(objet(ligne)));
-    return mois;
+    using R = MoisDeCommissions;
+    static const QList<Champ<R>> champs { exige(verifie<R, QString>("month")), requis("currency", &R::currency),
+        luPar("employees", &R::employees, champs_equipe::listeRequise<LigneCommission>) };
+    return lire(json, champs, motsDuPersonnel);
 }
 
 double MoisDeCommissions::totalDesCommissions() const

@@ -1,83 +1,35 @@
 #include "features/expense/domain/expense.h"
 
-#include "core/errors/app_errors.h"
-#include "core/validation/record_fields.h"
-
-namespace {
-
-std::optional<bool> drapeauOptionnel(const QJsonObject& json, const QString& cle)
-{
-    const QJsonValue v = json.value(cle);
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    if (!v.isBool())
-        throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(cle));
-    return v.toBool();
-}
-
-bool drapeauObligatoire(const QJsonObject& json, const QString& cle)
-{
-    const std::optional<bool> v = drapeauOptionnel(json, cle);
-    if (!v)
-        throw ArgumentError(QStringLiteral("Le champ « %1 » est manquant.").arg(cle));
-    return *v;
-}
-
-std::optional<QDateTime> localOptionnel(const QJsonObject& json, const QString& cle)
-{
-    std::optional<QDateTime> v = champs::instantOptionnel(json, cle);
-    if (v)
-        v = v->toLocalTime();
-    return v;
-}
-
-} // namespace
+#include "core/validation/champs_json.h"
 
 Expense Expense::fromJson(const QJsonObject& json)
 {
-    using namespace champs;
-    Expense e;
-    e.id = texte(json, QStringLiteral("id"));
-    e.shopId = texte(json, QStringLiteral("shopId"));
-    e.organizationId = texte(json, QStringLiteral("organizationId"));
-    e.category = texte(json, QStringLiteral("category"));
-    e.amount = nombre(json, QStringLiteral("amount"));
-    e.currency = texte(json, QStringLiteral("currency"));
-    e.note = texteOptionnel(json, QStringLiteral("note"));
-    e.paymentMethod = texteOptionnel(json, QStringLiteral("paymentMethod"));
-    e.hasReceiptPhoto = drapeauObligatoire(json, QStringLiteral("hasReceiptPhoto"));
-    e.recordedAt = instant(json, QStringLiteral("recordedAt")).toLocalTime();
-    e.cancelled = drapeauOptionnel(json, QStringLiteral("cancelled"));
-    e.cancellable = drapeauOptionnel(json, QStringLiteral("cancellable"));
-    e.cancelledAt = localOptionnel(json, QStringLiteral("cancelledAt"));
-    e.cancelledByUserId = texteOptionnel(json, QStringLiteral("cancelledByUserId"));
-    e.cancelledByUserEmail = texteOptionnel(json, QStringLiteral("cancelledByUserEmail"));
-    e.editable = drapeauOptionnel(json, QStringLiteral("editable"));
-    e.lastEditedAt = localOptionnel(json, QStringLiteral("lastEditedAt"));
-    e.lastEditedByUserId = texteOptionnel(json, QStringLiteral("lastEditedByUserId"));
-    e.lastEditedByUserEmail = texteOptionnel(json, QStringLiteral("lastEditedByUserEmail"));
-    return e;
+    using namespace champs_json;
+    using R = Expense;
+    static const QList<Champ<R>> champs { requis("id", &R::id), requis("shopId", &R::shopId),
+        requis("organizationId", &R::organizationId), requis("category", &R::category), requis("amount", &R::amount),
+        requis("currency", &R::currency), champ("note", &R::note), champ("paymentMethod", &R::paymentMethod),
+        requis("hasReceiptPhoto", &R::hasReceiptPhoto),
+        enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt), champ("cancelled", &R::cancelled),
+        champ("cancellable", &R::cancellable), enHeureLocale(champ("cancelledAt", &R::cancelledAt), &R::cancelledAt),
+        champ("cancelledByUserId", &R::cancelledByUserId), champ("cancelledByUserEmail", &R::cancelledByUserEmail),
+        champ("editable", &R::editable), enHeureLocale(champ("lastEditedAt", &R::lastEditedAt), &R::lastEditedAt),
+        champ("lastEditedByUserId", &R::lastEditedByUserId),
+        champ("lastEditedByUserEmail", &R::lastEditedByUserEmail) };
+    return lire(json, champs);
 }
 
 CombinedHistoryEntry CombinedHistoryEntry::fromJson(const QJsonObject& json)
 {
-    using namespace champs;
-    CombinedHistoryEntry e;
-    e.type = texte(json, QStringLiteral("type"));
-    e.id = texte(json, QStringLiteral("id"));
-    e.category = texteOptionnel(json, QStringLiteral("category"));
-    e.lossReason = texteOptionnel(json, QStringLiteral("lossReason"));
-    e.supplierName = texteOptionnel(json, QStringLiteral("supplierName"));
-    e.paymentMethod = texteOptionnel(json, QStringLiteral("paymentMethod"));
-    e.amount = nombreOptionnel(json, QStringLiteral("amount"));
-    e.currency = texte(json, QStringLiteral("currency"));
-    e.note = texteOptionnel(json, QStringLiteral("note"));
-    e.hasReceiptPhoto = drapeauObligatoire(json, QStringLiteral("hasReceiptPhoto"));
-    e.recordedAt = instant(json, QStringLiteral("recordedAt")).toLocalTime();
-    e.cancelled = drapeau(json, QStringLiteral("cancelled"), false);
-    e.cancellable = drapeau(json, QStringLiteral("cancellable"), false);
-    e.editable = drapeau(json, QStringLiteral("editable"), false);
-    // Checked, not kept.
-    texteOptionnel(json, QStringLiteral("productId"));
-    return e;
+    using namespace champs_json;
+    using R = CombinedHistoryEntry;
+    static const QList<Champ<R>> champs { requis("type", &R::type), requis("id", &R::id),
+        champ("category", &R::category), champ("lossReason", &R::lossReason), champ("supplierName", &R::supplierName),
+        champ("paymentMethod", &R::paymentMethod), champ("amount", &R::amount), requis("currency", &R::currency),
+        champ("note", &R::note), requis("hasReceiptPhoto", &R::hasReceiptPhoto),
+        enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt), champ("cancelled", &R::cancelled),
+        champ("cancellable", &R::cancellable), champ("editable", &R::editable),
+        // Checked, not kept.
+        verifie<R, QString>("productId") };
+    return lire(json, champs);
 }

@@ -2,45 +2,52 @@
 
 #include "core/errors/app_errors.h"
 #include "core/validation/nombre_saisi.h"
-#include "features/administration/domain/champs_json.h"
+#include "features/expense/domain/champs_equipe.h"
 #include "features/expense/domain/montant_saisi.h"
 
-#include <QJsonArray>
 #include <cmath>
 
 namespace {
 
-// Day counts: a number, absent or null for 0.
-double nombreDeJours(const QJsonObject& json, const QString& cle)
+[[noreturn]] void champDeCongeInvalide(const QString& cle)
 {
-    const QJsonValue valeur = json.value(cle);
-    if (valeur.isNull() || valeur.isUndefined())
+    throw ArgumentError(QStringLiteral("Champ « ") + cle + QStringLiteral(" » invalide."));
+}
+
+// Day counts: a number, absent or null for 0.
+double nombreDeJours(const QJsonValue& valeur, const QString& cle, const champs_json::Redaction&)
+{
+    if (champs_json::absent(valeur))
         return 0;
     if (!valeur.isDouble())
-        throw ArgumentError(QStringLiteral("Champ « ") + cle + QStringLiteral(" » invalide."));
+        champDeCongeInvalide(cle);
     return valeur.toDouble();
 }
 
-QDate jour(const QJsonObject& json, const QString& cle)
+QDate jour(const QJsonValue& valeur, const QString& cle, const champs_json::Redaction& mots)
 {
-    const QString texte = champs_json::texte(json, cle);
+    if (champs_json::absent(valeur))
+        champs_json::refusDAbsence(cle, mots);
+    const QString texte = champs_json::Codec<QString>::lire(valeur, cle, mots);
     QDate date = QDate::fromString(texte.left(10), Qt::ISODate);
     if (texte.size() > 10) {
         const QDateTime instant = QDateTime::fromString(texte, Qt::ISODateWithMs);
         date = instant.isValid() ? instant.toLocalTime().date() : QDate();
     }
     if (!date.isValid())
-        throw ArgumentError(QStringLiteral("Champ « ") + cle + QStringLiteral(" » invalide."));
+        champDeCongeInvalide(cle);
     return date;
 }
 
-// An absent or null list is empty; any other value must be a list.
-QJsonArray listeOuVide(const QJsonObject& json, const QString& cle)
+// An absent or null list is empty; any other value must be a list of objects.
+template <typename T> QList<T> listeOuVide(const QJsonValue& valeur, const QString&, const champs_json::Redaction&)
 {
-    const QJsonValue valeur = json.value(cle);
-    if (valeur.isNull() || valeur.isUndefined())
-        return {};
-    return champs_json::liste(valeur);
+    QList<T> elements;
+    if (!champs_json::absent(valeur)) {
+        for (const QJsonValue& element : champs_json::liste(valeur))
+            elements.append(T::fromJson(champs_json::objet(element)));
+    }
+    return elements;
 }
 
 bool parDemiJours(double jours)
@@ -53,50 +60,43 @@ bool parDemiJours(double jours)
 Conge Conge::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    Conge conge;
-    conge.id = texte(json, QStringLiteral("id"));
-    conge.startDate = jour(json, QStringLiteral("startDate"));
-    conge.endDate = jour(json, QStringLiteral("endDate"));
-    conge.days = nombreDeJours(json, QStringLiteral("days"));
-    conge.cancelled = booleenOu(json, QStringLiteral("cancelled"), false);
-    conge.note = texteOptionnel(json, QStringLiteral("note"));
-    conge.status = texteOptionnel(json, QStringLiteral("status")).value_or(QStringLiteral("APPROVED"));
-    conge.decisionNote = texteOptionnel(json, QStringLiteral("decisionNote"));
-    return conge;
+    using R = Conge;
+    static const QList<Champ<R>> champs { requis("id", &R::id), luPar("startDate", &R::startDate, jour),
+        luPar("endDate", &R::endDate, jour), luPar("days", &R::days, nombreDeJours), champ("cancelled", &R::cancelled),
+        champ("note", &R::note), ou("status", &R::status, QStringLiteral("APPROVED")),
+        champ("decisionNote", &R::decisionNote) };
+    return lire(json, champs, motsDuPersonnel);
 }
 
 CongesDUnEmploye CongesDUnEmploye::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    CongesDUnEmploye employe;
-    employe.employeeId = texte(json, QStringLiteral("employeeId"));
-    employe.employeeName = texteOptionnel(json, QStringLiteral("employeeName")).value_or(QString());
-    employe.annualDays = nombreDeJours(json, QStringLiteral("annualDays"));
-    employe.takenInYear = nombreDeJours(json, QStringLiteral("takenInYear"));
-    employe.remaining = nombreDeJours(json, QStringLiteral("remaining"));
-    for (const QJsonValue& conge : listeOuVide(json, QStringLiteral("leaves")))
-        employe.leaves.append(Conge::fromJson(objet(conge)));
-    return employe;
+    using R = CongesDUnEmploye;
+    static const QList<Champ<R>> champs { requis("employeeId", &R::employeeId), champ("employeeName", &R::employeeName),
+        luPar("annualDays", &R::annualDays, nombreDeJours), luPar("takenInYear", &R::takenInYear, nombreDeJours),
+        luPar("remaining", &R::remaining, nombreDeJours), luPar("leaves", &R::leaves, listeOuVide<Conge>) };
+    return lire(json, champs, motsDuPersonnel);
 }
 
 AnneeDeConges AnneeDeConges::fromJson(const QJsonObject& json)
 {
-    if (!json.value(QStringLiteral("year")).isDouble())
-        throw ArgumentError(QStringLiteral("Champ « year » manquant ou invalide."));
-    AnneeDeConges annee;
-    for (const QJsonValue& employe : listeOuVide(json, QStringLiteral("employees")))
-        annee.employees.append(CongesDUnEmploye::fromJson(champs_json::objet(employe)));
-    return annee;
+    using namespace champs_json;
+    using R = AnneeDeConges;
+    static const QList<Champ<R>> champs { verifiePar<R>("year", champs_equipe::nombreRequis),
+        luPar("employees", &R::employees, listeOuVide<CongesDUnEmploye>) };
+    return lire(json, champs, motsDuPersonnel);
 }
 
 DemandeDeConge DemandeDeConge::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    texte(json, QStringLiteral("employeeId"));
-    DemandeDeConge demande;
-    demande.employeeName = texteOptionnel(json, QStringLiteral("employeeName")).value_or(QString());
-    demande.leave = Conge::fromJson(objet(json.value(QStringLiteral("leave"))));
-    return demande;
+    using R = DemandeDeConge;
+    static const QList<Champ<R>> champs { exige(verifie<R, QString>("employeeId")),
+        champ("employeeName", &R::employeeName),
+        luPar("leave", &R::leave, [](const QJsonValue& valeur, const QString&, const Redaction&) {
+            return Conge::fromJson(objet(valeur));
+        }) };
+    return lire(json, champs, motsDuPersonnel);
 }
 
 QString joursEcrits(double jours)

@@ -3,7 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/session/droits.h"
-#include "features/administration/domain/champs_json.h"
+#include "core/validation/champs_json.h"
 
 #include <QJsonArray>
 #include <cmath>

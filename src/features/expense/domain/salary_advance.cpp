@@ -1,10 +1,8 @@
 #include "features/expense/domain/salary_advance.h"
 
-#include "core/errors/app_errors.h"
-#include "features/administration/domain/champs_json.h"
+#include "features/expense/domain/champs_equipe.h"
 
 #include <QHash>
-#include <QJsonArray>
 #include <algorithm>
 
 const QList<SourceDArgent>& sourcesDArgent()
@@ -33,35 +31,22 @@ QString libelleDeSource(const std::optional<QString>& code)
 AvanceSurSalaire AvanceSurSalaire::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    AvanceSurSalaire avance;
-    avance.id = texte(json, QStringLiteral("id"));
-    avance.employeeId = texte(json, QStringLiteral("employeeId"));
-    avance.employeeName = texte(json, QStringLiteral("employeeName"));
-    const QJsonValue amount = json.value(QStringLiteral("amount"));
-    if (!amount.isDouble())
-        throw ArgumentError(QStringLiteral("Champ « amount » manquant ou invalide."));
-    avance.amount = amount.toDouble();
-    avance.currency = texte(json, QStringLiteral("currency"));
-    avance.paymentMethod = texteOptionnel(json, QStringLiteral("paymentMethod"));
-    avance.recordedAt = instantLocal(json, QStringLiteral("recordedAt"));
-    avance.note = texteOptionnel(json, QStringLiteral("note"));
-    avance.cancelled = booleenOu(json, QStringLiteral("cancelled"), false);
-    avance.recordedBy = texteOptionnel(json, QStringLiteral("recordedBy"));
-    return avance;
+    using R = AvanceSurSalaire;
+    static const QList<Champ<R>> champs { requis("id", &R::id), requis("employeeId", &R::employeeId),
+        requis("employeeName", &R::employeeName), luPar("amount", &R::amount, champs_equipe::nombreRequis),
+        requis("currency", &R::currency), champ("paymentMethod", &R::paymentMethod),
+        enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt), champ("note", &R::note),
+        champ("cancelled", &R::cancelled), champ("recordedBy", &R::recordedBy) };
+    return lire(json, champs, motsDuPersonnel);
 }
 
 MoisDAvances MoisDAvances::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    MoisDAvances mois;
-    mois.month = texte(json, QStringLiteral("month"));
-    mois.currency = texte(json, QStringLiteral("currency"));
-    const QJsonValue advances = json.value(QStringLiteral("advances"));
-    if (!advances.isArray())
-        throw ArgumentError(QStringLiteral("Champ « advances » manquant ou invalide."));
-    for (const QJsonValue& advance : advances.toArray())
-        mois.advances.append(AvanceSurSalaire::fromJson(objet(advance)));
-    return mois;
+    using R = MoisDAvances;
+    static const QList<Champ<R>> champs { requis("month", &R::month), requis("currency", &R::currency),
+        luPar("advances", &R::advances, champs_equipe::listeRequise<AvanceSurSalaire>) };
+    return lire(json, champs, motsDuPersonnel);
 }
 
 MoisDAvances MoisDAvances::avecAvances(QList<AvanceSurSalaire> autres) const

@@ -1,9 +1,7 @@
 #include "features/inventory/domain/stock_movement.h"
 
 #include "core/errors/app_errors.h"
-#include "core/validation/record_fields.h"
-
-using namespace champs;
+#include "core/validation/champs_json.h"
 
 namespace {
 
@@ -20,23 +18,16 @@ QString libelleDans(const QList<LibelleDeCode>& table, const QString& code)
 
 StockMovement StockMovement::fromJson(const QJsonObject& json)
 {
-    StockMovement m;
-    m.id = texte(json, QStringLiteral("id"));
-    m.shopId = texte(json, QStringLiteral("shopId"));
-    m.productId = texte(json, QStringLiteral("productId"));
-    m.type = texte(json, QStringLiteral("type"));
-    m.quantityChange = nombre(json, QStringLiteral("quantityChange"));
-    m.note = texteOptionnel(json, QStringLiteral("note"));
-    m.lossReason = texteOptionnel(json, QStringLiteral("lossReason"));
-    m.transferId = texteOptionnel(json, QStringLiteral("transferId"));
-    m.relatedShopId = texteOptionnel(json, QStringLiteral("relatedShopId"));
-    m.balanceAfter = nombre(json, QStringLiteral("balanceAfter"));
-    m.recordedAt = instant(json, QStringLiteral("recordedAt")).toLocalTime();
-    m.recordedByUserId = texteOptionnel(json, QStringLiteral("recordedByUserId"));
-    m.recordedByUserEmail = texteOptionnel(json, QStringLiteral("recordedByUserEmail"));
-    m.productName = texteOptionnel(json, QStringLiteral("productName"));
-    m.unitCost = nombreOptionnel(json, QStringLiteral("unitCost"));
-    return m;
+    using namespace champs_json;
+    using R = StockMovement;
+    static const QList<Champ<R>> champs { requis("id", &R::id), requis("shopId", &R::shopId),
+        requis("productId", &R::productId), requis("type", &R::type), requis("quantityChange", &R::quantityChange),
+        champ("note", &R::note), champ("lossReason", &R::lossReason), champ("transferId", &R::transferId),
+        champ("relatedShopId", &R::relatedShopId), requis("balanceAfter", &R::balanceAfter),
+        enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt),
+        champ("recordedByUserId", &R::recordedByUserId), champ("recordedByUserEmail", &R::recordedByUserEmail),
+        champ("productName", &R::productName), champ("unitCost", &R::unitCost) };
+    return lire(json, champs);
 }
 
 QList<StockMovement> StockMovement::listFromJson(const QJsonArray& list)

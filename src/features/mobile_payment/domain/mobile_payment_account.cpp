@@ -1,20 +1,16 @@
 #include "features/mobile_payment/domain/mobile_payment_account.h"
 
 #include "core/formatting/phone_formatter.h"
-#include "core/validation/record_fields.h"
-
-using namespace champs;
+#include "core/validation/champs_json.h"
 
 MobilePaymentAccount MobilePaymentAccount::fromJson(const QJsonObject& json)
 {
-    MobilePaymentAccount account;
-    account.operatorCode = texte(json, QStringLiteral("operator"));
-    account.phone = texte(json, QStringLiteral("phone"));
-    account.holderName = texte(json, QStringLiteral("holderName"));
-    account.merchantCode = texteOptionnel(json, QStringLiteral("merchantCode"));
-    account.hasQr = drapeau(json, QStringLiteral("hasQr"), false);
-    account.updatedAt = instant(json, QStringLiteral("updatedAt"));
-    return account;
+    using namespace champs_json;
+    using R = MobilePaymentAccount;
+    static const QList<Champ<R>> champs { requis("operator", &R::operatorCode), requis("phone", &R::phone),
+        requis("holderName", &R::holderName), champ("merchantCode", &R::merchantCode), champ("hasQr", &R::hasQr),
+        requis("updatedAt", &R::updatedAt) };
+    return lire(json, champs);
 }
 
 QJsonObject MobilePaymentAccount::toJson() const

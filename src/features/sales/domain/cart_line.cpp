@@ -1,7 +1,6 @@
 #include "features/sales/domain/cart_line.h"
 
-#include "core/errors/app_errors.h"
-#include "core/validation/record_fields.h"
+#include "features/sales/domain/sale.h"
 
 #include <QJsonArray>
 
@@ -72,33 +71,16 @@ QJsonObject CartLine::toJson() const
 
 CartLine CartLine::fromJson(const QJsonObject& json)
 {
-    using namespace champs;
-    CartLine line;
-    line.productId = texte(json, QStringLiteral("productId"));
-    line.productName = texte(json, QStringLiteral("productName"));
-    line.unitPrice = nombre(json, QStringLiteral("unitPrice"));
-    line.currency = texte(json, QStringLiteral("currency"));
-    line.quantity = nombre(json, QStringLiteral("quantity"));
-    line.category = texteOptionnel(json, QStringLiteral("category"));
-    line.wholesaleUnitPrice = nombreOptionnel(json, QStringLiteral("wholesaleUnitPrice"));
-    line.wholesaleMinQuantity = nombreOptionnel(json, QStringLiteral("wholesaleMinQuantity"));
-    const QJsonValue serials = json.value(QStringLiteral("serialNumbers"));
-    if (!serials.isUndefined() && !serials.isNull()) {
-        if (!serials.isArray())
-            throw ArgumentError(QStringLiteral("serialNumbers : liste attendue."));
-        for (const QJsonValue& serial : serials.toArray()) {
-            if (!serial.isString())
-                throw ArgumentError(QStringLiteral("serialNumbers : texte attendu."));
-            line.serialNumbers.append(serial.toString());
-        }
-    }
-    line.variantId = texteOptionnel(json, QStringLiteral("variantId"));
-    line.variantLabel = texteOptionnel(json, QStringLiteral("variantLabel"));
-    line.partId = texteOptionnel(json, QStringLiteral("partId"));
-    line.partLabel = texteOptionnel(json, QStringLiteral("partLabel"));
-    line.freePrice = drapeau(json, QStringLiteral("freePrice"), false);
-    line.forfaitId = texteOptionnel(json, QStringLiteral("forfaitId"));
-    return line;
+    using namespace champs_json;
+    using R = CartLine;
+    static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("productName", &R::productName),
+        requis("unitPrice", &R::unitPrice), requis("currency", &R::currency), requis("quantity", &R::quantity),
+        champ("category", &R::category), champ("wholesaleUnitPrice", &R::wholesaleUnitPrice),
+        champ("wholesaleMinQuantity", &R::wholesaleMinQuantity),
+        luPar("serialNumbers", &R::serialNumbers, textsFromJson), champ("variantId", &R::variantId),
+        champ("variantLabel", &R::variantLabel), champ("partId", &R::partId), champ("partLabel", &R::partLabel),
+        champ("freePrice", &R::freePrice), champ("forfaitId", &R::forfaitId) };
+    return lire(json, champs);
 }
 
 QList<CartLineGroup> groupCartLinesByCategory(const QList<CartLine>& lines)

@@ -1,7 +1,7 @@
 #include "features/sales/domain/layaway.h"
 
 #include "core/errors/app_errors.h"
-#include "core/local_db/local_time_text.h"
+#include "core/validation/champs_json.h"
 #include "features/customer/domain/credit_records.h"
 
 #include <QJsonArray>
@@ -10,65 +10,12 @@
 
 namespace {
 
-[[noreturn]] void invalidLayaway(const QString& key)
-{
-    throw ArgumentError(QStringLiteral("Épargne illisible : ") + key);
-}
-
-QString requiredLayawayText(const QJsonObject& json, const QString& key)
-{
-    const QJsonValue value = json.value(key);
-    if (!value.isString())
-        invalidLayaway(key);
-    return value.toString();
-}
-
-double requiredNumber(const QJsonObject& json, const QString& key)
-{
-    const QJsonValue value = json.value(key);
-    if (!value.isDouble())
-        invalidLayaway(key);
-    return value.toDouble();
-}
-
-std::optional<QString> optionalLayawayText(const QJsonObject& json, const QString& key)
-{
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString())
-        invalidLayaway(key);
-    return value.toString();
-}
-
-QDateTime requiredInstant(const QJsonObject& json, const QString& key)
-{
-    const std::optional<QDateTime> parsed = parseIsoInstant(requiredLayawayText(json, key));
-    if (!parsed)
-        invalidLayaway(key);
-    return parsed->toLocalTime();
-}
+// Every fault of a layaway is told the same way.
+constexpr champs_json::Redaction motsDeLEpargne { .phrase = "Épargne illisible : %1" };
 
 QJsonValue textOrNull(const std::optional<QString>& text)
 {
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-}
-
-// A list of objects; null or missing reads as empty.
-template <typename T> QList<T> objects(const QJsonObject& json, const QString& key)
-{
-    const QJsonValue value = json.value(key);
-    QList<T> result;
-    if (value.isUndefined() || value.isNull())
-        return result;
-    if (!value.isArray())
-        invalidLayaway(key);
-    for (const QJsonValue& item : value.toArray()) {
-        if (!item.isObject())
-            invalidLayaway(key);
-        result.append(T::fromJson(item.toObject()));
-    }
-    return result;
 }
 
 } // namespace
@@ -95,27 +42,37 @@ QString layawayStatusCode(LayawayStatus status)
     return QStringLiteral("ACTIVE");
 }
 
+namespace {
+
+const QList<champs_json::Champ<LayawayLine>>& champsDeLaLigne()
+{
+    using namespace champs_json;
+    using R = LayawayLine;
+    static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("quantity", &R::quantity),
+        requis("unitPrice", &R::unitPrice), requis("lineTotal", &R::lineTotal) };
+    return champs;
+}
+
+} // namespace
+
 LayawayLine LayawayLine::fromJson(const QJsonObject& json)
 {
-    return { requiredLayawayText(json, QStringLiteral("productId")), requiredNumber(json, QStringLiteral("quantity")),
-        requiredNumber(json, QStringLiteral("unitPrice")), requiredNumber(json, QStringLiteral("lineTotal")) };
+    return champs_json::lire(json, champsDeLaLigne(), motsDeLEpargne);
 }
 
 QJsonObject LayawayLine::toJson() const
 {
-    return { { QStringLiteral("productId"), productId }, { QStringLiteral("quantity"), quantity },
-        { QStringLiteral("unitPrice"), unitPrice }, { QStringLiteral("lineTotal"), lineTotal } };
+    return champs_json::ecrire(*this, champsDeLaLigne());
 }
 
 LayawayPayment LayawayPayment::fromJson(const QJsonObject& json)
 {
-    LayawayPayment p;
-    p.id = requiredLayawayText(json, QStringLiteral("id"));
-    p.method = requiredLayawayText(json, QStringLiteral("method"));
-    p.amount = requiredNumber(json, QStringLiteral("amount"));
-    p.recordedAt = requiredInstant(json, QStringLiteral("recordedAt"));
-    p.recordedByLabel = optionalLayawayText(json, QStringLiteral("recordedByLabel"));
-    return p;
+    using namespace champs_json;
+    using R = LayawayPayment;
+    static const QList<Champ<R>> champs { requis("id", &R::id), requis("method", &R::method),
+        requis("amount", &R::amount), enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt),
+        champ("recordedByLabel", &R::recordedByLabel) };
+    return lire(json, champs, motsDeLEpargne);
 }
 
 QJsonObject LayawayPayment::toJson() const
@@ -128,23 +85,18 @@ QJsonObject LayawayPayment::toJson() const
 
 Layaway Layaway::fromJson(const QJsonObject& json)
 {
-    Layaway l;
-    l.id = requiredLayawayText(json, QStringLiteral("id"));
-    l.shopId = requiredLayawayText(json, QStringLiteral("shopId"));
-    l.customerId = requiredLayawayText(json, QStringLiteral("customerId"));
-    l.customerName = optionalLayawayText(json, QStringLiteral("customerName"));
-    l.customerPhone = optionalLayawayText(json, QStringLiteral("customerPhone"));
-    l.lines = objects<LayawayLine>(json, QStringLiteral("lines"));
-    l.totalAmount = requiredNumber(json, QStringLiteral("totalAmount"));
-    l.currency = optionalLayawayText(json, QStringLiteral("currency")).value_or(QStringLiteral("XAF"));
-    l.status = layawayStatusFromCode(json.value(QStringLiteral("status")));
-    l.payments = objects<LayawayPayment>(json, QStringLiteral("payments"));
-    l.createdAt = requiredInstant(json, QStringLiteral("createdAt"));
-    l.createdByUserEmail = optionalLayawayText(json, QStringLiteral("createdByUserEmail"));
-    l.saleId = optionalLayawayText(json, QStringLiteral("saleId"));
-    if (optionalLayawayText(json, QStringLiteral("closedAt")))
-        l.closedAt = requiredInstant(json, QStringLiteral("closedAt"));
-    return l;
+    using namespace champs_json;
+    using R = Layaway;
+    static const QList<Champ<R>> champs { requis("id", &R::id), requis("shopId", &R::shopId),
+        requis("customerId", &R::customerId), champ("customerName", &R::customerName),
+        champ("customerPhone", &R::customerPhone), champ("lines", &R::lines), requis("totalAmount", &R::totalAmount),
+        ou("currency", &R::currency, QStringLiteral("XAF")),
+        luPar("status", &R::status,
+            [](const QJsonValue& code, const QString&, const Redaction&) { return layawayStatusFromCode(code); }),
+        champ("payments", &R::payments), enHeureLocale(requis("createdAt", &R::createdAt), &R::createdAt),
+        champ("createdByUserEmail", &R::createdByUserEmail), champ("saleId", &R::saleId),
+        enHeureLocale(champ("closedAt", &R::closedAt), &R::closedAt) };
+    return lire(json, champs, motsDeLEpargne);
 }
 
 QJsonObject Layaway::toJson() const

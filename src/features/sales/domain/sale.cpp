@@ -1,32 +1,16 @@
 #include "features/sales/domain/sale.h"
 
 #include "core/errors/app_errors.h"
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 #include <QJsonArray>
 
-using namespace champs;
-
 namespace {
 
-QDateTime localInstant(const QJsonObject& json, const QString& key)
+// The elements of a list of a sale's records, absent or null for none, refused in words of their own.
+template <typename T> QList<T> listOf(const QJsonValue& value, const QString& key, const champs_json::Redaction&)
 {
-    return instant(json, key).toLocalTime();
-}
-
-std::optional<QDateTime> optionalLocalInstant(const QJsonObject& json, const QString& key)
-{
-    const std::optional<QDateTime> read = instantOptionnel(json, key);
-    if (!read)
-        return std::nullopt;
-    return read->toLocalTime();
-}
-
-// The elements of an optional array of objects, each read with `read`.
-template <typename T, typename Read> QList<T> listOf(const QJsonObject& json, const QString& key, Read read)
-{
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
+    if (champs_json::absent(value))
         return {};
     if (!value.isArray())
         throw ArgumentError(key + QStringLiteral(" : liste attendue."));
@@ -34,15 +18,21 @@ template <typename T, typename Read> QList<T> listOf(const QJsonObject& json, co
     for (const QJsonValue& element : value.toArray()) {
         if (!element.isObject())
             throw ArgumentError(key + QStringLiteral(" : objet attendu."));
-        items.append(read(element.toObject()));
+        items.append(T::fromJson(element.toObject()));
     }
     return items;
 }
 
-QStringList textsOf(const QJsonObject& json, const QString& key)
+template <typename R, typename T> champs_json::Champ<R> listField(const char* key, QList<T> R::*member)
 {
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
+    return champs_json::luPar(key, member, &listOf<T>);
+}
+
+} // namespace
+
+QStringList textsFromJson(const QJsonValue& value, const QString& key, const champs_json::Redaction&)
+{
+    if (champs_json::absent(value))
         return {};
     if (!value.isArray())
         throw ArgumentError(key + QStringLiteral(" : liste attendue."));
@@ -55,27 +45,24 @@ QStringList textsOf(const QJsonObject& json, const QString& key)
     return texts;
 }
 
-} // namespace
-
 SaleLineItem SaleLineItem::fromJson(const QJsonObject& json)
 {
-    SaleLineItem item;
-    item.productId = texte(json, QStringLiteral("productId"));
-    item.variantId = texteOptionnel(json, QStringLiteral("variantId"));
-    item.partId = texteOptionnel(json, QStringLiteral("partId"));
-    item.quantity = nombre(json, QStringLiteral("quantity"));
-    item.unitPrice = nombre(json, QStringLiteral("unitPrice"));
-    item.productName = texteOptionnel(json, QStringLiteral("productName"));
-    item.category = texteOptionnel(json, QStringLiteral("category"));
-    item.variantLabel = texteOptionnel(json, QStringLiteral("variantLabel"));
-    item.serialNumbers = textsOf(json, QStringLiteral("serialNumbers"));
-    return item;
+    using namespace champs_json;
+    using R = SaleLineItem;
+    static const QList<Champ<R>> fields { requis("productId", &R::productId), champ("variantId", &R::variantId),
+        champ("partId", &R::partId), requis("quantity", &R::quantity), requis("unitPrice", &R::unitPrice),
+        champ("productName", &R::productName), champ("category", &R::category), champ("variantLabel", &R::variantLabel),
+        luPar("serialNumbers", &R::serialNumbers, textsFromJson) };
+    return lire(json, fields);
 }
 
 CreditRepayment CreditRepayment::fromJson(const QJsonObject& json)
 {
-    return { texte(json, QStringLiteral("method")), nombre(json, QStringLiteral("amount")),
-        localInstant(json, QStringLiteral("recordedAt")) };
+    using namespace champs_json;
+    using R = CreditRepayment;
+    static const QList<Champ<R>> fields { requis("method", &R::method), requis("amount", &R::amount),
+        enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt) };
+    return lire(json, fields);
 }
 
 ReturnOutcome returnOutcomeFromWire(const QString& text)
@@ -102,13 +89,11 @@ QString returnOutcomeWire(ReturnOutcome outcome)
 
 ReturnedItem ReturnedItem::fromJson(const QJsonObject& json)
 {
-    ReturnedItem item;
-    item.productId = texte(json, QStringLiteral("productId"));
-    item.variantId = texteOptionnel(json, QStringLiteral("variantId"));
-    item.partId = texteOptionnel(json, QStringLiteral("partId"));
-    item.quantity = nombre(json, QStringLiteral("quantity"));
-    item.damaged = drapeau(json, QStringLiteral("damaged"), false);
-    return item;
+    using namespace champs_json;
+    using R = ReturnedItem;
+    static const QList<Champ<R>> fields { requis("productId", &R::productId), champ("variantId", &R::variantId),
+        champ("partId", &R::partId), requis("quantity", &R::quantity), champ("damaged", &R::damaged) };
+    return lire(json, fields);
 }
 
 QJsonObject ReturnedItem::toJson() const
@@ -125,59 +110,42 @@ QJsonObject ReturnedItem::toJson() const
 
 SaleReturn SaleReturn::fromJson(const QJsonObject& json)
 {
-    texte(json, QStringLiteral("id"));
-    SaleReturn sale;
-    sale.outcome = returnOutcomeFromWire(texte(json, QStringLiteral("outcome")));
-    sale.amount = nombre(json, QStringLiteral("amount"));
-    sale.note = texteOptionnel(json, QStringLiteral("note"));
-    sale.recordedAt = localInstant(json, QStringLiteral("recordedAt"));
-    sale.items = listOf<ReturnedItem>(json, QStringLiteral("items"), &ReturnedItem::fromJson);
-    return sale;
+    using namespace champs_json;
+    using R = SaleReturn;
+    static const QList<Champ<R>> fields { exige(verifie<R, QString>("id")),
+        exige(luPar("outcome", &R::outcome,
+            [](const QJsonValue& value, const QString& key, const Redaction& words) {
+                return returnOutcomeFromWire(Codec<QString>::lire(value, key, words));
+            })),
+        requis("amount", &R::amount), champ("note", &R::note),
+        enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt), listField("items", &R::items) };
+    return lire(json, fields);
 }
 
 Sale Sale::fromJson(const QJsonObject& json)
 {
-    Sale sale;
-    sale.id = texte(json, QStringLiteral("id"));
-    sale.shopId = texte(json, QStringLiteral("shopId"));
-    sale.subtotal = nombre(json, QStringLiteral("subtotal"));
-    sale.discountType = texteOu(json, QStringLiteral("discountType"), QStringLiteral("NONE"));
-    sale.discountValue = nombreOu(json, QStringLiteral("discountValue"), 0);
-    sale.discountAmount = nombreOu(json, QStringLiteral("discountAmount"), 0);
-    sale.payments = listOf<SalePayment>(json, QStringLiteral("payments"), &SalePayment::fromJson);
-    sale.totalAmount = nombre(json, QStringLiteral("totalAmount"));
-    sale.currency = texte(json, QStringLiteral("currency"));
-    sale.items = listOf<SaleLineItem>(json, QStringLiteral("items"), &SaleLineItem::fromJson);
-    sale.customerId = texteOptionnel(json, QStringLiteral("customerId"));
-    sale.customerName = texteOptionnel(json, QStringLiteral("customerName"));
-    sale.customerPhone = texteOptionnel(json, QStringLiteral("customerPhone"));
-    sale.dueDate = instantOptionnel(json, QStringLiteral("dueDate"));
-    sale.creditAmount = nombreOu(json, QStringLiteral("creditAmount"), 0);
-    sale.amountDue = nombreOu(json, QStringLiteral("amountDue"), 0);
-    sale.settled = drapeau(json, QStringLiteral("settled"), true);
-    sale.overdue = drapeau(json, QStringLiteral("overdue"), false);
-    sale.creditLimitExceeded = drapeau(json, QStringLiteral("creditLimitExceeded"), false);
-    sale.creditRepayments
-        = listOf<CreditRepayment>(json, QStringLiteral("creditRepayments"), &CreditRepayment::fromJson);
-    sale.netTotalAmount = nombreOptionnel(json, QStringLiteral("netTotalAmount"));
-    sale.priceAdjustment = nombreOptionnel(json, QStringLiteral("priceAdjustment"));
-    sale.returns = listOf<SaleReturn>(json, QStringLiteral("returns"), &SaleReturn::fromJson);
-    sale.documentNumber = texteOptionnel(json, QStringLiteral("documentNumber"));
-    sale.cancelled = drapeau(json, QStringLiteral("cancelled"), false);
-    sale.cancellable = drapeau(json, QStringLiteral("cancellable"), false);
-    sale.returnable = drapeau(json, QStringLiteral("returnable"), false);
-    sale.createdAt = localInstant(json, QStringLiteral("createdAt"));
-    sale.receivedAt = optionalLocalInstant(json, QStringLiteral("receivedAt"));
-    sale.createdByUserEmail = texteOptionnel(json, QStringLiteral("createdByUserEmail"));
-    sale.cancelledByUserEmail = texteOptionnel(json, QStringLiteral("cancelledByUserEmail"));
-    sale.cashReceived = nombreOptionnel(json, QStringLiteral("cashReceived"));
-    sale.changeGiven = nombreOptionnel(json, QStringLiteral("changeGiven"));
-    // Read only to refuse a malformed record.
-    texte(json, QStringLiteral("clientSaleId"));
-    instantOptionnel(json, QStringLiteral("cancelledAt"));
-    texteOptionnel(json, QStringLiteral("createdByUserId"));
-    texteOptionnel(json, QStringLiteral("cancelledByUserId"));
-    return sale;
+    using namespace champs_json;
+    using R = Sale;
+    static const QList<Champ<R>> fields { requis("id", &R::id), requis("shopId", &R::shopId),
+        requis("subtotal", &R::subtotal), ou("discountType", &R::discountType, QStringLiteral("NONE")),
+        champ("discountValue", &R::discountValue), champ("discountAmount", &R::discountAmount),
+        listField("payments", &R::payments), requis("totalAmount", &R::totalAmount), requis("currency", &R::currency),
+        listField("items", &R::items), champ("customerId", &R::customerId), champ("customerName", &R::customerName),
+        champ("customerPhone", &R::customerPhone), champ("dueDate", &R::dueDate),
+        champ("creditAmount", &R::creditAmount), champ("amountDue", &R::amountDue), ou("settled", &R::settled, true),
+        champ("overdue", &R::overdue), champ("creditLimitExceeded", &R::creditLimitExceeded),
+        listField("creditRepayments", &R::creditRepayments), champ("netTotalAmount", &R::netTotalAmount),
+        champ("priceAdjustment", &R::priceAdjustment), listField("returns", &R::returns),
+        champ("documentNumber", &R::documentNumber), champ("cancelled", &R::cancelled),
+        champ("cancellable", &R::cancellable), champ("returnable", &R::returnable),
+        enHeureLocale(requis("createdAt", &R::createdAt), &R::createdAt),
+        enHeureLocale(champ("receivedAt", &R::receivedAt), &R::receivedAt),
+        champ("createdByUserEmail", &R::createdByUserEmail), champ("cancelledByUserEmail", &R::cancelledByUserEmail),
+        champ("cashReceived", &R::cashReceived), champ("changeGiven", &R::changeGiven),
+        // Read only to refuse a malformed record.
+        exige(verifie<R, QString>("clientSaleId")), verifie<R, QDateTime>("cancelledAt"),
+        verifie<R, QString>("createdByUserId"), verifie<R, QString>("cancelledByUserId") };
+    return lire(json, fields);
 }
 
 bool Sale::wasSyncedLate() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/validation/champs_json.h"
 #include "features/sales/domain/sale_payment.h"
 
 #include <QDateTime>
@@ -24,6 +25,10 @@ struct SaleLineItem
 
     static SaleLineItem fromJson(const QJsonObject& json);
 };
+
+// A list of texts in a sale's record (serial numbers): absent or null gives none; anything but a list of
+// texts is refused.
+QStringList textsFromJson(const QJsonValue& value, const QString& key, const champs_json::Redaction& = {});
 
 struct CreditRepayment
 {

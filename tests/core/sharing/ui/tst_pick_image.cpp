@@ -1,9 +1,9 @@
 #include "core/sharing/ui/pick_image.h"
 #include "fake_file_dialogs.h"
+#include "image_samples.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -13,15 +13,6 @@
 namespace tst_pick_image {
 
 namespace {
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 QImage filled(int width, int height, const QColor& colour, QImage::Format format = QImage::Format_RGB32)
 {
@@ -96,14 +87,15 @@ private slots:
         QTest::addColumn<QString>("contentType"); // empty: refused
         QTest::addColumn<int>("width");
 
-        QTest::newRow("wide photo") << "photo.JPG" << encoded(filled(4000, 2000, Qt::gray), "jpeg") << "image/jpeg"
+        QTest::newRow("wide photo") << "photo.JPG" << imageEncodee(filled(4000, 2000, Qt::gray), "jpeg") << "image/jpeg"
                                     << 1024;
         QTest::newRow("small photo re-encoded")
-            << "photo.jpeg" << encoded(filled(800, 600, Qt::gray), "jpeg") << "image/jpeg" << 800;
-        QTest::newRow("transparent logo") << "logo.png" << encoded(transparentLogo(), "png") << "image/png" << 500;
-        QTest::newRow("opaque PNG") << "photo.png" << encoded(filled(600, 300, Qt::blue), "png") << "image/jpeg" << 600;
+            << "photo.jpeg" << imageEncodee(filled(800, 600, Qt::gray), "jpeg") << "image/jpeg" << 800;
+        QTest::newRow("transparent logo") << "logo.png" << imageEncodee(transparentLogo(), "png") << "image/png" << 500;
+        QTest::newRow("opaque PNG") << "photo.png" << imageEncodee(filled(600, 300, Qt::blue), "png") << "image/jpeg"
+                                    << 600;
         QTest::newRow("decodable file of another kind")
-            << "scan.bmp" << encoded(filled(1500, 300, Qt::red), "bmp") << "image/jpeg" << 1024;
+            << "scan.bmp" << imageEncodee(filled(1500, 300, Qt::red), "bmp") << "image/jpeg" << 1024;
         QTest::newRow("undecodable .jpg refused") << "photo.jpg" << QByteArray("pas vraiment une photo") << "" << -1;
         QTest::newRow("undecodable .webp refused") << "qr.webp" << QByteArray("RIFF tronqué") << "" << -1;
         QTest::newRow("a text named .png refused") << "logo.png" << QByteArray("liste de courses") << "" << -1;

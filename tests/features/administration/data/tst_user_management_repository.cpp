@@ -7,6 +7,7 @@
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,10 +28,7 @@ QJsonObject user(const QString& id, const QString& firstName, const QString& rol
 
 QStringList idsOf(const QList<AppUser>& users)
 {
-    QStringList ids;
-    for (const AppUser& u : users)
-        ids << u.id;
-    return ids;
+    return valeursDe(users, &AppUser::id);
 }
 
 QCoro::Task<> ignoring(QCoro::Task<AppUser> task)

@@ -1,10 +1,9 @@
 #include "features/administration/domain/activity_log_texts.h"
 #include "features/administration/presentation/activity_log_screen.h"
-#include "screen_test.h"
+#include "json_fields.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -20,12 +19,10 @@ const QString path = "/api/organizations/org-1/activity-log";
 
 QJsonObject entry(int n, QJsonObject extra = {})
 {
-    QJsonObject json { { "id", QString("log-" + QString::number(n)) }, { "actorUserId", "user-1" },
-        { "actorFirstName", "Awa" }, { "action", "USER_RENAMED" },
-        { "occurredAt", QDateTime(QDate(2026, 2, 3), QTime(7, 5)).toUTC().toString(Qt::ISODate) } };
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        json.insert(it.key(), it.value());
-    return json;
+    return avecChamps(QJsonObject { { "id", QString("log-" + QString::number(n)) }, { "actorUserId", "user-1" },
+                          { "actorFirstName", "Awa" }, { "action", "USER_RENAMED" },
+                          { "occurredAt", QDateTime(QDate(2026, 2, 3), QTime(7, 5)).toUTC().toString(Qt::ISODate) } },
+        extra);
 }
 
 QJsonArray page(int count, int from = 0)
@@ -36,13 +33,9 @@ QJsonArray page(int count, int from = 0)
     return entries;
 }
 
-struct Fixture
+struct Fixture : SignedInScreenFixture
 {
-    explicit Fixture(bool online = true) : t(online), harness(QSize(1280, 720), t.clock)
-    {
-        db.open();
-        t.signIn();
-    }
+    using SignedInScreenFixture::SignedInScreenFixture;
 
     // Opens the screen and waits for its first reading.
     void open()
@@ -73,9 +66,6 @@ struct Fixture
     }
     QString snackBar() const { return harness.navigator()->snackBars()->currentMessage(); }
 
-    TemporaryDatabase db;
-    TestContainer t;
-    ScreenHarness harness;
     QPointer<ActivityLogScreen> screen;
 };
 

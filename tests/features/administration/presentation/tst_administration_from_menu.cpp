@@ -4,15 +4,14 @@
 #include "features/administration/presentation/invite_user_screen.h"
 #include "features/administration/presentation/user_management_screen.h"
 #include "features/shop/presentation/cadre_d_accueil.h"
-#include "screen_test.h"
+#include "json_fields.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/share_sheet.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 
 #include <QAbstractButton>
@@ -54,11 +53,9 @@ QJsonObject shop(const QString& id, const QString& name)
 
 QJsonObject user(const QString& id, const QString& role, QJsonObject extra = {})
 {
-    QJsonObject json { { "id", id }, { "role", role }, { "active", true }, { "createdAt", "2026-01-05T08:00:00Z" },
-        { "shopIds", QJsonArray {} } };
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        json.insert(it.key(), it.value());
-    return json;
+    return avecChamps(QJsonObject { { "id", id }, { "role", role }, { "active", true },
+                          { "createdAt", "2026-01-05T08:00:00Z" }, { "shopIds", QJsonArray {} } },
+        extra);
 }
 
 QJsonArray logPage(int count, int from)
@@ -70,12 +67,10 @@ QJsonArray logPage(int count, int from)
     return entries;
 }
 
-struct Fixture
+struct Fixture : SignedInScreenFixture
 {
-    Fixture() : harness(QSize(1280, 720), t.clock)
+    Fixture()
     {
-        db.open();
-        t.signIn("OWNER");
         t.server.on("GET", "/api/organizations/org-1/shops",
             FakeResponse::json(QJsonArray { shop("s1", "Marché"), shop("s2", "Akwa") }));
         t.server.on("GET", usersPath,
@@ -109,9 +104,6 @@ struct Fixture
     }
     void type(const QString& field, const QString& text) { harness.find<TextFormField>(field)->edit()->setText(text); }
 
-    TemporaryDatabase db;
-    TestContainer t;
-    ScreenHarness harness;
     QPointer<UserManagementScreen> screen;
 };
 

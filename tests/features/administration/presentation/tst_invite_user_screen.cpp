@@ -1,11 +1,10 @@
 #include "features/administration/presentation/invite_user_screen.h"
-#include "screen_test.h"
+#include "json_fields.h"
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 
 #include <QCheckBox>
@@ -31,27 +30,22 @@ QJsonObject shop(const QString& id, const QString& name)
 
 QJsonObject created(QJsonObject extra = {})
 {
-    QJsonObject json { { "id", "user-9" }, { "role", "EMPLOYEE" }, { "active", true },
-        { "createdAt", "2026-03-02T09:00:00Z" }, { "shopIds", QJsonArray {} }, { "firstName", "Jean" } };
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        json.insert(it.key(), it.value());
-    return json;
+    return avecChamps(
+        QJsonObject { { "id", "user-9" }, { "role", "EMPLOYEE" }, { "active", true },
+            { "createdAt", "2026-03-02T09:00:00Z" }, { "shopIds", QJsonArray {} }, { "firstName", "Jean" } },
+        extra);
 }
 
-struct Fixture
+struct Fixture : PushedScreenFixture<InviteUserScreen>
 {
-    Fixture() : harness(QSize(1280, 720), t.clock)
+    Fixture()
     {
-        db.open();
-        t.signIn();
         t.server.on("GET", "/api/organizations/org-1/shops",
             FakeResponse::json(QJsonArray { shop("s1", "Marché"), shop("s2", "Akwa") }));
         t.server.on("POST", usersPath, [this](const RecordedRequest&) { return answer; });
-        harness.show(new QLabel("Administration"));
-        screen = new InviteUserScreen(t.container, "org-1");
-        QSignalSpy loaded(screen.data(), &InviteUserScreen::boutiquesChargees);
-        result = std::make_shared<QVariant>();
-        harness.pushKeepingResult(screen, result, &closed);
+        auto* invite = new InviteUserScreen(t.container, "org-1");
+        QSignalSpy loaded(invite, &InviteUserScreen::boutiquesChargees);
+        push(invite, "Administration");
         if (screen->isLoadingShops() && loaded.isEmpty())
             QVERIFY(loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
@@ -73,12 +67,6 @@ struct Fixture
     QString error() const { return harness.errorText(); }
     QJsonObject sent() const { return t.server.requestsTo("POST", usersPath).last().json().toObject(); }
 
-    TemporaryDatabase db;
-    TestContainer t;
-    ScreenHarness harness;
-    QPointer<InviteUserScreen> screen;
-    std::shared_ptr<QVariant> result;
-    bool closed = false;
     FakeResponse answer = FakeResponse::json(created({ { "email", "jean@boutique.cm" } }), 201);
 };
 

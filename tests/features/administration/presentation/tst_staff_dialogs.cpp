@@ -52,18 +52,18 @@ struct Fixture
         auto* label = harness.find<QLabel>("contact-erreur");
         return label && label->isVisible() ? label->text() : QString();
     }
-    // Opens Awa's contact dialog into `asked`, types `email` and `phone` and saves; false when the save button
-    // was not there to click.
-    bool enregistrerContact(const QString& email, const QString& phone, std::shared_ptr<Asked<ContactSaisi>>& asked)
+    // Opens the contact dialog for Awa, types `email` and `phone` and presses "Enregistrer".
+    std::shared_ptr<Asked<ContactSaisi>> saveContact(const QString& email, const QString& phone)
     {
-        asked = std::make_shared<Asked<ContactSaisi>>();
+        auto asked = std::make_shared<Asked<ContactSaisi>>();
         attendre(demanderContact(screen, awa(), false), asked);
         harness.settle();
         type("contactEmailField", email);
         type("contactPhoneField", phone);
-        const bool clicked = harness.click("contact-enregistrer");
+        if (!harness.click("contact-enregistrer"))
+            return nullptr;
         harness.settle();
-        return clicked;
+        return asked;
     }
 
     ScreenHarness harness;
@@ -139,8 +139,8 @@ private slots:
         QFETCH(QString, phone);
         QFETCH(QString, error);
         Fixture f;
-        std::shared_ptr<Asked<ContactSaisi>> asked;
-        QVERIFY(f.enregistrerContact(email, phone, asked));
+        const auto asked = f.saveContact(email, phone);
+        QVERIFY(asked);
         QCOMPARE(f.error(), error);
         QVERIFY(!asked->closed);
         // The text stays while typing and is replaced by the next attempt.
@@ -174,8 +174,8 @@ private slots:
         QFETCH(QString, sentEmail);
         QFETCH(QString, sentPhone);
         Fixture f;
-        std::shared_ptr<Asked<ContactSaisi>> asked;
-        QVERIFY(f.enregistrerContact(email, phone, asked));
+        const auto asked = f.saveContact(email, phone);
+        QVERIFY(asked);
         QVERIFY(asked->closed);
         QVERIFY(asked->answer);
         QCOMPARE(asked->answer->email, sentEmail);

@@ -1,14 +1,14 @@
 #include "features/administration/presentation/activity_log_screen.h"
 #include "features/administration/presentation/invite_user_screen.h"
 #include "features/administration/presentation/user_management_screen.h"
-#include "screen_test.h"
+#include "json_fields.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
+#include "valeurs_de.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,11 +28,9 @@ const QString usersPath = "/api/organizations/org-1/users";
 
 QJsonObject user(const QString& id, const QString& role, QJsonObject extra = {})
 {
-    QJsonObject json { { "id", id }, { "role", role }, { "active", true }, { "createdAt", "2026-01-05T08:00:00Z" },
-        { "shopIds", QJsonArray {} } };
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        json.insert(it.key(), it.value());
-    return json;
+    return avecChamps(QJsonObject { { "id", id }, { "role", role }, { "active", true },
+                          { "createdAt", "2026-01-05T08:00:00Z" }, { "shopIds", QJsonArray {} } },
+        extra);
 }
 
 QJsonArray staff()
@@ -53,12 +51,10 @@ QJsonObject shop(const QString& id, const QString& name)
         { "timeZone", "Africa/Douala" } };
 }
 
-struct Fixture
+struct Fixture : SignedInScreenFixture
 {
-    explicit Fixture(bool online = true) : t(online), harness(QSize(1280, 720), t.clock)
+    explicit Fixture(bool online = true) : SignedInScreenFixture(online)
     {
-        db.open();
-        t.signIn();
         t.server.on("GET", usersPath, [this](const RecordedRequest&) { return list; });
         t.server.on("GET", "/api/organizations/org-1/shops",
             FakeResponse::json(QJsonArray { shop("s1", "Marché"), shop("s2", "Akwa"), shop("s3", "Bonabéri") }));
@@ -96,13 +92,7 @@ struct Fixture
         QVERIFY(harness.clickAndWait(button, screen.data(), &UserManagementScreen::actionTerminee));
     }
     void type(const QString& field, const QString& text) { harness.find<TextFormField>(field)->edit()->setText(text); }
-    QStringList order() const
-    {
-        QStringList ids;
-        for (const AppUser& u : screen->users())
-            ids << u.id;
-        return ids;
-    }
+    QStringList order() const { return valeursDe(screen->users(), &AppUser::id); }
     QString snackBar() const { return harness.navigator()->snackBars()->currentMessage(); }
     int writes() const
     {
@@ -112,9 +102,6 @@ struct Fixture
         return count;
     }
 
-    TemporaryDatabase db;
-    TestContainer t;
-    ScreenHarness harness;
     QPointer<UserManagementScreen> screen;
     FakeResponse list = FakeResponse::json(staff());
     FakeResponse change = FakeResponse::json(user("user-2", "EMPLOYEE"));

@@ -2,8 +2,7 @@
 #include "core/local_db/local_database.h"
 #include "features/advice/data/advice_providers.h"
 #include "produit_de_test.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -57,20 +56,17 @@ private slots:
     // An answer that does not read never replaces the last good copy, which is then served as from the device.
     void anUnreadableAnswerKeepsTheLastGoodCopy()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
-        AdviceRepository& repo = t.container.read(adviceRepositoryProvider);
-        t.server.on("GET", advicePath, FakeResponse::json(bundle({ invoice(true) })));
+        SignedInFixture f;
+        AdviceRepository& repo = f.t.container.read(adviceRepositoryProvider);
+        f.t.server.on("GET", advicePath, FakeResponse::json(bundle({ invoice(true) })));
         const CachedResult<Advice> first = await(repo.fetchAdvice("shop-1"));
         QVERIFY(!first.fromCache);
-        const QDateTime keptAt = t.clock.now();
+        const QDateTime keptAt = f.t.clock.now();
 
-        t.clock.advance(60000);
+        f.t.clock.advance(60000);
         QJsonObject broken = bundle({ invoice(false) });
         broken.insert("dormantProducts", QJsonArray {});
-        t.server.on("GET", advicePath, FakeResponse::json(broken));
+        f.t.server.on("GET", advicePath, FakeResponse::json(broken));
         const CachedResult<Advice> second = await(repo.fetchAdvice("shop-1"));
         QVERIFY(second.fromCache);
         QCOMPARE(second.syncedAt, keptAt);
@@ -81,15 +77,13 @@ private slots:
 
     void offlineWithoutACopyTheDevicesProductsAdvise()
     {
-        TemporaryDatabase db;
-        LocalDatabase& local = db.open();
-        TestContainer t(false);
-        t.signIn();
-        AdviceRepository& repo = t.container.read(adviceRepositoryProvider);
+        SignedInFixture f(false);
+        LocalDatabase& local = f.database.open();
+        AdviceRepository& repo = f.t.container.read(adviceRepositoryProvider);
         QCOMPARE(messageOf(failureOf(repo.fetchAdvice("shop-1"))),
             QString("Hors ligne : aucun conseil en cache pour cette boutique."));
 
-        const QDateTime now = t.clock.now();
+        const QDateTime now = f.t.clock.now();
         for (const Product& p : { produitDeTest("bas", 2, 5), produitDeTest("bientot", 10, 1, now.addDays(3)),
                  produitDeTest("perime", 10, 1, now.addDays(-7)), produitDeTest("limite", 10, 1, now.addDays(7)),
                  produitDeTest("apres", 10, 1, now.addDays(8)),

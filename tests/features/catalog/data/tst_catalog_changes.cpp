@@ -1,11 +1,10 @@
+#include "catalog_fixture.h"
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/http_error.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository.h"
-#include "temporary_database.h"
-#include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -33,37 +32,9 @@ FicheProduit fiche(const QString& name)
     return f;
 }
 
-struct Fixture
+struct Fixture : CatalogueDeTest
 {
-    TemporaryDatabase db;
-    TestContainer t;
-    SyncQueueService queue;
-    std::unique_ptr<CatalogRepository> repo;
-
-    explicit Fixture(bool online = true) : queue(db.helper(), t.clock)
-    {
-        static int day = 0;
-        db.open();
-        t.clock.setNow(QDateTime(QDate(2031, 1, 1), QTime(9, 0)).addDays(++day));
-        t.connectivity.setOnline(online);
-        repo = std::make_unique<CatalogRepository>(t.container.read(apiClientProvider), db.helper(), t.clock);
-    }
-    ~Fixture()
-    {
-        t.connectivity.setOnline(false);
-        await(repo->flushCreations());
-    }
-
-    void exec(const QString& sql, const QVariantList& args = {})
-    {
-        LocalDatabase* local = await(db.helper().database());
-        await(local->execute(sql, args));
-    }
-    SqlRows rows(const QString& sql, const QVariantList& args = {})
-    {
-        LocalDatabase* local = await(db.helper().database());
-        return await(local->rawQuery(sql, args));
-    }
+    explicit Fixture(bool online = true) : CatalogueDeTest(online, unJourDePlus(QDate(2031, 1, 1))) { }
     void known(const QString& id)
     {
         exec("INSERT INTO products (id, shop_id, name, sale_price, currency, current_stock) VALUES (?, 's1', 'Riz', "

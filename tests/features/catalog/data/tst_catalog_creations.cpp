@@ -1,3 +1,4 @@
+#include "catalog_fixture.h"
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
@@ -8,8 +9,6 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "queued_sales.h"
-#include "temporary_database.h"
-#include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -67,25 +66,9 @@ QStringList idsOf(const QJsonArray& values)
     return out;
 }
 
-struct Fixture
+struct Fixture : CatalogueDeTest
 {
-    TemporaryDatabase db;
-    TestContainer t;
-    SyncQueueService queue;
-    std::unique_ptr<CatalogRepository> repo;
-
-    explicit Fixture(bool online = true) : queue(db.helper(), t.clock)
-    {
-        db.open();
-        t.connectivity.setOnline(online);
-        repo = std::make_unique<CatalogRepository>(t.container.read(apiClientProvider), db.helper(), t.clock);
-    }
-    ~Fixture()
-    {
-        // A pass started in the background must not outlive the repository.
-        t.connectivity.setOnline(false);
-        await(repo->flushCreations());
-    }
+    using CatalogueDeTest::CatalogueDeTest;
 
     Product add(const QString& name, const QString& shop = QStringLiteral("s1"))
     {
@@ -103,11 +86,6 @@ struct Fixture
             { id, id, tracksBatches ? 1 : 0, axis1.isEmpty() ? QVariant() : QVariant(axis1) }));
     }
 
-    SqlRows rows(const QString& sql, const QVariantList& args = {})
-    {
-        LocalDatabase* local = await(db.helper().database());
-        return await(local->rawQuery(sql, args));
-    }
     QList<PendingOperation> pending() { return await(queue.pendingOperations()); }
     int pendingFlag(const QString& id)
     {

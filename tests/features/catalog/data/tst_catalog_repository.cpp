@@ -1,3 +1,4 @@
+#include "catalog_fixture.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/network/api_client.h"
 #include "core/network/http_error.h"
@@ -13,10 +14,9 @@
 #include "features/catalog/data/copie_des_produits.h"
 #include "features/catalog/domain/pending_stock.h"
 #include "features/catalog/domain/product_search.h"
-#include "temporary_database.h"
-#include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,27 +63,15 @@ QJsonObject batchJson(
 
 QStringList ids(const QList<Product>& products)
 {
-    QStringList out;
-    for (const Product& p : products)
-        out << p.id;
-    return out;
+    return valeursDe(products, &Product::id);
 }
 
 // A repository over a fresh database and the fake server. Each fixture starts on a later day than the last,
 // so that what earlier tests sent or signalled never looks newer than this test's reads.
-struct Fixture
+struct Fixture : CatalogueDeTest
 {
-    TemporaryDatabase db;
-    TestContainer t;
-    SyncQueueService queue;
-    std::unique_ptr<CatalogRepository> repo;
-
-    Fixture() : queue(db.helper(), t.clock)
+    Fixture() : CatalogueDeTest(true, unJourDePlus(QDate(2030, 1, 1)))
     {
-        static int day = 0;
-        db.open();
-        t.clock.setNow(QDateTime(QDate(2030, 1, 1), QTime(9, 0)).addDays(++day));
-        repo = std::make_unique<CatalogRepository>(t.container.read(apiClientProvider), db.helper(), t.clock);
         serve({ productJson("p1", "Riz 5 kg"), productJson("p2", "Sucre 1 kg") }, {}, {});
     }
 
@@ -100,12 +88,6 @@ struct Fixture
     {
         await(queue.enqueue(type, json(payload), shop));
         t.clock.advance(1000); // keeps the operations' order
-    }
-
-    SqlRows rows(const QString& sql)
-    {
-        LocalDatabase* local = await(db.helper().database());
-        return await(local->rawQuery(sql));
     }
 
     // The search as one query by condition over the tables, the way it ran before the products were kept in

@@ -8,6 +8,7 @@
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -26,10 +27,7 @@ QJsonObject unitJson(const QString& id, const QString& name)
 
 QStringList names(const QList<CustomUnit>& units)
 {
-    QStringList out;
-    for (const CustomUnit& u : units)
-        out << u.name;
-    return out;
+    return valeursDe(units, &CustomUnit::name);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
+#include "catalog_fixture.h"
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "features/catalog/data/import_de_produits.h"
 #include "features/catalog/data/weight_pricing_repository.h"
-#include "temporary_database.h"
-#include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -55,23 +55,16 @@ FakeApiServer::Handler catalogue(FakeApiServer::Handler variants)
     };
 }
 
-struct Fixture
+struct Fixture : CatalogueDeTest
 {
-    TemporaryDatabase db;
-    TestContainer t;
     EntitySnapshotCache cache;
-    SyncQueueService queue;
-    std::unique_ptr<CatalogRepository> catalog;
     std::unique_ptr<WeightPricingRepository> weights;
     std::unique_ptr<ImportDeProduits> run;
 
-    explicit Fixture(bool online) : cache(db.helper(), t.clock), queue(db.helper(), t.clock)
+    explicit Fixture(bool online) : CatalogueDeTest(online), cache(db.helper(), t.clock)
     {
-        db.open();
-        t.connectivity.setOnline(online);
-        catalog = std::make_unique<CatalogRepository>(t.container.read(apiClientProvider), db.helper(), t.clock);
         weights = std::make_unique<WeightPricingRepository>(t.container.read(apiClientProvider), cache, t.clock);
-        run = std::make_unique<ImportDeProduits>(*catalog, *weights, u"s1"_qs);
+        run = std::make_unique<ImportDeProduits>(*repo, *weights, u"s1"_qs);
         run->connaitre({ u"Sel"_qs }, {});
         t.server.on("POST", kProducts + "/*", catalogue(acceptVariants));
         t.server.on("POST", kProducts, [](const RecordedRequest& r) {
@@ -81,11 +74,6 @@ struct Fixture
             product.insert("currentStock", product.value("initialStock").toDouble());
             return FakeResponse::json(product, 201);
         });
-    }
-    ~Fixture()
-    {
-        t.connectivity.setOnline(false);
-        await(catalog->flushCreations());
     }
 
     ContexteDesLignes lignes(const QString& text) const
@@ -106,10 +94,7 @@ struct Fixture
     }
     QStringList createdNames()
     {
-        QStringList names;
-        for (const QJsonObject& p : created())
-            names.append(p.value("name").toString());
-        return names;
+        return valeursDe(created(), [](const QJsonObject& p) -> QString { return p.value("name").toString(); });
     }
 };
 
@@ -186,7 +171,7 @@ private slots:
     {
         Fixture f(false);
         const QString list = u"Nom;Prix\nSel;100\nRiz;200"_qs;
-        ImportDeProduits run(*f.catalog, *f.weights, u"s1"_qs);
+        ImportDeProduits run(*f.repo, *f.weights, u"s1"_qs);
         QVERIFY(!await(run.importer(f.lignes(list))));
         QCOMPARE(*run.erreur(), ImportDeProduits::kNomsEnLecture);
         run.nomsIllisibles();
@@ -199,7 +184,7 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->importes, 1);
         // The same list imported again once the names are read: nothing is created twice.
-        ImportDeProduits again(*f.catalog, *f.weights, u"s1"_qs);
+        ImportDeProduits again(*f.repo, *f.weights, u"s1"_qs);
         again.connaitre({ u"Sel"_qs, u"Riz"_qs }, {});
         QVERIFY(again.produitsAFaire(again.lignes(f.lignes(list))).isEmpty());
         QCOMPARE(await(f.queue.pendingOperations()).size(), 1);

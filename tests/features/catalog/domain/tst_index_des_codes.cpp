@@ -1,6 +1,7 @@
 #include "features/catalog/domain/detecteur_de_code_deja_pris.h"
 #include "features/catalog/domain/index_des_codes.h"
 #include "test_registry.h"
+#include "valeurs_de.h"
 
 #include <QTest>
 
@@ -44,10 +45,7 @@ ProductVariant variante(const QString& id, const QString& produit, const QString
 
 QStringList libelles(const QList<CodeTrouve>& trouves)
 {
-    QStringList out;
-    for (const CodeTrouve& t : trouves)
-        out << t.libelle();
-    return out;
+    return valeursDe(trouves, [](const CodeTrouve& t) -> QString { return t.libelle(); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "features/catalog/domain/product_search.h"
 #include "features/catalog/domain/rayons.h"
 #include "test_registry.h"
+#include "valeurs_de.h"
 
 #include <QTest>
 
@@ -24,10 +25,7 @@ Product produit(const QString& name, std::optional<QString> category = std::null
 
 QStringList noms(const QList<Product>& produits)
 {
-    QStringList out;
-    for (const Product& p : produits)
-        out << p.name;
-    return out;
+    return valeursDe(produits, &Product::name);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
@@ -7,14 +8,13 @@
 #include "features/catalog/presentation/product_batches_screen.h"
 #include "features/catalog/presentation/product_parts_screen.h"
 #include "queued_sales.h"
-#include "screen_test.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -29,16 +29,6 @@ namespace tst_catalog_screens {
 namespace {
 
 const QString products = QStringLiteral("/api/shops/shop-1/products");
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.organizationId = "org-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    return shop;
-}
 
 QJsonObject produit(const QString& id, const QString& name, std::optional<QString> category = std::nullopt)
 {
@@ -57,13 +47,12 @@ QJsonObject lot(const QString& id, double quantity, const QString& expiry, bool 
 
 // A screen over a fresh database, the fake server and a fake clock. Each fixture starts a day later than the
 // last, so that a change an earlier test signalled never looks newer than this test's reads.
-struct Fixture
+struct Fixture : SignedInScreenFixture
 {
-    explicit Fixture(const QString& role = QStringLiteral("OWNER")) : harness(QSize(1280, 720), t.clock)
+    explicit Fixture(const QString& role = QStringLiteral("OWNER")) : SignedInScreenFixture(true, role)
     {
         static int day = 0;
         t.clock.setNow(QDateTime(QDate(2030, 3, 1), QTime(9, 0)).addDays(++day));
-        t.signIn(role);
         connaitreLesBoutiques(database.open(), { "shop-1" });
         serve({ produit("riz", "Riz 5 kg", "éclairage"), produit("seau", "Seau", "Entretien"),
             produit("divers", "Divers") });
@@ -78,11 +67,7 @@ struct Fixture
     }
     template <typename Screen> QPointer<Screen> push(Screen* screen)
     {
-        QSignalSpy loaded(screen, &Screen::chargementTermine);
-        harness.pushKeepingResult(screen, result, &closed);
-        if (loaded.isEmpty())
-            loaded.wait(quarnetWaitCeilingMs);
-        harness.settle();
+        pushKeepingResult(screen, &Screen::chargementTermine);
         return screen;
     }
     Product local(const QString& id)
@@ -92,20 +77,11 @@ struct Fixture
                 return p;
         return {};
     }
-
-    TemporaryDatabase database;
-    TestContainer t;
-    ScreenHarness harness;
-    std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
-    bool closed = false;
 };
 
 QStringList names(const QList<Product>& list)
 {
-    QStringList out;
-    for (const Product& p : list)
-        out << p.name;
-    return out;
+    return valeursDe(list, &Product::name);
 }
 
 } // namespace
@@ -117,7 +93,7 @@ private slots:
     void listShowsTheDeviceCopyWithRayonChips()
     {
         Fixture f;
-        auto screen = f.push(new CatalogScreen(f.t.container, boutique()));
+        auto screen = f.push(new CatalogScreen(f.t.container, boutiqueDeLOrganisation()));
         QCOMPARE(names(screen->products()), (QStringList { "Divers", "Riz 5 kg", "Seau" }));
         QVERIFY(!screen->message());
         // éclairage sorts as eclairage, before Entretien; products without a category come last.
@@ -138,7 +114,7 @@ private slots:
             catalogue.append(
                 produit(u"p%1"_qs.arg(i, 3, 10, QLatin1Char('0')), u"Produit %1"_qs.arg(i, 3, 10, QLatin1Char('0'))));
         f.serve(catalogue);
-        auto screen = f.push(new CatalogScreen(f.t.container, boutique()));
+        auto screen = f.push(new CatalogScreen(f.t.container, boutiqueDeLOrganisation()));
         QCOMPARE(screen->products().size(), 500);
         QPointer<QScrollArea> list = f.harness.find<QScrollArea>("liste-produits");
         QVERIFY(list && list->verticalScrollBar()->maximum() > 3000);
@@ -193,7 +169,7 @@ private slots:
     void refreshDueAndFailingKeepsTheListWithTheOfflineMessage()
     {
         Fixture f;
-        auto screen = f.push(new CatalogScreen(f.t.container, boutique()));
+        auto screen = f.push(new CatalogScreen(f.t.container, boutiqueDeLOrganisation()));
         const int reads = f.t.server.count("GET", products);
         // Read under 120 s ago: no request, no message.
         f.t.clock.advance(60'000);
@@ -226,7 +202,7 @@ private slots:
         carton.insert("currentStock", 26);
         f.serve({ carton });
         await(f.t.container.read(catalogRepositoryProvider).refreshFromBackend("shop-1", true));
-        auto* screen = new EditProductScreen(f.t.container, boutique(), f.local("eau"));
+        auto* screen = new EditProductScreen(f.t.container, boutiqueDeLOrganisation(), f.local("eau"));
         QSignalSpy loaded(screen, &EditProductScreen::chargementsTermines);
         f.harness.pushKeepingResult(screen, f.result, &f.closed);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
@@ -268,7 +244,7 @@ private slots:
                 std::pair { QString("seau"),
                     QString("Ce produit est dans une vente mise de côté sur ce téléphone. Terminez-la ou supprimez-la, "
                             "puis réessayez.") } }) {
-            auto* screen = new EditProductScreen(f.t.container, boutique(), f.local(id));
+            auto* screen = new EditProductScreen(f.t.container, boutiqueDeLOrganisation(), f.local(id));
             QSignalSpy loaded(screen, &EditProductScreen::chargementsTermines);
             f.harness.pushKeepingResult(screen, f.result, &f.closed);
             QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
@@ -287,7 +263,7 @@ private slots:
         Fixture f;
         await(f.t.container.read(catalogRepositoryProvider).refreshFromBackend("shop-1", true));
         f.t.connectivity.setOnline(false);
-        auto* screen = new EditProductScreen(f.t.container, boutique(), f.local("riz"));
+        auto* screen = new EditProductScreen(f.t.container, boutiqueDeLOrganisation(), f.local("riz"));
         f.harness.pushKeepingResult(screen, f.result, &f.closed);
         f.harness.settle();
         QVERIFY(f.harness.click("tuile-declinaisons"));
@@ -322,7 +298,7 @@ private slots:
                 lot("l2", 3, today.addDays(-2).toString(Qt::ISODate), true),
                 lot("l3", 0, today.addDays(20).toString(Qt::ISODate)) });
         await(f.t.container.read(catalogRepositoryProvider).refreshFromBackend("shop-1", true));
-        auto screen = f.push(new ProductBatchesScreen(f.t.container, boutique(), f.local("riz")));
+        auto screen = f.push(new ProductBatchesScreen(f.t.container, boutiqueDeLOrganisation(), f.local("riz")));
         QCOMPARE(screen->batches().size(), 3);
         QVERIFY(f.harness.shows("Périme demain"));
         QVERIFY(f.harness.shows("Périmé depuis 2 jours"));
@@ -339,7 +315,7 @@ private slots:
         await(f.t.container.read(catalogRepositoryProvider).refreshFromBackend("shop-1", true));
         // Declaring parts works without the network.
         f.t.connectivity.setOnline(false);
-        auto screen = f.push(new ProductPartsScreen(f.t.container, boutique(), f.local("riz")));
+        auto screen = f.push(new ProductPartsScreen(f.t.container, boutiqueDeLOrganisation(), f.local("riz")));
         f.harness.find<TextFormField>("morceau-nom-1")->setText("Boîtier");
         f.harness.find<TextFormField>("morceau-prix-1")->setText("300");
         f.harness.find<TextFormField>("nombreComplets")->setText("2");
@@ -354,7 +330,7 @@ private slots:
         QVERIFY(f.harness.click("enregistrerMorceaux"));
         QTRY_VERIFY(f.closed);
         f.closed = false;
-        auto parts = f.push(new ProductPartsScreen(f.t.container, boutique(), f.local("riz")));
+        auto parts = f.push(new ProductPartsScreen(f.t.container, boutiqueDeLOrganisation(), f.local("riz")));
         QTRY_COMPARE(parts->parts().size(), 2);
         f.harness.settle();
         QWidget* first = f.harness.find(QStringLiteral("morceau-") + parts->parts().first().id);

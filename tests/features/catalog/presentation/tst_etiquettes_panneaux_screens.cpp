@@ -1,12 +1,11 @@
 #include "barcode_reader.h"
+#include "boutique_de_test.h"
 #include "core/local_db/database_helper.h"
 #include "features/catalog/presentation/etiquettes_screen.h"
 #include "features/catalog/presentation/panneaux_rayon_screen.h"
 #include "pdf_reader.h"
-#include "screen_test.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -25,25 +24,19 @@ namespace {
 
 Shop boutique()
 {
-    Shop shop;
-    shop.id = u"s1"_qs;
-    shop.name = u"Boutique Akwa"_qs;
-    shop.currency = u"XOF"_qs;
-    return shop;
+    return boutiqueNommee(u"s1"_qs, u"Boutique Akwa"_qs, u"XOF"_qs);
 }
 
-struct Fixture
+struct Fixture : SignedInScreenFixture
 {
-    Fixture() : harness(QSize(1280, 900), t.clock)
+    Fixture() : SignedInScreenFixture(true, QStringLiteral("OWNER"), QSize(1280, 900))
     {
-        db.open();
-        t.signIn();
         harness.show(new QLabel(u"Catalogue"_qs));
     }
 
     void product(const QString& id, const QString& category, const QString& barcode = {}, double stock = 4)
     {
-        LocalDatabase* local = await(db.helper().database());
+        LocalDatabase* local = await(database.helper().database());
         await(local->execute(u"INSERT INTO products (id, shop_id, name, sale_price, currency, current_stock, category, "
                              "barcode) VALUES (?, 's1', ?, 1500, 'XOF', ?, ?, ?)"_qs,
             QVariantList { id, QString(u"Produit "_qs + id), stock, category,
@@ -65,13 +58,7 @@ struct Fixture
         r.polices = []() -> const PolicesDocument& { return policesFacture(); };
         return r;
     }
-    template <typename Screen> void open(Screen* screen)
-    {
-        QSignalSpy loaded(screen, &Screen::charge);
-        harness.pushKeepingResult(screen, std::make_shared<QVariant>(), &closed);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
-        harness.settle();
-    }
+    template <typename Screen> void open(Screen* screen) { QVERIFY(pushKeepingResult(screen, &Screen::charge)); }
     // The options must be unfolded.
     void choisirPapier(int index)
     {
@@ -91,16 +78,8 @@ struct Fixture
         harness.settle();
         return printed;
     }
-    QString text(const QString& name) const
-    {
-        auto* button = harness.find<QPushButton>(name);
-        return button ? button->text() : QString();
-    }
+    QString text(const QString& name) const { return harness.textOf(name); }
 
-    TemporaryDatabase db;
-    TestContainer t;
-    ScreenHarness harness;
-    bool closed = false;
     QByteArray printed;
     QString printedName;
 };

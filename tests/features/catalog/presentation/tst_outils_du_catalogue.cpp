@@ -1,17 +1,17 @@
+#include "boutique_de_test.h"
 #include "core/local_db/database_helper.h"
 #include "fake_file_dialogs.h"
 #include "features/catalog/domain/modele_import.h"
 #include "features/catalog/presentation/importer_produits_screen.h"
 #include "features/catalog/presentation/outils_du_catalogue.h"
 #include "features/catalog/presentation/produits_suggeres_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -28,38 +28,20 @@ namespace {
 
 Shop boutique()
 {
-    Shop shop;
-    shop.id = u"s1"_qs;
-    shop.name = u"Boutique Akwa"_qs;
-    shop.currency = u"XAF"_qs;
+    Shop shop = boutiqueNommee(u"s1"_qs, u"Boutique Akwa"_qs);
     shop.businessSector = u"ALIMENTATION"_qs;
     return shop;
 }
 
-struct Fixture
+struct Fixture : SignedInScreenFixture
 {
-    Fixture() : harness(QSize(1280, 900), t.clock)
+    Fixture() : SignedInScreenFixture(true, QStringLiteral("OWNER"), QSize(1280, 900))
     {
-        db.open();
-        t.signIn();
         t.connectivity.setOnline(false); // creations are recorded on the device
         harness.show(new QLabel(u"Catalogue"_qs));
     }
     ~Fixture() { harness.settle(); }
 
-    template <typename Screen, typename Signal> void push(Screen* screen, Signal loaded)
-    {
-        QSignalSpy spy(screen, loaded);
-        harness.pushKeepingResult(screen, result, &closed);
-        if (loaded && spy.isEmpty())
-            spy.wait(quarnetWaitCeilingMs);
-        harness.settle();
-    }
-    void push(QWidget* screen)
-    {
-        harness.pushKeepingResult(screen, result, &closed);
-        harness.settle();
-    }
     void type(const QString& field, const QString& text)
     {
         auto* edit = harness.find<QLineEdit>(field);
@@ -67,25 +49,13 @@ struct Fixture
         QTest::keyClicks(edit, text);
         harness.settle();
     }
-    QString text(const QString& name) const
-    {
-        auto* button = harness.find<QPushButton>(name);
-        return button ? button->text() : QString();
-    }
+    QString text(const QString& name) const { return harness.textOf(name); }
     QStringList productNames()
     {
-        LocalDatabase* local = await(db.helper().database());
-        QStringList names;
-        for (const SqlRow& row : await(local->rawQuery(u"SELECT name FROM products ORDER BY name"_qs)))
-            names.append(row.value("name").toString());
-        return names;
+        LocalDatabase* local = await(database.helper().database());
+        return valeursDe(await(local->rawQuery(u"SELECT name FROM products ORDER BY name"_qs)),
+            [](const SqlRow& row) { return row.value("name").toString(); });
     }
-
-    TemporaryDatabase db;
-    TestContainer t;
-    ScreenHarness harness;
-    std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
-    bool closed = false;
 };
 
 } // namespace
@@ -100,7 +70,7 @@ private slots:
         Fixture f;
         auto* screen = new ImporterProduitsScreen(
             f.t.container, boutique(), { false, NomsDuCatalogue { { u"Sel"_qs }, {} }, {}, std::nullopt });
-        f.push(screen);
+        f.pushKeepingResult(screen);
         QVERIFY(!f.harness.find<QPushButton>(u"lireImport"_qs)->isEnabled());
         QVERIFY(f.harness.click(u"poserTitres"_qs));
         QCOMPARE(f.harness.find<QPlainTextEdit>(u"texteImport"_qs)->toPlainText(),
@@ -126,11 +96,11 @@ private slots:
     void importRefusedWhileTheCatalogueNamesAreUnknown()
     {
         Fixture f;
-        LocalDatabase* local = await(f.db.helper().database());
+        LocalDatabase* local = await(f.database.helper().database());
         // The device cannot read its catalogue.
         await(local->execute(u"ALTER TABLE products RENAME TO products_hors_service"_qs));
         auto* screen = new ImporterProduitsScreen(f.t.container, boutique(), { false, std::nullopt, {}, std::nullopt });
-        f.push(screen);
+        f.pushKeepingResult(screen);
         screen->montrer(parseImportText(u"Nom;Prix\nRiz;200"_qs));
         // The opening's reading of the names has failed before the press.
         QVERIFY(waitUntilQuiet());
@@ -157,7 +127,7 @@ private slots:
         auto* screen = qobject_cast<ImporterProduitsScreen*>(
             f.t.container.read(registreDuMenuProvider).ecranLie(u"import-produits"_qs)(f.t.container, argument));
         QVERIFY(screen);
-        f.push(screen);
+        f.pushKeepingResult(screen);
         screen->montrer(parseImportText(u"Nom;Prix\nSel;100\nRiz;200"_qs));
         f.harness.settle();
         QVERIFY(f.harness.shows(u"Déjà dans votre catalogue."_qs));
@@ -168,7 +138,7 @@ private slots:
     {
         Fixture f;
         FakeFileDialogs dialogs;
-        const QString saved = f.db.folder() + u"/modele.xlsx"_qs;
+        const QString saved = f.database.folder() + u"/modele.xlsx"_qs;
         dialogs.answerSaveWith(saved);
         QByteArray chosen = construireModeleXlsx(false, colonnesChoisies({}));
         const ChoixDeFichier chooser = [&chosen]() -> QCoro::Task<std::optional<FichierChoisi>> {
@@ -176,7 +146,7 @@ private slots:
         };
         auto* screen = new ImporterProduitsScreen(
             f.t.container, boutique(), { false, NomsDuCatalogue {}, chooser, std::nullopt });
-        f.push(screen);
+        f.pushKeepingResult(screen);
 
         // A workbook with its titles only stays on the paste step, with its reason.
         QVERIFY(f.harness.clickAndWait(u"choisirFichier"_qs, screen, &ImporterProduitsScreen::fichierLu));
@@ -209,11 +179,11 @@ private slots:
         f.t.server.on(
             "GET", "/api/organizations/business-sectors/ALIMENTATION/products", FakeResponse::json(proposals));
         // The device refuses to store the third product.
-        LocalDatabase* local = await(f.db.helper().database());
+        LocalDatabase* local = await(f.database.helper().database());
         await(local->execute(u"CREATE TRIGGER refus BEFORE INSERT ON products WHEN NEW.name = 'Huile' "
                              "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"_qs));
         auto* screen = new ProduitsSuggeresScreen(f.t.container, boutique(), NomsDuCatalogue {});
-        f.push(screen, &ProduitsSuggeresScreen::charge);
+        f.pushKeepingResult(screen, &ProduitsSuggeresScreen::charge);
         for (const char* name : { "Riz", "Sucre", "Huile", "Lait", "Sel" }) {
             f.harness.find<QCheckBox>(u"coche-"_qs + QString::fromLatin1(name))->setChecked(true);
             f.harness.settle();

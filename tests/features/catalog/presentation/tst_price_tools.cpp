@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "fake_file_dialogs.h"
@@ -12,12 +13,10 @@
 #include "features/catalog/presentation/product_form_pieces.h"
 #include "features/catalog/presentation/weight_rates_screen.h"
 #include "queued_sales.h"
-#include "screen_test.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -36,24 +35,13 @@ namespace tst_price_tools {
 
 namespace {
 
-Shop boutiqueOutils()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.organizationId = "org-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    return shop;
-}
-
-struct OutilsFixture
+struct OutilsFixture : SignedInScreenFixture
 {
     explicit OutilsFixture(bool online = true, const QString& role = QStringLiteral("OWNER"))
-        : harness(QSize(1280, 720), t.clock)
+        : SignedInScreenFixture(true, role)
     {
         static int day = 0;
         t.clock.setNow(QDateTime(QDate(2031, 3, 1), QTime(9, 0)).addDays(++day));
-        t.signIn(role);
         connaitreLesBoutiques(database.open(), { "shop-1" });
         t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(QJsonArray {}));
         t.connectivity.setOnline(online);
@@ -61,11 +49,7 @@ struct OutilsFixture
     }
     template <typename Screen, typename Signal> QPointer<Screen> push(Screen* screen, Signal loadedSignal)
     {
-        QSignalSpy loaded(screen, loadedSignal);
-        harness.pushKeepingResult(screen, result, &closed);
-        if (loaded.isEmpty())
-            loaded.wait(quarnetWaitCeilingMs);
-        harness.settle();
+        pushKeepingResult(screen, loadedSignal);
         return screen;
     }
     void type(const QString& key, const QString& text)
@@ -78,12 +62,6 @@ struct OutilsFixture
     {
         QVERIFY2(harness.clickAndWait(key, screen, signal), qPrintable(key));
     }
-
-    TemporaryDatabase database;
-    TestContainer t;
-    ScreenHarness harness;
-    std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
-    bool closed = false;
 };
 
 } // namespace
@@ -95,8 +73,8 @@ private slots:
     void cartonPricesAndStockAreQueuedPerPiece()
     {
         OutilsFixture f(false);
-        auto screen
-            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        auto screen = f.push(
+            new AddProductScreen(f.t.container, boutiqueDeLOrganisation()), &AddProductScreen::chargementsTermines);
         f.type("nomProduit", "Eau minérale");
         emit f.harness.find<DropdownFormField>("uniteDeMesure")->chosen("CARTON");
         f.type("tailleConditionnement", "12");
@@ -137,8 +115,8 @@ private slots:
         FakeFileDialogs dialogs;
         dialogs.answerImageWith(folder.filePath("savon.png"));
         OutilsFixture f(false);
-        auto screen
-            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        auto screen = f.push(
+            new AddProductScreen(f.t.container, boutiqueDeLOrganisation()), &AddProductScreen::chargementsTermines);
         f.type("nomProduit", "Savon");
         f.type("prixVente", "500");
         f.type("stockDepart", "3");
@@ -160,8 +138,8 @@ private slots:
     void packagingSizeZeroIsRefused()
     {
         OutilsFixture f(false);
-        auto screen
-            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        auto screen = f.push(
+            new AddProductScreen(f.t.container, boutiqueDeLOrganisation()), &AddProductScreen::chargementsTermines);
         f.type("nomProduit", "Eau");
         emit f.harness.find<DropdownFormField>("uniteDeMesure")->chosen("CARTON");
         f.type("tailleConditionnement", "0");
@@ -194,8 +172,8 @@ private slots:
         QFETCH(QString, purchase);
         QFETCH(QString, hint);
         OutilsFixture f(false);
-        auto screen
-            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        auto screen = f.push(
+            new AddProductScreen(f.t.container, boutiqueDeLOrganisation()), &AddProductScreen::chargementsTermines);
         f.type("prixVente", sale);
         f.type("prixAchat", purchase);
         QCOMPARE(screen->marginHint().replace(QChar(0x202F), ' ').replace(QChar(0xA0), ' '), hint);
@@ -204,8 +182,8 @@ private slots:
     void aSeriesEndsWithItsLastProduct()
     {
         OutilsFixture f(false);
-        auto screen
-            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        auto screen = f.push(
+            new AddProductScreen(f.t.container, boutiqueDeLOrganisation()), &AddProductScreen::chargementsTermines);
         for (const QString name : { "Savon", "Bougie" }) {
             f.type("nomProduit", name);
             f.type("prixVente", "100");
@@ -222,8 +200,8 @@ private slots:
     void variantsTickedOfflineOpenTheVariantsScreen()
     {
         OutilsFixture f(false);
-        auto screen
-            = f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+        auto screen = f.push(
+            new AddProductScreen(f.t.container, boutiqueDeLOrganisation()), &AddProductScreen::chargementsTermines);
         f.type("nomProduit", "Robe");
         f.type("prixVente", "5000");
         f.harness.find<QCheckBox>("declinaisons")->setChecked(true);
@@ -263,10 +241,11 @@ private slots:
             eau.unitOfMeasure = "CARTON";
             eau.packagingSize = 12;
             eau.active = true;
-            f.push(
-                new EditProductScreen(f.t.container, boutiqueOutils(), eau), &EditProductScreen::chargementsTermines);
+            f.push(new EditProductScreen(f.t.container, boutiqueDeLOrganisation(), eau),
+                &EditProductScreen::chargementsTermines);
         } else {
-            f.push(new AddProductScreen(f.t.container, boutiqueOutils()), &AddProductScreen::chargementsTermines);
+            f.push(
+                new AddProductScreen(f.t.container, boutiqueDeLOrganisation()), &AddProductScreen::chargementsTermines);
             emit f.harness.find<DropdownFormField>("uniteDeMesure")->chosen("CARTON");
             f.type("tailleConditionnement", "12");
         }
@@ -355,7 +334,7 @@ private slots:
             FakeResponse::json(QJsonArray { QJsonObject { { "id", "or" }, { "name", "Or" }, { "pricePerGram", 10 },
                 { "makingFeeType", "NONE" }, { "makingFeeValue", 0 }, { "roundingStep", 100 } } }));
         f.t.server.on("GET", "/api/shops/shop-1/weight-pricing/items", FakeResponse::json(QJsonArray {}));
-        auto* dialog = new PoidsEtTarifDialog(f.t.container, boutiqueOutils(), "bague", "Bague", 0);
+        auto* dialog = new PoidsEtTarifDialog(f.t.container, boutiqueDeLOrganisation(), "bague", "Bague", 0);
         QSignalSpy loaded(dialog, &PoidsEtTarifDialog::chargementTermine);
         f.harness.navigator()->showDialog(dialog);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
@@ -373,8 +352,8 @@ private slots:
                 { "makingFeeType", "NONE" }, { "makingFeeValue", 0 }, { "roundingStep", 100 } } }));
         f.t.server.on("POST", "/api/shops/shop-1/weight-pricing/rates/or/reprice",
             FakeResponse::json(QJsonObject { { "considered", 0 }, { "changed", 0 }, { "failed", 0 } }));
-        auto screen
-            = f.push(new WeightRatesScreen(f.t.container, boutiqueOutils()), &WeightRatesScreen::chargementTermine);
+        auto screen = f.push(
+            new WeightRatesScreen(f.t.container, boutiqueDeLOrganisation()), &WeightRatesScreen::chargementTermine);
         f.clickAndWait("recalculer-or", screen.data(), &WeightRatesScreen::actionTerminee);
         QVERIFY(!f.harness.find("confirmation-recalcul"));
         QVERIFY(f.harness.shows("Aucune pièce n’a encore ce tarif"));
@@ -387,8 +366,8 @@ private slots:
         f.t.server.on("POST", path,
             FakeResponse::json(
                 QJsonObject { { "currency", "XAF" }, { "changes", QJsonArray {} }, { "skipped", QJsonArray {} } }));
-        auto screen
-            = f.push(new ChangerLesPrixScreen(f.t.container, boutiqueOutils()), &ChangerLesPrixScreen::produitsLus);
+        auto screen = f.push(
+            new ChangerLesPrixScreen(f.t.container, boutiqueDeLOrganisation()), &ChangerLesPrixScreen::produitsLus);
         f.harness.click("sens-1");
         f.harness.settle();
         f.type("valeur-prix", "10");
@@ -412,8 +391,8 @@ private slots:
                         { "newSalePrice", 1100 } } } },
                 { "skipped", QJsonArray {} } });
         });
-        auto screen
-            = f.push(new ChangerLesPrixScreen(f.t.container, boutiqueOutils()), &ChangerLesPrixScreen::produitsLus);
+        auto screen = f.push(
+            new ChangerLesPrixScreen(f.t.container, boutiqueDeLOrganisation()), &ChangerLesPrixScreen::produitsLus);
         f.type("valeur-prix", "10");
         f.clickAndWait("boutonPrix", screen.data(), &ChangerLesPrixScreen::actionTerminee);
         QVERIFY(f.harness.shows("Riz"));
@@ -458,7 +437,7 @@ private slots:
         f.t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(QJsonArray {}));
         enregistrerCreationEtPrix(f.t.container);
         await(f.t.container.read(prixAuPoidsReglageProvider).definir("shop-1", weightSwitch));
-        auto* screen = new CatalogScreen(f.t.container, boutiqueOutils());
+        auto* screen = new CatalogScreen(f.t.container, boutiqueDeLOrganisation());
         QSignalSpy roleRead(screen, &CatalogScreen::roleLu);
         f.push(screen, &CatalogScreen::chargementTermine);
         QVERIFY(!roleRead.isEmpty() || roleRead.wait(quarnetWaitCeilingMs));
@@ -476,8 +455,8 @@ private slots:
     void offlinePreviewShowsTheRefusal()
     {
         OutilsFixture f(false);
-        auto screen
-            = f.push(new ChangerLesPrixScreen(f.t.container, boutiqueOutils()), &ChangerLesPrixScreen::produitsLus);
+        auto screen = f.push(
+            new ChangerLesPrixScreen(f.t.container, boutiqueDeLOrganisation()), &ChangerLesPrixScreen::produitsLus);
         f.type("valeur-prix", "10");
         f.clickAndWait("boutonPrix", screen.data(), &ChangerLesPrixScreen::actionTerminee);
         QCOMPARE(screen->errorText(), QStringLiteral("Hors ligne : impossible de voir l’aperçu des nouveaux prix."));

@@ -7,10 +7,12 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_menu_entries.h"
+#include "json_fields.h"
 #include "queued_sales.h"
 #include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -25,12 +27,10 @@ const QString base = QStringLiteral("/api/shops/shop-1/customers");
 QJsonObject customerJson(
     const QString& id, const QString& name, double balance = 0, double overdue = 0, const QJsonObject& extra = {})
 {
-    QJsonObject json { { "id", id }, { "shopId", "shop-1" }, { "name", name }, { "phone", "690000000" },
-        { "createdAt", "2026-01-10T08:00:00Z" }, { "balance", balance }, { "overdueAmount", overdue },
-        { "balanceCurrency", "XAF" } };
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        json.insert(it.key(), it.value());
-    return json;
+    return avecChamps(QJsonObject { { "id", id }, { "shopId", "shop-1" }, { "name", name }, { "phone", "690000000" },
+                          { "createdAt", "2026-01-10T08:00:00Z" }, { "balance", balance }, { "overdueAmount", overdue },
+                          { "balanceCurrency", "XAF" } },
+        extra);
 }
 
 QJsonObject receivablesJson(const QJsonArray& debtors, double total, double overdue)
@@ -79,10 +79,7 @@ struct Fixture : SignedInFixture
     }
     QStringList localNames(const std::optional<QString>& search = std::nullopt, bool inactive = false)
     {
-        QStringList names;
-        for (const Customer& c : await(repo().localCustomers(shop, inactive, search)))
-            names << c.name;
-        return names;
+        return valeursDe(await(repo().localCustomers(shop, inactive, search)), &Customer::name);
     }
     double localBalance(const QString& id)
     {

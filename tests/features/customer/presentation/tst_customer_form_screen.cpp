@@ -1,13 +1,12 @@
+#include "boutique_de_test.h"
 #include "core/local_db/local_database.h"
 #include "features/customer/presentation/edit_customer_screen.h"
 #include "features/customer/presentation/new_customer_screen.h"
 #include "queued_sales.h"
-#include "screen_test.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -22,28 +21,15 @@ namespace tst_customer_form_screen {
 
 namespace {
 
-Shop boutique()
+struct Fixture : PushedScreenFixture<CustomerFormScreen>
 {
-    Shop shop;
-    shop.id = "shop-1";
-    shop.currency = "XAF";
-    return shop;
-}
-
-struct Fixture
-{
-    explicit Fixture(bool online = true, std::optional<Customer> existing = std::nullopt)
-        : t(online), harness(QSize(1280, 720), t.clock)
+    explicit Fixture(bool online = true, std::optional<Customer> existing = std::nullopt) : PushedScreenFixture(online)
     {
-        t.signIn();
         connaitreLesBoutiques(database.open(), { "shop-1" });
-        harness.show(new QLabel("Clients"));
         if (existing)
-            screen = new EditCustomerScreen(t.container, boutique(), *existing);
+            push(new EditCustomerScreen(t.container, boutiqueEnFrancs("shop-1"), *existing), "Clients");
         else
-            screen = new NewCustomerScreen(t.container, boutique());
-        result = std::make_shared<QVariant>();
-        harness.pushKeepingResult(screen, result, &closed);
+            push(new NewCustomerScreen(t.container, boutiqueEnFrancs("shop-1")), "Clients");
         harness.settle();
     }
     void type(const QString& field, const QString& text) { harness.find<TextFormField>(field)->edit()->setText(text); }
@@ -51,13 +37,6 @@ struct Fixture
     {
         QVERIFY(harness.clickAndWait("enregistrer-client", screen.data(), &CustomerFormScreen::enregistrementTermine));
     }
-
-    TemporaryDatabase database;
-    TestContainer t;
-    ScreenHarness harness;
-    QPointer<CustomerFormScreen> screen;
-    std::shared_ptr<QVariant> result;
-    bool closed = false;
 };
 
 } // namespace

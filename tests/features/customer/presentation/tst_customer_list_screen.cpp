@@ -1,15 +1,15 @@
+#include "boutique_de_test.h"
 #include "core/local_db/local_database.h"
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_list_screen.h"
 #include "features/customer/presentation/new_customer_screen.h"
 #include "queued_sales.h"
-#include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -22,15 +22,6 @@ namespace tst_customer_list_screen {
 namespace {
 
 const QString base = QStringLiteral("/api/shops/shop-1/customers");
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "shop-1";
-    shop.name = "Boutique";
-    shop.currency = "XAF";
-    return shop;
-}
 
 QJsonObject customerJson(const QString& id, const QString& name, double balance, double overdue,
     const QString& currency = "XAF", bool active = true)
@@ -46,23 +37,17 @@ QJsonObject other(const QString& id, const QString& name)
         { "phone", QString(QString("65100000") + id.right(1)) } };
 }
 
-struct Fixture
+struct Fixture : PushedScreenFixture<CustomerListScreen>
 {
-    explicit Fixture(bool picker, bool online = true) : t(online), harness(QSize(1280, 720), t.clock)
+    explicit Fixture(bool picker, bool online = true) : PushedScreenFixture(online)
     {
-        t.signIn();
         connaitreLesBoutiques(database.open(), { "shop-1" });
         t.server.on("GET", base,
             FakeResponse::json(
                 QJsonArray { customerJson("c1", "Rose", 1000, 1000), customerJson("c2", "Paul", 3000, 500, "XOF"),
                     customerJson("c3", "Soldé", 0, 0), customerJson("c4", "Parti", 800, 0, "XAF", false) }));
-        harness.show(new QLabel("Paiement"));
-        screen = new CustomerListScreen(t.container, boutique(), picker);
-        result = std::make_shared<QVariant>();
-        QSignalSpy loaded(screen.data(), &CustomerListScreen::chargementTermine);
-        harness.pushKeepingResult(screen, result, &closed);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
-        harness.settle();
+        QVERIFY(pushAndWait(new CustomerListScreen(t.container, boutiqueDeTest(), picker),
+            &CustomerListScreen::chargementTermine, "Paiement"));
     }
     ~Fixture()
     {
@@ -76,20 +61,7 @@ struct Fixture
         QVERIFY(!filtered.isEmpty() || filtered.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
-    QStringList shownNames() const
-    {
-        QStringList names;
-        for (const Customer& c : screen->shownCustomers())
-            names << c.name;
-        return names;
-    }
-
-    TemporaryDatabase database;
-    TestContainer t;
-    ScreenHarness harness;
-    QPointer<CustomerListScreen> screen;
-    std::shared_ptr<QVariant> result;
-    bool closed = false;
+    QStringList shownNames() const { return valeursDe(screen->shownCustomers(), &Customer::name); }
 };
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "core/local_db/local_database.h"
 #include "features/customer/presentation/customer_photo_avatar.h"
+#include "image_samples.h"
 #include "screen_test.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -28,13 +28,7 @@ Customer client(bool hasPhoto)
 
 QByteArray png()
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngUni(QSize(8, 8), Qt::red);
 }
 
 } // namespace

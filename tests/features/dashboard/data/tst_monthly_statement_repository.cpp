@@ -7,6 +7,7 @@
 #include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -50,10 +51,7 @@ struct Fixture : SignedInFixture
 
 QStringList months(const QList<MonthlyStatementSummary>& list)
 {
-    QStringList out;
-    for (const MonthlyStatementSummary& s : list)
-        out << s.month;
-    return out;
+    return valeursDe(list, &MonthlyStatementSummary::month);
 }
 
 } // namespace

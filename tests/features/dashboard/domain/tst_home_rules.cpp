@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/sales_trend_section.h"
 #include "features/dashboard/presentation/trend_facts.h"
 #include "test_registry.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -34,10 +35,7 @@ ShopDashboard shopWith(int products, int atZero, int salesMonth = 0)
 
 QStringList ids(const QList<LigneSante>& lignes)
 {
-    QStringList names;
-    for (const LigneSante& l : lignes)
-        names.append(nomDuCritere(l.critere));
-    return names;
+    return valeursDe(lignes, [](const LigneSante& l) -> QString { return nomDuCritere(l.critere); });
 }
 
 } // namespace

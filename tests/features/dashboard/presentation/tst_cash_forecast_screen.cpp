@@ -1,15 +1,15 @@
+#include "boutique_de_test.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "features/customer/domain/customer.h"
 #include "features/dashboard/data/cash_forecast_providers.h"
 #include "features/dashboard/presentation/cash_forecast_screen.h"
 #include "features/dashboard/presentation/cash_forecast_sections.h"
 #include "features/shop/presentation/create_shop_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/stale_data_banner.h"
-#include "signed_in_fixture.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -54,34 +54,21 @@ QList<std::pair<double, double>> steady(int count)
     return QList<std::pair<double, double>>(count, { 10, 10 });
 }
 
-struct Fixture : SignedInFixture
+struct Fixture : SignedInScreenFixture
 {
-    ScreenHarness harness;
     QPointer<CashForecastScreen> screen;
 
     // The owner's screen, opened by the owner.
-    explicit Fixture(bool online = true) : SignedInFixture(online), harness(QSize(1280, 720), t.clock) { }
+    explicit Fixture(bool online = true) : SignedInScreenFixture(online) { }
 
     CashForecastRepository& repo() { return t.container.read(cashForecastRepositoryProvider); }
     void serve(const QJsonObject& json) { t.server.on("GET", path, FakeResponse::json(json)); }
     void open()
     {
-        Shop shop;
-        shop.id = "shop-1";
-        shop.currency = "XAF";
-        harness.show(new QLabel("Accueil"));
-        screen = new CashForecastScreen(t.container, shop);
-        QSignalSpy loaded(screen.data(), &CashForecastScreen::chargementTermine);
-        harness.navigator()->push(screen);
-        if (loaded.isEmpty())
-            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
-        harness.settle();
+        screen = new CashForecastScreen(t.container, boutiqueEnFrancs("shop-1"));
+        QVERIFY(harness.pushAndWait(screen.data(), &CashForecastScreen::chargementTermine));
     }
-    QString text(const QString& name) const
-    {
-        auto* label = harness.find<QLabel>(name);
-        return label ? label->text() : QString();
-    }
+    QString text(const QString& name) const { return harness.textOf(name); }
     // Types into the amount field as the keyboard would, then presses the button.
     void typeBalance(const QString& typed)
     {

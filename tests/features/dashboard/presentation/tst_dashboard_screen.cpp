@@ -11,11 +11,10 @@
 #include "features/dashboard/presentation/logo_de_l_accueil.h"
 #include "features/shop/domain/shop.h"
 #include "queued_sales.h"
-#include "screen_test.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/stale_data_banner.h"
-#include "signed_in_fixture.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -62,24 +61,24 @@ QJsonObject summary(const QString& id, double score)
 
 Shop shop1()
 {
-    Shop shop = boutiqueDeLOrganisation();
-    shop.name = "Awa Centre";
-    return shop;
+    return deLOrganisation(boutiqueNommee("shop-1", "Awa Centre"));
 }
 
-struct Fixture : SignedInFixture
+struct Fixture : SignedInScreenFixture
 {
-    ScreenHarness harness;
     QPointer<DashboardScreen> screen;
 
-    explicit Fixture(const QString& role = "OWNER", bool online = true)
-        : SignedInFixture(online, role), harness(QSize(1280, 720), t.clock)
-    {
-    }
+    explicit Fixture(const QString& role = "OWNER", bool online = true) : SignedInScreenFixture(online, role) { }
     void open(std::optional<Shop> shop = shop1())
     {
         screen = new DashboardScreen(t.container, shop);
         harness.show(screen, "accueil-boutique");
+    }
+    // Opens the screen of shop-1 once the server's dashboard is `served`.
+    void openServing(const QJsonObject& served)
+    {
+        t.server.on("GET", path, FakeResponse::json(served));
+        open();
     }
     int requestsTo(const QString& prefix) const
     {
@@ -131,8 +130,7 @@ private slots:
     void aNewShopIsGuidedThroughFourSteps()
     {
         Fixture f;
-        f.t.server.on("GET", path, FakeResponse::json(answer(0, 0)));
-        f.open();
+        f.openServing(answer(0, 0));
         QTRY_VERIFY(f.harness.shows("0 sur 4"));
         QVERIFY(f.harness.shows("Suivez ces 4 étapes dans l’ordre : votre boutique sera prête à vendre."));
         QVERIFY(f.harness.shows("Collez votre liste, ou choisissez ceux de votre métier."));
@@ -155,8 +153,7 @@ private slots:
     void aShopManagerNeverSeesTheFirstSteps()
     {
         Fixture f("SHOP_MANAGER");
-        f.t.server.on("GET", path, FakeResponse::json(answer(0, 0)));
-        f.open();
+        f.openServing(answer(0, 0));
         QTRY_VERIFY(f.harness.find("carte-sante") && f.harness.find("carte-sante")->isVisible());
         QTRY_VERIFY(f.harness.shows("70 %"));
         QVERIFY(f.harness.shows("À surveiller"));
@@ -173,8 +170,7 @@ private slots:
         f.t.clock.advance(60000);
         QJsonObject broken = answer(5, 12, 99000);
         broken.remove("healthScore");
-        f.t.server.on("GET", path, FakeResponse::json(broken));
-        f.open();
+        f.openServing(broken);
         QTRY_VERIFY(f.screen->fromCache());
         f.harness.settle();
         QTRY_VERIFY(f.screen->findChild<StaleDataBanner*>() && f.screen->findChild<StaleDataBanner*>()->isVisible());
@@ -278,8 +274,7 @@ private slots:
             top.append(QJsonObject { { "productId", QString("p%1").arg(i) },
                 { "productName", QString("Produit %1").arg(i) }, { "quantitySold", 10 - i }, { "revenue", 1000 } });
         json.insert("topProducts", top);
-        f.t.server.on("GET", path, FakeResponse::json(json));
-        f.open();
+        f.openServing(json);
         QTRY_COMPARE(f.screen->findChildren<QWidget*>("produit-phare").size(), 5);
         await(f.screen->setTopProducts(3));
         QTRY_COMPARE(f.screen->findChildren<QWidget*>("produit-phare").size(), 3);
@@ -296,8 +291,7 @@ private slots:
         QJsonObject scores = health(80);
         scores.insert("expenseControlScore", 55);
         json.insert("healthScore", scores);
-        f.t.server.on("GET", path, FakeResponse::json(json));
-        f.open();
+        f.openServing(json);
         QTRY_VERIFY(f.harness.find("sante-a-corriger") && f.harness.find("sante-a-corriger")->isVisible());
         QVERIFY(f.harness.shows("Il vous fait perdre 5 points sur 100."));
         QVERIFY(!f.harness.find("sante-action") || !f.harness.find("sante-action")->isVisible());
@@ -319,8 +313,7 @@ private slots:
     void cancellingTheSignOutKeepsTheSession()
     {
         Fixture f;
-        f.t.server.on("GET", path, FakeResponse::json(answer(3, 12)));
-        f.open();
+        f.openServing(answer(3, 12));
         QVERIFY(f.harness.click("deconnexion"));
         QTRY_VERIFY(f.harness.shows("Se déconnecter ?"));
         QVERIFY(f.harness.shows("Vous devrez ressaisir votre mot de passe pour vous reconnecter."));

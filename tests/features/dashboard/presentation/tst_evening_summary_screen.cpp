@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/local_db/local_database.h"
 #include "features/dashboard/presentation/evening_summary_screen.h"
@@ -23,11 +24,7 @@ namespace {
 
 Shop boutique(const QString& id, const QString& name, bool closed = false)
 {
-    Shop shop;
-    shop.id = id;
-    shop.organizationId = "org-1";
-    shop.name = name;
-    shop.currency = "XAF";
+    Shop shop = deLOrganisation(boutiqueNommee(id, name));
     shop.closed = closed;
     shop.timeZone = "Africa/Douala";
     return shop;

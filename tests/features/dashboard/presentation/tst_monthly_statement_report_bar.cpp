@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/errors/app_errors.h"
 #include "core/sharing/ui/imprimer_pdf.h"
 #include "demo/demo_monthly_statements.h"
@@ -7,6 +8,7 @@
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "signed_in_fixture.h"
+#include "temporary_home.h"
 #include "test_registry.h"
 
 #include <QCoroSignal>
@@ -15,7 +17,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -53,11 +54,8 @@ struct Page : SignedInFixture
         t.server.on("GET", "/api/shops/shop-demo-1/monthly-statements/2025-03",
             FakeResponse::json(bilanMensuelSimpleDeDemo("2025-03", "mars 2025", 640'000, 52'000)));
         harness.show(new QLabel("Accueil"));
-        Shop shop;
-        shop.id = QStringLiteral("shop-demo-1");
-        shop.name = QStringLiteral("Épicerie Awa");
-        shop.currency = QStringLiteral("XAF");
-        ecran = new MonthlyStatementScreen(t.container, shop, "2025-03", {});
+        ecran = new MonthlyStatementScreen(
+            t.container, boutiqueNommee(QStringLiteral("shop-demo-1"), QStringLiteral("Épicerie Awa")), "2025-03", {});
         QSignalSpy charge(ecran, &MonthlyStatementScreen::chargementTermine);
         harness.navigator()->push(ecran);
         if (charge.isEmpty())
@@ -76,14 +74,10 @@ class TestMonthlyStatementReportBar : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    TemporaryHome m_home;
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
-    }
+    void initTestCase() { QVERIFY(m_home.enter()); }
 
     void theFileNameKeepsOnlyLettersAndDigits_data()
     {

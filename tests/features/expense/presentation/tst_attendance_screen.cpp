@@ -1,19 +1,16 @@
+#include "../staff_fixture.h"
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
-#include "ecran_du_mois_fixture.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/expense/data/attendance_repository.h"
 #include "features/expense/data/staff_providers.h"
 #include "features/expense/presentation/attendance_screen.h"
 #include "features/expense/presentation/salary_advances_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/choix_d_heure.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
-#include "temporary_database.h"
-#include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -21,6 +18,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_attendance_screen {
@@ -45,13 +43,11 @@ QJsonObject jour(const QString& id, const QString& employe, const QString& nom, 
 }
 
 // A signed-in device with shop "s1"; the server's month of attendance is `jours`.
-struct Appareil
+struct Appareil : EcransDuPersonnel
 {
-    explicit Appareil(const QString& role = "EMPLOYEE") : harness(QSize(1280, 720), t.clock)
+    explicit Appareil(const QString& role = "EMPLOYEE") : EcransDuPersonnel(role)
     {
-        await(local.execute("INSERT INTO shops (id, organization_id, name, currency, time_zone) VALUES "
-                            "('s1', 'org-1', 'Akwa', 'XAF', 'Africa/Douala')"));
-        t.signIn(role);
+        garderAkwa();
         t.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(7, 55)));
         t.server.on("GET", "/api/shops/s1/attendance", [this](const RecordedRequest& r) {
             return FakeResponse::json(
@@ -67,7 +63,7 @@ struct Appareil
 
     AttendanceScreen* ouvrir(bool mine)
     {
-        return montrerLEcranDuMois(harness, new AttendanceScreen(t.container, boutiqueDuPersonnel(), mine));
+        return EcransDuPersonnel::ouvrir(new AttendanceScreen(t.container, boutiqueDuPersonnel(), mine));
     }
     void recharger(AttendanceScreen* ecran)
     {
@@ -76,10 +72,6 @@ struct Appareil
     }
     AttendanceRepository& repo() { return t.container.read(attendanceRepositoryProvider); }
 
-    TemporaryDatabase db;
-    LocalDatabase& local = db.open();
-    TestContainer t;
-    ScreenHarness harness;
     QJsonArray jours;
 };
 
@@ -157,8 +149,7 @@ private slots:
         AuthRepository auth(d.t.container.read(apiClientProvider), d.t.container.read(sessionStoreProvider), nullptr,
             nullptr, nullptr, DatabaseHelper::instance(), d.t.clock);
         await(auth.logout());
-        await(d.local.execute("INSERT INTO shops (id, organization_id, name, currency, time_zone) VALUES "
-                              "('s1', 'org-1', 'Akwa', 'XAF', 'Africa/Douala')"));
+        d.garderAkwa();
         await(d.t.container.read(sessionStoreProvider)
                   .saveSession("access", "refresh", "org-1", "user-2", "EMPLOYEE", {}, {}, {}, {}));
         d.t.connectivity.setOnline(false);

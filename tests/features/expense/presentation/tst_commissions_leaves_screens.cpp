@@ -1,11 +1,8 @@
-#include "ecran_du_mois_fixture.h"
+#include "../staff_fixture.h"
 #include "features/expense/presentation/commissions_screen.h"
 #include "features/expense/presentation/leaves_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/date_range_picker.h"
 #include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -27,11 +24,10 @@ QJsonObject ligne(const QString& mois, double commission)
 }
 
 // A signed-in device (clock 2 March 2026) with the fake server's commissions and leave.
-struct Appareil
+struct Appareil : EcransDuPersonnel
 {
-    explicit Appareil(const QString& role = "OWNER") : harness(QSize(1280, 720), t.clock)
+    explicit Appareil(const QString& role = "OWNER") : EcransDuPersonnel(role)
     {
-        t.signIn(role);
         t.server.on("GET", "/api/organizations/org-1/commissions", [this](const RecordedRequest& r) {
             const QString mois = r.query.queryItemValue("month");
             // February answers late: a quick move on must never show it under another month.
@@ -60,12 +56,6 @@ struct Appareil
         });
     }
 
-    template <typename Screen> Screen* ouvrir(Screen* ecran) { return montrerLEcranDuMois(harness, ecran); }
-
-    TemporaryDatabase db;
-    LocalDatabase& local = db.open();
-    TestContainer t;
-    ScreenHarness harness;
     int delai = 0;
     QJsonObject employe { { "employeeId", "user-1" }, { "employeeName", "Jean" }, { "annualDays", 18 },
         { "takenInYear", 19.5 }, { "remaining", -1.5 }, { "leaves", QJsonArray() } };

@@ -3,6 +3,7 @@
 #include "design/app_theme.h"
 #include "features/expense/data/expense_providers.h"
 #include "features/expense/presentation/expense_history_screen.h"
+#include "json_fields.h"
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/stale_data_banner.h"
@@ -21,11 +22,10 @@ namespace {
 
 QJsonObject line(const QString& id, const QJsonObject& fields)
 {
-    QJsonObject o { { "type", "EXPENSE" }, { "id", id }, { "currency", "XAF" }, { "hasReceiptPhoto", false },
-        { "recordedAt", "2026-03-01T08:00:00Z" }, { "category", "LOYER" }, { "amount", 1000 } };
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        o.insert(it.key(), it.value());
-    return o;
+    return avecChamps(
+        QJsonObject { { "type", "EXPENSE" }, { "id", id }, { "currency", "XAF" }, { "hasReceiptPhoto", false },
+            { "recordedAt", "2026-03-01T08:00:00Z" }, { "category", "LOYER" }, { "amount", 1000 } },
+        fields);
 }
 
 const QString history = "/api/shops/shop-1/expenses/combined-history";

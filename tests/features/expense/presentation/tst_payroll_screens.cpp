@@ -1,9 +1,9 @@
-#include "ecran_du_mois_fixture.h"
+#include "../staff_fixture.h"
 #include "features/expense/presentation/payroll_screen.h"
 #include "features/expense/presentation/payslip_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "temporary_database.h"
+#include "temporary_home.h"
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace tst_payroll_screens {
@@ -38,11 +37,10 @@ QJsonObject fiche(const QString& nom)
         { "establishedAt", "2025-03-31T10:00:00Z" } };
 }
 
-struct Appareil
+struct Appareil : EcransDuPersonnel
 {
-    Appareil() : harness(QSize(1280, 720), t.clock)
+    Appareil() : EcransDuPersonnel("OWNER")
     {
-        t.signIn("OWNER");
         t.server.on("GET", "/api/organizations/org-1/payroll", [](const RecordedRequest& r) {
             return FakeResponse::json(QJsonObject { { "month", r.query.queryItemValue("month") }, { "currency", "XAF" },
                 { "employees", QJsonArray { ligne("e1", "PAID"), ligne("e2", "ESTABLISHED"), ligne("e3", "") } } });
@@ -50,15 +48,7 @@ struct Appareil
         t.server.on("PUT", "/api/organizations/org-1/employees/e3/compensation", FakeResponse::empty());
     }
 
-    PayrollScreen* ouvrir()
-    {
-        return montrerLEcranDuMois(harness, new PayrollScreen(t.container, boutiqueDuPersonnel()));
-    }
-
-    TemporaryDatabase db;
-    LocalDatabase& local = db.open();
-    TestContainer t;
-    ScreenHarness harness;
+    PayrollScreen* ouvrir() { return EcransDuPersonnel::ouvrir(new PayrollScreen(t.container, boutiqueDuPersonnel())); }
 };
 
 } // namespace
@@ -67,14 +57,10 @@ class TestPayrollScreens : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    TemporaryHome m_home;
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
-    }
+    void initTestCase() { QVERIFY(m_home.enter()); }
 
     void theRedoWarning_data()
     {

@@ -1,16 +1,13 @@
+#include "../staff_fixture.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
-#include "ecran_du_mois_fixture.h"
 #include "features/expense/data/salary_advance_repository.h"
 #include "features/expense/data/staff_providers.h"
 #include "features/expense/domain/attendance.h"
 #include "features/expense/presentation/salary_advances_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -33,13 +30,11 @@ QJsonObject utilisateur(const QString& id, const QString& prenom, const QString&
 }
 
 // A signed-in owner's device with shop "s1" and the server's advances of March.
-struct Appareil
+struct Appareil : EcransDuPersonnel
 {
-    Appareil() : harness(QSize(1280, 720), t.clock)
+    Appareil() : EcransDuPersonnel("OWNER")
     {
-        await(local.execute("INSERT INTO shops (id, organization_id, name, currency, time_zone) VALUES "
-                            "('s1', 'org-1', 'Akwa', 'XAF', 'Africa/Douala')"));
-        t.signIn("OWNER");
+        garderAkwa();
         t.server.on("GET", "/api/shops/s1/salary-advances", [this](const RecordedRequest& r) {
             return FakeResponse::json(QJsonObject {
                 { "month", r.query.queryItemValue("month") }, { "currency", "XAF" }, { "advances", avances } });
@@ -59,13 +54,9 @@ struct Appareil
 
     SalaryAdvancesScreen* ouvrir(bool mine)
     {
-        return montrerLEcranDuMois(harness, new SalaryAdvancesScreen(t.container, boutiqueDuPersonnel(), mine));
+        return EcransDuPersonnel::ouvrir(new SalaryAdvancesScreen(t.container, boutiqueDuPersonnel(), mine));
     }
 
-    TemporaryDatabase db;
-    LocalDatabase& local = db.open();
-    TestContainer t;
-    ScreenHarness harness;
     QJsonArray avances { QJsonObject { { "id", "a1" }, { "employeeId", "e2" }, { "employeeName", "Zoé K" },
         { "amount", 5000 }, { "currency", "XAF" }, { "paymentMethod", "CASH" },
         { "recordedAt", "2026-03-01T10:00:00Z" }, { "recordedBy", "Awa" } } };
@@ -190,10 +181,7 @@ private slots:
     {
         Appareil d;
         auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutiqueDuPersonnel());
-        QSignalSpy charges(form, &GiveSalaryAdvanceScreen::employesCharges);
-        d.harness.show(form);
-        QVERIFY(!charges.isEmpty() || charges.wait(quarnetWaitCeilingMs));
-        d.harness.settle();
+        QVERIFY(d.harness.showAndWait(form, &GiveSalaryAdvanceScreen::employesCharges));
         d.harness.find<TextFormField>("avance-montant")->setText("inf");
         QVERIFY(d.harness.click("avance-verser"));
         d.harness.settle();
@@ -209,10 +197,7 @@ private slots:
         d.t.server.on("GET", "/api/organizations/org-1/users",
             FakeResponse::json(QJsonArray { utilisateur("owner", "Awa", "OWNER") }));
         auto* form = new GiveSalaryAdvanceScreen(d.t.container, boutiqueDuPersonnel());
-        QSignalSpy charges(form, &GiveSalaryAdvanceScreen::employesCharges);
-        d.harness.show(form);
-        QVERIFY(!charges.isEmpty() || charges.wait(quarnetWaitCeilingMs));
-        d.harness.settle();
+        QVERIFY(d.harness.showAndWait(form, &GiveSalaryAdvanceScreen::employesCharges));
         QVERIFY(d.harness.shows("Aucun employé actif : ajoutez-en un dans Administration pour lui verser une avance."));
         QVERIFY(!d.harness.find<QPushButton>("avance-verser")->isEnabled());
     }

@@ -11,6 +11,7 @@
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -366,12 +367,8 @@ private slots:
         ecrireEnFile(*f.local,
             operationEnFile("vente-1", "SALE_CREATED", f.t.clock.now().addSecs(-60),
                 { { "clientSaleId", "v-1" }, { "items", items } }));
-        const auto expected = [&f] {
-            QStringList serials;
-            for (const SerialUnit& u : await(f.repo().availableSerialUnits(shop, "p-1")))
-                serials << u.serialNumber;
-            return serials;
-        };
+        const auto expected
+            = [&f] { return valeursDe(await(f.repo().availableSerialUnits(shop, "p-1")), &SerialUnit::serialNumber); };
         QCOMPARE(expected(), QStringList { "S2" });
         f.t.connectivity.setOnline(false);
         QCOMPARE(expected(), QStringList { "S2" });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boutique_de_test.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
 #include "test_container.h"
@@ -10,11 +11,7 @@ namespace stock_screens {
 // The shop of the stock screen tests, in the signed-in organisation "org-1".
 inline Shop boutique()
 {
-    Shop shop;
-    shop.id = QStringLiteral("shop-1");
-    shop.organizationId = QStringLiteral("org-1");
-    shop.name = QStringLiteral("Boutique Akwa");
-    shop.currency = QStringLiteral("XAF");
+    Shop shop = deLOrganisation(boutiqueNommee(QStringLiteral("shop-1"), QStringLiteral("Boutique Akwa")));
     shop.timeZone = QStringLiteral("Africa/Douala");
     return shop;
 }

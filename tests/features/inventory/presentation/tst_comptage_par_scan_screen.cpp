@@ -4,11 +4,10 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/comptage_par_scan_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
+#include "signed_in_screen_fixture.h"
 #include "stock_screens_fixture.h"
-#include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -57,24 +56,16 @@ QList<QJsonObject> queued(TestContainer& t)
     return payloads;
 }
 
-struct Comptage
+struct Comptage : SignedInScreenFixture
 {
-    TemporaryDatabase database;
-    TestContainer t { false };
-    ScreenHarness harness { QSize(1280, 720), t.clock };
     ComptageParScanScreen* screen = nullptr;
-    std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
-    bool closed = false;
 
-    explicit Comptage(const QString& role = QStringLiteral("OWNER"))
+    explicit Comptage(const QString& role = QStringLiteral("OWNER")) : SignedInScreenFixture(false, role)
     {
-        database.open();
-        t.signIn(role);
         seedShop(t);
         harness.show(new QWidget);
         screen = new ComptageParScanScreen(t.container, boutique(), boissons(), {}, QStringLiteral("Boissons"));
-        harness.pushKeepingResult(screen, result, &closed);
-        harness.settle();
+        pushKeepingResult(screen);
     }
 
     // Ends the counting and applies it, as the user does.

@@ -10,8 +10,8 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/text_form_field.h"
+#include "signed_in_fixture.h"
 #include "stock_screens_fixture.h"
-#include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -72,17 +72,14 @@ QList<CountProgressEntry> progress(TestContainer& t)
 }
 
 // The screen over a real database and the fake server, with the rayon open.
-struct Inventaire
+struct Inventaire : SignedInFixture
 {
-    TemporaryDatabase database;
-    TestContainer t;
     std::unique_ptr<ScreenHarness> harness;
     GuidedInventoryScreen* screen = nullptr;
 
     explicit Inventaire(const QJsonArray& products = catalogue(), const QString& role = QStringLiteral("OWNER"))
+        : SignedInFixture(true, role)
     {
-        database.open();
-        t.signIn(role);
         seedShop(t);
         seedCatalogue(t, products);
         t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(products));
@@ -95,10 +92,7 @@ struct Inventaire
     {
         harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t.clock);
         screen = new GuidedInventoryScreen(t.container, boutique());
-        QSignalSpy loaded(screen, &GuidedInventoryScreen::chargementTermine);
-        harness->show(screen);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
-        harness->settle();
+        QVERIFY(harness->showAndWait(screen, &GuidedInventoryScreen::chargementTermine));
         QSignalSpy opened(screen, &GuidedInventoryScreen::actionTerminee);
         QVERIFY(harness->click(QStringLiteral("rayon-") + kRayon));
         QVERIFY(!opened.isEmpty() || opened.wait(quarnetWaitCeilingMs));

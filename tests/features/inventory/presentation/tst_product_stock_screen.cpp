@@ -4,11 +4,11 @@
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/product_stock_screen.h"
 #include "features/shop/data/shop_providers.h"
-#include "screen_test.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/text_form_field.h"
+#include "signed_in_screen_fixture.h"
 #include "stock_screens_fixture.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -74,86 +74,75 @@ class TestProductStockScreen : public QObject
 private slots:
     void aMovementTheDeviceCannotWriteIsToldAndChangesNothing()
     {
-        TemporaryDatabase database;
-        LocalDatabase& local = database.open();
-        TestContainer t(false);
-        t.signIn();
-        seedShop(t);
+        SignedInScreenFixture f(false);
+        LocalDatabase& local = f.database.open();
+        seedShop(f.t);
         await(local.execute("CREATE TRIGGER refus BEFORE INSERT ON pending_operations BEGIN SELECT "
                             "RAISE(ABORT, 'disque plein'); END"));
-        ScreenHarness harness(QSize(1280, 720), t.clock);
-        auto* screen = new ProductStockScreen(t.container, boutique(), carton());
-        harness.show(screen);
+        auto* screen = new ProductStockScreen(f.t.container, boutique(), carton());
+        f.harness.show(screen);
         const double before = screen->product().currentStock;
         QSignalSpy recorded(screen, &ProductStockScreen::mouvementEnregistre);
         QSignalSpy ended(screen, &ProductStockScreen::actionTerminee);
-        saisirUneEntree(harness, false, "3", "");
+        saisirUneEntree(f.harness, false, "3", "");
         QVERIFY(!ended.isEmpty() || ended.wait(quarnetWaitCeilingMs));
         QVERIFY(recorded.isEmpty());
         QCOMPARE(screen->product().currentStock, before);
-        QVERIFY(queued(t).isEmpty());
-        QCOMPARE(harness.navigator()->snackBars()->currentMessage(),
+        QVERIFY(queued(f.t).isEmpty());
+        QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
             QString("Une opération sur la base de données de l'appareil a échoué."));
     }
 
     void anEntryByCartonIsQueuedInBottlesAndWarnsWhenRepeated()
     {
-        TemporaryDatabase database;
-        database.open();
-        TestContainer t(false);
-        t.signIn();
-        seedShop(t);
-        ScreenHarness harness(QSize(1280, 720), t.clock);
-        auto* screen = new ProductStockScreen(t.container, boutique(), carton());
-        harness.show(screen);
-        QVERIFY(harness.shows("Sortie de stock"));
+        SignedInScreenFixture f(false);
+        seedShop(f.t);
+        auto* screen = new ProductStockScreen(f.t.container, boutique(), carton());
+        f.harness.show(screen);
+        QVERIFY(f.harness.shows("Sortie de stock"));
 
         QSignalSpy recorded(screen, &ProductStockScreen::mouvementEnregistre);
-        saisirUneEntree(harness, true, "2", "6000");
+        saisirUneEntree(f.harness, true, "2", "6000");
         // The click settles the window: the movement may be recorded before the wait starts.
         QVERIFY(!recorded.isEmpty() || recorded.wait(quarnetWaitCeilingMs));
-        QList<QJsonObject> payloads = queued(t);
+        QList<QJsonObject> payloads = queued(f.t);
         QCOMPARE(payloads.size(), 1);
         QCOMPARE(payloads[0].value("kind").toString(), QString("ENTRY"));
         QCOMPARE(payloads[0].value("quantity").toDouble(), 24.0);
         QCOMPARE(payloads[0].value("unitCost").toDouble(), 500.0);
         QCOMPARE(screen->product().currentStock, 54.0);
-        QCOMPARE(harness.navigator()->snackBars()->currentMessage(), QString("Mouvement enregistré."));
+        QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(), QString("Mouvement enregistré."));
 
         // The same entry five minutes later: the warning, and "Annuler" records nothing.
-        t.clock.advance(5 * 60'000);
+        f.t.clock.advance(5 * 60'000);
         QSignalSpy ended(screen, &ProductStockScreen::actionTerminee);
-        saisirUneEntree(harness, false, "3", "");
-        QTRY_VERIFY(harness.find("confirmer-deja-saisi"));
-        QVERIFY(harness.shows("Déjà saisi il y a 5 min"));
-        QVERIFY(harness.shows("Ajouter quand même"));
-        QVERIFY(harness.click("confirmation-annuler"));
+        saisirUneEntree(f.harness, false, "3", "");
+        QTRY_VERIFY(f.harness.find("confirmer-deja-saisi"));
+        QVERIFY(f.harness.shows("Déjà saisi il y a 5 min"));
+        QVERIFY(f.harness.shows("Ajouter quand même"));
+        QVERIFY(f.harness.click("confirmation-annuler"));
         QVERIFY(!ended.isEmpty() || ended.wait(quarnetWaitCeilingMs));
-        QCOMPARE(queued(t).size(), 1);
+        QCOMPARE(queued(f.t).size(), 1);
     }
 
     void anExitRefusedToAnEmployeeQueuesNothing()
     {
-        TemporaryDatabase database;
-        database.open();
-        TestContainer t;
-        t.signIn("EMPLOYEE");
-        seedShop(t);
-        await(t.container.read(sessionStoreProvider)
+        SignedInScreenFixture f(true, "EMPLOYEE");
+        seedShop(f.t);
+        await(f.t.container.read(sessionStoreProvider)
                   .updateIdentity("awa@example.com", "Awa", "Diallo", false, "690000000", std::nullopt));
-        t.server.on("GET", "/api/me",
+        f.t.server.on("GET", "/api/me",
             FakeResponse::json(QJsonObject { { "email", "awa@example.com" }, { "mayAdjustStock", false } }));
-        ScreenHarness harness(QSize(1280, 720), t.clock);
-        auto* screen = new ProductStockScreen(t.container, boutique(), carton());
-        harness.show(screen);
+        auto* screen = new ProductStockScreen(f.t.container, boutique(), carton());
+        f.harness.show(screen);
         QSignalSpy ended(screen, &ProductStockScreen::actionTerminee);
-        QVERIFY(harness.click("sortie-de-stock"));
+        QVERIFY(f.harness.click("sortie-de-stock"));
         QVERIFY(!ended.isEmpty() || ended.wait(quarnetWaitCeilingMs));
-        harness.settle();
-        QVERIFY(!harness.find("quantite-mouvement"));
-        QCOMPARE(harness.navigator()->snackBars()->currentMessage(),
+        f.harness.settle();
+        QVERIFY(!f.harness.find("quantite-mouvement"));
+        QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(),
             QString("Vous n'êtes pas autorisé à corriger le stock. Demandez au propriétaire de vous y autoriser."));
-        QVERIFY(queued(t).isEmpty());
+        QVERIFY(queued(f.t).isEmpty());
     }
 
     void eachKindOfProductShowsItsOwnActions_data()
@@ -192,11 +181,8 @@ private slots:
 
     void aComposedProductIsAdjustedInCompleteUnits()
     {
-        TemporaryDatabase database;
-        database.open();
-        TestContainer t(false);
-        t.signIn();
-        seedShop(t);
+        SignedInScreenFixture f(false);
+        seedShop(f.t);
         Product p = carton();
         p.composed = true;
         ProductPart part;
@@ -207,21 +193,20 @@ private slots:
         part.currentStock = 60;
         part.active = true;
         p.parts = { part };
-        ScreenHarness harness(QSize(1280, 720), t.clock);
-        auto* screen = new ProductStockScreen(t.container, boutique(), p);
-        harness.show(screen);
+        auto* screen = new ProductStockScreen(f.t.container, boutique(), p);
+        f.harness.show(screen);
         QSignalSpy ended(screen, &ProductStockScreen::actionTerminee);
-        QVERIFY(harness.click("ajustement-de-stock"));
-        QTRY_VERIFY(harness.find("ensembles-comptes"));
-        QCOMPARE(harness.find<TextFormField>("ensembles-comptes")->text(), QString("5"));
-        harness.find<TextFormField>("ensembles-comptes")->setText("3");
-        QVERIFY(harness.click("ensembles-valider"));
+        QVERIFY(f.harness.click("ajustement-de-stock"));
+        QTRY_VERIFY(f.harness.find("ensembles-comptes"));
+        QCOMPARE(f.harness.find<TextFormField>("ensembles-comptes")->text(), QString("5"));
+        f.harness.find<TextFormField>("ensembles-comptes")->setText("3");
+        QVERIFY(f.harness.click("ensembles-valider"));
         QVERIFY(!ended.isEmpty() || ended.wait(quarnetWaitCeilingMs));
-        const QList<QJsonObject> payloads = queued(t);
+        const QList<QJsonObject> payloads = queued(f.t);
         QCOMPARE(payloads.size(), 1);
         QCOMPARE(payloads.first().value("kind").toString(), QString("COMPOSED_ADJUSTMENT"));
         QCOMPARE(payloads.first().value("countedCompleteUnits").toDouble(), 3.0);
-        QTRY_VERIFY(harness.shows("3 Huile Mayor 1 L complets"));
+        QTRY_VERIFY(f.harness.shows("3 Huile Mayor 1 L complets"));
     }
 };
 

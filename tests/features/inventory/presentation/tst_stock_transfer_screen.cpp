@@ -2,10 +2,10 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/presentation/stock_transfer_screen.h"
 #include "features/shop/data/shop_providers.h"
+#include "json_fields.h"
 #include "screen_test.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -25,25 +25,19 @@ QJsonObject boutiqueJson(const QString& id, const QString& name)
 
 QJsonObject produitJson(const QString& shopId, const QString& id, QJsonObject extra = {})
 {
-    QJsonObject p { { "id", id }, { "shopId", shopId }, { "name", QString("Eau Tangui %1").arg(id) },
-        { "salePrice", 500 }, { "currency", "XAF" }, { "currentStock", 96 }, { "minStock", 24 }, { "active", true },
-        { "unitOfMeasure", "CARTON" }, { "packagingSize", 24 } };
-    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
-        p.insert(it.key(), it.value());
-    return p;
+    return avecChamps(QJsonObject { { "id", id }, { "shopId", shopId }, { "name", QString("Eau Tangui %1").arg(id) },
+                          { "salePrice", 500 }, { "currency", "XAF" }, { "currentStock", 96 }, { "minStock", 24 },
+                          { "active", true }, { "unitOfMeasure", "CARTON" }, { "packagingSize", 24 } },
+        extra);
 }
 
-struct Transfert
+struct Transfert : SignedInFixture
 {
-    TemporaryDatabase database;
-    TestContainer t;
     std::unique_ptr<ScreenHarness> harness;
     StockTransferScreen* screen = nullptr;
 
-    explicit Transfert(bool online = true) : t(online)
+    explicit Transfert(bool online = true) : SignedInFixture(online)
     {
-        database.open();
-        t.signIn();
         const QJsonArray shops { boutiqueJson("shop-1", "Akwa"), boutiqueJson("shop-2", "Bonapriso") };
         t.server.on("GET", "/api/organizations/org-1/shops", FakeResponse::json(shops));
         QList<Shop> local;

@@ -1,11 +1,9 @@
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
-#include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -19,34 +17,30 @@ class TestVerifierLeDroitDeCorriger : public QObject
 private slots:
     void aRefusedEmployeeIsToldWhyForSixSeconds()
     {
-        TemporaryDatabase database;
-        database.open();
-        TestContainer t;
-        t.signIn("EMPLOYEE");
-        await(t.container.read(sessionStoreProvider)
+        SignedInScreenFixture f(true, "EMPLOYEE");
+        await(f.t.container.read(sessionStoreProvider)
                   .updateIdentity("awa@example.com", "Awa", "Diallo", false, "690000000", std::nullopt));
-        t.server.on("GET", "/api/me",
+        f.t.server.on("GET", "/api/me",
             FakeResponse::json(QJsonObject { { "email", "awa@example.com" }, { "mayAdjustStock", false } }));
-        ScreenHarness harness(QSize(1280, 720), t.clock);
         auto* screen = new QWidget;
-        harness.show(screen);
+        f.harness.show(screen);
         SnackBar earlier;
         earlier.message = "Autre message";
-        harness.navigator()->showSnackBar(earlier);
+        f.harness.navigator()->showSnackBar(earlier);
 
-        QVERIFY(!await(verifierLeDroitDeCorriger(screen, t.container)));
-        SnackBarHost* snackBars = harness.navigator()->snackBars();
+        QVERIFY(!await(verifierLeDroitDeCorriger(screen, f.t.container)));
+        SnackBarHost* snackBars = f.harness.navigator()->snackBars();
         QCOMPARE(snackBars->currentMessage(),
             QString("Vous n'êtes pas autorisé à corriger le stock. Demandez au propriétaire de vous y autoriser."));
-        t.clock.advance(5900);
+        f.t.clock.advance(5900);
         QVERIFY(!snackBars->currentMessage().isEmpty());
-        t.clock.advance(200);
+        f.t.clock.advance(200);
         QCOMPARE(snackBars->currentMessage(), QString());
 
         // Granted meanwhile by the owner: the same check lets the employee go on, silently.
-        t.server.on("GET", "/api/me",
+        f.t.server.on("GET", "/api/me",
             FakeResponse::json(QJsonObject { { "email", "awa@example.com" }, { "mayAdjustStock", true } }));
-        QVERIFY(await(verifierLeDroitDeCorriger(screen, t.container)));
+        QVERIFY(await(verifierLeDroitDeCorriger(screen, f.t.container)));
         QCOMPARE(snackBars->currentMessage(), QString());
     }
 };

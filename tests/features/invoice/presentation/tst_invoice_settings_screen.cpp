@@ -3,11 +3,9 @@
 #include "features/invoice/data/invoice_providers.h"
 #include "features/invoice/presentation/invoice_settings_screen.h"
 #include "features/invoice/presentation/signature_pad_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -31,8 +29,7 @@ const QString reglagesPath = QStringLiteral("/api/shops/shop-1/invoice-settings"
 
 Shop boutique()
 {
-    Shop shop = boutiqueDeTest();
-    shop.name = "Boutique Akwa";
+    Shop shop = boutiqueNommee("shop-1", "Boutique Akwa");
     shop.taxId = "M012345678901A";
     return shop;
 }
@@ -100,13 +97,9 @@ struct ServeurDeReglages
     }
 };
 
-struct Fixture
+struct Fixture : SignedInScreenFixture
 {
-    explicit Fixture(bool online = true) : t(online), harness(QSize(1280, 900), t.clock)
-    {
-        db.open();
-        t.signIn();
-    }
+    explicit Fixture(bool online = true) : SignedInScreenFixture(online, QStringLiteral("OWNER"), QSize(1280, 900)) { }
 
     InvoiceSettingsRepository& repo() { return t.container.read(invoiceSettingsRepositoryProvider); }
 
@@ -132,7 +125,7 @@ struct Fixture
     // Chooses the file `nom` holding `octets` for the picture block `chemin`.
     bool choisir(const QString& chemin, const QString& nom, const QByteArray& octets)
     {
-        const QString path = db.folder() + "/" + nom;
+        const QString path = database.folder() + "/" + nom;
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return false;
@@ -145,10 +138,7 @@ struct Fixture
     QString statut(const QString& chemin) const { return harness.find<QLabel>("statut-" + chemin)->text(); }
     QString snackBar() const { return harness.navigator()->snackBars()->currentMessage(); }
 
-    TemporaryDatabase db;
-    TestContainer t;
     FakeFileDialogs dialogs;
-    ScreenHarness harness;
     ServeurDeReglages serveur;
     QPointer<InvoiceSettingsScreen> screen;
 };

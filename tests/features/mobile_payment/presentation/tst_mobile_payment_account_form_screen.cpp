@@ -1,8 +1,7 @@
+#include "boutique_de_test.h"
 #include "features/mobile_payment/presentation/mobile_payment_account_form_screen.h"
 #include "features/shop/domain/shop.h"
-#include "screen_test.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -17,31 +16,18 @@ namespace {
 
 const QString comptes = QStringLiteral("/api/shops/s1/mobile-payment-accounts");
 
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "s1";
-    shop.currency = "XAF";
-    return shop;
-}
-
 QJsonObject mtn(bool hasQr)
 {
     return QJsonObject { { "operator", "MOBILE_MONEY" }, { "phone", "677001122" }, { "holderName", "Awa Ngono" },
         { "merchantCode", QJsonValue() }, { "hasQr", hasQr }, { "updatedAt", "2026-03-01T10:00:00.000Z" } };
 }
 
-struct FormFixture
+struct FormFixture : PushedScreenFixture<MobilePaymentAccountFormScreen>
 {
     explicit FormFixture(std::optional<MobilePaymentAccount> account = std::nullopt, bool online = true)
-        : t(online), harness(QSize(1280, 900), t.clock)
+        : PushedScreenFixture(online, QStringLiteral("OWNER"), QSize(1280, 900))
     {
-        db.open();
-        t.signIn();
-        harness.show(new QLabel("Accueil"));
-        screen = new MobilePaymentAccountFormScreen(t.container, boutique(), "MOBILE_MONEY", account);
-        result = std::make_shared<QVariant>();
-        harness.pushKeepingResult(screen, result, &closed);
+        push(new MobilePaymentAccountFormScreen(t.container, boutiqueEnFrancs("s1"), "MOBILE_MONEY", account));
     }
 
     void fill(const QString& phone, const QString& holder)
@@ -55,13 +41,6 @@ struct FormFixture
         return harness.clickAndWait(
             "enregistrer", screen.data(), &MobilePaymentAccountFormScreen::enregistrementTermine);
     }
-
-    TemporaryDatabase db;
-    TestContainer t;
-    ScreenHarness harness;
-    QPointer<MobilePaymentAccountFormScreen> screen;
-    std::shared_ptr<QVariant> result;
-    bool closed = false;
 };
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "features/mobile_payment/data/mobile_payment_providers.h"
 #include "features/mobile_payment/presentation/montrer_paiement_screen.h"
-#include "screen_test.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "image_samples.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -29,13 +27,7 @@ QJsonObject orange()
 
 QByteArray png()
 {
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngUni(QSize(40, 40), Qt::black);
 }
 
 } // namespace
@@ -64,33 +56,29 @@ private slots:
         QFETCH(int, serverStatus);
         QFETCH(QString, expected);
         QFETCH(bool, withQr);
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
+        SignedInScreenFixture f;
         if (cached) {
-            t.server.on("GET", comptes, FakeResponse::json(QJsonArray { orange() }));
-            t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes(png(), "image/png"));
-            await(t.container.read(mobilePaymentRepositoryProvider).rafraichir("s1"));
+            f.t.server.on("GET", comptes, FakeResponse::json(QJsonArray { orange() }));
+            f.t.server.on("GET", comptes + "/ORANGE_MONEY/qr", FakeResponse::bytes(png(), "image/png"));
+            await(f.t.container.read(mobilePaymentRepositoryProvider).rafraichir("s1"));
         }
         if (serverStatus == 0)
-            t.connectivity.setOnline(false);
+            f.t.connectivity.setOnline(false);
         else if (serverStatus == 200)
-            t.server.on("GET", comptes, FakeResponse::json(QJsonArray {}));
+            f.t.server.on("GET", comptes, FakeResponse::json(QJsonArray {}));
         else
-            t.server.on("GET", comptes, FakeResponse::json(QJsonObject {}, serverStatus));
+            f.t.server.on("GET", comptes, FakeResponse::json(QJsonObject {}, serverStatus));
 
-        ScreenHarness harness(QSize(1280, 720), t.clock);
-        auto* screen = new MontrerPaiementScreen(t.container, "s1", "ORANGE_MONEY", 15000, "XAF");
-        harness.show(screen);
+        auto* screen = new MontrerPaiementScreen(f.t.container, "s1", "ORANGE_MONEY", 15000, "XAF");
+        f.harness.show(screen);
         QTRY_VERIFY(screen->isLoaded());
-        harness.settle();
-        QVERIFY2(harness.shows(expected), qPrintable(harness.visibleTexts().join(" | ")));
-        QCOMPARE(harness.find("qr-a-scanner") != nullptr, withQr);
+        f.harness.settle();
+        QVERIFY2(f.harness.shows(expected), qPrintable(f.harness.visibleTexts().join(" | ")));
+        QCOMPARE(f.harness.find("qr-a-scanner") != nullptr, withQr);
         if (screen->account()) {
-            QVERIFY(harness.shows("Awa Ngono"));
-            QVERIFY(harness.shows("M-42"));
-            QVERIFY(harness.click("copier-numero"));
+            QVERIFY(f.harness.shows("Awa Ngono"));
+            QVERIFY(f.harness.shows("M-42"));
+            QVERIFY(f.harness.click("copier-numero"));
             QCOMPARE(QGuiApplication::clipboard()->text(), QString("699123456"));
         }
     }

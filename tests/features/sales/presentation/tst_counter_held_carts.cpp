@@ -48,10 +48,7 @@ struct Fixture
     void open()
     {
         screen = new NewSaleScreen(t.container, boutiqueDeLOrganisation());
-        QSignalSpy loaded(screen.data(), &NewSaleScreen::productsLoaded);
-        harness.show(screen);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
-        harness.settle();
+        QVERIFY(harness.showAndWait(screen.data(), &NewSaleScreen::productsLoaded));
     }
     Product product(const QString& id)
     {

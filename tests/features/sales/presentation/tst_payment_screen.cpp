@@ -6,12 +6,10 @@
 #include "features/mobile_payment/presentation/montrer_paiement_screen.h"
 #include "features/sales/presentation/payment_screen.h"
 #include "queued_sales.h"
-#include "screen_test.h"
 #include "shared/widgets/choix_d_heure.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -31,12 +29,12 @@ namespace tst_payment_screen {
 
 namespace {
 
-struct Fixture
+struct Fixture : PushedScreenFixture<PaymentScreen>
 {
-    explicit Fixture(double total, bool voice = false, double pending = 0) : harness(QSize(1000, 1400), t.clock)
+    explicit Fixture(double total, bool voice = false, double pending = 0)
+        : PushedScreenFixture(true, QStringLiteral("OWNER"), QSize(1000, 1400))
     {
-        t.signIn();
-        connaitreLesBoutiques(db.open(), { "shop-1" });
+        connaitreLesBoutiques(database.open(), { "shop-1" });
         t.container.overrideWith(
             speechEngineProvider, [](ProviderContainer&) { return std::make_unique<FakeSpeechEngine>(); });
         if (voice)
@@ -45,14 +43,12 @@ struct Fixture
             FakeResponse::json(QJsonArray { QJsonObject { { "id", "c1" }, { "shopId", "shop-1" }, { "name", "Rose" },
                 { "phone", "690000000" }, { "createdAt", "2026-01-10T08:00:00Z" }, { "balance", 1000 },
                 { "creditLimit", 10000 }, { "balanceCurrency", "XAF" }, { "active", true } } }));
-        harness.show(new QLabel("Caisse"));
         auto lookup = [this, pending](QString customerId) -> QCoro::Task<double> {
             asked.append(customerId);
             co_return pending;
         };
-        screen = new PaymentScreen(
-            t.container, boutiqueDeTest(), total, lookup, &t.container.read(voiceAnnouncerProvider));
-        harness.pushKeepingResult(screen, result, &closed);
+        push(new PaymentScreen(t.container, boutiqueDeTest(), total, lookup, &t.container.read(voiceAnnouncerProvider)),
+            "Caisse");
         QTRY_VERIFY(screen->voiceLoaded());
         harness.settle();
     }
@@ -80,12 +76,6 @@ struct Fixture
         return result->value<PaymentRecord>();
     }
 
-    TemporaryDatabase db;
-    TestContainer t;
-    ScreenHarness harness;
-    QPointer<PaymentScreen> screen;
-    std::shared_ptr<QVariant> result = std::make_shared<QVariant>();
-    bool closed = false;
     QStringList asked;
 };
 

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/sharing/file_saving.h"
 #include "fake_printers.h"
@@ -11,6 +12,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "temporary_database.h"
+#include "temporary_home.h"
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -21,7 +23,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace tst_receipt_screen {
@@ -30,11 +31,7 @@ namespace {
 
 Shop boutique()
 {
-    Shop shop;
-    shop.id = "shop-1";
-    shop.organizationId = "org-1";
-    shop.name = "Chez Awa";
-    shop.currency = "XAF";
+    Shop shop = deLOrganisation(boutiqueNommee("shop-1", "Chez Awa"));
     shop.registerNumber = "Akwa, Douala — 690 00 00 00";
     return shop;
 }
@@ -90,15 +87,13 @@ class TestReceiptScreen : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    TemporaryHome m_home;
 
 private slots:
     void initTestCase()
     {
         // The downloads folder lives in a temporary home for the run.
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
+        QVERIFY(m_home.enter());
     }
 
     void cashSaleKicksTheDrawerOnceThenPrintsOnlyWhenAsked()

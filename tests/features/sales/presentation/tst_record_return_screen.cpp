@@ -100,10 +100,7 @@ private slots:
         QVERIFY(waitFor([&] { return !f.t.server.requestsTo("GET", "/api/shops/shop-1/products").isEmpty(); }));
 
         auto* detail = new SaleDetailScreen(f.t.container, boutiqueDeLOrganisation(), Sale::fromJson(returned));
-        QSignalSpy loaded(detail, &SaleDetailScreen::loaded);
-        f.harness.show(detail);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
-        f.harness.settle();
+        QVERIFY(f.harness.showAndWait(detail, &SaleDetailScreen::loaded));
         QVERIFY(f.harness.shows("Articles rapportés"));
         QVERIFY(f.harness.shows("Net encaissé"));
         QVERIFY(f.harness.shows(formatMoneyForDocument(2000, "XAF")));

@@ -57,10 +57,7 @@ struct Fixture : SignedInFixture
     void open()
     {
         screen = new SalesHistoryScreen(t.container, boutiqueDeLOrganisation());
-        QSignalSpy loaded(screen.data(), &SalesHistoryScreen::loaded);
-        harness.show(screen);
-        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
-        harness.settle();
+        QVERIFY(harness.showAndWait(screen.data(), &SalesHistoryScreen::loaded));
     }
 
     ScreenHarness harness;

@@ -7,8 +7,7 @@
 #include "core/sync/sync_steps.h"
 #include "features/savings/data/savings_providers.h"
 #include "queued_sales.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -23,18 +22,14 @@ const QString shop = QStringLiteral("shop-1");
 const QString savingsPath = QStringLiteral("/api/shops/shop-1/savings");
 
 // A savings server that keeps what it accepts and answers the overview with it.
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    TemporaryDatabase database;
-    TestContainer t;
     QJsonArray accepted;
     int postDelayMs = 0;
 
-    explicit Fixture(bool online = true) : t(online)
+    explicit Fixture(bool online = true) : SignedInFixture(online)
     {
-        LocalDatabase& local = database.open();
-        t.signIn();
-        connaitreLesBoutiques(local, { shop });
+        connaitreLesBoutiques(database.open(), { shop });
         t.server.on("POST", savingsPath, [this](const RecordedRequest& r) {
             QJsonObject m = r.json().toObject();
             m.insert("id", QString("srv-" + QString::number(accepted.size() + 1)));

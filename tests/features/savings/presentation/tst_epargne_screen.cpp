@@ -1,14 +1,13 @@
+#include "boutique_de_test.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/savings/data/savings_providers.h"
 #include "features/savings/presentation/enregistrer_epargne_screen.h"
 #include "features/savings/presentation/epargne_screen.h"
 #include "queued_sales.h"
-#include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -49,34 +48,18 @@ QJsonObject overview()
                 movement("m-reprise", "Crédit du Sahel", 150000, "2026-01-05T08:00:00", true) } } };
 }
 
-struct Fixture
+struct Fixture : SignedInScreenFixture
 {
-    TemporaryDatabase db;
-    TestContainer t;
-    ScreenHarness harness;
     QPointer<EpargneScreen> screen;
 
-    Fixture() : harness(QSize(1280, 720), t.clock)
+    Fixture()
     {
-        connaitreLesBoutiques(db.open(), { "shop-1" });
-        t.signIn();
+        connaitreLesBoutiques(database.open(), { "shop-1" });
         t.server.on("GET", path, FakeResponse::json(overview()));
-        Shop shop;
-        shop.id = "shop-1";
-        shop.currency = "XAF";
-        harness.show(new QLabel("Accueil"));
-        screen = new EpargneScreen(t.container, shop);
-        QSignalSpy loaded(screen.data(), &EpargneScreen::chargementTermine);
-        harness.navigator()->push(screen);
-        if (loaded.isEmpty())
-            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
-        harness.settle();
+        screen = new EpargneScreen(t.container, boutiqueEnFrancs("shop-1"));
+        QVERIFY(harness.pushAndWait(screen.data(), &EpargneScreen::chargementTermine));
     }
-    QString text(const QString& name) const
-    {
-        auto* label = harness.find<QLabel>(name);
-        return label ? label->text() : QString();
-    }
+    QString text(const QString& name) const { return harness.textOf(name); }
 };
 
 } // namespace
@@ -182,11 +165,7 @@ private slots:
         Shop shop;
         shop.id = "shop-1";
         auto* screen = new EpargneScreen(t.container, shop);
-        QSignalSpy loaded(screen, &EpargneScreen::chargementTermine);
-        harness.show(screen);
-        if (loaded.isEmpty())
-            QVERIFY(loaded.wait(quarnetWaitCeilingMs));
-        harness.settle();
+        QVERIFY(harness.showAndWait(screen, &EpargneScreen::chargementTermine));
         QVERIFY(harness.shows("Vos cotisations ne sont pas encore gardées sur cet appareil."));
     }
 };

@@ -1,6 +1,5 @@
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/presentation/create_shop_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/business_sector_field.h"
 #include "shared/widgets/currency_field.h"
@@ -9,8 +8,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/time_zone_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -34,34 +32,22 @@ QJsonObject createdShop()
         { "timeZone", "Africa/Douala" } };
 }
 
-struct Fixture
+struct Fixture : PushedScreenFixture<CreateShopScreen>
 {
-    explicit Fixture(bool online = true) : t(online), harness(QSize(1280, 720), t.clock)
+    explicit Fixture(bool online = true) : PushedScreenFixture(online)
     {
-        db.open();
-        t.signIn();
         // Offline, the sector list cannot be had.
         if (online)
             t.server.on("GET", "/api/organizations/business-sectors",
                 FakeResponse::json(QJsonArray { QJsonObject { { "code", "ALIMENTATION" }, { "label", "Alimentation" } },
                     QJsonObject { { "code", "QUINCAILLERIE" }, { "label", "Quincaillerie" } } }));
-        harness.show(new QLabel("Mes boutiques"));
-        screen = new CreateShopScreen(t.container, "org-1");
-        result = std::make_shared<QVariant>();
-        harness.pushKeepingResult(screen, result, &closed);
+        push(new CreateShopScreen(t.container, "org-1"), "Mes boutiques");
     }
 
     void type(const QString& name) { harness.find<TextFormField>("nom-boutique")->edit()->setText(name); }
     // Presses "Créer" and waits for the attempt to end.
     void create() { QVERIFY(harness.clickAndWait("creer", screen.data(), &CreateShopScreen::creationTerminee)); }
     QString error() const { return harness.errorText(); }
-
-    TemporaryDatabase db;
-    TestContainer t;
-    ScreenHarness harness;
-    QPointer<CreateShopScreen> screen;
-    std::shared_ptr<QVariant> result;
-    bool closed = false;
 };
 
 } // namespace

@@ -1,13 +1,12 @@
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/presentation/shop_categories_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "valeurs_de.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -37,15 +36,13 @@ QJsonArray shelves(const QStringList& names)
     return list;
 }
 
-struct Fixture
+struct Fixture : SignedInScreenFixture
 {
     // `stored`: a listing read on an earlier visit, kept on the device.
     explicit Fixture(bool online = true, const QJsonArray& serverList = shelves({ "Boissons", "Riz" }),
         std::optional<QJsonArray> stored = std::nullopt)
-        : t(true), harness(QSize(1280, 720), t.clock)
+        : SignedInScreenFixture(true)
     {
-        db.open();
-        t.signIn();
         if (stored) {
             t.server.on("GET", path, FakeResponse::json(*stored));
             await(t.container.read(shopRepositoryProvider).listCategories("shop-1"));
@@ -62,13 +59,7 @@ struct Fixture
         harness.settle();
     }
 
-    QStringList names() const
-    {
-        QStringList list;
-        for (const ShopCategory& c : screen->categories())
-            list << c.name;
-        return list;
-    }
+    QStringList names() const { return valeursDe(screen->categories(), &ShopCategory::name); }
     // Runs a change from `button` through its dialog, and waits for it to end.
     void change(const QString& button, const std::function<void()>& inDialog)
     {
@@ -83,9 +74,6 @@ struct Fixture
     void typeName(const QString& name) { harness.find<TextFormField>("nom-rayon")->edit()->setText(name); }
     QString snackBar() const { return harness.navigator()->snackBars()->currentMessage(); }
 
-    TemporaryDatabase db;
-    TestContainer t;
-    ScreenHarness harness;
     QPointer<ShopCategoriesScreen> screen;
 };
 

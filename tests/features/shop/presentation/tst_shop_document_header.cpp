@@ -1,16 +1,17 @@
 #include "barcode_reader.h"
+#include "boutique_de_test.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
 #include "features/shop/domain/shop_document_header_block.h"
 #include "features/shop/presentation/shop_document_header.h"
+#include "image_samples.h"
 #include "pdf_reader.h"
-#include "screen_test.h"
 #include "shared/widgets/document_barcode.h"
+#include "signed_in_screen_fixture.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -22,11 +23,7 @@ namespace {
 
 Shop shop(bool hasLogo = false)
 {
-    Shop s;
-    s.id = "s1";
-    s.organizationId = "org-1";
-    s.name = "Boutique Akwa";
-    s.currency = "XAF";
+    Shop s = deLOrganisation(boutiqueNommee("s1", "Boutique Akwa"));
     s.timeZone = "Africa/Douala";
     s.hasLogo = hasLogo;
     s.taxId = "M0123456789";
@@ -38,13 +35,7 @@ const QString logoPath = "/api/organizations/org-1/shops/s1/logo";
 
 QByteArray png()
 {
-    QImage picture(80, 40, QImage::Format_RGB32);
-    picture.fill(QColor(0x3D7A5C));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
+    return pngUni(QSize(80, 40), QColor(0x3D7A5C));
 }
 
 QStringList shownLines(const QWidget* header)
@@ -86,28 +77,24 @@ private slots:
 
     void aLogoShowsTheBusyIndicatorUntilItArrivesAndAFailureShowsNothing()
     {
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        t.signIn();
-        ScreenHarness harness(QSize(800, 600), t.clock);
-        t.server.on("GET", logoPath, FakeResponse::bytes(png(), "image/png").delayed(1000));
-        auto* header = new ShopDocumentHeader(t.container, shop(true), when);
+        SignedInScreenFixture f(true, QStringLiteral("OWNER"), QSize(800, 600));
+        f.t.server.on("GET", logoPath, FakeResponse::bytes(png(), "image/png").delayed(1000));
+        auto* header = new ShopDocumentHeader(f.t.container, shop(true), when);
         QSignalSpy ended(header, &ShopDocumentHeader::logoAttemptEnded);
-        harness.show(header);
-        QVERIFY(harness.find("document-logo-chargement"));
+        f.harness.show(header);
+        QVERIFY(f.harness.find("document-logo-chargement"));
         QTRY_VERIFY(!ended.isEmpty());
-        harness.settle();
-        QVERIFY(!harness.find("document-logo-chargement"));
-        QVERIFY(harness.find("document-logo"));
-        QCOMPARE(t.server.count("GET", logoPath), 1);
+        f.harness.settle();
+        QVERIFY(!f.harness.find("document-logo-chargement"));
+        QVERIFY(f.harness.find("document-logo"));
+        QCOMPARE(f.t.server.count("GET", logoPath), 1);
 
-        t.server.on("GET", logoPath, FakeResponse::json(QJsonObject { { "message", "Aucun logo" } }, 404));
-        auto* failed = new ShopDocumentHeader(t.container, shop(true), when);
+        f.t.server.on("GET", logoPath, FakeResponse::json(QJsonObject { { "message", "Aucun logo" } }, 404));
+        auto* failed = new ShopDocumentHeader(f.t.container, shop(true), when);
         QSignalSpy failedEnded(failed, &ShopDocumentHeader::logoAttemptEnded);
-        harness.show(failed);
+        f.harness.show(failed);
         QTRY_VERIFY(!failedEnded.isEmpty());
-        harness.settle();
+        f.harness.settle();
         QVERIFY(!failed->findChild<QWidget*>("document-logo"));
         QVERIFY(!failed->findChild<QWidget*>("document-logo-chargement"));
         QVERIFY(!failed->findChild<QWidget*>("document-logo-zone")->isVisible());

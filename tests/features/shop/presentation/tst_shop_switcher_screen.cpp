@@ -9,12 +9,10 @@
 #include "features/shop/presentation/shop_card.h"
 #include "features/shop/presentation/shop_switcher_screen.h"
 #include "queued_sales.h"
-#include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -76,23 +74,17 @@ struct Organisation
     }
 };
 
-struct Fixture
+struct Fixture : SignedInScreenFixture
 {
-    explicit Fixture(const QString& role = "OWNER", bool online = true)
-        : t(online), local(db.open()), harness(QSize(1280, 720), t.clock)
+    explicit Fixture(const QString& role = "OWNER", bool online = true) : SignedInScreenFixture(online, role)
     {
-        t.signIn(role);
         organisation.serve(t.server);
     }
 
     ShopSwitcherScreen* open()
     {
         screen = new ShopSwitcherScreen(t.container);
-        QSignalSpy loaded(screen.data(), &ShopSwitcherScreen::shopsLoaded);
-        harness.show(screen);
-        if (loaded.isEmpty())
-            loaded.wait(quarnetWaitCeilingMs);
-        harness.settle();
+        harness.showAndWait(screen.data(), &ShopSwitcherScreen::shopsLoaded);
         return screen;
     }
 
@@ -135,10 +127,7 @@ struct Fixture
         harness.settle();
     }
 
-    TemporaryDatabase db;
-    TestContainer t;
-    LocalDatabase& local;
-    ScreenHarness harness;
+    LocalDatabase& local = database.open();
     Organisation organisation;
     QPointer<ShopSwitcherScreen> screen;
     std::unique_ptr<QSignalSpy> reloads;
@@ -237,7 +226,7 @@ private slots:
         {
             // Both fail: the error and "Réessayer", which reads again.
             Fixture f;
-            SqliteFile(f.db.path()).exec("DROP TABLE shops");
+            SqliteFile(f.database.path()).exec("DROP TABLE shops");
             f.t.server.on("GET", shopsPath, FakeResponse::json(QJsonObject {}, 500));
             f.open();
             QVERIFY(f.harness.shows("Impossible de charger vos boutiques. Vérifiez votre connexion, puis réessayez."));

@@ -3,8 +3,7 @@
 #include "core/local_db/local_database.h"
 #include "features/shop/domain/shop.h"
 #include "features/supplier/data/supplier_providers.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_fixture.h"
 #include "test_tasks.h"
 #include "test_waits.h"
 
@@ -48,13 +47,11 @@ inline QJsonObject detailJson(QJsonArray orders = {}, QJsonArray invoices = {}, 
         { "balanceCurrency", "XAF" }, { "orders", orders }, { "invoices", invoices } };
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    explicit Fixture(bool online = true, const QString& currency = QStringLiteral("XAF")) : t(online)
+    explicit Fixture(bool online = true, const QString& currency = QStringLiteral("XAF")) : SignedInFixture(online)
     {
-        LocalDatabase& local = db.open();
-        t.signIn();
-        await(local.insert("shops",
+        await(database.open().insert("shops",
             Shop::fromJson(QJsonObject { { "id", "s1" }, { "organizationId", "org-1" }, { "name", "Akwa" },
                                { "currency", currency }, { "timeZone", "Africa/Douala" }, { "hasLogo", false } })
                 .toRow(QDateTime::currentDateTime())));
@@ -62,7 +59,7 @@ struct Fixture
     ~Fixture() { settle(); }
 
     SupplierRepository& repo() { return t.container.read(supplierRepositoryProvider); }
-    LocalDatabase& local() { return *await(db.helper().database()); }
+    LocalDatabase& local() { return *await(database.helper().database()); }
     void setOnline(bool online) { t.connectivity.setOnline(online); }
 
     // Sends what is waiting, and lets the background sends started by the changes run to their end.
@@ -77,10 +74,7 @@ struct Fixture
         return await(local().rawQuery(sql, arguments));
     }
 
-    QList<PendingOperation> unsent() { return await(SyncQueueService(db.helper(), t.clock).pendingOperations()); }
-
-    TemporaryDatabase db;
-    TestContainer t;
+    QList<PendingOperation> unsent() { return await(SyncQueueService(database.helper(), t.clock).pendingOperations()); }
 };
 
 } // namespace supplier_fixture

@@ -1,6 +1,7 @@
 #include "core/errors/app_errors.h"
 #include "supplier_fixture.h"
 #include "test_registry.h"
+#include "valeurs_de.h"
 
 namespace tst_supplier_file {
 
@@ -20,10 +21,7 @@ void keepSnapshot(Fixture& f, const QJsonObject& detail)
 
 QStringList references(const QList<SupplierOrder>& orders)
 {
-    QStringList out;
-    for (const SupplierOrder& o : orders)
-        out << o.reference();
-    return out;
+    return valeursDe(orders, [](const SupplierOrder& o) -> QString { return o.reference(); });
 }
 
 } // namespace

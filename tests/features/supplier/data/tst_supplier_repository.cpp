@@ -3,6 +3,7 @@
 #include "core/sync/sync_steps.h"
 #include "supplier_fixture.h"
 #include "test_registry.h"
+#include "valeurs_de.h"
 
 namespace tst_supplier_repository {
 
@@ -19,10 +20,7 @@ SupplierOrder storedOrder(Fixture& f, const QJsonObject& json)
 
 QStringList paths(const QList<RecordedRequest>& requests)
 {
-    QStringList out;
-    for (const RecordedRequest& r : requests)
-        out << r.method + ' ' + r.path;
-    return out;
+    return valeursDe(requests, [](const RecordedRequest& r) -> QString { return r.method + ' ' + r.path; });
 }
 
 } // namespace
@@ -38,10 +36,7 @@ private slots:
         await(f.repo().createSupplier("s1", "cami Distribution", "699112233", QString("Douala")));
         await(f.repo().createSupplier("s1", "Zénith", "655", std::nullopt));
         const auto names = [&](std::optional<QString> search) {
-            QStringList out;
-            for (const Supplier& s : await(f.repo().localSuppliers("s1", false, search)))
-                out << s.name;
-            return out;
+            return valeursDe(await(f.repo().localSuppliers("s1", false, search)), &Supplier::name);
         };
         QCOMPARE(names(std::nullopt), (QStringList { "Brasseries", "Zénith", "cami Distribution" }));
         QCOMPARE(names(QString("  CAMI ")), QStringList { "cami Distribution" });

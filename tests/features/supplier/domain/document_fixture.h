@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boutique_de_test.h"
 #include "features/shop/domain/shop.h"
 #include "features/supplier/domain/supplier.h"
 #include "features/supplier/domain/supplier_invoice.h"
@@ -15,12 +16,7 @@ inline const QDateTime deuxMars(QDate(2026, 3, 2), QTime(9, 5));
 
 inline Shop boutique()
 {
-    Shop shop;
-    shop.id = "s1";
-    shop.organizationId = "org-1";
-    shop.name = "Quincaillerie Ndoumbe";
-    shop.currency = "XAF";
-    return shop;
+    return deLOrganisation(boutiqueNommee("s1", "Quincaillerie Ndoumbe"));
 }
 
 inline Supplier fournisseur(const QString& name)

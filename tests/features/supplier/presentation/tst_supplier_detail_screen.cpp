@@ -1,4 +1,5 @@
 #include "../data/supplier_fixture.h"
+#include "boutique_de_test.h"
 #include "design/app_theme.h"
 #include "features/supplier/presentation/supplier_detail_screen.h"
 #include "screen_test.h"
@@ -29,11 +30,8 @@ struct DetailFixture : Fixture
     {
         t.server.on("GET", detailPath, FakeResponse::json(detail));
         harness.show(new QLabel("Liste"));
-        Shop shop;
-        shop.id = "s1";
-        shop.currency = "XAF";
-        screen
-            = new SupplierDetailScreen(t.container, shop, Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
+        screen = new SupplierDetailScreen(
+            t.container, boutiqueEnFrancs("s1"), Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
         QSignalSpy loaded(screen.data(), &SupplierDetailScreen::chargementTermine);
         harness.pushKeepingResult(screen, std::make_shared<QVariant>(), &closed);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));

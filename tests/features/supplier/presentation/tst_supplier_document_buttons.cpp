@@ -12,13 +12,13 @@
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
+#include "temporary_home.h"
 #include "test_registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 
 namespace tst_supplier_document_buttons {
@@ -79,15 +79,13 @@ class TestSupplierDocumentButtons : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    TemporaryHome m_home;
 
 private slots:
     void initTestCase()
     {
         // The downloads folder lives in a temporary home for the run.
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
+        QVERIFY(m_home.enter());
     }
 
     void orderPdfIsSavedUnderTheSuppliersName()

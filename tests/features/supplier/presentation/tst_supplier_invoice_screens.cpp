@@ -1,4 +1,5 @@
 #include "../data/supplier_fixture.h"
+#include "boutique_de_test.h"
 #include "design/app_theme.h"
 #include "features/supplier/presentation/bandeau_etat_facture.h"
 #include "features/supplier/presentation/bouton_supprimer_annule.h"
@@ -20,11 +21,7 @@ namespace {
 
 Shop boutique()
 {
-    Shop shop;
-    shop.id = "s1";
-    shop.name = "Akwa";
-    shop.currency = "XAF";
-    return shop;
+    return boutiqueNommee("s1", "Akwa");
 }
 
 SupplierOrder commande(const QString& id, const QString& status, std::optional<double> total, bool partial = false)

@@ -1,4 +1,5 @@
 #include "../data/supplier_fixture.h"
+#include "boutique_de_test.h"
 #include "features/supplier/presentation/new_supplier_screen.h"
 #include "features/supplier/presentation/supplier_detail_screen.h"
 #include "features/supplier/presentation/supplier_list_screen.h"
@@ -6,6 +7,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
 #include "test_registry.h"
+#include "valeurs_de.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,14 +40,7 @@ struct ListFixture : Fixture
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
-    static Shop shop()
-    {
-        Shop s;
-        s.id = "s1";
-        s.name = "Akwa";
-        s.currency = "XAF";
-        return s;
-    }
+    static Shop shop() { return boutiqueNommee("s1", "Akwa"); }
     void search(const QString& text)
     {
         QSignalSpy filtered(screen.data(), &SupplierListScreen::filtreApplique);
@@ -53,13 +48,7 @@ struct ListFixture : Fixture
         QVERIFY(!filtered.isEmpty() || filtered.wait(quarnetWaitCeilingMs));
         harness.settle();
     }
-    QStringList names() const
-    {
-        QStringList n;
-        for (const Supplier& s : screen->shownSuppliers())
-            n << s.name;
-        return n;
-    }
+    QStringList names() const { return valeursDe(screen->shownSuppliers(), &Supplier::name); }
 
     ScreenHarness harness;
     QPointer<SupplierListScreen> screen;

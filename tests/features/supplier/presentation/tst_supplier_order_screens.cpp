@@ -1,4 +1,5 @@
 #include "../data/supplier_fixture.h"
+#include "boutique_de_test.h"
 #include "features/catalog/presentation/nouveau_produit_rapide_sheet.h"
 #include "features/supplier/presentation/new_supplier_order_screen.h"
 #include "features/supplier/presentation/receive_order_screen.h"
@@ -20,14 +21,6 @@ namespace tst_supplier_order_screens {
 using namespace supplier_fixture;
 
 namespace {
-
-Shop boutique()
-{
-    Shop shop;
-    shop.id = "s1";
-    shop.currency = "XAF";
-    return shop;
-}
 
 Product produit(const QString& id, const QString& name, const QString& unit = "PIECE",
     std::optional<double> packaging = std::nullopt, std::optional<QString> barcode = std::nullopt)
@@ -64,7 +57,7 @@ struct OrderFixture : Fixture
     NewSupplierOrderScreen* nouvelleCommande()
     {
         auto* screen = new NewSupplierOrderScreen(
-            t.container, boutique(), Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
+            t.container, boutiqueEnFrancs("s1"), Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")));
         push(screen);
         if (!waitFor([screen] { return !screen->isLoading(); }))
             qWarning("Le catalogue n'a pas été lu.");
@@ -174,7 +167,7 @@ private slots:
         QJsonObject line = lines.first().toObject();
         line.insert("unitCost", 1250.5);
         json.insert("lines", QJsonArray { line });
-        auto* screen = new NewSupplierOrderScreen(f.t.container, boutique(),
+        auto* screen = new NewSupplierOrderScreen(f.t.container, boutiqueEnFrancs("s1"),
             Supplier::fromJson(supplierJson("sup-1", "sup-1", "CAMI")), SupplierOrder::fromJson(json));
         // The catalogue may be read before the screen is even shown.
         f.push(screen);
@@ -294,7 +287,7 @@ private slots:
         OrderFixture f;
         const SupplierOrder order = SupplierOrder::fromJson(orderJson("o1", "o1", "SENT", { lineJson("p2", 10, 4) }));
         await(f.local().insert("supplier_orders", order.toRow()));
-        auto* screen = new ReceiveOrderScreen(f.t.container, boutique(), order);
+        auto* screen = new ReceiveOrderScreen(f.t.container, boutiqueEnFrancs("s1"), order);
         f.push(screen);
         QCOMPARE(screen->receivedField("p2")->text(), QString("6"));
         QVERIFY(f.harness.shows("Commandé 10 · déjà reçu 4 · 6 à recevoir"));
@@ -322,7 +315,7 @@ private slots:
         OrderFixture f;
         await(f.local().insert("products", produit("p4", "Savon", "PIECE", std::nullopt, "3017620422003").toRow()));
         const SupplierOrder order = SupplierOrder::fromJson(orderJson("o1", "o1", "SENT", { lineJson("p4", 3, 1) }));
-        auto* screen = new ReceiveOrderScreen(f.t.container, boutique(), order);
+        auto* screen = new ReceiveOrderScreen(f.t.container, boutiqueEnFrancs("s1"), order);
         f.push(screen);
         QTRY_VERIFY(screen->indexPret());
         const auto scan = [&](const QString& code) {

@@ -1,0 +1,274 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+// Records read from (and written to) the server's JSON only.
+namespace champs_json {
+
+// Strict reading, one key at a time, in the staff records' words: a required key that is missing, a value
+// of the wrong type or an instant that is not ISO-8601 throws an ArgumentError naming the key, so a record
+// is refused whole.
+QJsonObject objet(const QJsonValue& valeur);
+QJsonArray liste(const QJsonValue& valeur);
+QString texte(const QJsonObject& json, const QString& cle);
+// Absent or null gives no value.
+std::optional<QString> texteOptionnel(const QJsonObject& json, const QString& cle);
+bool booleen(const QJsonObject& json, const QString& cle);
+// Absent or null gives the default.
+bool booleenOu(const QJsonObject& json, const QString& cle, bool defaut);
+// An ISO-8601 text, given back in local time.
+QDateTime instantLocal(const QJsonObject& json, const QString& cle);
+// A list of texts; absent or null gives an empty list.
+QStringList textes(const QJsonObject& json, const QString& cle);
+
+// A record's fields declared once: a JSON key and the member it fills. Decoding and encoding are derived
+// from that list, with the rules of record_fields.h; the kind of a field is the type of its member:
+// - QString: text; qint64: any number truncated toward zero; double: an amount kept as it came;
+// - bool: a JSON boolean; QDateTime: an ISO-8601 text, kept with the offset it came with;
+// - std::optional<…>: none when absent or null, written back as null;
+// - a record (with fromJson/toJson): an object;
+// - QList<…>: a list; every element must have the element's kind.
+// Absent or null gives the kind's empty value unless the field says otherwise. A present value of another
+// JSON type refuses the whole record (ArgumentError naming the key).
+
+// The words of a refusal: "Le champ « key » <manquant>." and "Le champ « key » <typeIncorrect>.", or the
+// kind's own words where they are set; `phrase` puts the key for %1 and the words for %2.
+struct Redaction
+{
+    const char* manquant = "est manquant";
+    const char* typeIncorrect = "n'a pas le type attendu";
+    const char* pasUnTexte = nullptr;
+    const char* pasUnBooleen = nullptr;
+    const char* pasUneListe = nullptr;
+    // An element of a list that is not of the element's kind.
+    const char* elementIncorrect = nullptr;
+    const char* phrase = "Le champ « %1 » %2.";
+
+    // The words for the elements of a list.
+    Redaction pourLesElements() const;
+};
+
+// The staff records' words: "n'est pas un texte", "n'est pas un booléen", …
+extern const Redaction motsDuPersonnel;
+
+[[noreturn]] void refusDeType(const QString& cle, const Redaction& redaction, const char* motsDuGenre = nullptr);
+[[noreturn]] void refusDAbsence(const QString& cle, const Redaction& redaction);
+bool absent(const QJsonValue& valeur);
+
+template <typename T> struct Codec
+{
+    static T vide() { return T {}; }
+    static T lire(const QJsonValue& v, const QString& cle, const Redaction& r)
+    {
+        if (!v.isObject())
+            refusDeType(cle, r);
+        return T::fromJson(v.toObject());
+    }
+    static QJsonValue ecrire(const T& valeur) { return valeur.toJson(); }
+};
+
+template <> struct Codec<QString>
+{
+    static QString vide() { return {}; }
+    static QString lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static QJsonValue ecrire(const QString& valeur) { return valeur; }
+};
+
+template <> struct Codec<qint64>
+{
+    static qint64 vide() { return 0; }
+    static qint64 lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static QJsonValue ecrire(qint64 valeur) { return valeur; }
+};
+
+template <> struct Codec<double>
+{
+    static double vide() { return 0; }
+    static double lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static QJsonValue ecrire(double valeur) { return valeur; }
+};
+
+template <> struct Codec<bool>
+{
+    static bool vide() { return false; }
+    static bool lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static QJsonValue ecrire(bool valeur) { return valeur; }
+};
+
+template <> struct Codec<QDateTime>
+{
+    static QDateTime vide() { return {}; }
+    static QDateTime lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static QJsonValue ecrire(const QDateTime& valeur) { return valeur.toString(Qt::ISODateWithMs); }
+};
+
+template <typename T> struct Codec<std::optional<T>>
+{
+    static std::optional<T> vide() { return std::nullopt; }
+    static std::optional<T> lire(const QJsonValue& v, const QString& cle, const Redaction& r)
+    {
+        return Codec<T>::lire(v, cle, r);
+    }
+    static QJsonValue ecrire(const std::optional<T>& valeur)
+    {
+        return valeur ? Codec<T>::ecrire(*valeur) : QJsonValue(QJsonValue::Null);
+    }
+};
+
+template <typename T> struct Codec<QList<T>>
+{
+    static QList<T> vide() { return {}; }
+    static QList<T> lire(const QJsonValue& v, const QString& cle, const Redaction& r)
+    {
+        if (!v.isArray())
+            refusDeType(cle, r, r.pasUneListe);
+        const Redaction motsDesElements = r.pourLesElements();
+        QList<T> elements;
+        for (const QJsonValue& element : v.toArray())
+            elements.append(Codec<T>::lire(element, cle, motsDesElements));
+        return elements;
+    }
+    static QJsonValue ecrire(const QList<T>& valeurs)
+    {
+        QJsonArray elements;
+        for (const T& valeur : valeurs)
+            elements.append(Codec<T>::ecrire(valeur));
+        return elements;
+    }
+};
+
+// One field of record R.
+template <typename R> struct Champ
+{
+    QString cle;
+    std::function<void(R&, const QJsonValue&, const Redaction&)> lire; // the value may be absent or null
+    std::function<void(const R&, QJsonObject&)> ecrire;
+};
+
+// A field whose absence gives the default of its kind.
+template <typename R, typename T> Champ<R> champ(const char* cle, T R::*membre)
+{
+    const QString nom = QString::fromLatin1(cle);
+    return { nom,
+        [membre, nom](R& r, const QJsonValue& v, const Redaction& red) {
+            r.*membre = absent(v) ? Codec<T>::vide() : Codec<T>::lire(v, nom, red);
+        },
+        [membre, nom](const R& r, QJsonObject& json) { json.insert(nom, Codec<T>::ecrire(r.*membre)); } };
+}
+
+// The same field, refused when absent.
+template <typename R> Champ<R> exige(Champ<R> c)
+{
+    c.lire = [lireSiPresent = c.lire, nom = c.cle](R& r, const QJsonValue& v, const Redaction& red) {
+        if (absent(v))
+            refusDAbsence(nom, red);
+        lireSiPresent(r, v, red);
+    };
+    return c;
+}
+
+// A field that must be present and of its kind.
+template <typename R, typename T> Champ<R> requis(const char* cle, T R::*membre)
+{
+    return exige(champ(cle, membre));
+}
+
+// A field read by a rule of its own, `lecteur(value, key, redaction)`, given the value even when absent or
+// null. Read only: it is not written back.
+template <typename R, typename T, typename Lecteur> Champ<R> luPar(const char* cle, T R::*membre, Lecteur lecteur)
+{
+    const QString nom = QString::fromLatin1(cle);
+    return { nom,
+        [membre, lecteur, nom](R& r, const QJsonValue& v, const Redaction& red) { r.*membre = lecteur(v, nom, red); },
+        [](const R&, QJsonObject&) {} };
+}
+
+// A field with its own default.
+template <typename R, typename T> Champ<R> ou(const char* cle, T R::*membre, const T& defaut)
+{
+    Champ<R> c = champ(cle, membre);
+    c.lire = [lireSiPresent = c.lire, membre, defaut](R& r, const QJsonValue& v, const Redaction& red) {
+        if (absent(v))
+            r.*membre = defaut;
+        else
+            lireSiPresent(r, v, red);
+    };
+    return c;
+}
+
+// An instant field given back in local time.
+template <typename R, typename T> Champ<R> enHeureLocale(Champ<R> c, T R::*membre)
+{
+    c.lire = [lireTel = c.lire, membre](R& r, const QJsonValue& v, const Redaction& red) {
+        lireTel(r, v, red);
+        if constexpr (std::is_same_v<T, QDateTime>)
+            r.*membre = (r.*membre).toLocalTime();
+        else if (r.*membre)
+            r.*membre = (r.*membre)->toLocalTime();
+    };
+    return c;
+}
+
+// A value checked for its kind when present, not kept and not written back.
+template <typename R, typename T> Champ<R> verifie(const char* cle)
+{
+    const QString nom = QString::fromLatin1(cle);
+    return { nom,
+        [nom](R&, const QJsonValue& v, const Redaction& red) {
+            if (!absent(v))
+                (void)Codec<T>::lire(v, nom, red);
+        },
+        [](const R&, QJsonObject&) {} };
+}
+
+// A value checked by a rule of its own, `lecteur(value, key, redaction)`, not kept and not written back.
+template <typename R, typename Lecteur> Champ<R> verifiePar(const char* cle, Lecteur lecteur)
+{
+    const QString nom = QString::fromLatin1(cle);
+    return { nom, [nom, lecteur](R&, const QJsonValue& v, const Redaction& red) { (void)lecteur(v, nom, red); },
+        [](const R&, QJsonObject&) {} };
+}
+
+// An optional record left out of the JSON when it holds none.
+template <typename R, typename T> Champ<R> omisSiAbsent(const char* cle, std::optional<T> R::*membre)
+{
+    Champ<R> c = champ(cle, membre);
+    c.ecrire = [membre, nom = c.cle](const R& r, QJsonObject& json) {
+        if (r.*membre)
+            json.insert(nom, Codec<T>::ecrire(*(r.*membre)));
+    };
+    return c;
+}
+
+template <typename R> R lire(const QJsonObject& json, const QList<Champ<R>>& champs, const Redaction& redaction = {})
+{
+    R record;
+    for (const Champ<R>& c : champs)
+        c.lire(record, json.value(c.cle), redaction);
+    return record;
+}
+
+template <typename R> QJsonObject ecrire(const R& record, const QList<Champ<R>>& champs)
+{
+    QJsonObject json;
+    for (const Champ<R>& c : champs)
+        c.ecrire(record, json);
+    return json;
+}
+
+// A list decoder for a record kind: any JSON value, absent or null giving the empty list.
+template <typename T> QList<T> listeDepuis(const QJsonValue& v, const QString& cle, const Redaction& redaction = {})
+{
+    return absent(v) ? QList<T> {} : Codec<QList<T>>::lire(v, cle, redaction);
+}
+
+} // namespace champs_json
