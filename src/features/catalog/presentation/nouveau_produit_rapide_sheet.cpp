@@ -9,6 +9,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,10 +74,7 @@ NouveauProduitRapideSheet::NouveauProduitRapideSheet(const QString& name, QWidge
         TextRole::bodySmall, AppColors::onSurfaceVariant));
     fields->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(m_form);
+    auto* scroll = zoneDefilante(m_form);
     layout->addWidget(scroll, 1);
 
     auto* button = new QPushButton(QStringLiteral("Créer et l’ajouter à la commande"));

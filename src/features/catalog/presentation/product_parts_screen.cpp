@@ -18,6 +18,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/tuile_avatar.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -293,10 +294,7 @@ QWidget* ProductPartsScreen::buildDeclaration()
     m_errorLabel->hide();
     f->addWidget(m_errorLabel);
     f->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(m_form);
+    auto* scroll = zoneDefilante(m_form);
     outer->addWidget(scroll, 1);
     m_save = new LoadingFilledButton(QStringLiteral("Enregistrer les morceaux"), [this] { enregistrer(); });
     m_save->setObjectName(QStringLiteral("enregistrerMorceaux"));

@@ -6,6 +6,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -31,10 +32,7 @@ QWidget* scrollingRows(const QList<QWidget*>& rows, const QMargins& margins)
     for (QWidget* row : rows)
         l->addWidget(row);
     l->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
+    auto* scroll = zoneDefilante(list);
     return scroll;
 }
 

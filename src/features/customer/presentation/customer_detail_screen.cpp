@@ -31,6 +31,7 @@
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -565,11 +566,8 @@ QWidget* CustomerDetailScreen::buildDetail()
     layout->addWidget(creditHistoryBlock());
     layout->addWidget(purchaseHistoryBlock());
     layout->addStretch(1);
-    auto* scroll = new QScrollArea;
+    auto* scroll = zoneDefilante(new CartesAlignees(column));
     scroll->setObjectName(QStringLiteral("fiche-client"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new CartesAlignees(column));
     return scroll;
 }
 

@@ -20,6 +20,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -81,10 +82,7 @@ void viderLaColonneDeComptage(QVBoxLayout* layout)
 
 QScrollArea* zoneDefilanteDeComptage(QWidget* content)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    auto* scroll = zoneDefilante(content);
     return scroll;
 }
 

@@ -9,6 +9,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,10 +59,7 @@ QCoro::Task<std::optional<ResultatEnsembles>> showCompleteUnitsCountDialog(
         orphan->setObjectName(QStringLiteral("morceau-orphelin"));
         column->addWidget(orphan);
     }
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(form);
+    auto* scroll = zoneDefilante(form);
     dialog->content()->addWidget(scroll);
     QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
     cancel->setObjectName(QStringLiteral("ensembles-annuler"));

@@ -5,6 +5,7 @@
 #include "features/inventory/presentation/serial_number_collector.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -60,10 +61,7 @@ SerialInventoryDialog::SerialInventoryDialog(Product product, QStringList expect
     column->addWidget(m_missing);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
+    auto* scroll = zoneDefilante(body);
     content()->addWidget(scroll);
 
     QPushButton* cancel = addButton(QStringLiteral("Annuler"));

@@ -22,6 +22,7 @@
 #include "shared/widgets/message_au_centre.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -177,14 +178,12 @@ void LayawayListScreen::render()
 
 QWidget* LayawayListScreen::contenu()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("epargnes-liste"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget;
     auto* rows = new QVBoxLayout(inner);
     rows->setContentsMargins(QMargins(16, 8, 16, 0) + listPaddingUnderFab(this, true));
     rows->setSpacing(8);
+    QScrollArea* scroll = zoneDefilante(inner);
+    scroll->setObjectName(QStringLiteral("epargnes-liste"));
 
     auto* banner = new CarteHeros(QStringLiteral("Argent détenu pour les clients"),
         formatMoneyForDocument(detenu(), m_shop.currency),
@@ -224,7 +223,6 @@ QWidget* LayawayListScreen::contenu()
                 rows->addWidget(tuile(l));
     }
     rows->addStretch();
-    scroll->setWidget(inner);
     return scroll;
 }
 

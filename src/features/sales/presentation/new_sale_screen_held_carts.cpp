@@ -14,6 +14,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -139,10 +140,7 @@ QWidget* feuilleDesPaniers(const HeldCartListing& listing, const QString& curren
         listLayout->addWidget(rangee(
             id, QStringLiteral("Panier illisible"), QStringLiteral("Ses lignes ne peuvent plus être lues."), false));
     listLayout->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
+    auto* scroll = zoneDefilante(list);
     const qsizetype rows = listing.carts.size() + listing.unreadableIds.size();
     scroll->setMinimumHeight(int(std::min<qsizetype>(rows * 72 + 8, 360)));
     layout->addWidget(scroll, 1);

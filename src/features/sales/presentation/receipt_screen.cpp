@@ -21,6 +21,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/share_sheet.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -127,11 +128,8 @@ ReceiptScreen::ReceiptScreen(ProviderContainer& container, Shop shop, ReceiptDat
     layout->addWidget(bar);
     layout->addWidget(buildHeader());
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = zoneDefilante(buildReceipt());
     scroll->setObjectName(QStringLiteral("ticket-defilement"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(buildReceipt());
     layout->addWidget(scroll, 1);
 
     auto* buttons = new QWidget;

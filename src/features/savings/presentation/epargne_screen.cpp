@@ -25,6 +25,7 @@
 #include "shared/widgets/relecture_automatique.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -234,16 +235,14 @@ void EpargneScreen::render()
 QWidget* EpargneScreen::contenu()
 {
     const VueEpargne& vue = *m_vue;
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("epargne-liste"));
-    // Redrawn at every sync tick: the list stays where the user scrolled to.
-    m_position.suivre(scroll);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget;
     auto* rows = new QVBoxLayout(inner);
     rows->setContentsMargins(QMargins(16, 8, 16, 0) + listPaddingUnderFab(this, true));
     rows->setSpacing(8);
+    QScrollArea* scroll = zoneDefilante(inner);
+    scroll->setObjectName(QStringLiteral("epargne-liste"));
+    // Redrawn at every sync tick: the list stays where the user scrolled to.
+    m_position.suivre(scroll);
 
     const bool vide = vue.balances.isEmpty();
     rows->addWidget(
@@ -278,7 +277,6 @@ QWidget* EpargneScreen::contenu()
             rows->addWidget(tuile(mouvement));
     }
     rows->addStretch();
-    scroll->setWidget(inner);
     return scroll;
 }
 

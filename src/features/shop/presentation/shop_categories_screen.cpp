@@ -17,6 +17,7 @@
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/tuile_avatar.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -257,13 +258,11 @@ void ShopCategoriesScreen::render()
         text->setAlignment(Qt::AlignCenter);
         centre->addWidget(text);
     } else {
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("rayons-liste"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
         auto* inner = new QWidget;
         auto* rows = new QVBoxLayout(inner);
         rows->setContentsMargins(QMargins(16, 8, 16, 0) + listPaddingUnderFab(this));
+        QScrollArea* scroll = zoneDefilante(inner);
+        scroll->setObjectName(QStringLiteral("rayons-liste"));
         for (const ShopCategory& category : m_categories) {
             auto* card = new Carte;
             card->setObjectName(QStringLiteral("rayon-") + category.id);
@@ -291,7 +290,6 @@ void ShopCategoriesScreen::render()
             rows->addWidget(card);
         }
         rows->addStretch();
-        scroll->setWidget(inner);
         m_body = scroll;
     }
     m_bodyLayout->addWidget(m_body);

@@ -32,6 +32,7 @@
 #include "shared/widgets/panneau_solde.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/status_chip.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -517,11 +518,8 @@ QWidget* SupplierDetailScreen::buildDetail()
         cards->addWidget(buildInvoiceTile(invoice));
     cards->addStretch();
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = zoneDefilante(new CartesAlignees(column));
     scroll->setObjectName(QStringLiteral("fiche-fournisseur"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new CartesAlignees(column));
     // Redrawn at every sync tick: the orders and invoices stay where the user scrolled to.
     m_position.suivre(scroll);
     return scroll;

@@ -21,6 +21,7 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,10 +137,7 @@ void SupplierInvoiceDetailScreen::render()
             formatDateTime(payment.recordedAt) + QStringLiteral(" · ") + libelleDuModeDeVersement(payment.method),
             formatAmountExact(payment.amount) + QLatin1Char(' ') + deviseEcrite(payment.currency)));
     lines->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
+    auto* scroll = zoneDefilante(body);
     page->addWidget(scroll, 1);
 
     const Shop shop = m_shop;

@@ -16,6 +16,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,10 +87,7 @@ SupplierOrderDetailScreen::SupplierOrderDetailScreen(
     lines->addWidget(reconciliationRow(QStringLiteral("Facturé à ce jour"), m_order.invoicedTotal,
         m_order.invoicedTotalCurrency, QStringLiteral("Aucune facture")));
     lines->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
+    auto* scroll = zoneDefilante(body);
     layout->addWidget(scroll, 1);
 
     const Shop boutique = m_shop;
