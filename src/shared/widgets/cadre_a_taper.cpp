@@ -1,6 +1,7 @@
 #include "shared/widgets/cadre_a_taper.h"
 
 #include "design/app_theme.h"
+#include "shared/widgets/carte.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +15,7 @@ CadreATaper::CadreATaper(std::function<void()> tap, QWidget* parent) : QFrame(pa
 void CadreATaper::mouseReleaseEvent(QMouseEvent* event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap)
+    if (estUnTape(this, event) && m_tap)
         m_tap();
 }
 

@@ -10,6 +10,11 @@ Carte::Carte(QWidget* parent) : QFrame(parent), m_body(new QVBoxLayout(this))
     m_body->setSpacing(8);
 }
 
+bool estUnTape(const QWidget* widget, const QMouseEvent* event)
+{
+    return event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
+}
+
 CarteATaper::CarteATaper(std::function<void()> tap, QWidget* parent) : Carte(parent), m_tap(std::move(tap))
 {
     setCursor(Qt::PointingHandCursor);
@@ -18,7 +23,7 @@ CarteATaper::CarteATaper(std::function<void()> tap, QWidget* parent) : Carte(par
 void CarteATaper::mouseReleaseEvent(QMouseEvent* event)
 {
     Carte::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tap)
+    if (estUnTape(this, event) && m_tap)
         m_tap();
 }
 

@@ -5,6 +5,11 @@
 
 class QVBoxLayout;
 
+class QMouseEvent;
+
+// A left button released over `widget`: what taps a card, a row or a tile.
+bool estUnTape(const QWidget* widget, const QMouseEvent* event);
+
 // A card of the theme: white, flat, rounded, with a thin border and the theme's outer margin.
 class Carte : public QFrame
 {

@@ -1,4 +1,5 @@
 #include "features/customer/presentation/customer_photo_avatar.h"
+#include "shared/widgets/carte.h"
 
 #include "core/network/offline_guard.h"
 #include "core/sharing/ui/pick_image.h"
@@ -157,7 +158,7 @@ void CustomerPhotoAvatar::paintEvent(QPaintEvent*)
 
 void CustomerPhotoAvatar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !m_uploading)
+    if (estUnTape(this, event) && !m_uploading)
         pickAndUpload();
 }
 

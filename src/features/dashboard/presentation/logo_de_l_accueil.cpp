@@ -1,4 +1,5 @@
 #include "features/dashboard/presentation/logo_de_l_accueil.h"
+#include "shared/widgets/carte.h"
 
 #include "core/network/offline_guard.h"
 #include "core/sharing/file_io.h"
@@ -34,7 +35,7 @@ void LogoDeLAccueil::setModifiable(bool modifiable)
 
 void LogoDeLAccueil::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_modifiable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (m_modifiable && estUnTape(this, event))
         choisirEtEnvoyer();
 }
 

@@ -1,4 +1,5 @@
 #include "features/expense/presentation/expense_history_card.h"
+#include "shared/widgets/carte.h"
 
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
@@ -175,7 +176,7 @@ CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions,
 void CarteDeSortie::mouseReleaseEvent(QMouseEvent* event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (m_tap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (m_tap && estUnTape(this, event))
         m_tap();
 }
 

@@ -1,4 +1,5 @@
 #include "features/mobile_payment/presentation/mobile_payment_settings_screen.h"
+#include "shared/widgets/carte.h"
 
 #include "core/formatting/phone_formatter.h"
 #include "design/app_icons.h"
@@ -37,7 +38,7 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (estUnTape(this, event))
             emit clicked();
     }
 };

@@ -1,4 +1,5 @@
 #include "features/sales/presentation/counter_cart_line_tile.h"
+#include "shared/widgets/carte.h"
 
 #include "core/formatting/money_format.h"
 #include "design/app_theme.h"
@@ -148,7 +149,7 @@ void CartLineTile::setLine(const CartLine& line, int index)
 
 void CartLineTile::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_freePrice && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (m_freePrice && estUnTape(this, event))
         m_actions.onEditAmount(m_index);
 }
 

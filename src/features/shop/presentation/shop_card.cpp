@@ -1,4 +1,5 @@
 #include "features/shop/presentation/shop_card.h"
+#include "shared/widgets/carte.h"
 
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -99,7 +100,7 @@ ShopCard::ShopCard(const Shop& shop, bool owner, QWidget* parent)
 
 void ShopCard::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (estUnTape(this, event))
         emit touchee();
     QFrame::mouseReleaseEvent(event);
 }
@@ -155,7 +156,7 @@ QString ConsolidatedShopsCard::sousTitre(int openShops)
 
 void ConsolidatedShopsCard::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (estUnTape(this, event))
         emit touchee();
     QWidget::mouseReleaseEvent(event);
 }
