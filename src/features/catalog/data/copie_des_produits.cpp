@@ -7,10 +7,10 @@
 #include "features/catalog/data/catalog_repository_detail.h"
 #include "features/catalog/domain/pending_stock.h"
 
-#include <QByteArrayView>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 
 using namespace catalog_detail;
 
@@ -39,6 +39,27 @@ QStringList clesDeCode(const QString& recherchePliee)
     return cles;
 }
 
+// Where `aiguille` (not empty) first stands in `botte` from `depuis`, or -1. The first byte is looked for with
+// memchr and the rest compared: a search is one or two characters most of the time, and a general substring
+// search (QByteArrayView::indexOf, memmem) sets itself up again on each of the thousands of calls a broad
+// search makes.
+qsizetype chercherOctets(const QByteArray& botte, qsizetype depuis, const QByteArray& aiguille)
+{
+    const char* const debut = botte.constData();
+    const char* const fin = debut + botte.size();
+    const char premier = aiguille.front();
+    const size_t reste = size_t(aiguille.size() - 1);
+    for (const char* p = debut + depuis; fin - p > qsizetype(reste);) {
+        p = static_cast<const char*>(std::memchr(p, premier, size_t(fin - p) - reste));
+        if (!p)
+            return -1;
+        if (std::memcmp(p + 1, aiguille.constData() + 1, reste) == 0)
+            return p - debut;
+        ++p;
+    }
+    return -1;
+}
+
 } // namespace
 
 void CopieDesProduits::Textes::ajouter(const QString& texte, int proprietaire)
@@ -56,11 +77,10 @@ void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<c
             trouves[size_t(proprietaire)] = 1;
         return;
     }
-    const QByteArrayView botte(octets);
     size_t segment = 0;
     qsizetype depuis = 0;
     while (segment < fins.size()) {
-        const qsizetype position = botte.indexOf(aiguille, depuis);
+        const qsizetype position = chercherOctets(octets, depuis, aiguille);
         if (position < 0)
             return;
         while (fins[segment] <= position)

@@ -1,7 +1,7 @@
 #include "features/catalog/domain/product.h"
 
 #include "core/errors/app_errors.h"
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_declares.h"
 #include "features/catalog/domain/units_of_measure.h"
 
 #include <QJsonArray>
@@ -11,121 +11,76 @@ using namespace champs;
 
 namespace {
 
-QList<ProductPart> partsFromJson(const QJsonObject& json)
+// The expiry date as written: read without conversion to local time, kept as its calendar date alone.
+champs_declares::Champ<Product> dateDePeremption()
 {
-    const QJsonValue valeur = json.value(QStringLiteral("parts"));
-    if (valeur.isUndefined() || valeur.isNull())
-        return {};
-    if (!valeur.isArray())
-        throw ArgumentError(QStringLiteral("Le champ « parts » n'a pas le type attendu."));
-    QList<ProductPart> parts;
-    for (const QJsonValue& element : valeur.toArray()) {
-        if (!element.isObject())
-            throw ArgumentError(QStringLiteral("Le champ « parts » n'a pas le type attendu."));
-        parts << ProductPart::fromJson(element.toObject());
-    }
-    return parts;
+    const QString cle = QStringLiteral("expiryDate"), colonne = QStringLiteral("expiry_date");
+    const auto jour = [](const std::optional<QDateTime>& date) {
+        return date ? std::optional<QString>(date->toString(Qt::ISODate).left(10)) : std::nullopt;
+    };
+    return { [=](Product& p, const QJsonObject& j) { p.expiryDate = instantOptionnel(j, cle); },
+        [=](Product& p, const QVariantMap& l) { p.expiryDate = instantOptionnel(l, colonne); },
+        [=](const Product& p, QVariantMap& l) { l.insert(colonne, ouNul(jour(p.expiryDate))); },
+        [=](const Product& p, QJsonObject& j) {
+            const std::optional<QString> texte = jour(p.expiryDate);
+            j.insert(cle, texte ? QJsonValue(*texte) : QJsonValue());
+        } };
+}
+
+// Read and written alike from the server and the local table (the repository owns `pending_sync`); the parts
+// come from the server only, the local copy keeps them in their own table.
+const QList<champs_declares::Champ<Product>>& champsDuProduit()
+{
+    using namespace champs_declares;
+    static const QList<Champ<Product>> liste {
+        texte("id", "id", &Product::id),
+        texte("shopId", "shop_id", &Product::shopId),
+        texte("name", "name", &Product::name),
+        nombre("salePrice", "sale_price", &Product::salePrice),
+        nombreOptionnel("purchasePrice", "purchase_price", &Product::purchasePrice),
+        texte("currency", "currency", &Product::currency),
+        nombre("currentStock", "current_stock", &Product::currentStock),
+        nombreOu("minStock", "min_stock", &Product::minStock, 0),
+        texteOptionnel("category", "category", &Product::category),
+        texteOptionnel("barcode", "barcode", &Product::barcode),
+        dateDePeremption(),
+        drapeau("expiringSoon", "expiring_soon", &Product::expiringSoon, false, Drapeau::nonNul),
+        drapeau("active", "active", &Product::active, true, Drapeau::nonNul),
+        texteOu("unitOfMeasure", "unit_of_measure", &Product::unitOfMeasure, "PIECE"),
+        texteOptionnel("description", "description", &Product::description),
+        nombreOptionnel("packagingSize", "packaging_size", &Product::packagingSize),
+        drapeau("hasPhoto", "has_photo", &Product::hasPhoto, false, Drapeau::nonNul),
+        nombreOptionnel("wholesalePrice", "wholesale_price", &Product::wholesalePrice),
+        nombreOptionnel("wholesaleMinQuantity", "wholesale_min_quantity", &Product::wholesaleMinQuantity),
+        drapeau("tracksSerialNumbers", "tracks_serial_numbers", &Product::tracksSerialNumbers, false,
+            Drapeau::nonNul),
+        texteOptionnel("variantAxis1Label", "variant_axis1_label", &Product::variantAxis1Label),
+        texteOptionnel("variantAxis2Label", "variant_axis2_label", &Product::variantAxis2Label),
+        drapeau("tracksBatches", "tracks_batches", &Product::tracksBatches, false, Drapeau::nonNul),
+        drapeau("isService", "is_service", &Product::isService, false, Drapeau::nonNul),
+        drapeau("freePrice", "free_price", &Product::freePrice, false, Drapeau::nonNul),
+        drapeau("composed", "composed", &Product::composed, false, Drapeau::nonNul),
+    };
+    return liste;
 }
 
 } // namespace
 
 Product Product::fromJson(const QJsonObject& json)
 {
-    Product p;
-    p.id = texte(json, QStringLiteral("id"));
-    p.shopId = texte(json, QStringLiteral("shopId"));
-    p.name = texte(json, QStringLiteral("name"));
-    p.salePrice = nombre(json, QStringLiteral("salePrice"));
-    p.purchasePrice = nombreOptionnel(json, QStringLiteral("purchasePrice"));
-    p.currency = texte(json, QStringLiteral("currency"));
-    p.currentStock = nombre(json, QStringLiteral("currentStock"));
-    p.minStock = nombreOu(json, QStringLiteral("minStock"), 0);
-    p.category = texteOptionnel(json, QStringLiteral("category"));
-    p.barcode = texteOptionnel(json, QStringLiteral("barcode"));
-    p.expiryDate = instantOptionnel(json, QStringLiteral("expiryDate"));
-    p.expiringSoon = drapeau(json, QStringLiteral("expiringSoon"), false);
-    p.active = drapeau(json, QStringLiteral("active"), true);
-    p.unitOfMeasure = texteOu(json, QStringLiteral("unitOfMeasure"), QStringLiteral("PIECE"));
-    p.description = texteOptionnel(json, QStringLiteral("description"));
-    p.packagingSize = nombreOptionnel(json, QStringLiteral("packagingSize"));
-    p.hasPhoto = drapeau(json, QStringLiteral("hasPhoto"), false);
-    p.wholesalePrice = nombreOptionnel(json, QStringLiteral("wholesalePrice"));
-    p.wholesaleMinQuantity = nombreOptionnel(json, QStringLiteral("wholesaleMinQuantity"));
-    p.tracksSerialNumbers = drapeau(json, QStringLiteral("tracksSerialNumbers"), false);
-    p.variantAxis1Label = texteOptionnel(json, QStringLiteral("variantAxis1Label"));
-    p.variantAxis2Label = texteOptionnel(json, QStringLiteral("variantAxis2Label"));
-    p.tracksBatches = drapeau(json, QStringLiteral("tracksBatches"), false);
-    p.isService = drapeau(json, QStringLiteral("isService"), false);
-    p.freePrice = drapeau(json, QStringLiteral("freePrice"), false);
-    p.composed = drapeau(json, QStringLiteral("composed"), false);
-    p.parts = partsFromJson(json);
+    Product p = champs_declares::depuisJson(json, champsDuProduit());
+    p.parts = champs_declares::lireListe<ProductPart>(json, QStringLiteral("parts"), ProductPart::fromJson);
     return p;
 }
 
 Product Product::fromRow(const QVariantMap& row)
 {
-    Product p;
-    p.id = texte(row, QStringLiteral("id"));
-    p.shopId = texte(row, QStringLiteral("shop_id"));
-    p.name = texte(row, QStringLiteral("name"));
-    p.salePrice = nombre(row, QStringLiteral("sale_price"));
-    p.purchasePrice = nombreOptionnel(row, QStringLiteral("purchase_price"));
-    p.currency = texte(row, QStringLiteral("currency"));
-    p.currentStock = nombre(row, QStringLiteral("current_stock"));
-    p.minStock = nombreOu(row, QStringLiteral("min_stock"), 0);
-    p.category = texteOptionnel(row, QStringLiteral("category"));
-    p.barcode = texteOptionnel(row, QStringLiteral("barcode"));
-    p.expiryDate = instantOptionnel(row, QStringLiteral("expiry_date"));
-    p.expiringSoon = drapeauNonNul(row, QStringLiteral("expiring_soon"), false);
-    p.active = drapeauNonNul(row, QStringLiteral("active"), true);
-    p.unitOfMeasure = texteOu(row, QStringLiteral("unit_of_measure"), QStringLiteral("PIECE"));
-    p.description = texteOptionnel(row, QStringLiteral("description"));
-    p.packagingSize = nombreOptionnel(row, QStringLiteral("packaging_size"));
-    p.hasPhoto = drapeauNonNul(row, QStringLiteral("has_photo"), false);
-    p.wholesalePrice = nombreOptionnel(row, QStringLiteral("wholesale_price"));
-    p.wholesaleMinQuantity = nombreOptionnel(row, QStringLiteral("wholesale_min_quantity"));
-    p.tracksSerialNumbers = drapeauNonNul(row, QStringLiteral("tracks_serial_numbers"), false);
-    p.variantAxis1Label = texteOptionnel(row, QStringLiteral("variant_axis1_label"));
-    p.variantAxis2Label = texteOptionnel(row, QStringLiteral("variant_axis2_label"));
-    p.tracksBatches = drapeauNonNul(row, QStringLiteral("tracks_batches"), false);
-    p.isService = drapeauNonNul(row, QStringLiteral("is_service"), false);
-    p.freePrice = drapeauNonNul(row, QStringLiteral("free_price"), false);
-    p.composed = drapeauNonNul(row, QStringLiteral("composed"), false);
-    return p;
+    return champs_declares::depuisLigne(row, champsDuProduit());
 }
 
 QVariantMap Product::toRow() const
 {
-    return {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("shop_id"), shopId },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("sale_price"), salePrice },
-        { QStringLiteral("purchase_price"), ouNul(purchasePrice) },
-        { QStringLiteral("currency"), currency },
-        { QStringLiteral("current_stock"), currentStock },
-        { QStringLiteral("min_stock"), minStock },
-        { QStringLiteral("category"), ouNul(category) },
-        { QStringLiteral("barcode"), ouNul(barcode) },
-        // The calendar date as written, without conversion to local time.
-        { QStringLiteral("expiry_date"),
-            expiryDate ? QVariant(expiryDate->toString(Qt::ISODate).left(10)) : QVariant() },
-        { QStringLiteral("expiring_soon"), enDrapeau(expiringSoon) },
-        { QStringLiteral("active"), enDrapeau(active) },
-        { QStringLiteral("unit_of_measure"), unitOfMeasure },
-        { QStringLiteral("description"), ouNul(description) },
-        { QStringLiteral("packaging_size"), ouNul(packagingSize) },
-        { QStringLiteral("has_photo"), enDrapeau(hasPhoto) },
-        { QStringLiteral("wholesale_price"), ouNul(wholesalePrice) },
-        { QStringLiteral("wholesale_min_quantity"), ouNul(wholesaleMinQuantity) },
-        { QStringLiteral("tracks_serial_numbers"), enDrapeau(tracksSerialNumbers) },
-        { QStringLiteral("variant_axis1_label"), ouNul(variantAxis1Label) },
-        { QStringLiteral("variant_axis2_label"), ouNul(variantAxis2Label) },
-        { QStringLiteral("tracks_batches"), enDrapeau(tracksBatches) },
-        { QStringLiteral("is_service"), enDrapeau(isService) },
-        { QStringLiteral("free_price"), enDrapeau(freePrice) },
-        { QStringLiteral("composed"), enDrapeau(composed) },
-    };
+    return champs_declares::versLigne(*this, champsDuProduit());
 }
 
 double Product::stockOnHand() const
