@@ -115,20 +115,20 @@ qint64 champs_json::Codec<qint64>::lire(const QJsonValue& v, const QString& cle,
     return qint64(std::trunc(std::clamp(v.toDouble(), -borne, borne)));
 }
 
-int champs_json::Codec<int>::lire(const QJsonValue& v, const QString& cle, const Redaction& r)
-{
-    const double valeur = Codec<double>::lire(v, cle, r);
-    if (valeur != std::trunc(valeur) || std::abs(valeur) > std::numeric_limits<int>::max())
-        refusDeType(cle, r);
-    return int(valeur);
-}
-
 int champs_json::partieEntiere(const QJsonValue& v, const QString& cle, const Redaction& r)
 {
     const double entiere = std::trunc(Codec<double>::lire(v, cle, r));
     if (std::abs(entiere) > std::numeric_limits<int>::max())
         refusDeType(cle, r);
     return int(entiere);
+}
+
+int champs_json::Codec<int>::lire(const QJsonValue& v, const QString& cle, const Redaction& r)
+{
+    const int entier = partieEntiere(v, cle, r);
+    if (v.toDouble() != entier)
+        refusDeType(cle, r);
+    return entier;
 }
 
 double champs_json::Codec<double>::lire(const QJsonValue& v, const QString& cle, const Redaction& r)
