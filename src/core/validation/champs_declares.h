@@ -31,32 +31,22 @@ template <typename R> struct Champ
 
 template <typename R> R depuisJson(const QJsonObject& json, const QList<Champ<R>>& champs, R record = {})
 {
-    for (const Champ<R>& c : champs)
-        c.depuisJson(record, json);
-    return record;
+    return champs::luParChaque(json, champs, &Champ<R>::depuisJson, std::move(record));
 }
 
 template <typename R> R depuisLigne(const QVariantMap& ligne, const QList<Champ<R>>& champs, R record = {})
 {
-    for (const Champ<R>& c : champs)
-        c.depuisLigne(record, ligne);
-    return record;
+    return champs::luParChaque(ligne, champs, &Champ<R>::depuisLigne, std::move(record));
 }
 
 template <typename R> QVariantMap versLigne(const R& record, const QList<Champ<R>>& champs)
 {
-    QVariantMap ligne;
-    for (const Champ<R>& c : champs)
-        c.versLigne(record, ligne);
-    return ligne;
+    return champs::ecritParChaque<QVariantMap>(record, champs, &Champ<R>::versLigne);
 }
 
 template <typename R> QJsonObject versJson(const R& record, const QList<Champ<R>>& champs)
 {
-    QJsonObject json;
-    for (const Champ<R>& c : champs)
-        c.versJson(record, json);
-    return json;
+    return champs::ecritParChaque<QJsonObject>(record, champs, &Champ<R>::versJson);
 }
 
 // The list under `cle`, each element read by `lire`; absent or null is an empty list.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace champs_json {
 
@@ -114,6 +115,22 @@ qint64 champs_json::Codec<qint64>::lire(const QJsonValue& v, const QString& cle,
     return qint64(std::trunc(std::clamp(v.toDouble(), -borne, borne)));
 }
 
+int champs_json::partieEntiere(const QJsonValue& v, const QString& cle, const Redaction& r)
+{
+    const double entiere = std::trunc(Codec<double>::lire(v, cle, r));
+    if (std::abs(entiere) > std::numeric_limits<int>::max())
+        refusDeType(cle, r);
+    return int(entiere);
+}
+
+int champs_json::Codec<int>::lire(const QJsonValue& v, const QString& cle, const Redaction& r)
+{
+    const int entier = partieEntiere(v, cle, r);
+    if (v.toDouble() != entier)
+        refusDeType(cle, r);
+    return entier;
+}
+
 double champs_json::Codec<double>::lire(const QJsonValue& v, const QString& cle, const Redaction& r)
 {
     if (!v.isDouble())
@@ -134,6 +151,6 @@ QDateTime champs_json::Codec<QDateTime>::lire(const QJsonValue& v, const QString
         refusDeType(cle, r, r.pasUnTexte);
     const QDateTime instant = QDateTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs);
     if (!instant.isValid())
-        refuserLeChamp(cle, "n'est pas une date ISO-8601", r);
+        refuserLeChamp(cle, r.pasUneDate, r);
     return instant;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/validation/record_fields.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -32,7 +34,8 @@ QStringList textes(const QJsonObject& json, const QString& cle);
 
 // A record's fields declared once: a JSON key and the member it fills. Decoding and encoding are derived
 // from that list, with the rules of record_fields.h; the kind of a field is the type of its member:
-// - QString: text; qint64: any number truncated toward zero; double: an amount kept as it came;
+// - QString: text; qint64: any number truncated toward zero; int: a whole number (a fraction, or one beyond
+//   the integer's range, is of the wrong type); double: an amount kept as it came;
 // - bool: a JSON boolean; QDateTime: an ISO-8601 text, kept with the offset it came with;
 // - std::optional<…>: none when absent or null, written back as null;
 // - a record (with fromJson/toJson): an object;
@@ -51,6 +54,7 @@ struct Redaction
     const char* pasUneListe = nullptr;
     // An element of a list that is not of the element's kind.
     const char* elementIncorrect = nullptr;
+    const char* pasUneDate = "n'est pas une date ISO-8601";
     const char* phrase = "Le champ « %1 » %2.";
 
     // The words for the elements of a list.
@@ -88,6 +92,13 @@ template <> struct Codec<qint64>
     static qint64 vide() { return 0; }
     static qint64 lire(const QJsonValue& v, const QString& cle, const Redaction& r);
     static QJsonValue ecrire(qint64 valeur) { return valeur; }
+};
+
+template <> struct Codec<int>
+{
+    static int vide() { return 0; }
+    static int lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static QJsonValue ecrire(int valeur) { return valeur; }
 };
 
 template <> struct Codec<double>
@@ -145,6 +156,15 @@ template <typename T> struct Codec<QList<T>>
         return elements;
     }
 };
+
+// A number's whole part, toward zero; beyond the integer's range it is of the wrong type.
+int partieEntiere(const QJsonValue& v, const QString& cle, const Redaction& r);
+
+// The same, for a field read by luPar: absent or null gives `Defaut`.
+template <int Defaut> int partieEntiereOu(const QJsonValue& v, const QString& cle, const Redaction& r)
+{
+    return absent(v) ? Defaut : partieEntiere(v, cle, r);
+}
 
 // One field of record R.
 template <typename R> struct Champ
@@ -249,6 +269,15 @@ template <typename R, typename T> Champ<R> omisSiAbsent(const char* cle, std::op
     return c;
 }
 
+// The fields of a part that several records share (their base), as fields of one of them.
+template <typename R, typename Partie> QList<Champ<R>> champsDeLaPartie(const QList<Champ<Partie>>& champs)
+{
+    QList<Champ<R>> deR;
+    for (const Champ<Partie>& c : champs)
+        deR.append({ c.cle, c.lire, c.ecrire });
+    return deR;
+}
+
 template <typename R> R lire(const QJsonObject& json, const QList<Champ<R>>& champs, const Redaction& redaction = {})
 {
     R record;
@@ -259,10 +288,7 @@ template <typename R> R lire(const QJsonObject& json, const QList<Champ<R>>& cha
 
 template <typename R> QJsonObject ecrire(const R& record, const QList<Champ<R>>& champs)
 {
-    QJsonObject json;
-    for (const Champ<R>& c : champs)
-        c.ecrire(record, json);
-    return json;
+    return champs::ecritParChaque<QJsonObject>(record, champs, &Champ<R>::ecrire);
 }
 
 // A list decoder for a record kind: any JSON value, absent or null giving the empty list.

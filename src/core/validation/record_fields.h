@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -51,5 +52,24 @@ std::optional<QDateTime> instantOptionnel(const QVariantMap& ligne, const QStrin
 QVariant ouNul(const std::optional<QString>& valeur);
 QVariant ouNul(const std::optional<double>& valeur);
 int enDrapeau(bool valeur);
+
+// The walk of a declared list of fields: every field in turn puts the record into `sortie`, or takes it
+// from `source`, with the function it holds under `membre`.
+template <typename Sortie, typename R, typename Champ, typename Fonction>
+Sortie ecritParChaque(const R& record, const QList<Champ>& champs, Fonction Champ::*membre)
+{
+    Sortie sortie;
+    for (const Champ& c : champs)
+        (c.*membre)(record, sortie);
+    return sortie;
+}
+
+template <typename R, typename Source, typename Champ, typename Fonction>
+R luParChaque(const Source& source, const QList<Champ>& champs, Fonction Champ::*membre, R record)
+{
+    for (const Champ& c : champs)
+        (c.*membre)(record, source);
+    return record;
+}
 
 } // namespace champs

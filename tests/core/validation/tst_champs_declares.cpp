@@ -1,6 +1,7 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/validation/champs_declares.h"
+#include "core/validation/champs_json.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -51,6 +52,31 @@ QJsonObject ficheJson()
     return { { "prix", 1500 }, { "cout", 900.5 }, { "ventes", 3 }, { "remise", "FIXED" },
         { "echeance", "2026-07-01T08:00:00+02:00" }, { "creeLe", "2026-01-10T08:30:00Z" },
         { "pieces", QJsonArray { QJsonObject { { "nom", "vis" } } } } };
+}
+
+// Read from the server's JSON only: a part several records share, and one of them.
+struct Partie
+{
+    QString devise;
+    int ventes = 0;
+};
+
+struct Tout : Partie
+{
+    int arrondi = 0;
+    std::optional<QDateTime> le;
+};
+
+// Words of a record of its own: "cle : raison".
+constexpr champs_json::Redaction motsCourts { .pasUneDate = "date illisible", .phrase = "%1 : %2" };
+
+const QList<champs_json::Champ<Tout>>& champsDuTout()
+{
+    using namespace champs_json;
+    static const QList<Champ<Partie>> partie { requis("devise", &Partie::devise), requis("ventes", &Partie::ventes) };
+    static const QList<Champ<Tout>> champs = champsDeLaPartie<Tout>(partie)
+        + QList<Champ<Tout>> { luPar("arrondi", &Tout::arrondi, partieEntiereOu<100>), champ("le", &Tout::le) };
+    return champs;
 }
 
 class TestChampsDeclares : public QObject
@@ -138,6 +164,51 @@ private slots:
                      champsDeLaFiche())
                      .remise,
             QString("NONE"));
+    }
+
+    void wholeNumbersAndWords_data()
+    {
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QJsonValue>("valeur");
+        QTest::addColumn<QString>("refus");
+        QTest::addColumn<int>("lu");
+        const QJsonValue absent(QJsonValue::Undefined);
+        QTest::newRow("whole number") << "ventes" << QJsonValue(2) << "" << 2;
+        QTest::newRow("whole number with a fraction")
+            << "ventes" << QJsonValue(2.5) << "ventes : n'a pas le type attendu" << 0;
+        QTest::newRow("whole number beyond int")
+            << "ventes" << QJsonValue(3e9) << "ventes : n'a pas le type attendu" << 0;
+        QTest::newRow("shared part: missing") << "ventes" << absent << "ventes : est manquant" << 0;
+        QTest::newRow("shared part: text as a number")
+            << "devise" << QJsonValue(5) << "devise : n'a pas le type attendu" << 0;
+        QTest::newRow("whole part toward zero") << "arrondi" << QJsonValue(2.9) << "" << 2;
+        QTest::newRow("negative whole part toward zero") << "arrondi" << QJsonValue(-2.9) << "" << -2;
+        QTest::newRow("whole part absent: its default") << "arrondi" << absent << "" << 100;
+        QTest::newRow("whole part null: its default") << "arrondi" << QJsonValue() << "" << 100;
+        QTest::newRow("whole part beyond int")
+            << "arrondi" << QJsonValue(-3e9) << "arrondi : n'a pas le type attendu" << 0;
+        QTest::newRow("whole part as text") << "arrondi" << QJsonValue("2") << "arrondi : n'a pas le type attendu" << 0;
+        QTest::newRow("date in the record's words") << "le" << QJsonValue("demain") << "le : date illisible" << 0;
+    }
+    void wholeNumbersAndWords()
+    {
+        QFETCH(QString, cle);
+        QFETCH(QJsonValue, valeur);
+        QFETCH(QString, refus);
+        QFETCH(int, lu);
+        QJsonObject json { { "devise", "XAF" }, { "ventes", 7 }, { "arrondi", 50 }, { "le", "2026-03-01T10:00:00Z" } };
+        if (valeur.isUndefined())
+            json.remove(cle);
+        else
+            json.insert(cle, valeur);
+        try {
+            const Tout tout = champs_json::lire(json, champsDuTout(), motsCourts);
+            QVERIFY2(refus.isEmpty(), "accepted");
+            QCOMPARE(cle == "ventes" ? tout.ventes : tout.arrondi, lu);
+            QCOMPARE(tout.devise, QStringLiteral("XAF"));
+        } catch (const ArgumentError& refusee) {
+            QCOMPARE(refusee.message(), refus);
+        }
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/network/reponse_serveur.h"
 #include "core/push/push_notification_service.h"
 #include "core/session/session_store.h"
+#include "core/validation/champs_json.h"
 #include "core/validation/phone_format.h"
 #include "core/validation/record_fields.h"
 #include "features/catalog/data/catalog_repository.h"
@@ -54,20 +55,14 @@ Identite identiteDe(const QJsonObject& json)
 {
     if (!json.value(QStringLiteral("email")).isString() && !json.value(QStringLiteral("phone")).isString())
         throw ArgumentError(QStringLiteral("Réponse inattendue du serveur : l'identité de l'utilisateur manque."));
-    Identite identite;
-    identite.email = texteOptionnel(json, QStringLiteral("email"));
-    identite.phone = texteOptionnel(json, QStringLiteral("phone"));
-    identite.firstName = texteOptionnel(json, QStringLiteral("firstName"));
-    identite.lastName = texteOptionnel(json, QStringLiteral("lastName"));
-    identite.role = texteOptionnel(json, QStringLiteral("role"));
-    const QJsonValue right = json.value(QStringLiteral("mayAdjustStock"));
-    if (right.isBool())
-        identite.mayAdjustStock = right.toBool();
-    else if (right.isNull())
-        identite.droitNul = true;
-    else if (!right.isUndefined())
-        throw ArgumentError(QStringLiteral("Le champ « mayAdjustStock » n'a pas le type attendu."));
-    return identite;
+    using namespace champs_json;
+    using R = Identite;
+    static const QList<Champ<R>> champs { champ("email", &R::email), champ("phone", &R::phone),
+        champ("firstName", &R::firstName), champ("lastName", &R::lastName), champ("role", &R::role),
+        champ("mayAdjustStock", &R::mayAdjustStock),
+        luPar("mayAdjustStock", &R::droitNul,
+            [](const QJsonValue& v, const QString&, const Redaction&) { return v.isNull(); }) };
+    return lire(json, champs);
 }
 
 // Compared in the server's order of importance; the role and the right only when the answer carries them.

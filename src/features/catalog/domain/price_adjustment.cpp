@@ -1,35 +1,10 @@
 #include "features/catalog/domain/price_adjustment.h"
 
-#include "core/errors/app_errors.h"
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 #include <QJsonArray>
 
-using namespace champs;
-
 namespace {
-
-[[noreturn]] void malForme(const QString& key)
-{
-    throw ArgumentError(QStringLiteral("Le champ « ") + key + QStringLiteral(" » n'a pas le type attendu."));
-}
-
-// The list under `key`, empty when absent or null; every element must be an object.
-QList<QJsonObject> objets(const QJsonObject& json, const QString& key)
-{
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return {};
-    if (!value.isArray())
-        malForme(key);
-    QList<QJsonObject> out;
-    for (const QJsonValue& element : value.toArray()) {
-        if (!element.isObject())
-            malForme(key);
-        out.append(element.toObject());
-    }
-    return out;
-}
 
 bool differents(const std::optional<double>& before, const std::optional<double>& after)
 {
@@ -96,36 +71,37 @@ bool PriceChange::wholesaleChanges() const
     return differents(oldWholesalePrice, newWholesalePrice);
 }
 
+PriceChange PriceChange::fromJson(const QJsonObject& json)
+{
+    using namespace champs_json;
+    using R = PriceChange;
+    static const QList<Champ<R>> champs { exige(verifie<R, QString>("productId")), verifie<R, QString>("category"),
+        requis("name", &R::name), requis("oldSalePrice", &R::oldSalePrice), requis("newSalePrice", &R::newSalePrice),
+        champ("oldPurchasePrice", &R::oldPurchasePrice), champ("newPurchasePrice", &R::newPurchasePrice),
+        champ("oldWholesalePrice", &R::oldWholesalePrice), champ("newWholesalePrice", &R::newWholesalePrice) };
+    return lire(json, champs);
+}
+
+PriceSkipped PriceSkipped::fromJson(const QJsonObject& json)
+{
+    using namespace champs_json;
+    using R = PriceSkipped;
+    const auto raison = [](const QJsonValue& v, const QString& cle, const Redaction& r) {
+        return price_skip_reason::fromCode(absent(v) ? QString() : Codec<QString>::lire(v, cle, r));
+    };
+    static const QList<Champ<R>> champs { exige(verifie<R, QString>("productId")), requis("name", &R::name),
+        luPar("reason", &R::reason, raison), champ("message", &R::message) };
+    return lire(json, champs);
+}
+
 PriceAdjustmentResult PriceAdjustmentResult::fromJson(const QJsonObject& json)
 {
-    const QJsonValue applied = json.value(QStringLiteral("applied"));
-    if (!applied.isUndefined() && !applied.isNull() && !applied.isBool())
-        malForme(QStringLiteral("applied"));
-    PriceAdjustmentResult result;
-    result.currency = texteOptionnel(json, QStringLiteral("currency")).value_or(QStringLiteral("XAF"));
-    for (const QJsonObject& object : objets(json, QStringLiteral("changes"))) {
-        texte(object, QStringLiteral("productId"));
-        texteOptionnel(object, QStringLiteral("category"));
-        PriceChange change;
-        change.name = texte(object, QStringLiteral("name"));
-        change.oldSalePrice = nombre(object, QStringLiteral("oldSalePrice"));
-        change.newSalePrice = nombre(object, QStringLiteral("newSalePrice"));
-        change.oldPurchasePrice = nombreOptionnel(object, QStringLiteral("oldPurchasePrice"));
-        change.newPurchasePrice = nombreOptionnel(object, QStringLiteral("newPurchasePrice"));
-        change.oldWholesalePrice = nombreOptionnel(object, QStringLiteral("oldWholesalePrice"));
-        change.newWholesalePrice = nombreOptionnel(object, QStringLiteral("newWholesalePrice"));
-        result.changes.append(change);
-    }
-    for (const QJsonObject& object : objets(json, QStringLiteral("skipped"))) {
-        texte(object, QStringLiteral("productId"));
-        PriceSkipped skipped;
-        skipped.name = texte(object, QStringLiteral("name"));
-        const std::optional<QString> reason = texteOptionnel(object, QStringLiteral("reason"));
-        skipped.reason = price_skip_reason::fromCode(reason.value_or(QString()));
-        skipped.message = texteOptionnel(object, QStringLiteral("message"));
-        result.skipped.append(skipped);
-    }
-    return result;
+    using namespace champs_json;
+    using R = PriceAdjustmentResult;
+    static const QList<Champ<R>> champs { verifie<R, bool>("applied"),
+        ou("currency", &R::currency, QStringLiteral("XAF")), luPar("changes", &R::changes, listeDepuis<PriceChange>),
+        luPar("skipped", &R::skipped, listeDepuis<PriceSkipped>) };
+    return lire(json, champs);
 }
 
 QList<PriceSkipped> PriceAdjustmentResult::skippedToExplain() const

@@ -64,6 +64,7 @@ struct PriceChange
     std::optional<double> oldWholesalePrice;
     std::optional<double> newWholesalePrice;
 
+    static PriceChange fromJson(const QJsonObject& json);
     bool purchaseChanges() const;
     bool wholesaleChanges() const;
 };
@@ -73,6 +74,8 @@ struct PriceSkipped
     QString name;
     PriceSkipReason reason = PriceSkipReason::unknown;
     std::optional<QString> message;
+
+    static PriceSkipped fromJson(const QJsonObject& json);
 };
 
 // The server's answer to a bulk price change, previewed or applied.

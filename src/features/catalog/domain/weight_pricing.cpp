@@ -1,14 +1,11 @@
 #include "features/catalog/domain/weight_pricing.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 #include <QJsonArray>
 #include <QLocale>
 #include <cmath>
-
-using namespace champs;
 
 namespace {
 
@@ -27,17 +24,6 @@ const QList<FeeTypeRow>& feeTypes()
         { MakingFeeType::percent, "PERCENT", QStringLiteral("Pourcentage du métal") },
     };
     return rows;
-}
-
-// The whole part of a number, or the default when it is absent or null.
-int partieEntiereOu(const QJsonObject& json, const QString& key, int defaut)
-{
-    const std::optional<double> value = nombreOptionnel(json, key);
-    if (!value)
-        return defaut;
-    if (!std::isfinite(*value) || std::abs(*value) > 2e9)
-        throw ArgumentError(QStringLiteral("Le champ « ") + key + QStringLiteral(" » n'a pas le type attendu."));
-    return static_cast<int>(std::trunc(*value));
 }
 
 } // namespace
@@ -80,15 +66,16 @@ QList<MakingFeeType> all()
 
 WeightRate WeightRate::fromJson(const QJsonObject& json)
 {
-    WeightRate rate;
-    rate.id = texte(json, QStringLiteral("id"));
-    rate.name = texte(json, QStringLiteral("name"));
-    rate.pricePerGram = nombre(json, QStringLiteral("pricePerGram"));
-    const QJsonValue type = json.value(QStringLiteral("makingFeeType"));
-    rate.makingFeeType = type.isString() ? making_fee_type::fromCode(type.toString()) : MakingFeeType::none;
-    rate.makingFeeValue = nombreOu(json, QStringLiteral("makingFeeValue"), 0);
-    rate.roundingStep = partieEntiereOu(json, QStringLiteral("roundingStep"), 100);
-    return rate;
+    using namespace champs_json;
+    using R = WeightRate;
+    // An unknown code, or anything but a text, is no fee.
+    const auto typeDeFacon = [](const QJsonValue& v, const QString&, const Redaction&) {
+        return v.isString() ? making_fee_type::fromCode(v.toString()) : MakingFeeType::none;
+    };
+    static const QList<Champ<R>> champs { requis("id", &R::id), requis("name", &R::name),
+        requis("pricePerGram", &R::pricePerGram), luPar("makingFeeType", &R::makingFeeType, typeDeFacon),
+        champ("makingFeeValue", &R::makingFeeValue), luPar("roundingStep", &R::roundingStep, partieEntiereOu<100>) };
+    return lire(json, champs);
 }
 
 std::optional<double> WeightRate::priceFor(double weightGrams) const
@@ -132,12 +119,11 @@ QString WeightRate::_trim(double value)
 
 WeightItem WeightItem::fromJson(const QJsonObject& json)
 {
-    WeightItem item;
-    item.productId = texte(json, QStringLiteral("productId"));
-    item.variantId = texteOptionnel(json, QStringLiteral("variantId"));
-    item.weightGrams = nombre(json, QStringLiteral("weightGrams"));
-    item.rateId = texte(json, QStringLiteral("rateId"));
-    return item;
+    using namespace champs_json;
+    using R = WeightItem;
+    static const QList<Champ<R>> champs { requis("productId", &R::productId), champ("variantId", &R::variantId),
+        requis("weightGrams", &R::weightGrams), requis("rateId", &R::rateId) };
+    return lire(json, champs);
 }
 
 QJsonObject WeightItem::toJson() const
@@ -151,15 +137,19 @@ QJsonObject WeightItem::toJson() const
 
 RepriceResult RepriceResult::fromJson(const QJsonObject& json)
 {
-    RepriceResult result;
-    const auto partieEntiere = [&](const QString& key) { return static_cast<int>(std::trunc(nombre(json, key))); };
-    result.considered = partieEntiere(QStringLiteral("considered"));
-    result.changed = partieEntiere(QStringLiteral("changed"));
-    result.failed = partieEntiere(QStringLiteral("failed"));
-    const QJsonValue problems = json.value(QStringLiteral("problems"));
-    if (!problems.isUndefined() && !problems.isNull() && !problems.isArray())
-        throw ArgumentError(QStringLiteral("Le champ « problems » n'a pas le type attendu."));
-    for (const QJsonValue& problem : problems.toArray())
-        result.problems.append(problem.toString());
-    return result;
+    using namespace champs_json;
+    using R = RepriceResult;
+    // Any element that is not a text reads as an empty one.
+    const auto problemes = [](const QJsonValue& v, const QString& cle, const Redaction& r) {
+        if (!absent(v) && !v.isArray())
+            refusDeType(cle, r);
+        QStringList textes;
+        for (const QJsonValue& probleme : v.toArray())
+            textes.append(probleme.toString());
+        return textes;
+    };
+    static const QList<Champ<R>> champs { exige(luPar("considered", &R::considered, partieEntiere)),
+        exige(luPar("changed", &R::changed, partieEntiere)), exige(luPar("failed", &R::failed, partieEntiere)),
+        luPar("problems", &R::problems, problemes) };
+    return lire(json, champs);
 }

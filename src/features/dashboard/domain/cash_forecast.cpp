@@ -5,21 +5,8 @@
 #include "core/validation/champs_json.h"
 
 #include <QJsonArray>
-#include <cmath>
-#include <limits>
 
 namespace {
-
-// A whole number truncated toward zero, 0 when absent; beyond the integer's range it is of the wrong type.
-int tronqueOuZero(const QJsonValue& value, const QString& key, const champs_json::Redaction& words)
-{
-    if (champs_json::absent(value))
-        return 0;
-    const double whole = std::trunc(champs_json::Codec<double>::lire(value, key, words));
-    if (std::abs(whole) > std::numeric_limits<int>::max())
-        champs_json::refusDeType(key, words);
-    return int(whole);
-}
 
 // A list that must be there, every element an object.
 template <typename T> QList<T> listeRequise(const QJsonValue& value, const QString&, const champs_json::Redaction&)
@@ -46,7 +33,7 @@ ForecastToCollect ForecastToCollect::fromJson(const QJsonObject& json)
     using R = ForecastToCollect;
     static const QList<Champ<R>> champs { requis("customerId", &R::customerId), requis("name", &R::name),
         champ("phone", &R::phone), champ("balance", &R::balance), champ("overdue", &R::overdue),
-        exige(luPar("probabilityPercent", &R::probabilityPercent, tronqueOuZero)),
+        exige(luPar("probabilityPercent", &R::probabilityPercent, partieEntiere)),
         // Checked for their type, not kept.
         verifie<R, QString>("risk"), verifie<R, double>("oldestOverdueDays") };
     return lire(json, champs);
@@ -66,8 +53,8 @@ CashForecast CashForecast::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = CashForecast;
     static const QList<Champ<R>> champs { requis("currency", &R::currency), requis("today", &R::today),
-        exige(luPar("historyDays", &R::historyDays, tronqueOuZero)),
-        luPar("trendPercent", &R::trendPercent, tronqueOuZero), champ("recoverable", &R::recoverable),
+        exige(luPar("historyDays", &R::historyDays, partieEntiere)),
+        luPar("trendPercent", &R::trendPercent, partieEntiereOu<0>), champ("recoverable", &R::recoverable),
         champ("dailyVariableExpenses", &R::dailyVariableExpenses), exige(verifie<R, double>("horizonDays")),
         verifie<R, double>("collectionsInHorizon"), luPar("days", &R::days, listeRequise<ForecastDay>),
         luPar("obligations", &R::obligations, listeRequise<ForecastObligation>),

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/network/reponse_serveur.h"
+#include "core/validation/champs_json.h"
 #include "core/validation/record_fields.h"
 
 #include <QJsonArray>
@@ -93,28 +94,33 @@ QJsonObject TrendPoint::toJson() const
 
 SalesTrend SalesTrend::fromJson(const QJsonObject& json)
 {
-    using namespace champs;
-    SalesTrend t;
-    t.currency = texte(json, QStringLiteral("currency"));
-    t.period = periodeDuCode(texte(json, QStringLiteral("period")));
-    if (!json.value(QStringLiteral("points")).isArray())
-        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « points » manque."));
-    t.points = listeDe<TrendPoint>(json.value(QStringLiteral("points")), TrendPoint::fromJson);
-    t.totalRevenue = nombre(json, QStringLiteral("totalRevenue"));
-    t.totalSalesCount = entier(json, QStringLiteral("totalSalesCount"));
-    t.previousTotalRevenue = nombre(json, QStringLiteral("previousTotalRevenue"));
-    t.previousTotalSalesCount = entier(json, QStringLiteral("previousTotalSalesCount"));
-    const QJsonValue parMoyen = json.value(QStringLiteral("revenueByPaymentMethod"));
-    if (!parMoyen.isUndefined() && !parMoyen.isNull()) {
-        const QJsonObject moyens = objetDe(parMoyen);
-        // Qt keeps an object's keys sorted, so the methods come in that order.
+    using namespace champs_json;
+    using R = SalesTrend;
+    const auto periode = [](const QJsonValue& v, const QString& cle, const Redaction& r) {
+        return periodeDuCode(Codec<QString>::lire(v, cle, r));
+    };
+    const auto points = [](const QJsonValue& v, const QString&, const Redaction&) {
+        if (!v.isArray())
+            throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « points » manque."));
+        return listeDe<TrendPoint>(v, TrendPoint::fromJson);
+    };
+    // Qt keeps an object's keys sorted, so the methods come in that order.
+    const auto parMoyen = [](const QJsonValue& v, const QString&, const Redaction&) {
+        QList<QPair<QString, double>> montants;
+        const QJsonObject moyens = absent(v) ? QJsonObject() : objetDe(v);
         for (auto it = moyens.begin(); it != moyens.end(); ++it) {
             if (!it.value().isDouble())
                 throw ArgumentError(QStringLiteral("Réponse du serveur invalide : montant par moyen de paiement."));
-            t.revenueByPaymentMethod.append({ it.key(), it.value().toDouble() });
+            montants.append({ it.key(), it.value().toDouble() });
         }
-    }
-    return t;
+        return montants;
+    };
+    static const QList<Champ<R>> champs { requis("currency", &R::currency), exige(luPar("period", &R::period, periode)),
+        luPar("points", &R::points, points), requis("totalRevenue", &R::totalRevenue),
+        requis("totalSalesCount", &R::totalSalesCount), requis("previousTotalRevenue", &R::previousTotalRevenue),
+        requis("previousTotalSalesCount", &R::previousTotalSalesCount),
+        luPar("revenueByPaymentMethod", &R::revenueByPaymentMethod, parMoyen) };
+    return lire(json, champs);
 }
 
 QJsonObject SalesTrend::toJson() const

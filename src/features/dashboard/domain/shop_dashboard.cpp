@@ -2,12 +2,10 @@
 
 #include "core/errors/app_errors.h"
 #include "core/network/reponse_serveur.h"
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 #include <QDateTime>
 #include <QJsonArray>
-
-using namespace champs;
 
 namespace {
 
@@ -16,177 +14,189 @@ QJsonObject objetOuVide(const QJsonValue& json)
     return json.isObject() ? json.toObject() : QJsonObject();
 }
 
-// A value that must be there and be an object.
-QJsonObject objetRequis(const QJsonObject& json, const QString& cle)
+// A summary read from anything: what is not an object reads as all zero.
+template <typename T> T resumeDe(const QJsonValue& value, const QString&, const champs_json::Redaction&)
 {
-    const QJsonValue v = json.value(cle);
+    return T::fromJson(value);
+}
+
+// A value that must be there and be an object.
+template <typename T> T objetRequis(const QJsonValue& v, const QString& cle, const champs_json::Redaction&)
+{
     if (!v.isObject())
         throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « ") + cle + QStringLiteral(" » manque."));
-    return v.toObject();
+    return T::fromJson(v.toObject());
 }
 
 // A list that may be absent or null (empty then); every element must be an object.
-template <typename T, typename Parse> QList<T> listeOuVide(const QJsonObject& json, const QString& cle, Parse parse)
+template <typename T> QList<T> listeOuVide(const QJsonValue& v, const QString&, const champs_json::Redaction&)
 {
-    const QJsonValue v = json.value(cle);
-    if (v.isUndefined() || v.isNull())
-        return {};
-    return listeDe<T>(v, parse);
+    return champs_json::absent(v) ? QList<T> {} : listeDe<T>(v, T::fromJson);
 }
 
-// A value read only to check it; an absent or null one is accepted.
-void nombreOuAbsent(const QJsonObject& json, const QString& cle)
+// The day of the figures, when present; the whole text: a date (or a date and time) followed by anything else
+// is no date.
+void jourDuTableau(const QJsonValue& v, const QString& cle, const champs_json::Redaction& r)
 {
-    (void)nombreOptionnel(json, cle);
+    if (!QDateTime::fromString(champs_json::Codec<QString>::lire(v, cle, r), Qt::ISODateWithMs).isValid())
+        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « today » n'est pas une date."));
+}
+
+// The day of a day's sales, when present.
+void jourDeVente(const QJsonValue& v, const QString& cle, const champs_json::Redaction& r)
+{
+    if (!champs::lireInstantIso(champs_json::Codec<QString>::lire(v, cle, r)))
+        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : date de vente illisible."));
+}
+
+template <typename R> QList<champs_json::Champ<R>> champsDesPeriodes()
+{
+    using namespace champs_json;
+    using P = PeriodSalesFigures;
+    static const QList<Champ<P>> champs { requis("currency", &P::currency),
+        requis("salesCountToday", &P::salesCountToday), requis("revenueToday", &P::revenueToday),
+        requis("estimatedProfitToday", &P::estimatedProfitToday), champ("salesCountWeek", &P::salesCountWeek),
+        champ("revenueWeek", &P::revenueWeek), champ("estimatedProfitWeek", &P::estimatedProfitWeek),
+        requis("salesCountMonth", &P::salesCountMonth), requis("revenueMonth", &P::revenueMonth),
+        requis("estimatedProfitMonth", &P::estimatedProfitMonth) };
+    return champs_json::champsDeLaPartie<R>(champs);
 }
 
 } // namespace
 
 ReturnsSummary ReturnsSummary::fromJson(const QJsonValue& value)
 {
-    const QJsonObject json = objetOuVide(value);
-    return { nombreOu(json, QStringLiteral("refunded"), 0), nombreOu(json, QStringLiteral("credited"), 0),
-        nombreOu(json, QStringLiteral("total"), 0), entierOu(json, QStringLiteral("count"), 0) };
+    using namespace champs_json;
+    using R = ReturnsSummary;
+    static const QList<Champ<R>> champs { champ("refunded", &R::refunded), champ("credited", &R::credited),
+        champ("total", &R::total), champ("count", &R::count) };
+    return lire(objetOuVide(value), champs);
 }
 
 ProfitBreakdown ProfitBreakdown::fromJson(const QJsonValue& value)
 {
-    const QJsonObject json = objetOuVide(value);
-    return { nombreOu(json, QStringLiteral("revenue"), 0), nombreOu(json, QStringLiteral("costOfGoodsSold"), 0),
-        nombreOu(json, QStringLiteral("expenses"), 0), nombreOu(json, QStringLiteral("stockLosses"), 0),
-        nombreOu(json, QStringLiteral("profit"), 0), nombreOu(json, QStringLiteral("servicesRevenue"), 0),
-        nombreOu(json, QStringLiteral("merchandisePurchases"), 0) };
+    using namespace champs_json;
+    using R = ProfitBreakdown;
+    static const QList<Champ<R>> champs { champ("revenue", &R::revenue), champ("costOfGoodsSold", &R::costOfGoodsSold),
+        champ("expenses", &R::expenses), champ("stockLosses", &R::stockLosses), champ("profit", &R::profit),
+        champ("servicesRevenue", &R::servicesRevenue), champ("merchandisePurchases", &R::merchandisePurchases) };
+    return lire(objetOuVide(value), champs);
 }
 
 StockSummary StockSummary::fromJson(const QJsonValue& value)
 {
-    const QJsonObject json = objetOuVide(value);
-    return { entierOu(json, QStringLiteral("totalProducts"), 0), entierOu(json, QStringLiteral("lowStockCount"), 0),
-        entierOu(json, QStringLiteral("outOfStockCount"), 0) };
+    using namespace champs_json;
+    using R = StockSummary;
+    static const QList<Champ<R>> champs { champ("totalProducts", &R::totalProducts),
+        champ("lowStockCount", &R::lowStockCount), champ("outOfStockCount", &R::outOfStockCount) };
+    return lire(objetOuVide(value), champs);
 }
 
 ShopHealthScore ShopHealthScore::fromJson(const QJsonObject& json)
 {
-    return { nombre(json, QStringLiteral("overallScore")), nombre(json, QStringLiteral("stockControlScore")),
-        nombre(json, QStringLiteral("debtControlScore")), nombre(json, QStringLiteral("salesRegularityScore")),
-        nombre(json, QStringLiteral("stockoutScore")), nombre(json, QStringLiteral("expenseControlScore")),
-        nombre(json, QStringLiteral("recentInventoryScore")) };
+    using namespace champs_json;
+    using R = ShopHealthScore;
+    static const QList<Champ<R>> champs { requis("overallScore", &R::overallScore),
+        requis("stockControlScore", &R::stockControlScore), requis("debtControlScore", &R::debtControlScore),
+        requis("salesRegularityScore", &R::salesRegularityScore), requis("stockoutScore", &R::stockoutScore),
+        requis("expenseControlScore", &R::expenseControlScore),
+        requis("recentInventoryScore", &R::recentInventoryScore) };
+    return lire(json, champs);
 }
 
 CustomerDebtSummary CustomerDebtSummary::fromJson(const QJsonObject& json)
 {
-    return { nombre(json, QStringLiteral("totalOutstanding")), nombre(json, QStringLiteral("overdueAmount")),
-        entier(json, QStringLiteral("overdueCustomersCount")) };
+    using namespace champs_json;
+    using R = CustomerDebtSummary;
+    static const QList<Champ<R>> champs { requis("totalOutstanding", &R::totalOutstanding),
+        requis("overdueAmount", &R::overdueAmount), requis("overdueCustomersCount", &R::overdueCustomersCount) };
+    return lire(json, champs);
 }
 
 DailySales DailySales::fromJson(const QJsonObject& json)
 {
-    if (!lireInstantIso(texte(json, QStringLiteral("date"))))
-        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : date de vente illisible."));
-    (void)entierOu(json, QStringLiteral("salesCount"), 0);
-    return { nombreOu(json, QStringLiteral("revenue"), 0) };
+    using namespace champs_json;
+    using R = DailySales;
+    static const QList<Champ<R>> champs { exige(verifiePar<R>("date", jourDeVente)), verifie<R, int>("salesCount"),
+        champ("revenue", &R::revenue) };
+    return lire(json, champs);
 }
 
 LowStockProduct LowStockProduct::fromJson(const QJsonObject& json)
 {
-    (void)texte(json, QStringLiteral("productId"));
-    return { texte(json, QStringLiteral("name")), nombre(json, QStringLiteral("currentStock")),
-        nombre(json, QStringLiteral("minStock")) };
+    using namespace champs_json;
+    using R = LowStockProduct;
+    static const QList<Champ<R>> champs { exige(verifie<R, QString>("productId")), requis("name", &R::name),
+        requis("currentStock", &R::currentStock), requis("minStock", &R::minStock) };
+    return lire(json, champs);
 }
 
 TopProduct TopProduct::fromJson(const QJsonObject& json)
 {
-    return { texte(json, QStringLiteral("productId")), texte(json, QStringLiteral("productName")),
-        nombre(json, QStringLiteral("quantitySold")), nombre(json, QStringLiteral("revenue")),
-        drapeau(json, QStringLiteral("hasPhoto"), false) };
+    using namespace champs_json;
+    using R = TopProduct;
+    static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("productName", &R::productName),
+        requis("quantitySold", &R::quantitySold), requis("revenue", &R::revenue), champ("hasPhoto", &R::hasPhoto) };
+    return lire(json, champs);
 }
 
 ShopDashboard ShopDashboard::fromJson(const QJsonObject& json)
 {
-    ShopDashboard d;
-    d.currency = texte(json, QStringLiteral("currency"));
-    // The whole text: a date (or a date and time) followed by anything else is no date.
-    if (!QDateTime::fromString(texte(json, QStringLiteral("today")), Qt::ISODateWithMs).isValid())
-        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « today » n'est pas une date."));
-    d.salesCountToday = entier(json, QStringLiteral("salesCountToday"));
-    d.revenueToday = nombre(json, QStringLiteral("revenueToday"));
-    (void)nombre(json, QStringLiteral("estimatedProfitToday"));
-    d.returnsToday = ReturnsSummary::fromJson(json.value(QStringLiteral("returnsToday")));
-    // Validated, not stored: read by the same rules as the ones kept.
-    (void)ProfitBreakdown::fromJson(json.value(QStringLiteral("profitBreakdownToday")));
-    (void)ReturnsSummary::fromJson(json.value(QStringLiteral("returnsWeek")));
-    (void)ReturnsSummary::fromJson(json.value(QStringLiteral("returnsMonth")));
-    d.salesCountWeek = entierOu(json, QStringLiteral("salesCountWeek"), 0);
-    d.revenueWeek = nombreOu(json, QStringLiteral("revenueWeek"), 0);
-    nombreOuAbsent(json, QStringLiteral("estimatedProfitWeek"));
-    d.salesCountMonth = entier(json, QStringLiteral("salesCountMonth"));
-    d.revenueMonth = nombre(json, QStringLiteral("revenueMonth"));
-    d.estimatedProfitMonth = nombre(json, QStringLiteral("estimatedProfitMonth"));
-    d.profitBreakdownMonth = ProfitBreakdown::fromJson(json.value(QStringLiteral("profitBreakdownMonth")));
-    d.topProducts = listeOuVide<TopProduct>(json, QStringLiteral("topProducts"), TopProduct::fromJson);
-    d.lowStockProducts
-        = listeOuVide<LowStockProduct>(json, QStringLiteral("lowStockProducts"), LowStockProduct::fromJson);
-    d.customerDebt = CustomerDebtSummary::fromJson(objetRequis(json, QStringLiteral("customerDebt")));
-    d.healthScore = ShopHealthScore::fromJson(objetRequis(json, QStringLiteral("healthScore")));
-    d.dailySales = listeOuVide<DailySales>(json, QStringLiteral("dailySales"), DailySales::fromJson);
-    d.stockSummary = StockSummary::fromJson(json.value(QStringLiteral("stockSummary")));
-    d.stockValue = nombreOu(json, QStringLiteral("stockValue"), 0);
-    d.estimatedProfitIsPartial = drapeau(json, QStringLiteral("estimatedProfitIsPartial"), false);
-    d.productsWithoutPurchasePrice = entierOu(json, QStringLiteral("productsWithoutPurchasePrice"), 0);
-    return d;
+    using namespace champs_json;
+    using R = ShopDashboard;
+    static const QList<Champ<R>> champs = champsDesPeriodes<R>()
+        + QList<Champ<R>> { exige(verifiePar<R>("today", jourDuTableau)),
+              luPar("returnsToday", &R::returnsToday, resumeDe<ReturnsSummary>),
+              // Validated, not stored: read by the same rules as the ones kept.
+              verifiePar<R>("profitBreakdownToday", resumeDe<ProfitBreakdown>),
+              verifiePar<R>("returnsWeek", resumeDe<ReturnsSummary>),
+              verifiePar<R>("returnsMonth", resumeDe<ReturnsSummary>),
+              luPar("profitBreakdownMonth", &R::profitBreakdownMonth, resumeDe<ProfitBreakdown>),
+              luPar("topProducts", &R::topProducts, listeOuVide<TopProduct>),
+              luPar("lowStockProducts", &R::lowStockProducts, listeOuVide<LowStockProduct>),
+              luPar("customerDebt", &R::customerDebt, objetRequis<CustomerDebtSummary>),
+              luPar("healthScore", &R::healthScore, objetRequis<ShopHealthScore>),
+              luPar("dailySales", &R::dailySales, listeOuVide<DailySales>),
+              luPar("stockSummary", &R::stockSummary, resumeDe<StockSummary>), champ("stockValue", &R::stockValue),
+              champ("estimatedProfitIsPartial", &R::estimatedProfitIsPartial),
+              champ("productsWithoutPurchasePrice", &R::productsWithoutPurchasePrice) };
+    return lire(json, champs);
 }
 
 CurrencyTotal CurrencyTotal::fromJson(const QJsonObject& json)
 {
-    CurrencyTotal t;
-    t.currency = texte(json, QStringLiteral("currency"));
-    t.salesCountToday = entier(json, QStringLiteral("salesCountToday"));
-    t.revenueToday = nombre(json, QStringLiteral("revenueToday"));
-    t.estimatedProfitToday = nombre(json, QStringLiteral("estimatedProfitToday"));
-    t.returnsToday = ReturnsSummary::fromJson(json.value(QStringLiteral("returnsToday")));
-    t.profitBreakdownToday = ProfitBreakdown::fromJson(json.value(QStringLiteral("profitBreakdownToday")));
-    t.estimatedProfitIsPartial = drapeau(json, QStringLiteral("estimatedProfitIsPartial"), false);
-    t.productsWithoutPurchasePrice = entierOu(json, QStringLiteral("productsWithoutPurchasePrice"), 0);
-    t.salesCountWeek = entierOu(json, QStringLiteral("salesCountWeek"), 0);
-    t.revenueWeek = nombreOu(json, QStringLiteral("revenueWeek"), 0);
-    t.estimatedProfitWeek = nombreOu(json, QStringLiteral("estimatedProfitWeek"), 0);
-    t.returnsWeek = ReturnsSummary::fromJson(json.value(QStringLiteral("returnsWeek")));
-    t.profitBreakdownWeek = ProfitBreakdown::fromJson(json.value(QStringLiteral("profitBreakdownWeek")));
-    t.salesCountMonth = entier(json, QStringLiteral("salesCountMonth"));
-    t.revenueMonth = nombre(json, QStringLiteral("revenueMonth"));
-    t.estimatedProfitMonth = nombre(json, QStringLiteral("estimatedProfitMonth"));
-    t.returnsMonth = ReturnsSummary::fromJson(json.value(QStringLiteral("returnsMonth")));
-    t.profitBreakdownMonth = ProfitBreakdown::fromJson(json.value(QStringLiteral("profitBreakdownMonth")));
-    return t;
+    using namespace champs_json;
+    using R = CurrencyTotal;
+    static const QList<Champ<R>> champs = champsDesPeriodes<R>()
+        + QList<Champ<R>> { luPar("returnsToday", &R::returnsToday, resumeDe<ReturnsSummary>),
+              luPar("profitBreakdownToday", &R::profitBreakdownToday, resumeDe<ProfitBreakdown>),
+              champ("estimatedProfitIsPartial", &R::estimatedProfitIsPartial),
+              champ("productsWithoutPurchasePrice", &R::productsWithoutPurchasePrice),
+              luPar("returnsWeek", &R::returnsWeek, resumeDe<ReturnsSummary>),
+              luPar("profitBreakdownWeek", &R::profitBreakdownWeek, resumeDe<ProfitBreakdown>),
+              luPar("returnsMonth", &R::returnsMonth, resumeDe<ReturnsSummary>),
+              luPar("profitBreakdownMonth", &R::profitBreakdownMonth, resumeDe<ProfitBreakdown>) };
+    return lire(json, champs);
 }
 
 ShopPerformanceSummary ShopPerformanceSummary::fromJson(const QJsonObject& json)
 {
-    ShopPerformanceSummary s;
-    s.shopId = texte(json, QStringLiteral("shopId"));
-    s.shopName = texte(json, QStringLiteral("shopName"));
-    s.currency = texte(json, QStringLiteral("currency"));
-    s.salesCountToday = entier(json, QStringLiteral("salesCountToday"));
-    s.revenueToday = nombre(json, QStringLiteral("revenueToday"));
-    (void)nombre(json, QStringLiteral("estimatedProfitToday"));
-    s.salesCountWeek = entierOu(json, QStringLiteral("salesCountWeek"), 0);
-    s.revenueWeek = nombreOu(json, QStringLiteral("revenueWeek"), 0);
-    nombreOuAbsent(json, QStringLiteral("estimatedProfitWeek"));
-    s.salesCountMonth = entier(json, QStringLiteral("salesCountMonth"));
-    s.revenueMonth = nombre(json, QStringLiteral("revenueMonth"));
-    (void)nombre(json, QStringLiteral("estimatedProfitMonth"));
-    s.healthScore = nombre(json, QStringLiteral("healthScore"));
-    s.lowStockCount = entierOu(json, QStringLiteral("lowStockCount"), 0);
-    s.outOfStockCount = entierOu(json, QStringLiteral("outOfStockCount"), 0);
-    nombreOuAbsent(json, QStringLiteral("stockValue"));
-    s.totalOutstandingDebt = nombreOu(json, QStringLiteral("totalOutstandingDebt"), 0);
-    s.overdueDebtAmount = nombreOu(json, QStringLiteral("overdueDebtAmount"), 0);
-    (void)entierOu(json, QStringLiteral("overdueCustomersCount"), 0);
-    return s;
+    using namespace champs_json;
+    using R = ShopPerformanceSummary;
+    static const QList<Champ<R>> champs
+        = QList<Champ<R>> { requis("shopId", &R::shopId), requis("shopName", &R::shopName) } + champsDesPeriodes<R>()
+        + QList<Champ<R>> { requis("healthScore", &R::healthScore), champ("lowStockCount", &R::lowStockCount),
+              champ("outOfStockCount", &R::outOfStockCount), verifie<R, double>("stockValue"),
+              champ("totalOutstandingDebt", &R::totalOutstandingDebt),
+              champ("overdueDebtAmount", &R::overdueDebtAmount), verifie<R, int>("overdueCustomersCount") };
+    return lire(json, champs);
 }
 
 ConsolidatedDashboard ConsolidatedDashboard::fromJson(const QJsonObject& json)
 {
-    return { listeOuVide<CurrencyTotal>(json, QStringLiteral("totals"), CurrencyTotal::fromJson),
-        listeOuVide<ShopPerformanceSummary>(json, QStringLiteral("shops"), ShopPerformanceSummary::fromJson) };
+    using namespace champs_json;
+    using R = ConsolidatedDashboard;
+    static const QList<Champ<R>> champs { luPar("totals", &R::totals, listeOuVide<CurrencyTotal>),
+        luPar("shops", &R::shops, listeOuVide<ShopPerformanceSummary>) };
+    return lire(json, champs);
 }

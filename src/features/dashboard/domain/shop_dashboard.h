@@ -87,17 +87,24 @@ struct TopProduct
     static TopProduct fromJson(const QJsonObject& json);
 };
 
-struct ShopDashboard
+// The sales of today, of the week and of the month in one currency, as every view of the shops reads them.
+struct PeriodSalesFigures
 {
     QString currency;
     int salesCountToday = 0;
     double revenueToday = 0;
-    ReturnsSummary returnsToday;
+    double estimatedProfitToday = 0;
     int salesCountWeek = 0;
     double revenueWeek = 0;
+    double estimatedProfitWeek = 0;
     int salesCountMonth = 0;
     double revenueMonth = 0;
     double estimatedProfitMonth = 0;
+};
+
+struct ShopDashboard : PeriodSalesFigures
+{
+    ReturnsSummary returnsToday;
     ProfitBreakdown profitBreakdownMonth;
     QList<TopProduct> topProducts;
     QList<LowStockProduct> lowStockProducts;
@@ -113,24 +120,14 @@ struct ShopDashboard
 };
 
 // The sum over every shop that uses one currency.
-struct CurrencyTotal
+struct CurrencyTotal : PeriodSalesFigures
 {
-    QString currency;
-    int salesCountToday = 0;
-    double revenueToday = 0;
-    double estimatedProfitToday = 0;
     ReturnsSummary returnsToday;
     ProfitBreakdown profitBreakdownToday;
     bool estimatedProfitIsPartial = false;
     int productsWithoutPurchasePrice = 0;
-    int salesCountWeek = 0;
-    double revenueWeek = 0;
-    double estimatedProfitWeek = 0;
     ReturnsSummary returnsWeek;
     ProfitBreakdown profitBreakdownWeek;
-    int salesCountMonth = 0;
-    double revenueMonth = 0;
-    double estimatedProfitMonth = 0;
     ReturnsSummary returnsMonth;
     ProfitBreakdown profitBreakdownMonth;
 
@@ -138,17 +135,10 @@ struct CurrencyTotal
 };
 
 // One shop in the view of every shop.
-struct ShopPerformanceSummary
+struct ShopPerformanceSummary : PeriodSalesFigures
 {
     QString shopId;
     QString shopName;
-    QString currency;
-    int salesCountToday = 0;
-    double revenueToday = 0;
-    int salesCountWeek = 0;
-    double revenueWeek = 0;
-    int salesCountMonth = 0;
-    double revenueMonth = 0;
     double healthScore = 0;
     int lowStockCount = 0;
     int outOfStockCount = 0;

@@ -1,66 +1,36 @@
 #include "features/invoice/domain/invoice_settings.h"
 
-#include "core/errors/app_errors.h"
-#include "core/local_db/local_time_text.h"
+#include "core/network/reponse_serveur.h"
+#include "core/validation/champs_json.h"
 
 namespace {
 
-std::optional<QString> texte(const QJsonObject& json, const QString& key)
-{
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString())
-        throw ArgumentError(key + QStringLiteral(" : texte attendu"));
-    return value.toString();
-}
-
-bool drapeau(const QJsonObject& json, const QString& key)
-{
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return false;
-    if (!value.isBool())
-        throw ArgumentError(key + QStringLiteral(" : booléen attendu"));
-    return value.toBool();
-}
-
-QJsonValue ouNul(const std::optional<QString>& value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
+// "rccm : texte attendu", "hasStamp : booléen attendu", "vatRate : nombre attendu", "updatedAt : date illisible".
+constexpr champs_json::Redaction motsDesReglages { .typeIncorrect = "nombre attendu",
+    .pasUnTexte = "texte attendu",
+    .pasUnBooleen = "booléen attendu",
+    .pasUneDate = "date illisible",
+    .phrase = "%1 : %2" };
 
 } // namespace
 
 InvoiceSettings InvoiceSettings::fromJson(const QJsonObject& json)
 {
-    InvoiceSettings settings;
-    settings.rccm = texte(json, QStringLiteral("rccm"));
-    settings.fiscalRegime = texte(json, QStringLiteral("fiscalRegime"));
-    settings.city = texte(json, QStringLiteral("city"));
-    settings.signatory = texte(json, QStringLiteral("signatory"));
-    const QJsonValue rate = json.value(QStringLiteral("vatRate"));
-    if (!rate.isUndefined() && !rate.isNull()) {
-        if (!rate.isDouble())
-            throw ArgumentError(QStringLiteral("vatRate : nombre attendu"));
-        settings.vatRate = rate.toDouble();
-    }
-    settings.hasSignature = drapeau(json, QStringLiteral("hasSignature"));
-    settings.hasStamp = drapeau(json, QStringLiteral("hasStamp"));
-    if (const std::optional<QString> updated = texte(json, QStringLiteral("updatedAt"))) {
-        settings.updatedAt = parseIsoInstant(*updated);
-        if (!settings.updatedAt)
-            throw ArgumentError(QStringLiteral("updatedAt : date illisible"));
-    }
-    return settings;
+    using namespace champs_json;
+    using R = InvoiceSettings;
+    static const QList<Champ<R>> champs { champ("rccm", &R::rccm), champ("fiscalRegime", &R::fiscalRegime),
+        champ("city", &R::city), champ("signatory", &R::signatory), champ("vatRate", &R::vatRate),
+        champ("hasSignature", &R::hasSignature), champ("hasStamp", &R::hasStamp),
+        enHeureLocale(champ("updatedAt", &R::updatedAt), &R::updatedAt) };
+    return lire(json, champs, motsDesReglages);
 }
 
 QJsonObject InvoiceSettings::toJson() const
 {
-    return { { QStringLiteral("rccm"), ouNul(rccm) }, { QStringLiteral("fiscalRegime"), ouNul(fiscalRegime) },
-        { QStringLiteral("vatRate"), vatRate ? QJsonValue(*vatRate) : QJsonValue(QJsonValue::Null) },
-        { QStringLiteral("city"), ouNul(city) }, { QStringLiteral("signatory"), ouNul(signatory) },
-        { QStringLiteral("hasSignature"), hasSignature }, { QStringLiteral("hasStamp"), hasStamp },
+    return { { QStringLiteral("rccm"), texteOuNul(rccm) }, { QStringLiteral("fiscalRegime"), texteOuNul(fiscalRegime) },
+        { QStringLiteral("vatRate"), nombreOuNul(vatRate) }, { QStringLiteral("city"), texteOuNul(city) },
+        { QStringLiteral("signatory"), texteOuNul(signatory) }, { QStringLiteral("hasSignature"), hasSignature },
+        { QStringLiteral("hasStamp"), hasStamp },
         { QStringLiteral("updatedAt"),
             updatedAt ? QJsonValue(updatedAt->toUTC().toString(Qt::ISODateWithMs)) : QJsonValue(QJsonValue::Null) } };
 }

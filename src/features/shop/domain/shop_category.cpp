@@ -1,15 +1,12 @@
 #include "features/shop/domain/shop_category.h"
 
-#include "core/validation/record_fields.h"
-
-using namespace champs;
+#include "core/validation/champs_json.h"
 
 ShopCategory ShopCategory::fromJson(const QJsonObject& json)
 {
-    ShopCategory category;
-    category.id = texte(json, QStringLiteral("id"));
-    category.shopId = texte(json, QStringLiteral("shopId"));
-    category.name = texte(json, QStringLiteral("name"));
-    category.sortOrder = entier(json, QStringLiteral("sortOrder"));
-    return category;
+    using namespace champs_json;
+    using R = ShopCategory;
+    static const QList<Champ<R>> champs { requis("id", &R::id), requis("shopId", &R::shopId), requis("name", &R::name),
+        requis("sortOrder", &R::sortOrder) };
+    return lire(json, champs);
 }
