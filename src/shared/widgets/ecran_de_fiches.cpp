@@ -21,6 +21,28 @@
 #include <QTimer>
 #include <QToolButton>
 
+TextesDeFiches textesDeFiches(const QString& cleEcran, const QString& singulier, const QString& pluriel)
+{
+    TextesDeFiches t;
+    t.cleEcran = cleEcran;
+    t.cleRecherche = QStringLiteral("recherche-") + singulier;
+    t.titre = pluriel.left(1).toUpper() + pluriel.mid(1);
+    t.titreDesactives = t.titre + QStringLiteral(" désactivés");
+    t.voirDesactives = QStringLiteral("Voir les ") + pluriel + QStringLiteral(" désactivés");
+    t.revenirActifs = QStringLiteral("Revenir aux ") + pluriel + QStringLiteral(" actifs");
+    t.nouvelle = QStringLiteral("Nouveau ") + singulier;
+    t.cleNouvelle = QStringLiteral("nouveau-") + singulier;
+    t.horsLigne = QStringLiteral("Hors ligne — affichage des ") + pluriel + QStringLiteral(" en cache.");
+    t.cleMessage = QStringLiteral("message-liste-") + pluriel;
+    t.aucune = QStringLiteral("Aucun ") + singulier + QStringLiteral(" ne correspond.");
+    t.cleVide = QStringLiteral("liste-") + pluriel + QStringLiteral("-vide");
+    t.cleListe = QStringLiteral("liste-") + pluriel;
+    t.cleAilleurs = pluriel + QStringLiteral("-autres-boutiques");
+    t.cleAjouter = QStringLiteral("ajouter-") + singulier + QLatin1Char('-');
+    t.echecCopie = QStringLiteral("Le ") + singulier + QStringLiteral(" n’a pas pu être ajouté. Réessayez.");
+    return t;
+}
+
 EcranDeFiches::EcranDeFiches(ProviderContainer& container, QVariant shop, TextesDeFiches textes, QWidget* parent)
     : QWidget(parent), m_container(container), m_textes(std::move(textes))
 {

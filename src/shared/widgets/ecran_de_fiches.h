@@ -45,6 +45,10 @@ struct TextesDeFiches
     std::optional<SectionMenu> section; // the main menu's section; none: no bottom bar
 };
 
+// The words and keys of a file of records named by a masculine noun ("client", "clients"): the titles, the
+// switch, the floating button, the messages and every object name follow from it.
+TextesDeFiches textesDeFiches(const QString& cleEcran, const QString& singulier, const QString& pluriel);
+
 // One record of another shop of the organisation, as its row in the other shops' panel shows it.
 struct FicheAilleurs
 {
@@ -151,4 +155,52 @@ private:
     bool m_deactivatedView = false;
     int m_generation = 0;
     QSet<QString> m_copies;
+};
+
+// The file screen of one kind of record of a shop, read and copied through that record's repository
+// (`Depot`: refreshFromBackend, autresBoutiques and ajouterDepuis, each given the shop's id). A record opens
+// in an `EcranFiche` (container, shop, record); the floating button opens an `EcranNouvelle` (container, shop).
+template <class Boutique, class Fiche, class Autre, class Depot, class EcranFiche, class EcranNouvelle>
+class EcranDeFichesDe : public EcranDeFiches
+{
+public:
+    QList<Fiche> fichesAffichees() const { return depuisVariantes<Fiche>(m_shown); }
+
+protected:
+    EcranDeFichesDe(ProviderContainer& container, Boutique shop, const Provider<Depot>& depot, TextesDeFiches textes,
+        QWidget* parent)
+        : EcranDeFiches(container, QVariant::fromValue(shop), std::move(textes), parent),
+          m_shop(std::move(shop)),
+          m_depot(depot)
+    {
+    }
+
+    Depot& depot() const { return m_container.read(m_depot); }
+
+    QCoro::Task<> rafraichir() override
+    {
+        auto refreshing = depot().refreshFromBackend(m_shop.id);
+        co_await std::move(refreshing);
+    }
+    QCoro::Task<QVariantList> chercherAilleurs(QString terme) override
+    {
+        auto searching = depot().autresBoutiques(m_shop.id, terme);
+        co_return enVariantes(co_await std::move(searching));
+    }
+    QCoro::Task<QVariant> copier(QVariant autre) override
+    {
+        auto copying = depot().ajouterDepuis(m_shop.id, autre.value<Autre>());
+        co_return QVariant::fromValue(co_await std::move(copying));
+    }
+    bool estUneFiche(const QVariant& resultat) const override { return resultat.canConvert<Fiche>(); }
+    QWidget* ecranDeFiche(const QVariant& fiche) override
+    {
+        return new EcranFiche(m_container, m_shop, fiche.value<Fiche>());
+    }
+    QWidget* ecranNouvelleFiche() override { return new EcranNouvelle(m_container, m_shop); }
+
+    Boutique m_shop;
+
+private:
+    const Provider<Depot>& m_depot;
 };

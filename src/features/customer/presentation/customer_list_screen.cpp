@@ -5,8 +5,6 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/customer/data/customer_providers.h"
-#include "features/customer/presentation/customer_detail_screen.h"
-#include "features/customer/presentation/new_customer_screen.h"
 #include "shared/widgets/cadre_a_taper.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/panneau_solde.h"
@@ -54,26 +52,11 @@ QString premiereLettre(const QString& text)
 
 TextesDeFiches textesClients(bool picker)
 {
-    TextesDeFiches t;
-    t.cleEcran = QStringLiteral("customer-list-screen");
-    t.cleRecherche = QStringLiteral("recherche-client");
-    t.titre = picker ? QStringLiteral("Choisir un client") : QStringLiteral("Clients");
-    t.titreDesactives = QStringLiteral("Clients désactivés");
-    t.voirDesactives = QStringLiteral("Voir les clients désactivés");
-    t.revenirActifs = QStringLiteral("Revenir aux clients actifs");
-    t.iconeActifs = AppIcon::people;
-    t.nouvelle = QStringLiteral("Nouveau client");
-    t.cleNouvelle = QStringLiteral("nouveau-client");
-    t.iconeNouvelle = AppIcon::personAdd;
-    t.horsLigne = QStringLiteral("Hors ligne — affichage des clients en cache.");
-    t.cleMessage = QStringLiteral("message-liste-clients");
-    t.aucune = QStringLiteral("Aucun client ne correspond.");
-    t.cleVide = QStringLiteral("liste-clients-vide");
-    t.cleListe = QStringLiteral("liste-clients");
-    t.cleAilleurs = QStringLiteral("clients-autres-boutiques");
+    TextesDeFiches t
+        = textesDeFiches(QStringLiteral("customer-list-screen"), QStringLiteral("client"), QStringLiteral("clients"));
+    if (picker)
+        t.titre = QStringLiteral("Choisir un client");
     t.fondAilleurs = AppColors::secondaryContainer;
-    t.cleAjouter = QStringLiteral("ajouter-client-");
-    t.echecCopie = QStringLiteral("Le client n’a pas pu être ajouté. Réessayez.");
     t.avecBascule = !picker;
     if (!picker)
         t.section = SectionMenu::clients;
@@ -83,32 +66,15 @@ TextesDeFiches textesClients(bool picker)
 } // namespace
 
 CustomerListScreen::CustomerListScreen(ProviderContainer& container, Shop shop, bool picker, QWidget* parent)
-    : EcranDeFiches(container, QVariant::fromValue(shop), textesClients(picker), parent),
-      m_shop(std::move(shop)),
+    : EcranDeFichesDe(container, std::move(shop), customerRepositoryProvider, textesClients(picker), parent),
       m_picker(picker)
 {
     demarrer();
 }
 
-QList<Customer> CustomerListScreen::shownCustomers() const
-{
-    return depuisVariantes<Customer>(m_shown);
-}
-
-QList<ClientAutreBoutique> CustomerListScreen::autresResultats() const
-{
-    return depuisVariantes<ClientAutreBoutique>(m_others);
-}
-
-QCoro::Task<> CustomerListScreen::rafraichir()
-{
-    auto refreshing = m_container.read(customerRepositoryProvider).refreshFromBackend(m_shop.id);
-    co_await std::move(refreshing);
-}
-
 QCoro::Task<QVariantList> CustomerListScreen::lireLocal(QString texte, bool desactivees)
 {
-    CustomerRepository& customers = m_container.read(customerRepositoryProvider);
+    CustomerRepository& customers = depot();
     QList<Customer> found;
     if (!desactivees) {
         auto reading = customers.localCustomers(m_shop.id, false, texte);
@@ -124,12 +90,6 @@ QCoro::Task<QVariantList> CustomerListScreen::lireLocal(QString texte, bool desa
     co_return enVariantes(found);
 }
 
-QCoro::Task<QVariantList> CustomerListScreen::chercherAilleurs(QString terme)
-{
-    auto searching = m_container.read(customerRepositoryProvider).autresBoutiques(m_shop.id, terme);
-    co_return enVariantes(co_await std::move(searching));
-}
-
 FicheAilleurs CustomerListScreen::decrireAilleurs(const QVariant& autre) const
 {
     const auto other = autre.value<ClientAutreBoutique>();
@@ -137,28 +97,6 @@ FicheAilleurs CustomerListScreen::decrireAilleurs(const QVariant& autre) const
     if (other.nickname && !other.nickname->trimmed().isEmpty())
         name += QStringLiteral(" (") + *other.nickname + QLatin1Char(')');
     return { other.customerId, name, other.phone, other.shopName };
-}
-
-QCoro::Task<QVariant> CustomerListScreen::copier(QVariant autre)
-{
-    auto copying
-        = m_container.read(customerRepositoryProvider).ajouterDepuis(m_shop.id, autre.value<ClientAutreBoutique>());
-    co_return QVariant::fromValue(co_await std::move(copying));
-}
-
-QWidget* CustomerListScreen::ecranDeFiche(const QVariant& fiche)
-{
-    return new CustomerDetailScreen(m_container, m_shop, fiche.value<Customer>());
-}
-
-QWidget* CustomerListScreen::ecranNouvelleFiche()
-{
-    return new NewCustomerScreen(m_container, m_shop);
-}
-
-bool CustomerListScreen::estUneFiche(const QVariant& resultat) const
-{
-    return resultat.canConvert<Customer>();
 }
 
 bool CustomerListScreen::choisir(const QVariant& fiche)
@@ -251,7 +189,7 @@ QWidget* CustomerListScreen::resumeArdoises() const
         return nullptr;
     int count = 0;
     double total = 0;
-    for (const Customer& c : shownCustomers()) {
+    for (const Customer& c : fichesAffichees()) {
         if (c.active && c.balanceOrZero() > 0) {
             count += 1;
             total += c.balanceOrZero();

@@ -2,6 +2,7 @@
 #include "shared/widgets/carte.h"
 
 #include "core/formatting/date_format.h"
+#include "core/formatting/libelles.h"
 #include "core/formatting/money_format.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -37,19 +38,6 @@ QColor teinte(const QColor& color)
 
 } // namespace
 
-QString libelleModeDeVersement(const QString& code)
-{
-    static const QHash<QString, QString> labels {
-        { QStringLiteral("CASH"), QStringLiteral("Espèces — caisse du jour") },
-        { QStringLiteral("CASH_OUTSIDE_REGISTER"), QStringLiteral("Espèces — hors caisse du jour") },
-        { QStringLiteral("MOBILE_MONEY"), QStringLiteral("Mobile Money") },
-        { QStringLiteral("ORANGE_MONEY"), QStringLiteral("Orange Money") },
-        { QStringLiteral("CARD"), QStringLiteral("Carte bancaire") },
-        { QStringLiteral("BANK_TRANSFER"), QStringLiteral("Virement bancaire") },
-    };
-    return labels.value(code, code);
-}
-
 TextesDeSortie textesDeSortie(const CombinedHistoryEntry& entry)
 {
     TextesDeSortie t;
@@ -64,7 +52,7 @@ TextesDeSortie textesDeSortie(const CombinedHistoryEntry& entry)
 
     QStringList parts { formatDateTime(entry.recordedAt) };
     if (entry.isSupplierPayment() && entry.paymentMethod)
-        parts << libelleModeDeVersement(*entry.paymentMethod);
+        parts << libelleDuModeDeVersement(*entry.paymentMethod);
     if (entry.note && !entry.note->isEmpty())
         parts << *entry.note;
     parts.removeAll(QString());

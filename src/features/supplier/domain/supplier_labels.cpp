@@ -1,26 +1,5 @@
 #include "features/supplier/domain/supplier_labels.h"
 
-const QList<QPair<QString, QString>>& supplierPaymentMethodLabels()
-{
-    static const QList<QPair<QString, QString>> labels {
-        { QStringLiteral("CASH"), QStringLiteral("Espèces — caisse du jour") },
-        { QStringLiteral("CASH_OUTSIDE_REGISTER"), QStringLiteral("Espèces — hors caisse du jour") },
-        { QStringLiteral("MOBILE_MONEY"), QStringLiteral("Mobile Money") },
-        { QStringLiteral("ORANGE_MONEY"), QStringLiteral("Orange Money") },
-        { QStringLiteral("CARD"), QStringLiteral("Carte bancaire") },
-        { QStringLiteral("BANK_TRANSFER"), QStringLiteral("Virement bancaire") },
-    };
-    return labels;
-}
-
-QString libelleDuModeDeVersement(const QString& method)
-{
-    for (const auto& [code, label] : supplierPaymentMethodLabels())
-        if (code == method)
-            return label;
-    return method;
-}
-
 EtatFacture etatFactureFournisseur(const SupplierInvoice& invoice, const QDateTime& now)
 {
     if (invoice.cancelled)
@@ -36,13 +15,11 @@ EtatFacture etatFactureFournisseur(const SupplierInvoice& invoice, const QDateTi
 
 QString libelleDuStatutDeCommande(const QString& status)
 {
-    if (status == QLatin1String("DRAFT"))
-        return QStringLiteral("Brouillon");
-    if (status == QLatin1String("SENT"))
-        return QStringLiteral("Envoyée");
-    if (status == QLatin1String("RECEIVED"))
-        return QStringLiteral("Reçue");
-    if (status == QLatin1String("CANCELLED"))
-        return QStringLiteral("Annulée");
-    return status;
+    static const Libelles libelles {
+        { QStringLiteral("DRAFT"), QStringLiteral("Brouillon") },
+        { QStringLiteral("SENT"), QStringLiteral("Envoyée") },
+        { QStringLiteral("RECEIVED"), QStringLiteral("Reçue") },
+        { QStringLiteral("CANCELLED"), QStringLiteral("Annulée") },
+    };
+    return libelleDe(libelles, status);
 }

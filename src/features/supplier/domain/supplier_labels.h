@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formatting/libelles.h"
 #include "features/supplier/domain/supplier_invoice.h"
 
 #include <QDateTime>
@@ -7,10 +8,7 @@
 #include <QPair>
 #include <QString>
 
-// The six ways of paying a supplier, in the order the payment dialog offers them.
-const QList<QPair<QString, QString>>& supplierPaymentMethodLabels();
-// The label of a payment method; a code the table lacks is written as itself.
-QString libelleDuModeDeVersement(const QString& method);
+// A supplier is paid in one of the ways of modesDeVersement(), named by libelleDuModeDeVersement().
 
 // The state of a supplier invoice: whether it calls for attention, and its French label.
 struct EtatFacture

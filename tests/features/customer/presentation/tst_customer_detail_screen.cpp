@@ -1,4 +1,5 @@
 #include "boutique_de_test.h"
+#include "client_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/local_db/local_database.h"
 #include "core/sync/sync_queue_service.h"
@@ -78,12 +79,7 @@ struct Fixture : SignedInFixture
     void open()
     {
         harness.show(new QLabel("Clients"));
-        Customer rose;
-        rose.id = "c1";
-        rose.shopId = "shop-1";
-        rose.name = "Rose";
-        rose.phone = "690123456";
-        screen = new CustomerDetailScreen(t.container, boutiqueDeTest(), rose);
+        screen = new CustomerDetailScreen(t.container, boutiqueDeTest(), clientDeTest("c1", "Rose"));
         QSignalSpy loaded(screen.data(), &CustomerDetailScreen::chargementTermine);
         harness.pushKeepingResult(screen, std::make_shared<QVariant>(), &closed);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
@@ -323,9 +319,7 @@ private slots:
         QVERIFY(menu.offre("Argent dehors"));
         const auto fabrique = menu.ecranLie("fiche-client");
         QVERIFY(fabrique);
-        Customer rose;
-        rose.id = "c1";
-        rose.name = "Rose";
+        const Customer rose = clientDeTest("c1", "Rose");
         std::unique_ptr<QWidget> screen(fabrique(f.t.container,
             { { "shop", QVariant::fromValue(boutiqueDeTest()) }, { "customer", QVariant::fromValue(rose) } }));
         QVERIFY(qobject_cast<CustomerDetailScreen*>(screen.get()));

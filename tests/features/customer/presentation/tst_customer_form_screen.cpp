@@ -1,4 +1,5 @@
 #include "boutique_de_test.h"
+#include "client_de_test.h"
 #include "core/local_db/local_database.h"
 #include "features/customer/presentation/edit_customer_screen.h"
 #include "features/customer/presentation/new_customer_screen.h"
@@ -121,11 +122,7 @@ private slots:
 
     void editFailureOfflineShowsTheFallbackAndKeepsTheForm()
     {
-        Customer c;
-        c.id = "c1";
-        c.shopId = "shop-1";
-        c.name = "Rose";
-        c.phone = "690111222";
+        Customer c = clientDeTest("c1", "Rose", "690111222");
         c.taxId = "M0001";
         c.creditLimit = 5000;
         Fixture f(false, c);

@@ -3,6 +3,7 @@
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_list_screen.h"
 #include "features/customer/presentation/new_customer_screen.h"
+#include "pilote_de_fiches.h"
 #include "queued_sales.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
@@ -31,12 +32,6 @@ QJsonObject customerJson(const QString& id, const QString& name, double balance,
         { "balanceCurrency", currency }, { "active", active } };
 }
 
-QJsonObject other(const QString& id, const QString& name)
-{
-    return { { "customerId", id }, { "shopId", "shop-2" }, { "shopName", "Bonapriso" }, { "name", name },
-        { "phone", QString(QString("65100000") + id.right(1)) } };
-}
-
 struct Fixture : PushedScreenFixture<CustomerListScreen>
 {
     explicit Fixture(bool picker, bool online = true) : PushedScreenFixture(online)
@@ -54,14 +49,8 @@ struct Fixture : PushedScreenFixture<CustomerListScreen>
         // A customer created or copied here is sent in the background: that pass ends before its repository goes.
         failureOf(t.container.read(customerRepositoryProvider).flushCreations());
     }
-    void search(const QString& text)
-    {
-        QSignalSpy filtered(screen.data(), &CustomerListScreen::filtreApplique);
-        screen->searchField()->setText(text);
-        QVERIFY(!filtered.isEmpty() || filtered.wait(quarnetWaitCeilingMs));
-        harness.settle();
-    }
-    QStringList shownNames() const { return valeursDe(screen->shownCustomers(), &Customer::name); }
+    PiloteDeFiches pilote() { return { harness, t.clock, t.server, screen }; }
+    QStringList shownNames() const { return valeursDe(screen->fichesAffichees(), &Customer::name); }
 };
 
 } // namespace
@@ -82,7 +71,7 @@ private slots:
         QVERIFY(f.harness.shows("À encaisser · 2 clients"));
         QVERIFY(f.harness.shows("4 000 FCFA"));
         QVERIFY(f.harness.find("menu-principal"));
-        f.search("ro");
+        f.pilote().chercher("ro");
         QCOMPARE(f.shownNames(), QStringList { "Rose" });
         QVERIFY(!f.harness.shows("À encaisser"));
     }
@@ -91,10 +80,7 @@ private slots:
     {
         Fixture f(false);
         f.t.server.on("GET", base, FakeResponse::json(QJsonObject { { "message", "Panne" } }, 500));
-        QSignalSpy loaded(f.screen.data(), &CustomerListScreen::chargementTermine);
-        QVERIFY(f.harness.click("synchroniser"));
-        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
-        f.harness.settle();
+        f.pilote().synchroniser();
         QVERIFY(f.harness.shows("Hors ligne — affichage des clients en cache."));
         QCOMPARE(f.shownNames().size(), 3);
     }
@@ -102,35 +88,12 @@ private slots:
     void otherShopsAreAskedOncePerPauseAndOfferedForCopy()
     {
         Fixture f(false);
-        f.t.server.on("GET", base + "/other-shops",
-            FakeResponse::json(QJsonArray { other("o1", "Roger"), other("o2", "Romain"), other("o3", "Rosalie"),
-                other("o4", "Robert"), other("o5", "Ronan") }));
-        f.search("r");
+        // One character asks nothing, however long the pause.
+        f.pilote().chercher("r");
         f.t.clock.advance(1000);
         QCOMPARE(f.t.server.count("GET", base + "/other-shops"), 0);
-        f.search("ro");
-        f.t.clock.advance(200);
-        f.search("rob");
-        QSignalSpy found(f.screen.data(), &CustomerListScreen::rechercheAilleursTerminee);
-        f.t.clock.advance(CustomerListScreen::delaiRechercheAilleursMs);
-        QVERIFY(!found.isEmpty() || found.wait(quarnetWaitCeilingMs));
-        f.harness.settle();
-        QCOMPARE(f.t.server.count("GET", base + "/other-shops"), 1);
-        QCOMPARE(f.t.server.requestsTo("GET", base + "/other-shops").first().query.queryItemValue("q"), QString("rob"));
-        QVERIFY(f.harness.shows("Dans vos autres boutiques"));
-        QVERIFY(f.harness.shows("Et 2 autre(s) : précisez la recherche."));
-        QVERIFY(f.harness.find("ajouter-client-o3"));
-        QVERIFY(!f.harness.find("ajouter-client-o4"));
-
-        QSignalSpy copied(f.screen.data(), &CustomerListScreen::copieTerminee);
-        // A double tap: both land before any event runs, as the copy may end (and the row go) right after.
-        QPointer<QWidget> add = f.harness.find("ajouter-client-o1");
-        QVERIFY(add);
-        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
-        if (add)
-            QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
-        QVERIFY(!copied.isEmpty() || copied.wait(quarnetWaitCeilingMs));
-        f.harness.settle();
+        f.pilote().chercherAilleurs(base, "rob", "customerId", "ajouter-client-");
+        f.pilote().ajouterDeuxFois("ajouter-client-o1");
         const auto rows = await(f.database.open().rawQuery("SELECT name FROM customers WHERE name = ?", { "Roger" }));
         QCOMPARE(rows.size(), 1);
         QVERIFY(f.harness.shows("Roger est ajouté à cette boutique."));

@@ -1,3 +1,4 @@
+#include "client_de_test.h"
 #include "core/local_db/local_database.h"
 #include "features/customer/presentation/customer_photo_avatar.h"
 #include "image_samples.h"
@@ -18,10 +19,7 @@ namespace {
 
 Customer client(bool hasPhoto)
 {
-    Customer c;
-    c.id = "c1";
-    c.shopId = "shop-1";
-    c.name = "Rose Ngo";
+    Customer c = clientDeTest("c1", "Rose Ngo");
     c.hasPhoto = hasPhoto;
     return c;
 }

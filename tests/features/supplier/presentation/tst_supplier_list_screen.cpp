@@ -3,6 +3,7 @@
 #include "features/supplier/presentation/new_supplier_screen.h"
 #include "features/supplier/presentation/supplier_detail_screen.h"
 #include "features/supplier/presentation/supplier_list_screen.h"
+#include "pilote_de_fiches.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
@@ -20,12 +21,6 @@ namespace {
 
 const QString base = QStringLiteral("/api/shops/s1/suppliers");
 
-QJsonObject autre(const QString& id, const QString& name)
-{
-    return { { "supplierId", id }, { "shopId", "s2" }, { "shopName", "Bonapriso" }, { "name", name },
-        { "phone", QString(QString("67100000") + id.right(1)) } };
-}
-
 struct ListFixture : Fixture
 {
     ListFixture() : harness(QSize(1280, 720), t.clock)
@@ -41,14 +36,8 @@ struct ListFixture : Fixture
         harness.settle();
     }
     static Shop shop() { return boutiqueNommee("s1", "Akwa"); }
-    void search(const QString& text)
-    {
-        QSignalSpy filtered(screen.data(), &SupplierListScreen::filtreApplique);
-        screen->searchField()->setText(text);
-        QVERIFY(!filtered.isEmpty() || filtered.wait(quarnetWaitCeilingMs));
-        harness.settle();
-    }
-    QStringList names() const { return valeursDe(screen->shownSuppliers(), &Supplier::name); }
+    PiloteDeFiches pilote() { return { harness, t.clock, t.server, screen }; }
+    QStringList names() const { return valeursDe(screen->fichesAffichees(), &Supplier::name); }
 
     ScreenHarness harness;
     QPointer<SupplierListScreen> screen;
@@ -68,48 +57,25 @@ private slots:
         QVERIFY(f.harness.shows("Fournisseurs"));
         QVERIFY(f.harness.find("menu-principal"));
         f.t.server.on("GET", base, FakeResponse::json(QJsonObject { { "message", "Panne" } }, 500));
-        QSignalSpy loaded(f.screen.data(), &SupplierListScreen::chargementTermine);
-        QVERIFY(f.harness.click("synchroniser"));
-        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
-        f.harness.settle();
+        f.pilote().synchroniser();
         QVERIFY(f.harness.shows("Hors ligne — affichage des fournisseurs en cache."));
         QCOMPARE(f.names().size(), 2);
-        f.search("brass");
+        f.pilote().chercher("brass");
         QCOMPARE(f.names(), QStringList { "Brasseries" });
     }
 
     void otherShopsAreAskedOnceTypingPausesAndACopyIsMadeOnce()
     {
         ListFixture f;
-        f.t.server.on("GET", base + "/other-shops",
-            FakeResponse::json(QJsonArray { autre("o1", "Roger"), autre("o2", "Romain"), autre("o3", "Rosalie"),
-                autre("o4", "Robert"), autre("o5", "Ronan") }));
-        f.search("ab");
-        f.t.clock.advance(200);
-        f.search("abc");
-        QSignalSpy found(f.screen.data(), &SupplierListScreen::rechercheAilleursTerminee);
-        f.t.clock.advance(SupplierListScreen::delaiRechercheAilleursMs);
-        QVERIFY(!found.isEmpty() || found.wait(quarnetWaitCeilingMs));
-        f.harness.settle();
-        QCOMPARE(f.t.server.count("GET", base + "/other-shops"), 1);
-        QCOMPARE(f.t.server.requestsTo("GET", base + "/other-shops").first().query.queryItemValue("q"), QString("abc"));
+        f.pilote().chercherAilleurs(base, "abc", "supplierId", "ajouter-fournisseur-");
         QVERIFY(f.harness.find("fournisseurs-autres-boutiques"));
-        QVERIFY(f.harness.find("ajouter-fournisseur-o3"));
-        QVERIFY(!f.harness.find("ajouter-fournisseur-o4"));
-        QVERIFY(f.harness.shows("Et 2 autre(s) : précisez la recherche."));
-
-        QSignalSpy copied(f.screen.data(), &SupplierListScreen::copieTerminee);
-        QVERIFY(f.harness.click("ajouter-fournisseur-o1"));
-        // The second tap: the button may already be gone if the first copy has ended.
-        f.harness.click("ajouter-fournisseur-o1");
-        QVERIFY(!copied.isEmpty() || copied.wait(quarnetWaitCeilingMs));
-        f.harness.settle();
+        f.pilote().ajouterDeuxFois("ajouter-fournisseur-o1");
         QCOMPARE(f.rows("SELECT name FROM suppliers WHERE name = ?", { "Roger" }).size(), 1);
         QVERIFY(f.harness.shows("Roger est ajouté à cette boutique."));
         QVERIFY(!f.harness.find("ajouter-fournisseur-o1"));
 
         // One character, or the deactivated view, asks nothing and empties the box.
-        f.search("a");
+        f.pilote().chercher("a");
         QVERIFY(!f.harness.find("fournisseurs-autres-boutiques"));
     }
 
