@@ -6,6 +6,8 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/expense/domain/expense_tables.h"
+#include "features/inventory/domain/stock_movement.h"
+#include "features/supplier/domain/supplier_labels.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -17,17 +19,6 @@
 
 namespace {
 
-QString raisonDePerte(const QString& code)
-{
-    if (code == QLatin1String("AVARIE"))
-        return QStringLiteral("Avarie");
-    if (code == QLatin1String("CASSE"))
-        return QStringLiteral("Casse");
-    if (code == QLatin1String("VOL"))
-        return QStringLiteral("Vol");
-    return code;
-}
-
 QColor teinte(const QColor& color)
 {
     QColor t = color;
@@ -37,24 +28,11 @@ QColor teinte(const QColor& color)
 
 } // namespace
 
-QString libelleModeDeVersement(const QString& code)
-{
-    static const QHash<QString, QString> labels {
-        { QStringLiteral("CASH"), QStringLiteral("Espèces — caisse du jour") },
-        { QStringLiteral("CASH_OUTSIDE_REGISTER"), QStringLiteral("Espèces — hors caisse du jour") },
-        { QStringLiteral("MOBILE_MONEY"), QStringLiteral("Mobile Money") },
-        { QStringLiteral("ORANGE_MONEY"), QStringLiteral("Orange Money") },
-        { QStringLiteral("CARD"), QStringLiteral("Carte bancaire") },
-        { QStringLiteral("BANK_TRANSFER"), QStringLiteral("Virement bancaire") },
-    };
-    return labels.value(code, code);
-}
-
 TextesDeSortie textesDeSortie(const CombinedHistoryEntry& entry)
 {
     TextesDeSortie t;
     if (entry.isLoss())
-        t.titre = QStringLiteral("Perte — ") + raisonDePerte(entry.lossReason.value_or(QString()));
+        t.titre = QStringLiteral("Perte — ") + libelleDeLaRaisonDePerte(entry.lossReason.value_or(QString()));
     else if (entry.isSupplierPayment())
         t.titre = QStringLiteral("Versement — ") + entry.supplierName.value_or(QStringLiteral("Fournisseur"));
     else if (entry.category)
@@ -64,7 +42,7 @@ TextesDeSortie textesDeSortie(const CombinedHistoryEntry& entry)
 
     QStringList parts { formatDateTime(entry.recordedAt) };
     if (entry.isSupplierPayment() && entry.paymentMethod)
-        parts << libelleModeDeVersement(*entry.paymentMethod);
+        parts << libelleDuModeDeVersement(*entry.paymentMethod);
     if (entry.note && !entry.note->isEmpty())
         parts << *entry.note;
     parts.removeAll(QString());

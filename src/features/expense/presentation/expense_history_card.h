@@ -16,9 +16,6 @@ struct TextesDeSortie
 };
 TextesDeSortie textesDeSortie(const CombinedHistoryEntry& entry);
 
-// The label of a supplier payment's method; the code itself when unlisted.
-QString libelleModeDeVersement(const QString& code);
-
 // One card of the money-out history ("sortie-" + id). The actions are offered only to an expense whose flags
 // allow them; a tap opens the photo only for an expense that has one.
 class CarteDeSortie : public QFrame
