@@ -2,6 +2,8 @@
 
 #include "features/shop/domain/shop.h"
 
+#include <QJsonObject>
+
 // A shop known only by its id, in CFA francs.
 inline Shop boutiqueEnFrancs(const QString& id)
 {
@@ -37,4 +39,11 @@ inline Shop boutiqueDeTest()
 inline Shop boutiqueDeLOrganisation()
 {
     return deLOrganisation(boutiqueDeTest());
+}
+
+// A shop of the organisation "org-1" in CFA francs, as the server lists it.
+inline QJsonObject boutiqueJson(const QString& id, const QString& name)
+{
+    return QJsonObject { { "id", id }, { "organizationId", "org-1" }, { "name", name }, { "currency", "XAF" },
+        { "timeZone", "Africa/Douala" } };
 }

@@ -19,6 +19,16 @@ QCoro::Task<ApiResponse> envoyerEnLigne(
     co_return co_await std::move(sending);
 }
 
+QCoro::Task<ApiResponse> envoyerEnLigne(ConnectivityService& connectivity, ApiClient& api, QString action,
+    QString method, QString path, std::optional<QJsonValue> json)
+{
+    ApiRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.json = std::move(json);
+    return envoyerEnLigne(connectivity, api, std::move(action), std::move(request));
+}
+
 QString extensionDImage(const QString& contentType)
 {
     if (contentType == QLatin1String("image/png"))

@@ -14,6 +14,9 @@ ApiRequest requeteApi(const char* method, QString path);
 // `request` sent when online; offline, the StateError "Hors ligne : impossible d'…" of `action`.
 QCoro::Task<ApiResponse> envoyerEnLigne(
     ConnectivityService& connectivity, ApiClient& api, QString action, ApiRequest request);
+// The same for a request of `method` to `path`, with `json` as its body when given.
+QCoro::Task<ApiResponse> envoyerEnLigne(ConnectivityService& connectivity, ApiClient& api, QString action,
+    QString method, QString path, std::optional<QJsonValue> json = std::nullopt);
 
 // The file ending of an image of `contentType`: "png", "webp", else "jpg".
 QString extensionDImage(const QString& contentType);

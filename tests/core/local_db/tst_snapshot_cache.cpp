@@ -51,6 +51,23 @@ std::function<QCoro::Task<QJsonValue>()> fetchFailing(int status)
     };
 }
 
+// What lireAvecCache reads the users through: a database, the connectivity and the cache.
+struct Lecture
+{
+    explicit Lecture(bool online) : facility(online) { }
+    QCoro::Task<QStringList> users(std::function<QCoro::Task<QJsonValue>()> fetch)
+    {
+        return lireAvecCache<QStringList>(cache, "users:o1", &connectivity, std::move(fetch), decodeNames, offline);
+    }
+
+    TemporaryDatabase db;
+    FakeConnectivity facility;
+    ConnectivityService connectivity;
+    FakeClock clock;
+    EntitySnapshotCache cache { db.helper(), clock };
+    int calls = 0;
+};
+
 } // namespace
 
 class TestSnapshotCache : public QObject
@@ -157,57 +174,38 @@ private slots:
 
     void readThroughOnlineStoresTheAnswer()
     {
-        TemporaryDatabase db;
-        FakeConnectivity facility(true);
-        ConnectivityService connectivity;
-        EntitySnapshotCache cache(db.helper());
-        int calls = 0;
-        const QStringList names = await(lireAvecCache<QStringList>(
-            cache, "users:o1", &connectivity, fetchGiving(answer({ "Awa", "Moussa" }), &calls), decodeNames, offline));
+        Lecture l(true);
+        const QStringList names = await(l.users(fetchGiving(answer({ "Awa", "Moussa" }), &l.calls)));
         QCOMPARE(names, (QStringList { "Awa", "Moussa" }));
-        QCOMPARE(await(cache.read("users:o1"))->payload, (QJsonObject { { "data", answer({ "Awa", "Moussa" }) } }));
+        QCOMPARE(await(l.cache.read("users:o1"))->payload, (QJsonObject { { "data", answer({ "Awa", "Moussa" }) } }));
 
-        facility.setOnline(false);
-        QCOMPARE(await(lireAvecCache<QStringList>(
-                     cache, "users:o1", &connectivity, fetchGiving(QJsonValue(), &calls), decodeNames, offline)),
-            names);
-        QCOMPARE(calls, 1);
+        l.facility.setOnline(false);
+        QCOMPARE(await(l.users(fetchGiving(QJsonValue(), &l.calls))), names);
+        QCOMPARE(l.calls, 1);
     }
 
     void undecodableAnswerKeepsTheOldSnapshot()
     {
-        TemporaryDatabase db;
-        FakeConnectivity facility(true);
-        ConnectivityService connectivity;
-        FakeClock clock;
-        EntitySnapshotCache cache(db.helper(), clock);
-        await(cache.save("users:o1", { { "data", answer({ "Awa" }) } }));
-        const QDateTime savedAt = clock.now();
-        clock.advance(60'000);
-        int calls = 0;
-        const QStringList names = await(lireAvecCache<QStringList>(cache, "users:o1", &connectivity,
-            fetchGiving(QJsonArray { "pas", "un", "objet" }, &calls), decodeNames, offline));
+        Lecture l(true);
+        await(l.cache.save("users:o1", { { "data", answer({ "Awa" }) } }));
+        const QDateTime savedAt = l.clock.now();
+        l.clock.advance(60'000);
+        const QStringList names = await(l.users(fetchGiving(QJsonArray { "pas", "un", "objet" }, &l.calls)));
         QCOMPARE(names, QStringList { "Awa" });
-        const auto snapshot = await(cache.read("users:o1"));
+        const auto snapshot = await(l.cache.read("users:o1"));
         QCOMPARE(snapshot->payload, (QJsonObject { { "data", answer({ "Awa" }) } }));
         QCOMPARE(snapshot->syncedAt, savedAt);
     }
 
     void failuresWithoutSnapshot()
     {
-        TemporaryDatabase db;
-        FakeConnectivity facility(false);
-        ConnectivityService connectivity;
-        EntitySnapshotCache cache(db.helper());
-        int calls = 0;
-        const auto offlineFailure = failureOf(lireAvecCache<QStringList>(
-            cache, "users:o1", &connectivity, fetchGiving(answer({ "Awa" }), &calls), decodeNames, offline));
+        Lecture l(false);
+        const auto offlineFailure = failureOf(l.users(fetchGiving(answer({ "Awa" }), &l.calls)));
         QCOMPARE(messageOf(offlineFailure), offline);
-        QCOMPARE(calls, 0);
+        QCOMPARE(l.calls, 0);
 
-        facility.setOnline(true);
-        const auto serverFailure = failureOf(
-            lireAvecCache<QStringList>(cache, "users:o1", &connectivity, fetchFailing(500), decodeNames, offline));
+        l.facility.setOnline(true);
+        const auto serverFailure = failureOf(l.users(fetchFailing(500)));
         try {
             std::rethrow_exception(serverFailure);
         } catch (const HttpError& error) {
@@ -217,9 +215,8 @@ private slots:
         }
 
         // A snapshot that does not decode counts as none.
-        await(cache.save("users:o1", { { "data", "illisible" } }));
-        const auto stillServer = failureOf(
-            lireAvecCache<QStringList>(cache, "users:o1", &connectivity, fetchFailing(503), decodeNames, offline));
+        await(l.cache.save("users:o1", { { "data", "illisible" } }));
+        const auto stillServer = failureOf(l.users(fetchFailing(503)));
         QVERIFY(messageOf(stillServer).contains("503"));
     }
 };

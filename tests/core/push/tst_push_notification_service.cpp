@@ -1,9 +1,7 @@
-#include "core/network/api_client.h"
+#include "client_du_faux_serveur.h"
 #include "core/push/push_notification_service.h"
-#include "fake_api_server.h"
 #include "fake_clock.h"
 #include "fake_push_messaging.h"
-#include "in_memory_secure_store.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -15,7 +13,7 @@ namespace tst_push_notification_service {
 
 namespace {
 
-struct Fixture
+struct Fixture : ClientDuFauxServeur
 {
     explicit Fixture(PushMessaging* platform = nullptr) : messaging(platform ? platform : &fake)
     {
@@ -23,10 +21,6 @@ struct Fixture
         server.on("POST", "/api/me/device-token", FakeResponse::empty());
         server.on("POST", "/api/me/device-token/remove", FakeResponse::empty());
     }
-    FakeApiServer server;
-    InMemorySecureStore storage;
-    SessionStore session { storage };
-    ApiClient api { server.baseUrl(), session, [] {} };
     FakePushMessaging fake;
     PushMessaging* messaging;
     FakeClock clock;

@@ -54,17 +54,6 @@ private slots:
         QCOMPARE(detecteur.serie(), scanner ? 4 : 1);
     }
 
-    void pauseStartsANewRun()
-    {
-        FakeClock horloge;
-        DetecteurDeDouchette detecteur(horloge);
-        taper(detecteur, horloge, u"abc"_qs, 10);
-        horloge.advance(51);
-        QVERIFY(!detecteur.texteChange(u"abcd"_qs));
-        QCOMPARE(detecteur.serie(), 1);
-        QVERIFY(!detecteur.rapide());
-    }
-
     void pastes()
     {
         FakeClock horloge;
@@ -77,32 +66,38 @@ private slots:
         QCOMPARE(detecteur.serie(), 0);
     }
 
-    void deletionResets()
+    // What ends a run typed at scanner speed: the next change is slow and the run starts again.
+    void runEnds_data()
     {
-        FakeClock horloge;
-        DetecteurDeDouchette detecteur(horloge);
-        taper(detecteur, horloge, u"12345"_qs, 10);
-        horloge.advance(10);
-        QVERIFY(!detecteur.texteChange(u"1234"_qs));
-        QCOMPARE(detecteur.serie(), 0);
-        QVERIFY(!detecteur.rapide());
-        // Same length (a replaced character) resets as well.
-        QVERIFY(!detecteur.texteChange(u"1235"_qs));
-        QCOMPARE(detecteur.serie(), 0);
-    }
-
-    void reinitialiser()
-    {
-        FakeClock horloge;
-        DetecteurDeDouchette detecteur(horloge);
-        taper(detecteur, horloge, u"12345"_qs, 10);
-        detecteur.reinitialiser();
-        QCOMPARE(detecteur.serie(), 0);
-        QVERIFY(!detecteur.rapide());
+        QTest::addColumn<bool>("reinitialise");
+        QTest::addColumn<int>("apresMs");
+        QTest::addColumn<QString>("suivant");
+        QTest::addColumn<int>("serie");
+        QTest::newRow("pause over 50 ms starts a new run") << false << 51 << u"123456"_qs << 1;
+        QTest::newRow("deletion") << false << 10 << u"1234"_qs << 0;
+        QTest::newRow("replaced character") << false << 10 << u"12346"_qs << 0;
         // No last change: the first character after a reset is slow, even at once.
-        QVERIFY(!detecteur.texteChange(u"9"_qs));
+        QTest::newRow("reset") << true << 0 << u"9"_qs << 1;
+    }
+    void runEnds()
+    {
+        QFETCH(bool, reinitialise);
+        QFETCH(int, apresMs);
+        QFETCH(QString, suivant);
+        QFETCH(int, serie);
+        FakeClock horloge;
+        DetecteurDeDouchette detecteur(horloge);
+        taper(detecteur, horloge, u"12345"_qs, 10);
+        QVERIFY(detecteur.rapide());
+        if (reinitialise) {
+            detecteur.reinitialiser();
+            QCOMPARE(detecteur.serie(), 0);
+            QVERIFY(!detecteur.rapide());
+        }
+        horloge.advance(apresMs);
+        QVERIFY(!detecteur.texteChange(suivant));
+        QCOMPARE(detecteur.serie(), serie);
         QVERIFY(!detecteur.rapide());
-        QCOMPARE(detecteur.serie(), 1);
     }
 };
 

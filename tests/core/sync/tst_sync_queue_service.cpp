@@ -1,15 +1,12 @@
+#include "client_du_faux_serveur.h"
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
-#include "core/network/api_client.h"
-#include "core/session/session_store.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
-#include "fake_api_server.h"
 #include "fake_clock.h"
-#include "in_memory_secure_store.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -34,14 +31,10 @@ const QString created = "TEST_PRODUCT_CREATED";
 
 // A queue over a fresh file, a fake clock and the fake server, with a sender that posts the payload
 // and "queuedSeconds" to the shop's sales path.
-struct QueueRig
+struct QueueRig : ClientDuFauxServeur
 {
     TemporaryDatabase db;
     FakeClock clock;
-    FakeApiServer server;
-    InMemorySecureStore storage;
-    SessionStore session { storage };
-    ApiClient api { server.baseUrl(), session, [] {} };
     SyncQueueService queue { db.helper(), clock };
 
     SyncQueueService::Sender sender()

@@ -1,9 +1,7 @@
 #include "app_config.h"
+#include "client_du_faux_serveur.h"
 #include "core/local_db/device_preferences.h"
-#include "core/network/api_client.h"
 #include "core/update/ui/update_gate.h"
-#include "fake_api_server.h"
-#include "in_memory_secure_store.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -18,13 +16,9 @@ namespace tst_update_gate {
 
 namespace {
 
-struct Fixture
+struct Fixture : ClientDuFauxServeur
 {
     TemporaryDatabase database;
-    FakeApiServer server;
-    InMemorySecureStore storage;
-    SessionStore session { storage };
-    ApiClient api { server.baseUrl(), session, [] {} };
     DevicePreferences preferences { database.helper() };
     UpdateRepository repository { api, preferences };
     QList<QUrl> opened;

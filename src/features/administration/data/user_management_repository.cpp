@@ -51,11 +51,7 @@ QCoro::Task<QList<AppUser>> UserManagementRepository::listUsers(QString organiza
 QCoro::Task<AppUser> UserManagementRepository::changeUser(
     QString action, QString method, QString path, std::optional<QJsonValue> body)
 {
-    ApiRequest request;
-    request.method = method;
-    request.path = path;
-    request.json = body;
-    auto sending = envoyerEnLigne(m_connectivity, m_api, action, std::move(request));
+    auto sending = envoyerEnLigne(m_connectivity, m_api, action, method, path, body);
     const ApiResponse response = co_await std::move(sending);
     co_return AppUser::fromJson(champs_json::objet(response.data));
 }
@@ -78,12 +74,16 @@ QCoro::Task<AppUser> UserManagementRepository::inviteUser(QString organizationId
         QStringLiteral("inviter un utilisateur"), QStringLiteral("POST"), usersPath(organizationId), body);
 }
 
+QCoro::Task<AppUser> UserManagementRepository::putUser(
+    QString action, QString organizationId, QString userId, QString part, QJsonObject body)
+{
+    return changeUser(action, QStringLiteral("PUT"), userPath(organizationId, userId) + part, body);
+}
+
 QCoro::Task<AppUser> UserManagementRepository::changeRole(QString organizationId, QString userId, QString role)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("role"), role);
-    return changeUser(QStringLiteral("changer le rôle"), QStringLiteral("PUT"),
-        userPath(organizationId, userId) + QStringLiteral("/role"), body);
+    return putUser(QStringLiteral("changer le rôle"), organizationId, userId, QStringLiteral("/role"),
+        { { QStringLiteral("role"), role } });
 }
 
 QCoro::Task<AppUser> UserManagementRepository::deactivateUser(QString organizationId, QString userId)
@@ -132,32 +132,25 @@ QCoro::Task<AppUser> UserManagementRepository::resetUserPassword(
 QCoro::Task<AppUser> UserManagementRepository::changeStockPermission(
     QString organizationId, QString userId, bool allowed)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("allowed"), allowed);
     const QString action
         = allowed ? QStringLiteral("autoriser l’inventaire") : QStringLiteral("retirer l’autorisation d’inventaire");
-    return changeUser(
-        action, QStringLiteral("PUT"), userPath(organizationId, userId) + QStringLiteral("/stock-permission"), body);
+    return putUser(action, organizationId, userId, QStringLiteral("/stock-permission"),
+        { { QStringLiteral("allowed"), allowed } });
 }
 
 QCoro::Task<AppUser> UserManagementRepository::changeContact(
     QString organizationId, QString userId, QString email, QString phone)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("email"), email.trimmed());
-    body.insert(QStringLiteral("phone"), phone.trimmed());
-    return changeUser(QStringLiteral("changer l'identifiant de connexion"), QStringLiteral("PUT"),
-        userPath(organizationId, userId) + QStringLiteral("/contact"), body);
+    return putUser(QStringLiteral("changer l'identifiant de connexion"), organizationId, userId,
+        QStringLiteral("/contact"),
+        { { QStringLiteral("email"), email.trimmed() }, { QStringLiteral("phone"), phone.trimmed() } });
 }
 
 QCoro::Task<AppUser> UserManagementRepository::renameUser(
     QString organizationId, QString userId, QString firstName, QString lastName)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("firstName"), firstName.trimmed());
-    body.insert(QStringLiteral("lastName"), lastName.trimmed());
-    return changeUser(QStringLiteral("renommer un utilisateur"), QStringLiteral("PUT"),
-        userPath(organizationId, userId) + QStringLiteral("/name"), body);
+    return putUser(QStringLiteral("renommer un utilisateur"), organizationId, userId, QStringLiteral("/name"),
+        { { QStringLiteral("firstName"), firstName.trimmed() }, { QStringLiteral("lastName"), lastName.trimmed() } });
 }
 
 QCoro::Task<QList<ActivityLogEntry>> UserManagementRepository::listActivityLog(QString organizationId, int page)

@@ -6,6 +6,7 @@
 #include "features/administration/domain/app_user.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -59,6 +60,9 @@ private:
     // The connection check with its action words, the request, then the user of the answer.
     QCoro::Task<AppUser> changeUser(
         QString action, QString method, QString path, std::optional<QJsonValue> body = std::nullopt);
+    // A PUT of `body` to the user's `part` ("/role", "/name", …).
+    QCoro::Task<AppUser> putUser(
+        QString action, QString organizationId, QString userId, QString part, QJsonObject body);
 
     ApiClient& m_api;
     ConnectivityService m_connectivity;

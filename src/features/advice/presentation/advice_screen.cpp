@@ -15,6 +15,7 @@
 #include "features/catalog/presentation/product_picker.h" // Product in a QVariant
 #include "features/customer/domain/customer.h"
 #include "features/customer/domain/reminder_message.h"
+#include "features/customer/presentation/customer_screen_kit.h"
 #include "features/customer/presentation/reminder_actions.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "features/supplier/data/supplier_providers.h"
@@ -23,6 +24,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
@@ -471,35 +473,23 @@ QCoro::Task<> AdviceScreen::openProduct(QString productId)
     }
     if (!self)
         co_return;
-    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("fiche-produit"));
-    Navigator* navigator = Navigator::of(this);
     if (!trouve)
         showSnack(QStringLiteral("Produit introuvable — il a peut-être été modifié depuis."));
-    else if (fabrique && navigator)
-        navigator->push(fabrique(m_container,
+    else
+        ouvrirLEcranLie(m_container, this, QStringLiteral("fiche-produit"),
             { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
-                { QStringLiteral("product"), QVariant::fromValue(*trouve) } }));
+                { QStringLiteral("product"), QVariant::fromValue(*trouve) } });
     emit ouvertureTerminee();
 }
 
 void AdviceScreen::openCustomer(const DebtReminder& debt)
 {
-    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("fiche-client"));
-    Navigator* navigator = Navigator::of(this);
-    if (!fabrique || !navigator)
-        return;
-    Customer customer;
-    customer.id = debt.customerId;
-    customer.shopId = m_shop.id;
-    customer.name = debt.customerName;
-    customer.phone = debt.customerPhone;
-    customer.createdAt = clockOf(m_container).now();
-    customer.hasPhoto = false;
-    customer.active = true;
-    navigator->push(fabrique(m_container,
-        { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
-            { QStringLiteral("customer"), QVariant::fromValue(customer) } }));
-    emit ouvertureTerminee();
+    const Customer customer = customer_ui::clientMinimal(
+        debt.customerId, m_shop.id, debt.customerName, debt.customerPhone, clockOf(m_container).now());
+    if (ouvrirLEcranLie(m_container, this, QStringLiteral("fiche-client"),
+            { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
+                { QStringLiteral("customer"), QVariant::fromValue(customer) } }))
+        emit ouvertureTerminee();
 }
 
 QCoro::Task<std::optional<Supplier>> AdviceScreen::fournisseurDeLaFacture(

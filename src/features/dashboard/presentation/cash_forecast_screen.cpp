@@ -8,7 +8,7 @@
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
-#include "features/customer/domain/customer.h"
+#include "features/customer/presentation/customer_screen_kit.h"
 #include "features/dashboard/data/cash_forecast_providers.h"
 #include "features/dashboard/domain/cash_forecast_reading.h"
 #include "features/dashboard/presentation/cash_forecast_sections.h"
@@ -18,6 +18,7 @@
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
@@ -177,23 +178,11 @@ QCoro::Task<> CashForecastScreen::saveBalance()
 
 void CashForecastScreen::openCustomer(const ForecastToCollect& entry)
 {
-    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(fiche);
-    Navigator* navigator = Navigator::of(this);
-    if (!fabrique || !navigator)
-        return;
-    Customer customer;
-    customer.id = entry.customerId;
-    customer.shopId = m_shop.id;
-    customer.name = entry.name;
-    customer.phone = entry.phone.value_or(QString());
-    customer.createdAt = clockOf(m_container).now();
-    customer.hasPhoto = false;
-    customer.active = true;
-    QWidget* screen = fabrique(m_container,
-        QVariantMap { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
+    const Customer customer = customer_ui::clientMinimal(
+        entry.customerId, m_shop.id, entry.name, entry.phone.value_or(QString()), clockOf(m_container).now());
+    ouvrirLEcranLie(m_container, this, fiche,
+        { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
             { QStringLiteral("customer"), QVariant::fromValue(customer) } });
-    if (screen)
-        navigator->push(screen);
 }
 
 void CashForecastScreen::render()

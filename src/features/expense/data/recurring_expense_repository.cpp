@@ -70,11 +70,7 @@ QCoro::Task<QList<RecurringExpense>> RecurringExpenseRepository::list(QString sh
 QCoro::Task<RecurringExpense> RecurringExpenseRepository::ecrit(
     QString shopId, QString action, QString method, QString path, std::optional<QJsonValue> json)
 {
-    ApiRequest request;
-    request.method = method;
-    request.path = path;
-    request.json = json;
-    auto sending = envoyerEnLigne(m_connectivity, m_api, action, std::move(request));
+    auto sending = envoyerEnLigne(m_connectivity, m_api, action, method, path, json);
     const ApiResponse response = co_await std::move(sending);
     const RecurringExpense rule = RecurringExpense::fromJson(objetDeReponse(response.data));
     auto forgetting = m_snapshots.oublier(cle(shopId));

@@ -10,6 +10,7 @@
 #include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/cadre_d_ecran.h"
+#include "shared/widgets/ecran_suivi.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
@@ -21,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -49,21 +49,13 @@ EcranDuMois::EcranDuMois(ProviderContainer& container, Shop shop, bool mine, con
     m_corps = corpsDEcran(layout)->parentWidget();
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
-    m_relecture = RelectureAutomatique::pourLEcran(
-        this,
+    // The first load waits for the event loop, once the screen is whole: the reading calls its overrides.
+    m_relecture = suivreLEcran(
+        this, container, [this] { charger(); }, [this] { return m_chargement || estOccupe(); },
         [this] {
-            if (!m_chargement && !estOccupe())
-                charger();
-        },
-        clockOf(container));
-    m_relecture->demarrer();
-    // Once the screen is whole (the reading calls its overrides), and from the event loop, so that a first
-    // load ending without a wait is still heard by whoever opened the screen.
-    QTimer::singleShot(0, this, [this] { charger(); });
-    container.listen<int>(syncTickProvider, this, [this](const int&, const int&) {
-        if (relitAuTick())
-            relireDepuisLeTelephone();
-    });
+            if (relitAuTick())
+                relireDepuisLeTelephone();
+        });
 }
 
 EcranDuMois::~EcranDuMois()

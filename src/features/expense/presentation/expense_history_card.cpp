@@ -7,6 +7,8 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/expense/domain/expense_tables.h"
+#include "features/inventory/domain/stock_movement.h"
+#include "features/supplier/domain/supplier_labels.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -17,17 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString raisonDePerte(const QString& code)
-{
-    if (code == QLatin1String("AVARIE"))
-        return QStringLiteral("Avarie");
-    if (code == QLatin1String("CASSE"))
-        return QStringLiteral("Casse");
-    if (code == QLatin1String("VOL"))
-        return QStringLiteral("Vol");
-    return code;
-}
 
 QColor teinte(const QColor& color)
 {
@@ -42,7 +33,7 @@ TextesDeSortie textesDeSortie(const CombinedHistoryEntry& entry)
 {
     TextesDeSortie t;
     if (entry.isLoss())
-        t.titre = QStringLiteral("Perte — ") + raisonDePerte(entry.lossReason.value_or(QString()));
+        t.titre = QStringLiteral("Perte — ") + libelleDeLaRaisonDePerte(entry.lossReason.value_or(QString()));
     else if (entry.isSupplierPayment())
         t.titre = QStringLiteral("Versement — ") + entry.supplierName.value_or(QStringLiteral("Fournisseur"));
     else if (entry.category)

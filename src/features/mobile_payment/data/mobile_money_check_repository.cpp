@@ -6,7 +6,6 @@
 #include "core/network/connectivity_service.h"
 #include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
-#include "core/sync/tour_d_envoi.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -20,16 +19,9 @@ const QString kReport = QStringLiteral("report");
 
 MobileMoneyCheckRepository::MobileMoneyCheckRepository(ApiClient& api, SyncQueueService& queue,
     std::function<void()> prevenirLesEcrans, Clock& clock, DatabaseHelper& database)
-    : m_api(api),
-      m_queue(queue),
-      m_prevenirLesEcrans(std::move(prevenirLesEcrans)),
-      m_clock(clock),
-      m_cache(database, clock),
-      m_connectivity(std::make_unique<ConnectivityService>())
+    : DepotHorsLigne(QString::fromLatin1(typeDOperation), api, queue, std::move(prevenirLesEcrans), clock, database)
 {
 }
-
-MobileMoneyCheckRepository::~MobileMoneyCheckRepository() = default;
 
 QString MobileMoneyCheckRepository::cleDuCache(const QString& shopId, const QString& day)
 {
@@ -41,7 +33,7 @@ QCoro::Task<JourneePointage> MobileMoneyCheckRepository::journee(QString shopId,
     std::optional<QJsonObject> report;
     if (co_await m_connectivity->hasConnection()) {
         try {
-            auto waiting = m_envoi.attendreLaFin(m_clock);
+            auto waiting = m_passe.attendreLaFin(m_clock);
             co_await std::move(waiting);
             QUrlQuery query;
             query.addQueryItem(QStringLiteral("date"), day);
@@ -77,11 +69,7 @@ QCoro::Task<std::optional<JourneePointage>> MobileMoneyCheckRepository::journeeE
 
 QCoro::Task<std::optional<QJsonObject>> MobileMoneyCheckRepository::rapportGarde(QString shopId, QString day)
 {
-    auto reading = m_cache.membreGarde(cleDuCache(shopId, day), kReport, QJsonValue::Object);
-    const std::optional<QJsonValue> kept = co_await std::move(reading);
-    if (!kept)
-        co_return std::nullopt;
-    co_return kept->toObject();
+    return objetGarde(cleDuCache(shopId, day), kReport);
 }
 
 QCoro::Task<JourneePointage> MobileMoneyCheckRepository::superposer(QString shopId, JourneePointage journee)
@@ -127,19 +115,7 @@ QCoro::Task<> MobileMoneyCheckRepository::marquer(QString day, QString saleId, Q
     auto queuing = m_queue.enqueue(QString::fromLatin1(typeDOperation), payload, shopId);
     co_await std::move(queuing);
     // Started, not awaited: the mark already shows from the queue.
-    m_envoi.lancerSansAttendre([this] { return passe(); }, m_prevenirLesEcrans);
-}
-
-QCoro::Task<> MobileMoneyCheckRepository::flushPending()
-{
-    auto envoi = m_envoi.lancer([this] { return passe(); });
-    co_await std::move(envoi);
-}
-
-QCoro::Task<> MobileMoneyCheckRepository::passe()
-{
-    return tourDEnvoi(*m_connectivity, m_queue, { QString::fromLatin1(typeDOperation) },
-        [this](PendingOperation operation) { return envoyer(operation); });
+    envoyerSansAttendre();
 }
 
 QCoro::Task<> MobileMoneyCheckRepository::envoyer(PendingOperation operation)

@@ -1,20 +1,14 @@
 #pragma once
 
-#include "core/local_db/entity_snapshot_cache.h"
-#include "core/sync/passe_unique.h"
-#include "core/sync/pending_operation.h"
+#include "core/sync/depot_hors_ligne.h"
 #include "features/mobile_payment/domain/pointage_mobile_money.h"
 
 #include <QCoroTask>
 #include <functional>
-#include <memory>
 
-class ApiClient;
-class ConnectivityService;
-class SyncQueueService;
 // The daily check of the sales paid by mobile money: the day read from the server (the device's copy
 // otherwise), marks recorded offline-first through the queue and shown at once, sent one pass at a time.
-class MobileMoneyCheckRepository
+class MobileMoneyCheckRepository : public DepotHorsLigne
 {
 public:
     static constexpr const char* typeDOperation = "MOBILE_MONEY_CHECK_MARKED";
@@ -22,26 +16,15 @@ public:
     // `prevenirLesEcrans` runs after every send started by a mark, so that the screens read the device again.
     MobileMoneyCheckRepository(ApiClient& api, SyncQueueService& queue, std::function<void()> prevenirLesEcrans,
         Clock& clock, DatabaseHelper& database = DatabaseHelper::instance());
-    ~MobileMoneyCheckRepository();
 
     static QString cleDuCache(const QString& shopId, const QString& day);
 
     QCoro::Task<JourneePointage> journee(QString shopId, QString day);
     QCoro::Task<std::optional<JourneePointage>> journeeEnCache(QString shopId, QString day);
     QCoro::Task<> marquer(QString day, QString saleId, QString shopId, StatutPointage statut);
-    QCoro::Task<> flushPending();
 
 private:
     QCoro::Task<std::optional<QJsonObject>> rapportGarde(QString shopId, QString day);
     QCoro::Task<JourneePointage> superposer(QString shopId, JourneePointage journee);
-    QCoro::Task<> passe();
-    QCoro::Task<> envoyer(PendingOperation operation);
-
-    ApiClient& m_api;
-    SyncQueueService& m_queue;
-    std::function<void()> m_prevenirLesEcrans;
-    Clock& m_clock;
-    EntitySnapshotCache m_cache;
-    std::unique_ptr<ConnectivityService> m_connectivity;
-    PasseUnique m_envoi;
+    QCoro::Task<> envoyer(PendingOperation operation) override;
 };

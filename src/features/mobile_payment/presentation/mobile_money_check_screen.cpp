@@ -12,9 +12,9 @@
 #include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/ecran_suivi.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
-#include "shared/widgets/relecture_automatique.h"
 #include "shared/widgets/selecteur_de_periode.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -25,7 +25,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,17 +80,9 @@ MobileMoneyCheckScreen::MobileMoneyCheckScreen(ProviderContainer& container, Sho
     m_body = colonneDuCorps(layout);
     layout->addWidget(new MenuPrincipal(container, QVariant::fromValue(m_shop), SectionMenu::plus));
 
-    m_relecture = RelectureAutomatique::pourLEcran(
-        this,
-        [this] {
-            if (!m_chargement)
-                charger();
-        },
-        clockOf(container), periodeDeRelectureMs);
-    container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { relireDepuisLeTelephone(); });
     render();
-    QTimer::singleShot(0, this, [this] { charger(); });
-    m_relecture->demarrer();
+    suivreLEcran(
+        this, container, [this] { charger(); }, [this] { return m_chargement; }, [this] { relireDepuisLeTelephone(); });
 }
 
 QString MobileMoneyCheckScreen::couleurDeLEcart(const JourneePointage& journee)

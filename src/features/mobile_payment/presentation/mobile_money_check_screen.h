@@ -11,7 +11,6 @@
 #include <optional>
 
 class QVBoxLayout;
-class RelectureAutomatique;
 class SelecteurDePeriode;
 
 // "Pointage Mobile Money": one day's sales paid by mobile money, each marked received, not received or
@@ -20,8 +19,6 @@ class MobileMoneyCheckScreen : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int periodeDeRelectureMs = 120000;
-
     MobileMoneyCheckScreen(ProviderContainer& container, Shop shop, QWidget* parent = nullptr);
 
     const std::optional<JourneePointage>& journee() const { return m_journee; }
@@ -54,6 +51,5 @@ private:
     SelecteurDePeriode* m_selecteur;
     QVBoxLayout* m_body;
     QWidget* m_content = nullptr;
-    RelectureAutomatique* m_relecture;
     PositionDeDefilement m_position;
 };

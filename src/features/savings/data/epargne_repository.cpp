@@ -5,7 +5,6 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/sync/sync_queue_service.h"
-#include "core/sync/tour_d_envoi.h"
 #include "features/catalog/domain/import_names.h"
 #include "features/savings/domain/fusion_epargne.h"
 
@@ -48,16 +47,9 @@ std::optional<MouvementEpargne> mouvementEnAttente(const PendingOperation& opera
 
 EpargneRepository::EpargneRepository(ApiClient& api, SyncQueueService& queue, std::function<void()> prevenirLesEcrans,
     Clock& clock, DatabaseHelper& database)
-    : m_api(api),
-      m_queue(queue),
-      m_prevenirLesEcrans(std::move(prevenirLesEcrans)),
-      m_clock(clock),
-      m_cache(database, clock),
-      m_connectivity(std::make_unique<ConnectivityService>())
+    : DepotHorsLigne(QString::fromLatin1(typeDOperation), api, queue, std::move(prevenirLesEcrans), clock, database)
 {
 }
-
-EpargneRepository::~EpargneRepository() = default;
 
 QString EpargneRepository::cleDuCache(const QString& shopId)
 {
@@ -116,11 +108,7 @@ QCoro::Task<std::optional<VueEpargne>> EpargneRepository::vueEnCache(QString sho
 
 QCoro::Task<std::optional<QJsonObject>> EpargneRepository::brutGarde(QString shopId)
 {
-    auto reading = m_cache.membreGarde(cleDuCache(shopId), kOverview, QJsonValue::Object);
-    const std::optional<QJsonValue> kept = co_await std::move(reading);
-    if (!kept)
-        co_return std::nullopt;
-    co_return kept->toObject();
+    return objetGarde(cleDuCache(shopId), kOverview);
 }
 
 QCoro::Task<VueEpargne> EpargneRepository::superposer(QString shopId, VueEpargne vue)
@@ -164,7 +152,7 @@ QCoro::Task<> EpargneRepository::enregistrer(QString shopId, SensEpargne sens, Q
     auto queuing = m_queue.enqueue(type, payload, shopId);
     co_await std::move(queuing);
     // Started, not awaited: the entry already shows from the queue.
-    m_passe.lancerSansAttendre([this] { return rejouer(); }, m_prevenirLesEcrans);
+    envoyerSansAttendre();
 }
 
 QJsonObject EpargneRepository::corpsDEnvoi(const PendingOperation& operation, const Clock& clock)
@@ -182,17 +170,6 @@ QJsonObject EpargneRepository::corpsDEnvoi(const PendingOperation& operation, co
         body.insert(QStringLiteral("openingBalance"), true);
     body.insert(QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(clock)));
     return body;
-}
-
-QCoro::Task<> EpargneRepository::flushPending()
-{
-    return m_passe.lancer([this] { return rejouer(); });
-}
-
-QCoro::Task<> EpargneRepository::rejouer()
-{
-    return tourDEnvoi(*m_connectivity, m_queue, { QString::fromLatin1(typeDOperation) },
-        [this](PendingOperation operation) { return envoyer(operation); });
 }
 
 QCoro::Task<> EpargneRepository::envoyer(PendingOperation operation)

@@ -1,24 +1,16 @@
 #pragma once
 
-#include "core/local_db/entity_snapshot_cache.h"
-#include "core/sync/passe_unique.h"
-#include "core/sync/pending_operation.h"
+#include "core/sync/depot_hors_ligne.h"
 #include "features/savings/domain/vue_epargne.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <functional>
-#include <memory>
 #include <optional>
-
-class ApiClient;
-class Clock;
-class ConnectivityService;
-class SyncQueueService;
 
 // The owner's savings at outside institutions: the overview read from the server (the device's copy when
 // offline), entries recorded offline-first through the queue and shown at once, cancels online.
-class EpargneRepository
+class EpargneRepository : public DepotHorsLigne
 {
 public:
     static constexpr const char* typeDOperation = "SAVINGS_ENTRY_RECORDED";
@@ -26,9 +18,6 @@ public:
     // `prevenirLesEcrans` runs after every send, so that the screens read the device again.
     EpargneRepository(ApiClient& api, SyncQueueService& queue, std::function<void()> prevenirLesEcrans, Clock& clock,
         DatabaseHelper& database = DatabaseHelper::instance());
-    ~EpargneRepository();
-    EpargneRepository(const EpargneRepository&) = delete;
-    EpargneRepository& operator=(const EpargneRepository&) = delete;
 
     static QString cleDuCache(const QString& shopId);
     static QString chemin(const QString& shopId);
@@ -42,8 +31,6 @@ public:
         bool fromTill, bool openingBalance);
     // Needs the network; a refusal passes on as the client's HttpError.
     QCoro::Task<> annuler(QString shopId, QString movementId);
-    // Sends the queued entries; a call during a pass gets that pass.
-    QCoro::Task<> flushPending();
 
     // The body posted for a queued entry.
     static QJsonObject corpsDEnvoi(const PendingOperation& operation, const Clock& clock);
@@ -51,16 +38,7 @@ public:
 private:
     QCoro::Task<VueEpargne> superposer(QString shopId, VueEpargne vue);
     QCoro::Task<std::optional<QJsonObject>> brutGarde(QString shopId);
-    QCoro::Task<> rejouer();
-    QCoro::Task<> envoyer(PendingOperation operation);
+    QCoro::Task<> envoyer(PendingOperation operation) override;
     QCoro::Task<> memoriser(
         QString shopId, QJsonValue answer, std::function<QJsonObject(const QJsonObject&, const QJsonObject&)> merge);
-
-    ApiClient& m_api;
-    SyncQueueService& m_queue;
-    std::function<void()> m_prevenirLesEcrans;
-    Clock& m_clock;
-    EntitySnapshotCache m_cache;
-    std::unique_ptr<ConnectivityService> m_connectivity;
-    PasseUnique m_passe;
 };

@@ -18,6 +18,7 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/carte_heros.h"
 #include "shared/widgets/corps_d_ecran.h"
+#include "shared/widgets/ecran_suivi.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/message_au_centre.h"
@@ -31,7 +32,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -67,20 +67,10 @@ EpargneScreen::EpargneScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_fab->setObjectName(QStringLiteral("nouvelle-cotisation"));
     connect(m_fab, &QPushButton::clicked, this, [this] { enregistrer(); });
 
-    m_relecture = RelectureAutomatique::pourLEcran(
-        this,
-        [this] {
-            if (!m_chargementEnCours)
-                charger();
-        },
-        clockOf(container), periodeDeRelectureMs);
-    container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { relireDepuisLeTelephone(); });
-
     render();
-    // From the event loop: a read that ends without waiting would otherwise finish inside the constructor,
-    // before anyone could hear chargementTermine.
-    QTimer::singleShot(0, this, [this] { charger(); });
-    m_relecture->demarrer();
+    m_relecture = suivreLEcran(
+        this, container, [this] { charger(); }, [this] { return m_chargementEnCours; },
+        [this] { relireDepuisLeTelephone(); });
 }
 
 QCoro::Task<> EpargneScreen::charger()

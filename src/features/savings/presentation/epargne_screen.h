@@ -19,8 +19,6 @@ class EpargneScreen : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int periodeDeRelectureMs = 120'000;
-
     EpargneScreen(ProviderContainer& container, Shop shop, QWidget* parent = nullptr);
 
     const std::optional<VueEpargne>& vueAffichee() const { return m_vue; }

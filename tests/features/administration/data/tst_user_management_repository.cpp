@@ -7,6 +7,7 @@
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "utilisateur_de_test.h"
 #include "valeurs_de.h"
 
 #include <QJsonArray>
@@ -22,8 +23,7 @@ const QString usersPath = QStringLiteral("/api/organizations/org-1/users");
 
 QJsonObject user(const QString& id, const QString& firstName, const QString& role = QStringLiteral("EMPLOYEE"))
 {
-    return QJsonObject { { "id", id }, { "firstName", firstName }, { "role", role }, { "active", true },
-        { "createdAt", "2025-01-15T10:30:00Z" }, { "shopIds", QJsonArray { "s1" } } };
+    return utilisateurJson(id, role, { { "firstName", firstName }, { "shopIds", QJsonArray { "s1" } } });
 }
 
 QStringList idsOf(const QList<AppUser>& users)

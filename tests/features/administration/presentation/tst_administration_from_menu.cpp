@@ -1,10 +1,10 @@
+#include "boutique_de_test.h"
 #include "features/administration/domain/invitation_share_text.h"
 #include "features/administration/presentation/activity_log_screen.h"
 #include "features/administration/presentation/administration_menu_entry.h"
 #include "features/administration/presentation/invite_user_screen.h"
 #include "features/administration/presentation/user_management_screen.h"
 #include "features/shop/presentation/cadre_d_accueil.h"
-#include "json_fields.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
@@ -13,6 +13,7 @@
 #include "shared/widgets/text_form_field.h"
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
+#include "utilisateur_de_test.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -45,19 +46,6 @@ QString carried(const QUrl& url, const QString& key)
     return QUrl::fromPercentEncoding(value.replace('+', ' '));
 }
 
-QJsonObject shop(const QString& id, const QString& name)
-{
-    return { { "id", id }, { "organizationId", "org-1" }, { "name", name }, { "currency", "XAF" },
-        { "timeZone", "Africa/Douala" } };
-}
-
-QJsonObject user(const QString& id, const QString& role, QJsonObject extra = {})
-{
-    return avecChamps(QJsonObject { { "id", id }, { "role", role }, { "active", true },
-                          { "createdAt", "2026-01-05T08:00:00Z" }, { "shopIds", QJsonArray {} } },
-        extra);
-}
-
 QJsonArray logPage(int count, int from)
 {
     QJsonArray entries;
@@ -72,15 +60,16 @@ struct Fixture : SignedInScreenFixture
     Fixture()
     {
         t.server.on("GET", "/api/organizations/org-1/shops",
-            FakeResponse::json(QJsonArray { shop("s1", "Marché"), shop("s2", "Akwa") }));
+            FakeResponse::json(QJsonArray { boutiqueJson("s1", "Marché"), boutiqueJson("s2", "Akwa") }));
         t.server.on("GET", usersPath,
-            FakeResponse::json(QJsonArray { user("user-1", "OWNER", { { "firstName", "Awa" } }),
-                user("user-2", "EMPLOYEE", { { "firstName", "Jean" }, { "shopIds", QJsonArray { "s1" } } }) }));
+            FakeResponse::json(QJsonArray { utilisateurJson("user-1", "OWNER", { { "firstName", "Awa" } }),
+                utilisateurJson(
+                    "user-2", "EMPLOYEE", { { "firstName", "Jean" }, { "shopIds", QJsonArray { "s1" } } }) }));
         t.server.on("POST", usersPath,
             FakeResponse::json(
-                user("user-9", "EMPLOYEE", { { "firstName", "Léa" }, { "phone", "+237699112233" } }), 201));
+                utilisateurJson("user-9", "EMPLOYEE", { { "firstName", "Léa" }, { "phone", "+237699112233" } }), 201));
         for (const QString method : { "PUT", "POST", "DELETE" })
-            t.server.on(method, usersPath + "/*", FakeResponse::json(user("user-2", "EMPLOYEE")));
+            t.server.on(method, usersPath + "/*", FakeResponse::json(utilisateurJson("user-2", "EMPLOYEE")));
         t.server.on("GET", logPath, [](const RecordedRequest& r) {
             return r.query.queryItemValue("page") == "0" ? FakeResponse::json(logPage(50, 0))
                                                          : FakeResponse::json(logPage(5, 50));

@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "features/administration/presentation/invite_user_screen.h"
 #include "json_fields.h"
 #include "shared/widgets/app_error_text.h"
@@ -6,6 +7,7 @@
 #include "shared/widgets/text_form_field.h"
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
+#include "utilisateur_de_test.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -22,18 +24,9 @@ namespace {
 
 const QString usersPath = "/api/organizations/org-1/users";
 
-QJsonObject shop(const QString& id, const QString& name)
-{
-    return { { "id", id }, { "organizationId", "org-1" }, { "name", name }, { "currency", "XAF" },
-        { "timeZone", "Africa/Douala" } };
-}
-
 QJsonObject created(QJsonObject extra = {})
 {
-    return avecChamps(
-        QJsonObject { { "id", "user-9" }, { "role", "EMPLOYEE" }, { "active", true },
-            { "createdAt", "2026-03-02T09:00:00Z" }, { "shopIds", QJsonArray {} }, { "firstName", "Jean" } },
-        extra);
+    return utilisateurJson("user-9", "EMPLOYEE", avecChamps({ { "firstName", "Jean" } }, extra));
 }
 
 struct Fixture : PushedScreenFixture<InviteUserScreen>
@@ -41,7 +34,7 @@ struct Fixture : PushedScreenFixture<InviteUserScreen>
     Fixture()
     {
         t.server.on("GET", "/api/organizations/org-1/shops",
-            FakeResponse::json(QJsonArray { shop("s1", "Marché"), shop("s2", "Akwa") }));
+            FakeResponse::json(QJsonArray { boutiqueJson("s1", "Marché"), boutiqueJson("s2", "Akwa") }));
         t.server.on("POST", usersPath, [this](const RecordedRequest&) { return answer; });
         auto* invite = new InviteUserScreen(t.container, "org-1");
         QSignalSpy loaded(invite, &InviteUserScreen::boutiquesChargees);

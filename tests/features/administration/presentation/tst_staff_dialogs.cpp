@@ -3,6 +3,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
 #include "test_registry.h"
+#include "utilisateur_de_test.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,13 +15,8 @@ namespace {
 
 AppUser awa()
 {
-    AppUser user;
-    user.id = "user-2";
-    user.firstName = "Awa";
-    user.email = "awa@boutique.cm";
-    user.phone = "699123456";
-    user.role = "EMPLOYEE";
-    return user;
+    return AppUser::fromJson(utilisateurJson(
+        "user-2", "EMPLOYEE", { { "firstName", "Awa" }, { "email", "awa@boutique.cm" }, { "phone", "699123456" } }));
 }
 
 // Opens a dialog over a plain screen and keeps its answer once it closes.

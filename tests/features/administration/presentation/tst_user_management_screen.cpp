@@ -1,13 +1,15 @@
+#include "boutique_de_test.h"
+#include "echec_d_envoi.h"
 #include "features/administration/presentation/activity_log_screen.h"
 #include "features/administration/presentation/invite_user_screen.h"
 #include "features/administration/presentation/user_management_screen.h"
-#include "json_fields.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/text_form_field.h"
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
+#include "utilisateur_de_test.h"
 #include "valeurs_de.h"
 
 #include <QAction>
@@ -26,29 +28,18 @@ namespace {
 
 const QString usersPath = "/api/organizations/org-1/users";
 
-QJsonObject user(const QString& id, const QString& role, QJsonObject extra = {})
-{
-    return avecChamps(QJsonObject { { "id", id }, { "role", role }, { "active", true },
-                          { "createdAt", "2026-01-05T08:00:00Z" }, { "shopIds", QJsonArray {} } },
-        extra);
-}
-
 QJsonArray staff()
 {
     return {
-        user("user-4", "EMPLOYEE",
+        utilisateurJson("user-4", "EMPLOYEE",
             { { "firstName", "bob" }, { "email", "bob@x.cm" }, { "active", false },
                 { "shopIds", QJsonArray { "s1" } } }),
-        user("user-3", "SHOP_MANAGER", { { "email", "paul@x.cm" }, { "shopIds", QJsonArray { "s1", "s2" } } }),
-        user("user-2", "EMPLOYEE", { { "phone", "699123456" } }),
-        user("user-1", "OWNER", { { "firstName", "Awa" }, { "lastName", "Ngo" }, { "shopIds", QJsonArray { "s1" } } }),
+        utilisateurJson(
+            "user-3", "SHOP_MANAGER", { { "email", "paul@x.cm" }, { "shopIds", QJsonArray { "s1", "s2" } } }),
+        utilisateurJson("user-2", "EMPLOYEE", { { "phone", "699123456" } }),
+        utilisateurJson(
+            "user-1", "OWNER", { { "firstName", "Awa" }, { "lastName", "Ngo" }, { "shopIds", QJsonArray { "s1" } } }),
     };
-}
-
-QJsonObject shop(const QString& id, const QString& name)
-{
-    return { { "id", id }, { "organizationId", "org-1" }, { "name", name }, { "currency", "XAF" },
-        { "timeZone", "Africa/Douala" } };
 }
 
 struct Fixture : SignedInScreenFixture
@@ -57,7 +48,8 @@ struct Fixture : SignedInScreenFixture
     {
         t.server.on("GET", usersPath, [this](const RecordedRequest&) { return list; });
         t.server.on("GET", "/api/organizations/org-1/shops",
-            FakeResponse::json(QJsonArray { shop("s1", "Marché"), shop("s2", "Akwa"), shop("s3", "Bonabéri") }));
+            FakeResponse::json(QJsonArray {
+                boutiqueJson("s1", "Marché"), boutiqueJson("s2", "Akwa"), boutiqueJson("s3", "Bonabéri") }));
         for (const QString method : { "PUT", "POST", "DELETE" })
             t.server.on(method, usersPath + "/*", [this](const RecordedRequest&) { return change; });
     }
@@ -104,7 +96,7 @@ struct Fixture : SignedInScreenFixture
 
     QPointer<UserManagementScreen> screen;
     FakeResponse list = FakeResponse::json(staff());
-    FakeResponse change = FakeResponse::json(user("user-2", "EMPLOYEE"));
+    FakeResponse change = FakeResponse::json(utilisateurJson("user-2", "EMPLOYEE"));
 };
 
 } // namespace
@@ -182,17 +174,28 @@ private slots:
         QCOMPARE(f.t.server.count("GET", usersPath), 2);
     }
 
-    void cancellingSendsNothing()
+    void cancelledOrUnchangedSendsNothing_data()
     {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("cancelled delete") << "delete"
+                                          << "confirmation-annuler";
+        QTest::newRow("unchanged role") << "role"
+                                        << "role-confirmer";
+    }
+    void cancelledOrUnchangedSendsNothing()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, button);
         Fixture f;
         f.open();
-        f.choose("user-3", "delete");
-        f.answer("confirmation-annuler");
+        f.choose("user-3", option);
+        f.answer(button);
         QCOMPARE(f.writes(), 0);
         QCOMPARE(f.t.server.count("GET", usersPath), 1);
     }
 
-    void renameAndContactSendWhatWasTyped()
+    void renameContactAndRoleSendWhatWasChosen()
     {
         Fixture f;
         f.open();
@@ -209,22 +212,12 @@ private slots:
         const QJsonObject contact = f.t.server.requestsTo("PUT", usersPath + "/user-3/contact")[0].json().toObject();
         QCOMPARE(contact.value("email").toString(), "");
         QCOMPARE(f.snackBar(), "Modifié. C’est avec cela que cette personne se connecte désormais.");
-        QCOMPARE(f.t.server.count("GET", usersPath), 3);
-    }
-
-    void anUnchangedRoleSendsNothing()
-    {
-        Fixture f;
-        f.open();
-        f.choose("user-3", "role");
-        f.answer("role-confirmer");
-        QCOMPARE(f.writes(), 0);
-        QCOMPARE(f.t.server.count("GET", usersPath), 1);
         f.choose("user-3", "role");
         f.harness.find<DropdownFormField>("nouveau-role")->setValue(QString("EMPLOYEE"));
         f.answer("role-confirmer");
         QCOMPARE(
             f.t.server.requestsTo("PUT", usersPath + "/user-3/role")[0].json().toObject().value("role"), "EMPLOYEE");
+        QCOMPARE(f.t.server.count("GET", usersPath), 4);
     }
 
     void shopsAreGrantedInTickOrderThenRevoked()
@@ -320,25 +313,19 @@ private slots:
 
     void failuresShowTheServerWordsOrTheActionsText_data()
     {
-        QTest::addColumn<FakeResponse>("answer");
-        QTest::addColumn<QString>("message");
-        const QString fallback = "Impossible de désactiver ce compte. Vérifiez votre connexion et réessayez.";
-        QTest::newRow("message") << FakeResponse::json(QJsonObject { { "message", "Action refusée." } }, 403)
+        EchecDEnvoi::table("Impossible de désactiver ce compte. Vérifiez votre connexion et réessayez.");
+        QTest::newRow("message") << true << FakeResponse::json(QJsonObject { { "message", "Action refusée." } }, 403)
                                  << "Action refusée.";
-        QTest::newRow("blank message") << FakeResponse::json(QJsonObject { { "message", "  " } }, 403) << fallback;
-        QTest::newRow("no body") << FakeResponse::empty(500) << fallback;
-        QTest::newRow("no answer") << FakeResponse::dropped() << fallback;
     }
     void failuresShowTheServerWordsOrTheActionsText()
     {
-        QFETCH(FakeResponse, answer);
-        QFETCH(QString, message);
+        const EchecDEnvoi echec = EchecDEnvoi::ligne();
         Fixture f;
-        f.change = answer;
+        f.change = echec.answer;
         f.open();
         f.choose("user-2", "deactivate");
         f.answer("confirmation-confirmer");
-        QCOMPARE(f.snackBar(), message);
+        QCOMPARE(f.snackBar(), echec.message);
         QCOMPARE(f.t.server.count("GET", usersPath), 1);
     }
 

@@ -1,5 +1,6 @@
 #include "core/errors/app_errors.h"
 #include "features/catalog/domain/pending_stock.h"
+#include "produit_de_test.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -30,21 +31,13 @@ PendingOperation mouvement(const char* payload)
 
 Product produit(const QString& id, double stock)
 {
-    Product p;
-    p.id = id;
-    p.name = id;
-    p.currentStock = stock;
-    return p;
+    return produitDeTest(id, stock, 0);
 }
 
 ProductPart morceau(const QString& id, const QString& productId, double stock, double parUnite)
 {
-    ProductPart part;
-    part.id = id;
+    ProductPart part = morceauDeTest(id, id, parUnite, stock);
     part.productId = productId;
-    part.name = id;
-    part.currentStock = stock;
-    part.quantityPerUnit = parUnite;
     return part;
 }
 

@@ -10,6 +10,7 @@
 #include "shared/widgets/text_form_field.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "utilisateur_de_test.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -25,8 +26,7 @@ namespace {
 
 QJsonObject utilisateur(const QString& id, const QString& prenom, const QString& role, bool actif = true)
 {
-    return QJsonObject { { "id", id }, { "firstName", prenom }, { "lastName", "K" }, { "role", role },
-        { "active", actif }, { "createdAt", "2026-01-10T08:00:00Z" } };
+    return utilisateurJson(id, role, { { "firstName", prenom }, { "lastName", "K" }, { "active", actif } });
 }
 
 // A signed-in owner's device with shop "s1" and the server's advances of March.

@@ -1,6 +1,7 @@
 #include "features/catalog/domain/rayons.h"
 #include "features/inventory/domain/comptage_par_scan.h"
 #include "features/inventory/domain/inventaire_guide.h"
+#include "produit_de_test.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -11,13 +12,8 @@ namespace {
 
 Product produit(const QString& id, const QString& rayon, double stock, const QString& barcode = {})
 {
-    Product p;
-    p.id = id;
-    p.shopId = QStringLiteral("shop-1");
-    p.name = QStringLiteral("Produit ") + id;
-    p.currency = QStringLiteral("XAF");
+    Product p = produitDeTest(id, stock, 0);
     p.category = rayon;
-    p.currentStock = stock;
     if (!barcode.isEmpty())
         p.barcode = barcode;
     return p;

@@ -4,6 +4,7 @@
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/product_stock_screen.h"
 #include "features/shop/data/shop_providers.h"
+#include "produit_de_test.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
@@ -30,15 +31,10 @@ using stock_screens::seedShop;
 // A carton of 12 bottles.
 Product carton()
 {
-    Product p;
-    p.id = QStringLiteral("huile");
-    p.shopId = QStringLiteral("shop-1");
+    Product p = produitDeTest(QStringLiteral("huile"), 30, 12);
     p.name = QStringLiteral("Huile Mayor 1 L");
-    p.currency = QStringLiteral("XAF");
     p.unitOfMeasure = QStringLiteral("CARTON");
     p.packagingSize = 12;
-    p.currentStock = 30;
-    p.minStock = 12;
     return p;
 }
 

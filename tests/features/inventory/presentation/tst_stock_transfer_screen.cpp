@@ -1,3 +1,4 @@
+#include "boutique_de_test.h"
 #include "core/providers/core_providers.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/presentation/stock_transfer_screen.h"
@@ -16,12 +17,6 @@
 namespace tst_stock_transfer_screen {
 
 namespace {
-
-QJsonObject boutiqueJson(const QString& id, const QString& name)
-{
-    return QJsonObject { { "id", id }, { "organizationId", "org-1" }, { "name", name }, { "currency", "XAF" },
-        { "timeZone", "Africa/Douala" } };
-}
 
 QJsonObject produitJson(const QString& shopId, const QString& id, QJsonObject extra = {})
 {

@@ -1,8 +1,7 @@
+#include "boutique_de_test.h"
 #include "features/savings/presentation/enregistrer_epargne_screen.h"
-#include "screen_test.h"
 #include "shared/widgets/text_form_field.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -83,20 +82,14 @@ private slots:
         QFETCH(int, sens);
         QFETCH(bool, reprise);
         QFETCH(QString, amount);
-        TemporaryDatabase db;
-        db.open();
-        TestContainer t;
-        ScreenHarness harness(QSize(1280, 720), t.clock);
-        Shop shop;
-        shop.id = "shop-1";
-        shop.currency = "XAF";
-        harness.show(new EnregistrerEpargneScreen(
-            t.container, shop, uneInstitution(), SensEpargne(sens), std::nullopt, reprise));
+        SignedInScreenFixture f;
+        f.harness.show(new EnregistrerEpargneScreen(
+            f.t.container, boutiqueEnFrancs("shop-1"), uneInstitution(), SensEpargne(sens), std::nullopt, reprise));
         // The only known institution is chosen.
-        QCOMPARE(harness.find<TextFormField>("champ-institution")->text(), QString("Tontine"));
-        QCOMPARE(harness.find<TextFormField>("champ-montant-epargne")->text(), amount);
-        QCOMPARE(bool(harness.find("sur-la-caisse")), !reprise);
-        QCOMPARE(bool(harness.find("explication-reprise")), reprise);
+        QCOMPARE(f.harness.find<TextFormField>("champ-institution")->text(), QString("Tontine"));
+        QCOMPARE(f.harness.find<TextFormField>("champ-montant-epargne")->text(), amount);
+        QCOMPARE(bool(f.harness.find("sur-la-caisse")), !reprise);
+        QCOMPARE(bool(f.harness.find("explication-reprise")), reprise);
     }
 };
 

@@ -38,4 +38,13 @@ template <typename Screen> struct ShopSettingsFixture : PushedScreenFixture<Scre
         QVERIFY(this->harness.clickAndWait("enregistrer", this->screen.data(), &Screen::enregistrementTermine));
     }
     QString error() const { return this->harness.errorText(); }
+    // Goes back before saving: the screen closes with no shop and nothing is sent to `path`.
+    void leaveWithoutSaving(const QString& path)
+    {
+        this->harness.navigator()->pop();
+        this->harness.settle();
+        QVERIFY(this->closed);
+        QVERIFY(!this->result->isValid());
+        QCOMPARE(this->t.server.count("PATCH", path), 0);
+    }
 };

@@ -1,3 +1,4 @@
+#include "echec_d_envoi.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/presentation/create_shop_screen.h"
 #include "shared/widgets/app_error_text.h"
@@ -113,32 +114,24 @@ private slots:
 
     void failuresShowAFrenchText_data()
     {
-        QTest::addColumn<bool>("online");
-        QTest::addColumn<FakeResponse>("answer");
-        QTest::addColumn<QString>("message");
+        EchecDEnvoi::table(generic);
         QTest::newRow("offline") << false << FakeResponse::json(createdShop(), 201) << generic;
         QTest::newRow("server message") << true
                                         << FakeResponse::json(QJsonObject { { "message", "Nom déjà utilisé." } }, 409)
                                         << "Nom déjà utilisé.";
         QTest::newRow("message not text")
             << true << FakeResponse::json(QJsonObject { { "message", 12 } }, 400) << generic;
-        QTest::newRow("blank message") << true << FakeResponse::json(QJsonObject { { "message", "  " } }, 400)
-                                       << generic;
-        QTest::newRow("no body") << true << FakeResponse::empty(500) << generic;
-        QTest::newRow("no answer") << true << FakeResponse::dropped() << generic;
     }
     void failuresShowAFrenchText()
     {
-        QFETCH(bool, online);
-        QFETCH(FakeResponse, answer);
-        QFETCH(QString, message);
-        Fixture f(online);
-        f.t.server.on("POST", path, answer);
+        const EchecDEnvoi echec = EchecDEnvoi::ligne();
+        Fixture f(echec.online);
+        f.t.server.on("POST", path, echec.answer);
         f.type("Boutique du Marché");
         f.create();
-        QCOMPARE(f.error(), message);
+        QCOMPARE(f.error(), echec.message);
         // A dropped connection may be tried again by the network layer: only whether a request left counts.
-        QCOMPARE(f.t.server.count("POST", path) > 0, online);
+        QCOMPARE(f.t.server.count("POST", path) > 0, echec.online);
         QVERIFY(!f.closed);
         // What was typed stays, ready for another try.
         QCOMPARE(f.harness.find<TextFormField>("nom-boutique")->text(), "Boutique du Marché");

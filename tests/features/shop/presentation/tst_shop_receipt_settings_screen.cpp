@@ -1,3 +1,4 @@
+#include "echec_d_envoi.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/presentation/shop_receipt_settings_screen.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -97,23 +98,20 @@ private slots:
 
     void everyFailureShowsTheOneSentence_data()
     {
-        QTest::addColumn<bool>("online");
-        QTest::addColumn<FakeResponse>("answer");
-        QTest::newRow("offline") << false << FakeResponse::json(shopJson());
-        QTest::newRow("server message") << true << FakeResponse::json(QJsonObject { { "message", "Trop long." } }, 400);
-        QTest::newRow("no body") << true << FakeResponse::empty(500);
-        QTest::newRow("no answer") << true << FakeResponse::dropped();
+        EchecDEnvoi::table(generic);
+        QTest::newRow("offline") << false << FakeResponse::json(shopJson()) << generic;
+        QTest::newRow("server message") << true << FakeResponse::json(QJsonObject { { "message", "Trop long." } }, 400)
+                                        << generic;
     }
     void everyFailureShowsTheOneSentence()
     {
-        QFETCH(bool, online);
-        QFETCH(FakeResponse, answer);
-        Fixture f(shopWith(), online);
-        f.t.server.on("PATCH", path, answer);
+        const EchecDEnvoi echec = EchecDEnvoi::ligne();
+        Fixture f(shopWith(), echec.online);
+        f.t.server.on("PATCH", path, echec.answer);
         field(f, "horaires")->setText("Lun-Sam : 8h-19h");
         f.save();
-        QCOMPARE(f.error(), generic);
-        QCOMPARE(f.t.server.count("PATCH", path) > 0, online);
+        QCOMPARE(f.error(), echec.message);
+        QCOMPARE(f.t.server.count("PATCH", path) > 0, echec.online);
         QVERIFY(!f.closed);
         QCOMPARE(field(f, "horaires")->text(), "Lun-Sam : 8h-19h");
         QVERIFY(!f.harness.find<LoadingFilledButton>("enregistrer")->isLoading());
@@ -130,11 +128,7 @@ private slots:
     {
         Fixture f(shopWith());
         field(f, "horaires")->setText("8h-19h");
-        f.harness.navigator()->pop();
-        f.harness.settle();
-        QVERIFY(f.closed);
-        QVERIFY(!f.result->isValid());
-        QCOMPARE(f.t.server.count("PATCH", path), 0);
+        f.leaveWithoutSaving(path);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/network/offline_guard.h"
+#include "echec_d_envoi.h"
 #include "features/shop/presentation/shop_sale_windows_screen.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/loading_filled_button.h"
@@ -89,29 +90,21 @@ private slots:
 
     void failuresShowAFrenchText_data()
     {
-        QTest::addColumn<bool>("online");
-        QTest::addColumn<FakeResponse>("answer");
-        QTest::addColumn<QString>("message");
+        EchecDEnvoi::table(generic);
         QTest::newRow("offline") << false << FakeResponse::json(shopJson()) << messageHorsLigne("modifier ces délais");
         QTest::newRow("server message") << true
                                         << FakeResponse::json(QJsonObject { { "message", "Délai refusé." } }, 400)
                                         << "Délai refusé.";
-        QTest::newRow("blank message") << true << FakeResponse::json(QJsonObject { { "message", " " } }, 400)
-                                       << generic;
-        QTest::newRow("no body") << true << FakeResponse::empty(500) << generic;
-        QTest::newRow("no answer") << true << FakeResponse::dropped() << generic;
     }
     void failuresShowAFrenchText()
     {
-        QFETCH(bool, online);
-        QFETCH(FakeResponse, answer);
-        QFETCH(QString, message);
-        Fixture f(shopWithWindows(0, 2), online);
-        f.t.server.on("PATCH", path, answer);
+        const EchecDEnvoi echec = EchecDEnvoi::ligne();
+        Fixture f(shopWithWindows(0, 2), echec.online);
+        f.t.server.on("PATCH", path, echec.answer);
         choose(f, "retour", "Jusqu'à 5 jours après");
         f.save();
-        QCOMPARE(f.error(), message);
-        QCOMPARE(f.t.server.count("PATCH", path) > 0, online);
+        QCOMPARE(f.error(), echec.message);
+        QCOMPARE(f.t.server.count("PATCH", path) > 0, echec.online);
         QVERIFY(!f.closed);
         QCOMPARE(f.screen->retour(), 5);
         QVERIFY(!f.harness.find<LoadingFilledButton>("enregistrer")->isLoading());
@@ -161,11 +154,7 @@ private slots:
     {
         Fixture f(shopWithWindows(0, 2));
         choose(f, "annulation", "Jusqu'au lendemain");
-        f.harness.navigator()->pop();
-        f.harness.settle();
-        QVERIFY(f.closed);
-        QVERIFY(!f.result->isValid());
-        QCOMPARE(f.t.server.count("PATCH", path), 0);
+        f.leaveWithoutSaving(path);
     }
 };
 
