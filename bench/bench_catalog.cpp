@@ -163,12 +163,13 @@ struct BancDeRecherche : Banc
                 "s1"));
     }
 
-    // Milliseconds from the text to the list of products with their unsent stock applied.
+    // Milliseconds from the text to the products found with their unsent stock applied, as the catalogue's
+    // search reads them.
     double chercher(const QString& recherche)
     {
         QElapsedTimer timer;
         timer.start();
-        benchmark::DoNotOptimize(await(repo.localProducts("s1", false, recherche)));
+        benchmark::DoNotOptimize(await(repo.findLocalProducts("s1", false, recherche)));
         return double(timer.nsecsElapsed()) / 1e6;
     }
 };

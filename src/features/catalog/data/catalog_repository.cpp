@@ -456,12 +456,19 @@ QCoro::Task<> CatalogRepository::remettreLesGestesEnAttente(QString shopId)
 QCoro::Task<QList<Product>> CatalogRepository::localProducts(
     QString shopId, bool includeInactive, std::optional<QString> search)
 {
+    auto finding = findLocalProducts(std::move(shopId), includeInactive, search.value_or(QString()));
+    co_return (co_await std::move(finding)).enListe();
+}
+
+QCoro::Task<ProduitsTrouves> CatalogRepository::findLocalProducts(
+    QString shopId, bool includeInactive, QString search)
+{
     auto readingOperations = m_queue->pendingOperations(shopId, typesDesGestesDeStock());
     QList<PendingOperation> operations = co_await std::move(readingOperations);
     LocalDatabase* db = co_await m_database.database();
-    auto reading = db->run([copies = m_copies, shopId, includeInactive, recherche = search.value_or(QString()),
+    auto reading = db->run([copies = m_copies, shopId, includeInactive, search = std::move(search),
                                operations = std::move(operations)](SqlExecutor& sql) {
-        return copies->produits(sql, shopId, includeInactive, recherche, operations);
+        return copies->trouver(sql, shopId, includeInactive, search, operations);
     });
     co_return co_await std::move(reading);
 }

@@ -6,6 +6,7 @@
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "features/catalog/domain/product.h"
+#include "features/catalog/domain/produits_trouves.h"
 #include "features/catalog/domain/product_part.h"
 #include "features/catalog/domain/product_variant.h"
 #include "features/catalog/domain/stock_batch.h"
@@ -88,6 +89,8 @@ public:
     // product, a variant or a part when a search is given.
     QCoro::Task<QList<Product>> localProducts(
         QString shopId, bool includeInactive = false, std::optional<QString> search = std::nullopt);
+    // The same products without copying them: the search as the user types.
+    QCoro::Task<ProduitsTrouves> findLocalProducts(QString shopId, bool includeInactive, QString search);
     // The active products added to a cart at least twice, most added first, at most eight.
     QCoro::Task<QList<Product>> frequentProducts(QString shopId);
     QCoro::Task<> recordProductAdded(QString shopId, QString productId);

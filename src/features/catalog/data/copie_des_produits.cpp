@@ -152,31 +152,25 @@ CopieDesProduits::Listes CopieDesProduits::listes(QList<Product> tous) const
     return listes;
 }
 
-QList<Product> CopieDesProduits::produits(bool includeInactive, const QString& recherche, const Listes& listes) const
+ProduitsTrouves CopieDesProduits::trouver(bool includeInactive, const QString& recherche, const Listes& listes) const
 {
     const QString q = plierPourRecherche(recherche.trimmed());
     const QList<Product>& eligibles = includeInactive ? listes.tous : listes.actifs;
     if (q.isEmpty())
-        return eligibles;
+        return ProduitsTrouves(eligibles);
     std::vector<char> trouves(m_actif.size(), 0);
     m_noms.marquer(q.toUtf8(), trouves);
     for (const QString& cle : clesDeCode(q))
         m_codes.marquer(cle.toUtf8(), trouves);
-    qsizetype nombre = 0;
+    QList<int> positions;
     for (size_t i = 0; i < trouves.size(); ++i) {
-        trouves[i] = trouves[i] && (includeInactive || m_actif[i]);
-        nombre += trouves[i];
+        if (trouves[i] && (includeInactive || m_actif[i]))
+            positions.append(int(i));
     }
-    // Everything found: the list itself, shared rather than copied.
-    if (nombre == eligibles.size())
-        return eligibles;
-    QList<Product> resultat;
-    resultat.reserve(nombre);
-    for (size_t i = 0; i < trouves.size(); ++i) {
-        if (trouves[i])
-            resultat.append(listes.tous.at(qsizetype(i)));
-    }
-    return resultat;
+    // Everything found: the list itself.
+    if (positions.size() == eligibles.size())
+        return ProduitsTrouves(eligibles);
+    return ProduitsTrouves(listes.tous, std::move(positions));
 }
 
 CopiesDesProduits::Copie& CopiesDesProduits::entree(SqlExecutor& sql, const QString& shopId)
@@ -209,7 +203,7 @@ std::shared_ptr<const CopieDesProduits> CopiesDesProduits::copie(SqlExecutor& sq
     return entree(sql, shopId).produits;
 }
 
-QList<Product> CopiesDesProduits::produits(SqlExecutor& sql, const QString& shopId, bool includeInactive,
+ProduitsTrouves CopiesDesProduits::trouver(SqlExecutor& sql, const QString& shopId, bool includeInactive,
     const QString& recherche, const QList<PendingOperation>& operations)
 {
     Copie& copie = entree(sql, shopId);
@@ -230,8 +224,9 @@ QList<Product> CopiesDesProduits::produits(SqlExecutor& sql, const QString& shop
         }
     }
     if (copie.corriges)
-        return copie.produits->produits(includeInactive, recherche, *copie.corriges);
-    return produitsAvecStockEnAttente(operations, copie.produits->produits(includeInactive, recherche));
+        return copie.produits->trouver(includeInactive, recherche, *copie.corriges);
+    return ProduitsTrouves(
+        produitsAvecStockEnAttente(operations, copie.produits->trouver(includeInactive, recherche).enListe()));
 }
 
 QList<Product> completerLesProduits(SqlExecutor& sql, const QString& shopId, QList<Product> products)

@@ -2,6 +2,7 @@
 
 #include "core/sync/pending_operation.h"
 #include "features/catalog/domain/product.h"
+#include "features/catalog/domain/produits_trouves.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,10 +35,10 @@ public:
     // The products, active ones unless asked, that the search finds by name or by the code of the product,
     // of one of its variants or of one of its parts (spaces and hyphens of stored codes ignored); all of
     // them for a blank search. In the copy's order, taken from `listes`.
-    QList<Product> produits(bool includeInactive, const QString& recherche, const Listes& listes) const;
-    QList<Product> produits(bool includeInactive, const QString& recherche) const
+    ProduitsTrouves trouver(bool includeInactive, const QString& recherche, const Listes& listes) const;
+    ProduitsTrouves trouver(bool includeInactive, const QString& recherche) const
     {
-        return produits(includeInactive, recherche, m_listes);
+        return trouver(includeInactive, recherche, m_listes);
     }
 
 private:
@@ -68,7 +69,7 @@ public:
 
     // The shop's products as `localProducts` gives them: searched in the copy, with the stock the unsent
     // operations leave (computed once for the whole copy while these operations stay the same).
-    QList<Product> produits(SqlExecutor& sql, const QString& shopId, bool includeInactive, const QString& recherche,
+    ProduitsTrouves trouver(SqlExecutor& sql, const QString& shopId, bool includeInactive, const QString& recherche,
         const QList<PendingOperation>& operations);
 
 private:

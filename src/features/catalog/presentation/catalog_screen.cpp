@@ -69,7 +69,7 @@ QString _pourTrier(const QString& text)
     return key;
 }
 
-QList<ResumeDeRayon> rayonsDe(const QList<Product>& products)
+QList<ResumeDeRayon> rayonsDe(const ProduitsTrouves& products)
 {
     QMap<QString, int> counts;
     for (const Product& p : products)
@@ -253,13 +253,18 @@ QVariantMap CatalogScreen::argumentDeBoutique() const
 
 QList<Product> CatalogScreen::shownProducts() const
 {
+    return affiches().enListe();
+}
+
+ProduitsTrouves CatalogScreen::affiches() const
+{
     if (!m_selectedRayon)
         return m_products;
     QList<Product> shown;
-    for (const Product& p : std::as_const(m_products))
+    for (const Product& p : m_products)
         if (rayonDe(p) == *m_selectedRayon)
             shown.append(p);
-    return shown;
+    return ProduitsTrouves(shown);
 }
 
 QCoro::Task<> CatalogScreen::load(bool silencieux)
@@ -313,10 +318,10 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange)
     const bool includeInactive = m_showDeactivated->isChecked();
     const bool unfiltered = search.trimmed().isEmpty() && !includeInactive;
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
-    std::optional<QList<Product>> found;
+    std::optional<ProduitsTrouves> found;
     std::optional<int> expiring;
     try {
-        auto reading = catalog.localProducts(m_shop.id, includeInactive, search);
+        auto reading = catalog.findLocalProducts(m_shop.id, includeInactive, search);
         found = co_await std::move(reading);
         if (!self)
             co_return;
@@ -338,7 +343,7 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange)
         m_expiringBatches = *expiring;
         if (unfiltered) {
             QList<Product> active;
-            for (const Product& p : std::as_const(m_products))
+            for (const Product& p : m_products)
                 if (p.active)
                     active.append(p);
             m_activeProducts = active;
@@ -684,7 +689,7 @@ QWidget* CatalogScreen::buildList()
     options.padding.setLeft(8);
     options.padding.setRight(8);
     options.spacing = 4;
-    const QList<Product> shown = shownProducts();
+    const ProduitsTrouves shown = affiches();
     auto* list = new ListeEnColonnes(
         int(shown.size()), [this, shown](int i) { return buildTile(shown.at(i)); }, options);
     list->setObjectName(QStringLiteral("liste-produits"));

@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
+#include "features/catalog/domain/produits_trouves.h"
 #include "features/shop/domain/shop.h"
 #include "shared/widgets/position_de_defilement.h"
 
@@ -28,7 +29,7 @@ public:
     CatalogScreen(ProviderContainer& container, Shop shop, QWidget* parent = nullptr);
 
     bool isLoading() const { return m_loading; }
-    QList<Product> products() const { return m_products; }
+    QList<Product> products() const { return m_products.enListe(); }
     // What the list shows: the products of the selected rayon, or all of them.
     QList<Product> shownProducts() const;
     std::optional<QString> message() const { return m_message; }
@@ -59,6 +60,7 @@ private:
     QWidget* buildList();
     QWidget* buildTile(const Product& product);
     bool proposerPourCompleter() const;
+    ProduitsTrouves affiches() const;
     QVariantMap argumentDeBoutique() const;
 
     ProviderContainer& m_container;
@@ -74,7 +76,7 @@ private:
     QWidget* m_body = nullptr;
     QPushButton* m_fab;
 
-    QList<Product> m_products;
+    ProduitsTrouves m_products;
     std::optional<QList<Product>> m_activeProducts;
     int m_expiringBatches = 0;
     bool m_variantsUnavailable = false;

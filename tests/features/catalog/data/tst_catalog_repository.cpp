@@ -520,6 +520,10 @@ private slots:
             const QList<Product> found = await(f.repo->localProducts("s1", includeInactive, search));
             QCOMPARE(ids(found), ids(expected));
             QCOMPARE(found, expected);
+            // The screen's path: the same products read through their positions, none copied.
+            const ProduitsTrouves vue = await(f.repo->findLocalProducts("s1", includeInactive, search));
+            QCOMPARE(QList<Product>(vue.begin(), vue.end()), expected);
+            QVERIFY(vue == ProduitsTrouves(expected));
         }
     }
 
