@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 using namespace catalog_detail;
@@ -39,22 +40,28 @@ QStringList clesDeCode(const QString& recherchePliee)
     return cles;
 }
 
-// Where `aiguille` (not empty) first stands in `botte` from `depuis`, or -1. The first byte is looked for with
-// memchr and the rest compared: a search is one or two characters most of the time, and a general substring
-// search (QByteArrayView::indexOf, memmem) sets itself up again on each of the thousands of calls a broad
-// search makes.
-qsizetype chercherOctets(const QByteArray& botte, qsizetype depuis, const QByteArray& aiguille)
+// Where `aiguille` (not empty) first stands in `botte` from `depuis`, or -1. Its byte seldomest in the texts is
+// looked for with memchr and the whole needle compared there: a search is a few characters, and a general
+// substring search (QByteArrayView::indexOf, memmem) sets itself up again on each of the thousands of calls a
+// broad search makes; looking for the seldomest byte keeps a code's "0001" from stopping at every zero.
+qsizetype chercherOctets(const QByteArray& botte, qsizetype depuis, const QByteArray& aiguille,
+    const std::array<qsizetype, 256>& frequences)
 {
+    qsizetype k = 0;
+    for (qsizetype i = 1; i < aiguille.size(); ++i) {
+        if (frequences[uchar(aiguille.at(i))] < frequences[uchar(aiguille.at(k))])
+            k = i;
+    }
     const char* const debut = botte.constData();
     const char* const fin = debut + botte.size();
-    const char premier = aiguille.front();
-    const size_t reste = size_t(aiguille.size() - 1);
-    for (const char* p = debut + depuis; fin - p > qsizetype(reste);) {
-        p = static_cast<const char*>(std::memchr(p, premier, size_t(fin - p) - reste));
+    const char rare = aiguille.at(k);
+    const qsizetype apres = aiguille.size() - 1 - k;
+    for (const char* p = debut + depuis + k; fin - p > apres;) {
+        p = static_cast<const char*>(std::memchr(p, rare, size_t(fin - p - apres)));
         if (!p)
             return -1;
-        if (std::memcmp(p + 1, aiguille.constData() + 1, reste) == 0)
-            return p - debut;
+        if (std::equal(aiguille.cbegin(), aiguille.cend(), p - k))
+            return p - k - debut;
         ++p;
     }
     return -1;
@@ -64,7 +71,10 @@ qsizetype chercherOctets(const QByteArray& botte, qsizetype depuis, const QByteA
 
 void CopieDesProduits::Textes::ajouter(const QString& texte, int proprietaire)
 {
-    octets.append(texte.toUtf8());
+    const QByteArray utf8 = texte.toUtf8();
+    for (const char octet : utf8)
+        ++frequences[uchar(octet)];
+    octets.append(utf8);
     fins.push_back(octets.size());
     proprietaires.push_back(proprietaire);
 }
@@ -80,7 +90,7 @@ void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<c
     size_t segment = 0;
     qsizetype depuis = 0;
     while (segment < fins.size()) {
-        const qsizetype position = chercherOctets(octets, depuis, aiguille);
+        const qsizetype position = chercherOctets(octets, depuis, aiguille, frequences);
         if (position < 0)
             return;
         while (fins[segment] <= position)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,6 +49,8 @@ private:
         QByteArray octets;
         std::vector<qsizetype> fins;
         std::vector<int> proprietaires;
+        // How often each byte stands in `octets`: a search looks for its seldomest one.
+        std::array<qsizetype, 256> frequences {};
 
         void ajouter(const QString& texte, int proprietaire);
         // Marks the owner of every segment that holds `aiguille`.
