@@ -65,8 +65,10 @@ const Product* ComptageParScan::produit(const QString& productId) const
 
 QList<Product> ComptageParScan::produitsDuRayon(const QString& rayon) const
 {
+    const QList<qsizetype> positions = m_parRayon.value(rayon);
     QList<Product> out;
-    for (const qsizetype i : m_parRayon.value(rayon))
+    out.reserve(positions.size());
+    for (const qsizetype i : positions)
         out.append(m_produits.at(i));
     return out;
 }
@@ -74,11 +76,23 @@ QList<Product> ComptageParScan::produitsDuRayon(const QString& rayon) const
 QList<Product> ComptageParScan::restantsDuRayon(const QString& rayon) const
 {
     QList<Product> out;
-    for (const Product& p : produitsDuRayon(rayon)) {
-        if (!m_comptes.contains(p.id))
-            out.append(p);
+    for (const qsizetype i : m_parRayon.value(rayon)) {
+        if (!m_comptes.contains(m_produits.at(i).id))
+            out.append(m_produits.at(i));
     }
     return out;
+}
+
+qsizetype ComptageParScan::tailleDuRayon(const QString& rayon) const
+{
+    return m_parRayon.value(rayon).size();
+}
+
+qsizetype ComptageParScan::comptesDuRayon(const QString& rayon) const
+{
+    const QList<qsizetype> positions = m_parRayon.value(rayon);
+    return std::count_if(
+        positions.cbegin(), positions.cend(), [this](qsizetype i) { return m_comptes.contains(m_produits.at(i).id); });
 }
 
 QList<Product> ComptageParScan::restantsAMettreAZero() const

@@ -27,6 +27,9 @@ public:
     // Products counted one scan at a time in `rayon`, in input order.
     QList<Product> produitsDuRayon(const QString& rayon) const;
     QList<Product> restantsDuRayon(const QString& rayon) const;
+    // How many products `rayon` holds, and how many of them have a count: read at every scan, without copies.
+    qsizetype tailleDuRayon(const QString& rayon) const;
+    qsizetype comptesDuRayon(const QString& rayon) const;
     // The remaining products of the open rayons whose stock on hand is not 0.
     QList<Product> restantsAMettreAZero() const;
     // Active products that are not services and have no count.

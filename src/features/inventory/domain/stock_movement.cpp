@@ -1,20 +1,8 @@
 #include "features/inventory/domain/stock_movement.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/libelles.h"
 #include "core/validation/champs_json.h"
-
-namespace {
-
-QString libelleDans(const QList<LibelleDeCode>& table, const QString& code)
-{
-    for (const LibelleDeCode& entry : table) {
-        if (entry.first == code)
-            return entry.second;
-    }
-    return code;
-}
-
-} // namespace
 
 StockMovement StockMovement::fromJson(const QJsonObject& json)
 {
@@ -62,7 +50,7 @@ const QList<LibelleDeCode>& typesDeMouvement()
 
 QString libelleDuTypeDeMouvement(const QString& code)
 {
-    return libelleDans(typesDeMouvement(), code);
+    return libelleDe(typesDeMouvement(), code);
 }
 
 const QList<LibelleDeCode>& raisonsDePerte()
@@ -77,5 +65,5 @@ const QList<LibelleDeCode>& raisonsDePerte()
 
 QString libelleDeLaRaisonDePerte(const QString& code)
 {
-    return libelleDans(raisonsDePerte(), code);
+    return libelleDe(raisonsDePerte(), code);
 }

@@ -221,8 +221,8 @@ void ComptageParScanScreen::render()
         }
     }
     for (auto it = m_cartesDeRayon.cbegin(); it != m_cartesDeRayon.cend(); ++it) {
-        const int total = int(m_comptage.produitsDuRayon(it.key()).size());
-        const int comptes = total - int(m_comptage.restantsDuRayon(it.key()).size());
+        const int total = int(m_comptage.tailleDuRayon(it.key()));
+        const int comptes = int(m_comptage.comptesDuRayon(it.key()));
         it->progression->setText(progressionDuRayon(comptes, total));
         it->bar->setRange(0, qMax(total, 1));
         it->bar->setValue(total == 0 ? 0 : qBound(0, comptes, total));

@@ -1,5 +1,7 @@
 #include "features/sales/domain/payment_method_labels.h"
 
+#include "core/formatting/libelles.h"
+
 namespace {
 
 PaymentMethodLabels sans(const QStringList& codes)
@@ -45,8 +47,5 @@ const PaymentMethodLabels& layawayPaymentMethodLabels()
 
 QString paymentMethodLabel(const QString& method)
 {
-    for (const auto& entry : paymentMethodLabels())
-        if (entry.first == method)
-            return entry.second;
-    return method;
+    return libelleDe(paymentMethodLabels(), method);
 }

@@ -219,6 +219,9 @@ private slots:
         for (int i = 1; i <= 7; ++i)
             comptage.traiterCode(QStringLiteral("20000000000%1").arg(i, 2, 10, QLatin1Char('0')));
         QCOMPARE(comptage.restantsDuRayon("Boissons").size(), 3);
+        QCOMPARE(comptage.tailleDuRayon("Boissons"), 10);
+        QCOMPARE(comptage.comptesDuRayon("Boissons"), 7);
+        QCOMPARE(comptage.tailleDuRayon("Inconnu"), 0);
         QCOMPARE(comptage.restantsAMettreAZero().size(), 2);
         QCOMPARE(comptage.nonScannes(), 3);
         comptage.mettreAZero();
