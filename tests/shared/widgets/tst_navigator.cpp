@@ -1,7 +1,10 @@
 #include "fake_clock.h"
 #include "screen_test.h"
+#include "shared/widgets/ecran_lie.h"
+#include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
+#include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
@@ -95,6 +98,37 @@ private slots:
         QCOMPARE(await(std::move(pending)).toInt(), 42);
         QVERIFY(harness.find(QStringLiteral("accueil"))->isVisible());
         QVERIFY(!harness.find(QStringLiteral("detail")));
+    }
+
+    // A screen another feature registered opens only when it is registered and made; one that makes nothing
+    // pushes nothing (an empty route once).
+    void linkedScreenOpensOnlyWhenRegisteredAndMade()
+    {
+        ScreenHarness harness;
+        TestContainer t(false);
+        Navigator* nav = harness.navigator();
+        QWidget* accueil = screenNamed(QStringLiteral("accueil"));
+        harness.show(accueil);
+        RegistreDuMenu& registre = t.container.read(registreDuMenuProvider);
+        registre.enregistrerEcranLie(QStringLiteral("vide"), [](ProviderContainer&, const QVariantMap&) {
+            return static_cast<QWidget*>(nullptr);
+        });
+        registre.enregistrerEcranLie(QStringLiteral("detail"), [](ProviderContainer&, const QVariantMap& argument) {
+            return screenNamed(argument.value(QStringLiteral("nom")).toString());
+        });
+        const QVariantMap argument { { QStringLiteral("nom"), QStringLiteral("detail-lie") } };
+        for (const QString& nom : { QStringLiteral("inconnu"), QStringLiteral("vide") }) {
+            QVERIFY(!ouvrirLEcranLie(t.container, accueil, nom, argument));
+            QVERIFY(!await(empilerLEcranLie(t.container, accueil, nom, argument)));
+        }
+        QCOMPARE(nav->depth(), 1);
+        auto pending = empilerLEcranLie(t.container, accueil, QStringLiteral("detail"), argument);
+        harness.settle();
+        QCOMPARE(nav->depth(), 2);
+        QVERIFY(harness.find(QStringLiteral("detail-lie"))->isVisible());
+        nav->pop(7);
+        harness.settle();
+        QCOMPARE(await(std::move(pending)), std::optional<QVariant>(7));
     }
 
     void dialogAnswerReachesTheAwaitingScreen()

@@ -5,6 +5,7 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "features/shop/presentation/create_shop_screen.h"
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
@@ -190,19 +191,12 @@ QCoro::Task<> PanneauxRayonScreen::compter(QString rayon)
     const bool permis = co_await std::move(droit);
     if (!self || !permis)
         co_return;
-    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("comptage-par-scan"));
-    Navigator* navigator = Navigator::of(this);
-    if (!fabrique || !navigator)
+    auto ouverture = empilerLEcranLie(m_container, this, QStringLiteral("comptage-par-scan"),
+        { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("rayon"), rayon } });
+    const std::optional<QVariant> compte = co_await std::move(ouverture);
+    if (!self || !compte || !compte->isValid() || compte->isNull())
         co_return;
-    QWidget* ecran = fabrique(
-        m_container, { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("rayon"), rayon } });
-    if (!ecran)
-        co_return;
-    auto ouverture = navigator->push(ecran);
-    const QVariant compte = co_await std::move(ouverture);
-    if (!self || !compte.isValid() || compte.isNull())
-        co_return;
-    const int n = compte.toInt();
+    const int n = compte->toInt();
     if (Navigator* nav = Navigator::of(this))
         nav->showSnackBar(
             { n == 1 ? QStringLiteral("1 produit compté.") : QString::number(n) + QStringLiteral(" produits comptés."),

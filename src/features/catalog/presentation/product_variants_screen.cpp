@@ -13,6 +13,7 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/variants_unavailable_banner.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
@@ -295,14 +296,9 @@ QWidget* ProductVariantsScreen::buildRow(const ProductVariant& variant)
     auto* menu = new QMenu(menuButton);
     if (m_weightMenu)
         menu->addAction(QStringLiteral("Poids et tarif"), this, [this, variant] {
-            const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("poids-et-tarif"));
-            Navigator* navigator = Navigator::of(this);
-            if (!fabrique || !navigator)
-                return;
-            if (QWidget* screen = fabrique(m_container,
-                    { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
-                        { QStringLiteral("productId"), m_product.id }, { QStringLiteral("variantId"), variant.id } }))
-                navigator->push(screen);
+            ouvrirLEcranLie(m_container, this, QStringLiteral("poids-et-tarif"),
+                { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
+                    { QStringLiteral("productId"), m_product.id }, { QStringLiteral("variantId"), variant.id } });
         });
     menu->addAction(variant.active ? QStringLiteral("Retirer de la vente") : QStringLiteral("Remettre en vente"), this,
         [this, variant] { toggleActive(variant); });

@@ -19,6 +19,7 @@
 #include "features/customer/presentation/edit_customer_screen.h"
 #include "features/customer/presentation/reminder_actions.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"
@@ -472,33 +473,21 @@ QCoro::Task<> CustomerDetailScreen::openSaleDetail(QString saleId)
         co_return;
     const bool known = std::any_of(m_detail->purchaseHistory.cbegin(), m_detail->purchaseHistory.cend(),
         [&saleId](const QJsonObject& sale) { return sale.value(QStringLiteral("id")).toString() == saleId; });
-    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("detail-vente"));
-    Navigator* navigator = Navigator::of(this);
-    if (!known || !fabrique || !navigator)
+    if (!known)
         co_return;
-    QWidget* screen = fabrique(
-        m_container, { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("saleId"), saleId } });
-    if (!screen)
-        co_return;
-    auto opening = navigator->push(screen);
+    auto opening = empilerLEcranLie(m_container, this, QStringLiteral("detail-vente"),
+        { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("saleId"), saleId } });
     co_await std::move(opening);
 }
 
 QCoro::Task<> CustomerDetailScreen::ouvrirEpargne(EpargneEnCours layaway)
 {
-    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("detail-epargne"));
-    Navigator* navigator = Navigator::of(this);
-    if (!fabrique || !navigator)
-        co_return;
     QVariantMap argument = layaway.ouverture;
     argument.insert(QStringLiteral("shop"), QVariant::fromValue(m_shop));
-    QWidget* screen = fabrique(m_container, argument);
-    if (!screen)
-        co_return;
     QPointer<CustomerDetailScreen> self(this);
-    auto opening = navigator->push(screen);
-    co_await std::move(opening);
-    if (!self)
+    auto opening = empilerLEcranLie(m_container, this, QStringLiteral("detail-epargne"), argument);
+    const std::optional<QVariant> closed = co_await std::move(opening);
+    if (!self || !closed)
         co_return;
     auto reloading = load();
     co_await std::move(reloading);

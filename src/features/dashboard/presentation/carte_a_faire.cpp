@@ -6,8 +6,8 @@
 #include "design/app_icons.h"
 #include "design/app_typography.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/menu_principal.h"
-#include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
@@ -64,16 +64,14 @@ CarteAFaire::CarteAFaire(ProviderContainer& container, QList<BilanAction> action
 QWidget* CarteAFaire::ligne(int numero, const BilanAction& action)
 {
     const std::optional<QString> destination = destinationDeLAction(action.code);
-    RegistreDuMenu::FabriqueDEcranLie fabrique;
-    if (destination)
-        fabrique = m_container.read(registreDuMenuProvider).ecranLie(*destination);
+    const bool ouvrable = destination && m_container.read(registreDuMenuProvider).ecranLie(*destination);
     QWidget* w;
-    if (fabrique) {
+    if (ouvrable) {
         ProviderContainer* container = &m_container;
         const QVariantMap argument { { QStringLiteral("shop"), QVariant::fromValue(m_shop) } };
-        w = new LigneATaper([this, container, fabrique, argument] {
-            if (Navigator* navigator = Navigator::of(this))
-                navigator->push(fabrique(*container, argument));
+        w = new LigneATaper([this, container, nom = *destination, argument] {
+            // A registered screen that makes nothing opens nothing.
+            ouvrirLEcranLie(*container, this, nom, argument);
         });
         w->setObjectName(QStringLiteral("a-faire-") + action.code);
     } else {
@@ -89,7 +87,7 @@ QWidget* CarteAFaire::ligne(int numero, const BilanAction& action)
     QLabel* texte = styledLabel(action.text, TextRole::bodyMedium);
     texte->setObjectName(QStringLiteral("a-faire-texte"));
     r->addWidget(texte, 1);
-    if (fabrique) {
+    if (ouvrable) {
         auto* chevron = new QLabel;
         chevron->setPixmap(appIcon(AppIcon::chevronRight, AppColors::neutralGrey, 20).pixmap(20, 20));
         r->addWidget(chevron, 0, Qt::AlignVCenter);

@@ -20,6 +20,7 @@
 #include "features/inventory/presentation/corrections_refusees.h"
 #include "features/inventory/presentation/dialogues_de_comptage.h"
 #include "features/inventory/presentation/ligne_d_inventaire.h"
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"
@@ -508,16 +509,8 @@ QCoro::Task<> GuidedInventoryScreen::ouvrirPuisRecharger(QString nom, QString pr
 
 QCoro::Task<bool> GuidedInventoryScreen::ouvrirEcranLie(QString nom, QVariantMap argument)
 {
-    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(nom);
-    Navigator* navigator = Navigator::of(this);
-    if (!fabrique || !navigator)
-        co_return false;
-    QWidget* screen = fabrique(m_container, argument);
-    if (!screen)
-        co_return false;
-    auto opening = navigator->push(screen);
-    co_await std::move(opening);
-    co_return true;
+    auto opening = empilerLEcranLie(m_container, this, std::move(nom), std::move(argument));
+    co_return (co_await std::move(opening)).has_value();
 }
 
 QCoro::Task<> GuidedInventoryScreen::compterDesEnsemblesComplets(Product product)

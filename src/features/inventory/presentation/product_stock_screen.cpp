@@ -16,6 +16,7 @@
 #include "features/inventory/domain/inventaire_guide.h"
 #include "features/inventory/presentation/comptages_speciaux.h"
 #include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"
@@ -446,18 +447,11 @@ void ProductStockScreen::afterRecorded(const Product& updated)
 
 QCoro::Task<> ProductStockScreen::ouvrirEcranDuCatalogue(QString nom)
 {
-    const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(nom);
-    Navigator* navigator = Navigator::of(this);
-    if (!fabrique || !navigator)
-        co_return;
-    QWidget* screen = fabrique(m_container,
-        { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("productId"), m_product.id } });
-    if (!screen)
-        co_return;
     QPointer<ProductStockScreen> self(this);
-    auto opening = navigator->push(screen);
-    co_await std::move(opening);
-    if (!self || nom != QLatin1String("morceaux-produit"))
+    auto opening = empilerLEcranLie(m_container, this, nom,
+        { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("productId"), m_product.id } });
+    const std::optional<QVariant> closed = co_await std::move(opening);
+    if (!self || !closed || nom != QLatin1String("morceaux-produit"))
         co_return;
     // The parts screen changes the parts' stock: show the device's copy again.
     try {
