@@ -1,16 +1,22 @@
 #include "app/app_routes.h"
 #include "app/quarnet_app.h"
+#include "core/formatting/user_display_name.h"
 #include "core/network/api_client.h"
 #include "core/network/http_error.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
+#include "demo/demo_story.h"
 #include "demo_api.h"
 #include "design/app_theme.h"
 #include "features/auth/data/auth_providers.h"
 #include "features/auth/data/auth_repository.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/data/catalog_repository.h"
 #include "features/dashboard/data/dashboard_providers.h"
 #include "features/dashboard/data/dashboard_repository.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/data/inventory_repository.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/cash_session_repository.h"
 #include "features/sales/data/sales_providers.h"
@@ -114,6 +120,19 @@ struct DemoDay
         await(sales.recordSale({ akwa, lines, payments, discount, std::nullopt, std::nullopt, till, cashReceived }));
         await(sales.flushPending());
         [&] { QCOMPARE(await(sales.unsentSales(akwa)).nombre, 0); }();
+        return await(sales.listSales(akwa)).data.first();
+    }
+    // Sells a cart on the slate of the shop's first active customer, due in a week.
+    Sale sellOnCredit(const QList<CartLine>& lines, double total, const QString& till)
+    {
+        QString customerId;
+        for (const QJsonValue& c : demo_story::customers(demo->store(), akwa))
+            if (customerId.isEmpty() && c.toObject().value("active").toBool(true))
+                customerId = c.toObject().value("id").toString();
+        SalesRepository& sales = t.container.read(salesRepositoryProvider);
+        await(sales.recordSale({ akwa, lines, { SalePayment { total, QStringLiteral("CREDIT"), std::nullopt } },
+            std::nullopt, customerId, QDate::currentDate().addDays(7), till, std::nullopt }));
+        await(sales.flushPending());
         return await(sales.listSales(akwa)).data.first();
     }
     ShopDashboard dashboard()
@@ -231,12 +250,15 @@ private slots:
         QVERIFY(open.expectedCash);
         const ShopDashboard before = day.dashboard();
 
-        // Salt and two spaghetti paid with 2 000 in cash, then one spaghetti brought back for its money.
+        // Salt and two spaghetti paid with 2 000 in cash, salt on a customer's slate, then one spaghetti brought
+        // back for its money.
         const Sale sale = day.sell({ lineOf(akwa + "-p7", 1), lineOf(akwa + "-p8", 2) },
             { SalePayment { 1600, QStringLiteral("CASH"), std::nullopt } }, std::nullopt, open.clientSessionId, 2000);
         QCOMPARE(sale.totalAmount, 1600.0);
         QVERIFY(sale.changeGiven);
         QCOMPARE(*sale.changeGiven, 400.0);
+        const Sale onCredit = day.sellOnCredit({ lineOf(akwa + "-p7", 1) }, 300, open.clientSessionId);
+        QCOMPARE(onCredit.creditAmount, 300.0);
         const Sale returned
             = await(day.t.container.read(salesRepositoryProvider)
                         .recordReturn({ ReturnedItem { akwa + "-p8", std::nullopt, std::nullopt, 1, false } },
@@ -244,32 +266,45 @@ private slots:
         QVERIFY(returned.netTotalAmount);
         QCOMPARE(*returned.netTotalAmount, 950.0);
 
-        // Each figure moved by the ticket and the refund.
+        // The home: two tickets more, the day's sales already less the 650 refunded, as its notice says.
         const ShopDashboard after = day.dashboard();
-        const CashSession till = day.till();
-        QCOMPARE(after.salesCountToday, before.salesCountToday + 1);
-        QCOMPARE(after.revenueToday, before.revenueToday + 1600);
+        QCOMPARE(after.salesCountToday, before.salesCountToday + 2);
         QCOMPARE(after.returnsToday.refunded, before.returnsToday.refunded + 650);
+        QCOMPARE(after.returnsToday.total, before.returnsToday.total + 650);
         QCOMPARE(after.returnsToday.count, before.returnsToday.count + 1);
-        QCOMPARE(*till.salesCount, *open.salesCount + 1);
+        QCOMPARE(after.revenueToday, before.revenueToday + 1600 + 300 - 650);
+        // Its sparkline ends on the same day's figure.
+        QVERIFY(!after.dailySales.isEmpty());
+        QCOMPARE(after.dailySales.last().revenue, after.revenueToday);
+
+        // The history lists the tickets at their totals: the home's figure is their sum less the day's returns.
+        double sold = 0, taken = 0;
+        int count = 0;
+        for (const Sale& s : day.salesOfToday()) {
+            if (s.cancelled)
+                continue;
+            sold += s.totalAmount;
+            ++count;
+            for (const SalePayment& p : s.payments)
+                if (p.method != QLatin1String("CREDIT") && p.method != QLatin1String("LAYAWAY"))
+                    taken += p.amount;
+        }
+        QCOMPARE(count, after.salesCountToday);
+        QCOMPARE(sold - after.returnsToday.total, after.revenueToday);
+
+        // The till: the same tickets; only the money taken is listed by payment method, never the slate; the
+        // drawer expects the cash sale less the refund.
+        const CashSession till = day.till();
+        QCOMPARE(*till.salesCount, *open.salesCount + 2);
+        QCOMPARE(*till.salesCount, after.salesCountToday);
         QCOMPARE(*till.cashSales, *open.cashSales + 1600);
         QCOMPARE(*till.cashRefunds, *open.cashRefunds + 650);
-        QCOMPARE(*till.expectedCash, *open.expectedCash + 950);
-
-        // The till, the home and the history tell the same day.
-        QCOMPARE(*till.salesCount, after.salesCountToday);
-        QCOMPARE(sumOf(*till.revenueByPaymentMethod), after.revenueToday);
         QCOMPARE(*till.cashRefunds, after.returnsToday.refunded);
-        const QList<Sale> history = day.salesOfToday();
-        double sold = 0;
-        int count = 0;
-        for (const Sale& s : history)
-            if (!s.cancelled) {
-                sold += s.totalAmount;
-                ++count;
-            }
-        QCOMPARE(count, after.salesCountToday);
-        QCOMPARE(sold, after.revenueToday);
+        QCOMPARE(*till.expectedCash, *open.expectedCash + 950);
+        for (const auto& [method, amount] : *till.revenueByPaymentMethod)
+            QVERIFY2(method != QLatin1String("CREDIT") && method != QLatin1String("LAYAWAY"), qPrintable(method));
+        QCOMPARE(sumOf(*till.revenueByPaymentMethod), taken);
+        QCOMPARE(sumOf(*till.revenueByPaymentMethod), sumOf(*open.revenueByPaymentMethod) + 1600);
 
         // Closed 500 short: the closed till keeps its report, and the gap is against what it expected.
         CashSessionRepository& tills = day.t.container.read(cashSessionRepositoryProvider);
@@ -283,6 +318,85 @@ private slots:
         QCOMPARE(*closed.expectedCash, *till.expectedCash);
         QCOMPARE(*closed.discrepancy, -500.0);
         QCOMPARE(*closed.salesCount, after.salesCountToday);
+        QCOMPARE(day.dashboard().revenueToday, after.revenueToday);
+
+        // One owner, one name: the home greets her, the history signs her tickets and the till her opening and
+        // closing by the same person.
+        const QString owner = QStringLiteral("Awa Mbarga");
+        const QJsonObject me = day.object("/api/me");
+        QCOMPARE(greetingName(
+                     me.value("email").toString(), me.value("firstName").toString(), me.value("lastName").toString())
+                     .value_or(QString()),
+            owner);
+        int signedByHer = 0;
+        for (const Sale& s : day.salesOfToday())
+            if (s.id == sale.id || s.id == onCredit.id) {
+                QCOMPARE(displayNameFromEmail(s.createdByUserEmail).value_or(QString()), owner);
+                ++signedByHer;
+            }
+        QCOMPARE(signedByHer, 2);
+        QCOMPARE(displayNameFromEmail(closed.openedByEmail).value_or(QString()), owner);
+        QCOMPARE(displayNameFromEmail(closed.closedByEmail).value_or(QString()), owner);
+        QCOMPARE(*closed.auteurs(), QStringLiteral("Ouverte et clôturée par ") + *closed.openedByEmail);
+    }
+
+    void onlyTheOwnerAndTheManagerAreToldWhatTheDrawerShouldHold_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("toldTheTotal");
+        QTest::newRow("the owner") << QString(DemoApi::ownerEmail) << QString(DemoApi::ownerPassword) << true;
+        QTest::newRow("the manager") << "brice@zelvora.test"
+                                     << "Brice2026!" << true;
+        QTest::newRow("the employee counts blind") << "+237677112233"
+                                                   << "Jean2026!" << false;
+    }
+
+    void onlyTheOwnerAndTheManagerAreToldWhatTheDrawerShouldHold()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QString, password);
+        QFETCH(bool, toldTheTotal);
+        DemoDay day;
+        day.signIn(identifier, password);
+        const CashSession open = day.till();
+        QCOMPARE(open.expectedCash.has_value(), toldTheTotal);
+        QCOMPARE(open.cashSales.has_value(), toldTheTotal);
+        QCOMPARE(open.revenueByPaymentMethod.has_value(), toldTheTotal);
+
+        // Closed after his count: the gap is not his to read either.
+        CashSessionRepository& tills = day.t.container.read(cashSessionRepositoryProvider);
+        day.t.clock.setNow(QDateTime::currentDateTime().addSecs(1));
+        await(tills.closeSession(open.clientSessionId, std::nullopt, akwa, 12345));
+        await(tills.flushPending());
+        const CashSession closed = await(tills.fetchSessions(akwa)).first();
+        QCOMPARE(closed.clientSessionId, open.clientSessionId);
+        QVERIFY(closed.countedCash);
+        QCOMPARE(*closed.countedCash, 12345.0);
+        QCOMPARE(closed.expectedCash.has_value(), toldTheTotal);
+        QCOMPARE(closed.discrepancy.has_value(), toldTheTotal);
+    }
+
+    void theHomeCountsTheStockAsTheStockScreenDoes()
+    {
+        DemoDay day;
+        day.signIn();
+        CatalogRepository& catalog = day.t.container.read(catalogRepositoryProvider);
+        await(catalog.refreshFromBackend(akwa, true));
+        const QList<Product> products = await(catalog.localProducts(akwa));
+        int out = 0, low = 0;
+        for (const Product& p : products) {
+            out += p.active && !p.isService && p.stockOnHand() <= 0 ? 1 : 0;
+            low += p.isLowStock() ? 1 : 0;
+        }
+        const StockSummary stock = day.dashboard().stockSummary;
+        // "Tous (n)", "Stock bas (n)" and "Épuisés (n)" of the stock screen.
+        QCOMPARE(stock.totalProducts, int(products.size()));
+        QCOMPARE(stock.lowStockCount,
+            int(await(day.t.container.read(inventoryRepositoryProvider).listLowStock(akwa)).size()));
+        QCOMPARE(stock.lowStockCount, low);
+        QCOMPARE(stock.outOfStockCount, out);
+        QVERIFY(out > 0);
     }
 
     void eachUserIsServedOnlyTheShopsAssignedToThem_data()
@@ -418,9 +532,16 @@ private slots:
             if (sales.size() < 50)
                 break;
         }
+        // Its sellers' sales are the history's tickets; its revenue, their net once the month's returns are off.
+        double bySellers = 0, net = 0;
+        for (const QJsonValue& seller : statement.value("salesBySeller").toArray()) {
+            bySellers += seller.toObject().value("revenue").toDouble();
+            net += seller.toObject().value("net").toDouble();
+        }
         QCOMPARE(statement.value("salesCount").toInt(), count);
-        QCOMPARE(statement.value("revenue").toDouble(), sold);
-        QCOMPARE(months.first().toObject().value("revenue").toDouble(), sold);
+        QCOMPARE(bySellers, sold);
+        QCOMPARE(statement.value("revenue").toDouble(), net);
+        QCOMPARE(months.first().toObject().value("revenue").toDouble(), net);
     }
 
     void aRestartOfTheDemoKeepsTheSignedInUserAndTheDay()

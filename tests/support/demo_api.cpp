@@ -78,8 +78,8 @@ QString nineDigits(const QString& phone)
     return digits.size() == 12 && digits.startsWith(QLatin1String("237")) ? digits.mid(3) : digits;
 }
 
-// Bumped when the state file's shape changes: an older file is then left aside.
-constexpr int kStateVersion = 1;
+// Bumped when the state file's shape or the demo's people change: an older file is then left aside.
+constexpr int kStateVersion = 2;
 
 } // namespace
 

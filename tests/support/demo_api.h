@@ -15,7 +15,7 @@
 class DemoApi
 {
 public:
-    static constexpr const char* ownerEmail = "demo@zelvora.test";
+    static constexpr const char* ownerEmail = "awa.mbarga@zelvora.test";
     static constexpr const char* ownerPassword = "Demo2026!";
     static constexpr const char* resetCode = "123456";
     static constexpr const char* organizationId = "org-demo";

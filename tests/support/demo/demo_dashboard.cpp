@@ -44,10 +44,10 @@ QJsonObject healthOf(DemoStore& store, const QString& shopId, const StockFigures
     const SalesFigures& fortnight, double monthRevenue, double monthExpenses)
 {
     const double products = std::max(stock.products, 1);
-    const int stockControl = score(100 * (1 - (stock.low + stock.out) / products));
+    const int stockControl = score(100 * (1 - stock.low / products));
     const int stockout = score(100 * (1 - 5 * stock.out / products));
     const int debt = debts.total > 0 ? score(100 * (1 - debts.overdue / debts.total)) : 100;
-    const int regularity = score(100.0 * fortnight.days.size() / 12);
+    const int regularity = score(100.0 * fortnight.sellingDays() / 12);
     const int expenseControl = monthRevenue > 0 ? score(100 - 200 * monthExpenses / monthRevenue) : 50;
     int inventory = 30;
     for (const QJsonValue& m : stockMovements(store, shopId)) {

@@ -150,6 +150,7 @@ struct MonthHeadline
 {
     int salesCount = 0;
     double revenue = 0;
+    double salesTotal = 0;
     double profit = 0;
     bool partial = false;
 };
@@ -157,7 +158,7 @@ MonthHeadline headlineOf(DemoStore& store, const QString& shopId, const QDate& s
 {
     const QDate end = monthEnd(start);
     const SalesFigures f = salesFigures(store, shopId, start, end);
-    return { f.salesCount, f.revenue,
+    return { f.salesCount, f.revenue, f.salesTotal,
         f.profit() - expensesBetween(store, shopId, start, end) - stockLossesBetween(store, shopId, start, end),
         !f.withoutCost.isEmpty() };
 }
@@ -301,10 +302,11 @@ QJsonObject statementOf(DemoApi& demo, const QString& shopId, const QDate& start
     QJsonArray bySeller;
     for (const QString& id : sellerIds) {
         const SellerSold s = f.sellers.value(id);
-        if (s.sales == 0)
+        // A seller is listed for the month's returns of an older sale too: the net column adds up to the revenue.
+        if (s.sales == 0 && s.returned <= 0)
             continue;
         QJsonObject line { { "salesCount", s.sales }, { "revenue", s.revenue }, { "returned", s.returned },
-            { "net", s.revenue - s.returned }, { "share", ratio(s.revenue, f.revenue) },
+            { "net", s.revenue - s.returned }, { "share", ratio(s.revenue, f.salesTotal) },
             { "margin", std::round(s.margin) } };
         if (!demo.nameOf(id).isEmpty())
             line.insert("sellerName", demo.nameOf(id));
@@ -421,7 +423,7 @@ QJsonObject statementOf(DemoApi& demo, const QString& shopId, const QDate& start
         actions.append(QJsonObject { { "code", "RESTOCK" },
             { "text", QStringLiteral("Recommandez les %1 produit(s) en rupture.").arg(stock.out) } });
 
-    const double cashIn = f.revenue - f.creditGranted + repaid + deposits;
+    const double cashIn = f.salesTotal - f.creditGranted + repaid + deposits;
     const double cashOut = spent + suppliersPaid;
     const QString label = monthLabel(start);
     QJsonObject statement {
@@ -442,7 +444,7 @@ QJsonObject statementOf(DemoApi& demo, const QString& shopId, const QDate& start
         { "unclosedCashSessions", unclosed },
         { "salesCount", f.salesCount },
         { "revenue", f.revenue },
-        { "averageBasket", f.salesCount > 0 ? std::round(f.revenue / f.salesCount * 100) / 100 : 0.0 },
+        { "averageBasket", f.salesCount > 0 ? std::round(f.salesTotal / f.salesCount * 100) / 100 : 0.0 },
         { "soldLineCount", f.lines },
         { "servicesRevenue", f.servicesRevenue },
         { "goodsRevenue", f.revenue - f.servicesRevenue },
@@ -466,7 +468,7 @@ QJsonObject statementOf(DemoApi& demo, const QString& shopId, const QDate& start
         { "layawayOutstandingStart", layawayStart },
         { "layawayOutstandingEnd", layawayEnd },
         { "layawayActiveCount", activeAtEnd },
-        { "creditShareOfSales", ratio(f.creditGranted, f.revenue) },
+        { "creditShareOfSales", ratio(f.creditGranted, f.salesTotal) },
         { "recoveryRate", ratio(repaid, owedAtStart + f.creditGranted) },
         { "stockValue", std::round(stock.value) },
         { "productCount", stock.products },
@@ -530,7 +532,7 @@ QJsonObject statementOf(DemoApi& demo, const QString& shopId, const QDate& start
                 { "revenue", f.days.value(bestDay).revenue } });
     const MonthHeadline before = headlineOf(store, shopId, start.addMonths(-1));
     if (before.salesCount > 0) {
-        const double basket = f.salesCount > 0 ? f.revenue / f.salesCount : 0;
+        const double basket = f.salesCount > 0 ? f.salesTotal / f.salesCount : 0;
         statement.insert("previous",
             QJsonObject { { "month", monthKey(start.addMonths(-1)) }, { "monthLabel", monthLabel(start.addMonths(-1)) },
                 { "salesCount", before.salesCount }, { "revenue", before.revenue },
@@ -539,7 +541,7 @@ QJsonObject statementOf(DemoApi& demo, const QString& shopId, const QDate& start
                 { "revenueChange", relativeChange(f.revenue, before.revenue) },
                 { "profitChange", relativeChange(profit, before.profit) },
                 { "salesCountChange", relativeChange(f.salesCount, before.salesCount) },
-                { "averageBasketChange", relativeChange(basket, before.revenue / before.salesCount) } });
+                { "averageBasketChange", relativeChange(basket, before.salesTotal / before.salesCount) } });
     }
     return statement;
 }

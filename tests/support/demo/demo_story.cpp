@@ -5,6 +5,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace demo_story {
 
@@ -482,6 +483,10 @@ QJsonObject withTillReport(DemoStore& store, const QJsonObject& session)
             for (const QJsonValue& payment : sale.value("payments").toArray()) {
                 const QString method = payment.toObject().value("method").toString();
                 const double amount = payment.toObject().value("amount").toDouble();
+                // Only money taken goes in the drawer's report: not the part on credit, nor what the layaway's
+                // instalments had already brought in.
+                if (method == QLatin1String("CREDIT") || method == QLatin1String("LAYAWAY"))
+                    continue;
                 if (!met.contains(method))
                     met.append(method);
                 byMethod[method] += amount;
@@ -550,19 +555,43 @@ QJsonObject SalesFigures::returnsJson() const
     return { { "refunded", refunded }, { "credited", credited }, { "total", returnsTotal }, { "count", returnsCount } };
 }
 
+int SalesFigures::sellingDays() const
+{
+    return int(std::count_if(days.cbegin(), days.cend(), [](const DaySold& d) { return d.sales > 0; }));
+}
+
 SalesFigures salesFigures(DemoStore& store, const QString& shopId, const QDate& from, const QDate& to)
 {
     SalesFigures f;
     QHash<QString, double> byMethod;
     QStringList met;
     const QJsonArray& catalogue = products(store, shopId);
+    const auto soldOf = [&](const QJsonObject& item) -> ProductSold& {
+        const QString productId = item.value("productId").toString();
+        ProductSold& sold = f.products[productId];
+        if (sold.name.isEmpty()) {
+            const qsizetype p = indexOfId(catalogue, productId);
+            const QJsonObject product = p < 0 ? QJsonObject() : catalogue.at(p).toObject();
+            sold.name = product.value("name").toString(item.value("productName").toString());
+            sold.unit = product.value("unitOfMeasure").toString(QStringLiteral("PIECE"));
+            if (product.value("isService").toBool())
+                sold.unit = QStringLiteral("SERVICE");
+        }
+        return sold;
+    };
     for (const QJsonValue& value : sales(store, shopId)) {
         const QJsonObject sale = value.toObject();
         const QString seller = sale.value("createdByUserId").toString();
         const bool cancelled = sale.value("cancelled").toBool();
+        const double subtotal = sale.value("subtotal").toDouble();
+        const double factor = subtotal > 0 ? sale.value("totalAmount").toDouble() / subtotal : 0;
+        QHash<QString, double> unitCosts;
+        for (const QJsonValue& i : sale.value("items").toArray())
+            unitCosts.insert(articleOf(i.toObject()), i.toObject().value("unitCost").toDouble());
         for (const QJsonValue& r : sale.value("returns").toArray()) {
             const QJsonObject back = r.toObject();
-            if (cancelled || !between(localDay(back.value("recordedAt")), from, to))
+            const QDate returnDay = localDay(back.value("recordedAt"));
+            if (cancelled || !between(returnDay, from, to))
                 continue;
             const double amount = back.value("amount").toDouble();
             ++f.returnsCount;
@@ -571,7 +600,33 @@ SalesFigures salesFigures(DemoStore& store, const QString& shopId, const QDate& 
                 f.refunded += amount;
             else if (back.value("outcome") == QLatin1String("CREDIT"))
                 f.credited += amount;
-            f.sellers[seller].returned += amount;
+            // A return comes off the sales of the day it is recorded, and of the seller of the sale; what goes
+            // back on the shelf is no longer a cost.
+            f.revenue -= amount;
+            f.days[returnDay].revenue -= amount;
+            SellerSold& by = f.sellers[seller];
+            by.returned += amount;
+            double restockedCost = 0;
+            for (const QJsonValue& i : back.value("items").toArray()) {
+                const QJsonObject item = i.toObject();
+                const double quantity = item.value("quantity").toDouble();
+                const QString article = articleOf(item);
+                const double cost = item.value("damaged").toBool() ? 0 : unitCosts.value(article) * quantity;
+                restockedCost += cost;
+                double unitPrice = 0;
+                for (const QJsonValue& line : sale.value("items").toArray())
+                    if (articleOf(line.toObject()) == article)
+                        unitPrice = line.toObject().value("unitPrice").toDouble();
+                const double revenue = unitPrice * quantity * factor;
+                ProductSold& sold = soldOf(item);
+                sold.quantity -= quantity;
+                sold.revenue -= revenue;
+                sold.margin -= revenue - cost;
+                if (sold.unit == QLatin1String("SERVICE"))
+                    f.servicesRevenue -= revenue;
+            }
+            f.cost -= restockedCost;
+            by.margin -= amount - restockedCost;
         }
         const QDate day = localDay(sale.value("createdAt"));
         if (!between(day, from, to))
@@ -584,10 +639,9 @@ SalesFigures salesFigures(DemoStore& store, const QString& shopId, const QDate& 
         }
         ++f.salesCount;
         f.revenue += total;
+        f.salesTotal += total;
         f.discounts += sale.value("discountAmount").toDouble();
         f.creditGranted += sale.value("creditAmount").toDouble();
-        const double subtotal = sale.value("subtotal").toDouble();
-        const double factor = subtotal > 0 ? total / subtotal : 0;
         double saleCost = 0;
         for (const QJsonValue& i : sale.value("items").toArray()) {
             const QJsonObject item = i.toObject();
@@ -599,15 +653,7 @@ SalesFigures salesFigures(DemoStore& store, const QString& shopId, const QDate& 
             saleCost += cost;
             if (!item.value("unitCost").isDouble() && !f.withoutCost.contains(productId))
                 f.withoutCost.append(productId);
-            ProductSold& sold = f.products[productId];
-            if (sold.name.isEmpty()) {
-                const qsizetype p = indexOfId(catalogue, productId);
-                const QJsonObject product = p < 0 ? QJsonObject() : catalogue.at(p).toObject();
-                sold.name = product.value("name").toString(item.value("productName").toString());
-                sold.unit = product.value("unitOfMeasure").toString(QStringLiteral("PIECE"));
-                if (product.value("isService").toBool())
-                    sold.unit = QStringLiteral("SERVICE");
-            }
+            ProductSold& sold = soldOf(item);
             sold.quantity += quantity;
             sold.revenue += revenue;
             sold.margin += revenue - cost;
@@ -764,26 +810,54 @@ double creditRepaidBetween(DemoStore& store, const QString& shopId, const QDate&
     return repaid;
 }
 
+double stockOnHand(DemoStore& store, const QString& shopId, const QJsonObject& product)
+{
+    if (product.value("composed").toBool()) {
+        const QJsonArray parts = product.value("parts").toArray();
+        if (parts.isEmpty())
+            return 0;
+        double units = std::numeric_limits<double>::max();
+        for (const QJsonValue& value : parts) {
+            const QJsonObject part = value.toObject();
+            const double perUnit = part.value("quantityPerUnit").toDouble();
+            if (!part.value("active").toBool(true))
+                return 0;
+            units = std::min(units, perUnit > 0 ? std::floor(part.value("currentStock").toDouble() / perUnit) : 0.0);
+        }
+        return units;
+    }
+    if (!product.value("variantAxis1Label").isString())
+        return product.value("currentStock").toDouble();
+    double total = 0;
+    for (const QJsonValue& value : variants(store, shopId)) {
+        const QJsonObject variant = value.toObject();
+        if (variant.value("productId") == product.value("id") && variant.value("active").toBool(true))
+            total += variant.value("currentStock").toDouble();
+    }
+    return total;
+}
+
 StockFigures stockFigures(DemoStore& store, const QString& shopId)
 {
     StockFigures f;
     for (const QJsonValue& value : products(store, shopId)) {
         const QJsonObject p = value.toObject();
-        // Services hold no stock; products with variants or parts hold it in them.
-        if (!p.value("active").toBool(true) || p.value("isService").toBool() || p.value("composed").toBool()
-            || p.value("variantAxis1Label").isString())
+        if (!p.value("active").toBool(true))
             continue;
-        const double stock = p.value("currentStock").toDouble();
-        const double minimum = p.value("minStock").toDouble();
         ++f.products;
+        // Services hold no stock.
+        if (p.value("isService").toBool())
+            continue;
+        const double stock = stockOnHand(store, shopId, p);
+        const double minimum = p.value("minStock").toDouble();
         f.value += std::max(stock, 0.0) * p.value("purchasePrice").toDouble();
         if (stock <= 0)
             ++f.out;
-        else if (stock <= minimum)
+        if (stock <= minimum) {
             ++f.low;
-        if (stock <= minimum)
             f.lowProducts.append(QJsonObject { { "productId", p.value("id") }, { "name", p.value("name") },
                 { "currentStock", stock }, { "minStock", minimum } });
+        }
     }
     return f;
 }

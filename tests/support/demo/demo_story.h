@@ -100,19 +100,22 @@ struct ProductSold
 struct SellerSold
 {
     int sales = 0;
-    double revenue = 0;
+    double revenue = 0; // before returns
     double returned = 0;
-    double margin = 0;
+    double margin = 0; // returns taken off
 };
 struct DaySold
 {
     int sales = 0;
-    double revenue = 0;
+    double revenue = 0; // the day's returns taken off
 };
+// The figures of a span as the home, the trends and the statements give them: the returns recorded in the span
+// are taken off its revenue (the day's, the product's) and, for what went back on the shelf, off its cost.
 struct SalesFigures
 {
     int salesCount = 0;
     double revenue = 0;
+    double salesTotal = 0; // the sales' totals, before returns
     double cost = 0;
     double discounts = 0;
     double servicesRevenue = 0;
@@ -131,6 +134,8 @@ struct SalesFigures
     QMap<QDate, DaySold> days;
 
     double profit() const { return revenue - cost; }
+    // The days on which something was sold.
+    int sellingDays() const;
     QJsonObject returnsJson() const;
 };
 SalesFigures salesFigures(DemoStore& store, const QString& shopId, const QDate& from, const QDate& to);
@@ -173,8 +178,13 @@ double creditOutstandingAt(DemoStore& store, const QString& shopId, const QDateT
 // Credit repaid over a span of days.
 double creditRepaidBetween(DemoStore& store, const QString& shopId, const QDate& from, const QDate& to);
 
-// The catalogue's stock: the products counted in stock, their value at purchase price, and the ones at or
-// under their minimum (out of stock included).
+// What a product holds, as the catalogue screens count it: complete units from its parts for a composed
+// product, its active variants' stock for a product with variants, else its own stock.
+double stockOnHand(DemoStore& store, const QString& shopId, const QJsonObject& product);
+
+// The catalogue's stock as the stock screen counts it: every active product (its "Tous"), the ones at or
+// under their minimum (its "Stock bas", out of stock included), the ones out of stock (its "Épuisés"), and
+// the value of what is on hand at purchase price.
 struct StockFigures
 {
     int products = 0;

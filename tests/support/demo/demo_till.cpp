@@ -32,6 +32,21 @@ QJsonValue authorOf(DemoApi& demo, const RecordedRequest& r)
     return user.value("email").isString() ? user.value("email") : QJsonValue(demo.nameOf(user.value("id").toString()));
 }
 
+// The till's report as the user asking may read it: an employee counts the drawer blind, so he is given neither
+// what it should hold nor the gap, nor the figures it is worked out from.
+QJsonObject reportFor(DemoApi& demo, const RecordedRequest& r, const QJsonObject& session)
+{
+    QJsonObject s = withTillReport(demo.store(), session);
+    if (demo.userOf(r).value("role").toString() != QLatin1String("EMPLOYEE"))
+        return s;
+    for (const char* key : { "salesCount", "revenueByPaymentMethod", "cashSales", "cashCreditRepayments", "cashRefunds",
+             "cashSalesOutsideSession", "cashExpenses", "cashLayawayPayments", "cashLayawayRefunds",
+             "cashSupplierPayments", "cashSavingsContributions", "cashSavingsWithdrawals", "expectedCash",
+             "discrepancy" })
+        s.remove(QLatin1String(key));
+    return s;
+}
+
 // The instant the device gives, or now when it gives none: a till never stays open, or opens nowhere in time,
 // for want of a date.
 QJsonValue instantOrNow(const QJsonValue& given)
@@ -58,13 +73,13 @@ FakeResponse tillRoute(DemoApi& demo, const QString& shopId, const QString& base
         }
         QJsonArray slice;
         for (int i = page * size; i < std::min<int>(kept.size(), (page + 1) * size); ++i)
-            slice.append(withTillReport(store, kept[i].toObject()));
+            slice.append(reportFor(demo, r, kept[i].toObject()));
         return FakeResponse::json(slice);
     }
     if (r.method == QLatin1String("POST") && r.path == base) {
         for (const QJsonValue& s : std::as_const(sessions))
             if (s.toObject().value("clientSessionId") == body.value("clientSessionId"))
-                return FakeResponse::json(withTillReport(store, s.toObject()));
+                return FakeResponse::json(reportFor(demo, r, s.toObject()));
         if (openIndex(sessions) >= 0)
             return DemoApi::message(409, QStringLiteral("Une caisse est déjà ouverte pour cette boutique."));
         const QJsonObject s { { "clientSessionId", body.value("clientSessionId") }, { "shopId", shopId },
@@ -72,7 +87,7 @@ FakeResponse tillRoute(DemoApi& demo, const QString& shopId, const QString& base
             { "openingFloat", body.value("openingFloat") }, { "currency", "XAF" },
             { "openedAt", instantOrNow(body.value("openedAt")) }, { "openedByEmail", authorOf(demo, r) } };
         sessions.prepend(s);
-        return FakeResponse::json(withTillReport(store, s));
+        return FakeResponse::json(reportFor(demo, r, s));
     }
     if (r.method == QLatin1String("POST") && rest == QLatin1String("close")) {
         for (int i = 0; i < sessions.size(); ++i) {
@@ -88,7 +103,7 @@ FakeResponse tillRoute(DemoApi& demo, const QString& shopId, const QString& base
                     s.insert("closingNote", body.value("closingNote"));
                 sessions[i] = s;
             }
-            return FakeResponse::json(withTillReport(store, s));
+            return FakeResponse::json(reportFor(demo, r, s));
         }
         return DemoApi::message(404, QStringLiteral("Caisse introuvable."));
     }
@@ -100,11 +115,11 @@ FakeResponse tillRoute(DemoApi& demo, const QString& shopId, const QString& base
             return FakeResponse::empty();
         const QJsonObject s = sessions[open].toObject();
         return FakeResponse::json(
-            r.query.queryItemValue("report") == QLatin1String("false") ? s : withTillReport(store, s));
+            r.query.queryItemValue("report") == QLatin1String("false") ? s : reportFor(demo, r, s));
     }
     for (const QJsonValue& s : std::as_const(sessions))
         if (s.toObject().value("id").toString() == rest)
-            return FakeResponse::json(withTillReport(store, s.toObject()));
+            return FakeResponse::json(reportFor(demo, r, s.toObject()));
     return DemoApi::message(404, QStringLiteral("Caisse introuvable."));
 }
 
