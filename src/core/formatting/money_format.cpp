@@ -63,6 +63,12 @@ double arrondiPourCent(double fraction)
     return arrondiEntier(fraction * 100.0);
 }
 
+bool exceedsAmountLeft(double typed, double left)
+{
+    // Written so that a value that is not a number is refused.
+    return !(enCentimes(typed) <= enCentimes(left));
+}
+
 bool estFrancCfa(const QString& currency)
 {
     return currency == QLatin1String("XAF") || currency == QLatin1String("XOF");

@@ -33,3 +33,8 @@ double arrondiEntier(double value);
 double enCentimes(double amount);
 // A fraction as a whole percentage: 0.145 gives 15, -0.125 gives -13.
 double arrondiPourCent(double fraction);
+
+// Whether an amount typed is more than what is left, both as the amounts are written: in cents, halves away
+// from zero, the smallest unit formatMoneyForDocument writes whatever the currency. What is shown as left
+// (1,005 shows 1,01), typed as shown, is never refused. Every "no more than what is left" check asks here.
+bool exceedsAmountLeft(double typed, double left);

@@ -1,4 +1,5 @@
 #include "core/formatting/money_format.h"
+#include "core/validation/nombre_saisi.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -130,6 +131,83 @@ private slots:
         QCOMPARE(arrondiEntier(value * 100), percent);
         QCOMPARE(formatAmountExact(value), exact);
         QCOMPARE(formatAmount(value), exact);
+    }
+
+    // What is left, shown rounded, typed as shown: accepted; one unit more (a cent, a franc): refused.
+    void amountTypedAsShownIsNoMoreThanWhatIsLeft_data()
+    {
+        QTest::addColumn<double>("left");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("exceeds");
+        QTest::newRow("1,005 as shown") << 1.005 << "EUR"
+                                        << "1,01 EUR"
+                                        << "1,01" << false;
+        QTest::newRow("1,005 pre-filled") << 1.005 << "EUR"
+                                          << "1,01 EUR"
+                                          << "1.01" << false;
+        QTest::newRow("1,005 a cent more") << 1.005 << "EUR"
+                                           << "1,01 EUR"
+                                           << "1,02" << true;
+        QTest::newRow("2,675 as shown") << 2.675 << "EUR"
+                                        << "2,68 EUR"
+                                        << "2,68" << false;
+        QTest::newRow("2,675 a cent more") << 2.675 << "EUR"
+                                           << "2,68 EUR"
+                                           << "2,69" << true;
+        QTest::newRow("20,345 as shown") << 20.345 << "EUR"
+                                         << "20,35 EUR"
+                                         << "20,35" << false;
+        QTest::newRow("20,345 a cent more") << 20.345 << "EUR"
+                                            << "20,35 EUR"
+                                            << "20,36" << true;
+        QTest::newRow("left by a subtraction") << 3000 - (1000.10 + 999.95) << "EUR"
+                                               << "999,95 EUR"
+                                               << "999,95" << false;
+        QTest::newRow("less than left") << 2.675 << "EUR"
+                                        << "2,68 EUR"
+                                        << "2,5" << false;
+        QTest::newRow("XAF exact") << 15000.0 << "XAF"
+                                   << "15 000 FCFA"
+                                   << "15 000" << false;
+        QTest::newRow("XAF one franc more") << 15000.0 << "XAF"
+                                            << "15 000 FCFA"
+                                            << "15001" << true;
+        QTest::newRow("XAF a cent more") << 15000.0 << "XAF"
+                                         << "15 000 FCFA"
+                                         << "15000,01" << true;
+        QTest::newRow("XAF below half a cent") << 1000.0 << "XAF"
+                                               << "1 000 FCFA"
+                                               << "1000.004" << false;
+        QTest::newRow("XAF over half a cent") << 1000.0 << "XAF"
+                                              << "1 000 FCFA"
+                                              << "1000.006" << true;
+        QTest::newRow("XAF with cents as shown") << 1234.5 << "XAF"
+                                                 << "1 234,50 FCFA"
+                                                 << "1 234,50" << false;
+        QTest::newRow("nothing left") << 0.0 << "XAF"
+                                      << "0 FCFA"
+                                      << "1" << true;
+    }
+    void amountTypedAsShownIsNoMoreThanWhatIsLeft()
+    {
+        QFETCH(double, left);
+        QFETCH(QString, currency);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(bool, exceeds);
+        QCOMPARE(formatMoneyForDocument(left, currency), shown);
+        const std::optional<double> amount = lireNombreSaisi(typed);
+        QVERIFY(amount);
+        QCOMPARE(exceedsAmountLeft(*amount, left), exceeds);
+        // What the dialogs pre-fill is what they show.
+        QVERIFY(!exceedsAmountLeft(*lireNombreSaisi(formatAmountForInput(left)), left));
+    }
+    void notANumberIsNeverWithinWhatIsLeft()
+    {
+        QVERIFY(exceedsAmountLeft(std::numeric_limits<double>::quiet_NaN(), 100));
+        QVERIFY(exceedsAmountLeft(std::numeric_limits<double>::infinity(), 100));
     }
 
     void quantity_data()

@@ -223,6 +223,12 @@ std::optional<QList<std::optional<ImportColumn>>> rolesDesTitres(const QStringLi
     return roles;
 }
 
+bool estUneLigneVide(const QStringList& row)
+{
+    return std::all_of(
+        row.cbegin(), row.cend(), [](const QString& cell) { return texteDeCellule(cell).trimmed().isEmpty(); });
+}
+
 // A row that shows the products have begun: two cells or more filled, one of them a number.
 bool estUneLigneDeDonnees(const QStringList& row)
 {
@@ -324,30 +330,35 @@ std::optional<ImportColumn> _columnForTitle(const QString& title)
     return std::nullopt;
 }
 
+std::optional<HeaderRow> findHeaderRow(const QList<QStringList>& grid)
+{
+    // The row with the most recognised titles among the first rows, title lines and empty rows above it
+    // skipped; the search ends at the first row that is neither a header, a title line nor empty.
+    std::optional<HeaderRow> header;
+    for (qsizetype i = 0; i < std::min<qsizetype>(grid.size(), maxHeaderSearchRows); ++i) {
+        if (estUneLigneVide(grid.at(i)))
+            continue;
+        const std::optional<QList<std::optional<ImportColumn>>> roles = rolesDesTitres(grid.at(i));
+        const qsizetype count = roles ? std::count_if(roles->cbegin(), roles->cend(),
+                                    [](const std::optional<ImportColumn>& r) { return r.has_value(); })
+                                      : 0;
+        if (count > (header ? header->titled : 0))
+            header = HeaderRow { i, *roles, count };
+        else if (count == 0 && (header || estUneLigneDeDonnees(grid.at(i))))
+            break;
+    }
+    return header;
+}
+
 ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& lineNumbers)
 {
     ImportTable table;
     if (grid.isEmpty())
         return table;
 
-    // The header is the row with the most recognised titles among the first rows, title lines above it
-    // skipped; the search ends at the first row that is neither a header nor a title line.
-    std::optional<qsizetype> header;
-    QList<std::optional<ImportColumn>> headerRoles;
-    qsizetype mostRoles = 0;
-    for (qsizetype i = 0; i < std::min<qsizetype>(grid.size(), maxHeaderSearchRows); ++i) {
-        const std::optional<QList<std::optional<ImportColumn>>> roles = rolesDesTitres(grid.at(i));
-        const qsizetype count = roles ? std::count_if(roles->cbegin(), roles->cend(),
-                                    [](const std::optional<ImportColumn>& r) { return r.has_value(); })
-                                      : 0;
-        if (count > mostRoles) {
-            header = i;
-            headerRoles = *roles;
-            mostRoles = count;
-        } else if (count == 0 && (header || estUneLigneDeDonnees(grid.at(i)))) {
-            break;
-        }
-    }
+    const std::optional<HeaderRow> found = findHeaderRow(grid);
+    const std::optional<qsizetype> header = found ? std::optional<qsizetype>(found->index) : std::nullopt;
+    const QList<std::optional<ImportColumn>> headerRoles = found ? found->roles : QList<std::optional<ImportColumn>>();
     table.hasHeader = header.has_value();
     if (header)
         table.headerLine = lineNumbers.value(*header, int(*header) + 1);

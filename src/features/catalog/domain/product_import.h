@@ -74,6 +74,17 @@ QString _fold(const QString& text);
 std::optional<ImportColumn> _columnForTitle(const QString& title);
 ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& lineNumbers);
 
+// The header row of a grid: where it is, the role of each of its cells and how many have one.
+struct HeaderRow
+{
+    qsizetype index = 0;
+    QList<std::optional<ImportColumn>> roles;
+    qsizetype titled = 0;
+};
+// The row of the first rows with the most recognised titles, below title lines and empty rows; none when the
+// list begins with products.
+std::optional<HeaderRow> findHeaderRow(const QList<QStringList>& grid);
+
 std::optional<double> parseImportNumber(const QString& text);
 std::optional<QDate> parseImportDate(const QString& text);
 std::optional<double> parseImportWeight(const QString& text);

@@ -321,6 +321,15 @@ std::optional<int> colonneDe(QStringView reference)
     return column - 1;
 }
 
+// The columns of a header row up to its last title, two at least: a row of one cell is no header.
+qsizetype largeurDesTitres(const QStringList& header)
+{
+    qsizetype width = header.size();
+    while (width > 2 && texteDeCellule(header.at(width - 1)).trimmed().isEmpty())
+        --width;
+    return width;
+}
+
 // Calls `child` on each direct child element of the element the reader stands on, which must read it to
 // its end tag; ends on the element's end tag.
 template <typename Child> void enfantsDirects(QXmlStreamReader& xml, Child child)
@@ -364,12 +373,34 @@ QString valeurDeCellule(QXmlStreamReader& xml, const ChainesPartagees& shared)
     return _nombreExact(v.value_or(QString()));
 }
 
-// The rows that count, up to as many as the import can use: the rest of the worksheet is not read.
+// The rows that count, up to as many as the import can use: the rest of the worksheet is not read. From the
+// header on, no row is kept wider than its last title: the import reads no column beyond it, and a stray cell
+// far to the right costs nothing. The budget counts the cells kept.
 GrilleDeClasseur lireFeuille(QXmlStreamReader& xml, const ChainesPartagees& shared)
 {
     GrilleDeClasseur grid;
     qint64 cells = 0;
     int previous = 0;
+    bool headerSought = false;
+    std::optional<qsizetype> width;
+    const auto keep = [&](QStringList& row) {
+        if (width && row.size() > *width)
+            row.resize(*width);
+        cells += row.size();
+        if (cells > maxWorkbookCells)
+            throw ClasseurIllisible(kTropVolumineux);
+    };
+    // Looked for where the import will look for it, in the first rows, which are counted then. The title lines
+    // above it stay whole, so that the import finds the same header.
+    const auto seekHeader = [&] {
+        headerSought = true;
+        const std::optional<HeaderRow> header = findHeaderRow(grid.rows);
+        for (qsizetype i = 0; i < grid.rows.size(); ++i) {
+            if (header && i == header->index)
+                width = largeurDesTitres(grid.rows.at(i));
+            keep(grid.rows[i]);
+        }
+    };
     while (!xml.atEnd() && grid.rows.size() < maxImportGridRows) {
         xml.readNext();
         if (!xml.isStartElement() || xml.qualifiedName() != QLatin1String("row"))
@@ -396,16 +427,19 @@ GrilleDeClasseur lireFeuille(QXmlStreamReader& xml, const ChainesPartagees& shar
             byColumn.cbegin(), byColumn.cend(), [](const QString& text) { return !text.trimmed().isEmpty(); });
         if (!counts)
             continue;
-        const int width = byColumn.lastKey() + 1;
-        cells += width;
-        if (cells > maxWorkbookCells)
-            throw ClasseurIllisible(kTropVolumineux);
-        QStringList row(width);
-        for (auto it = byColumn.cbegin(); it != byColumn.cend(); ++it)
+        const int last = width ? std::min<int>(byColumn.lastKey(), int(*width) - 1) : byColumn.lastKey();
+        QStringList row(last + 1);
+        for (auto it = byColumn.cbegin(); it != byColumn.cend() && it.key() <= last; ++it)
             row[it.key()] = it.value();
         grid.rows.append(row);
         grid.lineNumbers.append(number);
+        if (headerSought)
+            keep(grid.rows.last());
+        else if (grid.rows.size() == maxHeaderSearchRows)
+            seekHeader();
     }
+    if (!headerSought)
+        seekHeader();
     if (grid.rows.size() < maxImportGridRows)
         verifier(xml);
     return grid;

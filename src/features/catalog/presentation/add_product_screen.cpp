@@ -163,7 +163,7 @@ AddProductScreen::AddProductScreen(
     f->addWidget(m_serial);
     f->addWidget(m_serialHint);
 
-    m_wholesale = new WholesalePriceFields(
+    m_wholesale = wholesalePriceFields(
         kModePackage, std::nullopt, std::nullopt, [this] { return packaging(); },
         [this]() -> std::optional<double> {
             const std::optional<double> typed = lireNombreSaisi(m_salePrice->text());

@@ -177,7 +177,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     f->addWidget(m_serial);
     f->addWidget(m_serialHint);
 
-    m_wholesale = new WholesalePriceFields(
+    m_wholesale = wholesalePriceFields(
         kModeRetail, m_product.wholesalePrice, m_product.wholesaleMinQuantity, [this] { return packaging(); },
         [this] { return salePriceValue(); }, [this] { refresh(); });
     f->addWidget(m_wholesale);

@@ -90,6 +90,41 @@ QString jourMoisAnnee(const QDate& date)
 
 } // namespace
 
+ChoixDesColonnes::ChoixDesColonnes(const QSet<ImportColumn>& ticked, const QList<ImportColumn>& offered,
+    std::function<void(ImportColumn, bool)> onChange, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("colonnes-du-modele"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(styledLabel(QStringLiteral("Cochez les colonnes de votre modèle"), TextRole::titleSmall));
+    for (const C column : offered) {
+        const bool obligatoire = column == C::name || column == C::salePrice;
+        auto* box = new QCheckBox(titreDeColonne(column) + (obligatoire ? QStringLiteral(" *") : QString()));
+        box->setObjectName(QStringLiteral("colonne-modele-") + nomDeColonne(column));
+        box->setChecked(obligatoire || ticked.contains(column));
+        box->setEnabled(!obligatoire);
+        connect(box, &QCheckBox::toggled, this, [onChange, column](bool on) { onChange(column, on); });
+        layout->addWidget(box);
+        m_lignes[column].append(box);
+        if (const QString hint = indice(column); !hint.isEmpty()) {
+            QLabel* h = gris(hint);
+            h->setContentsMargins(28, 0, 0, 0);
+            layout->addWidget(h);
+            m_lignes[column].append(h);
+        }
+    }
+    layout->addWidget(
+        gris(QStringLiteral("* obligatoire. Décochez ce dont vous n’avez pas besoin : le modèle sera plus court.")));
+}
+
+void ChoixDesColonnes::offer(const QList<ImportColumn>& offered)
+{
+    for (auto it = m_lignes.cbegin(); it != m_lignes.cend(); ++it)
+        for (QWidget* widget : it.value())
+            widget->setVisible(offered.contains(it.key()));
+}
+
 ImporterProduitsScreen::ImporterProduitsScreen(
     ProviderContainer& container, Shop shop, OuvertureImport ouverture, QWidget* parent)
     : QWidget(parent),
@@ -173,8 +208,10 @@ QCoro::Task<> ImporterProduitsScreen::lireCeQuiManque()
 void ImporterProduitsScreen::offrirLePrixAuPoids(bool offert)
 {
     m_prixAuPoids = offert;
-    for (QWidget* choix : m_choixDuPoids)
-        choix->setVisible(offert);
+    QList<C> offerts = colonnesDuModele();
+    if (!offert)
+        offerts.removeIf([](C column) { return column == C::weight || column == C::rate; });
+    m_choixDesColonnes->offer(offerts);
     if (!offert) {
         m_colonnesDuModele.remove(C::weight);
         m_colonnesDuModele.remove(C::rate);
@@ -197,39 +234,13 @@ QWidget* ImporterProduitsScreen::etapeColler()
                             "l’application reconnaît chaque colonne tout de suite : il n’y a presque rien à "
                             "corriger.")));
 
-    // The template's columns.
-    auto* choix = new QWidget;
-    choix->setObjectName(QStringLiteral("colonnes-du-modele"));
-    auto* choixLayout = new QVBoxLayout(choix);
-    choixLayout->setContentsMargins(0, 0, 0, 0);
-    choixLayout->addWidget(styledLabel(QStringLiteral("Cochez les colonnes de votre modèle"), TextRole::titleSmall));
-    for (const C column : colonnesDuModele()) {
-        const bool poids = column == C::weight || column == C::rate;
-        const bool obligatoire = column == C::name || column == C::salePrice;
-        auto* box = new QCheckBox(titreDeColonne(column) + (obligatoire ? QStringLiteral(" *") : QString()));
-        box->setObjectName(QStringLiteral("colonne-modele-") + nomDeColonne(column));
-        box->setChecked(obligatoire || m_colonnesDuModele.contains(column));
-        box->setEnabled(!obligatoire);
-        connect(box, &QCheckBox::toggled, this, [this, column](bool on) {
-            if (on)
-                m_colonnesDuModele.insert(column);
-            else
-                m_colonnesDuModele.remove(column);
-        });
-        choixLayout->addWidget(box);
-        if (poids)
-            m_choixDuPoids.append(box);
-        if (const QString hint = indice(column); !hint.isEmpty()) {
-            QLabel* h = gris(hint);
-            h->setContentsMargins(28, 0, 0, 0);
-            choixLayout->addWidget(h);
-            if (poids)
-                m_choixDuPoids.append(h);
-        }
-    }
-    choixLayout->addWidget(
-        gris(QStringLiteral("* obligatoire. Décochez ce dont vous n’avez pas besoin : le modèle sera plus court.")));
-    column->addWidget(choix);
+    m_choixDesColonnes = new ChoixDesColonnes(m_colonnesDuModele, colonnesDuModele(), [this](C column, bool on) {
+        if (on)
+            m_colonnesDuModele.insert(column);
+        else
+            m_colonnesDuModele.remove(column);
+    });
+    column->addWidget(m_choixDesColonnes);
 
     m_choisir = new QPushButton(
         appIcon(AppIcon::cloudUpload, AppColors::primary), QStringLiteral("Choisir un fichier Excel ou CSV"));

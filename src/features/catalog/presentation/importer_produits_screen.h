@@ -8,8 +8,10 @@
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
+#include <QMap>
 #include <QSet>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +24,20 @@ class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
 class LoadingFilledButton;
+
+// The template checklist of the paste step: a box per offered column with its title and hint, the name and
+// the sale price always ticked; `onChange` receives a column and whether it is now ticked.
+class ChoixDesColonnes : public QWidget
+{
+public:
+    ChoixDesColonnes(const QSet<ImportColumn>& ticked, const QList<ImportColumn>& offered,
+        std::function<void(ImportColumn, bool)> onChange, QWidget* parent = nullptr);
+    // Shows only the boxes of `offered` (weight pricing may be offered once known).
+    void offer(const QList<ImportColumn>& offered);
+
+private:
+    QMap<ImportColumn, QList<QWidget*>> m_lignes;
+};
 
 // What the import screen is opened with, besides the shop.
 struct OuvertureImport
@@ -89,7 +105,7 @@ private:
     int m_cartesMontrees = 0;
     QList<ImportRow> m_lignesMontrees;
     bool m_prixAuPoids = false;
-    QList<QWidget*> m_choixDuPoids;
+    ChoixDesColonnes* m_choixDesColonnes = nullptr;
 
     AppBar* m_barre = nullptr;
     QStackedWidget* m_etapes = nullptr;

@@ -151,12 +151,17 @@ void PackagingModeHolder::rebuild(const ProductFormPackaging& packaging, bool of
     setVisible(field != nullptr);
 }
 
-WholesalePriceFields::WholesalePriceFields(QString mode, std::optional<double> price, std::optional<double> minQuantity,
-    std::function<ProductFormPackaging()> packaging, std::function<std::optional<double>()> retailPrice,
-    std::function<void()> onModeChosen, QWidget* parent)
-    : QWidget(parent), m_packaging(std::move(packaging))
+WholesalePriceFields::WholesalePriceFields(std::function<ProductFormPackaging()> packaging)
+    : m_packaging(std::move(packaging))
 {
-    auto* layout = new QVBoxLayout(this);
+}
+
+WholesalePriceFields* wholesalePriceFields(QString mode, std::optional<double> price, std::optional<double> minQuantity,
+    std::function<ProductFormPackaging()> packaging, std::function<std::optional<double>()> retailPrice,
+    std::function<void()> onModeChosen)
+{
+    auto* block = new WholesalePriceFields(std::move(packaging));
+    auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     auto* title = new QLabel(QStringLiteral("Tarif de gros (optionnel)"));
@@ -167,28 +172,31 @@ WholesalePriceFields::WholesalePriceFields(QString mode, std::optional<double> p
     layout->addWidget(productFormHint(QStringLiteral(
         "Prix réduit appliqué automatiquement à partir d'une certaine quantité. Laissez vide si vous vendez au même "
         "prix quelle que soit la quantité.")));
-    m_mode = new PackagingModeHolder(PackagingModeHolder::Kind::price, QStringLiteral("Tarif de gros exprimé pour"),
-        std::move(mode), [this, onModeChosen = std::move(onModeChosen)] {
-            refresh();
+    block->m_mode = new PackagingModeHolder(PackagingModeHolder::Kind::price,
+        QStringLiteral("Tarif de gros exprimé pour"), std::move(mode), [block, onModeChosen = std::move(onModeChosen)] {
+            block->refresh();
             if (onModeChosen)
                 onModeChosen();
         });
-    layout->addWidget(m_mode);
-    m_price = productTextField(
+    layout->addWidget(block->m_mode);
+    block->m_price = productTextField(
         QStringLiteral("Prix de gros"), QStringLiteral("prixDeGros"), price ? formatAmountForInput(*price) : QString());
-    m_price->setValidator([this, retailPrice = std::move(retailPrice)](const QString& t) {
-        const ProductFormPackaging p = m_packaging();
-        return validateWholesalePriceField(m_minQuantity->text(), this->mode(), p.size, t, retailPrice(), p.unit)
+    block->m_price->setValidator([block, retailPrice = std::move(retailPrice)](const QString& t) {
+        const ProductFormPackaging p = block->m_packaging();
+        return validateWholesalePriceField(
+            block->m_minQuantity->text(), block->mode(), p.size, t, retailPrice(), p.unit)
             .value_or(QString());
     });
-    layout->addWidget(m_price);
-    m_minQuantity = productTextField(QStringLiteral("À partir de"), QStringLiteral("gros-a-partir-de"),
+    layout->addWidget(block->m_price);
+    block->m_minQuantity = productTextField(QStringLiteral("À partir de"), QStringLiteral("gros-a-partir-de"),
         minQuantity ? formatQuantity(*minQuantity) : QString());
-    m_minQuantity->setValidator([this](const QString& t) {
-        const ProductFormPackaging p = m_packaging();
-        return validateWholesaleMinQuantityField(t, this->mode(), p.size, m_price->text(), p.unit).value_or(QString());
+    block->m_minQuantity->setValidator([block](const QString& t) {
+        const ProductFormPackaging p = block->m_packaging();
+        return validateWholesaleMinQuantityField(t, block->mode(), p.size, block->m_price->text(), p.unit)
+            .value_or(QString());
     });
-    layout->addWidget(m_minQuantity);
+    layout->addWidget(block->m_minQuantity);
+    return block;
 }
 
 WholesaleInput WholesalePriceFields::input() const

@@ -49,16 +49,10 @@ private:
     std::function<void()> m_onChosen;
 };
 
-// The wholesale block of a product form: its heading and hint, the mode that governs both inputs, the
-// price and the quantity it starts from.
+// The wholesale block of a product form, as wholesalePriceFields builds it.
 class WholesalePriceFields : public QWidget
 {
 public:
-    // `packaging` gives the form's packaging now, `retailPrice` its retail price per retail unit (none while
-    // unreadable); `onModeChosen` runs after a new mode is chosen.
-    WholesalePriceFields(QString mode, std::optional<double> price, std::optional<double> minQuantity,
-        std::function<ProductFormPackaging()> packaging, std::function<std::optional<double>()> retailPrice,
-        std::function<void()> onModeChosen, QWidget* parent = nullptr);
     QString mode() const { return m_mode->mode(); }
     // Both inputs read in the retail unit, both or neither.
     WholesaleInput input() const;
@@ -67,11 +61,22 @@ public:
     void refresh();
 
 private:
+    friend WholesalePriceFields* wholesalePriceFields(QString, std::optional<double>, std::optional<double>,
+        std::function<ProductFormPackaging()>, std::function<std::optional<double>()>, std::function<void()>);
+    explicit WholesalePriceFields(std::function<ProductFormPackaging()> packaging);
+
     std::function<ProductFormPackaging()> m_packaging;
-    PackagingModeHolder* m_mode;
-    TextFormField* m_price;
-    TextFormField* m_minQuantity;
+    PackagingModeHolder* m_mode = nullptr;
+    TextFormField* m_price = nullptr;
+    TextFormField* m_minQuantity = nullptr;
 };
+
+// The controls of the wholesale block, in order: its heading and hint, the mode that governs both inputs, the
+// price and the quantity it starts from. `packaging` gives the form's packaging now, `retailPrice` its retail
+// price per retail unit (none while unreadable); `onModeChosen` runs after a new mode is chosen.
+WholesalePriceFields* wholesalePriceFields(QString mode, std::optional<double> price, std::optional<double> minQuantity,
+    std::function<ProductFormPackaging()> packaging, std::function<std::optional<double>()> retailPrice,
+    std::function<void()> onModeChosen);
 
 // A photo and its type, as picked for a product.
 struct ProductPhoto

@@ -568,20 +568,40 @@ QCoro::Task<GlobalRepaymentResult> CustomerRepository::recordGlobalCreditRepayme
     co_return result;
 }
 
-QCoro::Task<double> CustomerRepository::resteAPayerSurLaVente(
-    QString shopId, std::optional<QString> customerId, CreditSaleSummary sale)
+QCoro::Task<double> CustomerRepository::remboursementEnAttentePourLaVente(QString shopId, QString saleId)
 {
-    QList<PendingRepayment> pending;
+    double total = 0;
     try {
         auto reading = m_queue.pendingOperations(shopId, QStringList { repaymentType });
         const QList<PendingOperation> operations = co_await std::move(reading);
         for (const RemboursementQuiCompte& r : remboursementsQuiComptent(operations))
-            if ((customerId && r.customerId == customerId) || r.repayment.saleId == sale.saleId)
-                pending.append(r.repayment);
+            if (r.repayment.saleId == saleId)
+                total += r.repayment.amount;
     } catch (...) {
-        pending.clear();
+        total = 0;
     }
-    if (pending.isEmpty())
+    co_return total;
+}
+
+QCoro::Task<double> CustomerRepository::resteAPayerSurLaVente(
+    QString shopId, std::optional<QString> customerId, CreditSaleSummary sale)
+{
+    auto ownReading = remboursementEnAttentePourLaVente(shopId, sale.saleId);
+    const double own = co_await std::move(ownReading);
+    // The customer's other repayments: those of other sales, and those over every debt, which may reach this one.
+    QList<PendingRepayment> others;
+    if (customerId) {
+        try {
+            auto reading = m_queue.pendingOperations(shopId, QStringList { repaymentType });
+            const QList<PendingOperation> operations = co_await std::move(reading);
+            for (const RemboursementQuiCompte& r : remboursementsQuiComptent(operations))
+                if (r.customerId == customerId && r.repayment.saleId != sale.saleId)
+                    others.append(r.repayment);
+        } catch (...) {
+            others.clear();
+        }
+    }
+    if (own <= 0 && others.isEmpty())
         co_return sale.amountDue;
     // A repayment over every debt pays the oldest due dates first: the other sales of the file come first.
     QList<CreditSaleSummary> history;
@@ -595,17 +615,17 @@ QCoro::Task<double> CustomerRepository::resteAPayerSurLaVente(
             history.clear();
         }
     }
-    const auto known = std::find_if(
+    auto known = std::find_if(
         history.begin(), history.end(), [&sale](const CreditSaleSummary& s) { return s.saleId == sale.saleId; });
+    if (known == history.end())
+        known = history.insert(history.end(), sale);
     // Two reads of the same debt: the lower amount due is the later one, a debt only goes down.
-    if (known != history.end())
-        known->amountDue = std::min(known->amountDue, sale.amountDue);
-    else
-        history.append(sale);
-    for (const CreditSaleSummary& s : applyPendingRepayments(history, pending).history)
+    known->amountDue = std::max(0.0, std::min(known->amountDue, sale.amountDue) - own);
+    const double left = known->amountDue;
+    for (const CreditSaleSummary& s : applyPendingRepayments(history, others).history)
         if (s.saleId == sale.saleId)
             co_return s.amountDue;
-    co_return sale.amountDue;
+    co_return left;
 }
 
 QCoro::Task<QHash<QString, QList<PendingRepayment>>> CustomerRepository::remboursementsEnAttente(QString shopId)

@@ -97,9 +97,12 @@ public:
         QString shopId, QString saleId, std::optional<QString> customerId, QString method, double amount);
     QCoro::Task<GlobalRepaymentResult> recordGlobalCreditRepayment(
         QString shopId, QString customerId, QString method, double amount, QString currency, double shownBalance);
-    // What is left to pay on a credit sale (`sale` as the caller last read it): the customer's credit history
-    // as last read, with this sale in it, with every unsent repayment of the customer applied, those of this
-    // sale and those spread over every debt alike. Never fails: without the queue, the sale's own amount due.
+    // The sum of the sale's own unsent repayments that still count; 0 on any failure.
+    QCoro::Task<double> remboursementEnAttentePourLaVente(QString shopId, QString saleId);
+    // What is left to pay on a credit sale (`sale` as the caller last read it): its own unsent repayments
+    // taken off, then the customer's other unsent ones spread over the credit history as last read, with this
+    // sale in it, those over every debt reaching it in turn. Never fails: without the queue, the sale's own
+    // amount due.
     QCoro::Task<double> resteAPayerSurLaVente(
         QString shopId, std::optional<QString> customerId, CreditSaleSummary sale);
     // Repayments and reminder traces; single-flight.

@@ -108,7 +108,7 @@ CustomerDetail detailAvecRemboursementsEnAttente(
 
 std::optional<QString> refusDeRemboursement(double amount, double owed, const QString& currency)
 {
-    if (amount <= owed + toleranceCredit)
+    if (!exceedsAmountLeft(amount, owed))
         return std::nullopt;
     return QStringLiteral("Ce montant dépasse ce que le client doit (") + formatMoneyForDocument(owed, currency)
         + QStringLiteral("). Entrez un montant plus petit.");

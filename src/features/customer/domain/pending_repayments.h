@@ -31,6 +31,6 @@ RemboursementsAppliques applyPendingRepayments(
 CustomerDetail detailAvecRemboursementsEnAttente(
     const CustomerDetail& detail, const QList<PendingRepayment>& repayments);
 
-// The refusal of a repayment above what is owed (beyond the credit tolerance), or none when it may be
-// recorded: "Ce montant dépasse ce que le client doit (…). Entrez un montant plus petit."
+// The refusal of a repayment above what is owed as it is shown, or none when it may be recorded: "Ce montant dépasse ce
+// que le client doit (…). Entrez un montant plus petit."
 std::optional<QString> refusDeRemboursement(double amount, double owed, const QString& currency);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/sales/domain/layaway.h"
+
 #include <QString>
 #include <QWidget>
-#include <optional>
-#include <variant>
 
 class QComboBox;
 class QLineEdit;
@@ -14,9 +14,6 @@ struct VersementSaisi
     double amount = 0;
     QString method;
 };
-
-// The amount typed in the instalment dialog: the amount, or the French error to show under the field.
-std::variant<double, QString> lireMontantDeVersement(const QString& text, double remaining, const QString& currency);
 
 // "Encaisser un versement": closes its dialog entry with a VersementSaisi in a QVariant, or nothing.
 class LayawayPaymentDialog : public QWidget

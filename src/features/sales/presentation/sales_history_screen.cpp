@@ -419,7 +419,7 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
     const double value = answer.value(QStringLiteral("amount")).toDouble();
     if (value <= 0)
         co_return;
-    if (value > remaining + toleranceCredit) {
+    if (exceedsAmountLeft(value, remaining)) {
         showSnack(QStringLiteral("Ce montant dépasse ce qui reste dû (")
             + formatMoneyForDocument(remaining, sale.currency) + QStringLiteral("). Entrez un montant plus petit."));
         co_return;

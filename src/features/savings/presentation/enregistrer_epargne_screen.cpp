@@ -252,9 +252,9 @@ std::optional<QString> EnregistrerEpargneScreen::erreurDeSaisie(
         return QStringLiteral("Le nom de l’institution est trop long (60 caractères au plus).");
     if (!montant || *montant <= 0)
         return QStringLiteral("Indiquez un montant supérieur à zéro.");
-    if (sens == SensEpargne::retrait && *montant > place)
+    if (sens == SensEpargne::retrait && exceedsAmountLeft(*montant, place))
         return QStringLiteral("Vous retirez plus que ce qui est placé chez ") + nom + QStringLiteral(" (")
-            + formatMoneyWhole(place, currency) + QStringLiteral(").");
+            + formatMoneyForDocument(place, currency) + QStringLiteral(").");
     return std::nullopt;
 }
 

@@ -297,7 +297,7 @@ BlockPtr versements(const Document& d, const SupplierInvoice& invoice)
     for (const SupplierPayment& payment : invoice.payments)
         rows << QList<BlockPtr> { d.cellule(QString::number(++position), d.s.small, false),
             d.cellule(formatDateTime(payment.recordedAt), d.s.body, false),
-            d.cellule(libelleDuModeDeVersement(payment.method), d.s.body, false),
+            d.cellule(libelleDe(supplierPaymentMethodLabels(), payment.method), d.s.body, false),
             d.cellule(montant(payment.amount), d.s.bodyStrong, true) };
     return column({ keepWithNext(text(QStringLiteral("VERSEMENTS"), d.s.label)), gap(4),
         d.tableau({ { QStringLiteral("#"), false, { 24 } }, { QStringLiteral("DATE"), false, { 0, 3 } },

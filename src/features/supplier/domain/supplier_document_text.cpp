@@ -39,8 +39,8 @@ QString ligneDeCommande(const SupplierOrderLine& line, const QString& times, con
 
 QString paiement(const SupplierPayment& payment, const QString& between, const QString& colon)
 {
-    return formatDateTime(payment.recordedAt) + between + libelleDuModeDeVersement(payment.method) + colon
-        + formatAmountExact(payment.amount) + QLatin1Char(' ') + deviseEcrite(payment.currency);
+    return formatDateTime(payment.recordedAt) + between + libelleDe(supplierPaymentMethodLabels(), payment.method)
+        + colon + formatAmountExact(payment.amount) + QLatin1Char(' ') + deviseEcrite(payment.currency);
 }
 
 QStringList mentionsDeLaBoutique(const Shop& shop)

@@ -1,5 +1,10 @@
 #include "features/supplier/domain/supplier_labels.h"
 
+const Libelles& supplierPaymentMethodLabels()
+{
+    return modesDeVersement();
+}
+
 EtatFacture etatFactureFournisseur(const SupplierInvoice& invoice, const QDateTime& now)
 {
     if (invoice.cancelled)

@@ -8,7 +8,9 @@
 #include <QPair>
 #include <QString>
 
-// A supplier is paid in one of the ways of modesDeVersement(), named by libelleDuModeDeVersement().
+// The ways of paying a supplier with their French labels, in the order the payment dialog offers them: the
+// shared table of the ways money leaves the shop. A code the table lacks is written as itself (libelleDe).
+const Libelles& supplierPaymentMethodLabels();
 
 // The state of a supplier invoice: whether it calls for attention, and its French label.
 struct EtatFacture

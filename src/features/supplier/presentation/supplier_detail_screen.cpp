@@ -93,7 +93,7 @@ QCoro::Task<std::optional<Paiement>> demanderUnVersement(QWidget* context, Suppl
         new QLabel(QStringLiteral("Reste dû : ") + formatMoneyForDocument(invoice.amountDue, invoice.currency)));
     demande.libelleDuMode = new QLabel(QStringLiteral("Mode de versement"));
     demande.cleDuMode = QStringLiteral("mode-versement");
-    demande.modes = modesDeVersement();
+    demande.modes = supplierPaymentMethodLabels();
     demande.apresLesModes = [](AppDialog* dialog, QComboBox* methods) {
         auto* hint = petitTexte(indiceDuMode(QStringLiteral("CASH")), AppColors::neutralGrey);
         hint->setObjectName(QStringLiteral("indice-caisse-du-versement"));

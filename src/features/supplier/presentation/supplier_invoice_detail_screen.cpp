@@ -133,8 +133,8 @@ void SupplierInvoiceDetailScreen::render()
     if (m_invoice.payments.isEmpty())
         lines->addWidget(new QLabel(QStringLiteral("Aucun versement enregistré pour cette facture.")));
     for (const SupplierPayment& payment : m_invoice.payments)
-        lines->addWidget(summaryRow(
-            formatDateTime(payment.recordedAt) + QStringLiteral(" · ") + libelleDuModeDeVersement(payment.method),
+        lines->addWidget(summaryRow(formatDateTime(payment.recordedAt) + QStringLiteral(" · ")
+                + libelleDe(supplierPaymentMethodLabels(), payment.method),
             formatAmountExact(payment.amount) + QLatin1Char(' ') + deviseEcrite(payment.currency)));
     lines->addStretch();
     auto* scroll = zoneDefilante(body);

@@ -191,6 +191,14 @@ private slots:
         QCOMPARE(titled.columns, (QList<C> { C::name, C::salePrice }));
         QCOMPARE(titled.headers, (QStringList { u"Nom"_qs, u"Prix"_qs }));
 
+        // A title holding a column word, an empty row, then the header: the header is found below both.
+        const ImportTable belowAnEmptyRow
+            = parseImportText(u"Liste des prix décembre;;\n;;\nNom;Prix;Stock\nRiz;1500;10"_qs);
+        QVERIFY(belowAnEmptyRow.hasHeader);
+        QCOMPARE(belowAnEmptyRow.headerLine, 3);
+        QCOMPARE(belowAnEmptyRow.columns, (QList<C> { C::name, C::salePrice, C::stock }));
+        QCOMPARE(belowAnEmptyRow.rows, (QList<QStringList> { { u"Riz"_qs, u"1500"_qs, u"10"_qs } }));
+
         // Products before a row of words: that row is a product too, not a header.
         const ImportTable data
             = parseImportCells({ { u"Riz"_qs, u"1500"_qs }, { u"Produit"_qs, u"Code"_qs } }, { 1, 2 });

@@ -168,6 +168,25 @@ private slots:
                     .startsWith(u"Ce classeur est trop volumineux"_qs));
     }
 
+    // A stray cell in the last column of every row costs nothing: no column beyond the header is kept.
+    void strayCellsBeyondTheHeaderAreLeftAside()
+    {
+        QByteArray rows = row(1, inl("A1", "Nom") + inl("B1", "Prix") + inl("C1", "Stock"));
+        for (int r = 2; r <= 101; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            rows += row(r,
+                "<c r=\"A" + n + "\" t=\"inlineStr\"><is><t>P" + n + "</t></is></c><c r=\"B" + n + "\"><v>1500</v></c>"
+                    + "<c r=\"C" + n + "\"><v>4</v></c><c r=\"XFD" + n + "\" t=\"inlineStr\"><is><t>x</t></is></c>");
+        }
+        const QByteArray bytes = zip({ { u"xl/worksheets/sheet1.xml"_qs, sheet(rows) } });
+        QCOMPARE(refus(bytes), QString());
+        const ImportTable table = lireFichierDeProduits(u"liste.xlsx"_qs, bytes);
+        QCOMPARE(table.rows.size(), 100);
+        QCOMPARE(
+            table.columns, (QList<ImportColumn> { ImportColumn::name, ImportColumn::salePrice, ImportColumn::stock }));
+        QCOMPARE(table.rows.last(), (QStringList { u"P101"_qs, M + u"1500"_qs, M + u"4"_qs }));
+    }
+
     void readNoFurtherThanTheImportKeeps()
     {
         // Rows past what the import keeps are not read, down to a damaged end.

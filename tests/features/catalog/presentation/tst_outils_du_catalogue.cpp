@@ -93,6 +93,35 @@ private slots:
         QCOMPARE(f.productNames(), QStringList { u"Savon"_qs });
     }
 
+    // The template checklist: the name and the price always ticked, the others as chosen; the weight columns
+    // only where weight pricing is offered.
+    void templateChecklistChoosesTheTitles()
+    {
+        Fixture f;
+        auto* screen
+            = new ImporterProduitsScreen(f.t.container, boutique(), { false, NomsDuCatalogue {}, {}, std::nullopt });
+        f.pushKeepingResult(screen);
+        auto* name = f.harness.find<QCheckBox>(u"colonne-modele-name"_qs);
+        QVERIFY(name && name->isChecked() && !name->isEnabled());
+        QCOMPARE(name->text(), u"Nom du produit *"_qs);
+        QVERIFY(!f.harness.find<QCheckBox>(u"colonne-modele-weight"_qs)->isVisible());
+        QVERIFY(f.harness.find<QCheckBox>(u"colonne-modele-barcode"_qs)->isVisible());
+        f.harness.find<QCheckBox>(u"colonne-modele-stock"_qs)->setChecked(false);
+        f.harness.find<QCheckBox>(u"colonne-modele-barcode"_qs)->setChecked(true);
+        QVERIFY(f.harness.click(u"poserTitres"_qs));
+        QCOMPARE(f.harness.find<QPlainTextEdit>(u"texteImport"_qs)->toPlainText(),
+            u"Nom du produit\tPrix de vente\tRayon\tUnité\tCode-barres\n"_qs);
+
+        QList<std::pair<ImportColumn, bool>> changes;
+        ChoixDesColonnes choix({ ImportColumn::unit }, colonnesDuModele(), [&changes](ImportColumn column, bool on) {
+            changes.append({ column, on });
+        });
+        auto* unit = choix.findChild<QCheckBox*>(u"colonne-modele-unit"_qs);
+        QVERIFY(unit->isChecked());
+        unit->setChecked(false);
+        QCOMPARE(changes, (QList<std::pair<ImportColumn, bool>> { { ImportColumn::unit, false } }));
+    }
+
     void importRefusedWhileTheCatalogueNamesAreUnknown()
     {
         Fixture f;

@@ -434,6 +434,22 @@ private slots:
         QCOMPARE(f.resteAPayer("sale-X", 3000, QString("c2")), 2000.0);
     }
 
+    // The repayments waiting for one sale: its own, whoever they name, not those of other sales or over every
+    // debt.
+    void pendingRepaymentOfASaleIsTheSumOfItsOwn()
+    {
+        Fixture f(false);
+        const auto pending
+            = [&f](const char* saleId) { return await(f.repo().remboursementEnAttentePourLaVente(shop, saleId)); };
+        await(f.repo().recordSaleCreditRepayment(shop, "sale-C", std::nullopt, "CASH", 500));
+        await(f.repo().recordSaleCreditRepayment(shop, "sale-C", QString("c1"), "CASH", 250));
+        await(f.repo().recordSaleCreditRepayment(shop, "sale-B", QString("c1"), "CASH", 1000));
+        await(f.repo().recordGlobalCreditRepayment(shop, "c1", "CASH", 5000, "XAF", 9000));
+        QCOMPARE(pending("sale-C"), 750.0);
+        QCOMPARE(pending("sale-B"), 1000.0);
+        QCOMPARE(pending("sale-A"), 0.0);
+    }
+
     void repaymentRefusedByTheQueueStopsCounting()
     {
         Fixture f(false);

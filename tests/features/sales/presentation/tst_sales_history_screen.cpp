@@ -170,6 +170,29 @@ private slots:
             QVERIFY(request.method != "POST");
     }
 
+    // 20,345 left shows 20,35: the dialog's own amount, kept as it stands, is taken.
+    void theAmountLeftKeptAsShownIsTaken()
+    {
+        Fixture f;
+        f.t.server.on("GET", salesPath, FakeResponse::json(QJsonArray { vente("s1", 50, 20.345) }));
+        f.open();
+        f.t.connectivity.setOnline(false);
+        QVERIFY(f.harness.click("rembourser"));
+        QVERIFY(waitFor([&] { return f.harness.find("montant-remboursement") != nullptr; }));
+        QVERIFY(f.harness.shows("Reste dû : 20,35 FCFA"));
+        QCOMPARE(f.harness.find<QLineEdit>("montant-remboursement")->text(), QStringLiteral("20.35"));
+        QVERIFY(f.harness.click("encaisser-remboursement"));
+        QVERIFY(waitFor([&] {
+            return f.harness.shows("Remboursement enregistré sur ce téléphone")
+                || f.harness.shows("Ce montant dépasse ce qui reste dû");
+        }));
+        QVERIFY(!f.harness.shows("Ce montant dépasse ce qui reste dû"));
+        const QList<PendingOperation> queued
+            = await(f.t.container.read(syncQueueServiceProvider).pendingOperations(QString("shop-1")));
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued.first().payload.value("amount").toDouble(), 20.35);
+    }
+
     void actionsFollowTheRole_data()
     {
         QTest::addColumn<QString>("role");

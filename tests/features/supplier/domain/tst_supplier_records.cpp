@@ -3,6 +3,7 @@
 #include "features/supplier/domain/supplier.h"
 #include "features/supplier/domain/supplier_detail.h"
 #include "features/supplier/domain/supplier_invoice.h"
+#include "features/supplier/domain/supplier_labels.h"
 #include "features/supplier/domain/supplier_order.h"
 #include "test_registry.h"
 
@@ -163,6 +164,20 @@ private slots:
             FournisseurAutreBoutique::fromJson(
                 QJsonObject { { "supplierId", "x" }, { "name", "CAMI" }, { "phone", "699" } }));
         QCOMPARE(cleTelephoneFournisseur("6.90-12 34\t56"), QString("690123456"));
+    }
+
+    // A supplier is paid the ways money leaves the shop, the till's cash first; an unlisted code stays itself.
+    void supplierPaymentMethodsAreTheWaysMoneyLeavesTheShop()
+    {
+        QStringList codes;
+        for (const auto& [code, label] : supplierPaymentMethodLabels())
+            codes << code;
+        QCOMPARE(codes,
+            (QStringList { "CASH", "CASH_OUTSIDE_REGISTER", "MOBILE_MONEY", "ORANGE_MONEY", "CARD", "BANK_TRANSFER" }));
+        QCOMPARE(&supplierPaymentMethodLabels(), &modesDeVersement());
+        QCOMPARE(libelleDe(supplierPaymentMethodLabels(), "CASH_OUTSIDE_REGISTER"),
+            QStringLiteral("Espèces — hors caisse du jour"));
+        QCOMPARE(libelleDe(supplierPaymentMethodLabels(), "CHEQUE"), QStringLiteral("CHEQUE"));
     }
 
     void detailNeedsItsSupplier()
