@@ -407,7 +407,10 @@ bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& 
     std::vector<int> anciennes;
     const std::shared_ptr<const CopieDesProduits> suivie
         = copie.produits->suivre(sql, copie.shopId, *lignes, anciennes);
-    if (copie.corriges) {
+    // Nothing corrected (no operation waits): the new copy's lists as they are.
+    if (copie.corriges && copie.operations.isEmpty()) {
+        copie.corriges = suivie->listes();
+    } else if (copie.corriges) {
         // The products kept keep their correction; those read again are corrected alone.
         QList<Product> relus;
         for (size_t i = 0; i < anciennes.size(); ++i) {
