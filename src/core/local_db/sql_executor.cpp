@@ -31,21 +31,39 @@ DatabaseError echecDeLOperation(const QSqlQuery& query, const QString& sql)
 
 struct SqlExecutor::Ecritures
 {
+    // The rows a table had written, the latest kept by rowid: a copy of the table follows them row by row.
+    struct Table
+    {
+        QByteArray nom;
+        quint64 nombre = 0;
+        // The rowids of the last writes, the count of the last one being `nombre`.
+        std::vector<sqlite3_int64> dernieres;
+    };
+    static constexpr size_t kLignesSuivies = 4096;
+
     sqlite3* connexion = nullptr;
     // Few tables are written: a short list searched by name beats hashing a name at every row.
-    std::vector<std::pair<QByteArray, quint64>> parTable;
+    std::vector<Table> parTable;
     mutable quint64 sansSqlite = 0;
 
-    static void compter(void* donnees, int, const char*, const char* table, sqlite3_int64)
+    Table* table(const char* nom)
     {
-        auto* ecritures = static_cast<Ecritures*>(donnees);
-        for (auto& [nom, nombre] : ecritures->parTable) {
-            if (qstrcmp(nom.constData(), table) == 0) {
-                ++nombre;
-                return;
-            }
+        for (Table& table : parTable) {
+            if (qstrcmp(table.nom.constData(), nom) == 0)
+                return &table;
         }
-        ecritures->parTable.emplace_back(QByteArray(table), 1);
+        parTable.push_back(Table { QByteArray(nom), 0, {} });
+        return &parTable.back();
+    }
+
+    static void compter(void* donnees, int, const char*, const char* nom, sqlite3_int64 rowid)
+    {
+        Table* table = static_cast<Ecritures*>(donnees)->table(nom);
+        ++table->nombre;
+        // Older writes forgotten in one go, rather than one at each write.
+        if (table->dernieres.size() >= 2 * kLignesSuivies)
+            table->dernieres.erase(table->dernieres.begin(), table->dernieres.end() - kLignesSuivies);
+        table->dernieres.push_back(rowid);
     }
 
     // A DELETE without WHERE would empty the table at once without telling the update hook: asked to ignore
@@ -58,8 +76,11 @@ struct SqlExecutor::Ecritures
         const int precedente = std::exchange(ecritures->actionPrecedente, action);
         const bool suppressionDUnDrop = precedente == SQLITE_DROP_TABLE || precedente == SQLITE_DROP_TEMP_TABLE;
         // A dropped table loses its rows unseen by the update hook: counted as written when prepared.
-        if ((action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) && table)
-            compter(donnees, action, nullptr, table, 0);
+        if ((action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) && table) {
+            Table* ecrite = ecritures->table(table);
+            ++ecrite->nombre;
+            ecrite->dernieres.clear();
+        }
         if (action == SQLITE_DELETE && table && qstrncmp(table, "sqlite_", 7) != 0 && !suppressionDUnDrop)
             return SQLITE_IGNORE;
         return SQLITE_OK;
@@ -95,11 +116,28 @@ quint64 SqlExecutor::ecrituresDe(const QString& table) const
     if (!m_ecritures->connexion)
         return ++m_ecritures->sansSqlite;
     const QByteArray nom = table.toUtf8();
-    for (const auto& [ecrite, nombre] : m_ecritures->parTable) {
-        if (ecrite == nom)
-            return nombre;
+    for (const Ecritures::Table& ecrite : m_ecritures->parTable) {
+        if (ecrite.nom == nom)
+            return ecrite.nombre;
     }
     return 0;
+}
+
+std::optional<std::vector<qint64>> SqlExecutor::lignesEcritesDepuis(const QString& table, quint64 depuis) const
+{
+    if (!m_ecritures->connexion)
+        return std::nullopt;
+    const QByteArray nom = table.toUtf8();
+    for (const Ecritures::Table& ecrite : m_ecritures->parTable) {
+        if (ecrite.nom != nom)
+            continue;
+        if (depuis > ecrite.nombre || ecrite.nombre - depuis > ecrite.dernieres.size())
+            return std::nullopt;
+        return std::vector<qint64>(ecrite.dernieres.end() - qsizetype(ecrite.nombre - depuis), ecrite.dernieres.end());
+    }
+    if (depuis != 0)
+        return std::nullopt;
+    return std::vector<qint64>();
 }
 
 QString SqlExecutor::identifier(const QString& name)

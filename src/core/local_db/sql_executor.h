@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QSqlQuery;
 struct sqlite3;
@@ -67,6 +68,10 @@ public:
     // rolled-back ones included: what was read from the table at one count is still its content at the same
     // count. Without SQLite underneath, every call gives a new count.
     quint64 ecrituresDe(const QString& table) const;
+    // The rowids of the rows of `table` written after the count `depuis`, in the order written (a row written
+    // twice stands twice); nothing when this connection no longer remembers them all (a few thousand are kept,
+    // a dropped table forgets them).
+    std::optional<std::vector<qint64>> lignesEcritesDepuis(const QString& table, quint64 depuis) const;
 
     // A table or column name checked and quoted; throws ArgumentError for anything else.
     static QString identifier(const QString& name);

@@ -460,15 +460,27 @@ QCoro::Task<QList<Product>> CatalogRepository::localProducts(
     co_return (co_await std::move(finding)).enListe();
 }
 
-QCoro::Task<ProduitsTrouves> CatalogRepository::findLocalProducts(
-    QString shopId, bool includeInactive, QString search)
+QCoro::Task<ProduitsTrouves> CatalogRepository::findLocalProducts(QString shopId, bool includeInactive, QString search)
 {
     auto readingOperations = m_queue->pendingOperations(shopId, typesDesGestesDeStock());
     QList<PendingOperation> operations = co_await std::move(readingOperations);
     LocalDatabase* db = co_await m_database.database();
-    auto reading = db->run([copies = m_copies, shopId, includeInactive, search = std::move(search),
-                               operations = std::move(operations)](SqlExecutor& sql) {
-        return copies->trouver(sql, shopId, includeInactive, search, operations);
+    auto reading = db->run(
+        [copies = m_copies, shopId, includeInactive, search = std::move(search), operations = std::move(operations)](
+            SqlExecutor& sql) { return copies->trouver(sql, shopId, includeInactive, search, operations); });
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<ProduitsCherchables> CatalogRepository::localProductsToSearch(QString shopId)
+{
+    auto readingOperations = m_queue->pendingOperations(shopId, typesDesGestesDeStock());
+    QList<PendingOperation> operations = co_await std::move(readingOperations);
+    LocalDatabase* db = co_await m_database.database();
+    auto reading = db->run([copies = m_copies, shopId, operations = std::move(operations)](SqlExecutor& sql) {
+        ProduitsCherchables cherchables;
+        cherchables.produits = copies->trouver(sql, shopId, false, QString(), operations).enListe();
+        cherchables.copie = copies->copie(sql, shopId);
+        return cherchables;
     });
     co_return co_await std::move(reading);
 }

@@ -6,9 +6,9 @@
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "features/catalog/domain/product.h"
-#include "features/catalog/domain/produits_trouves.h"
 #include "features/catalog/domain/product_part.h"
 #include "features/catalog/domain/product_variant.h"
+#include "features/catalog/domain/produits_trouves.h"
 #include "features/catalog/domain/stock_batch.h"
 
 #include <QByteArray>
@@ -28,6 +28,7 @@
 
 class ApiClient;
 class ConnectivityService;
+class CopieDesProduits;
 class CopiesDesProduits;
 class SessionStore;
 class SyncQueueService;
@@ -38,6 +39,14 @@ struct CatalogRefresh
     QList<Product> products;
     // Reading or storing the server's variants or batches failed; the products themselves were refreshed.
     bool variantsStale = false;
+};
+
+// The shop's active products as `localProducts` gives them, with the copy they were taken from: its folded texts
+// search them in memory (`CopieDesProduits::chercherParmiLesActifs`).
+struct ProduitsCherchables
+{
+    QList<Product> produits;
+    std::shared_ptr<const CopieDesProduits> copie;
 };
 
 // A product saved on this device that has not arrived on the server yet.
@@ -91,6 +100,8 @@ public:
         QString shopId, bool includeInactive = false, std::optional<QString> search = std::nullopt);
     // The same products without copying them: the search as the user types.
     QCoro::Task<ProduitsTrouves> findLocalProducts(QString shopId, bool includeInactive, QString search);
+    // The active products with the copy that searches them: the counter's own search as the user types.
+    QCoro::Task<ProduitsCherchables> localProductsToSearch(QString shopId);
     // The active products added to a cart at least twice, most added first, at most eight.
     QCoro::Task<QList<Product>> frequentProducts(QString shopId);
     QCoro::Task<> recordProductAdded(QString shopId, QString productId);

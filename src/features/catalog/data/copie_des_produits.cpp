@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <set>
 
 using namespace catalog_detail;
 
@@ -21,7 +22,9 @@ namespace {
 // condition: the name, and a code without its spaces and hyphens.
 const QString kNomPlie = QStringLiteral("plie_nom");
 const QString kCodePlie = QStringLiteral("plie_code");
+const QString kCodeDuProduitPlie = QStringLiteral("plie_code_produit");
 const QString kActif = QStringLiteral("plie_actif");
+const QString kRowid = QStringLiteral("plie_rowid");
 const QString kCodeSansSeparateurs = QStringLiteral("plier_recherche(REPLACE(REPLACE(barcode, ' ', ''), '-', ''))");
 
 // The search as typed, folded, and the keys its code may be stored under: without separators, and, for a
@@ -40,12 +43,47 @@ QStringList clesDeCode(const QString& recherchePliee)
     return cles;
 }
 
+// The shop's product rows with their folded texts, in the order of a query by condition: by name, equal names in
+// the order of the rows.
+SqlRows lignesDesProduits(
+    SqlExecutor& sql, const QString& shopId, const QString& condition = QString(), const QVariantList& arguments = {})
+{
+    return sql.rawQuery(QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif
+            + QStringLiteral(", plier_recherche(name) AS ") + kNomPlie + QStringLiteral(", ") + kCodeSansSeparateurs
+            + QStringLiteral(" AS ") + kCodePlie + QStringLiteral(", plier_recherche(barcode) AS ") + kCodeDuProduitPlie
+            + QStringLiteral(" FROM products WHERE shop_id = ?") + condition + QStringLiteral(" ORDER BY name ASC"),
+        QVariantList { shopId } + arguments);
+}
+
+// The folded codes of the variants and parts of the shop (of these products only, when given), by product id.
+SqlRows codesDesDeclinaisonsEtMorceaux(
+    SqlExecutor& sql, const QString& shopId, const QString& condition = QString(), const QVariantList& arguments = {})
+{
+    SqlRows codes;
+    for (const QString& table : { kVariants, kParts }) {
+        codes += sql.rawQuery(QStringLiteral("SELECT product_id, ") + kCodeSansSeparateurs + QStringLiteral(" AS ")
+                + kCodePlie + QStringLiteral(" FROM ") + table
+                + QStringLiteral(" WHERE shop_id = ? AND barcode IS NOT NULL") + condition,
+            QVariantList { shopId } + arguments);
+    }
+    return codes;
+}
+
+// "(?, ?, …)" for these values.
+QString marques(qsizetype nombre)
+{
+    QString texte = QStringLiteral("(");
+    for (qsizetype i = 0; i < nombre; ++i)
+        texte += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return texte + QLatin1Char(')');
+}
+
 // Where `aiguille` (not empty) first stands in `botte` from `depuis`, or -1. Its byte seldomest in the texts is
 // looked for with memchr and the whole needle compared there: a search is a few characters, and a general
 // substring search (QByteArrayView::indexOf, memmem) sets itself up again on each of the thousands of calls a
 // broad search makes; looking for the seldomest byte keeps a code's "0001" from stopping at every zero.
-qsizetype chercherOctets(const QByteArray& botte, qsizetype depuis, const QByteArray& aiguille,
-    const std::array<qsizetype, 256>& frequences)
+qsizetype chercherOctets(
+    const QByteArray& botte, qsizetype depuis, const QByteArray& aiguille, const std::array<qsizetype, 256>& frequences)
 {
     qsizetype k = 0;
     for (qsizetype i = 1; i < aiguille.size(); ++i) {
@@ -69,14 +107,33 @@ qsizetype chercherOctets(const QByteArray& botte, qsizetype depuis, const QByteA
 
 } // namespace
 
-void CopieDesProduits::Textes::ajouter(const QString& texte, int proprietaire)
+void CopieDesProduits::Textes::ajouter(QByteArrayView utf8, int proprietaire)
 {
-    const QByteArray utf8 = texte.toUtf8();
     for (const char octet : utf8)
         ++frequences[uchar(octet)];
     octets.append(utf8);
     fins.push_back(octets.size());
     proprietaires.push_back(proprietaire);
+}
+
+QByteArrayView CopieDesProduits::Textes::segment(size_t i) const
+{
+    const qsizetype debut = i ? fins[i - 1] : 0;
+    return QByteArrayView(octets.constData() + debut, fins[i] - debut);
+}
+
+void CopieDesProduits::Textes::parProprietaire(
+    size_t nombre, std::vector<int>& debuts, std::vector<int>& segments) const
+{
+    debuts.assign(nombre + 1, 0);
+    for (const int proprietaire : proprietaires)
+        ++debuts[size_t(proprietaire) + 1];
+    for (size_t p = 0; p < nombre; ++p)
+        debuts[p + 1] += debuts[p];
+    std::vector<int> suivant(debuts.cbegin(), debuts.cend() - 1);
+    segments.assign(proprietaires.size(), 0);
+    for (size_t i = 0; i < proprietaires.size(); ++i)
+        segments[size_t(suivant[size_t(proprietaires[i])]++)] = int(i);
 }
 
 void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<char>& trouves) const
@@ -107,17 +164,23 @@ void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<c
     }
 }
 
+namespace {
+
+QByteArray texteDe(const SqlRow& ligne, const QString& colonne)
+{
+    return ligne.value(colonne).toString().toUtf8();
+}
+
+} // namespace
+
 std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql, const QString& shopId)
 {
     auto copie = std::make_shared<CopieDesProduits>();
-    // The order of a query by condition: by name, equal names in the order of the rows.
-    const SqlRows lignes = sql.rawQuery(QStringLiteral("SELECT *, active = 1 AS ") + kActif
-            + QStringLiteral(", plier_recherche(name) AS ") + kNomPlie + QStringLiteral(", ") + kCodeSansSeparateurs
-            + QStringLiteral(" AS ") + kCodePlie + QStringLiteral(" FROM products WHERE shop_id = ? ORDER BY name ASC"),
-        { shopId });
+    const SqlRows lignes = lignesDesProduits(sql, shopId);
     QList<Product> produits;
     produits.reserve(lignes.size());
     copie->m_actif.reserve(size_t(lignes.size()));
+    copie->m_rowids.reserve(size_t(lignes.size()));
     QHash<QString, int> parId;
     parId.reserve(lignes.size());
     for (const SqlRow& ligne : lignes) {
@@ -125,23 +188,127 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
         produits.append(Product::fromRow(ligne));
         parId.insert(produits.last().id, position);
         copie->m_actif.push_back(ligne.value(kActif).toInt() == 1);
-        copie->m_noms.ajouter(ligne.value(kNomPlie).toString(), position);
-        const QVariant code = ligne.value(kCodePlie);
-        if (!code.isNull())
-            copie->m_codes.ajouter(code.toString(), position);
+        copie->m_rowids.push_back(ligne.value(kRowid).toLongLong());
+        copie->m_noms.ajouter(texteDe(ligne, kNomPlie), position);
+        if (!ligne.value(kCodePlie).isNull())
+            copie->m_codes.ajouter(texteDe(ligne, kCodePlie), position);
+        if (!ligne.value(kCodeDuProduitPlie).isNull())
+            copie->m_codesDuProduit.ajouter(texteDe(ligne, kCodeDuProduitPlie), position);
     }
-    for (const QString& table : { kVariants, kParts }) {
-        const SqlRows codes = sql.rawQuery(QStringLiteral("SELECT product_id, ") + kCodeSansSeparateurs
-                + QStringLiteral(" AS ") + kCodePlie + QStringLiteral(" FROM ") + table
-                + QStringLiteral(" WHERE shop_id = ? AND barcode IS NOT NULL"),
-            { shopId });
-        for (const SqlRow& ligne : codes) {
-            const auto produit = parId.constFind(ligne.value(QStringLiteral("product_id")).toString());
-            if (produit != parId.cend())
-                copie->m_codes.ajouter(ligne.value(kCodePlie).toString(), *produit);
-        }
+    for (const SqlRow& ligne : codesDesDeclinaisonsEtMorceaux(sql, shopId)) {
+        const auto produit = parId.constFind(ligne.value(QStringLiteral("product_id")).toString());
+        if (produit != parId.cend())
+            copie->m_codes.ajouter(texteDe(ligne, kCodePlie), *produit);
     }
     copie->m_listes = copie->listes(completerLesProduits(sql, shopId, std::move(produits)));
+    return copie;
+}
+
+std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
+    SqlExecutor& sql, const QString& shopId, const std::vector<qint64>& lignes, std::vector<int>& anciennes) const
+{
+    const std::set<qint64> ecrites(lignes.cbegin(), lignes.cend());
+    QVariantList rowids;
+    for (const qint64 rowid : ecrites)
+        rowids.append(rowid);
+    // The written rows still in the shop, by name as the whole copy: deleted ones (or moved to another shop)
+    // are not there any more.
+    const SqlRows relues
+        = lignesDesProduits(sql, shopId, QStringLiteral(" AND rowid IN ") + marques(rowids.size()), rowids);
+    QList<Product> nouveaux;
+    QVariantList ids;
+    for (const SqlRow& ligne : relues) {
+        nouveaux.append(Product::fromRow(ligne));
+        ids.append(nouveaux.last().id);
+    }
+    nouveaux = completerLesProduits(sql, shopId, std::move(nouveaux));
+    QHash<QString, QList<QByteArray>> codesParProduit;
+    if (!ids.isEmpty()) {
+        for (const SqlRow& ligne : codesDesDeclinaisonsEtMorceaux(
+                 sql, shopId, QStringLiteral(" AND product_id IN ") + marques(ids.size()), ids))
+            codesParProduit[ligne.value(QStringLiteral("product_id")).toString()].append(texteDe(ligne, kCodePlie));
+    }
+
+    // Where each row read again goes among those kept: by name compared as SQLite does (the bytes of UTF-8),
+    // then by row.
+    // A row written by INSERT OR REPLACE deleted the row of the same id unseen by the update hook: any row of
+    // an id written goes too.
+    QSet<QString> idsEcrits;
+    for (const SqlRow& ligne :
+        sql.rawQuery(QStringLiteral("SELECT id FROM products WHERE rowid IN ") + marques(rowids.size()), rowids))
+        idsEcrits.insert(ligne.value(QStringLiteral("id")).toString());
+    std::vector<int> gardes;
+    gardes.reserve(m_rowids.size());
+    for (size_t p = 0; p < m_rowids.size(); ++p) {
+        if (!ecrites.count(m_rowids[p]) && !idsEcrits.contains(m_listes.tous.at(qsizetype(p)).id))
+            gardes.push_back(int(p));
+    }
+    const auto avant = [](const QByteArray& nomA, qint64 rowidA, const QByteArray& nomB, qint64 rowidB) {
+        const int ordre = nomA.compare(nomB);
+        return ordre < 0 || (ordre == 0 && rowidA < rowidB);
+    };
+    std::vector<std::pair<qsizetype, int>> places; // (place among the kept ones, row read again)
+    for (int j = 0; j < relues.size(); ++j) {
+        const QByteArray nom = nouveaux.at(j).name.toUtf8();
+        const qint64 rowid = relues.at(j).value(kRowid).toLongLong();
+        const auto place = std::upper_bound(gardes.cbegin(), gardes.cend(), 0,
+            [&](int, int p) { return avant(nom, rowid, m_listes.tous.at(p).name.toUtf8(), m_rowids[size_t(p)]); });
+        places.emplace_back(place - gardes.cbegin(), j);
+    }
+    std::stable_sort(places.begin(), places.end(), [&](const auto& a, const auto& b) {
+        return a.first < b.first
+            || (a.first == b.first
+                && avant(nouveaux.at(a.second).name.toUtf8(), relues.at(a.second).value(kRowid).toLongLong(),
+                    nouveaux.at(b.second).name.toUtf8(), relues.at(b.second).value(kRowid).toLongLong()));
+    });
+
+    auto copie = std::make_shared<CopieDesProduits>();
+    const size_t total = gardes.size() + places.size();
+    QList<Product> produits;
+    produits.reserve(qsizetype(total));
+    copie->m_actif.reserve(total);
+    copie->m_rowids.reserve(total);
+    anciennes.clear();
+    anciennes.reserve(total);
+    std::vector<int> debutsCodes, segmentsCodes, debutsCodesDuProduit, segmentsCodesDuProduit;
+    m_codes.parProprietaire(m_rowids.size(), debutsCodes, segmentsCodes);
+    m_codesDuProduit.parProprietaire(m_rowids.size(), debutsCodesDuProduit, segmentsCodesDuProduit);
+    const auto garder = [&](int p) {
+        const int position = int(produits.size());
+        produits.append(m_listes.tous.at(p));
+        copie->m_actif.push_back(m_actif[size_t(p)]);
+        copie->m_rowids.push_back(m_rowids[size_t(p)]);
+        copie->m_noms.ajouter(m_noms.segment(size_t(p)), position);
+        for (int i = debutsCodes[size_t(p)]; i < debutsCodes[size_t(p) + 1]; ++i)
+            copie->m_codes.ajouter(m_codes.segment(size_t(segmentsCodes[size_t(i)])), position);
+        for (int i = debutsCodesDuProduit[size_t(p)]; i < debutsCodesDuProduit[size_t(p) + 1]; ++i)
+            copie->m_codesDuProduit.ajouter(
+                m_codesDuProduit.segment(size_t(segmentsCodesDuProduit[size_t(i)])), position);
+        anciennes.push_back(p);
+    };
+    const auto ajouter = [&](int j) {
+        const int position = int(produits.size());
+        const SqlRow& ligne = relues.at(j);
+        produits.append(nouveaux.at(j));
+        copie->m_actif.push_back(ligne.value(kActif).toInt() == 1);
+        copie->m_rowids.push_back(ligne.value(kRowid).toLongLong());
+        copie->m_noms.ajouter(texteDe(ligne, kNomPlie), position);
+        if (!ligne.value(kCodePlie).isNull())
+            copie->m_codes.ajouter(texteDe(ligne, kCodePlie), position);
+        for (const QByteArray& code : codesParProduit.value(nouveaux.at(j).id))
+            copie->m_codes.ajouter(code, position);
+        if (!ligne.value(kCodeDuProduitPlie).isNull())
+            copie->m_codesDuProduit.ajouter(texteDe(ligne, kCodeDuProduitPlie), position);
+        anciennes.push_back(-1);
+    };
+    size_t suivante = 0;
+    for (size_t g = 0; g <= gardes.size(); ++g) {
+        while (suivante < places.size() && size_t(places[suivante].first) == g)
+            ajouter(places[suivante++].second);
+        if (g < gardes.size())
+            garder(gardes[g]);
+    }
+    copie->m_listes = copie->listes(std::move(produits));
     return copie;
 }
 
@@ -183,13 +350,33 @@ ProduitsTrouves CopieDesProduits::trouver(bool includeInactive, const QString& r
     return ProduitsTrouves(listes.tous, std::move(positions));
 }
 
+QList<int> CopieDesProduits::chercherParmiLesActifs(const QString& recherche) const
+{
+    const QByteArray q = plierPourRecherche(recherche.trimmed()).toUtf8();
+    std::vector<char> trouves(m_actif.size(), q.isEmpty() ? 1 : 0);
+    if (!q.isEmpty()) {
+        m_noms.marquer(q, trouves);
+        m_codesDuProduit.marquer(q, trouves);
+    }
+    QList<int> positions;
+    int rang = 0;
+    for (size_t i = 0; i < trouves.size(); ++i) {
+        if (!m_actif[i])
+            continue;
+        if (trouves[i])
+            positions.append(rang);
+        ++rang;
+    }
+    return positions;
+}
+
 CopiesDesProduits::Copie& CopiesDesProduits::entree(SqlExecutor& sql, const QString& shopId)
 {
-    const quint64 ecritures = sql.ecrituresDe(kProducts) + sql.ecrituresDe(kVariants) + sql.ecrituresDe(kParts);
+    const Ecritures maintenant { sql.ecrituresDe(kProducts), sql.ecrituresDe(kVariants), sql.ecrituresDe(kParts) };
     for (qsizetype i = 0; i < m_copies.size(); ++i) {
         if (m_copies.at(i).shopId != shopId)
             continue;
-        if (m_copies.at(i).ecritures == ecritures) {
+        if (m_copies.at(i).ecritures == maintenant || suivre(sql, m_copies[i], maintenant)) {
             m_copies.move(i, 0);
             return m_copies.first();
         }
@@ -202,10 +389,69 @@ CopiesDesProduits::Copie& CopiesDesProduits::entree(SqlExecutor& sql, const QStr
         m_copies.removeLast();
     Copie copie;
     copie.shopId = shopId;
-    copie.ecritures = ecritures;
+    copie.ecritures = maintenant;
     copie.produits = CopieDesProduits::lire(sql, shopId);
     m_copies.prepend(std::move(copie));
     return m_copies.first();
+}
+
+bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& maintenant)
+{
+    // Beyond a few hundred rows (a refresh), reading the whole copy again costs no more.
+    static constexpr size_t kLignesSuiviesAuPlus = 500;
+    if (maintenant.variantes != copie.ecritures.variantes || maintenant.morceaux != copie.ecritures.morceaux)
+        return false;
+    const std::optional<std::vector<qint64>> lignes = sql.lignesEcritesDepuis(kProducts, copie.ecritures.produits);
+    if (!lignes || lignes->size() > kLignesSuiviesAuPlus)
+        return false;
+    std::vector<int> anciennes;
+    const std::shared_ptr<const CopieDesProduits> suivie
+        = copie.produits->suivre(sql, copie.shopId, *lignes, anciennes);
+    // Nothing corrected (no operation waits): the new copy's lists as they are.
+    if (copie.corriges && copie.operations.isEmpty()) {
+        copie.corriges = suivie->listes();
+    } else if (copie.corriges) {
+        // The products kept keep their correction; those read again are corrected alone.
+        QList<Product> relus;
+        for (size_t i = 0; i < anciennes.size(); ++i) {
+            if (anciennes[i] < 0)
+                relus.append(suivie->listes().tous.at(qsizetype(i)));
+        }
+        try {
+            relus = produitsAvecStockEnAttente(copie.operations, std::move(relus));
+            QList<Product> corriges;
+            corriges.reserve(qsizetype(anciennes.size()));
+            qsizetype relu = 0;
+            for (const int ancienne : anciennes)
+                corriges.append(ancienne < 0 ? relus.at(relu++) : copie.corriges->tous.at(ancienne));
+            copie.corriges = suivie->listes(std::move(corriges));
+        } catch (const ArgumentError&) {
+            copie.corriges.reset();
+        }
+    }
+    copie.produits = suivie;
+    copie.ecritures = maintenant;
+    return true;
+}
+
+void CopiesDesProduits::corrigerLesTouches(Copie& copie, const QList<PendingOperation>& operations)
+{
+    const QSet<QString> touches
+        = produitsTouchesParLesGestes(copie.operations).unite(produitsTouchesParLesGestes(operations));
+    const QList<Product>& base = copie.produits->listes().tous;
+    QList<qsizetype> positions;
+    QList<Product> aCorriger;
+    for (qsizetype i = 0; i < base.size(); ++i) {
+        if (touches.contains(base.at(i).id)) {
+            positions.append(i);
+            aCorriger.append(base.at(i));
+        }
+    }
+    const QList<Product> corrigees = produitsAvecStockEnAttente(operations, std::move(aCorriger));
+    QList<Product> tous = copie.corriges->tous;
+    for (qsizetype k = 0; k < positions.size(); ++k)
+        tous[positions.at(k)] = corrigees.at(k);
+    copie.corriges = copie.produits->listes(std::move(tous));
 }
 
 std::shared_ptr<const CopieDesProduits> CopiesDesProduits::copie(SqlExecutor& sql, const QString& shopId)
@@ -222,16 +468,20 @@ ProduitsTrouves CopiesDesProduits::trouver(SqlExecutor& sql, const QString& shop
             [](const auto& x, const auto& y) { return x.operationType == y.operationType && x.payload == y.payload; });
     };
     if (!copie.corriges || !memes(copie.operations, operations)) {
-        copie.operations = operations;
         // Each product is corrected by the operations that name it alone, so the whole copy corrected then
-        // searched gives what the search corrected gives. An operation that cannot be read fails only the
-        // searches that find its product: those correct what they find, as below.
+        // searched gives what the search corrected gives; after a sale, only what the operations name is
+        // corrected again. An operation that cannot be read fails only the searches that find its product:
+        // those correct what they find, as below.
         try {
-            copie.corriges
-                = copie.produits->listes(produitsAvecStockEnAttente(operations, copie.produits->listes().tous));
+            if (copie.corriges)
+                corrigerLesTouches(copie, operations);
+            else
+                copie.corriges
+                    = copie.produits->listes(produitsAvecStockEnAttente(operations, copie.produits->listes().tous));
         } catch (const ArgumentError&) {
             copie.corriges.reset();
         }
+        copie.operations = operations;
     }
     if (copie.corriges)
         return copie.produits->trouver(includeInactive, recherche, *copie.corriges);

@@ -28,6 +28,11 @@ public:
     };
 
     static std::shared_ptr<const CopieDesProduits> lire(SqlExecutor& sql, const QString& shopId);
+    // This copy with the rows of products written since it was read (their rowids, as the update hook gave
+    // them) read again, without reading the others; `anciennes` gets, for each product of the new copy, its
+    // position in this one, or -1 for a row read again.
+    std::shared_ptr<const CopieDesProduits> suivre(
+        SqlExecutor& sql, const QString& shopId, const std::vector<qint64>& lignes, std::vector<int>& anciennes) const;
 
     const Listes& listes() const { return m_listes; }
     // The lists of these products, the copy's own changed one by one (their stock corrected, say).
@@ -42,6 +47,10 @@ public:
         return trouver(includeInactive, recherche, m_listes);
     }
 
+    // The counter's search: the positions among the active products of those whose name or own barcode holds
+    // the search, as `productMatchesSearch` compares them; all of them for a blank search. Safe on any thread.
+    QList<int> chercherParmiLesActifs(const QString& recherche) const;
+
 private:
     // Folded texts laid end to end; segment i ends at fins[i] and belongs to the product at proprietaires[i].
     struct Textes
@@ -52,15 +61,21 @@ private:
         // How often each byte stands in `octets`: a search looks for its seldomest one.
         std::array<qsizetype, 256> frequences {};
 
-        void ajouter(const QString& texte, int proprietaire);
+        void ajouter(QByteArrayView utf8, int proprietaire);
+        QByteArrayView segment(size_t i) const;
+        // The segments of each of `proprietaires` owners: those of owner p are segments[debuts[p]..debuts[p + 1]).
+        void parProprietaire(size_t proprietaires, std::vector<int>& debuts, std::vector<int>& segments) const;
         // Marks the owner of every segment that holds `aiguille`.
         void marquer(const QByteArray& aiguille, std::vector<char>& trouves) const;
     };
 
     Listes m_listes;
     std::vector<char> m_actif;
+    std::vector<qint64> m_rowids;
     Textes m_noms;
     Textes m_codes;
+    // The product's own barcode folded as it is stored, separators included.
+    Textes m_codesDuProduit;
 };
 
 // The copies of the last shops read, each given again while no row of the products, their variants or
@@ -76,16 +91,30 @@ public:
         const QList<PendingOperation>& operations);
 
 private:
+    // How many rows of the products, their variants and their parts the connection had written.
+    struct Ecritures
+    {
+        quint64 produits = 0;
+        quint64 variantes = 0;
+        quint64 morceaux = 0;
+        bool operator==(const Ecritures&) const = default;
+    };
     struct Copie
     {
         QString shopId;
-        quint64 ecritures = 0;
+        Ecritures ecritures;
         std::shared_ptr<const CopieDesProduits> produits;
         // The whole copy corrected by these operations, when that correction went through.
         QList<PendingOperation> operations;
         std::optional<CopieDesProduits::Listes> corriges;
     };
     Copie& entree(SqlExecutor& sql, const QString& shopId);
+    // The copy brought up to date from the rows of products written since it was read; false when they are
+    // too many or no longer known, or when variants or parts were written: the copy is then read again whole.
+    static bool suivre(SqlExecutor& sql, Copie& copie, const Ecritures& maintenant);
+    // The corrected lists for new operations, from those of the previous ones: only the products either
+    // names are corrected again.
+    static void corrigerLesTouches(Copie& copie, const QList<PendingOperation>& operations);
 
     QList<Copie> m_copies; // the latest read first
 };

@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -71,9 +72,17 @@ QString _pourTrier(const QString& text)
 
 QList<ResumeDeRayon> rayonsDe(const ProduitsTrouves& products)
 {
-    QMap<QString, int> counts;
+    // Counted by the category as stored, then by rayon: a search that finds most of a large catalogue folds a
+    // handful of names rather than one per product.
+    QHash<QString, int> parCategorie;
+    const QString aucune;
     for (const Product& p : products)
-        counts[rayonDe(p)] += 1;
+        parCategorie[p.category ? *p.category : aucune] += 1;
+    QMap<QString, int> counts;
+    for (auto it = parCategorie.cbegin(); it != parCategorie.cend(); ++it) {
+        const QString category = it.key().trimmed();
+        counts[category.isEmpty() ? kSansCategorie : category] += it.value();
+    }
     QStringList names = counts.keys();
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         if ((a == kSansCategorie) != (b == kSansCategorie))
@@ -342,11 +351,16 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange)
         }
         m_expiringBatches = *expiring;
         if (unfiltered) {
-            QList<Product> active;
-            for (const Product& p : m_products)
-                if (p.active)
-                    active.append(p);
-            m_activeProducts = active;
+            // Every product found active (the usual case): the list itself, shared rather than copied.
+            if (std::all_of(m_products.begin(), m_products.end(), [](const Product& p) { return p.active; })) {
+                m_activeProducts = m_products.enListe();
+            } else {
+                QList<Product> active;
+                for (const Product& p : m_products)
+                    if (p.active)
+                        active.append(p);
+                m_activeProducts = active;
+            }
         }
         if (change || !seulementSiChange)
             render();

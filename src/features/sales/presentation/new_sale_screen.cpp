@@ -1,7 +1,6 @@
 #include "features/sales/presentation/new_sale_screen.h"
 
 #include "core/formatting/money_format.h"
-#include "core/local_db/recherche_pliee.h"
 #include "core/providers/core_providers.h"
 #include "core/time/clock.h"
 #include "core/validation/nombre_saisi.h"
@@ -9,9 +8,10 @@
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/data/catalog_repository.h"
+#include "features/catalog/data/copie_des_produits.h"
 #include "features/catalog/data/custom_unit_repository.h"
 #include "features/catalog/domain/custom_unit_registry.h"
-#include "features/catalog/domain/product_search.h"
 #include "features/catalog/domain/rayons.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/sales_providers.h"
@@ -32,13 +32,16 @@
 #include "shared/widgets/snack_bar_avec_action.h"
 
 #include <QComboBox>
+#include <QCoroFuture>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent>
 #include <algorithm>
 #include <utility>
 
@@ -273,17 +276,17 @@ QCoro::Task<> NewSaleScreen::loadProducts()
     const QString shopId = m_shop.id;
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     try {
-        auto reading = catalog.localProducts(shopId);
-        QList<Product> local = co_await std::move(reading);
+        auto reading = catalog.localProductsToSearch(shopId);
+        ProduitsCherchables local = co_await std::move(reading);
         if (!self)
             co_return;
         auto variantsReading = lireVariantes(shopId);
         QList<ProductVariant> variants = co_await std::move(variantsReading);
         if (!self)
             co_return;
-        if (!local.isEmpty()) {
-            m_loading = false;
-            setProducts(std::move(local), std::move(variants));
+        if (!local.produits.isEmpty()) {
+            auto setting = setProducts(std::move(local), std::move(variants));
+            co_await std::move(setting);
         }
     } catch (...) {
     }
@@ -294,13 +297,20 @@ QCoro::Task<> NewSaleScreen::loadProducts()
         CatalogRefresh refresh = co_await std::move(refreshing);
         if (!self)
             co_return;
+        // The products the refresh left, with the copy that searches them (the same list, not read again).
+        auto reading = catalog.localProductsToSearch(shopId);
+        ProduitsCherchables local = co_await std::move(reading);
+        if (!self)
+            co_return;
         auto variantsReading = lireVariantes(shopId);
         QList<ProductVariant> variants = co_await std::move(variantsReading);
         if (!self)
             co_return;
         m_variantsStale = refresh.variantsStale;
-        m_loading = false;
-        setProducts(std::move(refresh.products), std::move(variants));
+        auto setting = setProducts(std::move(local), std::move(variants));
+        co_await std::move(setting);
+        if (!self)
+            co_return;
         loadFrequentProducts();
     } catch (...) {
     }
@@ -414,35 +424,86 @@ void NewSaleScreen::didChangeAppLifecycleState(Qt::ApplicationState state)
 
 // Catalogue
 
-void NewSaleScreen::setProducts(QList<Product> products, QList<ProductVariant> variants)
+namespace {
+
+QString rayonDe(const Product& product)
 {
-    // The same catalogue read again (the refresh after the local read, most often) keeps its code index.
-    const bool change = products != *m_products || variants != *m_variants;
-    if (change) {
-        m_products = std::make_shared<const QList<Product>>(std::move(products));
-        m_variants = std::make_shared<const QList<ProductVariant>>(std::move(variants));
-        m_codeIndex.reset();
+    return product.category.value_or(QString()).trimmed();
+}
+
+QStringList rayonsDe(const QList<Product>& products)
+{
+    QSet<QString> found;
+    for (const Product& product : products) {
+        const QString rayon = rayonDe(product);
+        if (!rayon.isEmpty())
+            found.insert(rayon);
+    }
+    QStringList rayons(found.cbegin(), found.cend());
+    std::sort(rayons.begin(), rayons.end());
+    return rayons;
+}
+
+// What a new catalogue changes at the counter, worked out away from the interface: comparing 100,000 products
+// and indexing their codes takes a good part of a second.
+struct CataloguePrepare
+{
+    bool change = false;
+    std::shared_ptr<const IndexDesCodes> index;
+    QStringList rayons;
+};
+
+} // namespace
+
+QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<ProductVariant> variants)
+{
+    QPointer<NewSaleScreen> self(this);
+    const quint64 demande = ++m_catalogueDemande;
+    auto nouveaux = std::make_shared<const QList<Product>>(std::move(products.produits));
+    auto nouvelles = std::make_shared<const QList<ProductVariant>>(std::move(variants));
+    QFuture<CataloguePrepare> preparing
+        = QtConcurrent::run([nouveaux, nouvelles, courants = m_products, courantes = m_variants] {
+              CataloguePrepare prepare;
+              // The same catalogue read again (the refresh after the local read, most often) keeps its index.
+              prepare.change = *nouveaux != *courants || *nouvelles != *courantes;
+              if (prepare.change) {
+                  prepare.index = std::make_shared<const IndexDesCodes>(*nouveaux, *nouvelles);
+                  prepare.rayons = rayonsDe(*nouveaux);
+              }
+              return prepare;
+          });
+    CataloguePrepare prepare = co_await std::move(preparing);
+    // A later catalogue supersedes this one.
+    if (!self || demande != m_catalogueDemande)
+        co_return;
+    m_loading = false;
+    // Equal products in the same order: the positions the new copy finds are those of the shown list.
+    m_copie = std::move(products.copie);
+    if (prepare.change) {
+        auto anciens = std::exchange(m_products, std::move(nouveaux));
+        auto anciennes = std::exchange(m_variants, std::move(nouvelles));
+        auto ancien = std::exchange(m_codeIndex, std::move(prepare.index));
+        m_filteredFrom.reset();
+        m_rayons = std::move(prepare.rayons);
+        m_rayonsFrom = m_products;
         m_cart.setCatalogue(m_products);
+        // The previous catalogue is let go on another thread too: freeing 100,000 products takes time as well.
+        QThreadPool::globalInstance()->start(
+            [anciens = std::move(anciens), anciennes = std::move(anciennes), ancien = std::move(ancien)]() mutable {
+                ancien.reset();
+                anciennes.reset();
+                anciens.reset();
+            });
     }
     render();
-    // The index is built now rather than at the first scan, which would wait for it.
-    if (change)
-        QTimer::singleShot(0, this, [this] { index(); });
 }
 
 const QStringList& NewSaleScreen::rayons()
 {
-    if (m_rayonsFrom == m_products)
-        return m_rayons;
-    QSet<QString> found;
-    for (const Product& product : *m_products) {
-        const QString rayon = product.category.value_or(QString()).trimmed();
-        if (!rayon.isEmpty())
-            found.insert(rayon);
+    if (m_rayonsFrom != m_products) {
+        m_rayons = rayonsDe(*m_products);
+        m_rayonsFrom = m_products;
     }
-    m_rayons = QStringList(found.cbegin(), found.cend());
-    std::sort(m_rayons.begin(), m_rayons.end());
-    m_rayonsFrom = m_products;
     return m_rayons;
 }
 
@@ -458,17 +519,18 @@ const QList<int>& NewSaleScreen::filteredProducts()
     const std::optional<QString> rayon = rayonActif();
     if (m_filteredValid && m_filteredFrom == m_products && m_filteredQuery == m_query && m_filteredRayon == rayon)
         return m_filtered;
-    // Positions rather than copies: a large catalogue is filtered without copying its products.
-    const QString query = plierPourRecherche(m_query.trimmed());
+    // Positions rather than copies, searched through the copy's folded texts.
+    const QString query = m_query.trimmed();
     m_filtered.clear();
-    for (int i = 0; i < m_products->size(); ++i) {
-        const Product& product = m_products->at(i);
-        if (rayon && product.category.value_or(QString()).trimmed() != *rayon)
-            continue;
-        if (!query.isEmpty() && !productMatchesSearch(product, query))
-            continue;
-        m_filtered.append(i);
+    if (!query.isEmpty() && m_copie) {
+        m_filtered = m_copie->chercherParmiLesActifs(query);
+    } else if (query.isEmpty()) {
+        m_filtered.reserve(m_products->size());
+        for (int i = 0; i < m_products->size(); ++i)
+            m_filtered.append(i);
     }
+    if (rayon)
+        m_filtered.removeIf([this, &rayon](int i) { return rayonDe(m_products->at(i)) != *rayon; });
     m_filteredFrom = m_products;
     m_filteredQuery = m_query;
     m_filteredRayon = rayon;
@@ -480,7 +542,7 @@ const QList<int>& NewSaleScreen::filteredProducts()
 const IndexDesCodes& NewSaleScreen::index()
 {
     if (!m_codeIndex)
-        m_codeIndex = std::make_unique<IndexDesCodes>(*m_products, *m_variants);
+        m_codeIndex = std::make_shared<const IndexDesCodes>(*m_products, *m_variants);
     return *m_codeIndex;
 }
 
@@ -500,6 +562,13 @@ void NewSaleScreen::surTexteChange(const QString& text)
     if (m_detecteur.rapide() && m_detecteur.serie() >= 2) {
         m_scanPending = scan;
         m_scanDebounce->start(scanDebounceMs);
+        return;
+    }
+    // A key that may open a scanner's burst filters once the burst's interval has passed without another: a
+    // scan never filters and redraws the whole list for its first digit.
+    if (m_detecteur.serie() == 1) {
+        m_scanPending = scan;
+        m_scanDebounce->start(DetecteurDeDouchette::kIntervalleMaxMs);
         return;
     }
     setQuery(text);

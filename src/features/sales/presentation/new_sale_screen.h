@@ -20,10 +20,12 @@
 
 class AppBar;
 class ClockTimer;
+class CopieDesProduits;
 class CounterCartPane;
 class CounterChipRow;
 class CounterProductGrid;
 struct CounterTileLook;
+struct ProduitsCherchables;
 class RelectureAutomatique;
 class SalesRepository;
 class QBoxLayout;
@@ -108,7 +110,8 @@ private:
     void rafraichirSiRegarde();
 
     // Catalogue side.
-    void setProducts(QList<Product> products, QList<ProductVariant> variants);
+    // Applied once compared and indexed away from the interface; a later call supersedes an earlier one.
+    QCoro::Task<> setProducts(ProduitsCherchables products, QList<ProductVariant> variants);
     const QStringList& rayons();
     std::optional<QString> rayonActif();
     // The positions in the catalogue of the products shown, in its order.
@@ -186,7 +189,10 @@ private:
     ClockTimer* m_undoTimer;
     ClockTimer* m_confirmationTimer;
     bool m_scanPending = false;
-    std::unique_ptr<IndexDesCodes> m_codeIndex;
+    std::shared_ptr<const IndexDesCodes> m_codeIndex;
+    // The copy the shown products come from: its folded texts search them.
+    std::shared_ptr<const CopieDesProduits> m_copie;
+    quint64 m_catalogueDemande = 0;
     QList<Product> m_frequentProducts;
     std::optional<QString> m_selectedRayon;
     bool m_discountPanelOpen = false;

@@ -6,6 +6,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/data/catalog_repository.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/sales/data/held_cart_repository.h"
 #include "features/sales/presentation/new_sale_screen.h"
@@ -361,8 +362,8 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
         cart = co_await std::move(reading);
         if (!self || panierFige() || !cart)
             co_return;
-        auto productsReading = catalog.localProducts(m_shop.id);
-        QList<Product> products = co_await std::move(productsReading);
+        auto productsReading = catalog.localProductsToSearch(m_shop.id);
+        ProduitsCherchables products = co_await std::move(productsReading);
         if (!self || panierFige())
             co_return;
         QSet<QString> withVariants;
@@ -395,7 +396,7 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
                 co_return;
         }
         checked = revalidateHeldCartLines(
-            cart->lines, serials, plafondsDeStockPourReprise(products), m_cart.variantStock());
+            cart->lines, serials, plafondsDeStockPourReprise(products.produits), m_cart.variantStock());
         // The cart on the counter is put aside first, so nothing is lost by taking another back.
         if (!m_cart.isEmpty()) {
             auto holding = repository.hold(m_shop.id, m_cart.lines(), m_cart.discountType(), m_cart.discountValue());
@@ -403,6 +404,7 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
             if (!self || panierFige())
                 co_return;
         }
+        // Applied once compared and indexed away from the interface; the cart's lines need not wait for it.
         setProducts(std::move(products), *m_variants);
     } catch (const std::exception&) {
         if (self)

@@ -525,6 +525,90 @@ private slots:
             QCOMPARE(QList<Product>(vue.begin(), vue.end()), expected);
             QVERIFY(vue == ProduitsTrouves(expected));
         }
+        // The counter's search through the copy: what filtering its list by name and barcode gave.
+        const ProduitsCherchables cherchables = await(f.repo->localProductsToSearch("s1"));
+        QCOMPARE(cherchables.produits, await(f.repo->localProducts("s1")));
+        QList<Product> auComptoir;
+        for (const int i : cherchables.copie->chercherParmiLesActifs(search))
+            auComptoir.append(cherchables.produits.at(i));
+        QCOMPARE(ids(auComptoir), ids(filterProductsBySearch(cherchables.produits, search)));
+    }
+
+    // Each write through SQL, then what the copy must show: every read equal to the query by condition, and
+    // the products the write did not touch still those of the copy (it was not read again whole).
+    void theCopyFollowsTheRowsWrittenOneByOne_data()
+    {
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<QStringList>("touched");
+        QTest::newRow("renamed, moves in the order")
+            << QStringList { "UPDATE products SET name = 'Aubergine' WHERE id = 'p3'" } << QStringList { "p3" };
+        QTest::newRow("new code") << QStringList { "UPDATE products SET barcode = 'NEW-9' WHERE id = 'p1'" }
+                                  << QStringList { "p1" };
+        QTest::newRow("deactivated") << QStringList { "UPDATE products SET active = 0 WHERE id = 'p2'" }
+                                     << QStringList { "p2" };
+        QTest::newRow("deleted") << QStringList { "DELETE FROM products WHERE id = 'p4'" } << QStringList { "p4" };
+        QTest::newRow("same name, written again after")
+            << QStringList { "INSERT OR REPLACE INTO products SELECT * FROM products WHERE id = 'p1'" }
+            << QStringList { "p1" };
+        QTest::newRow("added, accented") << QStringList {
+            "CREATE TEMP TABLE copie AS SELECT * FROM products WHERE id = 'p1'",
+            "UPDATE copie SET id = 'p9', name = 'Éponge', barcode = 'EP 1', current_stock = 2",
+            "INSERT INTO products SELECT * FROM copie", "DROP TABLE copie"
+        } << QStringList { "p9" };
+        QTest::newRow("moved to another shop")
+            << QStringList { "UPDATE products SET shop_id = 's2' WHERE id = 'p5'" } << QStringList { "p5" };
+    }
+    void theCopyFollowsTheRowsWrittenOneByOne()
+    {
+        QFETCH(QStringList, writes);
+        QFETCH(QStringList, touched);
+        Fixture f;
+        QJsonObject pagne = productJson("p3", "Pagne");
+        pagne.insert("variantAxis1Label", "Motif");
+        f.serve({ productJson("p1", "Riz", 10, "612345678"), productJson("p2", "Sucre", 10),
+                    productJson("p4", "Riz", 10, "AB-1"), pagne, productJson("p5", "Savon", 10) },
+            { variantJson("v1", "p3", 1, "VAR-1") }, {});
+        await(f.repo->refreshFromBackend("s1"));
+        f.enqueue("SALE_CREATED", R"({"items":[{"productId":"p1","quantity":4},{"productId":"p3","quantity":1}]})");
+        const QList<Product> before = await(f.repo->localProducts("s1", true));
+        LocalDatabase* local = await(f.db.helper().database());
+        for (const QString& write : writes)
+            await(local->execute(write));
+
+        for (const bool includeInactive : { false, true }) {
+            for (const QString search : { "", "riz", "éponge", "new9", "var1", "ab1" }) {
+                const QList<Product> expected = f.searchByQuery(includeInactive, search);
+                QCOMPARE(await(f.repo->localProducts("s1", includeInactive, search)), expected);
+            }
+        }
+        const QList<Product> after = await(f.repo->localProducts("s1", true));
+        for (const Product& product : after) {
+            const auto same
+                = std::find_if(before.cbegin(), before.cend(), [&](const Product& p) { return p.id == product.id; });
+            if (!touched.contains(product.id))
+                QVERIFY(same != before.cend() && same->name.isSharedWith(product.name));
+        }
+    }
+
+    // After the first read, a sale queued or sent corrects again only the products the operations name: the
+    // copy must still give what a whole correction gives.
+    void queuedAndSentOperationsCorrectTheCopyAsAWhole()
+    {
+        Fixture f;
+        f.serve({ productJson("p1", "Riz", 10), productJson("p2", "Sucre", 10), productJson("p3", "Sel", 10) }, {}, {});
+        await(f.repo->refreshFromBackend("s1"));
+        f.enqueue("SALE_CREATED", R"({"items":[{"productId":"p1","quantity":4}]})");
+        QCOMPARE(await(f.repo->localProducts("s1", true)), f.searchByQuery(true, QString()));
+        f.enqueue("SALE_CREATED", R"({"items":[{"productId":"p2","quantity":1},{"productId":"p1","quantity":1}]})");
+        QCOMPARE(await(f.repo->localProducts("s1", true)), f.searchByQuery(true, QString()));
+        f.enqueue("STOCK_MOVEMENT_CREATED", R"({"productId":"p3","kind":"ENTRY","quantity":5})");
+        QCOMPARE(await(f.repo->localProducts("s1", false, "s")), f.searchByQuery(false, "s"));
+        LocalDatabase* local = await(f.db.helper().database());
+        await(local->execute("UPDATE pending_operations SET synced_at = '2030-01-01T00:00:00.000' "
+                             "WHERE operation_type = 'SALE_CREATED'"));
+        const QList<Product> expected = f.searchByQuery(true, QString());
+        QCOMPARE(expected.at(0).currentStock, 10.0); // Riz: its sales went
+        QCOMPARE(await(f.repo->localProducts("s1", true)), expected);
     }
 
     void searchFollowsEveryWriteToTheLocalCopy()
