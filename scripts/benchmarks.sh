@@ -40,7 +40,7 @@ import json, os, sys
 results, programs = sys.argv[1], sys.argv[2:]
 FLOOR = "durable_commit_floor_us"
 BOUNDS = {"@max": "<=", "@min": ">="}
-UNITS = [("_per_s", "/s"), ("_commits", "commits"), ("_ms", "ms"), ("_us", "us")]
+UNITS = [("_per_s", "/s"), ("_commits", "commits"), ("_ms", "ms"), ("_us", "us"), ("_mb", "MB")]
 
 def runs_of(program):
     try:
