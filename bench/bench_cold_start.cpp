@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -205,6 +206,20 @@ QJsonObject launch(const QString& what)
     return out;
 }
 
+// The figures of a fresh process measuring the counter; none (the benchmark skipped) when it failed or did
+// not show every product and add the scanned one.
+std::optional<QJsonObject> counterFigures(benchmark::State& state, const QString& what)
+{
+    const QJsonObject out = launch(what);
+    if (out.contains("error"))
+        state.SkipWithError(out.value("error").toString().toStdString().c_str());
+    else if (out.value("rows").toInt() != kProducts || !out.value("scanned").toBool())
+        state.SkipWithError("the counter did not show every product or did not add the scanned one");
+    else
+        return out;
+    return std::nullopt;
+}
+
 double median(QList<double> samples)
 {
     return percentile(std::move(samples), 0.5);
@@ -214,17 +229,11 @@ void BM_ColdStartToCounter(benchmark::State& state)
 {
     QList<double> drawn, scanned;
     for (auto _ : state) {
-        const QJsonObject out = launch(QStringLiteral("counter"));
-        if (out.contains("error")) {
-            state.SkipWithError(out.value("error").toString().toStdString().c_str());
+        const std::optional<QJsonObject> out = counterFigures(state, QStringLiteral("counter"));
+        if (!out)
             return;
-        }
-        if (out.value("rows").toInt() != kProducts || !out.value("scanned").toBool()) {
-            state.SkipWithError("the counter did not show every product or did not add the scanned one");
-            return;
-        }
-        drawn.append(out.value("drawn_ms").toDouble());
-        scanned.append(out.value("scan_ms").toDouble());
+        drawn.append(out->value("drawn_ms").toDouble());
+        scanned.append(out->value("scan_ms").toDouble());
         state.SetIterationTime(scanned.last() / 1000.0);
     }
     state.counters["products"] = kProducts;
@@ -263,19 +272,13 @@ BENCHMARK(BM_ColdStartToCatalogue)->Iterations(2)->UseManualTime()->Unit(benchma
 void BM_ResidentMemoryAtCounter(benchmark::State& state)
 {
     for (auto _ : state) {
-        const QJsonObject out = launch(QStringLiteral("sale"));
-        if (out.contains("error")) {
-            state.SkipWithError(out.value("error").toString().toStdString().c_str());
+        const std::optional<QJsonObject> out = counterFigures(state, QStringLiteral("sale"));
+        if (!out)
             return;
-        }
-        if (out.value("rows").toInt() != kProducts || !out.value("scanned").toBool()) {
-            state.SkipWithError("the counter did not show every product or did not add the scanned one");
-            return;
-        }
-        budget::atMost(state, "peak_mb", out.value("peak_mb").toDouble(), 200);
-        state.counters["resident_mb"] = out.value("resident_mb").toDouble();
-        state.counters["peak_at_first_scan_mb"] = out.value("peak_at_scan_mb").toDouble();
-        state.SetIterationTime(out.value("scan_ms").toDouble() / 1000.0);
+        budget::atMost(state, "peak_mb", out->value("peak_mb").toDouble(), 200);
+        state.counters["resident_mb"] = out->value("resident_mb").toDouble();
+        state.counters["peak_at_first_scan_mb"] = out->value("peak_at_scan_mb").toDouble();
+        state.SetIterationTime(out->value("scan_ms").toDouble() / 1000.0);
     }
     state.SetLabel("memory, counter on 100,000 products after a scan, a sale and a sync tick (peak)");
 }

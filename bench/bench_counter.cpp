@@ -15,6 +15,7 @@
 #include "features/catalog/data/catalog_repository.h"
 #include "features/sales/presentation/counter_product_grid.h"
 #include "features/sales/presentation/new_sale_screen.h"
+#include "open_counter.h"
 #include "queued_sales.h"
 #include "realistic_catalogue.h"
 #include "screen_test.h"
@@ -59,13 +60,7 @@ struct CounterOnDevice
         t.signIn();
         realistic::storeOnDevice(t.container, kProducts);
         harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t.clock);
-        harness->show(new QLabel(QStringLiteral("Accueil")));
-        screen = new NewSaleScreen(t.container, boutiqueDeLOrganisation());
-        QSignalSpy loaded(screen, &NewSaleScreen::productsLoaded);
-        harness->navigator()->push(screen);
-        runUntil([&] { return !loaded.isEmpty(); });
-        // The code index and the frequent products, built after the first load.
-        runFor(500);
+        screen = openCounter(*harness, t.container);
         search = harness->find<QLineEdit>(QStringLiteral("recherche-produit"));
         search->setFocus();
     }

@@ -13,6 +13,7 @@
 #include "features/sales/presentation/counter_product_tile.h"
 #include "features/sales/presentation/new_sale_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
+#include "open_counter.h"
 #include "realistic_catalogue.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
@@ -68,12 +69,7 @@ struct OnlineCounter
             return FakeResponse::json(QJsonObject {}, 201);
         });
         harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t.clock);
-        harness->show(new QLabel(QStringLiteral("Accueil")));
-        screen = new NewSaleScreen(t.container, boutiqueDeLOrganisation());
-        QSignalSpy loaded(screen, &NewSaleScreen::productsLoaded);
-        harness->navigator()->push(screen);
-        runUntil([&] { return !loaded.isEmpty(); });
-        runFor(500);
+        screen = openCounter(*harness, t.container);
     }
     ~OnlineCounter() { harness.reset(); }
 
