@@ -10,15 +10,18 @@
 #include "core/session/session_store.h"
 #include "core/sync/sync_queue_service.h"
 #include "fake_api_server.h"
+#include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "in_memory_secure_store.h"
+#include "realistic_catalogue.h"
 #include "temporary_database.h"
+#include "test_container.h"
 #include "test_tasks.h"
+#include "veille.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -88,29 +91,6 @@ struct Banc
         server.on("GET", "/api/shops/s1/product-variants", FakeResponse::json(c.variantes));
         server.on("GET", "/api/shops/s1/stock/batches", FakeResponse::json(c.lots));
     }
-};
-
-// The longest time the interface thread went without turning its event loop while it was watched.
-class Veille
-{
-public:
-    Veille()
-    {
-        m_tic.setTimerType(Qt::PreciseTimer);
-        m_tic.setInterval(1);
-        QObject::connect(&m_tic, &QTimer::timeout, [this] {
-            m_plusLongMs = std::max(m_plusLongMs, double(m_depuis.nsecsElapsed()) / 1e6);
-            m_depuis.start();
-        });
-        m_depuis.start();
-        m_tic.start();
-    }
-    double plusLongMs() const { return std::max(m_plusLongMs, double(m_depuis.nsecsElapsed()) / 1e6); }
-
-private:
-    QTimer m_tic;
-    QElapsedTimer m_depuis;
-    double m_plusLongMs = 0;
 };
 
 // Replaces 20,000 products, their variants and batches (a first read, then a second over it).
@@ -266,6 +246,51 @@ void BM_SearchAsYouTypeFts5TrigramOver100000Products(benchmark::State& state)
     state.SetLabel("search as you type through FTS5 trigrams (comparison only)");
 }
 BENCHMARK(BM_SearchAsYouTypeFts5TrigramOver100000Products)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One product renamed (sent to the server, its row written on the device) in a catalogue of 100,000 with
+// accented names: from the write done to the copy current again, when the search by its new name finds it.
+void BM_OneProductWritten(benchmark::State& state)
+{
+    constexpr int count = 100'000;
+    TemporaryDatabase db;
+    db.open();
+    TestContainer t;
+    t.signIn();
+    realistic::storeOnDevice(t.container, count);
+    CatalogRepository& catalog = t.container.read(catalogRepositoryProvider);
+    // The copy read once, as any screen of the running application has.
+    benchmark::DoNotOptimize(await(catalog.findLocalProducts(realistic::kShopId, false, QStringLiteral("riz"))));
+    QList<double> current, written;
+    int renamed = 0;
+    for (auto _ : state) {
+        const int i = (++renamed * 7'919) % count;
+        const QString name = QStringLiteral("Bissap séché du jardin %1 g").arg(renamed);
+        QJsonObject answer = realistic::productJson(i);
+        answer.insert("name", name);
+        t.server.on("PUT", "/api/shops/shop-1/products/" + realistic::id(i), FakeResponse::json(answer));
+        FicheProduit fiche;
+        fiche.name = name;
+        fiche.salePrice = answer.value("salePrice").toDouble();
+        QElapsedTimer timer;
+        timer.start();
+        await(catalog.updateProduct(realistic::id(i), realistic::kShopId, fiche));
+        written.append(double(timer.nsecsElapsed()) / 1e6);
+        timer.start();
+        const ProduitsTrouves found = await(catalog.findLocalProducts(realistic::kShopId, false, name));
+        current.append(double(timer.nsecsElapsed()) / 1e6);
+        if (found.size() != 1 || found.at(0).id != realistic::id(i)) {
+            state.SkipWithError("the search by the new name does not find the product alone");
+            return;
+        }
+    }
+    std::sort(current.begin(), current.end());
+    std::sort(written.begin(), written.end());
+    state.counters["write_median_ms"] = written.at(written.size() / 2);
+    state.counters["median_ms"] = current.at(current.size() / 2);
+    budget::atMost(state, "worst_ms", current.last(), 50);
+    state.SetLabel("one product written among 100,000: the copy current again (found by its new name)");
+}
+BENCHMARK(BM_OneProductWritten)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,14 +1,23 @@
-// The counter with 100,000 local products, in-process on the offscreen platform: from a scanner burst's last
-// keystroke (its Enter) to the line in the cart and the screen repainted; and the counter opened on a shop
-// whose catalogue is on the device, until a first scan lands in the cart.
-// Budgets (bench/budget.h): a scan 30 ms at the 95th percentile; the opening 1.5 s (products read, code index,
-// first paint).
+// The counter with 100,000 local products with accented names (bench/kit/realistic_catalogue.h), in-process on
+// the offscreen platform, each clock started where the cashier starts waiting and stopped once the window is
+// drawn again:
+//   - a keystroke in the search, through the screen's own filtering and drawing, typed at a person's pace;
+//   - a scan, from the first key of the scanner's burst (13 digits and Enter, 10 ms apart on the injected
+//     clock) to the line in the cart;
+//   - the counter opened on a catalogue already on the device and read from the server a moment ago, until a
+//     first scan lands in the cart.
+// Budgets (bench/budget.h): a keystroke 16 ms (one frame) and a scan 30 ms at the 95th percentile; the opening
+// 1.5 s.
 #include "boutique_de_test.h"
 #include "budget.h"
+#include "event_loop_waits.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
+#include "features/sales/presentation/counter_product_grid.h"
 #include "features/sales/presentation/new_sale_screen.h"
+#include "open_counter.h"
 #include "queued_sales.h"
+#include "realistic_catalogue.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "temporary_database.h"
@@ -17,6 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,98 +34,131 @@
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
 
 namespace {
 
 constexpr int kProducts = 100'000;
 // A cart of 20 lines, scanned again and again: lines merge as at a real till.
 constexpr int kScanned = 20;
+// A person types a key every 180 ms or so; the scanner's detector takes nothing slower than 50 ms for a burst.
+constexpr int kTypingGapMs = 180;
 
-const QStringList kNames { "Riz parfumé", "Sucre en poudre", "Huile de palme", "Savon de Marseille", "Lait Nido",
-    "Sardines", "Spaghetti", "Eau minérale Tangui", "Castel Beer", "Cube Maggi", "Tomate concentrée", "Café Moka" };
-const QStringList kCategories { "Épicerie", "Boissons", "Hygiène", "Conserves", "Produits laitiers" };
-
-QString barcode(int i)
-{
-    return QStringLiteral("60%1").arg(i, 11, 10, QLatin1Char('0'));
-}
-
-QJsonArray catalogue()
-{
-    QJsonArray products;
-    for (int i = 0; i < kProducts; ++i)
-        products.append(QJsonObject { { "id", QStringLiteral("p%1").arg(i) }, { "shopId", "shop-1" },
-            { "name", QStringLiteral("%1 %2").arg(kNames.at(i % kNames.size())).arg(i) }, { "salePrice", 500 + i % 50 },
-            { "currency", "XAF" }, { "currentStock", 1'000'000 }, { "active", true },
-            { "category", kCategories.at(i % kCategories.size()) }, { "barcode", barcode(i) } });
-    return products;
-}
-
-Shop boutique()
-{
-    Shop shop = boutiqueDeTest();
-    shop.organizationId = "org-1";
-    return shop;
-}
-
-void BM_ScanToCartWith100000Products(benchmark::State& state)
+// The counter open over the catalogue on the device, offline.
+struct CounterOnDevice
 {
     TemporaryDatabase db;
-    TestContainer t;
-    t.signIn();
-    connaitreLesBoutiques(db.open(), { "shop-1" });
-    t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(catalogue()));
-    t.server.on("GET", "/api/shops/shop-1/product-variants", FakeResponse::json(QJsonArray {}));
-    t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(QJsonArray {}));
-    ScreenHarness harness(QSize(1280, 720), t.clock);
-    harness.show(new QLabel(QStringLiteral("Accueil")));
-    auto* screen = new NewSaleScreen(t.container, boutique());
-    QSignalSpy loaded(screen, &NewSaleScreen::productsLoaded);
-    harness.navigator()->push(screen);
-    if (!loaded.wait(600'000)) {
-        state.SkipWithError("the catalogue did not load");
-        return;
-    }
-    harness.settle();
-    auto* search = harness.find<QLineEdit>(QStringLiteral("recherche-produit"));
-    search->setFocus();
+    TestContainer t { false };
+    std::unique_ptr<ScreenHarness> harness;
+    NewSaleScreen* screen = nullptr;
+    QLineEdit* search = nullptr;
 
+    CounterOnDevice()
+    {
+        db.open();
+        t.signIn();
+        realistic::storeOnDevice(t.container, kProducts);
+        harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t.clock);
+        screen = openCounter(*harness, t.container);
+        search = harness->find<QLineEdit>(QStringLiteral("recherche-produit"));
+        search->setFocus();
+    }
+    ~CounterOnDevice() { harness.reset(); }
+
+    CounterProductGrid* grid() const { return harness->find<CounterProductGrid>(QStringLiteral("product-list")); }
+    int shown() const { return grid() && grid()->isVisible() ? grid()->itemCount() : 0; }
+    double unitsInCart() const
+    {
+        double sum = 0;
+        for (const CartLine& line : screen->cart())
+            sum += line.quantity;
+        return sum;
+    }
+};
+
+void BM_KeystrokeAtCounter(benchmark::State& state)
+{
+    CounterOnDevice c;
+    // What each whole search finds, by the catalogue's search: the counter shows the same products.
+    CatalogRepository& catalog = c.t.container.read(catalogRepositoryProvider);
+    QHash<QString, qsizetype> expected;
+    for (const QString& text : realistic::typedSearches())
+        expected.insert(text, await(catalog.findLocalProducts(realistic::kShopId, false, text)).size());
+
+    QList<double> samples;
+    const auto timed = [&](const std::function<void()>& key) {
+        QElapsedTimer timer;
+        timer.start();
+        key();
+        drawNow(c.harness->window());
+        samples.append(double(timer.nsecsElapsed()) / 1e6);
+    };
+    for (auto _ : state) {
+        for (const QString& text : realistic::typedSearches()) {
+            for (const QChar key : text)
+                timed([&] { typeKey(c.search, key, c.t.clock, kTypingGapMs); });
+            if (c.shown() != expected.value(text)) {
+                state.SkipWithError(QStringLiteral("\"%1\": %2 products shown, %3 expected")
+                                        .arg(text)
+                                        .arg(c.shown())
+                                        .arg(expected.value(text))
+                                        .toStdString()
+                                        .c_str());
+                return;
+            }
+            // Emptied in one key: the whole catalogue again.
+            c.search->selectAll();
+            timed([&] {
+                QTest::keyClick(c.search, Qt::Key_Backspace);
+                c.t.clock.advance(kTypingGapMs);
+            });
+            if (c.shown() != kProducts) {
+                state.SkipWithError("the emptied search does not show every product");
+                return;
+            }
+        }
+    }
+    state.counters["keystrokes"] = double(samples.size());
+    state.counters["median_ms"] = percentile(samples, 0.5);
+    state.counters["max_ms"] = percentile(samples, 1);
+    budget::atMost(state, "p95_ms", percentile(samples, 0.95), 16);
+    state.SetLabel("counter, 100,000 products: a keystroke in the search, filtered and drawn");
+}
+BENCHMARK(BM_KeystrokeAtCounter)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScanFromItsFirstKeyToTheCart(benchmark::State& state)
+{
+    CounterOnDevice c;
     QList<double> samples;
     int scan = 0;
     for (auto _ : state) {
-        const QString code = barcode((scan++ % kScanned) * 4999);
-        const auto units = [screen] {
-            double sum = 0;
-            for (const CartLine& line : screen->cart())
-                sum += line.quantity;
-            return sum;
-        };
-        const double before = units();
-        for (const QChar c : code) {
-            QTest::keyClick(search, c.toLatin1());
-            t.clock.advance(10);
-        }
+        const QString code = realistic::barcode((scan++ % kScanned) * 4999);
+        const double before = c.unitsInCart();
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(search, Qt::Key_Return);
-        harness.window()->repaint();
+        for (const QChar key : code)
+            typeKey(c.search, key, c.t.clock, 10);
+        QTest::keyClick(c.search, Qt::Key_Return);
+        runUntil([&] { return c.unitsInCart() != before; }, 10'000);
+        drawNow(c.harness->window());
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000.0);
         samples.append(ms);
-        if (units() != before + 1)
+        if (c.unitsInCart() != before + 1) {
             state.SkipWithError("the scan did not add one unit");
+            return;
+        }
         // The count of additions and the frequent chips settle between scans, as between customers' items.
-        t.clock.advance(NewSaleScreen::confirmationMs);
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(2);
+        c.t.clock.advance(NewSaleScreen::confirmationMs);
+        runFor(10);
     }
-    std::sort(samples.begin(), samples.end());
     state.counters["products"] = kProducts;
-    state.counters["median_ms"] = samples.at(samples.size() / 2);
-    budget::atMost(state, "p95_ms", samples.at(qsizetype(double(samples.size() - 1) * 0.95)), 30);
-    state.SetLabel("counter, 100,000 products: scan to cart");
+    state.counters["median_ms"] = percentile(samples, 0.5);
+    budget::atMost(state, "p95_ms", percentile(samples, 0.95), 30);
+    state.SetLabel("counter, 100,000 products: a scan from its first key to the cart");
 }
-BENCHMARK(BM_ScanToCartWith100000Products)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanFromItsFirstKeyToTheCart)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 100,000 products, a fifth of them with two variants (40,000), already on the device and read from the
 // server a moment ago. Each opening is a new counter; the first is the first of the run.
@@ -124,42 +167,31 @@ void BM_OpenCounterWith100000Products(benchmark::State& state)
     TemporaryDatabase db;
     TestContainer t;
     t.signIn();
-    connaitreLesBoutiques(db.open(), { "shop-1" });
-    QJsonArray variants;
-    for (int i = 0; i < kProducts; i += 5) {
-        for (const char* size : { "M", "L" })
-            variants.append(QJsonObject { { "id", QStringLiteral("v%1-%2").arg(i).arg(size) },
-                { "productId", QStringLiteral("p%1").arg(i) }, { "axis1Value", size }, { "salePrice", 500 },
-                { "currency", "XAF" }, { "currentStock", 3 },
-                { "barcode", QStringLiteral("61%1%2").arg(i, 10, 10, QLatin1Char('0')).arg(size) } });
-    }
-    t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(catalogue()));
+    connaitreLesBoutiques(db.open(), { realistic::kShopId });
+    const QJsonArray variants = realistic::variantsJson(kProducts);
+    t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(realistic::productsJson(kProducts)));
     t.server.on("GET", "/api/shops/shop-1/product-variants", FakeResponse::json(variants));
     t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(QJsonArray {}));
-    await(t.container.read(catalogRepositoryProvider).refreshFromBackend("shop-1"));
+    await(t.container.read(catalogRepositoryProvider).refreshFromBackend(realistic::kShopId));
     ScreenHarness harness(QSize(1280, 720), t.clock);
     harness.show(new QLabel(QStringLiteral("Accueil")));
 
     QList<double> samples;
     int opening = 0;
     for (auto _ : state) {
-        const QString code = barcode((opening++ % kScanned) * 4999);
+        const QString code = realistic::barcode((opening++ % kScanned) * 4999);
         QElapsedTimer timer;
         timer.start();
-        auto* screen = new NewSaleScreen(t.container, boutique());
+        auto* screen = new NewSaleScreen(t.container, boutiqueDeLOrganisation());
         harness.navigator()->push(screen);
-        while (screen->isLoading())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        runUntil([&] { return !screen->isLoading(); });
         harness.window()->repaint();
         auto* search = harness.find<QLineEdit>(QStringLiteral("recherche-produit"));
         search->setFocus();
-        for (const QChar c : code) {
-            QTest::keyClick(search, c.toLatin1());
-            t.clock.advance(10);
-        }
+        for (const QChar c : code)
+            typeKey(search, c, t.clock, 10);
         QTest::keyClick(search, Qt::Key_Return);
-        while (screen->cart().isEmpty() && timer.elapsed() < 600'000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        runUntil([&] { return !screen->cart().isEmpty(); });
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000.0);
         samples.append(ms);
@@ -171,9 +203,8 @@ void BM_OpenCounterWith100000Products(benchmark::State& state)
     state.counters["products"] = kProducts;
     state.counters["variants"] = double(variants.size());
     budget::atMost(state, "first_ms", samples.first(), 1500);
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_ms"] = samples.at(samples.size() / 2);
-    budget::atMost(state, "max_ms", samples.last(), 1500);
+    state.counters["median_ms"] = percentile(samples, 0.5);
+    budget::atMost(state, "max_ms", percentile(samples, 1), 1500);
     state.SetLabel("counter opened on 100,000 products until a first scan lands in the cart");
 }
 BENCHMARK(BM_OpenCounterWith100000Products)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in an optimised build of their own ($BUILD_DIR, default build-bench/), runs them and
+# Builds the benchmarks in a build of their own ($BUILD_DIR, default build-bench/) of the type the run command
+# gives the user (scripts/app-build-type.sh), runs them and
 # prints where the product stands: first a bare durable SQLite commit measured in this run on the same disk
 # (the floor), then one line per figure a benchmark states with its budget (bench/budget.h: the budgets live
 # in the benchmarks), whether it holds, and the figure counted in such commits.
@@ -16,9 +17,10 @@ if [ ${#programs[@]} -eq 0 ]; then
 fi
 programs=(bench_durable_commit $(printf '%s\n' "${programs[@]}" | grep -vx bench_durable_commit || true))
 
-echo "building ${programs[*]} in $BUILD_DIR (Release)" >&2
+source scripts/app-build-type.sh
+echo "building ${programs[*]} in $BUILD_DIR ($APP_BUILD_TYPE)" >&2
 mkdir -p "$BUILD_DIR"
-BUILD_DIR=$BUILD_DIR BUILD_TARGETS="${programs[*]}" scripts/build.sh -DCMAKE_BUILD_TYPE=Release \
+BUILD_DIR=$BUILD_DIR BUILD_TARGETS="${programs[*]}" scripts/build.sh -DCMAKE_BUILD_TYPE="$APP_BUILD_TYPE" \
   -DQUARNET_BUILD_TESTS=ON -DQUARNET_BUILD_BENCHMARKS=ON >"$BUILD_DIR/benchmarks-build.log" 2>&1 \
   || { tail -30 "$BUILD_DIR/benchmarks-build.log" >&2; exit 1; }
 
@@ -40,7 +42,7 @@ import json, os, sys
 results, programs = sys.argv[1], sys.argv[2:]
 FLOOR = "durable_commit_floor_us"
 BOUNDS = {"@max": "<=", "@min": ">="}
-UNITS = [("_per_s", "/s"), ("_commits", "commits"), ("_ms", "ms"), ("_us", "us")]
+UNITS = [("_per_s", "/s"), ("_commits", "commits"), ("_ms", "ms"), ("_us", "us"), ("_mb", "MB")]
 
 def runs_of(program):
     try:

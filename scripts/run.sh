@@ -9,10 +9,10 @@ DEMO_PORT=${DEMO_PORT:-8765}
 export BUILD_DIR=${BUILD_DIR:-build-demo}
 
 if [ "${1:-}" != "--in-session" ]; then
-  # Only what is started: the application and the demo API, not the tests and benchmarks. The tests'
-  # build type (optimised, no debug information, which was most of a first start's build), so that the
-  # compiler cache serves the files one build shares with the other.
-  BUILD_TARGETS="quarnet_mobile demo_api" scripts/build.sh -DCMAKE_BUILD_TYPE=Check \
+  # Only what is started: the application and the demo API, not the tests and benchmarks; fully optimised,
+  # the build the benchmarks measure (scripts/app-build-type.sh).
+  source scripts/app-build-type.sh
+  BUILD_TARGETS="quarnet_mobile demo_api" scripts/build.sh -DCMAKE_BUILD_TYPE="$APP_BUILD_TYPE" \
     -DQUARNET_API_BASE_URL="http://127.0.0.1:$DEMO_PORT"
   if ! scripts/secret-service-running.sh; then
     exec dbus-run-session -- "$0" --in-session
