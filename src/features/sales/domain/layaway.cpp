@@ -1,7 +1,9 @@
 #include "features/sales/domain/layaway.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/money_format.h"
 #include "core/validation/champs_json.h"
+#include "core/validation/nombre_saisi.h"
 #include "features/customer/domain/credit_records.h"
 
 #include <QJsonArray>
@@ -170,4 +172,17 @@ Layaway Layaway::avecVersementsEnAttente(const QList<LayawayPayment>& queued) co
         if (!known.contains(p.id))
             result.payments.append(p);
     return result;
+}
+
+std::variant<double, QString> lireMontantDeVersement(const QString& text, double remaining, const QString& currency)
+{
+    const std::optional<double> lu = lireNombreSaisi(text);
+    if (!lu || !(*lu > 0))
+        return QStringLiteral("Entrez un montant.");
+    const double amount = *lu;
+    // The remaining amount typed as shown is accepted: compared with the credit tolerance.
+    if (amount > remaining + toleranceCredit)
+        return QStringLiteral("Il ne reste que ") + formatMoneyForDocument(remaining, currency)
+            + QStringLiteral(" à payer.");
+    return amount;
 }

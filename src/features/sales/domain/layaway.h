@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <variant>
 
 // A layaway ("épargne"): goods set aside at an agreed price, paid in instalments, handed over or refunded.
 enum class LayawayStatus { active, handedOver, cancelled };
@@ -69,3 +70,6 @@ struct Layaway
     // The queued instalments the server does not list yet, added after the layaway's own.
     Layaway avecVersementsEnAttente(const QList<LayawayPayment>& queued) const;
 };
+
+// The amount typed in the instalment dialog: the amount, or the French error to show under the field.
+std::variant<double, QString> lireMontantDeVersement(const QString& text, double remaining, const QString& currency);

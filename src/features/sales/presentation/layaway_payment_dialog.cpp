@@ -1,9 +1,8 @@
 #include "features/sales/presentation/layaway_payment_dialog.h"
 
 #include "core/formatting/money_format.h"
-#include "core/validation/nombre_saisi.h"
 #include "design/app_theme.h"
-#include "features/customer/domain/credit_records.h"
+#include "features/sales/domain/layaway.h"
 #include "features/sales/domain/payment_method_labels.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_error_text.h"
@@ -15,19 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-std::variant<double, QString> lireMontantDeVersement(const QString& text, double remaining, const QString& currency)
-{
-    const std::optional<double> lu = lireNombreSaisi(text);
-    if (!lu || !(*lu > 0))
-        return QStringLiteral("Entrez un montant.");
-    const double amount = *lu;
-    // The remaining amount typed as shown is accepted: compared with the credit tolerance.
-    if (amount > remaining + toleranceCredit)
-        return QStringLiteral("Il ne reste que ") + formatMoneyForDocument(remaining, currency)
-            + QStringLiteral(" à payer.");
-    return amount;
-}
 
 LayawayPaymentDialog::LayawayPaymentDialog(double remaining, QString currency, QWidget* parent)
     : QWidget(parent), m_remaining(remaining), m_currency(std::move(currency))

@@ -15,9 +15,6 @@ struct VersementSaisi
     QString method;
 };
 
-// The amount typed in the instalment dialog: the amount, or the French error to show under the field.
-std::variant<double, QString> lireMontantDeVersement(const QString& text, double remaining, const QString& currency);
-
 // "Encaisser un versement": closes its dialog entry with a VersementSaisi in a QVariant, or nothing.
 class LayawayPaymentDialog : public QWidget
 {
