@@ -23,7 +23,9 @@ set(QUARNET_HEADLESS_PCH
 set(QUARNET_UI_PCH ${QUARNET_HEADLESS_PCH} <QtWidgets/QWidget> <QtWidgets/QLabel>
   <QtWidgets/QPushButton> <QtWidgets/QBoxLayout> <QtWidgets/QLineEdit>)
 
-set_property(GLOBAL PROPERTY QUARNET_ALL_LIBRARIES "")
+# The areas of each kind: the headless ones form the library `quarnet_headless`, the UI ones join it in `app`.
+set_property(GLOBAL PROPERTY QUARNET_HEADLESS_LIBRARIES "")
+set_property(GLOBAL PROPERTY QUARNET_UI_LIBRARIES "")
 
 # Ninja's automoc step does not notice a header added to a globbed target: when the target's list of
 # sources changes, the next configure drops its automoc timestamp so that moc runs again.
@@ -68,9 +70,10 @@ function(quarnet_share_precompiled_header target is_ui)
   endif()
 endfunction()
 
-# The objects of one area, from the sources found in DIRS (recursively). Every area's objects go into
-# the one shared library `app`, which the host, the tests and the tools link: nothing is copied into
-# each program. Sources under a folder named EXCLUDE_REGEX are left out. UI libraries may link QtWidgets.
+# The objects of one area, from the sources found in DIRS (recursively). A headless area's objects go
+# into the shared library `quarnet_headless`, a UI area's into `app` above it, which the host, the tests
+# and the tools link: nothing is copied into each program. Sources under a folder named EXCLUDE_REGEX
+# are left out. Only UI libraries may link QtWidgets.
 function(quarnet_library name)
   cmake_parse_arguments(ARG "UI" "INCLUDE_REGEX;EXCLUDE_REGEX" "DIRS;DEPENDS" ${ARGN})
   set(sources "")
@@ -103,7 +106,11 @@ function(quarnet_library name)
     quarnet_share_precompiled_header(${name} ${ARG_UI})
     quarnet_skip_pch_for_moc_compilation(${name})
   endif()
-  set_property(GLOBAL APPEND PROPERTY QUARNET_ALL_LIBRARIES ${name})
+  if(ARG_UI)
+    set_property(GLOBAL APPEND PROPERTY QUARNET_UI_LIBRARIES ${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY QUARNET_HEADLESS_LIBRARIES ${name})
+  endif()
 endfunction()
 
 # A feature folder: data + domain form `feature_<name>` (no widgets), presentation forms `feature_<name>_ui`.

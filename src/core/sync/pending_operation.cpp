@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/ecriture_serveur.h"
+#include "core/sync/sync_queue_service.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -153,4 +154,15 @@ SqlRow PendingOperation::outcomeRow() const
 qint64 PendingOperation::queuedSeconds(const Clock& clock) const
 {
     return qMax<qint64>(0, createdAt.msecsTo(clock.now()) / 1000);
+}
+
+bool estRefusee(const PendingOperation& operation)
+{
+    return operation.lastError && operation.failureClass && *operation.failureClass != SortDeLOperation::transitoire;
+}
+
+bool estAbandonneeParLaFile(const PendingOperation& operation)
+{
+    return operation.failureClass == SortDeLOperation::chargeUtileInvalide
+        && operation.attemptCount >= SyncQueueService::invalidPayloadAttempts;
 }

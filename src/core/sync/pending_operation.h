@@ -51,3 +51,8 @@ struct PendingOperation
     // Whole seconds the operation has waited, never below 0; senders post it as "queuedSeconds".
     qint64 queuedSeconds(const Clock& clock = Clock::system()) const;
 };
+
+// Refused by the server (a state conflict or an invalid payload), as opposed to not sent yet.
+bool estRefusee(const PendingOperation& operation);
+// Given up by the queue after too many invalid-payload refusals: never sent again on its own.
+bool estAbandonneeParLaFile(const PendingOperation& operation);

@@ -2,7 +2,15 @@
 // QUARNET_TEST_CLASS (as CTest does); the remaining arguments go to QtTest unchanged.
 #include "test_registry.h"
 
+#ifdef QUARNET_HEADLESS_TEST_MAIN
+#include <QGuiApplication>
+// A headless program links no widgets: its classes that ask for an application get a GUI one, which
+// fonts, images and documents need.
+using TestApplication = QGuiApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -27,7 +35,7 @@ int main(int argc, char** argv)
     if (entry->appless)
         return entry->run(count, args.data());
     if (entry->needsWidgets) {
-        QApplication app(count, args.data());
+        TestApplication app(count, args.data());
         app.setAttribute(Qt::AA_Use96Dpi, true);
         return entry->run(count, args.data());
     }

@@ -272,17 +272,6 @@ QString avertissementAbandon(const QString& operationType)
     return DescriptionsDOperations::standard().avertissement(operationType);
 }
 
-bool estRefusee(const PendingOperation& operation)
-{
-    return operation.lastError && operation.failureClass && *operation.failureClass != SortDeLOperation::transitoire;
-}
-
-bool estAbandonneeParLaFile(const PendingOperation& operation)
-{
-    return operation.failureClass == SortDeLOperation::chargeUtileInvalide
-        && operation.attemptCount >= SyncQueueService::invalidPayloadAttempts;
-}
-
 QString ligneDernierEnvoi(const std::optional<QDateTime>& instant)
 {
     if (!instant)

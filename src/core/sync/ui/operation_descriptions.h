@@ -48,10 +48,5 @@ QString libelleOperation(const QString& operationType);
 // The warning shown before an operation of this type is abandoned.
 QString avertissementAbandon(const QString& operationType);
 
-// Refused by the server (a state conflict or an invalid payload), as opposed to not sent yet.
-bool estRefusee(const PendingOperation& operation);
-// Given up by the queue after too many invalid-payload refusals: never sent again on its own.
-bool estAbandonneeParLaFile(const PendingOperation& operation);
-
 // "Dernier envoi réussi : …." for a known instant, else the sentence saying nothing was ever sent.
 QString ligneDernierEnvoi(const std::optional<QDateTime>& instant);

@@ -6,7 +6,6 @@
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/sync/sync_queue_service.h"
-#include "core/sync/ui/operation_descriptions.h"
 #include "features/catalog/data/catalog_repository_detail.h"
 
 #include <QJsonDocument>

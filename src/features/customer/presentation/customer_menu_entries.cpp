@@ -1,8 +1,5 @@
 #include "features/customer/presentation/customer_menu_entries.h"
 
-#include "core/sync/cache_warmer.h"
-#include "core/sync/regles_des_operations.h"
-#include "core/sync/sync_steps.h"
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_detail_screen.h"
 #include "features/customer/presentation/customer_list_screen.h"
@@ -10,15 +7,6 @@
 #include "features/customer/presentation/receivables_screen.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
 #include "shared/widgets/menu_principal.h"
-
-namespace {
-
-template <typename T> QCoro::Task<> sansResultat(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-}
-
-} // namespace
 
 void enregistrerClients(ProviderContainer& container)
 {
@@ -42,32 +30,5 @@ void enregistrerClients(ProviderContainer& container)
                 argument.value(QStringLiteral("customer")).value<Customer>());
         });
 
-    // A customer's credit moves in the order it was recorded: created, sold to on credit, repaid, reminded.
-    const RegleDOperation surLeClient { [](const PendingOperation& operation) {
-        return clesDesChamps(operation.payload, Enregistrement::client, { QStringLiteral("customerId") })
-            + clesDesChamps(operation.payload, Enregistrement::vente, { QStringLiteral("saleId") });
-    } };
-    ReglesDesOperations& regles = ReglesDesOperations::instance();
-    regles.declarer(CustomerRepository::creationType, { [](const PendingOperation& operation) {
-        return clesDesChamps(operation.payload, Enregistrement::client, { QStringLiteral("id") });
-    } });
-    regles.declarer(CustomerRepository::repaymentType, surLeClient);
-    regles.declarer(CustomerRepository::reminderType, surLeClient);
-
-    SyncSteps& steps = container.read(syncStepsProvider);
-    steps.add(QStringLiteral("fiche client"),
-        [](ProviderContainer& c) { return c.read(customerRepositoryProvider).flushCreations(); });
-    steps.add(QStringLiteral("relance"),
-        [](ProviderContainer& c) { return c.read(customerRepositoryProvider).flushPending(); });
-
-    CacheWarmSteps& warm = container.read(cacheWarmStepsProvider);
-    warm.add(QStringLiteral("clients"), [](ProviderContainer& c, QString shopId) {
-        return sansResultat(c.read(customerRepositoryProvider).refreshFromBackend(shopId));
-    });
-    warm.add(QStringLiteral("argent dehors"), [](ProviderContainer& c, QString shopId) {
-        return sansResultat(c.read(customerRepositoryProvider).getReceivables(shopId));
-    });
-    warm.add(QStringLiteral("relances"), [](ProviderContainer& c, QString shopId) {
-        return sansResultat(c.read(customerRepositoryProvider).listDueReminders(shopId));
-    });
+    enregistrerLaSynchronisationDesClients(container);
 }

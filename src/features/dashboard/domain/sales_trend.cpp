@@ -1,11 +1,14 @@
 #include "features/dashboard/domain/sales_trend.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/date_format.h"
+#include "core/formatting/money_format.h"
 #include "core/network/reponse_serveur.h"
 #include "core/validation/champs_json.h"
 #include "core/validation/record_fields.h"
 
 #include <QJsonArray>
+#include <cmath>
 
 namespace tendance {
 
@@ -156,6 +159,45 @@ std::optional<TrendPoint> SalesTrend::bestPoint() const
         if (p.revenue > 0 && (!best || p.revenue >= best->revenue))
             best = p;
     return best;
+}
+
+std::optional<double> variationEnPourcent(const SalesTrend& trend)
+{
+    if (trend.previousTotalRevenue == 0)
+        return std::nullopt;
+    return (trend.totalRevenue - trend.previousTotalRevenue) / trend.previousTotalRevenue * 100;
+}
+
+QString texteDeVariation(double pourcent)
+{
+    return QString::number(qint64(arrondiEntier(std::abs(pourcent)))) + QStringLiteral(" %");
+}
+
+std::optional<QString> nomDuPoint(std::optional<TrendPeriod> period, const QDate& date)
+{
+    if (!period)
+        return std::nullopt;
+    switch (*period) {
+    case TrendPeriod::week:
+    case TrendPeriod::month:
+        return nomDuJourDeSemaine(date.dayOfWeek()) + u' ' + QString::number(date.day()) + u' '
+            + nomDuMois(date.month());
+    case TrendPeriod::quarter:
+        return QStringLiteral("semaine du ") + QString::number(date.day()) + u' ' + nomDuMois(date.month());
+    case TrendPeriod::year:
+        break;
+    }
+    return nomDuMois(date.month());
+}
+
+std::optional<QString> pointsSansVente(const SalesTrend& trend)
+{
+    const int n = trend.emptyPoints();
+    if (n < 1)
+        return std::nullopt;
+    const QString unite = uniteDe(trend.period);
+    return QString::number(n) + u' ' + unite
+        + (n >= 2 && unite != QLatin1String("mois") ? QStringLiteral("s") : QString()) + QStringLiteral(" sans vente");
 }
 
 } // namespace tendance

@@ -55,4 +55,13 @@ struct SalesTrend
     std::optional<TrendPoint> bestPoint() const;
 };
 
+// The change against the span before, in percent; none when nothing was sold then.
+std::optional<double> variationEnPourcent(const SalesTrend& trend);
+// "25 %": the absolute value rounded half away from zero.
+QString texteDeVariation(double pourcent);
+// "mardi 7 janvier", "semaine du 6 janvier", "janvier"; none without a period.
+std::optional<QString> nomDuPoint(std::optional<TrendPeriod> period, const QDate& date);
+// "1 jour sans vente", "2 semaines sans vente", "2 mois sans vente"; none at 0.
+std::optional<QString> pointsSansVente(const SalesTrend& trend);
+
 } // namespace tendance

@@ -1,8 +1,8 @@
 #include "features/dashboard/domain/sante_de_la_boutique.h"
 
+#include "core/formatting/app_colors.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
-#include "design/app_theme.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,13 @@
 #include "features/dashboard/domain/shop_dashboard.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/money_format.h"
 #include "core/network/reponse_serveur.h"
 #include "core/validation/champs_json.h"
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <cmath>
 
 namespace {
 
@@ -199,4 +201,24 @@ ConsolidatedDashboard ConsolidatedDashboard::fromJson(const QJsonObject& json)
     static const QList<Champ<R>> champs { luPar("totals", &R::totals, listeOuVide<CurrencyTotal>),
         luPar("shops", &R::shops, listeOuVide<ShopPerformanceSummary>) };
     return lire(json, champs);
+}
+
+std::optional<QPair<QString, Fleche>> variationDuJour(const ShopDashboard& d)
+{
+    if (d.dailySales.size() < 2)
+        return std::nullopt;
+    const double veille = d.dailySales.at(d.dailySales.size() - 2).revenue;
+    if (veille <= 0)
+        return std::nullopt;
+    const double change = (d.revenueToday - veille) / veille * 100;
+    return QPair<QString, Fleche> { QString::number(qint64(arrondiEntier(std::abs(change)))) + QStringLiteral(" %"),
+        change >= 0 ? Fleche::haut : Fleche::bas };
+}
+
+std::optional<QString> margeDuMois(const ShopDashboard& d)
+{
+    if (d.revenueMonth <= 0)
+        return std::nullopt;
+    const double marge = d.estimatedProfitMonth / d.revenueMonth * 100;
+    return QStringLiteral("Marge ") + QString::number(qint64(arrondiEntier(marge))) + QStringLiteral(" %");
 }

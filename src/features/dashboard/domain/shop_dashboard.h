@@ -2,7 +2,9 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <optional>
 
 // The figures of the home screens, as the server computes them. Read only from the server's answers (or
 // their stored copies); a required value missing or of the wrong type refuses the whole answer.
@@ -155,3 +157,10 @@ struct ConsolidatedDashboard
 
     static ConsolidatedDashboard fromJson(const QJsonObject& json);
 };
+
+enum class Fleche { aucune, haut, bas };
+
+// The day's change against the day before, when the day before sold: e.g. "25 %" with a down arrow.
+std::optional<QPair<QString, Fleche>> variationDuJour(const ShopDashboard& dashboard);
+// "Marge 12 %" when the month sold.
+std::optional<QString> margeDuMois(const ShopDashboard& dashboard);

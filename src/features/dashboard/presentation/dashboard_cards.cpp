@@ -63,26 +63,6 @@ QWidget* ligneIconee(AppIcon icon, const QColor& color, const QString& text, con
 
 } // namespace
 
-std::optional<QPair<QString, Fleche>> variationDuJour(const ShopDashboard& d)
-{
-    if (d.dailySales.size() < 2)
-        return std::nullopt;
-    const double veille = d.dailySales.at(d.dailySales.size() - 2).revenue;
-    if (veille <= 0)
-        return std::nullopt;
-    const double change = (d.revenueToday - veille) / veille * 100;
-    return QPair<QString, Fleche> { QString::number(qint64(arrondiEntier(std::abs(change)))) + QStringLiteral(" %"),
-        change >= 0 ? Fleche::haut : Fleche::bas };
-}
-
-std::optional<QString> margeDuMois(const ShopDashboard& d)
-{
-    if (d.revenueMonth <= 0)
-        return std::nullopt;
-    const double marge = d.estimatedProfitMonth / d.revenueMonth * 100;
-    return QStringLiteral("Marge ") + QString::number(qint64(arrondiEntier(marge))) + QStringLiteral(" %");
-}
-
 std::optional<QString> averageBasketTodaySubtitle(const ShopDashboard& d)
 {
     if (d.salesCountToday < 1)

@@ -21,8 +21,6 @@ inline const QColor& kBleuBenefice = AppColors::filterBlue;
 inline const QColor kAmbreVentes { 0xF2A93C };
 inline const QColor& kGrisSecondaire = AppColors::neutralGrey;
 
-enum class Fleche { aucune, haut, bas };
-
 // One key-figure card; the main one is filled with a gradient.
 struct ChiffreCle
 {
@@ -37,10 +35,6 @@ struct ChiffreCle
     bool main = false;
 };
 
-// The day's change against the day before, when the day before sold: e.g. "25 %" with a down arrow.
-std::optional<QPair<QString, Fleche>> variationDuJour(const ShopDashboard& dashboard);
-// "Marge 12 %" when the month sold.
-std::optional<QString> margeDuMois(const ShopDashboard& dashboard);
 std::optional<QString> averageBasketTodaySubtitle(const ShopDashboard& dashboard);
 // The three cards "Ventes du Jour", "Ventes du Mois", "Bénéfice du Mois".
 QList<ChiffreCle> chiffresCles(const ShopDashboard& dashboard);

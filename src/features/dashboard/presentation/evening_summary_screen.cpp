@@ -10,6 +10,7 @@
 #include "core/session/session_store.h"
 #include "core/sharing/link_launching.h"
 #include "core/sync/cache_warmer.h"
+#include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/dashboard/data/evening_summary_providers.h"
@@ -495,10 +496,12 @@ QCoro::Task<> EveningSummarySettingsScreen::enregistrer()
     QPointer<EveningSummarySettingsScreen> self(this);
     if (m_saving)
         co_return;
-    bool okCash = false, okStock = false;
-    const qint64 cash = m_cash.trimmed().toLongLong(&okCash);
-    const qint64 stock = m_stock.trimmed().toLongLong(&okStock);
-    if (!okCash || !okStock) {
+    // Grouped digits ("1 000", as the application writes amounts) are read like the rest of the product's numbers.
+    const std::optional<double> cash = lireNombreSaisi(m_cash);
+    const std::optional<double> stock = lireNombreSaisi(m_stock);
+    const auto entier
+        = [](const std::optional<double>& n) { return n && *n >= 0 && *n < 1e15 && *n == std::trunc(*n); };
+    if (!entier(cash) || !entier(stock)) {
         m_saveError = QStringLiteral("Indiquez un montant en chiffres, par exemple 1000.");
         render();
         emit enregistrementTermine();
@@ -510,7 +513,7 @@ QCoro::Task<> EveningSummarySettingsScreen::enregistrer()
     bool fait = false;
     try {
         auto saving = m_container.read(eveningSummaryRepositoryProvider)
-                          .modifierReglages(m_shop.id, m_enabled, m_hour, cash, stock);
+                          .modifierReglages(m_shop.id, m_enabled, m_hour, qint64(*cash), qint64(*stock));
         co_await std::move(saving);
         fait = true;
     } catch (const StateError& e) {
@@ -586,7 +589,8 @@ void EveningSummarySettingsScreen::render()
         auto* r = new QHBoxLayout;
         auto* e = new QLineEdit(*valeur);
         e->setObjectName(cle);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+        e->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\d \\x{00A0}\\x{202F}]*")), e));
         e->setEnabled(actifSiCoupe || m_enabled);
         connect(e, &QLineEdit::textChanged, this, [valeur](const QString& t) { *valeur = t; });
         r->addWidget(e, 1);

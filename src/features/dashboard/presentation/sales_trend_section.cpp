@@ -209,18 +209,6 @@ QWidget* ventilation(const SalesTrend& trend)
 
 namespace tendance {
 
-std::optional<double> variationEnPourcent(const SalesTrend& trend)
-{
-    if (trend.previousTotalRevenue == 0)
-        return std::nullopt;
-    return (trend.totalRevenue - trend.previousTotalRevenue) / trend.previousTotalRevenue * 100;
-}
-
-QString texteDeVariation(double pourcent)
-{
-    return QString::number(qint64(arrondiEntier(std::abs(pourcent)))) + QStringLiteral(" %");
-}
-
 QList<QPair<QString, double>> moyensDansLOrdre(const QList<QPair<QString, double>>& moyens)
 {
     static const QStringList ordre = { "CASH", "MOBILE_MONEY", "ORANGE_MONEY", "CARD", "CREDIT", "LAYAWAY" };

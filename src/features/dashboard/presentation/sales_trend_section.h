@@ -18,10 +18,6 @@ class QScatterSeries;
 
 namespace tendance {
 
-// The change against the span before, in percent; none when nothing was sold then.
-std::optional<double> variationEnPourcent(const SalesTrend& trend);
-// "25 %": the absolute value rounded half away from zero.
-QString texteDeVariation(double pourcent);
 // The methods in a fixed order (the JSON object loses the server's): cash, the two mobile moneys, card,
 // credit, layaway, then the other codes.
 QList<QPair<QString, double>> moyensDansLOrdre(const QList<QPair<QString, double>>& moyens);

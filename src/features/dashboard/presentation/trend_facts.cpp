@@ -37,33 +37,6 @@ QWidget* repere(AppIcon icon, const QString& label, const std::optional<QString>
 
 } // namespace
 
-std::optional<QString> TrendFacts::nomDuPoint(std::optional<tendance::TrendPeriod> period, const QDate& date)
-{
-    if (!period)
-        return std::nullopt;
-    switch (*period) {
-    case tendance::TrendPeriod::week:
-    case tendance::TrendPeriod::month:
-        return nomDuJourDeSemaine(date.dayOfWeek()) + u' ' + QString::number(date.day()) + u' '
-            + nomDuMois(date.month());
-    case tendance::TrendPeriod::quarter:
-        return QStringLiteral("semaine du ") + QString::number(date.day()) + u' ' + nomDuMois(date.month());
-    case tendance::TrendPeriod::year:
-        break;
-    }
-    return nomDuMois(date.month());
-}
-
-std::optional<QString> TrendFacts::pointsSansVente(const tendance::SalesTrend& trend)
-{
-    const int n = trend.emptyPoints();
-    if (n < 1)
-        return std::nullopt;
-    const QString unite = tendance::uniteDe(trend.period);
-    return QString::number(n) + u' ' + unite
-        + (n >= 2 && unite != QLatin1String("mois") ? QStringLiteral("s") : QString()) + QStringLiteral(" sans vente");
-}
-
 TrendFacts::TrendFacts(tendance::SalesTrend trend, QWidget* parent) : QWidget(parent), m_trend(std::move(trend))
 {
     setObjectName(QStringLiteral("tendance-reperes"));
@@ -75,10 +48,10 @@ TrendFacts::TrendFacts(tendance::SalesTrend trend, QWidget* parent) : QWidget(pa
         const QString label = t.period == tendance::TrendPeriod::quarter
             ? QStringLiteral("Meilleure semaine")
             : QStringLiteral("Meilleur ") + tendance::uniteDe(t.period);
-        l->addWidget(repere(AppIcon::statistics, label, nomDuPoint(t.period, best->periodStart.date()),
+        l->addWidget(repere(AppIcon::statistics, label, tendance::nomDuPoint(t.period, best->periodStart.date()),
             formatMoneyForDocument(best->revenue, t.currency)));
     }
-    l->addWidget(repere(AppIcon::calendar, QStringLiteral("En moyenne par jour"), pointsSansVente(t),
+    l->addWidget(repere(AppIcon::calendar, QStringLiteral("En moyenne par jour"), tendance::pointsSansVente(t),
         formatMoneyForDocument(t.averagePerDay(), t.currency)));
     if (t.totalSalesCount != 0)
         l->addWidget(repere(AppIcon::receipt, QStringLiteral("Par client, en moyenne"), std::nullopt,

@@ -1,7 +1,6 @@
 #include "features/expense/domain/payslip_pdf.h"
-#include "core/formatting/date_format.h"
-#include "design/app_theme.h"
 
+#include "core/formatting/app_colors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/montant_en_lettres.h"

@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "design/app_theme.h"
+#include "features/sales/domain/layaway.h"
 #include "features/sales/domain/payment_method_labels.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_error_text.h"

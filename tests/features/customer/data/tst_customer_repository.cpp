@@ -6,7 +6,6 @@
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/customer/data/customer_providers.h"
-#include "features/customer/presentation/customer_menu_entries.h"
 #include "json_fields.h"
 #include "queued_sales.h"
 #include "signed_in_fixture.h"
@@ -227,7 +226,7 @@ private slots:
     {
         Fixture f(false);
         enregistrerEnvoiDesVentes(f.t.container);
-        enregistrerClients(f.t.container);
+        enregistrerLaSynchronisationDesClients(f.t.container);
         const Customer created = await(f.repo().createCustomer(shop, fiche("Cliente à crédit")));
         await(f.t.container.read(syncQueueServiceProvider)
                   .enqueue("SALE_CREATED",
@@ -276,7 +275,7 @@ private slots:
     void warmerReadsCustomersReceivablesAndDueReminders()
     {
         Fixture f;
-        enregistrerClients(f.t.container);
+        enregistrerLaSynchronisationDesClients(f.t.container);
         f.t.server.on("GET", base, FakeResponse::json(QJsonArray { customerJson("c1", "Rose") }));
         f.t.server.on("GET", base + "/receivables", FakeResponse::json(receivablesJson(QJsonArray {}, 0, 0)));
         f.t.server.on("GET", base + "/due-reminders", FakeResponse::json(QJsonArray {}));

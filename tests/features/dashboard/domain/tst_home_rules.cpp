@@ -4,9 +4,6 @@
 #include "features/dashboard/domain/premiers_pas.h"
 #include "features/dashboard/domain/sales_trend.h"
 #include "features/dashboard/domain/sante_de_la_boutique.h"
-#include "features/dashboard/presentation/dashboard_cards.h"
-#include "features/dashboard/presentation/sales_trend_section.h"
-#include "features/dashboard/presentation/trend_facts.h"
 #include "test_registry.h"
 #include "valeurs_de.h"
 
@@ -256,19 +253,19 @@ private slots:
         QCOMPARE(trend.emptyPoints(), 1);
         QCOMPARE(trend.bestPoint()->periodStart.date(), QDate(2026, 3, 2)); // the later one on a tie
         QCOMPARE(tendance::SalesTrend::fromJson(trend.toJson()), trend);
-        QCOMPARE(TrendFacts::pointsSansVente(trend), "1 jour sans vente");
+        QCOMPARE(tendance::pointsSansVente(trend), "1 jour sans vente");
         using tendance::TrendPeriod;
-        QCOMPARE(TrendFacts::nomDuPoint(TrendPeriod::week, QDate(2025, 1, 7)), "mardi 7 janvier");
-        QCOMPARE(TrendFacts::nomDuPoint(TrendPeriod::quarter, QDate(2025, 1, 6)), "semaine du 6 janvier");
-        QCOMPARE(TrendFacts::nomDuPoint(TrendPeriod::year, QDate(2025, 1, 6)), "janvier");
-        QVERIFY(!TrendFacts::nomDuPoint(std::nullopt, QDate(2025, 1, 6)));
+        QCOMPARE(tendance::nomDuPoint(TrendPeriod::week, QDate(2025, 1, 7)), "mardi 7 janvier");
+        QCOMPARE(tendance::nomDuPoint(TrendPeriod::quarter, QDate(2025, 1, 6)), "semaine du 6 janvier");
+        QCOMPARE(tendance::nomDuPoint(TrendPeriod::year, QDate(2025, 1, 6)), "janvier");
+        QVERIFY(!tendance::nomDuPoint(std::nullopt, QDate(2025, 1, 6)));
         tendance::SalesTrend year;
         year.period = TrendPeriod::year;
         year.totalRevenue = 36500;
         year.points = { { QDateTime(), 0, 0 }, { QDateTime(), 0, -5 } };
         QCOMPARE(year.averagePerDay(), 100.0);
         QVERIFY(!year.bestPoint());
-        QCOMPARE(TrendFacts::pointsSansVente(year), "2 mois sans vente");
+        QCOMPARE(tendance::pointsSansVente(year), "2 mois sans vente");
         json.insert("totalSalesCount", 3.5);
         QVERIFY_THROWS_EXCEPTION(std::exception, tendance::SalesTrend::fromJson(json));
         json.remove("totalSalesCount");

@@ -179,6 +179,51 @@ private slots:
             (QJsonObject { { "enabled", false }, { "sendHour", 6 }, { "cashAlertThreshold", 1501 },
                 { "stockAlertThreshold", 1000 } }));
     }
+
+    // The thresholds are read as the application writes amounts: grouped by thousands or not.
+    void thresholdsAreReadAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("sent"); // -1: refused, nothing sent
+        QTest::newRow("plain") << "25000" << qint64(25000);
+        QTest::newRow("grouped with a space") << "1 000" << qint64(1000);
+        QTest::newRow("grouped with a narrow no-break space") << QString("2\u202F500") << qint64(2500);
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("badly grouped") << "10 00" << qint64(-1);
+    }
+    void thresholdsAreReadAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, sent);
+        Fixture f;
+        f.t.server.on("GET", "/api/shops/shop-1/evening-summary-settings",
+            FakeResponse::json(QJsonObject { { "sendHour", 21 }, { "cashAlertThreshold", 500 } }));
+        f.t.server.on("PUT", "/api/shops/shop-1/evening-summary-settings", FakeResponse::json(QJsonObject {}));
+        auto* screen = new EveningSummarySettingsScreen(f.t.container, boutique("shop-1", "Awa Centre"));
+        QSignalSpy loaded(screen, &EveningSummarySettingsScreen::chargementTermine);
+        f.harness.show(new QWidget, "bilan-du-soir");
+        f.harness.navigator()->push(screen, "reglages-bilan");
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
+        f.harness.settle();
+        auto* stock = f.harness.find<QLineEdit>("bilan-seuil-stock");
+        // Inserted as a paste is, through the field's validator.
+        stock->selectAll();
+        stock->insert(typed);
+        QCOMPARE(stock->text(), typed);
+        QSignalSpy saved(screen, &EveningSummarySettingsScreen::enregistrementTermine);
+        QVERIFY(f.harness.click("bilan-enregistrer"));
+        QVERIFY(!saved.isEmpty() || saved.wait(quarnetWaitCeilingMs));
+        const QList<RecordedRequest> puts = f.t.server.requestsTo("PUT", "/api/shops/shop-1/evening-summary-settings");
+        if (sent < 0) {
+            QVERIFY(puts.isEmpty());
+            f.harness.settle();
+            QVERIFY(f.harness.shows("Indiquez un montant en chiffres, par exemple 1000."));
+            return;
+        }
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts.first().json().toObject().value("stockAlertThreshold"), QJsonValue(double(sent)));
+        QCOMPARE(puts.first().json().toObject().value("cashAlertThreshold"), QJsonValue(500));
+    }
 };
 
 QUARNET_TEST(TestEveningSummaryScreen)
