@@ -2,16 +2,14 @@
 
 #include "app/app_routes.h"
 #include "app/quarnet_app.h"
+#include "core/formatting/french_qt_texts.h"
 #include "core/providers/provider_container.h"
 #include "design/app_theme.h"
 #include "platform/instance/single_instance_guard.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
-#include <QTranslator>
 
 int quarnetMain(int argc, char** argv)
 {
@@ -21,11 +19,7 @@ int quarnetMain(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Zelvora"));
 
     // French only: our own texts, and Qt's standard components in French.
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    FrenchQtTexts::install(application);
     AppTheme::install(application);
 
     // One copy per user profile: a second start brings the first window to the front and ends.

@@ -12,7 +12,11 @@ public:
     AppStyle();
 
     void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    // The wheel over a value the user did not focus scrolls the page around it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
     int pixelMetric(
         PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
 };

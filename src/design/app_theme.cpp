@@ -103,6 +103,8 @@ QString AppTheme::buildStyleSheet()
         "QPushButton[variant=\"text\"]:hover { background: %3; }\n"
         "QPushButton[variant=\"text\"]:disabled { background: transparent; color: %4; }\n")
                .arg(primary, outlineVariant, hex(AppColors::secondaryContainer), disabledText);
+    // A text button that removes or deletes: the error colour, on the page's own background.
+    css += QStringLiteral("QPushButton[variant=\"text\"][tone=\"error\"] { color: %1; }\n").arg(error);
     // Choice chips: pill-shaped, secondary container when selected.
     css += QStringLiteral(
         "QPushButton[variant=\"chip\"] { background: %1; color: %2; border: 1px solid %3; border-radius: 16px;"

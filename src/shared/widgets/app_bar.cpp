@@ -86,6 +86,16 @@ void AppBar::refresh()
     m_back->setVisible(canGoBack);
 }
 
+bool AppBar::runOwnBackAction()
+{
+    if (!m_backAction)
+        return false;
+    // A disabled arrow (busy) holds the key too.
+    if (m_back->isEnabled())
+        m_backAction();
+    return true;
+}
+
 void AppBar::goBack()
 {
     if (m_backAction) {

@@ -26,6 +26,8 @@ public:
     // With an action, the back arrow always shows and runs it; without, the standard back action.
     void setBackAction(std::function<void()> action);
     QToolButton* backButton() const { return m_back; }
+    // Runs the back action the screen gave; false when it gave none.
+    bool runOwnBackAction();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -86,12 +86,15 @@ int CardGridLayout::arrange(const QRect& outer, bool apply) const
         int rowHeight = 0;
         for (int c = 0; c < columns && start + c < m_items.size(); ++c) {
             QLayoutItem* item = m_items.at(start + c);
-            if (item->isEmpty())
-                continue;
-            const int height = item->hasHeightForWidth() ? item->heightForWidth(cell) : item->sizeHint().height();
-            if (apply)
-                item->setGeometry(QRect(rect.left() + c * (cell + m_spacing), y, cell, height));
-            rowHeight = qMax(rowHeight, height);
+            if (!item->isEmpty())
+                rowHeight = qMax(
+                    rowHeight, item->hasHeightForWidth() ? item->heightForWidth(cell) : item->sizeHint().height());
+        }
+        // The cards of a row take the row's height: a short card beside a tall one leaves no hole under it.
+        for (int c = 0; apply && c < columns && start + c < m_items.size(); ++c) {
+            QLayoutItem* item = m_items.at(start + c);
+            if (!item->isEmpty())
+                item->setGeometry(QRect(rect.left() + c * (cell + m_spacing), y, cell, rowHeight));
         }
         y += rowHeight;
     }

@@ -2,12 +2,14 @@
 
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/navigator.h"
 
 #include <QVBoxLayout>
 
 FormActionBar::FormActionBar(QWidget* action, const QString& errorMessage, QWidget* parent)
     : QWidget(parent), m_error(new AppErrorText), m_gap(new QWidget)
 {
+    Navigator::keepClearOfSnackBars(this);
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,10 @@
 #include "shared/widgets/navigator.h"
 
 #include "design/app_theme.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/question_avant_de_quitter.h"
 #include "shared/widgets/snack_bar_host.h"
+#include "shared/widgets/typed_changes.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,6 +15,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <coroutine>
 
 struct Navigator::Outcome
@@ -38,6 +42,7 @@ constexpr int dialogMinWidth = 280;
 constexpr int dialogMaxWidth = 560;
 constexpr int sheetMaxWidth = 640;
 constexpr int sheetHandleArea = 22;
+const char* const bottomBarProperty = "bottomBarOfButtons";
 
 // The scrim over the routes, and the white frame of a dialog or a bottom sheet on it.
 class ModalBarrier : public QWidget
@@ -98,13 +103,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, 82));
+        painter.fillRect(rect(), Navigator::scrim());
     }
 
     void mousePressEvent(QMouseEvent* event) override
     {
         if (m_dismissible && !m_frame->geometry().contains(event->position().toPoint()) && m_content)
-            m_navigator->close(m_content);
+            m_navigator->closeAsking(m_content);
         event->accept();
     }
 
@@ -165,6 +170,7 @@ Navigator::Navigator(QWidget* parent, Clock& clock) : QWidget(parent), m_clock(c
     // A list may close itself while the key is offered to it, before the shortcuts are looked up: whether a
     // list was open is noted when the key is first seen.
     qApp->installEventFilter(this);
+    TypedChanges::install();
 }
 
 bool Navigator::eventFilter(QObject* watched, QEvent* event)
@@ -333,10 +339,14 @@ bool Navigator::maybePop()
         return false;
     if (!canPop())
         return false;
-    if (auto* retenue = dynamic_cast<RetientLeRetour*>(top.content.data()); top.kind == Kind::route && retenue)
-        if (retenue->retenirLeRetour())
-            return true;
-    pop();
+    if (top.kind == Kind::route && holdsBack(top))
+        return true;
+    // The key goes back the way the screen's own back arrow does.
+    if (top.kind == Kind::route)
+        for (AppBar* bar : top.content->findChildren<AppBar*>())
+            if (bar->runOwnBackAction())
+                return true;
+    closeAsking(top.content);
     return true;
 }
 
@@ -346,10 +356,53 @@ bool Navigator::retourDepuis(const QWidget* widget)
     if (index < 0)
         return maybePop();
     const Entry& entry = m_entries.at(index);
-    if (auto* retenue = dynamic_cast<RetientLeRetour*>(entry.content.data()); entry.kind == Kind::route && retenue)
-        if (retenue->retenirLeRetour())
-            return true;
-    return close(widget) || maybePop();
+    if (entry.kind == Kind::route && holdsBack(entry))
+        return true;
+    if (index == 0 && m_entries.size() == 1 && entry.kind == Kind::route)
+        return maybePop();
+    closeAsking(entry.content);
+    return true;
+}
+
+bool Navigator::holdsBack(const Entry& entry) const
+{
+    auto* retenue = dynamic_cast<RetientLeRetour*>(entry.content.data());
+    return retenue && retenue->retenirLeRetour();
+}
+
+void Navigator::closeAsking(const QWidget* widget)
+{
+    const int index = indexHolding(widget);
+    if (index < 0)
+        return;
+    QWidget* content = m_entries.at(index).content;
+    // A screen that holds the back action itself knows its changes better.
+    if (!TypedChanges::held(content) || dynamic_cast<RetientLeRetour*>(content)) {
+        close(content);
+        return;
+    }
+    // A second back action while the question is open leaves it to the question.
+    if (content->property("askingBeforeLeaving").toBool())
+        return;
+    askThenClose(content);
+}
+
+QCoro::Task<> Navigator::askThenClose(QPointer<QWidget> content)
+{
+    content->setProperty("askingBeforeLeaving", true);
+    auto asking = askBeforeLeaving(content);
+    const bool leave = co_await std::move(asking);
+    if (!content)
+        co_return;
+    content->setProperty("askingBeforeLeaving", QVariant());
+    if (leave)
+        if (Navigator* navigator = of(content))
+            navigator->close(content);
+}
+
+bool Navigator::showsOverlay() const
+{
+    return std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Entry& e) { return e.kind != Kind::route; });
 }
 
 bool Navigator::canPop() const
@@ -395,6 +448,19 @@ bool Navigator::estRegarde(const QWidget* widget)
     return !navigator || navigator->isOnTop(widget);
 }
 
+void Navigator::keepClearOfSnackBars(QWidget* bottomBar)
+{
+    bottomBar->setProperty(bottomBarProperty, true);
+}
+
+QWidget* Navigator::topRoute() const
+{
+    for (int i = static_cast<int>(m_entries.size()) - 1; i >= 0; --i)
+        if (m_entries.at(i).kind == Kind::route)
+            return m_entries.at(i).content;
+    return nullptr;
+}
+
 void Navigator::showSnackBar(const SnackBar& snackBar)
 {
     m_snackBars->show(snackBar);
@@ -432,7 +498,12 @@ void Navigator::arrange()
         const int width = qMin(this->width() - 32, 600);
         const int height = m_snackBars->heightForWidth(width) > 0 ? m_snackBars->heightForWidth(width)
                                                                   : m_snackBars->sizeHint().height();
-        m_snackBars->setGeometry((this->width() - width) / 2, this->height() - height - 16, width, qMax(48, height));
+        int bottom = this->height() - 16;
+        if (QWidget* route = topRoute())
+            for (QWidget* bar : route->findChildren<QWidget*>())
+                if (bar->property(bottomBarProperty).toBool() && bar->isVisible())
+                    bottom = qMin(bottom, bar->mapTo(this, QPoint(0, 0)).y() - 8);
+        m_snackBars->setGeometry((this->width() - width) / 2, bottom - height, width, qMax(48, height));
         m_snackBars->raise();
     }
 }

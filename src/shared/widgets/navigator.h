@@ -62,14 +62,22 @@ public:
     // Closes entries from the top until the top one is the route named `name` or the first route.
     void popUntil(const QString& name);
     // The back action: closes the top overlay when dismissible, else the top route when not the first and
-    // when it does not hold the action (RetientLeRetour).
+    // when it does not hold the action (RetientLeRetour); a route whose bar has its own back action runs it.
+    // Whatever closes asks first while its form holds typed changes.
     bool maybePop();
     // The back action of the route holding `widget` (its bar's back arrow): that route closes unless it
     // holds the action; without one, maybePop.
     bool retourDepuis(const QWidget* widget);
+    // Closes the entry holding `widget` with no result; while its form holds typed changes, only once the
+    // user confirms leaving them.
+    void closeAsking(const QWidget* widget);
     bool canPop() const;
 
     int depth() const { return static_cast<int>(m_entries.size()); }
+    // True while a dialog or a bottom sheet is open: what is around the navigator is dimmed too.
+    bool showsOverlay() const;
+    // The dimming behind dialogs and sheets.
+    static QColor scrim() { return QColor(0, 0, 0, 82); }
     QWidget* top() const;
     QWidget* entryAt(int index) const;
     QString nameAt(int index) const;
@@ -77,6 +85,9 @@ public:
     bool isOnTop(const QWidget* widget) const;
     // True when `widget` is shown and is on top of its navigator (or is in none).
     static bool estRegarde(const QWidget* widget);
+
+    // A screen's bar of buttons at its foot: snack bars show above it, never over its buttons.
+    static void keepClearOfSnackBars(QWidget* bottomBar);
 
     void showSnackBar(const SnackBar& snackBar);
     void hideCurrentSnackBar();
@@ -103,6 +114,9 @@ private:
     };
 
     QCoro::Task<QVariant> add(QWidget* content, QString name, Kind kind, bool dismissible);
+    bool holdsBack(const Entry& entry) const;
+    QWidget* topRoute() const;
+    static QCoro::Task<> askThenClose(QPointer<QWidget> content);
     static QCoro::Task<QVariant> resultOf(std::shared_ptr<Outcome> outcome);
     void removeAt(int index);
     int indexHolding(const QWidget* widget) const;

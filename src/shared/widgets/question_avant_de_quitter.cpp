@@ -2,6 +2,12 @@
 
 #include "shared/widgets/app_dialog.h"
 
+QCoro::Task<bool> askBeforeLeaving(QWidget* screen, const QuestionDeSortie& question)
+{
+    return confirmerDansDialogue(
+        screen, question.titre, question.texte, question.rester, question.quitter, question.cleQuitter);
+}
+
 QuestionAvantDeQuitter::QuestionAvantDeQuitter(QWidget* ecran, QuestionDeSortie question)
     : m_ecran(ecran), m_question(std::move(question))
 {
@@ -29,8 +35,7 @@ QCoro::Task<> QuestionAvantDeQuitter::demander()
 {
     QPointer<QWidget> ecran = m_ecran;
     m_demandeEnCours = true;
-    auto demande = confirmerDansDialogue(
-        ecran, m_question.titre, m_question.texte, m_question.rester, m_question.quitter, m_question.cleQuitter);
+    auto demande = askBeforeLeaving(ecran, m_question);
     const bool quitter = co_await std::move(demande);
     // The screen may have gone meanwhile, and this object with it.
     if (!ecran)

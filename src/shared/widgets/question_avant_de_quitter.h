@@ -16,6 +16,9 @@ struct QuestionDeSortie
     QString cleQuitter = QStringLiteral("quitter-sans-enregistrer");
 };
 
+// Asks `question` over `screen`: true when the user chooses to leave.
+QCoro::Task<bool> askBeforeLeaving(QWidget* screen, const QuestionDeSortie& question = {});
+
 // The way back of a screen that loses what was typed when it closes: while it holds changes, the back action
 // (Escape, the bar's back arrow) and the screen's own way back ask first, and the screen closes with nothing
 // only when the user confirms. Without changes it closes at once.

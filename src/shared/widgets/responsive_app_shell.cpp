@@ -1,6 +1,7 @@
 #include "shared/widgets/responsive_app_shell.h"
 
 #include "design/app_theme.h"
+#include "shared/widgets/navigator.h"
 
 #include <QPainter>
 #include <QUrlQuery>
@@ -38,12 +39,17 @@ ResponsiveAppShell::ResponsiveAppShell(QWidget* content, QWidget* parent)
     : BoiteBornee(content, asBoxWidth(maxContentWidth()), Qt::AlignHCenter, parent)
 {
     setObjectName(QStringLiteral("app-shell"));
+    // The dimming behind a dialog reaches the window's edges, beyond the width the screens keep to.
+    if (auto* navigator = qobject_cast<Navigator*>(content))
+        connect(navigator, &Navigator::stackChanged, this, qOverload<>(&QWidget::update));
 }
 
 void ResponsiveAppShell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), AppColors::pageBackground);
+    if (auto* navigator = qobject_cast<Navigator*>(content()); navigator && navigator->showsOverlay())
+        painter.fillRect(rect(), Navigator::scrim());
 }
 
 #include "moc_responsive_app_shell.cpp"

@@ -2,7 +2,10 @@
 
 #include <QCoroFuture>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QImageReader>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -46,6 +49,31 @@ QCoro::Task<QString> chosenPath(QFileDialog* dialog)
     co_return chosen.constFirst();
 }
 
+// The columns Qt's file model writes in the machine's locale, written again in the application's.
+class FrenchFileColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            if (files->isDir(source))
+                return QIdentityProxyModel::data(index, role);
+            return QLocale().formattedDataSize(files->size(source), 2, QLocale::DataSizeTraditionalFormat);
+        case 3:
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
 QString imageNameFilter()
 {
     QStringList patterns;
@@ -56,6 +84,15 @@ QString imageNameFilter()
 }
 
 } // namespace
+
+QFileDialog* newFileDialog(QWidget* parent, const QString& title)
+{
+    auto* dialog = new QFileDialog(parent, title);
+    // Only Qt's own chooser shows through a model of ours; a desktop's chooser speaks its desktop's language.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new FrenchFileColumns(dialog));
+    return dialog;
+}
 
 FileDialogs& FileDialogs::shared()
 {
@@ -72,7 +109,7 @@ void FileDialogs::setShared(FileDialogs* dialogs)
 
 QCoro::Task<QString> QtFileDialogs::askSavePath(QWidget* parent, QString proposedName, QString mimeType)
 {
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Enregistrer le fichier"));
+    auto* dialog = newFileDialog(parent, QStringLiteral("Enregistrer le fichier"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     if (QMimeDatabase().mimeTypeForName(mimeType).isValid())
@@ -87,7 +124,7 @@ QCoro::Task<QString> QtFileDialogs::askSavePath(QWidget* parent, QString propose
 
 QCoro::Task<QString> QtFileDialogs::askImagePath(QWidget* parent)
 {
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Choisir une image"));
+    auto* dialog = newFileDialog(parent, QStringLiteral("Choisir une image"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(imageNameFilter());

@@ -3,8 +3,12 @@
 #include <QCoroTask>
 #include <QString>
 
+class QFileDialog;
 class QPrinter;
 class QWidget;
+
+// Qt's file chooser titled `title`, its sizes and dates written in French whatever the machine's locale.
+QFileDialog* newFileDialog(QWidget* parent, const QString& title);
 
 // The system's save-as, file-open and print dialogs, behind one small interface so that tests answer them.
 class FileDialogs

@@ -617,7 +617,7 @@ void AddProductScreen::goBack()
         return;
     }
     if (Navigator* navigator = Navigator::of(this))
-        navigator->close(this);
+        navigator->closeAsking(this);
 }
 
 QCoro::Task<> AddProductScreen::finish(ProductCreationResult result)

@@ -1,5 +1,6 @@
 #include "features/catalog/presentation/choisir_fichier.h"
 
+#include "core/sharing/ui/file_dialogs.h"
 #include "features/catalog/domain/product_import.h"
 
 #include <QCoroFuture>
@@ -13,7 +14,7 @@
 
 QCoro::Task<std::optional<FichierChoisi>> choisirUnFichierDeProduits(QWidget* parent)
 {
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Choisir un fichier Excel ou CSV"));
+    auto* dialog = newFileDialog(parent, QStringLiteral("Choisir un fichier Excel ou CSV"));
     QPointer<QFileDialog> guard(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);

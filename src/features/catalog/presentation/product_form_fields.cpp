@@ -243,9 +243,9 @@ ProductPhotoField::ProductPhotoField(
     m_replace->setObjectName(QStringLiteral("remplacerPhoto"));
     m_remove = new QPushButton(QStringLiteral("Retirer"));
     m_remove->setObjectName(QStringLiteral("retirerPhoto"));
-    m_remove->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+    m_remove->setProperty("tone", QStringLiteral("error"));
     for (QPushButton* b : { m_add, m_replace, m_remove }) {
-        b->setFlat(true);
+        b->setProperty("variant", QStringLiteral("text"));
         row->addWidget(b);
     }
     row->addStretch(1);

@@ -1,5 +1,6 @@
 #include "features/catalog/presentation/produits_suggeres_screen.h"
 
+#include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
@@ -614,8 +615,8 @@ QWidget* ProduitsSuggeresScreen::formulaire(const SuggestedProduct& p)
     }
     column->addLayout(rangee);
 
-    QLineEdit* prix = champ(
-        QStringLiteral("prix"), QStringLiteral("Prix de vente (") + m_shop.currency + QLatin1Char(')'), &Saisie::prix);
+    QLineEdit* prix = champ(QStringLiteral("prix"),
+        QStringLiteral("Prix de vente (") + deviseEcrite(m_shop.currency) + QLatin1Char(')'), &Saisie::prix);
     prix->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), prix));
     erreurDe([this, p, key]() -> std::optional<QString> {
         const Saisie* s = saisieDe(p);
@@ -639,7 +640,8 @@ QWidget* ProduitsSuggeresScreen::formulaire(const SuggestedProduct& p)
                 TextRole::bodySmall, AppColors::neutralGrey));
     if (!p.isService)
         champ(QStringLiteral("achat"),
-            QStringLiteral("Prix d’achat (") + m_shop.currency + QStringLiteral(") — facultatif"), &Saisie::achat);
+            QStringLiteral("Prix d’achat (") + deviseEcrite(m_shop.currency) + QStringLiteral(") — facultatif"),
+            &Saisie::achat);
     if (concerne(ChampSupplementaire::codeBarres, p))
         champ(QStringLiteral("codeBarres"), QStringLiteral("Code-barres — facultatif"), &Saisie::codeBarres)
             ->setMaxLength(64);
@@ -653,8 +655,8 @@ QWidget* ProduitsSuggeresScreen::formulaire(const SuggestedProduct& p)
         });
     }
     if (concerne(ChampSupplementaire::gros, p)) {
-        champ(QStringLiteral("gros"), QStringLiteral("Prix de gros (") + m_shop.currency + QLatin1Char(')'),
-            &Saisie::gros);
+        champ(QStringLiteral("gros"),
+            QStringLiteral("Prix de gros (") + deviseEcrite(m_shop.currency) + QLatin1Char(')'), &Saisie::gros);
         champ(QStringLiteral("grosQuantite"), QStringLiteral("À partir de"), &Saisie::grosQuantite);
         erreurDe([this, p] { return erreurDeGros(p); });
     }

@@ -16,6 +16,8 @@
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
+#include "shared/widgets/typed_changes.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -216,8 +218,10 @@ QCoro::Task<> PrinterSettingsScreen::saveNetworkPrinter()
     }
     if (!self)
         co_return;
-    if (!failed)
+    if (!failed) {
+        TypedChanges::forget(this);
         co_await loadRemembered();
+    }
     if (!self)
         co_return;
     m_saving = false;
@@ -453,6 +457,7 @@ void PrinterSettingsScreen::render()
             segment->setCheckable(true);
             segment->setChecked(m_settings.paperMm == mm);
             connect(segment, &QPushButton::clicked, this, [this, mm] { choisirLargeur(mm); });
+            TypedChanges::savedAtOnce(segment);
             widths->addWidget(segment);
         }
         widths->addStretch();
@@ -463,6 +468,7 @@ void PrinterSettingsScreen::render()
         drawer->setObjectName(QStringLiteral("ouvrir-tiroir"));
         drawer->setChecked(m_settings.openDrawer);
         connect(drawer, &QCheckBox::toggled, this, [this](bool on) { basculerTiroir(on); });
+        TypedChanges::savedAtOnce(drawer);
         t->addWidget(drawer);
         t->addWidget(
             aide(QStringLiteral("À chaque vente payée en espèces. Le tiroir se branche sur l’imprimante (câble "
@@ -471,6 +477,7 @@ void PrinterSettingsScreen::render()
         accents->setObjectName(QStringLiteral("accents"));
         accents->setChecked(m_settings.accents);
         connect(accents, &QCheckBox::toggled, this, [this](bool on) { basculerAccents(on); });
+        TypedChanges::savedAtOnce(accents);
         t->addWidget(accents);
         t->addWidget(aide(QStringLiteral("Écrit é, è, à, ç au lieu de e, e, a, c. À garder seulement si le ticket "
                                          "d’essai les imprime correctement : certaines imprimantes les affichent en "

@@ -64,7 +64,7 @@ QCoro::Task<std::optional<double>> demanderFondDeCaisse(QWidget* context, QStrin
     dialog->setObjectName(QStringLiteral("ouvrir-caisse-dialog"));
     dialog->setMaximumWidth(480);
     QLabel* question = styledLabel(
-        QStringLiteral("Combien y a-t-il dans le tiroir avant la première vente ?"), TextRole::bodyMedium);
+        QStringLiteral("Combien y a-t-il dans le tiroir avant la première vente\u00a0?"), TextRole::bodyMedium);
     question->setWordWrap(true);
     dialog->content()->addWidget(question);
     TextFormField* amount

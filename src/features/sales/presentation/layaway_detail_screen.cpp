@@ -6,6 +6,7 @@
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "features/catalog/data/catalog_providers.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/layaway_providers.h"
 #include "features/sales/domain/payment_method_labels.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +60,33 @@ LayawayDetailScreen::LayawayDetailScreen(ProviderContainer& container, Shop shop
     // Each sending pass may have delivered an instalment or changed the status on the server.
     container.listen<int>(syncTickProvider, this, [this](const int&, const int&) { recharger(); });
     render();
+    nommerLaMarchandise();
+}
+
+QCoro::Task<> LayawayDetailScreen::nommerLaMarchandise()
+{
+    QPointer<LayawayDetailScreen> self(this);
+    QList<Product> products;
+    try {
+        auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id, true);
+        products = co_await std::move(reading);
+    } catch (const std::exception&) {
+        co_return; // the screen shows the amounts without the goods' name
+    }
+    if (!self)
+        co_return;
+    QStringList names;
+    for (const LayawayLine& line : std::as_const(m_epargne.lines)) {
+        const auto found = std::find_if(
+            products.cbegin(), products.cend(), [&line](const Product& p) { return p.id == line.productId; });
+        if (found == products.cend())
+            continue;
+        names << (line.quantity == 1 ? found->name
+                                     : found->name + QStringLiteral(" × ") + formatQuantity(line.quantity));
+    }
+    m_marchandise = names.join(QStringLiteral(", "));
+    if (!m_marchandise.isEmpty())
+        render();
 }
 
 QCoro::Task<> LayawayDetailScreen::encaisser()
@@ -300,6 +329,12 @@ QWidget* LayawayDetailScreen::sommaire()
 {
     auto* card = new Carte;
     card->setObjectName(QStringLiteral("sommaire"));
+    if (!m_marchandise.isEmpty()) {
+        QLabel* goods = gras(QStringLiteral("Pour : ") + m_marchandise, TextRole::titleMedium);
+        goods->setObjectName(QStringLiteral("marchandise"));
+        goods->setWordWrap(true);
+        card->body()->addWidget(goods);
+    }
     const auto ligne = [&](const QString& label, double amount, const QString& key, bool strong) {
         auto* row = new QHBoxLayout;
         const TextRole role = strong ? TextRole::titleMedium : TextRole::bodyMedium;

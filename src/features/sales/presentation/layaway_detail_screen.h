@@ -31,6 +31,7 @@ private:
     QCoro::Task<> encaisser();
     QCoro::Task<> relireQuandLEnvoiEstFini();
     QCoro::Task<> recharger();
+    QCoro::Task<> nommerLaMarchandise();
     QCoro::Task<> remettre();
     QCoro::Task<> rembourser();
     QCoro::Task<> agir(bool remise);
@@ -42,6 +43,8 @@ private:
     ProviderContainer& m_container;
     Shop m_shop;
     Layaway m_epargne;
+    // What the customer is saving for, as the catalogue names it; empty until read.
+    QString m_marchandise;
     bool m_busy = false;
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;

@@ -32,7 +32,7 @@ LayawayPaymentDialog::LayawayPaymentDialog(double remaining, QString currency, Q
     m_amount->setObjectName(QStringLiteral("montant-versement"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     amountRow->addWidget(m_amount, 1);
-    amountRow->addWidget(styledLabel(m_currency, TextRole::bodyMedium, AppColors::onSurfaceVariant));
+    amountRow->addWidget(styledLabel(deviseEcrite(m_currency), TextRole::bodyMedium, AppColors::onSurfaceVariant));
     dialog->content()->addLayout(amountRow);
     m_error = new AppErrorText;
     m_error->setObjectName(QStringLiteral("erreur-versement"));

@@ -150,6 +150,7 @@ ReceiptScreen::ReceiptScreen(ProviderContainer& container, Shop shop, ReceiptDat
             navigator->close(this);
     });
     column->addWidget(done);
+    Navigator::keepClearOfSnackBars(buttons);
     layout->addWidget(new ColonneDeFormulaire(buttons));
 
     loadShopLogo();

@@ -14,6 +14,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/typed_changes.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -133,6 +134,8 @@ void RecordReturnScreen::step(int saleLine, int direction)
     if (!m_order.contains(saleLine))
         m_order.append(saleLine);
     m_quantities[saleLine] = next;
+    // The steppers are buttons: they say themselves that something was changed.
+    TypedChanges::mark(this);
     render();
 }
 

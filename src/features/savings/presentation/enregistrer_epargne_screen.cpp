@@ -136,7 +136,7 @@ EnregistrerEpargneScreen::EnregistrerEpargneScreen(ProviderContainer& container,
     }
 
     m_montant = new TextFormField((m_reprise ? QStringLiteral("Montant déjà cotisé (") : QStringLiteral("Montant ("))
-        + m_shop.currency + QLatin1Char(')'));
+        + deviseEcrite(m_shop.currency) + QLatin1Char(')'));
     m_montant->setObjectName(QStringLiteral("champ-montant-epargne"));
     m_montant->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_montant->edit()->setValidator(

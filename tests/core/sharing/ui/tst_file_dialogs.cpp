@@ -1,13 +1,23 @@
+#include "core/formatting/french_qt_texts.h"
 #include "core/sharing/ui/file_dialogs.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 namespace tst_file_dialogs {
@@ -26,6 +36,59 @@ template <typename Dialog> void whenOpen(std::function<void(Dialog*)> act)
         }
         qWarning("no dialog open");
     });
+}
+
+template <typename Dialog> Dialog* openDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Every text a dialog shows: its title, buttons and tips, labels, boxes, tabs, lists and the cells and headers
+// of its views.
+QStringList textsOf(QWidget* dialog)
+{
+    QStringList texts { dialog->windowTitle() };
+    for (auto* button : dialog->findChildren<QAbstractButton*>())
+        texts << button->text() << button->toolTip();
+    for (auto* label : dialog->findChildren<QLabel*>())
+        texts << label->text();
+    for (auto* box : dialog->findChildren<QGroupBox*>())
+        texts << box->title();
+    for (auto* tabs : dialog->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+    for (auto* combo : dialog->findChildren<QComboBox*>())
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+    for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!model)
+            continue;
+        for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+            texts << model->headerData(column, Qt::Horizontal).toString();
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+                texts << model->index(row, column, view->rootIndex()).data().toString();
+        }
+    }
+    return texts;
+}
+
+// English words Qt's dialogs write when a text of theirs is not translated or follows the machine's locale.
+const QRegularExpression englishWord(QStringLiteral(
+    "\\b(Folder|File|Files|Name|Size|Modified|Open|Save|Cancel|Look|Back|Forward|Detail|List|Computer|Drive|Print|"
+    "Properties|Preview|Color|Grayscale|Collate|Reverse|Current|Selection|Off|Double|Sided|Long|Short|side|binding|"
+    "Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec|Mon|Tue|Wed|Thu|Fri|Sat|Sun|AM|PM|KB|KiB|bytes)\\b"));
+
+QStringList englishIn(const QStringList& texts)
+{
+    QStringList found;
+    for (const QString& text : texts)
+        if (englishWord.match(text).hasMatch())
+            found << text;
+    return found;
 }
 
 } // namespace
@@ -84,6 +147,47 @@ private slots:
             static_cast<QDialog*>(dialog)->accept(); // as the user's click does
         });
         QCOMPARE(await(m_dialogs.askImagePath(&screen)), path);
+    }
+
+    void theChoosersSpeakFrenchOnAnyMachine()
+    {
+        if (QLocale::system().language() == QLocale::French)
+            QSKIP("meant for a machine whose own locale is not French (LANG=C.UTF-8, as CTest runs it)");
+        FrenchQtTexts::install(*qApp); // as the application does when it starts
+
+        QTemporaryDir folder;
+        QDir(folder.path()).mkdir(QStringLiteral("Factures"));
+        QFile picture(folder.filePath(QStringLiteral("photo.png")));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write(QByteArray(12800, 'x'));
+        picture.close();
+        QVERIFY(picture.open(QIODevice::ReadWrite));
+        QVERIFY(picture.setFileTime(QDateTime(QDate(2026, 12, 15), QTime(9, 30)), QFileDevice::FileModificationTime));
+        picture.close();
+        QWidget screen;
+        auto choosing = m_dialogs.askImagePath(&screen);
+        QFileDialog* chooser = nullptr;
+        QTRY_VERIFY((chooser = openDialog<QFileDialog>()));
+        chooser->setDirectory(folder.path());
+        chooser->setViewMode(QFileDialog::Detail);
+        auto* view = chooser->findChild<QTreeView*>();
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 2);
+        const QStringList texts = textsOf(chooser);
+        QVERIFY2(englishIn(texts).isEmpty(), qPrintable(englishIn(texts).join(" | ")));
+        QVERIFY2(texts.contains(QStringLiteral("Dossier")), qPrintable(texts.join(" | ")));
+        QVERIFY2(texts.contains(QStringLiteral("15/12/2026 09:30")), qPrintable(texts.join(" | ")));
+        QVERIFY2(texts.contains(QStringLiteral("12,50 ko")), qPrintable(texts.join(" | ")));
+        chooser->reject();
+        QCOMPARE(await(std::move(choosing)), QString());
+
+        QPrinter printer;
+        auto printing = m_dialogs.askPrinter(&screen, &printer, 3);
+        QPrintDialog* print = nullptr;
+        QTRY_VERIFY((print = openDialog<QPrintDialog>()));
+        QVERIFY2(englishIn(textsOf(print)).isEmpty(), qPrintable(englishIn(textsOf(print)).join(" | ")));
+        print->reject();
+        QCOMPARE(await(std::move(printing)), false);
     }
 
     void cancellingThePrintDialogAnswersFalse()

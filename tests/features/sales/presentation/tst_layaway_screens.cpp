@@ -6,6 +6,7 @@
 #include "features/sales/presentation/layaway_list_screen.h"
 #include "features/sales/presentation/layaway_payment_dialog.h"
 #include "features/sales/presentation/open_layaway_screen.h"
+#include "produit_de_test.h"
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
@@ -133,6 +134,30 @@ private slots:
         } else {
             QCOMPARE(std::get<QString>(read), error);
         }
+    }
+
+    void detailNamesWhatIsSavedForAndWritesTheCurrencyAsEverywhere()
+    {
+        Fixture f;
+        Product savon = produitDeTest("p1", 10, 0);
+        savon.name = "Savon de Marseille";
+        await(f.db.open().insert(QStringLiteral("products"), savon.toRow()));
+        f.t.server.on("GET", listPath, [&f](const RecordedRequest&) {
+            QJsonObject layaway = layawayJson("lay-1", "ACTIVE", f.payments);
+            layaway.insert("lines",
+                QJsonArray { QJsonObject {
+                    { "productId", "p1" }, { "quantity", 2 }, { "unitPrice", 10000 }, { "lineTotal", 20000 } } });
+            return FakeResponse::json(QJsonArray { layaway });
+        });
+        f.openDetail();
+        QTRY_COMPARE(f.text("marchandise"), QStringLiteral("Pour : Savon de Marseille × 2"));
+
+        f.harness.settle();
+        QTRY_VERIFY(f.harness.click("encaisser"));
+        QTRY_VERIFY(f.harness.find("montant-versement"));
+        QVERIFY(f.harness.shows("FCFA"));
+        for (const QString& text : f.harness.visibleTexts())
+            QVERIFY2(!text.contains("XAF"), qPrintable(text));
     }
 
     void instalmentTakenOfflineShowsAtOnceThenIsSent()
