@@ -20,7 +20,7 @@ template <typename T> class QPromise;
 class DatabaseHelper
 {
 public:
-    static constexpr int schemaVersion = 41;
+    static constexpr int schemaVersion = 42;
     static QString fileName() { return QStringLiteral("quarnet_local.db"); }
 
     // The helper of the process, over the per-user application-support folder.

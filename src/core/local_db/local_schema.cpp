@@ -103,7 +103,7 @@ QList<TableDefinition> buildTables()
     tables.append(tableDef(QStringLiteral("held_carts"),
         { col("id", textKey), col("shop_id", textNotNull), col("label", text), col("lines_json", textNotNull),
             col("discount_type", QStringLiteral("TEXT NOT NULL DEFAULT 'NONE'")), col("discount_value", realZero),
-            col("held_at", textNotNull) },
+            col("held_at", textNotNull), col("taken_back", intZero) },
         QString(), { idx("idx_held_carts_shop", "shop_id, held_at DESC") }));
     tables.append(tableDef(QStringLiteral("product_add_frequency"),
         { col("shop_id", textNotNull), col("product_id", textNotNull), col("add_count", intZero),

@@ -187,4 +187,6 @@ void SchemaUpgrade::upgradeSchema(SqlExecutor& db, int v)
             db.execute(LocalSchema::createIndexStatement(queue.name, index));
         }
     }
+    if (v < 42)
+        addColumnsWhenMissing(db, s("held_carts"), { s("taken_back") });
 }

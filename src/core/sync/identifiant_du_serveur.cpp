@@ -1,13 +1,20 @@
 #include "core/sync/identifiant_du_serveur.h"
 
+#include "core/local_db/local_database.h"
 #include "core/network/ecriture_serveur.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMutex>
+#include <cmath>
 
 namespace {
+
+// Written on the database's worker, read on the UI thread.
+QMutex g_renamesMutex;
+QHash<QString, QString> g_renames;
 
 // A local column that names a record of one kind: its identifier alone, or inside a JSON text.
 struct ColonneDeReference
@@ -111,6 +118,11 @@ void remplacerLIdentifiant(SqlExecutor& sql, SorteDEnregistrement sorte, const Q
 {
     if (ancien.isEmpty() || nouveau.isEmpty() || ancien == nouveau)
         return;
+    {
+        // The server's id is the record's from now on, even should the rows below fail to follow it.
+        const QMutexLocker lock(&g_renamesMutex);
+        g_renames.insert(ancien, nouveau);
+    }
     sql.transaction([&] {
         repointerLeJson(sql, QStringLiteral("pending_operations"), QStringLiteral("payload_json"),
             QStringLiteral(" AND synced_at IS NULL AND id <> ?"), { saufOperation }, ancien, nouveau);
@@ -127,4 +139,38 @@ void remplacerLIdentifiant(SqlExecutor& sql, SorteDEnregistrement sorte, const Q
                 { nouveau, ancien });
         }
     });
+}
+
+QString currentId(const QString& identifiant)
+{
+    const QMutexLocker lock(&g_renamesMutex);
+    QString actuel = identifiant;
+    // A chain, should a server rename twice; bounded, should it ever loop.
+    for (int pas = 0; pas < 8 && g_renames.contains(actuel); ++pas)
+        actuel = g_renames.value(actuel);
+    return actuel;
+}
+
+std::optional<QString> serverIdFromAnswer(const QJsonValue& reponse)
+{
+    const QJsonValue id = reponse.toObject().value(QStringLiteral("id"));
+    if (id.isString() && !id.toString().trimmed().isEmpty())
+        return id.toString().trimmed();
+    if (id.isDouble() && std::trunc(id.toDouble()) == id.toDouble())
+        return QString::number(qint64(id.toDouble()));
+    return std::nullopt;
+}
+
+QCoro::Task<> keepServerIdFromAnswer(DatabaseHelper& database, SorteDEnregistrement sorte, QString ancien,
+    QJsonValue reponse, QString saufOperation, AcceptanceMark marquer)
+{
+    const std::optional<QString> nouveau = serverIdFromAnswer(reponse);
+    LocalDatabase* db = co_await database.database();
+    auto writing = db->transaction([=](SqlExecutor& sql) {
+        if (marquer)
+            marquer(sql, nouveau);
+        if (nouveau)
+            remplacerLIdentifiant(sql, sorte, ancien, *nouveau, saufOperation);
+    });
+    co_await std::move(writing);
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/local_db/database_helper.h"
 #include "core/local_db/sql_executor.h"
 
+#include <QCoroTask>
+#include <QJsonValue>
 #include <QString>
+#include <functional>
+#include <optional>
 
 // The kinds of record that this device creates offline and that the server may name otherwise.
 enum class SorteDEnregistrement { client, produit, fournisseur, commandeFournisseur, factureFournisseur };
@@ -14,3 +19,19 @@ enum class SorteDEnregistrement { client, produit, fournisseur, commandeFourniss
 // Nothing happens when both identifiers are equal or one is empty.
 void remplacerLIdentifiant(SqlExecutor& sql, SorteDEnregistrement sorte, const QString& ancien, const QString& nouveau,
     const QString& saufOperation = QString());
+
+// The identifier the server gave a record this device created, once its creation was answered in this run
+// (remplacerLIdentifiant); the identifier itself otherwise. A request sent at once right after the creation
+// (SyncQueueService::sendCreationsFirst) names the record by it.
+QString currentId(const QString& identifiant);
+
+// The identifier that a creation's answer gives the record ("id", text or whole number), whether or not the
+// rest of the answer reads; none when it gives none.
+std::optional<QString> serverIdFromAnswer(const QJsonValue& reponse);
+
+// Keeps a creation the server accepted when its answer does not read whole: in one transaction, `marquer`
+// (when given) records the acceptance on the device's row, with the server's identifier when the answer
+// gives one; then everything that names the device's identifier follows the server's.
+using AcceptanceMark = std::function<void(SqlExecutor&, const std::optional<QString>& identifiantDuServeur)>;
+QCoro::Task<> keepServerIdFromAnswer(DatabaseHelper& database, SorteDEnregistrement sorte, QString ancien,
+    QJsonValue reponse, QString saufOperation, AcceptanceMark marquer = {});

@@ -27,6 +27,11 @@ bool ReglesDesOperations::travailDuPersonnel(const QString& operationType) const
     return m_regles.value(operationType).travailDuPersonnel;
 }
 
+QString ReglesDesOperations::creationPendingMessage(const QString& operationType) const
+{
+    return m_regles.value(operationType).creationPendingMessage;
+}
+
 QStringList ReglesDesOperations::typesDuPersonnel() const
 {
     QStringList types;

@@ -21,6 +21,9 @@ struct RegleDOperation
     // The payload field naming the user the operation was recorded for, read as its author when the device
     // did not keep one (an operation queued before it kept authors).
     QString champDeLAuteur {}; // initialised: the rules that leave it out are declared without a warning
+    // For a type that creates the records it names: the refusal of a request sent at once that names one of
+    // them while its creation has still not reached the server (SyncQueueService::sendCreationsFirst).
+    QString creationPendingMessage {};
 };
 
 // The rules of every queued operation type. One set for the process, like the table every queue reads:
@@ -35,6 +38,8 @@ public:
 
     QStringList enregistrements(const PendingOperation& operation) const;
     bool travailDuPersonnel(const QString& operationType) const;
+    // The refusal declared by a creating type; empty for the others.
+    QString creationPendingMessage(const QString& operationType) const;
     QStringList typesDuPersonnel() const;
     // The kept author, or else the one the payload names (champDeLAuteur).
     std::optional<QString> auteur(const PendingOperation& operation) const;

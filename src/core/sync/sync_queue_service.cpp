@@ -1,5 +1,6 @@
 #include "core/sync/sync_queue_service.h"
 
+#include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/session/droits.h"
 #include "core/session/session_store.h"
@@ -32,6 +33,21 @@ struct EnvoiDesCreations
 QList<EnvoiDesCreations> g_envoisDesCreations;
 bool g_creationsEnCours = false;
 
+// The application's creations pass, when it gave one; its failure is logged, never passed on.
+QCoro::Task<> runCreationsPass()
+{
+    if (g_envoisDesCreations.isEmpty())
+        co_return;
+    const std::function<QCoro::Task<>()> envoi = g_envoisDesCreations.last().envoi;
+    try {
+        auto sending = envoi();
+        co_await std::move(sending);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("File d'envoi : envoi des créations interrompu (")
+                + describeSyncFailure(std::current_exception()) + QLatin1Char(')');
+    }
+}
+
 // "column IN (?,?,…)" with the values appended to the arguments.
 QString inCondition(const QString& column, const QStringList& values, QVariantList& arguments)
 {
@@ -54,14 +70,15 @@ QVariantList retriedArguments()
 }
 
 // Tried by a pass now: never failed, or its wait (at least the minimum, the back-off once counted) is over.
+// A last attempt later than now means the clock was moved back since: the wait is over rather than
+// stretched by however far the clock went back.
 bool operationIsDue(const PendingOperation& operation, const QDateTime& now)
 {
-    if (!operation.lastAttemptAt)
+    if (!operation.lastAttemptAt || *operation.lastAttemptAt > now)
         return true;
-    if (*operation.lastAttemptAt > now.addSecs(-SyncQueueService::minimumWaitSeconds))
-        return false;
-    return operation.attemptCount == 0
-        || now >= operation.lastAttemptAt->addSecs(delaiAvantNouvelEssai(operation.attemptCount));
+    const int wait = operation.attemptCount == 0 ? SyncQueueService::minimumWaitSeconds
+                                                 : delaiAvantNouvelEssai(operation.attemptCount);
+    return now >= operation.lastAttemptAt->addSecs(wait);
 }
 
 // Whether one of these due operations waits for an unsent operation of another type (a creation it names).
@@ -166,8 +183,9 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::select(
     QueryOptions options;
     options.where = where;
     options.whereArgs = arguments;
-    // Operations made in the same instant keep the order they were queued in.
-    options.orderBy = QStringLiteral("created_at ASC, rowid ASC");
+    // The order they were recorded in on this device, whatever the clock said meanwhile (it may have been
+    // moved back): rows are only ever appended and updated in place, so their rowid grows with each one.
+    options.orderBy = QStringLiteral("rowid ASC");
     const SqlRows rows = co_await db->query(queueTable, options);
     const std::optional<SessionStore::Signataire> signedIn = m_session ? m_session->cachedSignataire() : std::nullopt;
     QList<PendingOperation> operations;
@@ -230,8 +248,9 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::operationsDueForRetry(std
     const QDateTime now = m_clock->now();
     QVariantList arguments = retriedArguments();
     arguments.append(localIsoText(now.addSecs(-minimumWaitSeconds)));
+    arguments.append(localIsoText(now));
     QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition
-        + QStringLiteral(" AND (last_attempt_at IS NULL OR last_attempt_at <= ?)");
+        + QStringLiteral(" AND (last_attempt_at IS NULL OR last_attempt_at <= ? OR last_attempt_at > ?)");
     if (operationTypes)
         where += typeCondition(*operationTypes, arguments);
     const QList<PendingOperation> candidates = co_await select(where, arguments);
@@ -298,15 +317,9 @@ QCoro::Task<> SyncQueueService::envoyerLesCreationsDAbord()
     // for itself: the operation then waits for a later pass.
     if (g_creationsEnCours || g_envoisDesCreations.isEmpty())
         co_return;
-    const std::function<QCoro::Task<>()> envoi = g_envoisDesCreations.last().envoi;
     g_creationsEnCours = true;
-    try {
-        auto sending = envoi();
-        co_await std::move(sending);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("File d'envoi : envoi des créations interrompu (")
-                + describeSyncFailure(std::current_exception()) + QLatin1Char(')');
-    }
+    auto sending = runCreationsPass();
+    co_await std::move(sending);
     g_creationsEnCours = false;
 }
 
@@ -406,6 +419,75 @@ QCoro::Task<bool> SyncQueueService::attendrait(QString operationType, QJsonObjec
     for (const PendingOperation& operation : unsent)
         order.retenir(operation);
     co_return order.retenue(candidate);
+}
+
+QCoro::Task<bool> SyncQueueService::overtakenByNewerAccepted(QString id)
+{
+    const QVariantList arguments { id };
+    auto reading = select(QStringLiteral("id = ?"), arguments);
+    const QList<PendingOperation> found = co_await std::move(reading);
+    const QStringList cles
+        = found.isEmpty() ? QStringList() : ReglesDesOperations::instance().enregistrements(found.first());
+    if (cles.isEmpty())
+        co_return false;
+    // Only the sent rows recorded after it that mention one of its records' identifiers are decoded.
+    QVariantList laterArguments { id };
+    QStringList mentions;
+    for (const QString& cle : cles) {
+        mentions.append(QStringLiteral("instr(payload_json, ?) > 0"));
+        laterArguments.append(cle.mid(cle.indexOf(QLatin1Char(':')) + 1));
+    }
+    const QString where = QStringLiteral("synced_at IS NOT NULL AND rowid > (SELECT rowid FROM pending_operations "
+                                         "WHERE id = ?) AND (")
+        + mentions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    auto readingLater = select(where, laterArguments);
+    const QList<PendingOperation> sent = co_await std::move(readingLater);
+    OrdreParEnregistrement order;
+    order.retenir(found.first());
+    co_return std::any_of(
+        sent.cbegin(), sent.cend(), [&order](const PendingOperation& operation) { return order.retenue(operation); });
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::unsentCreations(QStringList enregistrements)
+{
+    auto reading = pendingOperations();
+    const QList<PendingOperation> unsent = co_await std::move(reading);
+    const ReglesDesOperations& regles = ReglesDesOperations::instance();
+    QList<PendingOperation> creations;
+    for (const PendingOperation& operation : unsent) {
+        if (regles.creationPendingMessage(operation.operationType).isEmpty())
+            continue;
+        const QStringList cles = regles.enregistrements(operation);
+        if (std::any_of(cles.cbegin(), cles.cend(), [&](const QString& cle) { return enregistrements.contains(cle); }))
+            creations.append(operation);
+    }
+    co_return creations;
+}
+
+QCoro::Task<> SyncQueueService::sendCreationsFirst(QStringList enregistrements)
+{
+    auto finding = unsentCreations(enregistrements);
+    QList<PendingOperation> creations = co_await std::move(finding);
+    QStringList retried;
+    for (const PendingOperation& operation : std::as_const(creations)) {
+        if (operation.failureClass != SortDeLOperation::chargeUtileInvalide
+            || operation.attemptCount < invalidPayloadAttempts)
+            retried.append(operation.id);
+    }
+    if (!retried.isEmpty()) {
+        // Asked for now by the user: a creation waiting out its back-off goes at once; its count stays.
+        QVariantList arguments;
+        const QString where = inCondition(QStringLiteral("id"), retried, arguments);
+        LocalDatabase* db = co_await m_database->database();
+        const QVariantMap due { { QStringLiteral("last_attempt_at"), QVariant() } };
+        co_await db->update(queueTable, due, where, arguments);
+        auto sending = runCreationsPass();
+        co_await std::move(sending);
+        auto findingAgain = unsentCreations(enregistrements);
+        creations = co_await std::move(findingAgain);
+    }
+    if (!creations.isEmpty())
+        throw StateError(ReglesDesOperations::instance().creationPendingMessage(creations.first().operationType));
 }
 
 QCoro::Task<QList<PendingOperation>> SyncQueueService::stalePendingOperations()

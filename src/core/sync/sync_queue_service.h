@@ -62,6 +62,14 @@ public:
     // Whether an operation of this type and payload would wait for one still queued: a request sent at
     // once must then be queued instead, so as not to overtake it.
     QCoro::Task<bool> attendrait(QString operationType, QJsonObject payload);
+    // Whether an operation recorded after this one on one of its records was already accepted by the server:
+    // sent now, this one would overwrite that newer value.
+    QCoro::Task<bool> overtakenByNewerAccepted(QString id);
+    // Before a request sent at once (not queued) that names these records (keys as the rules give them,
+    // "customer:c1"): those this device created and has not sent yet go first, at once, by the creations'
+    // pass. Throws a StateError (the creating type's refusal) when one of them is still not on the server;
+    // the caller then names the others by currentId, the server having perhaps renamed them.
+    QCoro::Task<> sendCreationsFirst(QStringList enregistrements);
     // Unsent, still retried operations of every shop created more than 24 hours ago.
     QCoro::Task<QList<PendingOperation>> stalePendingOperations();
     // When the server last accepted a queued operation, as the table records it.
@@ -97,6 +105,8 @@ private:
     // The outcome of the operation sent before, when given, stored; then the operation `id` as stored now,
     // when it is still there and unsent.
     QCoro::Task<std::optional<PendingOperation>> storeThenReread(std::optional<PendingOperation> outcome, QString id);
+    // The unsent creations (ReglesDesOperations::creationPendingMessage) of any of these records.
+    QCoro::Task<QList<PendingOperation>> unsentCreations(QStringList enregistrements);
     // Runs the creations' pass once, never from inside itself; it never fails.
     static QCoro::Task<> envoyerLesCreationsDAbord();
     PendingOperation newOperation(QString operationType, QJsonObject payload, QString shopId) const;

@@ -42,7 +42,7 @@ const QMap<QString, QString> expectedColumns = {
     { "cash_sessions",
         "client_session_id shop_id server_id opening_float currency opened_at closed_at counted_cash "
         "closing_note" },
-    { "held_carts", "id shop_id label lines_json discount_type discount_value held_at" },
+    { "held_carts", "id shop_id label lines_json discount_type discount_value held_at taken_back" },
     { "product_add_frequency", "shop_id product_id add_count last_added_at" },
     { "customers",
         "id pending_sync shop_id name phone credit_limit credit_limit_currency created_at balance "

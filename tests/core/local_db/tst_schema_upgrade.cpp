@@ -57,6 +57,7 @@ int columnIntroducedAt(const QString& table, const QString& column)
                 { "has_photo", 15 }, { "active", 16 }, { "deactivated_at", 17 }, { "pending_sync", 33 },
                 { "tax_id", 40 } } },
         { "supplier_orders", { { "document_number", 37 } } },
+        { "held_carts", { { "taken_back", 42 } } },
         { "supplier_invoices", { { "document_number", 37 } } },
     };
     return added.value(table).value(column, 0);

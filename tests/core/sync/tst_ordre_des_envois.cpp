@@ -1,11 +1,16 @@
+#include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/customer/data/customer_providers.h"
+#include "features/customer/presentation/customer_menu_entries.h"
 #include "features/expense/data/attendance_repository.h"
 #include "features/expense/data/staff_providers.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "features/sales/data/layaway_providers.h"
 #include "features/supplier/data/supplier_providers.h"
 #include "queued_sales.h"
 #include "temporary_database.h"
@@ -69,6 +74,141 @@ class TestOrdreDesEnvois : public QObject
 {
     Q_OBJECT
 private slots:
+    // A customer and a product made on this device, whose first sends were answered 503 (not due again for
+    // 30 seconds), then a write sent at once that names them: the creations go first and the write names
+    // the server's ids; or, while they cannot go, the write is refused and never sent.
+    void aWriteSentAtOnceSendsTheCreationsItNamesFirst_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("refusal");
+        const QString client = "Ce client est enregistré sur ce téléphone, mais il n'est pas encore arrivé sur le "
+                               "serveur. Réessayez dans un instant.";
+        const QString produit = "Le produit est enregistré sur ce téléphone, mais il n'est pas encore arrivé sur le "
+                                "serveur.";
+        const QString customers = "/api/shops/s1/customers/{c}";
+        const QList<std::tuple<const char*, const char*, QString, QString>> writes {
+            { "layaway", "POST", "/api/shops/s1/layaways", client },
+            { "customer change", "PUT", customers, client },
+            { "customer deactivation", "POST", customers + "/deactivate", client },
+            { "customer reactivation", "POST", customers + "/reactivate", client },
+            { "customer photo", "POST", customers + "/photo", client },
+            { "stock transfer", "POST", "/api/organizations/org-1/stock-transfers", produit },
+            { "price change", "POST", "/api/shops/s1/price-adjustments", produit },
+            { "price preview", "POST", "/api/shops/s1/price-adjustments", produit },
+            { "weights", "PUT", "/api/shops/s1/weight-pricing/items", produit },
+        };
+        for (const auto& [write, method, path, refusal] : writes) {
+            QTest::addRow("%s, creations sent first", write) << write << method << path << true << QString();
+            QTest::addRow("%s, creations still unavailable", write) << write << method << path << false << refusal;
+        }
+    }
+    void aWriteSentAtOnceSendsTheCreationsItNamesFirst()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(bool, accepted);
+        QFETCH(QString, refusal);
+        Rig r;
+        enregistrerClients(r.t.container);
+        enregistrerLeCatalogue(r.t.container);
+        bool available = false;
+        const auto creation = [&available](const QString& serverId) {
+            return [&available, serverId](const RecordedRequest&) {
+                return available ? FakeResponse::json(QJsonObject { { "id", serverId } }, 201)
+                                 : FakeResponse::json(QJsonObject { { "message", "Maintenance" } }, 503);
+            };
+        };
+        r.t.server.on("POST", "/api/shops/s1/customers", creation("srv-c"));
+        r.t.server.on("POST", "/api/shops/s1/products", creation("srv-p"));
+        CustomerRepository& customers = r.t.container.read(customerRepositoryProvider);
+        CatalogRepository& catalog = r.t.container.read(catalogRepositoryProvider);
+        FicheClient fiche;
+        fiche.name = "Awa";
+        fiche.phone = "690000001";
+        const QString c = await(customers.createCustomer("s1", fiche)).id;
+        await(customers.flushCreations());
+        FicheProduit produit;
+        produit.name = "Savon";
+        produit.salePrice = 500;
+        const QString p = await(catalog.addProduct("s1", produit, 3)).id;
+        await(catalog.flushCreations());
+        QCOMPARE(r.t.server.count("POST", "/api/shops/s1/customers"), 1);
+        QCOMPARE(r.t.server.count("POST", "/api/shops/s1/products"), 1);
+
+        available = accepted;
+        const QString cId = accepted ? "srv-c" : c;
+        path.replace("{c}", cId);
+        r.t.server.on(method, path, FakeResponse::json(QJsonObject { { "applied", true } }, 200));
+        // Each write as a task; its arguments are bound first (GCC 12 destroys the temporaries of a
+        // co_await expression twice when the awaited task throws).
+        std::function<QCoro::Task<>()> run;
+        const auto awaiting = [](auto task) -> QCoro::Task<> { co_await std::move(task); };
+        const QString shop = "s1";
+        if (write == "layaway") {
+            const QList<QPair<QString, double>> items { { p, 1.0 } };
+            run = [&, items] {
+                return awaiting(r.t.container.read(layawayRepositoryProvider).openLayaway(c, items, shop));
+            };
+        } else if (write == "customer change") {
+            run = [&] { return awaiting(customers.updateCustomer(shop, c, fiche)); };
+        } else if (write == "customer deactivation") {
+            run = [&] { return awaiting(customers.deactivateCustomer(c, shop)); };
+        } else if (write == "customer reactivation") {
+            run = [&] { return awaiting(customers.reactivateCustomer(c, shop)); };
+        } else if (write == "customer photo") {
+            const QByteArray photo("jpeg");
+            const QString type = "image/jpeg";
+            run = [&, photo, type] { return awaiting(customers.uploadCustomerPhoto(photo, type, c, shop)); };
+        } else if (write == "stock transfer") {
+            const QString org = "org-1";
+            const QString there = "s2";
+            const QString thereProduct = "p-there";
+            const QString operation = "t-1";
+            run = [&, org, there, thereProduct, operation] {
+                return awaiting(r.t.container.read(inventoryRepositoryProvider)
+                                    .transferStock(org, shop, p, there, thereProduct, 2, std::nullopt, operation));
+            };
+        } else if (write.startsWith("price")) {
+            PriceAdjustmentRequest request;
+            request.value = 10;
+            request.productIds = { "p-known", p };
+            PriceAdjustmentRepository& prices = r.t.container.read(priceAdjustmentRepositoryProvider);
+            run = [&, request] {
+                return awaiting(write == "price change" ? prices.apply(shop, request) : prices.preview(shop, request));
+            };
+        } else {
+            WeightItem item;
+            item.productId = p;
+            item.weightGrams = 12;
+            item.rateId = "r1";
+            const QList<WeightItem> items { item };
+            run = [&, items] {
+                return awaiting(r.t.container.read(weightPricingRepositoryProvider).assign(items, shop));
+            };
+        }
+        const std::exception_ptr failure = failureOf(run());
+        if (!accepted) {
+            QCOMPARE(messageOf(failure), refusal);
+            QCOMPARE(r.t.server.count(method, path), 0);
+            return;
+        }
+        QCOMPARE(r.t.server.count(method, path), 1);
+        const QList<RecordedRequest> requests = r.t.server.requests();
+        const RecordedRequest& sent = r.t.server.requestsTo(method, path).first();
+        QVERIFY(!sent.path.contains(c) && !sent.body.contains(c.toUtf8()));
+        QVERIFY(!sent.body.contains(p.toUtf8()));
+        const QByteArray named = write.startsWith("customer") ? QByteArray() : QByteArray("srv-");
+        QVERIFY(sent.body.contains(named));
+        // Both creations were tried again before the write; the one it names was accepted.
+        QVERIFY(r.t.server.count("POST", "/api/shops/s1/customers") + r.t.server.count("POST", "/api/shops/s1/products")
+            >= 3);
+        QCOMPARE(requests.last().path, path);
+    }
+
     void countsOfOneProductReachTheServerInRecordingOrder()
     {
         Rig r;

@@ -742,6 +742,69 @@ private slots:
         QCOMPARE(creationsRun, creationsGiven ? 1 : 0);
     }
 
+    // A send that failed at 09:00, then the device's clock set back: the retry waits its usual step, never
+    // until the clock catches up with the last attempt.
+    void aClockMovedBackNeverStallsARetry_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("backSeconds");
+        QTest::newRow("503, an hour back") << 503 << 3600;
+        QTest::newRow("503, a day back") << 503 << 86400;
+        QTest::newRow("409 (counted), an hour back") << 409 << 3600;
+        QTest::newRow("409 (counted), a day back") << 409 << 86400;
+    }
+    void aClockMovedBackNeverStallsARetry()
+    {
+        QFETCH(int, status);
+        QFETCH(int, backSeconds);
+        QueueRig rig;
+        int refusals = 1;
+        rig.server.on("POST", "/api/shops/s1/sales", [&refusals, status](const RecordedRequest&) {
+            return FakeResponse::json(QJsonObject {}, refusals-- > 0 ? status : 201);
+        });
+        const PendingOperation operation = rig.enqueue();
+        rig.flush();
+        QVERIFY(rig.stored(operation.id).lastAttemptAt);
+        rig.clock.setNow(rig.clock.now().addSecs(-backSeconds));
+        QCOMPARE(rig.dueIds(), QStringList { operation.id });
+        rig.flush();
+        QVERIFY(rig.stored(operation.id).syncedAt);
+
+        // Failed again after the change: the next try waits its step from then, no longer.
+        refusals = 1;
+        const PendingOperation next = rig.enqueue("s1", sale, 2);
+        rig.flush();
+        QVERIFY(rig.dueIds().isEmpty());
+        rig.clock.advance(30'000);
+        QCOMPARE(rig.dueIds(), QStringList { next.id });
+    }
+
+    // Count 7 recorded, the clock set back, count 5 recorded: the server gets 7 then 5.
+    void aClockMovedBackKeepsTheRecordingOrder_data()
+    {
+        QTest::addColumn<int>("backSeconds");
+        QTest::newRow("an hour back") << 3600;
+        QTest::newRow("a day back") << 86400;
+    }
+    void aClockMovedBackKeepsTheRecordingOrder()
+    {
+        QFETCH(int, backSeconds);
+        QueueRig rig;
+        rig.server.on("POST", "/api/shops/s1/sales", FakeResponse::json(QJsonObject {}, 201));
+        const PendingOperation seven = rig.enqueueCount("p1", 7);
+        rig.clock.setNow(rig.clock.now().addSecs(-backSeconds));
+        const PendingOperation five = rig.enqueueCount("p1", 5);
+        QCOMPARE(idsOf(await(rig.queue.pendingOperations())), (QStringList { seven.id, five.id }));
+        QCOMPARE(await(rig.queue.operationsRetenues()), QSet<QString> { five.id });
+        rig.flush({ count });
+        QList<int> counted;
+        for (const RecordedRequest& request : rig.server.requests())
+            counted.append(request.json().toObject().value("counted").toInt());
+        QCOMPARE(counted, (QList<int> { 7, 5 }));
+        // The stamps stay what the clock said.
+        QCOMPARE(rig.stored(five.id).createdAt, seven.createdAt.addSecs(-backSeconds));
+    }
+
     void queuedSecondsNeverNegative()
     {
         FakeClock clock;

@@ -129,11 +129,21 @@ QCoro::Task<> PendingOperationsScreen::charger()
     emit charge();
 }
 
-QCoro::Task<> PendingOperationsScreen::reessayer(QString id)
+QCoro::Task<> PendingOperationsScreen::reessayer(PendingOperation operation)
 {
     QPointer<PendingOperationsScreen> self(this);
+    const QString id = operation.id;
     m_envoi = true;
     afficher();
+    auto asking = confirmOvertakenRetry(operation);
+    const bool confirmed = co_await std::move(asking);
+    if (!self)
+        co_return;
+    if (!confirmed) {
+        m_envoi = false;
+        afficher();
+        co_return;
+    }
     SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
     // Read before the awaits: the screen may close while the operation is put back.
     ConnectivitySyncCoordinator& coordinator = m_container.read(connectivitySyncCoordinatorProvider);
@@ -156,16 +166,62 @@ QCoro::Task<> PendingOperationsScreen::reessayer(QString id)
     co_await charger();
 }
 
+QCoro::Task<bool> PendingOperationsScreen::confirmOvertakenRetry(PendingOperation operation)
+{
+    QPointer<PendingOperationsScreen> self(this);
+    bool depassee = false;
+    try {
+        auto checking = m_container.read(syncQueueServiceProvider).overtakenByNewerAccepted(operation.id);
+        depassee = co_await std::move(checking);
+    } catch (...) {
+        // Unreadable now: the retry goes on as before.
+    }
+    if (!depassee || !self)
+        co_return !self.isNull();
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return false;
+    auto* dialog = new AppDialog(QStringLiteral("Une valeur plus récente est déjà arrivée"));
+    dialog->setObjectName(QStringLiteral("depassee-dialog"));
+    QLabel* texte = styledLabel(QStringLiteral("Une opération enregistrée après celle-ci sur le même élément a déjà "
+                                               "été acceptée par le serveur. Envoyer « ")
+            + nameOf(operation) + QStringLiteral(" » maintenant remplacerait cette valeur plus récente."),
+        TextRole::bodyMedium);
+    texte->setWordWrap(true);
+    dialog->content()->addWidget(texte);
+    QPushButton* envoyer = dialog->addButton(QStringLiteral("Envoyer quand même"));
+    envoyer->setObjectName(QStringLiteral("depassee-envoyer"));
+    QPushButton* abandon = dialog->addButton(QStringLiteral("Abandonner"), true);
+    abandon->setObjectName(QStringLiteral("depassee-abandonner"));
+    connect(envoyer, &QPushButton::clicked, dialog,
+        [dialog] { Navigator::of(dialog)->close(dialog, QStringLiteral("envoyer")); });
+    connect(abandon, &QPushButton::clicked, dialog,
+        [dialog] { Navigator::of(dialog)->close(dialog, QStringLiteral("abandonner")); });
+    auto asking = navigator->showDialog(dialog);
+    const QString answer = (co_await std::move(asking)).toString();
+    if (!self)
+        co_return false;
+    if (answer == QLatin1String("abandonner"))
+        co_await abandonWithoutAsking(operation.id);
+    co_return answer == QLatin1String("envoyer");
+}
+
+QString PendingOperationsScreen::nameOf(const PendingOperation& operation) const
+{
+    QString nom = titreDe(operation);
+    if (operation.unreadable)
+        nom += QStringLiteral(" (") + m_container.read(descriptionsDOperationsProvider).libelle(operation.operationType)
+            + QLatin1Char(')');
+    else if (m_details.contains(operation.id))
+        nom += QStringLiteral(" (") + m_details.value(operation.id) + QLatin1Char(')');
+    return nom;
+}
+
 QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
 {
     QPointer<PendingOperationsScreen> self(this);
     const DescriptionsDOperations& descriptions = m_container.read(descriptionsDOperationsProvider);
-    SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
-    QString nom = titreDe(operation);
-    if (operation.unreadable)
-        nom += QStringLiteral(" (") + descriptions.libelle(operation.operationType) + QLatin1Char(')');
-    else if (m_details.contains(operation.id))
-        nom += QStringLiteral(" (") + m_details.value(operation.id) + QLatin1Char(')');
+    const QString nom = nameOf(operation);
 
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
@@ -182,12 +238,18 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
     connect(confirmer, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, true); });
     auto asking = navigator->showDialog(dialog);
     const QVariant answer = co_await std::move(asking);
-    if (!answer.toBool())
+    if (!answer.toBool() || !self)
         co_return;
+    co_await abandonWithoutAsking(operation.id);
+}
 
+QCoro::Task<> PendingOperationsScreen::abandonWithoutAsking(QString id)
+{
+    QPointer<PendingOperationsScreen> self(this);
+    SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
     bool abandonnee = true;
     try {
-        auto removing = queue.abandonnerParLUtilisateur(QStringList { operation.id });
+        auto removing = queue.abandonnerParLUtilisateur(QStringList { id });
         co_await std::move(removing);
     } catch (...) {
         // The reload below shows the operation still there.
@@ -304,14 +366,13 @@ QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operat
     }
 
     auto* actions = new QHBoxLayout;
-    const QString id = operation.id;
     if (!operation.unreadable) {
         auto* reessayer
             = new QPushButton(m_envoi ? QStringLiteral("Envoi en cours…") : QStringLiteral("Réessayer maintenant"));
         reessayer->setObjectName(QStringLiteral("reessayer-") + operation.id);
         reessayer->setProperty("variant", QStringLiteral("outlined"));
         reessayer->setEnabled(!m_envoi);
-        connect(reessayer, &QPushButton::clicked, this, [this, id] { this->reessayer(id); });
+        connect(reessayer, &QPushButton::clicked, this, [this, operation] { this->reessayer(operation); });
         actions->addWidget(reessayer);
     }
     auto* abandonner = new QPushButton(QStringLiteral("Abandonner"));

@@ -30,8 +30,15 @@ signals:
     void charge();
 
 private:
-    QCoro::Task<> reessayer(QString id);
+    QCoro::Task<> reessayer(PendingOperation operation);
+    // Whether a retry by hand of an operation that a newer one, already accepted, has overtaken is still
+    // wanted: false when the user abandons it (then gone) or closes the question.
+    QCoro::Task<bool> confirmOvertakenRetry(PendingOperation operation);
     QCoro::Task<> abandonner(PendingOperation operation);
+    // Abandons it without asking, then says so and loads again.
+    QCoro::Task<> abandonWithoutAsking(QString id);
+    // The operation's title with its detail line, as the questions about it name it.
+    QString nameOf(const PendingOperation& operation) const;
     void afficher();
     QWidget* construireListe();
     QWidget* construireCarte(const PendingOperation& operation);

@@ -19,25 +19,31 @@ const Provider<CustomUnitRepository> customUnitRepositoryProvider(
 
 const Provider<WeightPricingRepository> weightPricingRepositoryProvider(
     "weightPricingRepositoryProvider", [](ProviderContainer& c) {
-        return std::make_unique<WeightPricingRepository>(
-            c.read(apiClientProvider), EntitySnapshotCache(DatabaseHelper::instance(), clockOf(c)), clockOf(c));
+        return std::make_unique<WeightPricingRepository>(c.read(apiClientProvider),
+            EntitySnapshotCache(DatabaseHelper::instance(), clockOf(c)), clockOf(c), &c.read(syncQueueServiceProvider));
     });
 
 const Provider<PrixAuPoidsReglage> prixAuPoidsReglageProvider("prixAuPoidsReglageProvider", [](ProviderContainer& c) {
     return std::make_unique<PrixAuPoidsReglage>(EntitySnapshotCache(DatabaseHelper::instance(), clockOf(c)));
 });
 
-const Provider<PriceAdjustmentRepository> priceAdjustmentRepositoryProvider("priceAdjustmentRepositoryProvider",
-    [](ProviderContainer& c) { return std::make_unique<PriceAdjustmentRepository>(c.read(apiClientProvider)); });
+const Provider<PriceAdjustmentRepository> priceAdjustmentRepositoryProvider(
+    "priceAdjustmentRepositoryProvider", [](ProviderContainer& c) {
+        return std::make_unique<PriceAdjustmentRepository>(
+            c.read(apiClientProvider), &c.read(syncQueueServiceProvider));
+    });
 
 void enregistrerLeCatalogue(ProviderContainer& container)
 {
     // A product's gestures follow its creation, and each other, in the order they were made.
     for (const QString& type : CatalogRepository::operationTypes()) {
-        ReglesDesOperations::instance().declarer(type, { [](const PendingOperation& operation) {
+        RegleDOperation regle { [](const PendingOperation& operation) {
             return clesDesChamps(
                 operation.payload, Enregistrement::produit, { QStringLiteral("id"), QStringLiteral("productId") });
-        } });
+        } };
+        if (type == CatalogRepository::productCreated)
+            regle.creationPendingMessage = CreationNonArrivee().message();
+        ReglesDesOperations::instance().declarer(type, regle);
     }
     // First in every pass: the other queues may name products that only exist once these are sent.
     container.read(syncStepsProvider).add(QStringLiteral("produit"), [](ProviderContainer& c) {

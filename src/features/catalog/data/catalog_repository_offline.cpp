@@ -353,13 +353,14 @@ QCoro::Task<> CatalogRepository::garderLeProduitCree(PendingOperation operation,
     std::function<QCoro::Task<>()> garder = [this, produit, operation] {
         return ecrireLeProduitDuServeur(Product::fromJson(objetDe(produit)), operation);
     };
-    // Without the server's product, the device's one is the one the server accepted.
+    // Without the server's product, the device's one is the one the server accepted, under the id the
+    // answer gives when it gives one.
     const QString id = operation.payload.value(QStringLiteral("id")).toString();
-    std::function<QCoro::Task<>()> repli = [this, id]() -> QCoro::Task<> {
-        LocalDatabase* db = co_await m_database.database();
-        auto marking = db->update(
-            kProducts, { { QStringLiteral("pending_sync"), 0 } }, QStringLiteral("id = ?"), QVariantList { id });
-        co_await std::move(marking);
+    std::function<QCoro::Task<>()> repli = [this, id, operationId = operation.id, produit] {
+        return keepServerIdFromAnswer(m_database, SorteDEnregistrement::produit, id, produit, operationId,
+            [id](SqlExecutor& sql, const std::optional<QString>&) {
+                sql.update(kProducts, { { QStringLiteral("pending_sync"), 0 } }, QStringLiteral("id = ?"), { id });
+            });
     };
     auto keeping = garderLaReponse(nomDansLeJournal(operation), std::move(garder), std::move(repli));
     co_await std::move(keeping);

@@ -5,9 +5,15 @@
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
+#include "core/sync/identifiant_du_serveur.h"
+#include "core/sync/regles_des_operations.h"
+#include "core/sync/sync_queue_service.h"
 
-PriceAdjustmentRepository::PriceAdjustmentRepository(ApiClient& api)
-    : m_api(api), m_connectivity(std::make_unique<ConnectivityService>())
+PriceAdjustmentRepository::PriceAdjustmentRepository(ApiClient& api, SyncQueueService* queue)
+    : m_api(api),
+      m_connectivity(std::make_unique<ConnectivityService>()),
+      m_ownQueue(queue ? nullptr : std::make_unique<SyncQueueService>()),
+      m_queue(queue ? *queue : *m_ownQueue)
 {
 }
 
@@ -30,6 +36,14 @@ QCoro::Task<PriceAdjustmentResult> PriceAdjustmentRepository::envoyer(
 {
     auto checking = requireConnection(*m_connectivity, action);
     co_await std::move(checking);
+    // Products made on this device reach the server first, perhaps under other ids.
+    QStringList records;
+    for (const QString& productId : std::as_const(request.productIds))
+        records.append(Enregistrement::produit + productId);
+    auto creating = m_queue.sendCreationsFirst(records);
+    co_await std::move(creating);
+    for (QString& productId : request.productIds)
+        productId = currentId(productId);
     auto posting = m_api.post(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/price-adjustments"),
         QJsonValue(request.toJson(dryRun)));
     const ApiResponse response = co_await std::move(posting);

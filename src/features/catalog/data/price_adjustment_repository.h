@@ -8,13 +8,15 @@
 
 class ApiClient;
 class ConnectivityService;
+class SyncQueueService;
 
 // Sends a bulk price change to the server, first as a preview, then for real. Writes nothing locally: the
 // caller refreshes the catalogue after applying.
 class PriceAdjustmentRepository
 {
 public:
-    explicit PriceAdjustmentRepository(ApiClient& api);
+    // Without a queue, it makes its own over the shared database.
+    explicit PriceAdjustmentRepository(ApiClient& api, SyncQueueService* queue = nullptr);
     ~PriceAdjustmentRepository();
 
     QCoro::Task<PriceAdjustmentResult> preview(QString shopId, PriceAdjustmentRequest request);
@@ -26,4 +28,6 @@ private:
 
     ApiClient& m_api;
     std::unique_ptr<ConnectivityService> m_connectivity;
+    std::unique_ptr<SyncQueueService> m_ownQueue;
+    SyncQueueService& m_queue;
 };

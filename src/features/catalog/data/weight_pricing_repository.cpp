@@ -6,6 +6,9 @@
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
+#include "core/sync/identifiant_du_serveur.h"
+#include "core/sync/regles_des_operations.h"
+#include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository.h"
 
 #include <QJsonArray>
@@ -45,8 +48,14 @@ QCoro::Task<QList<T>> lireLaListe(ApiClient& api, EntitySnapshotCache cache, Con
 
 } // namespace
 
-WeightPricingRepository::WeightPricingRepository(ApiClient& api, EntitySnapshotCache cache, Clock& clock)
-    : m_api(api), m_cache(cache), m_clock(clock), m_connectivity(std::make_unique<ConnectivityService>())
+WeightPricingRepository::WeightPricingRepository(
+    ApiClient& api, EntitySnapshotCache cache, Clock& clock, SyncQueueService* queue)
+    : m_api(api),
+      m_cache(cache),
+      m_clock(clock),
+      m_connectivity(std::make_unique<ConnectivityService>()),
+      m_ownQueue(queue ? nullptr : std::make_unique<SyncQueueService>(DatabaseHelper::instance(), clock)),
+      m_queue(queue ? *queue : *m_ownQueue)
 {
 }
 
@@ -150,6 +159,14 @@ QCoro::Task<> WeightPricingRepository::assign(QList<WeightItem> items, QString s
         co_return;
     auto checking = requireConnection(*m_connectivity, QStringLiteral("enregistrer les poids"));
     co_await std::move(checking);
+    // Products made on this device reach the server first, perhaps under other ids.
+    QStringList records;
+    for (const WeightItem& item : std::as_const(items))
+        records.append(Enregistrement::produit + item.productId);
+    auto creating = m_queue.sendCreationsFirst(records);
+    co_await std::move(creating);
+    for (WeightItem& item : items)
+        item.productId = currentId(item.productId);
     for (qsizetype start = 0; start < items.size(); start += itemsPerRequest) {
         QJsonArray slice;
         for (const WeightItem& item : items.mid(start, itemsPerRequest))

@@ -12,6 +12,7 @@
 
 class ApiClient;
 class ConnectivityService;
+class SyncQueueService;
 
 // The shop's metal rates and the weights of its pieces on the server; reads fall back to the last answer
 // kept on the device, writes need the network.
@@ -20,7 +21,9 @@ class WeightPricingRepository
 public:
     static constexpr int itemsPerRequest = 500;
 
-    WeightPricingRepository(ApiClient& api, EntitySnapshotCache cache, Clock& clock = Clock::system());
+    // Without a queue, it makes its own over the shared database.
+    WeightPricingRepository(
+        ApiClient& api, EntitySnapshotCache cache, Clock& clock = Clock::system(), SyncQueueService* queue = nullptr);
     ~WeightPricingRepository();
 
     QCoro::Task<QList<WeightRate>> listRates(QString shopId);
@@ -50,6 +53,8 @@ private:
     EntitySnapshotCache m_cache;
     Clock& m_clock;
     std::unique_ptr<ConnectivityService> m_connectivity;
+    std::unique_ptr<SyncQueueService> m_ownQueue;
+    SyncQueueService& m_queue;
 };
 
 // Whether this device shows the weight-pricing features for a shop; kept on the device only.

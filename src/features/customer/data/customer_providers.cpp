@@ -28,9 +28,14 @@ void enregistrerLaSynchronisationDesClients(ProviderContainer& container)
             + clesDesChamps(operation.payload, Enregistrement::vente, { QStringLiteral("saleId") });
     } };
     ReglesDesOperations& regles = ReglesDesOperations::instance();
-    regles.declarer(CustomerRepository::creationType, { [](const PendingOperation& operation) {
-        return clesDesChamps(operation.payload, Enregistrement::client, { QStringLiteral("id") });
-    } });
+    regles.declarer(CustomerRepository::creationType,
+        { .enregistrements =
+                [](const PendingOperation& operation) {
+                    return clesDesChamps(operation.payload, Enregistrement::client, { QStringLiteral("id") });
+                },
+            .creationPendingMessage
+            = QStringLiteral("Ce client est enregistré sur ce téléphone, mais il n'est pas encore "
+                             "arrivé sur le serveur. Réessayez dans un instant.") });
     regles.declarer(CustomerRepository::repaymentType, surLeClient);
     regles.declarer(CustomerRepository::reminderType, surLeClient);
 

@@ -11,6 +11,7 @@
 #include "core/network/reponse_serveur.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/reponse_acceptee.h"
 #include "core/sync/tour_d_envoi.h"
 #include "features/customer/domain/pending_repayments.h"
@@ -311,16 +312,24 @@ QCoro::Task<> CustomerRepository::sendCreationToBackend(PendingOperation operati
         });
         co_await std::move(writing);
     };
-    // Without the server's customer, the device's one is the one the server accepted.
-    std::function<QCoro::Task<>()> repli = [this, deviceId]() -> QCoro::Task<> {
-        auto opening = db();
-        LocalDatabase* database = co_await std::move(opening);
-        auto marking = database->update(
-            customersTable, { { QStringLiteral("pending_sync"), 0 } }, QStringLiteral("id = ?"), { deviceId });
-        co_await std::move(marking);
+    // Without the server's customer, the device's one is the one the server accepted, under the id the
+    // answer gives when it gives one.
+    std::function<QCoro::Task<>()> repli = [this, deviceId, operationId = operation.id, data = response.data] {
+        return keepServerIdFromAnswer(m_database, SorteDEnregistrement::client, deviceId, data, operationId,
+            [deviceId](SqlExecutor& sql, const std::optional<QString>&) {
+                sql.update(
+                    customersTable, { { QStringLiteral("pending_sync"), 0 } }, QStringLiteral("id = ?"), { deviceId });
+            });
     };
     auto keeping = garderLaReponse(QStringLiteral("Nouveau client"), std::move(garder), std::move(repli));
     co_await std::move(keeping);
+}
+
+QCoro::Task<QString> CustomerRepository::customerOnServer(QString customerId)
+{
+    auto creating = m_queue.sendCreationsFirst({ Enregistrement::client + customerId });
+    co_await std::move(creating);
+    co_return currentId(customerId);
 }
 
 QCoro::Task<Customer> CustomerRepository::writeServerCustomer(QJsonValue answer)
@@ -337,6 +346,8 @@ QCoro::Task<Customer> CustomerRepository::updateCustomer(QString shopId, QString
 {
     auto check = requireConnection(*m_connectivity, QStringLiteral("modifier cette fiche client"));
     co_await std::move(check);
+    auto creating = customerOnServer(customerId);
+    customerId = co_await std::move(creating);
     QJsonObject body = champsDeFiche(fiche);
     body.insert(QStringLiteral("taxId"), fiche.taxId.value_or(QString()));
     auto sending = m_api.put(customerPath(shopId, customerId), QJsonValue(body));
@@ -363,6 +374,8 @@ QCoro::Task<Customer> CustomerRepository::setActive(QString customerId, QString 
     if (!co_await std::move(asking))
         throw StateError(active ? QStringLiteral("Hors ligne : impossible de réactiver cette fiche.")
                                 : QStringLiteral("Hors ligne : impossible de désactiver cette fiche."));
+    auto creating = customerOnServer(customerId);
+    customerId = co_await std::move(creating);
     const QString tail = active ? QStringLiteral("/reactivate") : QStringLiteral("/deactivate");
     auto posting = m_api.post(customerPath(shopId, customerId, tail));
     const ApiResponse response = co_await std::move(posting);
@@ -476,6 +489,8 @@ QCoro::Task<Customer> CustomerRepository::uploadCustomerPhoto(
     auto asking = online();
     if (!co_await std::move(asking))
         throw StateError(QStringLiteral("Hors ligne : impossible d'envoyer la photo du client."));
+    auto creating = customerOnServer(customerId);
+    customerId = co_await std::move(creating);
     MultipartForm form;
     form.files.append({ QStringLiteral("photo"), QStringLiteral("client.jpg"), checkedMediaType(contentType), bytes });
     auto sending

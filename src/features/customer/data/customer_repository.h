@@ -137,6 +137,9 @@ private:
         QString shopId, QJsonObject payload, QString path, QJsonObject body);
     QCoro::Task<LocalDatabase*> db();
     QCoro::Task<Customer> writeServerCustomer(QJsonValue answer);
+    // A customer made on this device reaches the server before a change sent at once names it; gives the
+    // id the server knows it by.
+    QCoro::Task<QString> customerOnServer(QString customerId);
     QCoro::Task<Customer> setActive(QString customerId, QString shopId, bool active);
     QCoro::Task<> doFlushCreations();
     QCoro::Task<> doFlush();

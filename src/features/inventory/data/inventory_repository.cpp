@@ -9,6 +9,8 @@
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
+#include "core/sync/identifiant_du_serveur.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/domain/pending_stock.h"
 #include "features/inventory/domain/correction_de_stock_refusee.h"
@@ -428,11 +430,14 @@ QCoro::Task<> InventoryRepository::transferStock(QString organizationId, QString
 {
     auto guarding = requireConnection(*m_connectivity, QStringLiteral("effectuer un transfert de stock"));
     co_await std::move(guarding);
+    auto creating = m_queue.sendCreationsFirst(
+        { Enregistrement::produit + originProductId, Enregistrement::produit + destinationProductId });
+    co_await std::move(creating);
     QJsonObject body {
         { QStringLiteral("originShopId"), originShopId },
-        { QStringLiteral("originProductId"), originProductId },
+        { QStringLiteral("originProductId"), currentId(originProductId) },
         { QStringLiteral("destinationShopId"), destinationShopId },
-        { QStringLiteral("destinationProductId"), destinationProductId },
+        { QStringLiteral("destinationProductId"), currentId(destinationProductId) },
         { QStringLiteral("quantity"), quantity },
         { QStringLiteral("clientOperationId"), clientOperationId },
     };

@@ -76,12 +76,7 @@ QCoro::Task<JourneePointage> MobileMoneyCheckRepository::superposer(QString shop
 {
     auto listing = m_queue.activePendingOperations(shopId);
     const QList<PendingOperation> operations = co_await std::move(listing);
-    struct Marque
-    {
-        StatutPointage statut;
-        QDateTime at;
-    };
-    QHash<QString, Marque> marques;
+    QHash<QString, StatutPointage> marques;
     for (const PendingOperation& operation : operations) {
         if (operation.operationType != QLatin1String(typeDOperation))
             continue;
@@ -91,10 +86,8 @@ QCoro::Task<JourneePointage> MobileMoneyCheckRepository::superposer(QString shop
             = code.isString() ? statutDePointageDepuisApi(code.toString()) : std::nullopt;
         if (!saleId.isString() || !statut)
             continue;
-        const auto known = marques.constFind(saleId.toString());
-        // Oldest first: an equal time from a later operation replaces the earlier mark.
-        if (known == marques.constEnd() || operation.createdAt >= known->at)
-            marques.insert(saleId.toString(), Marque { *statut, operation.createdAt });
+        // In the queue's order: a later mark replaces an earlier one, whatever their clock times.
+        marques.insert(saleId.toString(), *statut);
     }
     if (marques.isEmpty())
         co_return journee;
@@ -103,7 +96,7 @@ QCoro::Task<JourneePointage> MobileMoneyCheckRepository::superposer(QString shop
         const auto marque = marques.constFind(vente.saleId);
         // A sale the server reports received is final.
         const bool finale = vente.status == StatutPointage::received && !vente.enAttente;
-        ventes.append(marque == marques.constEnd() || finale ? vente : vente.avecMarque(marque->statut));
+        ventes.append(marque == marques.constEnd() || finale ? vente : vente.avecMarque(*marque));
     }
     co_return journee.avecVentes(ventes);
 }

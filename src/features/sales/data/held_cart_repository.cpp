@@ -44,7 +44,23 @@ QCoro::Task<std::optional<HeldCart>> HeldCartRepository::heldCart(QString heldCa
     const SqlRows rows = co_await std::move(reading);
     if (rows.isEmpty())
         co_return std::nullopt;
+    rememberMark(rows.first());
     co_return HeldCart::fromRow(rows.first());
+}
+
+void HeldCartRepository::rememberMark(const SqlRow& row)
+{
+    if (row.value(QStringLiteral("taken_back")).toInt() != 0)
+        m_repris.insert(row.value(QStringLiteral("id")).toString());
+}
+
+QCoro::Task<> HeldCartRepository::marquerRepris(QString heldCartId)
+{
+    m_repris.insert(heldCartId);
+    LocalDatabase* db = co_await m_database.database();
+    auto marking
+        = db->update(heldCartTable, { { QStringLiteral("taken_back"), 1 } }, QStringLiteral("id = ?"), { heldCartId });
+    co_await std::move(marking);
 }
 
 QCoro::Task<> HeldCartRepository::discard(QString heldCartId)
@@ -63,6 +79,7 @@ QCoro::Task<HeldCartListing> HeldCartRepository::listHeldCarts(QString shopId)
     const SqlRows rows = co_await std::move(reading);
     HeldCartListing listing;
     for (const SqlRow& row : rows) {
+        rememberMark(row);
         try {
             listing.carts.append(HeldCart::fromRow(row));
         } catch (const std::exception&) {

@@ -35,11 +35,15 @@ public:
     QCoro::Task<int> heldCartCount(QString shopId);
 
     // A cart already taken back to the counter whose row could not be removed: taking it back again would
-    // sell it twice, so the counter asks first. Kept for the life of the application.
-    void marquerRepris(const QString& heldCartId) { m_repris.insert(heldCartId); }
+    // sell it twice, so the counter asks first. The mark is stored with the row, so that it lasts until the
+    // row is gone, across restarts; should the row refuse it too, it lasts for the life of the application.
+    QCoro::Task<> marquerRepris(QString heldCartId);
+    // As the last reading of the row (listHeldCarts, heldCart) or marquerRepris left it.
     bool dejaRepris(const QString& heldCartId) const { return m_repris.contains(heldCartId); }
 
 private:
+    void rememberMark(const SqlRow& row);
+
     DatabaseHelper& m_database;
     Clock& m_clock;
     QSet<QString> m_repris;

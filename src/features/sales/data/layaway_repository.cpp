@@ -2,6 +2,8 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
+#include "core/sync/identifiant_du_serveur.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/tour_d_envoi.h"
 #include "features/catalog/data/catalog_repository.h"
 
@@ -149,11 +151,18 @@ QCoro::Task<Layaway> LayawayRepository::openLayaway(
 {
     auto checking = exigerLaConnexion(QStringLiteral("ouvrir une épargne"));
     co_await std::move(checking);
+    // A customer or a product made on this device reaches the server first, perhaps under another id.
+    QStringList records { Enregistrement::client + customerId };
+    for (const auto& item : std::as_const(items))
+        records.append(Enregistrement::produit + item.first);
+    auto creating = m_queue.sendCreationsFirst(records);
+    co_await std::move(creating);
     QJsonArray itemArray;
     for (const auto& [productId, quantity] : items)
-        itemArray.append(
-            QJsonObject { { QStringLiteral("productId"), productId }, { QStringLiteral("quantity"), quantity } });
-    const QJsonObject body { { QStringLiteral("customerId"), customerId }, { QStringLiteral("items"), itemArray } };
+        itemArray.append(QJsonObject {
+            { QStringLiteral("productId"), currentId(productId) }, { QStringLiteral("quantity"), quantity } });
+    const QJsonObject body { { QStringLiteral("customerId"), currentId(customerId) },
+        { QStringLiteral("items"), itemArray } };
     auto posting = m_api.post(path(shopId), QJsonValue(body));
     const ApiResponse answer = co_await std::move(posting);
     CatalogRepository::signalerUnChangementDuCatalogue(m_clock);

@@ -423,9 +423,16 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
         auto discarding = repository.discard(heldCartId);
         co_await std::move(discarding);
     } catch (const std::exception&) {
-        // The lines are on the counter and the row is still listed: it must not be sold a second time.
         removed = false;
-        repository.marquerRepris(heldCartId);
+    }
+    if (!removed) {
+        // The lines are on the counter and the row is still listed: it must not be sold a second time.
+        try {
+            auto marking = repository.marquerRepris(heldCartId);
+            co_await std::move(marking);
+        } catch (const std::exception&) {
+            // Marked in memory all the same, for as long as the application runs.
+        }
     }
     if (!self)
         co_return;

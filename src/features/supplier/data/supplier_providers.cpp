@@ -31,8 +31,11 @@ void enregistrerLesEtapesFournisseurs(ProviderContainer& container)
                    const PendingOperation& operation) { return clesDesChamps(operation.payload, prefixe, noms); };
     };
     ReglesDesOperations& regles = ReglesDesOperations::instance();
-    regles.declarer(
-        QStringLiteral("SUPPLIER_CREATED"), { champs(fournisseur, { QStringLiteral("clientSupplierId") }) });
+    regles.declarer(QStringLiteral("SUPPLIER_CREATED"),
+        { .enregistrements = champs(fournisseur, { QStringLiteral("clientSupplierId") }),
+            .creationPendingMessage
+            = QStringLiteral("Ce fournisseur est enregistré sur ce téléphone, mais il n'est pas "
+                             "encore arrivé sur le serveur. Réessayez dans un instant.") });
     for (const char* type : { "SUPPLIER_UPDATED", "SUPPLIER_DEACTIVATED", "SUPPLIER_REACTIVATED" })
         regles.declarer(QString::fromLatin1(type), { champs(fournisseur, { QStringLiteral("supplierId") }) });
     regles.declarer(QStringLiteral("SUPPLIER_ORDER_CREATED"), { [=](const PendingOperation& operation) {

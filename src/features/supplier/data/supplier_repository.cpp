@@ -430,7 +430,35 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
         auto storing = stocker(std::move(stored), operationId);
         co_await std::move(storing);
     };
-    auto keeping = garderLaReponse(QStringLiteral("Fournisseurs (") + type + QLatin1Char(')'), garder);
+    // A creation whose answer does not read whole still takes the server's id when the answer gives one.
+    struct Creation
+    {
+        SorteDEnregistrement sorte;
+        const char* cleClient;
+        QString table;
+        const char* colonneClient;
+    };
+    static const QHash<QString, Creation> creations {
+        { QStringLiteral("SUPPLIER_CREATED"),
+            { SorteDEnregistrement::fournisseur, "clientSupplierId", suppliersTable, "client_supplier_id" } },
+        { QStringLiteral("SUPPLIER_ORDER_CREATED"),
+            { SorteDEnregistrement::commandeFournisseur, "clientOrderId", ordersTable, "client_order_id" } },
+        { QStringLiteral("SUPPLIER_INVOICE_CREATED"),
+            { SorteDEnregistrement::factureFournisseur, "clientInvoiceId", invoicesTable, "client_invoice_id" } },
+    };
+    std::function<QCoro::Task<>()> repli;
+    if (const auto creation = creations.constFind(type); creation != creations.cend()) {
+        const QString clientId = payload.value(QLatin1String(creation->cleClient)).toString();
+        repli = [this, c = *creation, clientId, operationId = operation.id, data = response.data] {
+            return keepServerIdFromAnswer(m_database, c.sorte, clientId, data, operationId,
+                [c, clientId](SqlExecutor& sql, const std::optional<QString>& serverId) {
+                    if (serverId)
+                        sql.update(c.table, { { QStringLiteral("id"), *serverId } },
+                            QLatin1String(c.colonneClient) + QStringLiteral(" = ?"), { clientId });
+                });
+        };
+    }
+    auto keeping = garderLaReponse(QStringLiteral("Fournisseurs (") + type + QLatin1Char(')'), garder, repli);
     co_await std::move(keeping);
 }
 

@@ -3,6 +3,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/ui/pending_operations_screen.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "features/supplier/data/supplier_providers.h"
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
@@ -114,11 +115,12 @@ private slots:
         QFETCH(QVariant, shopId);
         QFETCH(QStringList, cards);
         Fixture f;
-        ecrireEnFile(f.local, operationEnFile("new", "CUSTOMER_CREATED", lundi.addSecs(120), { { "name", "Awa" } }));
+        // In the order they were recorded on this device, which is the queue's.
+        ecrireEnFile(f.local, operationEnFile("old", "SALE_CREATED", lundi, venteDe("a")));
         PendingOperation other = operationEnFile("other-shop", "EXPENSE_RECORDED", lundi.addSecs(60));
         other.shopId = "shop-2";
         ecrireEnFile(f.local, other);
-        ecrireEnFile(f.local, operationEnFile("old", "SALE_CREATED", lundi, venteDe("a")));
+        ecrireEnFile(f.local, operationEnFile("new", "CUSTOMER_CREATED", lundi.addSecs(120), { { "name", "Awa" } }));
         f.open(shopId.isValid() ? std::optional<QString>(shopId.toString()) : std::nullopt);
         QCOMPARE(f.cards(), cards);
         QVERIFY(f.harness.shows("Vente"));
@@ -239,6 +241,73 @@ private slots:
         QCOMPARE(sent, venteDe("a"));
         QCOMPARE(f.harness.find<QPushButton>("reessayer-waiting")->text(), "Réessayer maintenant");
         QVERIFY(f.harness.shows("Dernier envoi réussi : 02/03/2026 09:00."));
+    }
+
+    // An old value given up after five refusals, then a newer one on the same record accepted: retried by
+    // hand, the old one is not sent before the user chose, knowing a newer value is already on the server.
+    void aRetryByHandOfAnOvertakenOperationAsksFirst_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QJsonObject>("older");
+        QTest::addColumn<QJsonObject>("newer");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("sendAnyway");
+        const auto count = [](double counted) {
+            return QJsonObject { { "kind", "ADJUSTMENT" }, { "productId", "a" }, { "countedQuantity", counted } };
+        };
+        const auto prices = [](double unitCost) {
+            const QJsonObject line { { "productId", "a" }, { "quantity", 10 }, { "unitCost", unitCost } };
+            return QJsonObject { { "orderId", "o1" }, { "lines", QJsonArray { line } } };
+        };
+        const auto reception = [](double received) {
+            const QJsonObject line { { "productId", "a" }, { "received", received } };
+            return QJsonObject { { "orderId", "o1" }, { "lines", QJsonArray { line } } };
+        };
+        const QString counts = "/api/shops/shop-1/products/a/stock/adjustments";
+        const QString order = "/api/shops/shop-1/supplier-orders/o1";
+        const QString partial = order + "/receive-partial";
+        for (const bool anyway : { true, false }) {
+            const char* choice = anyway ? "sent anyway" : "abandoned";
+            QTest::addRow("count, %s", choice)
+                << "STOCK_MOVEMENT_CREATED" << count(7) << count(5) << "POST" << counts << anyway;
+            QTest::addRow("order prices, %s", choice)
+                << "SUPPLIER_ORDER_UPDATED" << prices(700) << prices(650) << "PUT" << order << anyway;
+            QTest::addRow("reception, %s", choice)
+                << "SUPPLIER_ORDER_PARTIAL" << reception(4) << reception(8) << "POST" << partial << anyway;
+        }
+    }
+    void aRetryByHandOfAnOvertakenOperationAsksFirst()
+    {
+        QFETCH(QString, type);
+        QFETCH(QJsonObject, older);
+        QFETCH(QJsonObject, newer);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(bool, sendAnyway);
+        Fixture f;
+        enregistrerLesEnvoisDeStock(f.t.container);
+        enregistrerLesEtapesFournisseurs(f.t.container);
+        f.t.server.on(method, path, FakeResponse::json(QJsonObject {}, 200));
+        ecrireEnFile(f.local,
+            refusee(operationEnFile("old", type, lundi, older), SortDeLOperation::chargeUtileInvalide,
+                "serveur: Refusé", 5, lundi));
+        PendingOperation accepted = operationEnFile("new", type, lundi.addSecs(60), newer);
+        accepted.syncedAt = lundi.addSecs(90);
+        ecrireEnFile(f.local, accepted);
+        f.open();
+        QVERIFY(f.harness.click("reessayer-old"));
+        QTRY_VERIFY(f.harness.find("depassee-dialog"));
+        QVERIFY(f.harness.shows("Une valeur plus récente est déjà arrivée"));
+        QCOMPARE(f.t.server.count(method, path), 0);
+        QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
+        QVERIFY(f.harness.click(sendAnyway ? "depassee-envoyer" : "depassee-abandonner"));
+        QVERIFY(!reloaded.isEmpty() || reloaded.wait(10'000));
+        f.harness.settle();
+        QTRY_COMPARE(f.t.server.count(method, path), sendAnyway ? 1 : 0);
+        QCOMPARE(f.unsent(), 0);
+        if (!sendAnyway)
+            QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(), "Opération abandonnée.");
     }
 
     void abandonAsksFirst()

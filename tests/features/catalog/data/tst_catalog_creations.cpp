@@ -124,8 +124,16 @@ private slots:
         QCOMPARE(local.first().currentStock, 12.0);
     }
 
+    // Whether the answer reads whole or holds only the server's id.
+    void productAnsweredUnderAnotherIdTakesItsQueuedWorkAlong_data()
+    {
+        QTest::addColumn<bool>("onlyTheId");
+        QTest::newRow("the whole product") << false;
+        QTest::newRow("only its id") << true;
+    }
     void productAnsweredUnderAnotherIdTakesItsQueuedWorkAlong()
     {
+        QFETCH(bool, onlyTheId);
         Fixture f(false);
         const Product p = f.add("Savon");
         await(f.queue.enqueue("STOCK_MOVEMENT_CREATED",
@@ -136,14 +144,15 @@ private slots:
         await(local->execute("INSERT INTO inventory_count_progress (shop_id, category, product_id, system_quantity, "
                              "counted_quantity, counted_at) VALUES ('s1', 'Hygiène', ?, 10, 9, '2026-03-02T09:00:00')",
             { p.id }));
-        f.t.server.on("POST", products(), [](const RecordedRequest& r) {
-            QJsonObject answer = serverProduct(r.json().toObject(), "s1");
+        f.t.server.on("POST", products(), [onlyTheId](const RecordedRequest& r) {
+            QJsonObject answer = onlyTheId ? QJsonObject() : serverProduct(r.json().toObject(), "s1");
             answer.insert("id", "srv-p");
             return FakeResponse::json(answer, 201);
         });
         f.t.connectivity.setOnline(true);
         await(f.repo->flushCreations());
 
+        QCOMPARE(f.rows("SELECT name FROM products WHERE id = 'srv-p'").value(0).value("name").toString(), "Savon");
         const QList<PendingOperation> left = f.pending();
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first().payload.value("productId"), QJsonValue("srv-p"));

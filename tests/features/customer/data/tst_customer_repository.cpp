@@ -203,6 +203,35 @@ private slots:
         QCOMPARE(rows.first().value("pending_sync").toInt(), 0);
     }
 
+    // Answered with the server's id alone: the repayment and the credit sale queued after it go under it.
+    void creationAnsweredWithOnlyAnIdTakesTheServerId()
+    {
+        Fixture f(false);
+        enregistrerEnvoiDesVentes(f.t.container);
+        enregistrerClients(f.t.container);
+        const Customer created = await(f.repo().createCustomer(shop, fiche("Cliente pressée")));
+        await(f.repo().recordGlobalCreditRepayment(shop, created.id, "CASH", 2000, "XAF", 5000));
+        await(f.t.container.read(syncQueueServiceProvider)
+                  .enqueue(
+                      "SALE_CREATED", QJsonObject { { "clientSaleId", "v-9" }, { "customerId", created.id } }, shop));
+        f.t.server.on("POST", base, FakeResponse::json(QJsonObject { { "id", "srv-9" } }, 201));
+        f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject { { "id", "s-9" } }, 201));
+        f.t.server.on("POST", base + "/srv-9/credit-repayments",
+            FakeResponse::json(QJsonObject { { "amountPaid", 2000 }, { "remainingBalance", 3000 } }, 201));
+        ConnectivitySyncCoordinator& coordinator = f.t.container.read(connectivitySyncCoordinatorProvider);
+        f.t.connectivity.setOnline(true);
+        QTRY_COMPARE(f.t.server.count("POST", base + "/srv-9/credit-repayments"), 1);
+        QTRY_COMPARE(f.t.server.count("POST", "/api/shops/shop-1/sales"), 1);
+        QTRY_VERIFY(!coordinator.isRunning());
+        QCOMPARE(f.t.server.requestsTo("POST", "/api/shops/shop-1/sales").first().json().toObject().value("customerId"),
+            QJsonValue("srv-9"));
+        const auto rows = await(f.db->rawQuery("SELECT id, name, pending_sync FROM customers"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("id").toString(), QString("srv-9"));
+        QCOMPARE(rows.first().value("name").toString(), QString("Cliente pressée"));
+        QCOMPARE(rows.first().value("pending_sync").toInt(), 0);
+    }
+
     void creationAcceptedWithAnUnreadableAnswerIsSentOnce()
     {
         Fixture f(false);

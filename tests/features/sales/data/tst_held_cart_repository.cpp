@@ -29,6 +29,36 @@ class TestHeldCartRepository : public QObject
 {
     Q_OBJECT
 private slots:
+    // Taken back but not removed: the mark stays with the row, across a restart, until the row is gone.
+    void aCartTakenBackKeepsItsMarkUntilItsRowIsGone()
+    {
+        TemporaryDatabase db;
+        db.open();
+        FakeClock clock;
+        QString id;
+        QString other;
+        {
+            HeldCartRepository before(db.helper(), clock);
+            id = await(before.hold("shop-1", { ligne("p1", 2) }, "NONE", 0)).id;
+            other = await(before.hold("shop-1", { ligne("p2", 1) }, "NONE", 0)).id;
+            await(before.marquerRepris(id));
+            QVERIFY(before.dejaRepris(id));
+        }
+        HeldCartRepository afterRestart(db.helper(), clock);
+        QCOMPARE(await(afterRestart.listHeldCarts("shop-1")).carts.size(), 2);
+        QVERIFY(afterRestart.dejaRepris(id));
+        QVERIFY(!afterRestart.dejaRepris(other));
+        HeldCartRepository readingOne(db.helper(), clock);
+        QVERIFY(await(readingOne.heldCart(id)));
+        QVERIFY(readingOne.dejaRepris(id));
+
+        await(afterRestart.discard(id));
+        QVERIFY(!afterRestart.dejaRepris(id));
+        HeldCartRepository again(db.helper(), clock);
+        QCOMPARE(await(again.listHeldCarts("shop-1")).carts.size(), 1);
+        QVERIFY(!again.dejaRepris(id));
+    }
+
     void holdListReadAndCount()
     {
         TemporaryDatabase db;

@@ -51,8 +51,16 @@ private slots:
         QCOMPARE(f.t.server.requestCount(), 0);
     }
 
+    // The creation's answer gives the server's id, whether it reads whole or holds only that id.
+    void createdThenDeactivatedOfflineGoesAsCreationThenDeactivationByTheServerIdentifier_data()
+    {
+        QTest::addColumn<bool>("onlyTheId");
+        QTest::newRow("the whole supplier") << false;
+        QTest::newRow("only its id") << true;
+    }
     void createdThenDeactivatedOfflineGoesAsCreationThenDeactivationByTheServerIdentifier()
     {
+        QFETCH(bool, onlyTheId);
         Fixture f(false);
         const Supplier created = await(f.repo().createSupplier("s1", "CAMI", "699112233", std::nullopt));
         await(f.repo().deactivateSupplier("s1", created.reference()));
@@ -61,8 +69,9 @@ private slots:
         QCOMPARE(await(f.repo().localSuppliers("s1", true)).size(), 1);
 
         const QString client = created.clientSupplierId;
-        f.t.server.on(
-            "POST", "/api/shops/s1/suppliers", FakeResponse::json(supplierJson("sup-9", client, "CAMI"), 201));
+        f.t.server.on("POST", "/api/shops/s1/suppliers",
+            FakeResponse::json(
+                onlyTheId ? QJsonObject { { "id", "sup-9" } } : supplierJson("sup-9", client, "CAMI"), 201));
         QJsonObject inactive = supplierJson("sup-9", client, "CAMI");
         inactive.insert("active", false);
         f.t.server.on("POST", "/api/shops/s1/suppliers/sup-9/deactivate", FakeResponse::json(inactive));
