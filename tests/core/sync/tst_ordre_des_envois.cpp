@@ -6,7 +6,6 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/customer/data/customer_providers.h"
-#include "features/customer/presentation/customer_menu_entries.h"
 #include "features/expense/data/attendance_repository.h"
 #include "features/expense/data/staff_providers.h"
 #include "features/inventory/data/inventory_providers.h"
@@ -113,7 +112,7 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, refusal);
         Rig r;
-        enregistrerClients(r.t.container);
+        enregistrerLaSynchronisationDesClients(r.t.container);
         enregistrerLeCatalogue(r.t.container);
         bool available = false;
         const auto creation = [&available](const QString& serverId) {

@@ -208,7 +208,7 @@ private slots:
     {
         Fixture f(false);
         enregistrerEnvoiDesVentes(f.t.container);
-        enregistrerClients(f.t.container);
+        enregistrerLaSynchronisationDesClients(f.t.container);
         const Customer created = await(f.repo().createCustomer(shop, fiche("Cliente pressée")));
         await(f.repo().recordGlobalCreditRepayment(shop, created.id, "CASH", 2000, "XAF", 5000));
         await(f.t.container.read(syncQueueServiceProvider)
