@@ -6,6 +6,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/ui/detail_operation_resolver.h"
 #include "core/sync/ui/operation_descriptions.h"
+#include "core/sync/ui/overtaken_retry_question.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "shared/widgets/app_bar.h"
@@ -178,32 +179,13 @@ QCoro::Task<bool> PendingOperationsScreen::confirmOvertakenRetry(PendingOperatio
     }
     if (!depassee || !self)
         co_return !self.isNull();
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        co_return false;
-    auto* dialog = new AppDialog(QStringLiteral("Une valeur plus récente est déjà arrivée"));
-    dialog->setObjectName(QStringLiteral("depassee-dialog"));
-    QLabel* texte = styledLabel(QStringLiteral("Une opération enregistrée après celle-ci sur le même élément a déjà "
-                                               "été acceptée par le serveur. Envoyer « ")
-            + nameOf(operation) + QStringLiteral(" » maintenant remplacerait cette valeur plus récente."),
-        TextRole::bodyMedium);
-    texte->setWordWrap(true);
-    dialog->content()->addWidget(texte);
-    QPushButton* envoyer = dialog->addButton(QStringLiteral("Envoyer quand même"));
-    envoyer->setObjectName(QStringLiteral("depassee-envoyer"));
-    QPushButton* abandon = dialog->addButton(QStringLiteral("Abandonner"), true);
-    abandon->setObjectName(QStringLiteral("depassee-abandonner"));
-    connect(envoyer, &QPushButton::clicked, dialog,
-        [dialog] { Navigator::of(dialog)->close(dialog, QStringLiteral("envoyer")); });
-    connect(abandon, &QPushButton::clicked, dialog,
-        [dialog] { Navigator::of(dialog)->close(dialog, QStringLiteral("abandonner")); });
-    auto asking = navigator->showDialog(dialog);
-    const QString answer = (co_await std::move(asking)).toString();
+    auto asking = askOvertakenRetry(this, nameOf(operation));
+    const OvertakenRetryAnswer answer = co_await std::move(asking);
     if (!self)
         co_return false;
-    if (answer == QLatin1String("abandonner"))
+    if (answer == OvertakenRetryAnswer::abandon)
         co_await abandonWithoutAsking(operation.id);
-    co_return answer == QLatin1String("envoyer");
+    co_return answer == OvertakenRetryAnswer::send;
 }
 
 QString PendingOperationsScreen::nameOf(const PendingOperation& operation) const

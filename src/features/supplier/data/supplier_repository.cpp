@@ -558,6 +558,40 @@ QCoro::Task<> SupplierRepository::reprendreLesOperations(
     co_await std::move(sending);
 }
 
+QCoro::Task<QStringList> SupplierRepository::operationsDepassees(
+    QString shopId, QStringList types, std::function<bool(const QJsonObject&)> concerneLeDossier)
+{
+    auto reading = m_queue.pendingOperations(shopId, types);
+    const QList<PendingOperation> operations = co_await std::move(reading);
+    QStringList depassees;
+    for (const PendingOperation& operation : operations) {
+        if (!concerneLeDossier(operation.payload))
+            continue;
+        auto checking = m_queue.overtakenByNewerAccepted(operation.id);
+        if (co_await std::move(checking))
+            depassees.append(operation.id);
+    }
+    co_return depassees;
+}
+
+QCoro::Task<QStringList> SupplierRepository::reprisesDepassees(QString shopId, SupplierOrder order)
+{
+    return operationsDepassees(shopId, gestesDesCommandes().keys(),
+        [order](const QJsonObject& payload) { return concerne(payload, orderKeys, order.id, order.clientOrderId); });
+}
+
+QCoro::Task<QStringList> SupplierRepository::reprisesDepasseesFacture(QString shopId, SupplierInvoice invoice)
+{
+    return operationsDepassees(shopId, gestesDesFactures().keys(), [invoice](const QJsonObject& payload) {
+        return concerne(payload, invoiceKeys, invoice.id, invoice.clientInvoiceId);
+    });
+}
+
+QCoro::Task<> SupplierRepository::abandonnerLesReprises(QStringList ids)
+{
+    return m_queue.abandonnerParLUtilisateur(ids);
+}
+
 QCoro::Task<> SupplierRepository::reprendreEnvoi(QString shopId, SupplierOrder order)
 {
     return reprendreLesOperations(shopId, gestesDesCommandes().keys(),

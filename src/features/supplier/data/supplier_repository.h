@@ -79,6 +79,11 @@ public:
     // The user's retry: the record's unsent changes become due and are sent now.
     QCoro::Task<> reprendreEnvoi(QString shopId, SupplierOrder order);
     QCoro::Task<> reprendreEnvoiFacture(QString shopId, SupplierInvoice invoice);
+    // The operations a retry of the order (of the invoice) would send again that a newer operation of the
+    // same record, already accepted, has superseded: the user chooses before they go.
+    QCoro::Task<QStringList> reprisesDepassees(QString shopId, SupplierOrder order);
+    QCoro::Task<QStringList> reprisesDepasseesFacture(QString shopId, SupplierInvoice invoice);
+    QCoro::Task<> abandonnerLesReprises(QStringList ids);
 
     // --- Supplier file, orders, invoices
     // Server, else its last snapshot, else this device's tables; the unsent work is merged in.
@@ -139,6 +144,8 @@ private:
     QCoro::Task<Supplier> setActive(bool active, QString shopId, QString reference);
     QCoro::Task<SupplierOrder> updateOrderStatus(QString shopId, SupplierOrder order, QString status, QString type);
     QCoro::Task<> reprendreLesOperations(QString shopId, QStringList types, std::function<bool(const QJsonObject&)>);
+    QCoro::Task<QStringList> operationsDepassees(
+        QString shopId, QStringList types, std::function<bool(const QJsonObject&)>);
 
     QCoro::Task<std::optional<Supplier>> localByReference(QString reference);
     QCoro::Task<std::optional<SupplierDetail>> detailDepuisLeTelephone(QString shopId, QString reference);

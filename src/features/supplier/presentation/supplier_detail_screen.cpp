@@ -8,6 +8,7 @@
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
+#include "core/sync/ui/overtaken_retry_question.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -329,10 +330,37 @@ QCoro::Task<> SupplierDetailScreen::recordPayment(SupplierInvoice invoice)
     co_await std::move(changing);
 }
 
-QCoro::Task<> SupplierDetailScreen::reprendreEnvoi(
-    std::optional<QString>* enCours, QString reference, std::function<QCoro::Task<>(SupplierRepository&)> envoi)
+QCoro::Task<> SupplierDetailScreen::reprendreEnvoi(std::optional<QString>* enCours, QString reference,
+    std::function<QCoro::Task<QStringList>(SupplierRepository&)> depassees,
+    std::function<QCoro::Task<>(SupplierRepository&)> envoi)
 {
     QPointer<SupplierDetailScreen> self(this);
+    SupplierRepository& repository = m_container.read(supplierRepositoryProvider);
+    QStringList anciennes;
+    try {
+        auto checking = depassees(repository);
+        anciennes = co_await std::move(checking);
+    } catch (...) {
+        // Unreadable now: the retry goes on as before.
+    }
+    if (!self)
+        co_return;
+    if (!anciennes.isEmpty()) {
+        auto asking = askOvertakenRetry(this, reference);
+        const OvertakenRetryAnswer answer = co_await std::move(asking);
+        if (!self || answer == OvertakenRetryAnswer::closed)
+            co_return;
+        if (answer == OvertakenRetryAnswer::abandon) {
+            try {
+                auto removing = repository.abandonnerLesReprises(anciennes);
+                co_await std::move(removing);
+            } catch (...) {
+                // The reload below shows what is still waiting.
+            }
+            if (!self)
+                co_return;
+        }
+    }
     *enCours = reference;
     render();
     try {
@@ -587,7 +615,9 @@ QWidget* SupplierDetailScreen::buildOrderTile(const SupplierOrder& order)
     if (m_orderChanges.contains(reference))
         lines->addWidget(
             blocDeModification(m_orderChanges.value(reference), false, m_orderResending == reference, [this, order] {
-                reprendreEnvoi(&m_orderResending, order.reference(),
+                reprendreEnvoi(
+                    &m_orderResending, order.reference(),
+                    [shopId = m_shop.id, order](SupplierRepository& r) { return r.reprisesDepassees(shopId, order); },
                     [shopId = m_shop.id, order](SupplierRepository& r) { return r.reprendreEnvoi(shopId, order); });
             }));
 
@@ -665,9 +695,11 @@ QWidget* SupplierDetailScreen::buildInvoiceTile(const SupplierInvoice& invoice)
         QWidget* block = blocDeModification(
             m_invoiceChanges.value(reference), true, m_invoiceResending == reference, [this, invoice] {
                 reprendreEnvoi(
-                    &m_invoiceResending, invoice.reference(), [shopId = m_shop.id, invoice](SupplierRepository& r) {
-                        return r.reprendreEnvoiFacture(shopId, invoice);
-                    });
+                    &m_invoiceResending, invoice.reference(),
+                    [shopId = m_shop.id, invoice](
+                        SupplierRepository& r) { return r.reprisesDepasseesFacture(shopId, invoice); },
+                    [shopId = m_shop.id, invoice](
+                        SupplierRepository& r) { return r.reprendreEnvoiFacture(shopId, invoice); });
             });
         block->setObjectName(QStringLiteral("facture-non-transmise-") + reference);
         card->body()->addWidget(block);

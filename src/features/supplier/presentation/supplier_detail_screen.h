@@ -45,8 +45,9 @@ private:
     QCoro::Task<> closeOrder(SupplierOrder order);
     QCoro::Task<> openReception(SupplierOrder order);
     // Sends again the change of the order or invoice `reference`, marked as being sent in `enCours` meanwhile.
-    QCoro::Task<> reprendreEnvoi(
-        std::optional<QString>* enCours, QString reference, std::function<QCoro::Task<>(SupplierRepository&)> envoi);
+    QCoro::Task<> reprendreEnvoi(std::optional<QString>* enCours, QString reference,
+        std::function<QCoro::Task<QStringList>(SupplierRepository&)> depassees,
+        std::function<QCoro::Task<>(SupplierRepository&)> envoi);
     QCoro::Task<> recordPayment(SupplierInvoice invoice);
     QCoro::Task<> toggleActive();
     QCoro::Task<> openEdit();

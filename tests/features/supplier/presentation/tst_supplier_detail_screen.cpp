@@ -1,7 +1,11 @@
 #include "../data/supplier_fixture.h"
 #include "boutique_de_test.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
 #include "design/app_theme.h"
+#include "features/supplier/data/supplier_providers.h"
 #include "features/supplier/presentation/supplier_detail_screen.h"
+#include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
 #include "test_registry.h"
@@ -163,6 +167,47 @@ private slots:
         QVERIFY(text->text().contains("Montant refusé"));
         QVERIFY(text->styleSheet().contains(AppColors::error.name()));
         QVERIFY(block->findChild<QPushButton*>("reessayer-envoi"));
+    }
+
+    // An order's prices refused five times, then newer prices accepted: the order's own retry asks before the
+    // old prices go again, as the pending operations screen does.
+    void aRetryOfAnOvertakenOrderChangeAsksFirst_data()
+    {
+        QTest::addColumn<bool>("sendAnyway");
+        QTest::newRow("sent anyway") << true;
+        QTest::newRow("abandoned") << false;
+    }
+    void aRetryOfAnOvertakenOrderChangeAsksFirst()
+    {
+        QFETCH(bool, sendAnyway);
+        DetailFixture f(detailJson(QJsonArray { orderJson("o1", "o1", "SENT") }));
+        enregistrerLesEtapesFournisseurs(f.t.container);
+        const QString path = "/api/shops/s1/supplier-orders/o1";
+        f.t.server.on("PUT", path, FakeResponse::json(QJsonObject {}, 200));
+        const auto prices = [](double unitCost) {
+            const QJsonObject line { { "productId", "p1" }, { "quantity", 10 }, { "unitCost", unitCost } };
+            return QJsonObject { { "orderId", "o1" }, { "lines", QJsonArray { line } } };
+        };
+        const QDateTime at = f.t.clock.now().addSecs(-3600);
+        PendingOperation old = refusee(operationEnFile("old", "SUPPLIER_ORDER_UPDATED", at, prices(700)),
+            SortDeLOperation::chargeUtileInvalide, "serveur: Refusé", 5, at);
+        old.shopId = "s1";
+        ecrireEnFile(f.local(), old);
+        PendingOperation accepted = operationEnFile("new", "SUPPLIER_ORDER_UPDATED", at.addSecs(60), prices(650));
+        accepted.shopId = "s1";
+        accepted.syncedAt = at.addSecs(90);
+        ecrireEnFile(f.local(), accepted);
+        f.reload();
+        QVERIFY(f.harness.click("reessayer-envoi"));
+        QTRY_VERIFY(f.harness.find("depassee-dialog"));
+        QCOMPARE(f.t.server.count("PUT", path), 0);
+        QSignalSpy loaded(f.screen.data(), &SupplierDetailScreen::chargementTermine);
+        QVERIFY(f.harness.click(sendAnyway ? "depassee-envoyer" : "depassee-abandonner"));
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
+        f.harness.settle();
+        QCOMPARE(f.t.server.count("PUT", path), sendAnyway ? 1 : 0);
+        const QList<PendingOperation> left = await(f.t.container.read(syncQueueServiceProvider).pendingOperations());
+        QVERIFY(left.isEmpty());
     }
 
     void unsentChangesAreWordedByState_data()
