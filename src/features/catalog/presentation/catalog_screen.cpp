@@ -71,31 +71,6 @@ QString _pourTrier(const QString& text)
     return key;
 }
 
-QList<ResumeDeRayon> rayonsDe(const ProduitsTrouves& products)
-{
-    // Counted by the category as stored, then by rayon: a search that finds most of a large catalogue folds a
-    // handful of names rather than one per product.
-    QHash<QString, int> parCategorie;
-    const QString aucune;
-    for (const Product& p : products)
-        parCategorie[p.category ? *p.category : aucune] += 1;
-    QMap<QString, int> counts;
-    for (auto it = parCategorie.cbegin(); it != parCategorie.cend(); ++it) {
-        const QString category = it.key().trimmed();
-        counts[category.isEmpty() ? kSansCategorie : category] += it.value();
-    }
-    QStringList names = counts.keys();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        if ((a == kSansCategorie) != (b == kSansCategorie))
-            return b == kSansCategorie;
-        return _pourTrier(a) < _pourTrier(b);
-    });
-    QList<ResumeDeRayon> rayons;
-    for (const QString& name : names)
-        rayons.append({ name, counts.value(name) });
-    return rayons;
-}
-
 QString _stockSubtitle(const Product& p)
 {
     if (p.freePrice)
@@ -432,6 +407,59 @@ ProduitsTrouves CatalogScreen::affiches() const
     return ProduitsTrouves(shown);
 }
 
+QList<ResumeDeRayon> CatalogScreen::rayons()
+{
+    const QList<Product>& source = m_products.source();
+    if (!m_rayonSource.isSharedWith(source) || m_rayonOf.size() != source.size()) {
+        m_rayonSource = source;
+        m_rayonOf.clear();
+        m_rayonOf.reserve(source.size());
+        m_rayonNames.clear();
+        // By the category as stored, then by rayon: a handful of names folded, not one per product.
+        QHash<QString, int> parCategorie;
+        QHash<QString, int> parRayon;
+        for (const Product& p : source) {
+            const QString category = p.category.value_or(QString());
+            auto it = parCategorie.constFind(category);
+            if (it == parCategorie.cend()) {
+                const QString rayon = rayonDe(p);
+                auto known = parRayon.constFind(rayon);
+                if (known == parRayon.cend()) {
+                    known = parRayon.insert(rayon, int(m_rayonNames.size()));
+                    m_rayonNames.append(rayon);
+                }
+                it = parCategorie.insert(category, *known);
+            }
+            m_rayonOf.append(*it);
+        }
+    }
+    QList<int> counts(m_rayonNames.size(), 0);
+    if (const std::optional<QList<int>>& positions = m_products.positions()) {
+        for (const int position : *positions)
+            ++counts[m_rayonOf.at(position)];
+    } else {
+        for (const int rayon : std::as_const(m_rayonOf))
+            ++counts[rayon];
+    }
+    QList<int> found;
+    for (int i = 0; i < counts.size(); ++i)
+        if (counts.at(i) > 0)
+            found.append(i);
+    // In the order of their names first, as a map of names gives them: ties of the sort below fall the same way.
+    std::sort(found.begin(), found.end(), [this](int a, int b) { return m_rayonNames.at(a) < m_rayonNames.at(b); });
+    std::sort(found.begin(), found.end(), [this](int a, int b) {
+        const QString& x = m_rayonNames.at(a);
+        const QString& y = m_rayonNames.at(b);
+        if ((x == kSansCategorie) != (y == kSansCategorie))
+            return y == kSansCategorie;
+        return _pourTrier(x) < _pourTrier(y);
+    });
+    QList<ResumeDeRayon> resumes;
+    for (const int i : found)
+        resumes.append({ m_rayonNames.at(i), counts.at(i) });
+    return resumes;
+}
+
 QCoro::Task<> CatalogScreen::load(bool silencieux)
 {
     QPointer<CatalogScreen> self(this);
@@ -500,9 +528,9 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool reche
         const bool change = *found != m_products || *expiring != m_expiringBatches;
         m_products = *found;
         if (m_selectedRayon) {
-            const QList<ResumeDeRayon> rayons = rayonsDe(m_products);
-            if (std::none_of(
-                    rayons.begin(), rayons.end(), [&](const ResumeDeRayon& r) { return r.rayon == *m_selectedRayon; }))
+            const QList<ResumeDeRayon> presents = rayons();
+            if (std::none_of(presents.begin(), presents.end(),
+                    [&](const ResumeDeRayon& r) { return r.rayon == *m_selectedRayon; }))
                 m_selectedRayon.reset();
         }
         m_expiringBatches = *expiring;
@@ -737,8 +765,8 @@ bool CatalogScreen::renderSearch()
 
 QWidget* CatalogScreen::buildChips()
 {
-    const QList<ResumeDeRayon> rayons = rayonsDe(m_products);
-    if (rayons.size() < 2)
+    const QList<ResumeDeRayon> presents = rayons();
+    if (presents.size() < 2)
         return nullptr;
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("filtresRayons"));
@@ -766,7 +794,7 @@ QWidget* CatalogScreen::buildChips()
     };
     chip(QStringLiteral("Tous (") + QString::number(m_products.size()) + QLatin1Char(')'), QStringLiteral("rayon-tous"),
         !m_selectedRayon, std::nullopt);
-    for (const ResumeDeRayon& r : rayons)
+    for (const ResumeDeRayon& r : presents)
         chip(r.rayon + QStringLiteral(" (") + QString::number(r.produits) + QLatin1Char(')'),
             QStringLiteral("rayon-") + r.rayon, m_selectedRayon == r.rayon, r.rayon);
     chips->addStretch(1);

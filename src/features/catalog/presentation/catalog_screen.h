@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/produits_trouves.h"
+#include "features/catalog/domain/rayons.h"
 #include "features/shop/domain/shop.h"
 #include "shared/widgets/position_de_defilement.h"
 
@@ -78,6 +79,7 @@ private:
     QWidget* buildList();
     bool proposerPourCompleter() const;
     ProduitsTrouves affiches() const;
+    QList<ResumeDeRayon> rayons();
     QVariantMap argumentDeBoutique() const;
 
     ProviderContainer& m_container;
@@ -101,6 +103,11 @@ private:
     // its own.
     std::shared_ptr<ProduitsTrouves> m_shown;
     std::optional<QList<Product>> m_activeProducts;
+    // Each product's rayon in the local copy, numbered once per copy: the chips of a search count numbers
+    // rather than read a name per product.
+    QList<Product> m_rayonSource;
+    QList<int> m_rayonOf;
+    QStringList m_rayonNames;
     int m_expiringBatches = 0;
     bool m_variantsUnavailable = false;
     bool m_loading = true;
