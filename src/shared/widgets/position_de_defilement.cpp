@@ -10,6 +10,7 @@ void PositionDeDefilement::suivre(QScrollArea* scroll)
     m_courante = bar;
     const int wanted = m_position;
     auto restoring = std::make_shared<bool>(wanted > 0);
+    m_retour = restoring;
     QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, wanted, restoring](int, int max) {
         if (!*restoring)
             return;
@@ -25,4 +26,11 @@ void PositionDeDefilement::suivre(QScrollArea* scroll)
         *restoring = false;
         m_position = value;
     });
+}
+
+void PositionDeDefilement::revenirEnHaut()
+{
+    m_position = 0;
+    if (m_retour)
+        *m_retour = false;
 }

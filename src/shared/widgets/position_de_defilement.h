@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <memory>
 
 class QScrollArea;
 class QScrollBar;
@@ -13,11 +14,13 @@ public:
     // Follows `scroll`, the list now shown, and brings it to the last position followed as soon as its
     // content is tall enough.
     void suivre(QScrollArea* scroll);
-    // The next list followed starts at the top: it shows something else (another search, another filter).
-    void revenirEnHaut() { m_position = 0; }
+    // The next list followed starts at the top: it shows something else (another search, another filter). The
+    // list followed now, when it is refilled rather than replaced, is no longer brought back either.
+    void revenirEnHaut();
     int position() const { return m_position; }
 
 private:
     QPointer<QScrollBar> m_courante;
+    std::shared_ptr<bool> m_retour;
     int m_position = 0;
 };

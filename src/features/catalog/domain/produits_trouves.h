@@ -24,6 +24,10 @@ public:
     bool isEmpty() const { return size() == 0; }
     const Product& at(qsizetype i) const { return m_positions ? m_source.at(m_positions->at(i)) : m_source.at(i); }
 
+    // The list the positions point into, and the positions (none: the whole list).
+    const QList<Product>& source() const { return m_source; }
+    const std::optional<QList<int>>& positions() const { return m_positions; }
+
     // The products as a list of their own (shared, not copied, when they are the whole source).
     QList<Product> enListe() const;
 

@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -68,31 +69,6 @@ QString _pourTrier(const QString& text)
             c = sans.at(i);
     }
     return key;
-}
-
-QList<ResumeDeRayon> rayonsDe(const ProduitsTrouves& products)
-{
-    // Counted by the category as stored, then by rayon: a search that finds most of a large catalogue folds a
-    // handful of names rather than one per product.
-    QHash<QString, int> parCategorie;
-    const QString aucune;
-    for (const Product& p : products)
-        parCategorie[p.category ? *p.category : aucune] += 1;
-    QMap<QString, int> counts;
-    for (auto it = parCategorie.cbegin(); it != parCategorie.cend(); ++it) {
-        const QString category = it.key().trimmed();
-        counts[category.isEmpty() ? kSansCategorie : category] += it.value();
-    }
-    QStringList names = counts.keys();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        if ((a == kSansCategorie) != (b == kSansCategorie))
-            return b == kSansCategorie;
-        return _pourTrier(a) < _pourTrier(b);
-    });
-    QList<ResumeDeRayon> rayons;
-    for (const QString& name : names)
-        rayons.append({ name, counts.value(name) });
-    return rayons;
 }
 
 QString _stockSubtitle(const Product& p)
@@ -157,6 +133,161 @@ QLabel* petitGris(const QString& text)
 }
 
 } // namespace
+
+// A product's card in the list. Its parts are made when a product first needs them and shown or hidden since:
+// a keystroke refills the cards already on screen instead of building them again.
+class CatalogScreen::ProductTile : public CarteATaper
+{
+public:
+    ProductTile(CatalogScreen* screen, const Product& product)
+        : CarteATaper([this] {
+              m_screen->ouvrir(new EditProductScreen(m_screen->m_container, m_screen->m_shop, m_product), true);
+          }),
+          m_screen(screen),
+          m_product(product)
+    {
+        m_row = new QHBoxLayout;
+        m_row->setSpacing(12);
+        m_thumbnail = new ProductThumbnail(screen->m_container, screen->m_shop.id, product.id, product.hasPhoto, 40);
+        m_row->addWidget(m_thumbnail);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        m_title = new QLabel;
+        m_title->setWordWrap(true);
+        texts->addWidget(m_title);
+        m_subtitle = new QLabel;
+        m_subtitle->setWordWrap(true);
+        m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
+        texts->addWidget(m_subtitle);
+        m_row->addLayout(texts, 1);
+        body()->addLayout(m_row);
+        montrer(product);
+    }
+
+    void montrer(const Product& product)
+    {
+        const bool autre = product.id != m_product.id;
+        m_product = product;
+        setObjectName(QStringLiteral("produit-") + product.id);
+        if (autre)
+            m_thumbnail->setProduct(m_screen->m_shop.id, product.id, product.hasPhoto);
+        m_title->setText(product.name);
+        if (!m_styled || m_inactive != !product.active) {
+            const bool wasInactive = m_styled && m_inactive;
+            m_styled = true;
+            m_inactive = !product.active;
+            QFont bold = m_title->font();
+            bold.setBold(true);
+            bold.setStrikeOut(m_inactive);
+            m_title->setFont(bold);
+            if (m_inactive || wasInactive)
+                m_title->setStyleSheet(
+                    m_inactive ? QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()) : QString());
+        }
+        QString subtitle = formatMoneyForDocument(product.salePrice, product.currency) + _stockSubtitle(product);
+        if (product.category && !product.category->isEmpty())
+            subtitle += QStringLiteral(" · ") + *product.category;
+        m_subtitle->setText(subtitle);
+
+        const RegistreDuMenu& registre = m_screen->m_container.read(registreDuMenuProvider);
+        montrerPartie(Partie::peremption, product.expiringSoon, QStringLiteral("badge-peremption"));
+        montrerPartie(Partie::stockBas, !product.isService && product.stockOnHand() <= product.minStock,
+            QStringLiteral("badge-stock-bas"));
+        montrerPartie(
+            Partie::declinaisons, bool(product.variantAxis1Label), QStringLiteral("declinaisons-") + product.id);
+        montrerPartie(Partie::poids,
+            m_screen->m_weightPricing && product.active && !product.variantAxis1Label && !product.isService
+                && !product.composed && registre.ecranLie(QStringLiteral("poids-et-tarif")),
+            QStringLiteral("poids-") + product.id);
+        montrerPartie(Partie::morceaux, product.composed, QStringLiteral("morceaux-") + product.id);
+        montrerPartie(Partie::desactive, !product.active, QStringLiteral("badge-desactive"));
+        montrerPartie(Partie::reactiver, !product.active, QStringLiteral("reactiver-") + product.id);
+        montrerPartie(Partie::stock, bool(registre.ecranLie(QStringLiteral("stock-produit"))),
+            QStringLiteral("stock-") + product.id);
+    }
+
+private:
+    // In the order they stand after the texts.
+    enum class Partie { peremption, stockBas, declinaisons, poids, morceaux, desactive, reactiver, stock, count };
+
+    // A hidden part keeps no name: a search by name finds only what the card shows.
+    void montrerPartie(Partie partie, bool visible, const QString& key)
+    {
+        QWidget*& widget = m_parties[int(partie)];
+        if (!visible) {
+            if (widget) {
+                widget->hide();
+                widget->setObjectName(QString());
+            }
+            return;
+        }
+        if (!widget) {
+            widget = fairePartie(partie, key);
+            int index = 2;
+            for (int i = 0; i < int(partie); ++i)
+                index += m_parties[i] ? 1 : 0;
+            m_row->insertWidget(index, widget);
+        }
+        widget->setObjectName(key);
+        widget->show();
+    }
+
+    QWidget* fairePartie(Partie partie, const QString& key)
+    {
+        CatalogScreen* s = m_screen;
+        const auto ouvrirAvecLeProduit = [this](const QString& nom, bool reload) {
+            QVariantMap argument = m_screen->argumentDeBoutique();
+            argument.insert(QStringLiteral("productId"), m_product.id);
+            m_screen->ouvrirEcranLie(nom, argument, reload);
+        };
+        QToolButton* b = nullptr;
+        switch (partie) {
+        case Partie::peremption:
+            return badge(AppIcon::warning, AppColors::offline, QStringLiteral("Péremption proche"), key);
+        case Partie::stockBas:
+            return badge(AppIcon::inventory, AppColors::error, QStringLiteral("Stock bas"), key);
+        case Partie::desactive:
+            return badge(AppIcon::cancel, AppColors::neutralGrey, QStringLiteral("Désactivé"), key);
+        case Partie::declinaisons:
+            b = bouton(AppIcon::gridView, QStringLiteral("Déclinaisons"), key);
+            connect(b, &QToolButton::clicked, this,
+                [this, s] { s->ouvrir(new ProductVariantsScreen(s->m_container, s->m_shop, m_product), false); });
+            return b;
+        case Partie::poids:
+            b = bouton(AppIcon::scales, QStringLiteral("Poids et tarif"), key);
+            connect(b, &QToolButton::clicked, this,
+                [ouvrirAvecLeProduit] { ouvrirAvecLeProduit(QStringLiteral("poids-et-tarif"), false); });
+            return b;
+        case Partie::morceaux:
+            b = bouton(AppIcon::inventory, QStringLiteral("Morceaux"), key);
+            connect(b, &QToolButton::clicked, this,
+                [this, s] { s->ouvrir(new ProductPartsScreen(s->m_container, s->m_shop, m_product), false); });
+            return b;
+        case Partie::reactiver:
+            b = bouton(AppIcon::refresh, QStringLiteral("Réactiver ce produit"), key);
+            connect(b, &QToolButton::clicked, this, [this, s] { s->reactivate(m_product); });
+            return b;
+        case Partie::stock:
+            b = bouton(AppIcon::eventRepeat, QStringLiteral("Mouvements de stock (Epic 4)"), key);
+            connect(b, &QToolButton::clicked, this,
+                [ouvrirAvecLeProduit] { ouvrirAvecLeProduit(QStringLiteral("stock-produit"), true); });
+            return b;
+        case Partie::count:
+            break;
+        }
+        return nullptr;
+    }
+
+    CatalogScreen* m_screen;
+    Product m_product;
+    QHBoxLayout* m_row;
+    ProductThumbnail* m_thumbnail;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    bool m_styled = false;
+    bool m_inactive = false;
+    std::array<QWidget*, int(Partie::count)> m_parties {};
+};
 
 CatalogScreen::CatalogScreen(ProviderContainer& container, Shop shop, QWidget* parent)
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
@@ -235,11 +366,11 @@ CatalogScreen::CatalogScreen(ProviderContainer& container, Shop shop, QWidget* p
     // Another search or filter shows another list, from its top.
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         m_position.revenirEnHaut();
-        applyLocalFilter();
+        applyLocalFilter(false, true);
     });
     connect(m_showDeactivated, &QCheckBox::toggled, this, [this] {
         m_position.revenirEnHaut();
-        applyLocalFilter();
+        applyLocalFilter(false, true);
     });
     // A tick reloads behind the user's back: no spinner, and the list is redrawn only when it changed.
     container.listen<int>(syncTickProvider, this, [this](const int& previous, const int& next) {
@@ -274,6 +405,59 @@ ProduitsTrouves CatalogScreen::affiches() const
         if (rayonDe(p) == *m_selectedRayon)
             shown.append(p);
     return ProduitsTrouves(shown);
+}
+
+QList<ResumeDeRayon> CatalogScreen::rayons()
+{
+    const QList<Product>& source = m_products.source();
+    if (!m_rayonSource.isSharedWith(source) || m_rayonOf.size() != source.size()) {
+        m_rayonSource = source;
+        m_rayonOf.clear();
+        m_rayonOf.reserve(source.size());
+        m_rayonNames.clear();
+        // By the category as stored, then by rayon: a handful of names folded, not one per product.
+        QHash<QString, int> parCategorie;
+        QHash<QString, int> parRayon;
+        for (const Product& p : source) {
+            const QString category = p.category.value_or(QString());
+            auto it = parCategorie.constFind(category);
+            if (it == parCategorie.cend()) {
+                const QString rayon = rayonDe(p);
+                auto known = parRayon.constFind(rayon);
+                if (known == parRayon.cend()) {
+                    known = parRayon.insert(rayon, int(m_rayonNames.size()));
+                    m_rayonNames.append(rayon);
+                }
+                it = parCategorie.insert(category, *known);
+            }
+            m_rayonOf.append(*it);
+        }
+    }
+    QList<int> counts(m_rayonNames.size(), 0);
+    if (const std::optional<QList<int>>& positions = m_products.positions()) {
+        for (const int position : *positions)
+            ++counts[m_rayonOf.at(position)];
+    } else {
+        for (const int rayon : std::as_const(m_rayonOf))
+            ++counts[rayon];
+    }
+    QList<int> found;
+    for (int i = 0; i < counts.size(); ++i)
+        if (counts.at(i) > 0)
+            found.append(i);
+    // In the order of their names first, as a map of names gives them: ties of the sort below fall the same way.
+    std::sort(found.begin(), found.end(), [this](int a, int b) { return m_rayonNames.at(a) < m_rayonNames.at(b); });
+    std::sort(found.begin(), found.end(), [this](int a, int b) {
+        const QString& x = m_rayonNames.at(a);
+        const QString& y = m_rayonNames.at(b);
+        if ((x == kSansCategorie) != (y == kSansCategorie))
+            return y == kSansCategorie;
+        return _pourTrier(x) < _pourTrier(y);
+    });
+    QList<ResumeDeRayon> resumes;
+    for (const int i : found)
+        resumes.append({ m_rayonNames.at(i), counts.at(i) });
+    return resumes;
 }
 
 QCoro::Task<> CatalogScreen::load(bool silencieux)
@@ -320,7 +504,7 @@ QCoro::Task<> CatalogScreen::load(bool silencieux)
     emit chargementTermine();
 }
 
-QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange)
+QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool recherche)
 {
     QPointer<CatalogScreen> self(this);
     const QString search = m_search->text();
@@ -344,9 +528,9 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange)
         const bool change = *found != m_products || *expiring != m_expiringBatches;
         m_products = *found;
         if (m_selectedRayon) {
-            const QList<ResumeDeRayon> rayons = rayonsDe(m_products);
-            if (std::none_of(
-                    rayons.begin(), rayons.end(), [&](const ResumeDeRayon& r) { return r.rayon == *m_selectedRayon; }))
+            const QList<ResumeDeRayon> presents = rayons();
+            if (std::none_of(presents.begin(), presents.end(),
+                    [&](const ResumeDeRayon& r) { return r.rayon == *m_selectedRayon; }))
                 m_selectedRayon.reset();
         }
         m_expiringBatches = *expiring;
@@ -362,7 +546,7 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange)
                 m_activeProducts = active;
             }
         }
-        if (change || !seulementSiChange)
+        if ((change || !seulementSiChange) && !(recherche && renderSearch()))
             render();
     }
     emit filtreApplique();
@@ -518,12 +702,20 @@ bool CatalogScreen::proposerPourCompleter() const
         && m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("produits-suggeres"));
 }
 
+CatalogScreen::Cadre CatalogScreen::cadre() const
+{
+    return { m_variantsUnavailable, m_expiringBatches, proposerPourCompleter(), m_message };
+}
+
 void CatalogScreen::render()
 {
     m_sync->setEnabled(!m_loading);
     QVBoxLayout* body = nouveauCorps(m_bodyLayout, m_body);
-    if (QWidget* chips = buildChips())
-        body->addWidget(chips);
+    m_list = nullptr;
+    m_cadre = cadre();
+    m_chips = buildChips();
+    if (m_chips)
+        body->addWidget(m_chips);
     auto padded = [body](QWidget* w) {
         auto* holder = new QWidget;
         auto* l = new QVBoxLayout(holder);
@@ -550,10 +742,31 @@ void CatalogScreen::render()
     body->addWidget(buildList(), 1);
 }
 
+bool CatalogScreen::renderSearch()
+{
+    if (!m_list || m_products.isEmpty() || cadre() != m_cadre)
+        return false;
+    m_sync->setEnabled(!m_loading);
+    auto* body = static_cast<QVBoxLayout*>(m_body->layout());
+    if (m_chips) {
+        body->removeWidget(m_chips);
+        m_chips->hide();
+        m_chips->deleteLater();
+    }
+    m_chips = buildChips();
+    if (m_chips)
+        body->insertWidget(0, m_chips);
+    // Back to the top with the rows already there, then the new ones: no row is built for the old position.
+    m_list->verticalScrollBar()->setValue(0);
+    *m_shown = affiches();
+    m_list->setItemCount(int(m_shown->size()));
+    return true;
+}
+
 QWidget* CatalogScreen::buildChips()
 {
-    const QList<ResumeDeRayon> rayons = rayonsDe(m_products);
-    if (rayons.size() < 2)
+    const QList<ResumeDeRayon> presents = rayons();
+    if (presents.size() < 2)
         return nullptr;
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("filtresRayons"));
@@ -581,7 +794,7 @@ QWidget* CatalogScreen::buildChips()
     };
     chip(QStringLiteral("Tous (") + QString::number(m_products.size()) + QLatin1Char(')'), QStringLiteral("rayon-tous"),
         !m_selectedRayon, std::nullopt);
-    for (const ResumeDeRayon& r : rayons)
+    for (const ResumeDeRayon& r : presents)
         chip(r.rayon + QStringLiteral(" (") + QString::number(r.produits) + QLatin1Char(')'),
             QStringLiteral("rayon-") + r.rayon, m_selectedRayon == r.rayon, r.rayon);
     chips->addStretch(1);
@@ -703,95 +916,16 @@ QWidget* CatalogScreen::buildList()
     options.padding.setLeft(8);
     options.padding.setRight(8);
     options.spacing = 4;
-    const ProduitsTrouves shown = affiches();
+    m_shown = std::make_shared<ProduitsTrouves>(affiches());
+    options.refill
+        = [shown = m_shown](QWidget* item, int i) { static_cast<ProductTile*>(item)->montrer(shown->at(i)); };
     auto* list = new ListeEnColonnes(
-        int(shown.size()), [this, shown](int i) { return buildTile(shown.at(i)); }, options);
+        int(m_shown->size()), [this, shown = m_shown](int i) { return new ProductTile(this, shown->at(i)); }, options);
     list->setObjectName(QStringLiteral("liste-produits"));
+    m_list = list;
     // Redrawn after a reload or a return from a product: the list stays where the user left it.
     m_position.suivre(list);
     return list;
-}
-
-QWidget* CatalogScreen::buildTile(const Product& product)
-{
-    auto* card
-        = new CarteATaper([this, product] { ouvrir(new EditProductScreen(m_container, m_shop, product), true); });
-    card->setObjectName(QStringLiteral("produit-") + product.id);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addWidget(new ProductThumbnail(m_container, m_shop.id, product.id, product.hasPhoto, 40));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* title = new QLabel(product.name);
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setStrikeOut(!product.active);
-    title->setFont(bold);
-    title->setWordWrap(true);
-    if (!product.active)
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()));
-    texts->addWidget(title);
-    QString subtitle = formatMoneyForDocument(product.salePrice, product.currency) + _stockSubtitle(product);
-    if (product.category && !product.category->isEmpty())
-        subtitle += QStringLiteral(" · ") + *product.category;
-    auto* sub = new QLabel(subtitle);
-    sub->setWordWrap(true);
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
-    texts->addWidget(sub);
-    row->addLayout(texts, 1);
-
-    const RegistreDuMenu& registre = m_container.read(registreDuMenuProvider);
-    if (product.expiringSoon)
-        row->addWidget(badge(AppIcon::warning, AppColors::offline, QStringLiteral("Péremption proche"),
-            QStringLiteral("badge-peremption")));
-    if (!product.isService && product.stockOnHand() <= product.minStock)
-        row->addWidget(badge(
-            AppIcon::inventory, AppColors::error, QStringLiteral("Stock bas"), QStringLiteral("badge-stock-bas")));
-    if (product.variantAxis1Label) {
-        QToolButton* b
-            = bouton(AppIcon::gridView, QStringLiteral("Déclinaisons"), QStringLiteral("declinaisons-") + product.id);
-        connect(b, &QToolButton::clicked, this,
-            [this, product] { ouvrir(new ProductVariantsScreen(m_container, m_shop, product), false); });
-        row->addWidget(b);
-    }
-    if (m_weightPricing && product.active && !product.variantAxis1Label && !product.isService && !product.composed
-        && registre.ecranLie(QStringLiteral("poids-et-tarif"))) {
-        QToolButton* b
-            = bouton(AppIcon::scales, QStringLiteral("Poids et tarif"), QStringLiteral("poids-") + product.id);
-        connect(b, &QToolButton::clicked, this, [this, product] {
-            QVariantMap argument = argumentDeBoutique();
-            argument.insert(QStringLiteral("productId"), product.id);
-            ouvrirEcranLie(QStringLiteral("poids-et-tarif"), argument, false);
-        });
-        row->addWidget(b);
-    }
-    if (product.composed) {
-        QToolButton* b
-            = bouton(AppIcon::inventory, QStringLiteral("Morceaux"), QStringLiteral("morceaux-") + product.id);
-        connect(b, &QToolButton::clicked, this,
-            [this, product] { ouvrir(new ProductPartsScreen(m_container, m_shop, product), false); });
-        row->addWidget(b);
-    }
-    if (!product.active) {
-        row->addWidget(badge(
-            AppIcon::cancel, AppColors::neutralGrey, QStringLiteral("Désactivé"), QStringLiteral("badge-desactive")));
-        QToolButton* b = bouton(
-            AppIcon::refresh, QStringLiteral("Réactiver ce produit"), QStringLiteral("reactiver-") + product.id);
-        connect(b, &QToolButton::clicked, this, [this, product] { reactivate(product); });
-        row->addWidget(b);
-    }
-    if (registre.ecranLie(QStringLiteral("stock-produit"))) {
-        QToolButton* b = bouton(AppIcon::eventRepeat, QStringLiteral("Mouvements de stock (Epic 4)"),
-            QStringLiteral("stock-") + product.id);
-        connect(b, &QToolButton::clicked, this, [this, product] {
-            QVariantMap argument = argumentDeBoutique();
-            argument.insert(QStringLiteral("productId"), product.id);
-            ouvrirEcranLie(QStringLiteral("stock-produit"), argument, true);
-        });
-        row->addWidget(b);
-    }
-    card->body()->addLayout(row);
-    return card;
 }
 
 #include "moc_catalog_screen.cpp"

@@ -3,16 +3,20 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/produits_trouves.h"
+#include "features/catalog/domain/rayons.h"
 #include "features/shop/domain/shop.h"
 #include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class AppBar;
+class ListeEnColonnes;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -42,9 +46,21 @@ signals:
     void roleLu();
 
 private:
+    class ProductTile;
+    // What stands above the list; a search that leaves it as it was redraws only the list and the counts.
+    struct Cadre
+    {
+        bool variantsUnavailable = false;
+        int expiringBatches = 0;
+        bool completion = false;
+        std::optional<QString> message;
+        bool operator==(const Cadre&) const = default;
+    };
+
     // Silent: a background reload that shows no spinner and redraws only what changed.
     QCoro::Task<> load(bool silencieux = false);
-    QCoro::Task<> applyLocalFilter(bool seulementSiChange = false);
+    // A keystroke or the switch: the list shown is refilled where it stands rather than built again.
+    QCoro::Task<> applyLocalFilter(bool seulementSiChange = false, bool recherche = false);
     QCoro::Task<> lireLeRole();
     QCoro::Task<> loadCustomUnits();
     QCoro::Task<> reactivate(Product product);
@@ -54,13 +70,16 @@ private:
     QCoro::Task<> ouvrirOutil(QString nom);
 
     void render();
+    // False when the screen needs more than new rows and counts: render() then draws it whole.
+    bool renderSearch();
+    Cadre cadre() const;
     QWidget* buildChips();
     QWidget* buildExpiringCard();
     QWidget* buildCompletionCard();
     QWidget* buildList();
-    QWidget* buildTile(const Product& product);
     bool proposerPourCompleter() const;
     ProduitsTrouves affiches() const;
+    QList<ResumeDeRayon> rayons();
     QVariantMap argumentDeBoutique() const;
 
     ProviderContainer& m_container;
@@ -74,10 +93,21 @@ private:
     QCheckBox* m_showDeactivated;
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;
+    QPointer<QWidget> m_chips;
+    QPointer<ListeEnColonnes> m_list;
+    Cadre m_cadre;
     QPushButton* m_fab;
 
     ProduitsTrouves m_products;
+    // What the current list shows, read by its tiles as they are built or refilled; a list being replaced keeps
+    // its own.
+    std::shared_ptr<ProduitsTrouves> m_shown;
     std::optional<QList<Product>> m_activeProducts;
+    // Each product's rayon in the local copy, numbered once per copy: the chips of a search count numbers
+    // rather than read a name per product.
+    QList<Product> m_rayonSource;
+    QList<int> m_rayonOf;
+    QStringList m_rayonNames;
     int m_expiringBatches = 0;
     bool m_variantsUnavailable = false;
     bool m_loading = true;

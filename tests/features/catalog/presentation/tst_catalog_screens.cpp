@@ -16,6 +16,7 @@
 #include "test_tasks.h"
 #include "valeurs_de.h"
 
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -164,6 +165,41 @@ private slots:
         QVERIFY(waitFor([&] { return screen->products().size() == 100; }));
         f.harness.settle();
         QCOMPARE(f.harness.find<QScrollArea>("liste-produits")->verticalScrollBar()->value(), 0);
+    }
+
+    void eachCardShowsItsOwnProductWhileTheUserTypes()
+    {
+        Fixture f;
+        QJsonObject banane = produit("banane", "Banane plantain");
+        banane.insert("active", false);
+        f.serve({ produit("aubergine", "Aubergine", "Légumes"), banane });
+        auto screen = f.push(new CatalogScreen(f.t.container, boutiqueDeLOrganisation()));
+        QVERIFY(f.harness.find("produit-aubergine"));
+        screen->deactivatedSwitch()->setChecked(true);
+        QTRY_VERIFY(f.harness.find("reactiver-banane") && f.harness.find("reactiver-banane")->isVisible());
+
+        // The card that showed the aubergine shows the deactivated banana, then the aubergine again: nothing of
+        // the other product stays on it.
+        QTest::keyClicks(screen->searchField(), "ban");
+        QTRY_COMPARE(names(screen->shownProducts()), QStringList { "Banane plantain" });
+        f.harness.settle();
+        QVERIFY(f.harness.find("produit-banane") && !f.harness.find("produit-aubergine"));
+        QVERIFY(f.harness.find("reactiver-banane")->isVisible());
+        QVERIFY(f.harness.find("badge-desactive")->isVisible());
+        screen->searchField()->setText("aub");
+        QTRY_COMPARE(names(screen->shownProducts()), QStringList { "Aubergine" });
+        f.harness.settle();
+        QVERIFY(!f.harness.find("reactiver-banane") && !f.harness.find("badge-desactive"));
+        QVERIFY(f.harness.shows("Légumes"));
+        QVERIFY(!f.harness.shows("Banane plantain"));
+        // A tap opens the product the card shows now.
+        QVERIFY(f.harness.click("produit-aubergine"));
+        QTRY_VERIFY(qobject_cast<EditProductScreen*>(f.harness.navigator()->top()));
+        QStringList fields;
+        for (QLineEdit* field : f.harness.navigator()->top()->findChildren<QLineEdit*>())
+            fields << field->text();
+        QVERIFY(fields.contains("Aubergine"));
+        QVERIFY(!fields.contains("Banane plantain"));
     }
 
     void refreshDueAndFailingKeepsTheListWithTheOfflineMessage()
