@@ -57,6 +57,20 @@ struct Fixture : SignedInFixture
         harness.settle();
         return screen;
     }
+    // The settings of shop-1 as the server gives them, opened over the summary.
+    EveningSummarySettingsScreen* openSettings(const QJsonObject& settings)
+    {
+        const QString path = "/api/shops/shop-1/evening-summary-settings";
+        t.server.on("GET", path, FakeResponse::json(settings));
+        t.server.on("PUT", path, FakeResponse::json(QJsonObject {}));
+        auto* screen = new EveningSummarySettingsScreen(t.container, boutique("shop-1", "Awa Centre"));
+        QSignalSpy loaded(screen, &EveningSummarySettingsScreen::chargementTermine);
+        harness.show(new QWidget, "bilan-du-soir");
+        harness.navigator()->push(screen, "reglages-bilan");
+        [&] { QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs)); }();
+        harness.settle();
+        return screen;
+    }
     bool visible(const QString& name) const
     {
         QWidget* w = harness.find(name);
@@ -153,15 +167,7 @@ private slots:
     void settingsGreyTheHourAndCashButNotTheStock()
     {
         Fixture f;
-        f.t.server.on("GET", "/api/shops/shop-1/evening-summary-settings",
-            FakeResponse::json(QJsonObject { { "sendHour", 6 }, { "cashAlertThreshold", 1500.6 } }));
-        f.t.server.on("PUT", "/api/shops/shop-1/evening-summary-settings", FakeResponse::json(QJsonObject {}));
-        auto* screen = new EveningSummarySettingsScreen(f.t.container, boutique("shop-1", "Awa Centre"));
-        QSignalSpy loaded(screen, &EveningSummarySettingsScreen::chargementTermine);
-        f.harness.show(new QWidget, "bilan-du-soir");
-        f.harness.navigator()->push(screen, "reglages-bilan");
-        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
-        f.harness.settle();
+        auto* screen = f.openSettings(QJsonObject { { "sendHour", 6 }, { "cashAlertThreshold", 1500.6 } });
         auto* heure = f.harness.find<QComboBox>("bilan-heure");
         QCOMPARE(heure->count(), 8);
         QCOMPARE(heure->currentText(), QString("6 h"));
@@ -196,15 +202,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(qint64, sent);
         Fixture f;
-        f.t.server.on("GET", "/api/shops/shop-1/evening-summary-settings",
-            FakeResponse::json(QJsonObject { { "sendHour", 21 }, { "cashAlertThreshold", 500 } }));
-        f.t.server.on("PUT", "/api/shops/shop-1/evening-summary-settings", FakeResponse::json(QJsonObject {}));
-        auto* screen = new EveningSummarySettingsScreen(f.t.container, boutique("shop-1", "Awa Centre"));
-        QSignalSpy loaded(screen, &EveningSummarySettingsScreen::chargementTermine);
-        f.harness.show(new QWidget, "bilan-du-soir");
-        f.harness.navigator()->push(screen, "reglages-bilan");
-        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
-        f.harness.settle();
+        auto* screen = f.openSettings(QJsonObject { { "sendHour", 21 }, { "cashAlertThreshold", 500 } });
         auto* stock = f.harness.find<QLineEdit>("bilan-seuil-stock");
         // Inserted as a paste is, through the field's validator.
         stock->selectAll();
