@@ -98,6 +98,15 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
         auto opening = navigator->push(new ReceiptScreen(container, std::move(shop), std::move(receipt)));
         co_await std::move(opening);
     };
+    m_checkout = new CounterCheckout(container, m_shop, m_cart, this);
+    // The counter is ready for the next customer as soon as the sale is queued, and its stock follows the sale
+    // now and again once the sending pass has run.
+    connect(m_checkout, &CounterCheckout::saleRecorded, this, [this] {
+        resetCounter();
+        pretAScanner();
+        loadProducts();
+    });
+    connect(m_checkout, &CounterCheckout::sendingEnded, this, [this] { loadProducts(); });
 
     auto* layout = colonneDEcran(this);
     auto* appBar = new AppBar(QStringLiteral("Nouvelle vente"));
@@ -753,80 +762,41 @@ QCoro::Task<> NewSaleScreen::goToPayment()
 {
     QPointer<NewSaleScreen> self(this);
     Navigator* navigator = Navigator::of(this);
-    // One payment screen at a time, whatever the number of taps.
-    if (!navigator || m_cart.isEmpty() || panierFige())
+    if (!navigator)
         co_return;
     // What the payment screen shows is what is recorded: the cart is frozen until it closes, and what would
     // still change it (a scan under way, the undo of a removed line) ends here.
-    m_cart.freeze();
+    const std::optional<double> totalDue = m_checkout->freeze();
+    if (!totalDue)
+        co_return;
     m_scanDebounce->stop();
     m_undoTimer->stop();
     navigator->hideCurrentSnackBar();
     renderBottom();
-    const QList<CartLine> lines = m_cart.lines();
-    const QString discountType = m_cart.discountType();
-    const double typed = m_cart.discountValue();
-    const std::optional<SaleDiscount> saleDiscount = m_cart.saleDiscount();
-    const double totalDue = m_cart.total();
-    ProviderContainer& container = m_container;
-    SalesRepository& sales = container.read(salesRepositoryProvider);
+    SalesRepository& sales = m_container.read(salesRepositoryProvider);
     const QString shopId = m_shop.id;
     auto lookup = [&sales, shopId](QString customerId) { return sales.pendingCreditFor(customerId, shopId); };
-    auto paying = navigator->push(new PaymentScreen(container, m_shop, totalDue, lookup));
+    auto paying = navigator->push(new PaymentScreen(m_container, m_shop, *totalDue, lookup));
     const QVariant answer = co_await std::move(paying);
     if (!self)
         co_return;
     if (!answer.canConvert<PaymentRecord>()) {
-        m_cart.unfreeze();
+        m_checkout->cancel();
         renderBottom();
         co_return;
     }
-    const PaymentRecord record = answer.value<PaymentRecord>();
-
-    bool recorded = false;
-    QString failure;
-    try {
-        auto reading = container.read(cashSessionRepositoryProvider).localOpenSession(shopId);
-        const std::optional<CashSession> till = co_await std::move(reading);
-        NewSale sale;
-        sale.shopId = shopId;
-        sale.lines = lines;
-        sale.payments = record.payments;
-        sale.discount = saleDiscount;
-        sale.customerId = record.customer ? std::optional<QString>(record.customer->id) : std::nullopt;
-        sale.dueDate = record.dueDate;
-        sale.clientCashSessionId = till ? std::optional<QString>(till->clientSessionId) : std::nullopt;
-        sale.cashReceived = record.cashReceived;
-        auto recording = sales.recordSale(std::move(sale));
-        co_await std::move(recording);
-        recorded = true;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    } catch (...) {
-        failure = QStringLiteral("erreur inconnue");
-    }
-    if (!recorded) {
-        if (self) {
-            m_cart.unfreeze();
-            renderBottom();
-            showSnack(QStringLiteral("Impossible d'enregistrer la vente : ") + failure, 5000);
-        }
-        co_return;
-    }
-    // The sale is queued: from here on it is recorded, whatever happens to the receipt. The counter is ready
-    // for the next customer, and its stock follows the sale now and again once the sending pass has run.
-    if (self) {
-        resetCounter();
-        pretAScanner();
-        loadProducts();
-    }
-    container.enArrierePlan(envoyerPuisRelire(self, sales));
+    auto recording = m_checkout->record(answer.value<PaymentRecord>());
+    CheckoutOutcome outcome = co_await std::move(recording);
     if (!self)
         co_return;
-    ReceiptData receipt = recuDeLaVente(m_shop, lines, discountType, typed, record, clockOf(m_container).now());
+    if (!outcome.recorded()) {
+        renderBottom();
+        showSnack(outcome.failure, 5000);
+        co_return;
+    }
     QString receiptProblem;
     try {
-        auto opening = m_receiptOpener(this, m_shop, std::move(receipt));
+        auto opening = m_receiptOpener(this, m_shop, std::move(*outcome.receipt));
         co_await std::move(opening);
     } catch (const std::exception& error) {
         receiptProblem = QString::fromUtf8(error.what());
@@ -835,24 +805,12 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     }
     if (!self)
         co_return;
-    m_cart.unfreeze();
+    m_checkout->finish();
     renderBottom();
     pretAScanner();
     if (!receiptProblem.isEmpty())
         showSnack(QStringLiteral("Vente enregistrée, mais le ticket n'a pas pu s'afficher : ") + receiptProblem, 5000);
     emit saleFinished();
-}
-
-QCoro::Task<> NewSaleScreen::envoyerPuisRelire(QPointer<NewSaleScreen> self, SalesRepository& sales)
-{
-    try {
-        auto flushing = sales.flushPending();
-        co_await std::move(flushing);
-    } catch (...) {
-        // The sale stays queued; the coordinator tries again.
-    }
-    if (self)
-        self->loadProducts();
 }
 
 void NewSaleScreen::pretAScanner()

@@ -6,6 +6,7 @@
 #include "features/printing/domain/receipt_data.h"
 #include "features/sales/domain/cart_line.h"
 #include "features/sales/domain/counter_cart.h"
+#include "features/sales/domain/counter_checkout.h"
 #include "features/sales/domain/held_cart.h"
 #include "features/shop/domain/shop.h"
 
@@ -27,7 +28,6 @@ class CounterProductGrid;
 struct CounterTileLook;
 struct ProduitsCherchables;
 class RelectureAutomatique;
-class SalesRepository;
 class QBoxLayout;
 class QComboBox;
 class QGridLayout;
@@ -142,8 +142,6 @@ private:
     void pretAScanner();
     // The search takes the focus when no other field of the window has it.
     void offrirLaRecherche();
-    // The sales' sending pass, then the catalogue read again: the stock then follows what was sent.
-    static QCoro::Task<> envoyerPuisRelire(QPointer<NewSaleScreen> self, SalesRepository& sales);
 
     // Adding (new_sale_screen_adding.cpp).
     // A product with variants or parts: the choice, then the quantity when asked for (a long press), else 1.
@@ -179,6 +177,7 @@ private:
     std::shared_ptr<const QList<Product>> m_products = std::make_shared<QList<Product>>();
     std::shared_ptr<const QList<ProductVariant>> m_variants = std::make_shared<QList<ProductVariant>>();
     CounterCart m_cart;
+    CounterCheckout* m_checkout;
     bool m_loading = true;
     bool m_variantsStale = false;
     bool m_tillClosed = false;

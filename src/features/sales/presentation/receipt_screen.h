@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/printing/domain/receipt_data.h"
 #include "features/sales/domain/payment_record.h"
+#include "features/sales/domain/recu_de_la_vente.h"
 #include "features/shop/domain/shop.h"
 
 #include <QByteArray>
@@ -13,14 +14,6 @@
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
-
-// A receipt with the shop's mentions (name, register number, hours, tax id, footer) and currency.
-ReceiptData recuDeLaBoutique(const Shop& shop);
-
-// What the receipt of a sale just made at the counter shows, from the local cart, its discount as typed
-// and the payment record.
-ReceiptData recuDeLaVente(const Shop& shop, const QList<CartLine>& lines, const QString& discountType,
-    double discountValue, const PaymentRecord& payment, const QDateTime& instant);
 
 // "Ticket": the receipt of the sale just recorded, built from the local cart. Kicks the cash drawer once
 // when cash was paid and the printer setting asks; prints, shares as text or saves a PDF ticket only when
