@@ -129,7 +129,9 @@ private:
     // Gone, or the cart frozen by the payment screen meanwhile: the flow stops without touching anything.
     static bool interrompu(const QPointer<NewSaleScreen>& self) { return !self || self->panierFige(); }
 
-    // Cart side.
+    // Cart side (new_sale_screen_cart.cpp).
+    CounterCartPane* buildCartPane();
+    QWidget* buildSaleBar(AppBar* bar);
     void addToCart(const Product& product, double quantity, std::optional<ProductPart> part = std::nullopt,
         std::optional<ProductVariant> variant = std::nullopt, std::optional<double> prixForfait = std::nullopt);
     void changeQuantity(int index, double change);
@@ -138,6 +140,9 @@ private:
     QCoro::Task<std::optional<double>> demanderMontantForfait(
         QString currency, QString title, double initialAmount, QString actionLabel = QStringLiteral("Ajouter"));
     void resetCounter();
+    void renderCart();
+    // The sale bar: the discount, the total and what may be done with the cart.
+    void renderBottom();
     // The search emptied and focused, for the next scan.
     void pretAScanner();
     // The search takes the focus when no other field of the window has it.
@@ -159,10 +164,8 @@ private:
     // Display.
     void render();
     void renderProducts();
-    void renderCart();
     void renderHeaders();
     void buildHeaderChips(const QStringList& all, const std::optional<QString>& active);
-    void renderBottom();
     void arrange();
     QWidget* tuileProduit(const Product& product);
 
