@@ -109,7 +109,7 @@ private:
     QCoro::Task<> openTill();
     void rafraichirSiRegarde();
 
-    // Catalogue side.
+    // Catalogue side (new_sale_screen_catalogue.cpp).
     // Applied once compared and indexed away from the interface; a later call supersedes an earlier one.
     QCoro::Task<> setProducts(ProduitsCherchables products, QList<ProductVariant> variants);
     const QStringList& rayons();

@@ -1,0 +1,401 @@
+// The counter's catalogue side: the shop's products read and refreshed, searched as typed, found by a read
+// code, and drawn as tiles and chips.
+#include "core/providers/core_providers.h"
+#include "design/app_icons.h"
+#include "design/app_theme.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/data/catalog_repository.h"
+#include "features/catalog/data/copie_des_produits.h"
+#include "features/catalog/domain/rayons.h"
+#include "features/sales/presentation/counter_chip_row.h"
+#include "features/sales/presentation/counter_dialogs.h"
+#include "features/sales/presentation/counter_product_grid.h"
+#include "features/sales/presentation/counter_product_tile.h"
+#include "features/sales/presentation/new_sale_screen.h"
+#include "shared/widgets/navigator.h"
+
+#include <QCoroFuture>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <algorithm>
+#include <utility>
+
+QCoro::Task<> NewSaleScreen::loadProducts()
+{
+    QPointer<NewSaleScreen> self(this);
+    const QString shopId = m_shop.id;
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    try {
+        auto reading = catalog.localProductsToSearch(shopId);
+        ProduitsCherchables local = co_await std::move(reading);
+        if (!self)
+            co_return;
+        auto variantsReading = lireVariantes(shopId);
+        QList<ProductVariant> variants = co_await std::move(variantsReading);
+        if (!self)
+            co_return;
+        if (!local.produits.isEmpty()) {
+            auto setting = setProducts(std::move(local), std::move(variants));
+            co_await std::move(setting);
+        }
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    try {
+        auto refreshing = catalog.refreshFromBackend(shopId);
+        CatalogRefresh refresh = co_await std::move(refreshing);
+        if (!self)
+            co_return;
+        // The products the refresh left, with the copy that searches them (the same list, not read again).
+        auto reading = catalog.localProductsToSearch(shopId);
+        ProduitsCherchables local = co_await std::move(reading);
+        if (!self)
+            co_return;
+        auto variantsReading = lireVariantes(shopId);
+        QList<ProductVariant> variants = co_await std::move(variantsReading);
+        if (!self)
+            co_return;
+        m_variantsStale = refresh.variantsStale;
+        auto setting = setProducts(std::move(local), std::move(variants));
+        co_await std::move(setting);
+        if (!self)
+            co_return;
+        loadFrequentProducts();
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (m_loading) {
+        m_loading = false;
+        render();
+    }
+    emit productsLoaded();
+}
+
+QCoro::Task<QList<ProductVariant>> NewSaleScreen::lireVariantes(QString shopId)
+{
+    QPointer<NewSaleScreen> self(this);
+    const QList<ProductVariant> current = *m_variants;
+    try {
+        auto reading = m_container.read(catalogRepositoryProvider).localVariantsOfShop(shopId);
+        co_return co_await std::move(reading);
+    } catch (...) {
+    }
+    co_return self ? *m_variants : current;
+}
+
+namespace {
+
+QString rayonDe(const Product& product)
+{
+    return product.category.value_or(QString()).trimmed();
+}
+
+QStringList rayonsDe(const QList<Product>& products)
+{
+    QSet<QString> found;
+    for (const Product& product : products) {
+        const QString rayon = rayonDe(product);
+        if (!rayon.isEmpty())
+            found.insert(rayon);
+    }
+    QStringList rayons(found.cbegin(), found.cend());
+    std::sort(rayons.begin(), rayons.end());
+    return rayons;
+}
+
+// What a new catalogue changes at the counter, worked out away from the interface: comparing 100,000 products
+// and indexing their codes takes a good part of a second.
+struct CataloguePrepare
+{
+    bool change = false;
+    std::shared_ptr<const IndexDesCodes> index;
+    QStringList rayons;
+};
+
+} // namespace
+
+QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<ProductVariant> variants)
+{
+    QPointer<NewSaleScreen> self(this);
+    const quint64 demande = ++m_catalogueDemande;
+    auto nouveaux = std::make_shared<const QList<Product>>(std::move(products.produits));
+    auto nouvelles = std::make_shared<const QList<ProductVariant>>(std::move(variants));
+    QFuture<CataloguePrepare> preparing
+        = QtConcurrent::run([nouveaux, nouvelles, courants = m_products, courantes = m_variants] {
+              CataloguePrepare prepare;
+              // The same catalogue read again (the refresh after the local read, most often) keeps its index.
+              prepare.change = *nouveaux != *courants || *nouvelles != *courantes;
+              if (prepare.change) {
+                  prepare.index = std::make_shared<const IndexDesCodes>(*nouveaux, *nouvelles);
+                  prepare.rayons = rayonsDe(*nouveaux);
+              }
+              return prepare;
+          });
+    CataloguePrepare prepare = co_await std::move(preparing);
+    // A later catalogue supersedes this one.
+    if (!self || demande != m_catalogueDemande)
+        co_return;
+    m_loading = false;
+    // Equal products in the same order: the positions the new copy finds are those of the shown list.
+    m_copie = std::move(products.copie);
+    if (prepare.change) {
+        auto anciens = std::exchange(m_products, std::move(nouveaux));
+        auto anciennes = std::exchange(m_variants, std::move(nouvelles));
+        auto ancien = std::exchange(m_codeIndex, std::move(prepare.index));
+        m_filteredFrom.reset();
+        m_rayons = std::move(prepare.rayons);
+        m_rayonsFrom = m_products;
+        m_cart.setCatalogue(m_products);
+        // The previous catalogue is let go on another thread too: freeing 100,000 products takes time as well.
+        QThreadPool::globalInstance()->start(
+            [anciens = std::move(anciens), anciennes = std::move(anciennes), ancien = std::move(ancien)]() mutable {
+                ancien.reset();
+                anciennes.reset();
+                anciens.reset();
+            });
+    }
+    render();
+}
+
+const QStringList& NewSaleScreen::rayons()
+{
+    if (m_rayonsFrom != m_products) {
+        m_rayons = rayonsDe(*m_products);
+        m_rayonsFrom = m_products;
+    }
+    return m_rayons;
+}
+
+std::optional<QString> NewSaleScreen::rayonActif()
+{
+    if (m_selectedRayon && rayons().contains(*m_selectedRayon))
+        return m_selectedRayon;
+    return std::nullopt;
+}
+
+const QList<int>& NewSaleScreen::filteredProducts()
+{
+    const std::optional<QString> rayon = rayonActif();
+    if (m_filteredValid && m_filteredFrom == m_products && m_filteredQuery == m_query && m_filteredRayon == rayon)
+        return m_filtered;
+    // Positions rather than copies, searched through the copy's folded texts.
+    const QString query = m_query.trimmed();
+    m_filtered.clear();
+    if (!query.isEmpty() && m_copie) {
+        m_filtered = m_copie->chercherParmiLesActifs(query);
+    } else if (query.isEmpty()) {
+        m_filtered.reserve(m_products->size());
+        for (int i = 0; i < m_products->size(); ++i)
+            m_filtered.append(i);
+    }
+    if (rayon)
+        m_filtered.removeIf([this, &rayon](int i) { return rayonDe(m_products->at(i)) != *rayon; });
+    m_filteredFrom = m_products;
+    m_filteredQuery = m_query;
+    m_filteredRayon = rayon;
+    m_filteredValid = true;
+    m_filteredChanged = true;
+    return m_filtered;
+}
+
+const IndexDesCodes& NewSaleScreen::index()
+{
+    if (!m_codeIndex)
+        m_codeIndex = std::make_shared<const IndexDesCodes>(*m_products, *m_variants);
+    return *m_codeIndex;
+}
+
+void NewSaleScreen::setQuery(const QString& query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    renderHeaders();
+    renderProducts();
+}
+
+void NewSaleScreen::surTexteChange(const QString& text)
+{
+    m_scanDebounce->stop();
+    const bool scan = m_detecteur.texteChange(text);
+    if (m_detecteur.rapide() && m_detecteur.serie() >= 2) {
+        m_scanPending = scan;
+        m_scanDebounce->start(scanDebounceMs);
+        return;
+    }
+    // A key that may open a scanner's burst filters once the burst's interval has passed without another: a
+    // scan never filters and redraws the whole list for its first digit.
+    if (m_detecteur.serie() == 1) {
+        m_scanPending = scan;
+        m_scanDebounce->start(DetecteurDeDouchette::kIntervalleMaxMs);
+        return;
+    }
+    setQuery(text);
+    if (scan)
+        ajouterSiCestUnCode(text);
+}
+
+QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
+{
+    m_scanDebounce->stop();
+    if (panierFige())
+        co_return;
+    const QString code = text.trimmed();
+    if (code.isEmpty() || !index().contient(code))
+        co_return;
+    m_detecteur.reinitialiser();
+    {
+        const QSignalBlocker blocker(m_search);
+        m_search->clear();
+    }
+    setQuery(QString());
+    auto handling = traiterCodeLu(code);
+    co_await std::move(handling);
+}
+
+void NewSaleScreen::lireCodeDeLaDouchette(const QString& code)
+{
+    if (panierFige())
+        return;
+    m_scanDebounce->stop();
+    if (index().contient(code.trimmed())) {
+        ajouterSiCestUnCode(code);
+        return;
+    }
+    // A code that nothing carries filters the list, as it does when read in the field.
+    m_detecteur.reinitialiser();
+    m_search->setText(code);
+}
+
+QCoro::Task<> NewSaleScreen::traiterCodeLu(QString code)
+{
+    QPointer<NewSaleScreen> self(this);
+    if (const std::optional<CodeDeRayon> rayon = lireCodeDeRayon(code)) {
+        showSnack(phraseDePanneau(*rayon));
+        co_return;
+    }
+    const QList<CodeTrouve> hits = index().trouver(code);
+    std::optional<CodeTrouve> hit;
+    if (hits.size() == 1)
+        hit = hits.first();
+    else if (hits.size() > 1) {
+        auto resolving = resolveAmbiguousBarcode(code, hits);
+        hit = co_await std::move(resolving);
+    }
+    if (interrompu(self) || !hit)
+        co_return;
+    auto adding = hit->variante ? addVariantDirectly(hit->produit, *hit->variante)
+        : hit->partie           ? addPartDirectly(hit->produit, *hit->partie)
+                                : addOneDirectly(hit->produit);
+    co_await std::move(adding);
+}
+
+QCoro::Task<std::optional<CodeTrouve>> NewSaleScreen::resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return std::nullopt;
+    QStringList choices;
+    for (const CodeTrouve& hit : hits)
+        choices.append(hit.libelle());
+    auto asking = navigator->showDialog(new SharedCodeDialog(code, choices));
+    const QVariant chosen = co_await std::move(asking);
+    if (!chosen.isValid())
+        co_return std::nullopt;
+    co_return hits.value(chosen.toInt());
+}
+
+void NewSaleScreen::renderHeaders()
+{
+    const QStringList all = rayons();
+    const std::optional<QString> active = rayonActif();
+    // The chips are built again only when what they show changed: a search typed or emptied only hides them.
+    QStringList shown;
+    for (const Product& product : std::as_const(m_frequentProducts))
+        shown << product.id << product.name << (m_cart.isOutOfStock(product) ? QStringLiteral("épuisé") : QString());
+    shown << QString(QChar::Null) << all << active.value_or(QString(QChar::Null));
+    if (shown != m_headersShown) {
+        m_headersShown = shown;
+        buildHeaderChips(all, active);
+    }
+    m_frequentRow->setVisible(!m_frequentProducts.isEmpty() && m_query.isEmpty());
+    m_rayonRow->setVisible(all.size() >= 2 && m_query.isEmpty());
+}
+
+void NewSaleScreen::buildHeaderChips(const QStringList& all, const std::optional<QString>& active)
+{
+    QList<QPushButton*> frequent;
+    for (const Product& product : std::as_const(m_frequentProducts)) {
+        const bool out = m_cart.isOutOfStock(product);
+        QPushButton* chip = CounterChipRow::chip(product.name,
+            QIcon(
+                counterIcon(out ? AppIcon::block : AppIcon::bolt, out ? AppColors::neutralGrey : AppColors::primary)));
+        chip->setStyleSheet(
+            QStringLiteral("color:%1;").arg((out ? AppColors::neutralGrey : AppColors::primary).name()));
+        chip->setObjectName(QStringLiteral("frequent-") + product.id);
+        // The product as the list holds it when tapped: the chip may outlive a reload of its stock.
+        connect(chip, &QPushButton::clicked, this, [this, id = product.id] {
+            for (const Product& current : std::as_const(m_frequentProducts))
+                if (current.id == id) {
+                    addOneDirectly(current);
+                    return;
+                }
+        });
+        frequent.append(chip);
+    }
+    m_frequentRow->setChips(frequent);
+
+    QList<QPushButton*> chips;
+    auto addChip = [&](const QString& label, std::optional<QString> rayon) {
+        QPushButton* chip = CounterChipRow::chip(label);
+        chip->setObjectName(QStringLiteral("rayon-") + rayon.value_or(QStringLiteral("tous")));
+        chip->setCheckable(true);
+        chip->setChecked(active == rayon);
+        connect(chip, &QPushButton::clicked, this, [this, rayon] {
+            m_selectedRayon = rayon;
+            renderHeaders();
+            renderProducts();
+        });
+        chips.append(chip);
+    };
+    addChip(QStringLiteral("Tous"), std::nullopt);
+    for (const QString& rayon : all)
+        addChip(rayon, rayon);
+    m_rayonRow->setChips(chips);
+}
+
+QWidget* NewSaleScreen::tuileProduit(const Product& product)
+{
+    auto* tile = new CounterProductTile(
+        counterTileLook(product, m_cart.isOutOfStock(product)), clockOf(m_container), longPressMs,
+        [this, product] { addOneDirectly(product); }, [this, product] { promptQuantityAndAdd(product); });
+    tile->setObjectName(product.id);
+    return tile;
+}
+
+void NewSaleScreen::renderProducts()
+{
+    if (m_loading || m_products->isEmpty())
+        return;
+    const QList<int>& shown = filteredProducts();
+    m_noMatch->setVisible(shown.isEmpty());
+    m_grid->setVisible(!shown.isEmpty());
+    if (m_filteredChanged) {
+        m_filteredChanged = false;
+        m_grid->setItemCount(int(shown.size()));
+    } else {
+        // Same list, same products: only the tiles whose look changed (a stock mark after a cart change) go.
+        m_grid->rebuildWhere([this, &shown](int i, QWidget* tile) {
+            const auto* built = qobject_cast<const CounterProductTile*>(tile);
+            if (!built || i >= shown.size())
+                return true;
+            const Product& product = m_products->at(shown.at(i));
+            return built->look() != counterTileLook(product, m_cart.isOutOfStock(product));
+        });
+    }
+}
