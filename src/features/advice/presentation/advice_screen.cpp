@@ -4,6 +4,7 @@
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
 #include "core/formatting/pluriel.h"
+#include "core/formatting/taux_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/cache_warmer.h"
 #include "core/time/clock.h"
@@ -160,9 +161,7 @@ QString AdviceScreen::texteDeVariation(const std::optional<double>& changePercen
 {
     if (!changePercent)
         return QStringLiteral("Pas encore de comparaison possible");
-    // One decimal, halves away from zero (12.25 gives 12.3).
-    const QString dixiemes = QString::number(arrondiEntier(std::abs(*changePercent) * 10) / 10, 'f', 1);
-    return (*changePercent >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + dixiemes + QStringLiteral(" %");
+    return formatPercent(*changePercent, PercentRounding::tenthsWithPoint, PercentSign::plusMinus);
 }
 
 QString AdviceScreen::libelleEcheance(const QDateTime& dueDate, const QDate& today)

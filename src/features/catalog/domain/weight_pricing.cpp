@@ -1,6 +1,7 @@
 #include "features/catalog/domain/weight_pricing.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/taux_format.h"
 #include "core/validation/champs_json.h"
 
 #include <QJsonArray>
@@ -104,7 +105,7 @@ QString WeightRate::describe(const std::function<QString(double)>& money) const
 {
     QString text = money(pricePerGram) + QStringLiteral("/g");
     if (makingFeeType == MakingFeeType::percent)
-        text += QStringLiteral(" + façon ") + _trim(makingFeeValue) + QStringLiteral(" %");
+        text += QStringLiteral(" + façon ") + formatPercent(makingFeeValue, PercentRounding::shortestWithPoint);
     else if (makingFeeType == MakingFeeType::fixed)
         text += QStringLiteral(" + façon ") + money(makingFeeValue);
     return text;
@@ -112,9 +113,7 @@ QString WeightRate::describe(const std::function<QString(double)>& money) const
 
 QString WeightRate::_trim(double value)
 {
-    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return texteDuTaux(value, QLatin1Char('.'));
 }
 
 WeightItem WeightItem::fromJson(const QJsonObject& json)

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/taux_format.h"
 #include "core/network/offline_guard.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_theme.h"
@@ -310,8 +311,8 @@ void AddProductScreen::refresh()
                 + formatMoneyForDocument(-d, m_shop.currency) + QStringLiteral(" sur chaque.");
         } else if (d > 0) {
             hint = QStringLiteral("Vous gagnez ") + formatMoneyForDocument(d, m_shop.currency)
-                + QStringLiteral(" sur chaque (") + QString::number(qint64(arrondiPourCent(d / *purchase)))
-                + QStringLiteral(" % de marge sur l'achat).");
+                + QStringLiteral(" sur chaque (") + formatPercent(d / *purchase, PercentRounding::wholeOfFraction)
+                + QStringLiteral(" de marge sur l'achat).");
             colour = AppColors::primary;
         } else {
             hint = QStringLiteral("Vous ne gagnez rien sur ce produit (prix de vente = prix d'achat).");

@@ -4,6 +4,7 @@
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
+#include "core/formatting/taux_format.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
@@ -19,13 +20,13 @@
 #include "features/customer/presentation/edit_customer_screen.h"
 #include "features/customer/presentation/reminder_actions.h"
 #include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
-#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/cartes_alignees.h"
 #include "shared/widgets/dialogue_de_paiement.h"
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/panneau_solde.h"
@@ -645,8 +646,7 @@ QWidget* CustomerDetailScreen::mainCard()
     }
     body->addWidget(styledLabel(QStringLiteral("Historique de fiabilité"), TextRole::labelLarge));
     QLabel* reliability = texte(d.reliabilityScore
-            ? QString::number(qint64(arrondiEntier(*d.reliabilityScore)))
-                + QStringLiteral(" % des ventes réglées à temps")
+            ? formatPercent(*d.reliabilityScore, PercentRounding::whole) + QStringLiteral(" des ventes réglées à temps")
             : QStringLiteral("Pas encore de données (aucune vente à crédit soldée avec échéance)."));
     reliability->setObjectName(QStringLiteral("fiabilite"));
     body->addWidget(reliability);

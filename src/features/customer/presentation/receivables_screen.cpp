@@ -5,6 +5,7 @@
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
 #include "core/formatting/pluriel.h"
+#include "core/formatting/taux_format.h"
 #include "core/providers/core_providers.h"
 #include "core/time/clock.h"
 #include "design/app_icons.h"
@@ -482,7 +483,7 @@ QWidget* ReceivablesScreen::debtorCard(const ReceivableDebtor& debtor)
 
     if (debtor.reliabilityScore) {
         QString habit = QStringLiteral("Paie à temps ")
-            + QString::number(qint64(arrondiEntier(*debtor.reliabilityScore))) + QStringLiteral(" % du temps");
+            + formatPercent(*debtor.reliabilityScore, PercentRounding::whole) + QStringLiteral(" du temps");
         if (debtor.averageDelayDays && *debtor.averageDelayDays != 0)
             habit += QStringLiteral(" · retard moyen ") + jours(*debtor.averageDelayDays);
         card->body()->addWidget(texte(habit, AppColors::neutralGrey, true));

@@ -3,6 +3,7 @@
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
 #include "core/formatting/pluriel.h"
+#include "core/formatting/taux_format.h"
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/dashboard/domain/statement_wording.h"
 
@@ -531,15 +532,14 @@ QString variationEcrite(double fraction)
     const double p = arrondiPourCent(fraction);
     if (p == 0 || !std::isfinite(p))
         return QStringLiteral("stable");
-    return (p > 0 ? QStringLiteral("+ ") : QStringLiteral("− ")) + QString::number(qint64(std::abs(p)))
-        + QStringLiteral(" %");
+    return formatPercent(fraction, PercentRounding::wholeOfFraction, PercentSign::plusMinusTypographicSpaced);
 }
 
 QString tauxEcrit(std::optional<double> fraction)
 {
     if (!fraction || !std::isfinite(*fraction))
         return QStringLiteral("—");
-    return QString::number(qint64(arrondiPourCent(*fraction))) + QStringLiteral(" %");
+    return formatPercent(*fraction, PercentRounding::wholeOfFraction);
 }
 
 QString uniteEcrite(const QString& unite)

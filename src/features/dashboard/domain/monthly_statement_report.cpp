@@ -4,6 +4,7 @@
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
+#include "core/formatting/taux_format.h"
 #include "core/formatting/texte_en_morceaux.h"
 #include "core/pdf/pdf_document.h"
 #include "features/dashboard/domain/monthly_statement_report_pieces.h"
@@ -812,10 +813,11 @@ std::optional<QString> ecart(double courant, std::optional<double> base)
 {
     if (!base || *base == 0)
         return std::nullopt;
-    const qint64 p = qint64(arrondiPourCent((courant - *base) / std::abs(*base)));
-    if (p == 0)
+    const double ecartRelatif = (courant - *base) / std::abs(*base);
+    if (arrondiPourCent(ecartRelatif) == 0)
         return QStringLiteral("stable vs mois précédent");
-    return (p > 0 ? QStringLiteral("+") : QString()) + QString::number(p) + QStringLiteral(" % vs mois précédent");
+    return formatPercent(ecartRelatif, PercentRounding::wholeOfFraction, PercentSign::plusMinus)
+        + QStringLiteral(" vs mois précédent");
 }
 
 double plafond(double x)

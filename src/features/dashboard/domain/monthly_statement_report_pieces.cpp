@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
+#include "core/formatting/taux_format.h"
 
 #include <algorithm>
 
@@ -93,7 +94,7 @@ const QString& marqueurDePart()
 
 QString pourcentage(double fraction)
 {
-    return QString::number(qint64(arrondiPourCent(fraction))) + QStringLiteral(" %");
+    return formatPercent(fraction, PercentRounding::wholeOfFraction);
 }
 
 pdf::BlockPtr tableau(const Styles& s, const QSet<int>& aDroite, const QStringList& entetes,

@@ -3,6 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/taux_format.h"
 #include "core/network/reponse_serveur.h"
 #include "core/validation/champs_json.h"
 #include "core/validation/record_fields.h"
@@ -170,7 +171,7 @@ std::optional<double> variationEnPourcent(const SalesTrend& trend)
 
 QString texteDeVariation(double pourcent)
 {
-    return QString::number(qint64(arrondiEntier(std::abs(pourcent)))) + QStringLiteral(" %");
+    return formatPercent(pourcent, PercentRounding::whole, PercentSign::none);
 }
 
 std::optional<QString> nomDuPoint(std::optional<TrendPeriod> period, const QDate& date)

@@ -3,6 +3,7 @@
 #include "core/formatting/app_colors.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
+#include "core/formatting/taux_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,7 @@ QString phraseDe(BandeDeSante bande)
 
 QString scoreEcrit(double score)
 {
-    return QString::number(qint64(arrondiEntier(score))) + QStringLiteral(" %");
+    return formatPercent(score, PercentRounding::whole);
 }
 
 QString nomDuCritere(CritereSante critere)

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/taux_format.h"
 #include "core/network/reponse_serveur.h"
 #include "core/validation/champs_json.h"
 
@@ -211,7 +212,7 @@ std::optional<QPair<QString, Fleche>> variationDuJour(const ShopDashboard& d)
     if (veille <= 0)
         return std::nullopt;
     const double change = (d.revenueToday - veille) / veille * 100;
-    return QPair<QString, Fleche> { QString::number(qint64(arrondiEntier(std::abs(change)))) + QStringLiteral(" %"),
+    return QPair<QString, Fleche> { formatPercent(change, PercentRounding::whole, PercentSign::none),
         change >= 0 ? Fleche::haut : Fleche::bas };
 }
 
@@ -220,5 +221,5 @@ std::optional<QString> margeDuMois(const ShopDashboard& d)
     if (d.revenueMonth <= 0)
         return std::nullopt;
     const double marge = d.estimatedProfitMonth / d.revenueMonth * 100;
-    return QStringLiteral("Marge ") + QString::number(qint64(arrondiEntier(marge))) + QStringLiteral(" %");
+    return QStringLiteral("Marge ") + formatPercent(marge, PercentRounding::whole);
 }

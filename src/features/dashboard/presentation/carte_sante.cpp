@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/carte_sante.h"
 
+#include "core/formatting/taux_format.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
@@ -84,9 +85,9 @@ QWidget* ligneDeSante(const LigneSante& ligne)
     if (ligne.detail)
         l->addWidget(nomme(styledLabel(*ligne.detail, TextRole::bodySmall, couleur),
             QStringLiteral("sante-detail-") + nomDuCritere(ligne.critere)));
-    l->addWidget(
-        styledLabel(QStringLiteral("Compte pour ") + QString::number(ligne.poids) + QStringLiteral(" % du score"),
-            TextRole::labelSmall, AppColors::neutralGrey));
+    l->addWidget(styledLabel(QStringLiteral("Compte pour ") + formatPercent(ligne.poids, PercentRounding::whole)
+            + QStringLiteral(" du score"),
+        TextRole::labelSmall, AppColors::neutralGrey));
     return w;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/taux_format.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "shared/widgets/carte.h"
@@ -539,8 +540,8 @@ QStringList hypotheses(const CashForecast& forecast)
         points << QStringLiteral("La tendance : vos 2 dernières semaines ont ")
                 + (down ? QStringLiteral("moins bien") : QStringLiteral("mieux"))
                 + QStringLiteral(" vendu que les 2 d’avant. On en tient compte à moitié : ")
-                + (down ? minus : QStringLiteral("+")) + QString::number(std::abs(forecast.trendPercent))
-                + QStringLiteral(" % sur les ventes prévues.");
+                + formatPercent(forecast.trendPercent, PercentRounding::whole, PercentSign::plusMinusTypographic)
+                + QStringLiteral(" sur les ventes prévues.");
     }
     points << QStringLiteral("Vos clients : on compte ce qu’ils vous ont déjà remboursé ces 30 derniers jours, sans "
                              "dépasser ce qu’ils ont des chances de vous payer (environ ")

@@ -1,4 +1,5 @@
 #include "features/dashboard/presentation/sales_trend_section.h"
+#include "core/formatting/taux_format.h"
 #include "design/app_theme.h"
 
 #include "core/formatting/date_format.h"
@@ -194,9 +195,9 @@ QWidget* ventilation(const SalesTrend& trend)
         r->addWidget(styledLabel(libelleDuMoyen(code), TextRole::bodySmall), 1);
         r->addWidget(
             styledLabel(formatAmountExact(montant) + u' ' + deviseEcrite(trend.currency), TextRole::labelMedium));
-        QLabel* part = styledLabel(
-            total > 0 ? QString::number(qint64(arrondiPourCent(montant / total))) + QStringLiteral(" %") : QString(),
-            TextRole::bodySmall, AppColors::neutralGrey);
+        QLabel* part
+            = styledLabel(total > 0 ? formatPercent(montant / total, PercentRounding::wholeOfFraction) : QString(),
+                TextRole::bodySmall, AppColors::neutralGrey);
         part->setMinimumWidth(36);
         part->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         r->addWidget(part);

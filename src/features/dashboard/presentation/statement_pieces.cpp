@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/statement_pieces.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/taux_format.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
@@ -501,8 +502,8 @@ QWidget* legende(const QList<PartDeVendeur>& parts)
         nom->setWordWrap(false);
         nom->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         r->addWidget(nom, 1);
-        const QString part = t <= 0 ? QStringLiteral("—")
-                                    : QString::number(qint64(arrondiPourCent(p.valeur / t))) + QStringLiteral(" %");
+        const QString part
+            = t <= 0 ? QStringLiteral("—") : formatPercent(p.valeur / t, PercentRounding::wholeOfFraction);
         r->addWidget(texteDeBilan(part, 12, QFont::DemiBold));
         layout->addWidget(rangeeDePart);
     }

@@ -43,17 +43,17 @@ QString phraseDeCalcul(const LigneCommission& ligne, const QString& currency, bo
         return mine ? QStringLiteral("Aucun taux n’est réglé pour vous : pas de commission.")
                     : QStringLiteral(
                         "Aucun taux réglé : pas de commission. Réglez un pourcentage et elle se calcule toute seule.");
-    const QString taux = texteDuTaux(ligne.rate);
-    const QString rien = taux + QStringLiteral(" % de ") + m(0) + QStringLiteral(" = ") + m(0);
+    const QString taux = formatPercent(ligne.rate, PercentRounding::shortest);
+    const QString rien = taux + QStringLiteral(" de ") + m(0) + QStringLiteral(" = ") + m(0);
     if (!ligne.margin) {
         if (ligne.net > 0)
-            return taux + QStringLiteral(" % × ") + m(ligne.net) + QStringLiteral(" = ") + m(ligne.commission);
+            return taux + QStringLiteral(" × ") + m(ligne.net) + QStringLiteral(" = ") + m(ligne.commission);
         return rien;
     }
     if (*ligne.margin > 0)
-        return taux + QStringLiteral(" % × marge ") + m(*ligne.margin) + QStringLiteral(" = ") + m(ligne.commission);
+        return taux + QStringLiteral(" × marge ") + m(*ligne.margin) + QStringLiteral(" = ") + m(ligne.commission);
     if (ligne.net > 0)
-        return taux + QStringLiteral(" % de la marge = ") + m(0) + QStringLiteral(" : aucun bénéfice réalisé sur ")
+        return taux + QStringLiteral(" de la marge = ") + m(0) + QStringLiteral(" : aucun bénéfice réalisé sur ")
             + (mine ? QStringLiteral("vos") : QStringLiteral("ses"))
             + QStringLiteral(" ventes ce mois-ci (une marge négative ne donne pas de commission).");
     return rien + QStringLiteral(" : ") + (mine ? QStringLiteral("vous n’avez") : QStringLiteral("cet employé n’a"))

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/taux_format.h"
 #include "core/session/droits.h"
 #include "core/validation/champs_json.h"
 
@@ -234,7 +235,7 @@ ContenuFiche ContenuFiche::fromJson(const QJsonObject& json)
 
 QString ContenuFiche::detailDuCalcul(const std::function<QString(double)>& argent) const
 {
-    const QString taux = tauxEcrit(rate) + QStringLiteral(" %");
+    const QString taux = formatPercent(rate, PercentRounding::cents);
     if (surLaMarge)
         return taux + QStringLiteral(" de la marge de ") + argent(margin);
     return taux + QStringLiteral(" de ") + argent(netSales) + QStringLiteral(" de ventes nettes");
@@ -260,14 +261,5 @@ FicheDePaie FicheDePaie::fromJson(const QJsonObject& json)
 
 QString tauxEcrit(double rate)
 {
-    if (rate == std::trunc(rate))
-        return QString::number(qint64(rate));
-    QString texteFacultatif = QString::number(enCentimes(rate) / 100, 'f', 2);
-    while (texteFacultatif.endsWith(QLatin1Char('0')))
-        texteFacultatif.chop(1);
-    // 2.999 is written "3.00": no point may be left hanging.
-    if (texteFacultatif.endsWith(QLatin1Char('.')))
-        texteFacultatif.chop(1);
-    texteFacultatif.replace(QLatin1Char('.'), QLatin1Char(','));
-    return texteFacultatif;
+    return percentDigits(rate, PercentRounding::cents);
 }

@@ -1,4 +1,5 @@
 #include "features/expense/presentation/commissions_screen.h"
+#include "core/formatting/taux_format.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_theme.h"
 #include "features/expense/presentation/initiale_du_nom.h"
@@ -165,7 +166,7 @@ QWidget* CommissionsScreen::carte(const LigneCommission& ligne, const QString& c
     auto* fin = new QHBoxLayout;
     if (ligne.rate > 0)
         fin->addWidget(new StatusChip(
-            QStringLiteral("Taux : ") + texteDuTaux(ligne.rate) + QStringLiteral(" %"), AppColors::filterBlue));
+            QStringLiteral("Taux : ") + formatPercent(ligne.rate, PercentRounding::shortest), AppColors::filterBlue));
     else
         fin->addWidget(new StatusChip(QStringLiteral("Aucun taux réglé"), AppColors::offline));
     fin->addStretch();

@@ -1,4 +1,5 @@
 #include "features/expense/presentation/payroll_screen.h"
+#include "core/formatting/taux_format.h"
 #include "design/app_theme.h"
 #include "features/expense/presentation/initiale_du_nom.h"
 
@@ -128,10 +129,7 @@ QString PayrollScreen::libelleDeCommission(double rate)
 {
     if (!(rate > 0))
         return QStringLiteral("Commission");
-    const QString taux = rate == std::trunc(rate)
-        ? QString::number(qint64(rate))
-        : QString::number(enCentimes(rate) / 100, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
-    return QStringLiteral("Commission (") + taux + QStringLiteral(" %)");
+    return QStringLiteral("Commission (") + formatPercent(rate, PercentRounding::centsKept) + QLatin1Char(')');
 }
 
 QList<LigneDePaie> PayrollScreen::visibles() const

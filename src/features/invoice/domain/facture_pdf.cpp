@@ -5,6 +5,7 @@
 #include "core/formatting/montant_en_lettres.h"
 #include "core/formatting/phone_formatter.h"
 #include "core/formatting/pluriel.h"
+#include "core/formatting/taux_format.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
 #include "features/invoice/domain/blocs_de_document.h"
@@ -237,11 +238,13 @@ public:
         };
         const QString minus = QStringLiteral("− ");
         ligne(QStringLiteral("Sous-total"), money(v.subtotal), s.muted, s.body);
-        if (v.discountAmount > 0)
-            ligne(v.discountType == QLatin1String("PERCENTAGE")
-                    ? QString(QStringLiteral("Remise (") + formatQuantity(v.discountValue) + QStringLiteral(" %)"))
-                    : QStringLiteral("Remise"),
-                minus + money(v.discountAmount), s.muted, s.body);
+        if (v.discountAmount > 0) {
+            // An invoice names the rate itself: "Remise (10 %)".
+            const QString remise = v.discountType == QLatin1String("PERCENTAGE")
+                ? QString(QStringLiteral("Remise (") + formatPercent(v.discountValue, PercentRounding::quantity) + u')')
+                : QStringLiteral("Remise");
+            ligne(remise, minus + money(v.discountAmount), s.muted, s.body);
+        }
         if (v.netTotalAmount && *v.netTotalAmount != v.totalAmount)
             ligne(QStringLiteral("Retours et reprises"), minus + money(v.totalAmount - *v.netTotalAmount), s.muted,
                 s.body);
@@ -249,7 +252,7 @@ public:
         if (id.vatRate) {
             const double vat = tvaIncluse(total, *id.vatRate);
             ligne(QStringLiteral("Total HT"), money(total - vat), s.muted, s.body);
-            ligne(QStringLiteral("TVA ") + formatQuantity(*id.vatRate) + QStringLiteral(" %"), money(vat), s.muted,
+            ligne(QStringLiteral("TVA ") + formatPercent(*id.vatRate, PercentRounding::quantity), money(vat), s.muted,
                 s.body);
         }
         BoxStyle band;

@@ -51,8 +51,7 @@ QByteArray formatReceiptEscPos(const ReceiptData& r, bool accents, PaperSize pap
 
     w.row(QStringLiteral("Sous-total: ") + money(r.subtotal));
     if (r.discountAmount > 0)
-        w.row((r.discountType == QLatin1String("PERCENTAGE") ? QStringLiteral("Remise (%)") : QStringLiteral("Remise"))
-            + QStringLiteral(": -") + money(r.discountAmount));
+        w.row(discountLabel(r.discountType) + QStringLiteral(": -") + money(r.discountAmount));
     if (r.priceAdjustment && *r.priceAdjustment != 0)
         w.row(QStringLiteral("Ajustement de prix: ")
             + (*r.priceAdjustment > 0 ? QStringLiteral("+") : QStringLiteral("-"))

@@ -41,8 +41,7 @@ QString formatReceiptText(const ReceiptData& r)
 
     line(QStringLiteral("Sous-total : ") + money(r.subtotal));
     if (r.discountAmount > 0)
-        line((r.discountType == QLatin1String("PERCENTAGE") ? QStringLiteral("Remise (%)") : QStringLiteral("Remise"))
-            + QStringLiteral(" : -") + money(r.discountAmount));
+        line(discountLabel(r.discountType) + QStringLiteral(" : -") + money(r.discountAmount));
     if (r.priceAdjustment && *r.priceAdjustment != 0)
         line(QStringLiteral("Ajustement de prix : ")
             + (*r.priceAdjustment > 0 ? QStringLiteral("+") : QStringLiteral("-"))

@@ -119,8 +119,7 @@ QByteArray formatTicketPdf(const ReceiptData& r, const PolicesDocument& fonts, c
         QString());
     t.ligne(QStringLiteral("Sous-total"), money(r.subtotal));
     if (r.discountAmount > 0)
-        t.ligne(r.discountType == QLatin1String("PERCENTAGE") ? QStringLiteral("Remise (%)") : QStringLiteral("Remise"),
-            QStringLiteral("-") + money(r.discountAmount));
+        t.ligne(discountLabel(r.discountType), QStringLiteral("-") + money(r.discountAmount));
     if (r.priceAdjustment && *r.priceAdjustment != 0)
         t.ligne(QStringLiteral("Ajustement de prix"),
             (*r.priceAdjustment > 0 ? QStringLiteral("+") : QStringLiteral("-")) + money(std::abs(*r.priceAdjustment)));

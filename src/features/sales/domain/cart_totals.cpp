@@ -31,3 +31,8 @@ CartTotals cartTotals(const QList<CartLine>& lines, const QString& discountType,
     totals.total = std::max(0.0, totals.subtotal - totals.discountAmount);
     return totals;
 }
+
+QString discountLabel(const QString& discountType)
+{
+    return discountType == QLatin1String("PERCENTAGE") ? QStringLiteral("Remise (%)") : QStringLiteral("Remise");
+}

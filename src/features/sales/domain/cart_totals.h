@@ -31,3 +31,7 @@ double boundedDiscountValue(const QString& type, double value, double subtotal);
 // amount off, "PERCENTAGE" the bounded share of the subtotal, "NONE" (or any other type) nothing; the total
 // never goes below 0.
 CartTotals cartTotals(const QList<CartLine>& lines, const QString& discountType, double discountValue);
+
+// The discount's name beside its amount on a receipt or a ticket: "Remise (%)" for a percentage, "Remise" for
+// any other.
+QString discountLabel(const QString& discountType);

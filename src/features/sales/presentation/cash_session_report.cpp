@@ -2,6 +2,7 @@
 
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
+#include "core/formatting/taux_format.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
@@ -102,7 +103,6 @@ QWidget* ligneEcart(double discrepancy, const QString& currency)
 QWidget* partDeRecette(const QString& method, double amount, double total, const QString& currency)
 {
     const double share = total > 0 ? std::clamp(amount / total, 0.0, 1.0) : 0.0;
-    const int percent = int(arrondiPourCent(share));
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
@@ -110,8 +110,8 @@ QWidget* partDeRecette(const QString& method, double amount, double total, const
     auto* row = new QHBoxLayout;
     row->addWidget(styledLabel(paymentMethodLabel(method), TextRole::bodyMedium), 1);
     row->addWidget(montantBorne(formatMoneyForDocument(amount, currency), QColor()));
-    QLabel* pct
-        = styledLabel(QString::number(percent) + QStringLiteral(" %"), TextRole::bodySmall, AppColors::neutralGrey);
+    QLabel* pct = styledLabel(
+        formatPercent(share, PercentRounding::wholeOfFraction), TextRole::bodySmall, AppColors::neutralGrey);
     pct->setMinimumWidth(44);
     pct->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(pct);

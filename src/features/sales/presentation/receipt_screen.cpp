@@ -180,8 +180,7 @@ QWidget* ReceiptScreen::buildReceipt()
     layout->addWidget(divider());
     layout->addWidget(ligneReceipt(QStringLiteral("Sous-total"), formatMoneyForDocument(m_receipt.subtotal, currency)));
     if (m_receipt.discountAmount > 0)
-        layout->addWidget(ligneReceipt(QStringLiteral("Remise")
-                + (m_receipt.discountType == QLatin1String("PERCENTAGE") ? QStringLiteral(" (%)") : QString()),
+        layout->addWidget(ligneReceipt(discountLabel(m_receipt.discountType),
             QStringLiteral("-") + formatMoneyForDocument(m_receipt.discountAmount, currency)));
     layout->addWidget(divider());
     layout->addWidget(ligneReceipt(

@@ -1,6 +1,7 @@
 #include "features/supplier/presentation/bandeau_etat_commande.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/taux_format.h"
 #include "design/app_theme.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/status_chip.h"
@@ -78,7 +79,7 @@ BandeauEtatCommande::BandeauEtatCommande(const SupplierOrder& order, QWidget* pa
                                .arg(AppColors::surfaceContainerHigh.name(), look.color.name()));
         lines->addWidget(bar);
         auto* percent = supplier_ui::petitTexte(
-            QString::number(qint64(arrondiPourCent(*part))) + QStringLiteral(" % de la marchandise est arrivée"),
+            formatPercent(*part, PercentRounding::wholeOfFraction) + QStringLiteral(" de la marchandise est arrivée"),
             AppColors::neutralGrey);
         percent->setObjectName(QStringLiteral("commande-fournisseur-part-recue"));
         lines->addWidget(percent);

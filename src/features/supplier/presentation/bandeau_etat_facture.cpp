@@ -1,6 +1,7 @@
 #include "features/supplier/presentation/bandeau_etat_facture.h"
 
 #include "core/formatting/money_format.h"
+#include "core/formatting/taux_format.h"
 #include "design/app_theme.h"
 #include "features/supplier/domain/supplier_labels.h"
 #include "features/supplier/presentation/supplier_ui.h"
@@ -66,7 +67,7 @@ BandeauEtatFacture::BandeauEtatFacture(const SupplierInvoice& invoice, const QDa
                                       "QProgressBar::chunk { background: %1; border-radius: 3px; }")
                            .arg(color.name()));
     lines->addWidget(bar);
-    auto* percent = new QLabel(QString::number(qint64(arrondiPourCent(part))) + QStringLiteral(" % réglé"));
+    auto* percent = new QLabel(formatPercent(part, PercentRounding::wholeOfFraction) + QStringLiteral(" réglé"));
     percent->setObjectName(QStringLiteral("facture-fournisseur-part"));
     percent->setStyleSheet(QStringLiteral("color: %1; font-size: 12pt;").arg(AppColors::neutralGrey.name()));
     lines->addWidget(percent);

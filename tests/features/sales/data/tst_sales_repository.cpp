@@ -2,6 +2,7 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
+#include "discount_case.h"
 #include "features/sales/data/sales_providers.h"
 #include "queued_sales.h"
 #include "temporary_database.h"
@@ -136,31 +137,20 @@ private slots:
         QVERIFY(!SalesRepository::saleBody(none, "id-2").contains("discount"));
     }
 
-    void discountSentIsTheBoundedValue_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<double>("typed");
-        QTest::addColumn<double>("sent");
-        // The cart's subtotal is 3000.
-        QTest::newRow("fixed within") << "FIXED" << 500.0 << 500.0;
-        QTest::newRow("fixed above the subtotal") << "FIXED" << 5000.0 << 3000.0;
-        QTest::newRow("fixed negative") << "FIXED" << -200.0 << 0.0;
-        QTest::newRow("percentage within") << "PERCENTAGE" << 12.5 << 12.5;
-        QTest::newRow("percentage above 100") << "PERCENTAGE" << 150.0 << 100.0;
-        QTest::newRow("percentage negative") << "PERCENTAGE" << -5.0 << 0.0;
-    }
-
+    void discountSentIsTheBoundedValue_data() { DiscountCase::table(); }
     void discountSentIsTheBoundedValue()
     {
-        QFETCH(QString, type);
-        QFETCH(double, typed);
-        QFETCH(double, sent);
+        const DiscountCase c = DiscountCase::row();
         NewSale sale = cashSale(1000);
         sale.lines = { ligne("p1", 1000, 2), ligne("p2", 1000, 1) };
-        sale.discount = SaleDiscount { type, typed };
-        const QJsonObject discount = SalesRepository::saleBody(sale, "id").value("discount").toObject();
-        QCOMPARE(discount.value("type").toString(), type);
-        QCOMPARE(discount.value("value").toDouble(), sent);
+        sale.discount = SaleDiscount { c.type, c.value };
+        const QJsonObject body = SalesRepository::saleBody(sale, "id");
+        QCOMPARE(body.contains("discount"), c.carried());
+        if (!c.carried())
+            return;
+        const QJsonObject discount = body.value("discount").toObject();
+        QCOMPARE(discount.value("type").toString(), c.type);
+        QCOMPARE(discount.value("value").toDouble(), c.sent);
     }
 
     void refusalsAndTransientFailures_data()

@@ -1,4 +1,5 @@
 #include "core/formatting/money_format.h"
+#include "discount_case.h"
 #include "features/printing/domain/receipt_text.h"
 #include "features/sales/domain/counter_cart.h"
 #include "features/sales/domain/held_cart.h"
@@ -189,54 +190,31 @@ private slots:
     }
 
     // What the counter shows, what the held cart keeps and what the sale carries, from one arithmetic.
-    void discountWithinItsBounds_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<double>("subtotal");
-        QTest::addColumn<double>("discount");
-        QTest::addColumn<double>("sent");
-        QTest::newRow("fixed above the subtotal") << "FIXED"
-                                                  << "5000" << 3000.0 << 3000.0 << 3000.0;
-        QTest::newRow("fixed negative") << "FIXED"
-                                        << "-10" << 3000.0 << 0.0 << 0.0;
-        QTest::newRow("percentage with a comma") << "PERCENTAGE"
-                                                 << "12,5" << 2000.0 << 250.0 << 12.5;
-        QTest::newRow("percentage above 100") << "PERCENTAGE"
-                                              << "150" << 2000.0 << 2000.0 << 100.0;
-        QTest::newRow("percentage negative") << "PERCENTAGE"
-                                             << "-5" << 2000.0 << 0.0 << 0.0;
-        QTest::newRow("unreadable") << "PERCENTAGE"
-                                    << "abc" << 2000.0 << 0.0 << 0.0;
-        QTest::newRow("none with a value") << "NONE"
-                                           << "300" << 2000.0 << 0.0 << 0.0;
-    }
+    void discountWithinItsBounds_data() { DiscountCase::table(); }
     void discountWithinItsBounds()
     {
-        QFETCH(QString, type);
-        QFETCH(QString, typed);
-        QFETCH(double, subtotal);
-        QFETCH(double, discount);
-        QFETCH(double, sent);
-        const Product riz = produit("riz", subtotal, 10);
+        const DiscountCase c = DiscountCase::row();
+        const Product riz = produit("riz", DiscountCase::subtotal, 10);
         CounterCart cart = panierAvec({ riz });
         cart.add(riz, 1);
-        cart.setDiscountType(type);
-        cart.setDiscountText(typed);
-        QCOMPARE(cart.subtotal(), subtotal);
-        QCOMPARE(cart.discountAmount(), discount);
-        QCOMPARE(cart.total(), subtotal - discount);
+        cart.setDiscountType(c.type);
+        cart.setDiscountText(c.typed);
+        QCOMPARE(cart.subtotal(), DiscountCase::subtotal);
+        QCOMPARE(cart.discountAmount(), c.discount);
+        QCOMPARE(cart.total(), c.total());
         // The sale carries the typed number unbounded; the server is sent it within its bounds.
         const std::optional<SaleDiscount> carried = cart.saleDiscount();
-        QCOMPARE(carried.has_value(), type != "NONE");
-        if (carried)
-            QCOMPARE(boundedDiscountValue(carried->type, carried->value, cart.subtotal()), sent);
+        QCOMPARE(carried.has_value(), c.carried());
+        if (carried) {
+            QCOMPARE(carried->value, c.value);
+            QCOMPARE(boundedDiscountValue(carried->type, carried->value, cart.subtotal()), c.sent);
+        }
 
         HeldCart held;
         held.lines = cart.lines();
         held.discountType = cart.discountType();
         held.discountValue = cart.discountValue();
-        QCOMPARE(held.discountAmount(), discount);
+        QCOMPARE(held.discountAmount(), c.discount);
         QCOMPARE(held.total(), cart.total());
     }
 

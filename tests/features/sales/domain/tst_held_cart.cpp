@@ -1,3 +1,4 @@
+#include "discount_case.h"
 #include "features/sales/domain/held_cart.h"
 #include "test_registry.h"
 
@@ -33,30 +34,14 @@ class TestHeldCart : public QObject
 {
     Q_OBJECT
 private slots:
-    void discountIsBoundedBySubtotal_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<double>("value");
-        QTest::addColumn<double>("discount");
-        QTest::addColumn<double>("total");
-        QTest::newRow("fixed above subtotal") << "FIXED" << 5000.0 << 3000.0 << 0.0;
-        QTest::newRow("fixed") << "FIXED" << 500.0 << 500.0 << 2500.0;
-        QTest::newRow("fixed negative") << "FIXED" << -10.0 << 0.0 << 3000.0;
-        QTest::newRow("percentage above 100") << "PERCENTAGE" << 150.0 << 3000.0 << 0.0;
-        QTest::newRow("percentage") << "PERCENTAGE" << 10.0 << 300.0 << 2700.0;
-        QTest::newRow("percentage negative") << "PERCENTAGE" << -5.0 << 0.0 << 3000.0;
-        QTest::newRow("other type") << "NONE" << 100.0 << 0.0 << 3000.0;
-    }
+    void discountIsBoundedBySubtotal_data() { DiscountCase::table(); }
     void discountIsBoundedBySubtotal()
     {
-        QFETCH(QString, type);
-        QFETCH(double, value);
-        const HeldCart cart = panier(type, value);
-        QCOMPARE(cart.subtotal(), 3000.0);
-        QFETCH(double, discount);
-        QFETCH(double, total);
-        QCOMPARE(cart.discountAmount(), discount);
-        QCOMPARE(cart.total(), total);
+        const DiscountCase c = DiscountCase::row();
+        const HeldCart cart = panier(c.type, c.value);
+        QCOMPARE(cart.subtotal(), DiscountCase::subtotal);
+        QCOMPARE(cart.discountAmount(), c.discount);
+        QCOMPARE(cart.total(), c.total());
     }
 
     void rowRoundTripAndLabel()

@@ -2,6 +2,7 @@
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
+#include "discount_case.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "features/sales/data/sales_providers.h"
@@ -362,45 +363,26 @@ private slots:
         QVERIFY(!field());
     }
 
-    void discountBoundsTheTotal_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<double>("discount");
-        QTest::addColumn<double>("total");
-        QTest::addColumn<QString>("toggle");
-        QTest::addColumn<bool>("queued");
-        // Subtotal 3000: three soaps at 1000.
-        QTest::newRow("fixed above the subtotal") << "FIXED"
-                                                  << "5000" << 3000.0 << 0.0 << "Remise — montant fixe" << true;
-        QTest::newRow("percentage with a comma") << "PERCENTAGE"
-                                                 << "12,5" << 375.0 << 2625.0 << "Remise — pourcentage" << true;
-        QTest::newRow("percentage above 100") << "PERCENTAGE"
-                                              << "150" << 3000.0 << 0.0 << "Remise — pourcentage" << true;
-        QTest::newRow("negative percentage") << "PERCENTAGE"
-                                             << "-5" << 0.0 << 3000.0 << "Remise — pourcentage" << true;
-        QTest::newRow("unreadable") << "FIXED"
-                                    << "1e3" << 0.0 << 3000.0 << "Remise — montant fixe" << true;
-        QTest::newRow("none with a value left") << "NONE"
-                                                << "500" << 0.0 << 3000.0 << "Remise" << false;
-    }
+    void discountBoundsTheTotal_data() { DiscountCase::table(); }
     void discountBoundsTheTotal()
     {
-        QFETCH(QString, type);
-        QFETCH(QString, typed);
-        QFETCH(double, discount);
-        QFETCH(double, total);
-        QFETCH(QString, toggle);
-        QFETCH(bool, queued);
+        const DiscountCase c = DiscountCase::row();
+        const QString& type = c.type;
+        const double discount = c.discount;
+        const double total = c.total();
+        const bool queued = c.carried();
+        const QHash<QString, QString> toggles { { "FIXED", "Remise — montant fixe" },
+            { "PERCENTAGE", "Remise — pourcentage" }, { "NONE", "Remise" } };
+        // Three soaps at 1000.
         Fixture f({ produit("p1", "Savon", 10) });
         f.open();
         for (int i = 0; i < 3; ++i)
             f.tap("p1");
-        QCOMPARE(f.screen->subtotal(), 3000.0);
-        f.chooseDiscount(type, typed);
+        QCOMPARE(f.screen->subtotal(), DiscountCase::subtotal);
+        f.chooseDiscount(type, c.typed);
         QCOMPARE(f.screen->discountAmount(), discount);
         QCOMPARE(f.screen->total(), total);
-        QCOMPARE(f.harness.find<QPushButton>("remise")->text(), toggle);
+        QCOMPARE(f.harness.find<QPushButton>("remise")->text(), toggles.value(type));
         QCOMPARE(f.harness.shows("Sous-total : "), discount > 0);
         QVERIFY(f.harness.shows("Total : "));
 
