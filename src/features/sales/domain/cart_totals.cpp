@@ -31,3 +31,10 @@ CartTotals cartTotals(const QList<CartLine>& lines, const QString& discountType,
     totals.total = std::max(0.0, totals.subtotal - totals.discountAmount);
     return totals;
 }
+
+double shareAfterDiscount(double amount, double subtotal, double total)
+{
+    if (subtotal > 0 && total != subtotal)
+        return amount * total / subtotal;
+    return amount;
+}

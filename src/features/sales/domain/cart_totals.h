@@ -31,3 +31,7 @@ double boundedDiscountValue(const QString& type, double value, double subtotal);
 // amount off, "PERCENTAGE" the bounded share of the subtotal, "NONE" (or any other type) nothing; the total
 // never goes below 0.
 CartTotals cartTotals(const QList<CartLine>& lines, const QString& discountType, double discountValue);
+
+// What `amount` of goods of a sale comes to once the sale's discount is shared out over its lines: lowered
+// in the proportion of `total` to `subtotal`; unchanged when the subtotal is not above 0 or equals the total.
+double shareAfterDiscount(double amount, double subtotal, double total);
