@@ -28,6 +28,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/stock_correction_dialog.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
@@ -726,7 +727,7 @@ QCoro::Task<> GuidedInventoryScreen::choixDUnElement(QString titre, QString comp
 
 QCoro::Task<> GuidedInventoryScreen::compterLeMorceau(Product product, ProductPart part)
 {
-    auto asking = DialogueComptageMorceau::show(this, part);
+    auto asking = DialogueComptageMorceau::show(this, part.name, part.currentStock);
     auto counting = compterUnElement(
         std::move(asking), product.name + QStringLiteral(" — ") + part.name, [this, product, part](double compte) {
             return m_container.read(catalogRepositoryProvider)
@@ -737,7 +738,7 @@ QCoro::Task<> GuidedInventoryScreen::compterLeMorceau(Product product, ProductPa
 
 QCoro::Task<> GuidedInventoryScreen::compterLaDeclinaison(Product product, ProductVariant variant)
 {
-    auto asking = StockCorrectionDialog::show(this, variant);
+    auto asking = StockCorrectionDialog::show(this, variant.label(), variant.currentStock);
     auto counting = compterUnElement(std::move(asking), product.name + QStringLiteral(" — ") + variant.label(),
         [this, product, variant](double compte) {
             return m_container.read(catalogRepositoryProvider)
