@@ -22,6 +22,16 @@ inline Product produitDeTest(const QString& id, double stock, double minimum,
     return p;
 }
 
+// A product of `rayon`, carrying `barcode` when one is given.
+inline Product produitDeRayon(const QString& id, const QString& rayon, double stock, const QString& barcode = {})
+{
+    Product p = produitDeTest(id, stock, 0);
+    p.category = rayon;
+    if (!barcode.isEmpty())
+        p.barcode = barcode;
+    return p;
+}
+
 // A part of the composed product "p1", sold 500 apiece, `perUnit` of it in a complete unit.
 inline ProductPart morceauDeTest(
     const QString& id, const QString& name, double perUnit, double stock, bool active = true)

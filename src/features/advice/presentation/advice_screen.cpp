@@ -13,12 +13,11 @@
 #include "features/advice/data/advice_providers.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
-#include "features/catalog/presentation/product_picker.h" // Product in a QVariant
 #include "features/customer/domain/customer.h"
 #include "features/customer/domain/reminder_message.h"
 #include "features/customer/presentation/customer_screen_kit.h"
 #include "features/customer/presentation/reminder_actions.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "features/supplier/data/supplier_providers.h"
 #include "features/supplier/data/supplier_repository.h"
 #include "features/supplier/presentation/supplier_invoice_detail_screen.h"

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
 #include <QVariantMap>
@@ -90,3 +91,5 @@ struct Product
 
     bool operator==(const Product&) const = default;
 };
+
+Q_DECLARE_METATYPE(Product)

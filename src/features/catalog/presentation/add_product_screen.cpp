@@ -10,7 +10,6 @@
 #include "features/catalog/domain/packaging_rules.h"
 #include "features/catalog/domain/rayons.h"
 #include "features/catalog/domain/units_of_measure.h"
-#include "features/inventory/presentation/serial_number_collector.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/cadre_d_ecran.h"
@@ -18,6 +17,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/serial_number_collector.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "features/catalog/presentation/importer_produits_screen.h"
 #include "features/catalog/presentation/panneaux_rayon_screen.h"
 #include "features/catalog/presentation/produits_suggeres_screen.h"
-#include "features/shop/presentation/create_shop_screen.h"
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/menu_principal.h"
 
 #include <QDebug>

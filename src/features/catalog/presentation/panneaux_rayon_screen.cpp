@@ -3,14 +3,15 @@
 #include "core/formatting/pluriel.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
-#include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
-#include "features/shop/presentation/create_shop_screen.h"
-#include "shared/widgets/ecran_lie.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/verifier_le_droit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -187,7 +188,7 @@ QCoro::Task<> PanneauxRayonScreen::compter(QString rayon)
     QPointer<PanneauxRayonScreen> self(this);
     if (!m_produits)
         co_return;
-    auto droit = verifierLeDroitDeCorriger(this, m_container);
+    auto droit = verifierLeDroit(this, refusDeCorriger(m_container));
     const bool permis = co_await std::move(droit);
     if (!self || !permis)
         co_return;

@@ -9,15 +9,17 @@
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/product_records_list.h"
-#include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
+#include "features/inventory/data/inventory_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/stock_correction_dialog.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/tuile_avatar.h"
+#include "shared/widgets/verifier_le_droit.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QFrame>
@@ -538,12 +540,12 @@ QCoro::Task<> ProductPartsScreen::modifier(ProductPart part)
 QCoro::Task<> ProductPartsScreen::corrigerStock(ProductPart part)
 {
     QPointer<ProductPartsScreen> self(this);
-    auto checking = verifierLeDroitDeCorriger(this, m_container);
+    auto checking = verifierLeDroit(this, refusDeCorriger(m_container));
     if (!co_await std::move(checking) || !self) {
         emit actionTerminee();
         co_return;
     }
-    auto asking = DialogueComptageMorceau::show(this, part);
+    auto asking = DialogueComptageMorceau::show(this, part.name, part.currentStock);
     const std::optional<double> counted = co_await std::move(asking);
     if (!self || !counted)
         co_return;

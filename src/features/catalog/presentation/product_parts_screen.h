@@ -3,7 +3,6 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/product_part.h"
-#include "features/inventory/presentation/dialogues_de_comptage.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>

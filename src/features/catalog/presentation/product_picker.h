@@ -5,7 +5,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QMetaType>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -14,8 +13,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
-
-Q_DECLARE_METATYPE(Product)
 
 // Given the typed text trimmed (possibly empty), creates a product and completes with it, or with nothing.
 using CreerProduit = std::function<QCoro::Task<std::optional<Product>>(QString)>;

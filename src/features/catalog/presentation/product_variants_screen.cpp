@@ -12,16 +12,18 @@
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/variants_unavailable_banner.h"
-#include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
-#include "shared/widgets/ecran_lie.h"
+#include "features/inventory/data/inventory_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/stock_correction_dialog.h"
 #include "shared/widgets/text_form_field.h"
+#include "shared/widgets/verifier_le_droit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -212,7 +214,7 @@ QCoro::Task<> ProductVariantsScreen::adjustStock(ProductVariant variant)
     if (m_busy)
         co_return;
     QPointer<ProductVariantsScreen> self(this);
-    auto checking = verifierLeDroitDeCorriger(this, m_container);
+    auto checking = verifierLeDroit(this, refusDeCorriger(m_container));
     const bool allowed = co_await std::move(checking);
     if (!self)
         co_return;
@@ -220,7 +222,7 @@ QCoro::Task<> ProductVariantsScreen::adjustStock(ProductVariant variant)
         emit actionTerminee();
         co_return;
     }
-    auto asking = StockCorrectionDialog::show(this, variant);
+    auto asking = StockCorrectionDialog::show(this, variant.label(), variant.currentStock);
     const std::optional<double> counted = co_await std::move(asking);
     if (!self || !counted)
         co_return;

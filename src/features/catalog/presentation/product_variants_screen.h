@@ -4,7 +4,6 @@
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/product_variant.h"
 #include "features/catalog/presentation/product_records_list.h"
-#include "features/inventory/presentation/dialogues_de_comptage.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>

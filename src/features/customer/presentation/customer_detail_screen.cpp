@@ -19,7 +19,7 @@
 #include "features/customer/presentation/customer_screen_kit.h"
 #include "features/customer/presentation/edit_customer_screen.h"
 #include "features/customer/presentation/reminder_actions.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"

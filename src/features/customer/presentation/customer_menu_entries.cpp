@@ -5,7 +5,7 @@
 #include "features/customer/presentation/customer_list_screen.h"
 #include "features/customer/presentation/due_reminders_screen.h"
 #include "features/customer/presentation/receivables_screen.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/menu_principal.h"
 
 void enregistrerClients(ProviderContainer& container)

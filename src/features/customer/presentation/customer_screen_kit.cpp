@@ -3,7 +3,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/customer/presentation/customer_detail_screen.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"

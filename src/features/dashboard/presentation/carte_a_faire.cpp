@@ -5,7 +5,7 @@
 
 #include "design/app_icons.h"
 #include "design/app_typography.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/styled_label.h"

@@ -2,7 +2,7 @@
 
 #include "features/dashboard/data/cash_forecast_providers.h"
 #include "features/dashboard/presentation/cash_forecast_screen.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/menu_principal.h"
 
 void enregistrerArgentDans30Jours(ProviderContainer& container)

@@ -12,7 +12,7 @@
 #include "features/dashboard/data/cash_forecast_providers.h"
 #include "features/dashboard/domain/cash_forecast_reading.h"
 #include "features/dashboard/presentation/cash_forecast_sections.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/cadre_d_ecran.h"

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/dashboard_registration.h"
 
 #include "features/dashboard/presentation/dashboard_screen.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/menu_principal.h"
 
 void enregistrerLAccueil(ProviderContainer& container)

@@ -23,14 +23,14 @@
 #include "features/dashboard/presentation/employee_home.h"
 #include "features/dashboard/presentation/logo_de_l_accueil.h"
 #include "features/dashboard/presentation/sales_trend_section.h"
-#include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
+#include "features/inventory/data/inventory_providers.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/data/cash_session_repository.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/unsent_sales_banner.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "features/shop/presentation/logo_de_boutique.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
@@ -42,6 +42,7 @@
 #include "shared/widgets/relecture_automatique.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/verifier_le_droit.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
@@ -611,7 +612,7 @@ QCoro::Task<> DashboardScreen::openReceivables()
 QCoro::Task<> DashboardScreen::openGuidedInventory()
 {
     QPointer<DashboardScreen> self(this);
-    const bool permis = co_await verifierLeDroitDeCorriger(this, m_container);
+    const bool permis = co_await verifierLeDroit(this, refusDeCorriger(m_container));
     if (!permis || !self)
         co_return;
     co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));

@@ -18,7 +18,7 @@
 #include "features/dashboard/presentation/carte_a_faire.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"

@@ -7,7 +7,7 @@
 #include "design/app_theme.h"
 #include "features/dashboard/domain/monthly_statement_report.h"
 #include "features/dashboard/presentation/monthly_statement_screen.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 

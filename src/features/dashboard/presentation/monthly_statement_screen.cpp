@@ -12,7 +12,7 @@
 #include "features/dashboard/presentation/statement_pieces.h"
 #include "features/expense/domain/expense_tables.h"
 #include "features/sales/domain/payment_method_labels.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bande_defilante.h"
 #include "shared/widgets/cadre_d_ecran.h"

@@ -7,6 +7,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
 #include "features/auth/data/auth_providers.h"
+#include "features/inventory/domain/correction_de_stock_refusee.h"
 
 const Provider<VerificationDuDroitDeCorriger> peutCorrigerLeStockProvider(
     "peutCorrigerLeStockProvider", [](ProviderContainer& c) {
@@ -24,6 +25,14 @@ const Provider<InventoryRepository> inventoryRepositoryProvider(
         return std::make_unique<InventoryRepository>(c.read(apiClientProvider), c.read(peutCorrigerLeStockProvider),
             &c.read(syncQueueServiceProvider), clockOf(c));
     });
+
+QCoro::Task<std::optional<QString>> refusDeCorriger(ProviderContainer& container)
+{
+    auto checking = container.read(peutCorrigerLeStockProvider)();
+    if (co_await std::move(checking))
+        co_return std::nullopt;
+    co_return CorrectionDeStockRefusee::texte();
+}
 
 void enregistrerLesEnvoisDeStock(ProviderContainer& container)
 {

@@ -3,14 +3,12 @@
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
-#include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "features/catalog/data/catalog_providers.h"
-#include "features/catalog/domain/packaging_rules.h"
 #include "features/catalog/domain/rayons.h"
-#include "features/catalog/domain/units_of_measure.h"
+#include "features/inventory/data/guided_count.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/domain/correction_de_stock_refusee.h"
 #include "features/inventory/domain/inventaire_guide.h"
@@ -20,14 +18,15 @@
 #include "features/inventory/presentation/corrections_refusees.h"
 #include "features/inventory/presentation/dialogues_de_comptage.h"
 #include "features/inventory/presentation/ligne_d_inventaire.h"
-#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/stock_correction_dialog.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
@@ -41,16 +40,6 @@
 #include <QToolButton>
 #include <utility>
 
-namespace {
-
-const QString kRefusDeComptage = QStringLiteral("Le comptage n’a pas pu être enregistré sur ce téléphone. Réessayez.");
-// The movement is queued; only the rayon's progress was not kept.
-const QString kProgressionPerdue
-    = QStringLiteral("Comptage enregistré : le stock sera corrigé. Seule la progression du rayon n’a pas pu être "
-                     "gardée sur ce téléphone : ne recomptez pas ce produit.");
-
-} // namespace
-
 GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop shop, QWidget* parent)
     : QWidget(parent), m_container(container), m_shop(std::move(shop))
 {
@@ -58,7 +47,7 @@ GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop 
     auto* layout = colonneDEcran(this);
     m_bar = new AppBar(QStringLiteral("Inventaire guidé — choisir un rayon"));
     m_bar->setBackAction([this] {
-        if (m_rayon)
+        if (m_inventaire.rayon())
             leaveRayon();
         else if (Navigator* navigator = Navigator::of(this))
             navigator->close(this);
@@ -110,74 +99,10 @@ GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop 
     QTimer::singleShot(0, this, [this] { load(); });
 }
 
-QStringList GuidedInventoryScreen::categories() const
-{
-    return rayonsAInventorier(m_produits);
-}
-
-QList<Product> GuidedInventoryScreen::produitsDuRayon() const
-{
-    return m_rayon ? produitsDuRayonDInventaire(m_produits, *m_rayon) : QList<Product>();
-}
-
-int GuidedInventoryScreen::comptesDuRayon() const
-{
-    int n = 0;
-    for (const Product& p : produitsDuRayon())
-        n += m_comptes.contains(p.id) ? 1 : 0;
-    return n;
-}
-
-QString GuidedInventoryScreen::titre() const
-{
-    if (!m_rayon)
-        return QStringLiteral("Inventaire guidé — choisir un rayon");
-    return *m_rayon + QStringLiteral(" (") + QString::number(comptesDuRayon()) + QLatin1Char('/')
-        + QString::number(produitsDuRayon().size()) + QLatin1Char(')');
-}
-
-void GuidedInventoryScreen::setTexteCompte(const QString& productId, const QString& text)
-{
-    m_editeurs.insert(productId, text);
-}
-
 void GuidedInventoryScreen::basculerLeFiltre()
 {
-    m_nonComptesSeulement = !m_nonComptesSeulement;
+    m_inventaire.toggleFilter();
     render();
-}
-
-const IndexDesCodes& GuidedInventoryScreen::index()
-{
-    if (!m_index || m_generationDeLIndex != m_generation) {
-        QList<Product> actifs;
-        for (const Product& p : std::as_const(m_produits)) {
-            if (p.active)
-                actifs.append(p);
-        }
-        m_index = std::make_unique<IndexDesCodes>(actifs, m_variantes);
-        m_generationDeLIndex = m_generation;
-    }
-    return *m_index;
-}
-
-bool GuidedInventoryScreen::ressembleAUnCodeBarres(const QString& texte)
-{
-    return ::ressembleAUnCodeBarres(texte, index());
-}
-
-const Product* GuidedInventoryScreen::trouver(const QString& productId) const
-{
-    for (const Product& p : std::as_const(m_produits)) {
-        if (p.id == productId)
-            return &p;
-    }
-    return nullptr;
-}
-
-QString GuidedInventoryScreen::noteDuRayon() const
-{
-    return QStringLiteral("Inventaire guidé — ") + m_rayon.value_or(kSansCategorie);
 }
 
 void GuidedInventoryScreen::snack(const QString& text, int ms)
@@ -193,7 +118,7 @@ QCoro::Task<QList<ProductVariant>> GuidedInventoryScreen::lireVariantes()
         co_return co_await std::move(reading);
     } catch (...) {
     }
-    co_return m_variantes;
+    co_return m_inventaire.variants();
 }
 
 QCoro::Task<> GuidedInventoryScreen::load()
@@ -210,9 +135,7 @@ QCoro::Task<> GuidedInventoryScreen::load()
         auto variantsReading = lireVariantes();
         QList<ProductVariant> variants = co_await std::move(variantsReading);
         if (self && !products.isEmpty()) {
-            m_produits = std::move(products);
-            m_variantes = std::move(variants);
-            ++m_generation;
+            m_inventaire.setCatalogue(std::move(products), std::move(variants));
             m_loading = false;
             render();
         }
@@ -240,11 +163,8 @@ QCoro::Task<> GuidedInventoryScreen::load()
         QList<ProductVariant> variants = co_await std::move(variantsReading);
         auto reading = catalog.localProducts(m_shop.id);
         QList<Product> products = co_await std::move(reading);
-        if (self) {
-            m_produits = std::move(products);
-            m_variantes = std::move(variants);
-            ++m_generation;
-        }
+        if (self)
+            m_inventaire.setCatalogue(std::move(products), std::move(variants));
     } catch (...) {
     }
     if (!self)
@@ -264,11 +184,8 @@ QCoro::Task<> GuidedInventoryScreen::refreshSyncCounts()
         auto failed = stock.failedMovementsCount(m_shop.id);
         const int refuses = co_await std::move(failed);
         // Ticks come often (every send, every warm-up step): the page is rebuilt only when a count moved.
-        if (!self || (enAttente == m_enAttente && refuses == m_refuses))
-            co_return;
-        m_enAttente = enAttente;
-        m_refuses = refuses;
-        render();
+        if (self && m_inventaire.setSyncCounts(enAttente, refuses))
+            render();
     } catch (...) {
     }
 }
@@ -283,31 +200,11 @@ QCoro::Task<> GuidedInventoryScreen::relireDuCache(QString productId)
             co_return;
         for (const Product& p : products) {
             if (p.id == productId) {
-                remplacer(p);
+                m_inventaire.replace(p);
                 break;
             }
         }
     } catch (...) {
-    }
-}
-
-void GuidedInventoryScreen::remplacer(const Product& product)
-{
-    QList<Product> next = m_produits;
-    for (Product& p : next) {
-        if (p.id == product.id)
-            p = product;
-    }
-    m_produits = next;
-    ++m_generation;
-}
-
-void GuidedInventoryScreen::afficherLeComptage(const QString& productId, double quantite)
-{
-    if (const Product* p = trouver(productId)) {
-        ProductChanges changes;
-        changes.currentStock = quantite;
-        remplacer(p->copy(changes));
     }
 }
 
@@ -324,18 +221,14 @@ QCoro::Task<QList<CountProgressEntry>> GuidedInventoryScreen::progressionDuRayon
 QCoro::Task<> GuidedInventoryScreen::selectCategory(QString rayon)
 {
     QPointer<GuidedInventoryScreen> self(this);
-    m_rayon = rayon;
-    m_nonComptesSeulement = false;
+    m_inventaire.openRayon(rayon);
     render();
     m_champ->reprendreLeFocus();
     auto reading = progressionDuRayon(rayon);
     const QList<CountProgressEntry> entries = co_await std::move(reading);
     if (!self)
         co_return;
-    for (const CountProgressEntry& entry : entries) {
-        m_comptes.insert(entry.productId);
-        m_editeurs.insert(entry.productId, formatQuantity(entry.countedQuantity));
-    }
+    m_inventaire.resume(entries);
     render();
     emit actionTerminee();
 }
@@ -357,52 +250,39 @@ QCoro::Task<> GuidedInventoryScreen::envoyerPuisCompter()
 QCoro::Task<bool> GuidedInventoryScreen::mettreEnFile(QCoro::Task<> mouvement, Product product, double quantite)
 {
     QPointer<GuidedInventoryScreen> self(this);
-    QString failure;
-    try {
-        co_await std::move(mouvement);
-    } catch (const CorrectionDeStockRefusee&) {
-        failure = CorrectionDeStockRefusee::texte();
-    } catch (...) {
-        failure = kRefusDeComptage;
-    }
-    if (!failure.isEmpty()) {
+    InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
+    auto queueing = mettreLeComptageEnFile(stock, std::move(mouvement), m_shop.id, std::move(product), quantite);
+    const IssueDuComptage issue = co_await std::move(queueing);
+    if (!issue.enFile) {
         if (self)
-            snack(failure, 6000);
+            snack(*issue.message, 6000);
         co_return false;
     }
-    // From here the count is done: whatever becomes of its progress, it is never queued again.
-    auto finishing = apresLeComptage(product, quantite, product.stockOnHand());
-    co_await std::move(finishing);
+    apresLeComptage(self, stock, issue.message);
     co_return bool(self);
 }
 
-QCoro::Task<> GuidedInventoryScreen::apresLeComptage(Product product, double compte, double systeme)
+void GuidedInventoryScreen::apresLeComptage(
+    QPointer<GuidedInventoryScreen> self, InventoryRepository& stock, const std::optional<QString>& message)
 {
-    QPointer<GuidedInventoryScreen> self(this);
-    InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
-    try {
-        auto saving = stock.recordCountProgress(m_shop.id, rayonDInventaire(product), product.id, compte, systeme);
-        co_await std::move(saving);
-    } catch (...) {
-        if (self)
-            snack(kProgressionPerdue, 6000);
-    }
-    if (self)
-        envoyerPuisCompter();
-    else
+    if (!self) {
         stock.flushPending();
+        return;
+    }
+    if (message)
+        self->snack(*message, 6000);
+    self->envoyerPuisCompter();
 }
 
 QCoro::Task<bool> GuidedInventoryScreen::enregistrerLeComptage(Product product, double quantite)
 {
     QPointer<GuidedInventoryScreen> self(this);
     auto recording = m_container.read(inventoryRepositoryProvider)
-                         .recordAdjustment(m_shop.id, product.id, quantite, noteDuRayon());
+                         .recordAdjustment(m_shop.id, product.id, quantite, m_inventaire.note());
     auto queueing = mettreEnFile(std::move(recording), product, quantite);
     if (!co_await std::move(queueing) || !self)
         co_return false;
-    m_comptes.insert(product.id);
-    afficherLeComptage(product.id, quantite);
+    m_inventaire.counted(product.id, quantite);
     render();
     emit comptageEnregistre();
     co_return true;
@@ -411,82 +291,81 @@ QCoro::Task<bool> GuidedInventoryScreen::enregistrerLeComptage(Product product, 
 QCoro::Task<> GuidedInventoryScreen::submitCount(QString productId)
 {
     QPointer<GuidedInventoryScreen> self(this);
-    const Product* found = trouver(productId);
-    if (!found)
+    const std::optional<GuidedInventory::Submission> submission = m_inventaire.submit(productId);
+    if (!submission)
         co_return;
-    const Product product = *found;
-    if (product.tracksSerialNumbers) {
+    const Product product = *m_inventaire.find(productId);
+    switch (submission->kind) {
+    case GuidedInventory::Submission::serialInventory: {
         auto counting = submitSerialInventory(product);
         co_await std::move(counting);
         co_return;
     }
-    if (!m_editeurs.contains(productId))
-        m_editeurs.insert(productId, formatQuantity(product.stockOnHand()));
-    const QString text = m_editeurs.value(productId).trimmed();
-    if (ressembleAUnCodeBarres(text)) {
-        m_editeurs.insert(productId, QString());
+    case GuidedInventory::Submission::code:
+    case GuidedInventory::Submission::notAQuantity:
         render();
-        if (index().contient(text)) {
-            auto handling = traiterCodeLu(text);
+        if (submission->kind == GuidedInventory::Submission::code) {
+            auto handling = traiterCodeLu(submission->text);
             co_await std::move(handling);
         } else {
-            snack(QStringLiteral("Ce nombre ressemble à un code-barres, pas à une quantité : rien n’a été compté. "
-                                 "Pour trouver un article, scannez-le dans le champ du haut."));
+            snack(submission->text);
         }
         if (self)
             m_champ->reprendreLeFocus();
         co_return;
-    }
-    if (const std::optional<QString> error
-        = validateRetailQuantity(kModeRetail, product.packagingSize, text, product.unitOfMeasure, true)) {
-        snack(*error);
+    case GuidedInventory::Submission::refused:
+        snack(submission->text);
         co_return;
+    case GuidedInventory::Submission::count:
+        break;
     }
-    const double quantite = resolveRetailQuantity(
-        kModeRetail, product.packagingSize, product.unitOfMeasure, lireNombreSaisi(text).value_or(0));
-    auto recording = enregistrerLeComptage(product, quantite);
+    auto recording = enregistrerLeComptage(product, submission->quantity);
     co_await std::move(recording);
 }
 
 QCoro::Task<> GuidedInventoryScreen::showQuickCountDialog(QString productId)
 {
     QPointer<GuidedInventoryScreen> self(this);
-    const Product* found = trouver(productId);
+    const Product* found = m_inventaire.find(productId);
     if (!found)
         co_return;
     const Product product = *found;
-    if (product.variantAxis1Label) {
+    switch (GuidedInventory::quickCountOf(product)) {
+    case GuidedInventory::QuickCount::variants: {
         auto opening = ouvrirEcranLie(QStringLiteral("declinaisons-produit"), argumentProduit(product.id));
         const bool opened = co_await std::move(opening);
         if (self && opened) {
-            m_comptes.insert(product.id);
+            m_inventaire.markCounted(product.id);
             render();
         }
         co_return;
     }
-    if (product.composed) {
+    case GuidedInventory::QuickCount::completeUnits: {
         auto counting = compterDesEnsemblesComplets(product);
         co_await std::move(counting);
         co_return;
     }
-    if (product.tracksBatches) {
+    case GuidedInventory::QuickCount::batches: {
         auto telling = DialogueDInformation::show(this, QStringLiteral("Suivi par lots"),
             QStringLiteral("Ce produit suit ses lots : son stock ne se corrige pas par un comptage global ici. "
                            "Gérez-le depuis sa fiche produit."));
         co_await std::move(telling);
         co_return;
     }
-    if (product.isService) {
+    case GuidedInventory::QuickCount::service: {
         auto telling = DialogueDInformation::show(this, QStringLiteral("Produit-service"),
             QStringLiteral("Ce produit est un service, sans stock : il n'y a rien à compter ici."));
         co_await std::move(telling);
         co_return;
     }
+    case GuidedInventory::QuickCount::quantity:
+        break;
+    }
     auto asking = DialogueDeComptageRapide::show(this, product);
     const std::optional<double> quantite = co_await std::move(asking);
     if (!self || !quantite)
         co_return;
-    m_editeurs.insert(product.id, formatQuantity(*quantite));
+    m_inventaire.setCountText(product.id, formatQuantity(*quantite));
     auto submitting = submitCount(product.id);
     co_await std::move(submitting);
 }
@@ -529,20 +408,17 @@ QCoro::Task<> GuidedInventoryScreen::compterDesEnsemblesComplets(Product product
         co_await std::move(reading);
         if (!self)
             co_return;
-        m_comptes.insert(product.id);
+        m_inventaire.markCounted(product.id);
         render();
         co_return;
     }
     const double counted = result->ensembles.value_or(0);
     auto recording = m_container.read(inventoryRepositoryProvider)
-                         .recordComposedAdjustment(m_shop.id, product.id, counted, noteDuRayon());
+                         .recordComposedAdjustment(m_shop.id, product.id, counted, m_inventaire.note());
     auto queueing = mettreEnFile(std::move(recording), product, counted);
     if (!co_await std::move(queueing) || !self)
         co_return;
-    m_comptes.insert(product.id);
-    if (const Product* current = trouver(product.id))
-        remplacer(current->copyWithPartsDelta(counted - current->stockOnHand()));
-    m_editeurs.insert(product.id, formatQuantity(counted));
+    m_inventaire.countedCompleteUnits(product.id, counted);
     render();
     emit comptageEnregistre();
 }
@@ -553,7 +429,7 @@ QCoro::Task<> GuidedInventoryScreen::submitSerialInventory(Product product)
     InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
     std::optional<ResultatInventaireSerie> result;
     try {
-        auto scanning = inventorierParScan(this, noteDuRayon(), product, stock, m_shop.id);
+        auto scanning = inventorierParScan(this, m_inventaire.note(), product, stock, m_shop.id);
         result = co_await std::move(scanning);
     } catch (const CorrectionDeStockRefusee&) {
         if (self)
@@ -561,19 +437,19 @@ QCoro::Task<> GuidedInventoryScreen::submitSerialInventory(Product product)
         co_return;
     } catch (...) {
         if (self)
-            snack(kRefusDeComptage, 6000);
+            snack(refusDeComptage(), 6000);
         co_return;
     }
     if (!self || !result)
         co_return;
     const double scanned = double(result->scannes.size());
-    auto finishing = apresLeComptage(product, scanned, double(result->attendus));
-    co_await std::move(finishing);
+    auto keeping = garderLaProgression(stock, m_shop.id, product, scanned, double(result->attendus));
+    const std::optional<QString> lost = co_await std::move(keeping);
+    apresLeComptage(self, stock, lost);
     if (!self)
         co_return;
-    m_comptes.insert(product.id);
-    afficherLeComptage(product.id, scanned);
-    m_editeurs.insert(product.id, formatQuantity(scanned));
+    m_inventaire.counted(product.id, scanned);
+    m_inventaire.setCountText(product.id, formatQuantity(scanned));
     render();
     emit comptageEnregistre();
 }
@@ -603,7 +479,7 @@ QCoro::Task<> GuidedInventoryScreen::traiterCodeLu(QString code)
         snack(phraseDePanneau(*panneau), 6000);
         co_return;
     }
-    const QList<CodeTrouve> hits = index().trouver(code);
+    const QList<CodeTrouve> hits = m_inventaire.index().trouver(code);
     if (hits.isEmpty()) {
         auto searching = produitDesactiveDeCode(code);
         const std::optional<Product> inactive = co_await std::move(searching);
@@ -726,7 +602,7 @@ QCoro::Task<> GuidedInventoryScreen::choixDUnElement(QString titre, QString comp
 
 QCoro::Task<> GuidedInventoryScreen::compterLeMorceau(Product product, ProductPart part)
 {
-    auto asking = DialogueComptageMorceau::show(this, part);
+    auto asking = DialogueComptageMorceau::show(this, part.name, part.currentStock);
     auto counting = compterUnElement(
         std::move(asking), product.name + QStringLiteral(" — ") + part.name, [this, product, part](double compte) {
             return m_container.read(catalogRepositoryProvider)
@@ -737,7 +613,7 @@ QCoro::Task<> GuidedInventoryScreen::compterLeMorceau(Product product, ProductPa
 
 QCoro::Task<> GuidedInventoryScreen::compterLaDeclinaison(Product product, ProductVariant variant)
 {
-    auto asking = StockCorrectionDialog::show(this, variant);
+    auto asking = StockCorrectionDialog::show(this, variant.label(), variant.currentStock);
     auto counting = compterUnElement(std::move(asking), product.name + QStringLiteral(" — ") + variant.label(),
         [this, product, variant](double compte) {
             return m_container.read(catalogRepositoryProvider)
@@ -784,15 +660,16 @@ QCoro::Task<> GuidedInventoryScreen::corrigerEnLigne(QCoro::Task<> correction, Q
 QCoro::Task<> GuidedInventoryScreen::showRayonSummary()
 {
     QPointer<GuidedInventoryScreen> self(this);
-    if (!m_rayon)
+    if (!m_inventaire.rayon())
         co_return;
-    const QString rayon = *m_rayon;
+    const QString rayon = *m_inventaire.rayon();
     auto reading = progressionDuRayon(rayon);
     const QList<CountProgressEntry> entries = co_await std::move(reading);
     if (!self)
         co_return;
-    const QStringList lignes
-        = entries.isEmpty() ? QStringList() : lignesDuBilan(bilanDeRayon(entries, m_produits), m_shop.currency);
+    const QStringList lignes = entries.isEmpty()
+        ? QStringList()
+        : lignesDuBilan(bilanDeRayon(entries, m_inventaire.products()), m_shop.currency);
     auto asking = DialogueBilanDuRayon::show(this, rayon, lignes);
     const bool terminer = co_await std::move(asking);
     if (!self || !terminer)
@@ -802,16 +679,12 @@ QCoro::Task<> GuidedInventoryScreen::showRayonSummary()
         co_await std::move(clearing);
     } catch (...) {
         if (self)
-            snack(kRefusDeComptage);
+            snack(refusDeComptage());
         co_return;
     }
     if (!self)
         co_return;
-    for (const Product& p : produitsDuRayonDInventaire(m_produits, rayon)) {
-        m_comptes.remove(p.id);
-        if (m_editeurs.contains(p.id))
-            m_editeurs.insert(p.id, formatQuantity(p.stockOnHand()));
-    }
+    m_inventaire.finishRayon(rayon);
     render();
     emit actionTerminee();
 }
@@ -819,11 +692,9 @@ QCoro::Task<> GuidedInventoryScreen::showRayonSummary()
 QCoro::Task<> GuidedInventoryScreen::leaveRayon()
 {
     QPointer<GuidedInventoryScreen> self(this);
-    const int total = int(produitsDuRayon().size());
-    const int counted = comptesDuRayon();
-    if (counted > 0 && counted < total) {
+    if (const int left = m_inventaire.leftToCountBeforeLeaving()) {
         auto asking = confirmerDansDialogue(this, QStringLiteral("Rayon pas encore terminé"),
-            QString::number(total - counted) + QStringLiteral(" produit(s) sur ") + QString::number(total)
+            QString::number(left) + QStringLiteral(" produit(s) sur ") + QString::number(produitsDuRayon().size())
                 + QStringLiteral(" restent à compter dans ce rayon. Votre progression est déjà enregistrée : vous "
                                  "pourrez reprendre exactement où vous en étiez. Quitter quand même ?"),
             QStringLiteral("Rester ici"), QStringLiteral("Quitter le rayon"), QStringLiteral("quitter-le-rayon"));
@@ -831,7 +702,7 @@ QCoro::Task<> GuidedInventoryScreen::leaveRayon()
         if (!self || !leave)
             co_return;
     }
-    m_rayon.reset();
+    m_inventaire.closeRayon();
     render();
 }
 
@@ -842,7 +713,8 @@ QCoro::Task<> GuidedInventoryScreen::ouvrirLeComptageParScan()
     if (!navigator)
         co_return;
     auto opening = navigator->push(
-        new ComptageParScanScreen(m_container, m_shop, m_produits, m_variantes), QStringLiteral("comptage-par-scan"));
+        new ComptageParScanScreen(m_container, m_shop, m_inventaire.products(), m_inventaire.variants()),
+        QStringLiteral("comptage-par-scan"));
     const QVariant result = co_await std::move(opening);
     if (!self || !result.isValid())
         co_return;
@@ -855,12 +727,13 @@ QCoro::Task<> GuidedInventoryScreen::ouvrirLeComptageParScan()
 void GuidedInventoryScreen::render()
 {
     m_bar->setTitle(titre());
-    const bool inRayon = m_rayon.has_value();
+    const bool inRayon = m_inventaire.rayon().has_value();
     m_filtre->setVisible(inRayon);
     m_bilan->setVisible(inRayon);
-    m_filtre->setIcon(appIcon(m_nonComptesSeulement ? AppIcon::filterFilled : AppIcon::filter, AppColors::onSurface));
-    m_filtre->setToolTip(m_nonComptesSeulement ? QStringLiteral("Afficher tous les produits du rayon")
-                                               : QStringLiteral("Afficher seulement les produits non comptés"));
+    m_filtre->setIcon(
+        appIcon(m_inventaire.onlyUncounted() ? AppIcon::filterFilled : AppIcon::filter, AppColors::onSurface));
+    m_filtre->setToolTip(m_inventaire.onlyUncounted() ? QStringLiteral("Afficher tous les produits du rayon")
+                                                      : QStringLiteral("Afficher seulement les produits non comptés"));
     if (inRayon) {
         renderRayon();
         m_pages->setCurrentIndex(1);
@@ -873,14 +746,15 @@ void GuidedInventoryScreen::render()
 void GuidedInventoryScreen::renderBanner(QVBoxLayout* into)
 {
     if (QWidget* bandeau = bandeauDeSynchronisation(
-            m_enAttente, m_refuses, [this] { showFailedMovementsDetail(); }, [this] { dismissFailedMovements(); }))
+            m_inventaire.pending(), m_inventaire.refusedMovements(), [this] { showFailedMovementsDetail(); },
+            [this] { dismissFailedMovements(); }))
         into->addWidget(bandeau);
 }
 
 QCoro::Task<> GuidedInventoryScreen::showFailedMovementsDetail()
 {
     auto showing = montrerLesCorrectionsRefusees(this, m_container, m_shop.id, [this](const QString& productId) {
-        const Product* p = trouver(productId);
+        const Product* p = m_inventaire.find(productId);
         return p ? p->name : productId;
     });
     co_await std::move(showing);
@@ -889,7 +763,7 @@ QCoro::Task<> GuidedInventoryScreen::showFailedMovementsDetail()
 QCoro::Task<> GuidedInventoryScreen::dismissFailedMovements()
 {
     QPointer<GuidedInventoryScreen> self(this);
-    auto asking = ignorerLesCorrectionsRefusees(this, m_container, m_shop.id, m_refuses);
+    auto asking = ignorerLesCorrectionsRefusees(this, m_container, m_shop.id, m_inventaire.refusedMovements());
     const bool ignorees = co_await std::move(asking);
     if (!self || !ignorees)
         co_return;
@@ -902,7 +776,7 @@ void GuidedInventoryScreen::renderPicker()
     viderLaColonneDeComptage(m_picker);
     renderBanner(m_picker);
     const QStringList rayons = categories();
-    if (m_loading && m_produits.isEmpty()) {
+    if (m_loading && m_inventaire.products().isEmpty()) {
         m_picker->addStretch(1);
         m_picker->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
         m_picker->addStretch(1);
@@ -937,7 +811,7 @@ void GuidedInventoryScreen::renderPicker()
     m_picker->addWidget(scan);
     for (const QString& rayon : rayons) {
         const bool sans = rayon == kSansCategorie;
-        const int n = int(produitsDuRayonDInventaire(m_produits, rayon).size());
+        const int n = int(produitsDuRayonDInventaire(m_inventaire.products(), rayon).size());
         auto* card = new CarteATaper([this, rayon] { selectCategory(rayon); });
         card->setObjectName(QStringLiteral("rayon-") + rayon);
         auto* row = new QHBoxLayout;
@@ -962,14 +836,10 @@ void GuidedInventoryScreen::renderRayon()
     viderLaColonneDeComptage(m_bannerRayon);
     renderBanner(m_bannerRayon);
     viderLaColonneDeComptage(m_lignes);
-    int shown = 0;
-    for (const Product& p : produitsDuRayon()) {
-        if (m_nonComptesSeulement && m_comptes.contains(p.id))
-            continue;
+    const QList<Product> shown = m_inventaire.shownProducts();
+    for (const Product& p : shown)
         m_lignes->addWidget(ligneDeProduit(p));
-        ++shown;
-    }
-    if (shown == 0 && m_nonComptesSeulement) {
+    if (shown.isEmpty() && m_inventaire.onlyUncounted()) {
         QLabel* done = styledLabel(QStringLiteral("Tous les produits de ce rayon ont déjà été comptés."),
             TextRole::bodyMedium, AppColors::onSurfaceVariant);
         done->setObjectName(QStringLiteral("rayon-tout-compte"));
@@ -982,11 +852,9 @@ void GuidedInventoryScreen::renderRayon()
 QWidget* GuidedInventoryScreen::ligneDeProduit(const Product& p)
 {
     const QString id = p.id;
-    if (!m_editeurs.contains(id))
-        m_editeurs.insert(id, formatQuantity(p.stockOnHand()));
-    return new LigneDInventaire(p, m_comptes.contains(id), m_editeurs.value(id),
+    return new LigneDInventaire(p, m_inventaire.isCounted(id), m_inventaire.fieldText(id),
         { [this, id] { showQuickCountDialog(id); }, [this, id] { submitCount(id); },
-            [this, id](const QString& text) { m_editeurs.insert(id, text); } });
+            [this, id](const QString& text) { m_inventaire.setCountText(id, text); } });
 }
 
 #include "moc_guided_inventory_screen.cpp"

@@ -5,17 +5,17 @@
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/product_variant.h"
 #include "features/inventory/domain/count_progress_entry.h"
+#include "features/inventory/domain/guided_inventory.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
-#include <QHash>
-#include <QSet>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class AppBar;
+class InventoryRepository;
 class ChampDeCodeInventaire;
 class QLabel;
 class QStackedLayout;
@@ -32,18 +32,18 @@ public:
 
     // What the screen shows, for tests.
     bool isLoading() const { return m_loading; }
-    const QList<Product>& produits() const { return m_produits; }
-    QStringList categories() const;
-    const std::optional<QString>& rayonSelectionne() const { return m_rayon; }
-    QList<Product> produitsDuRayon() const;
-    bool estCompte(const QString& productId) const { return m_comptes.contains(productId); }
-    int comptesDuRayon() const;
-    QString texteCompte(const QString& productId) const { return m_editeurs.value(productId); }
-    void setTexteCompte(const QString& productId, const QString& text);
-    int enAttente() const { return m_enAttente; }
-    int refuses() const { return m_refuses; }
-    QString titre() const;
-    bool nonComptesSeulement() const { return m_nonComptesSeulement; }
+    const QList<Product>& produits() const { return m_inventaire.products(); }
+    QStringList categories() const { return m_inventaire.rayons(); }
+    const std::optional<QString>& rayonSelectionne() const { return m_inventaire.rayon(); }
+    QList<Product> produitsDuRayon() const { return m_inventaire.rayonProducts(); }
+    bool estCompte(const QString& productId) const { return m_inventaire.isCounted(productId); }
+    int comptesDuRayon() const { return m_inventaire.countedInRayon(); }
+    QString texteCompte(const QString& productId) const { return m_inventaire.countText(productId); }
+    void setTexteCompte(const QString& productId, const QString& text) { m_inventaire.setCountText(productId, text); }
+    int enAttente() const { return m_inventaire.pending(); }
+    int refuses() const { return m_inventaire.refusedMovements(); }
+    QString titre() const { return m_inventaire.title(); }
+    bool nonComptesSeulement() const { return m_inventaire.onlyUncounted(); }
     void basculerLeFiltre();
     ChampDeCodeInventaire* champDeCode() const { return m_champ; }
 
@@ -58,7 +58,7 @@ public:
     QCoro::Task<> leaveRayon();
     QCoro::Task<> ouvrirLeComptageParScan();
     QCoro::Task<> refreshSyncCounts();
-    bool ressembleAUnCodeBarres(const QString& texte);
+    bool ressembleAUnCodeBarres(const QString& texte) { return m_inventaire.looksLikeBarcode(texte); }
 
 signals:
     void chargementTermine();
@@ -66,15 +66,15 @@ signals:
     void actionTerminee();
 
 private:
-    const IndexDesCodes& index();
     QCoro::Task<QList<ProductVariant>> lireVariantes();
     QCoro::Task<> relireDuCache(QString productId);
     QCoro::Task<> envoyerPuisCompter();
-    // Waits for a queued count, saves it as the rayon's progress and starts sending; false when refused
+    // Waits for a queued count and keeps it as the rayon's progress, then starts sending; false when refused
     // (said in a snack bar) or the screen went.
     QCoro::Task<bool> mettreEnFile(QCoro::Task<> mouvement, Product product, double quantite);
-    // Once a count is queued: saves its progress (a failure is told, the count stays done), then sends.
-    QCoro::Task<> apresLeComptage(Product product, double compte, double systeme);
+    // Once a count is queued: what its progress became is told while the screen is there, then it is sent.
+    static void apresLeComptage(
+        QPointer<GuidedInventoryScreen> self, InventoryRepository& stock, const std::optional<QString>& message);
     QCoro::Task<bool> enregistrerLeComptage(Product product, double quantite);
     QCoro::Task<> ouvrirLeResultat(CodeTrouve hit);
     QCoro::Task<> showScannedProductChoice(Product product);
@@ -100,10 +100,6 @@ private:
     QCoro::Task<bool> ouvrirEcranLie(QString nom, QVariantMap argument);
     QCoro::Task<> ouvrirPuisRecharger(QString nom, QString productId);
     QVariantMap argumentProduit(const QString& productId) const;
-    void afficherLeComptage(const QString& productId, double quantite);
-    void remplacer(const Product& product);
-    const Product* trouver(const QString& productId) const;
-    QString noteDuRayon() const;
     void snack(const QString& text, int ms = 4000);
     void render();
     void renderBanner(QVBoxLayout* into);
@@ -113,19 +109,8 @@ private:
 
     ProviderContainer& m_container;
     Shop m_shop;
-    QList<Product> m_produits;
-    QList<ProductVariant> m_variantes;
-    // The index and the generation of the lists it was built from.
-    std::unique_ptr<IndexDesCodes> m_index;
-    int m_generation = 0;
-    int m_generationDeLIndex = -1;
+    GuidedInventory m_inventaire;
     bool m_loading = true;
-    std::optional<QString> m_rayon;
-    QHash<QString, QString> m_editeurs;
-    QSet<QString> m_comptes;
-    bool m_nonComptesSeulement = false;
-    int m_enAttente = 0;
-    int m_refuses = 0;
 
     AppBar* m_bar;
     QToolButton* m_filtre;

@@ -2,8 +2,8 @@
 
 #include "core/formatting/pluriel.h"
 #include "design/app_theme.h"
-#include "features/inventory/presentation/serial_number_collector.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/serial_number_collector.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
 

@@ -7,9 +7,9 @@
 #include "features/catalog/domain/quantite_en_colis.h"
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/inventory/domain/stock_movement.h"
-#include "features/inventory/presentation/serial_number_collector.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/serial_number_collector.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QComboBox>

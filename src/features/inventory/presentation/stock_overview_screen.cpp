@@ -12,7 +12,6 @@
 #include "features/inventory/presentation/stock_history_screen.h"
 #include "features/inventory/presentation/stock_overview_parts.h"
 #include "features/inventory/presentation/stock_transfer_screen.h"
-#include "features/inventory/presentation/verifier_le_droit_de_corriger.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
@@ -22,6 +21,7 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
+#include "shared/widgets/verifier_le_droit.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -404,7 +404,7 @@ void StockOverviewScreen::openProductStock(const Product& product)
 QCoro::Task<> StockOverviewScreen::openGuidedInventory()
 {
     QPointer<StockOverviewScreen> self(this);
-    auto checking = verifierLeDroitDeCorriger(this, m_container);
+    auto checking = verifierLeDroit(this, refusDeCorriger(m_container));
     const bool allowed = co_await std::move(checking);
     if (self && allowed)
         ouvrir(new GuidedInventoryScreen(m_container, m_shop));

@@ -35,4 +35,10 @@ CartTotals cartTotals(const QList<CartLine>& lines, const QString& discountType,
 QString discountLabel(const QString& discountType)
 {
     return discountType == QLatin1String("PERCENTAGE") ? QStringLiteral("Remise (%)") : QStringLiteral("Remise");
+
+double shareAfterDiscount(double amount, double subtotal, double total)
+{
+    if (subtotal > 0 && total != subtotal)
+        return amount * total / subtotal;
+    return amount;
 }

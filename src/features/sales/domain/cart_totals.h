@@ -35,3 +35,7 @@ CartTotals cartTotals(const QList<CartLine>& lines, const QString& discountType,
 // The discount's name beside its amount on a receipt or a ticket: "Remise (%)" for a percentage, "Remise" for
 // any other.
 QString discountLabel(const QString& discountType);
+
+// What `amount` of goods of a sale comes to once the sale's discount is shared out over its lines: lowered
+// in the proportion of `total` to `subtotal`; unchanged when the subtotal is not above 0 or equals the total.
+double shareAfterDiscount(double amount, double subtotal, double total);

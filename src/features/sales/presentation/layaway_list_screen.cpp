@@ -9,7 +9,7 @@
 #include "features/sales/data/layaway_providers.h"
 #include "features/sales/presentation/layaway_detail_screen.h"
 #include "features/sales/presentation/open_layaway_screen.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"

@@ -4,7 +4,7 @@
 #include "features/sales/data/layaway_providers.h"
 #include "features/sales/presentation/layaway_detail_screen.h"
 #include "features/sales/presentation/layaway_list_screen.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/menu_principal.h"
 
 #include <QJsonArray>

@@ -28,13 +28,6 @@
 
 namespace {
 
-constexpr double epsilon = 1e-9;
-
-bool memeArticleRetour(const SaleLineItem& line, const ReturnedItem& item)
-{
-    return line.productId == item.productId && line.variantId == item.variantId && line.partId == item.partId;
-}
-
 QString nomDeLigne(const SaleLineItem& line)
 {
     const QString name = line.productName.value_or(QString()).isEmpty() ? QStringLiteral("Article") : *line.productName;
@@ -45,47 +38,11 @@ const QString echec = QStringLiteral("Enregistrement impossible. Réessayez.");
 
 } // namespace
 
-QList<LigneRapportable> lignesRapportables(const Sale& sale)
-{
-    // What already came back of each line, earlier returns served to the article's lines in sale order.
-    QList<double> returned(sale.items.size(), 0.0);
-    for (int i = 0; i < sale.items.size(); ++i) {
-        bool first = true;
-        for (int j = 0; j < i; ++j)
-            if (memeArticleRetour(sale.items[j],
-                    ReturnedItem { sale.items[i].productId, sale.items[i].variantId, sale.items[i].partId, 0, false }))
-                first = false;
-        if (!first)
-            continue;
-        double left = 0;
-        for (const SaleReturn& saleReturn : sale.returns)
-            for (const ReturnedItem& item : saleReturn.items)
-                if (memeArticleRetour(sale.items[i], item))
-                    left += item.quantity;
-        for (int j = i; j < sale.items.size() && left > epsilon; ++j) {
-            const SaleLineItem& line = sale.items[j];
-            if (!memeArticleRetour(line,
-                    ReturnedItem { sale.items[i].productId, sale.items[i].variantId, sale.items[i].partId, 0, false }))
-                continue;
-            returned[j] = std::min(line.quantity, left);
-            left -= returned[j];
-        }
-    }
-    QList<LigneRapportable> lines;
-    for (int i = 0; i < sale.items.size(); ++i) {
-        const double remaining = std::max(sale.items[i].quantity - returned[i], 0.0);
-        if (remaining > epsilon)
-            lines.append({ i, sale.items[i], returned[i], remaining });
-    }
-    return lines;
-}
-
 RecordReturnScreen::RecordReturnScreen(ProviderContainer& container, Shop shop, Sale sale, QWidget* parent)
     : QWidget(parent),
       m_container(container),
       m_shop(std::move(shop)),
-      m_sale(std::move(sale)),
-      m_lignes(lignesRapportables(m_sale)),
+      m_return(std::move(sale)),
       m_returnId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     setObjectName(QStringLiteral("retour-client"));
@@ -95,7 +52,7 @@ RecordReturnScreen::RecordReturnScreen(ProviderContainer& container, Shop shop, 
     m_column = new QVBoxLayout(inner);
     m_column->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(ColonneDeFormulaire::defilante(inner), 1);
-    if (!m_lignes.isEmpty()) {
+    if (!m_return.lignes().isEmpty()) {
         m_button = new LoadingFilledButton(QStringLiteral("Enregistrer le retour"), [this] { enregistrer(); });
         m_button->setObjectName(QStringLiteral("enregistrer-retour"));
         auto* bottom = new QWidget;
@@ -107,33 +64,10 @@ RecordReturnScreen::RecordReturnScreen(ProviderContainer& container, Shop shop, 
     render();
 }
 
-double RecordReturnScreen::prorata(double amount) const
-{
-    if (m_sale.subtotal > 0 && m_sale.totalAmount != m_sale.subtotal)
-        return amount * m_sale.totalAmount / m_sale.subtotal;
-    return amount;
-}
-
-double RecordReturnScreen::montant() const
-{
-    double sum = 0;
-    for (const LigneRapportable& line : m_lignes)
-        sum += line.item.unitPrice * m_quantities.value(line.index);
-    return prorata(sum);
-}
-
 void RecordReturnScreen::step(int saleLine, int direction)
 {
-    const auto found = std::find_if(
-        m_lignes.cbegin(), m_lignes.cend(), [saleLine](const LigneRapportable& l) { return l.index == saleLine; });
-    if (found == m_lignes.cend() || m_busy)
+    if (m_busy || !m_return.step(saleLine, direction))
         return;
-    const double current = m_quantities.value(saleLine);
-    // Whole steps; the last one up stops exactly at a fractional remainder.
-    const double next = direction > 0 ? std::min(current + 1, found->restant) : std::max(current - 1, 0.0);
-    if (!m_order.contains(saleLine))
-        m_order.append(saleLine);
-    m_quantities[saleLine] = next;
     // The steppers are buttons: they say themselves that something was changed.
     TypedChanges::mark(this);
     render();
@@ -141,12 +75,12 @@ void RecordReturnScreen::step(int saleLine, int direction)
 
 void RecordReturnScreen::setDamaged(int saleLine, bool damaged)
 {
-    m_damaged[saleLine] = damaged;
+    m_return.setDamaged(saleLine, damaged);
 }
 
 void RecordReturnScreen::setOutcome(ReturnOutcome outcome)
 {
-    m_outcome = outcome;
+    m_return.setOutcome(outcome);
     render();
 }
 
@@ -154,14 +88,7 @@ QCoro::Task<> RecordReturnScreen::enregistrer()
 {
     if (m_busy)
         co_return;
-    QList<ReturnedItem> items;
-    for (int index : std::as_const(m_order)) {
-        const double quantity = m_quantities.value(index);
-        if (quantity <= 0)
-            continue;
-        const SaleLineItem& line = m_sale.items[index];
-        items.append({ line.productId, line.variantId, line.partId, quantity, m_damaged.value(index, false) });
-    }
+    const QList<ReturnedItem> items = m_return.returnedItems();
     if (items.isEmpty()) {
         m_error = QStringLiteral("Indiquez ce que le client rapporte.");
         render();
@@ -174,7 +101,7 @@ QCoro::Task<> RecordReturnScreen::enregistrer()
     render();
     try {
         auto recording = m_container.read(salesRepositoryProvider)
-                             .recordReturn(items, m_outcome, m_returnId, m_sale.id, m_shop.id);
+                             .recordReturn(items, m_return.outcome(), m_returnId, m_return.sale().id, m_shop.id);
         co_await std::move(recording);
         // The stock the return put back shows at the counter; a failed refresh waits for the next one.
         auto refreshing = [](CatalogRepository& catalog, QString shopId) -> QCoro::Task<> {
@@ -218,14 +145,14 @@ void RecordReturnScreen::render()
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    const QString currency = m_sale.currency;
+    const QString currency = m_return.sale().currency;
     column->addWidget(styledLabel(QStringLiteral("Que rapporte le client ?"), TextRole::titleMedium));
     QLabel* hint = styledLabel(QStringLiteral("Indiquez la quantité rapportée pour chaque article. Le reste de la "
                                               "vente ne bouge pas."),
         TextRole::bodySmall, AppColors::onSurfaceVariant);
     hint->setWordWrap(true);
     column->addWidget(hint);
-    if (m_lignes.isEmpty()) {
+    if (m_return.lignes().isEmpty()) {
         auto* card = new Carte;
         QLabel* all = styledLabel(
             QStringLiteral("Tout ce que contenait cette vente a déjà été rapporté."), TextRole::bodyMedium);
@@ -234,8 +161,8 @@ void RecordReturnScreen::render()
         card->body()->addWidget(all);
         column->addWidget(card);
     }
-    for (const LigneRapportable& line : std::as_const(m_lignes)) {
-        const double chosen = m_quantities.value(line.index);
+    for (const LigneRapportable& line : m_return.lignes()) {
+        const double chosen = m_return.chosen(line.index);
         auto* card = new Carte;
         card->setObjectName(QStringLiteral("ligne-retour-") + QString::number(line.index));
         card->body()->addWidget(styledLabel(nomDeLigne(line.item), TextRole::titleSmall));
@@ -251,11 +178,11 @@ void RecordReturnScreen::render()
         auto* stepper = new QHBoxLayout;
         auto* minus = new QPushButton(QStringLiteral("−"));
         minus->setObjectName(QStringLiteral("moins"));
-        minus->setEnabled(chosen > 0 && !m_busy);
+        minus->setEnabled(m_return.canDecrease(line.index) && !m_busy);
         connect(minus, &QPushButton::clicked, this, [this, index = line.index] { step(index, -1); });
         auto* plus = new QPushButton(QStringLiteral("+"));
         plus->setObjectName(QStringLiteral("plus"));
-        plus->setEnabled(chosen < line.restant - epsilon && !m_busy);
+        plus->setEnabled(m_return.canIncrease(line.index) && !m_busy);
         connect(plus, &QPushButton::clicked, this, [this, index = line.index] { step(index, 1); });
         QLabel* quantity = styledLabel(formatQuantity(chosen), TextRole::titleSmall);
         quantity->setObjectName(QStringLiteral("quantite"));
@@ -264,8 +191,8 @@ void RecordReturnScreen::render()
         stepper->addWidget(plus);
         stepper->addStretch(1);
         if (chosen > 0) {
-            QLabel* amount = styledLabel(
-                formatMoneyForDocument(prorata(line.item.unitPrice * chosen), currency), TextRole::bodyMedium);
+            QLabel* amount
+                = styledLabel(formatMoneyForDocument(m_return.lineAmount(line.index), currency), TextRole::bodyMedium);
             amount->setObjectName(QStringLiteral("montant-ligne"));
             stepper->addWidget(amount);
         }
@@ -273,7 +200,7 @@ void RecordReturnScreen::render()
         if (chosen > 0) {
             auto* damaged = new QCheckBox(QStringLiteral("Abîmé, ne pas remettre en vente"));
             damaged->setObjectName(QStringLiteral("abime"));
-            damaged->setChecked(m_damaged.value(line.index, false));
+            damaged->setChecked(m_return.damaged(line.index));
             connect(damaged, &QCheckBox::toggled, this, [this, index = line.index](bool on) { setDamaged(index, on); });
             card->body()->addWidget(damaged);
             card->body()->addWidget(styledLabel(
@@ -281,7 +208,7 @@ void RecordReturnScreen::render()
         }
         column->addWidget(card);
     }
-    if (!m_lignes.isEmpty()) {
+    if (!m_return.lignes().isEmpty()) {
         auto* rule = new QFrame;
         rule->setFrameShape(QFrame::HLine);
         column->addWidget(rule);
@@ -291,18 +218,21 @@ void RecordReturnScreen::render()
             ReturnOutcome outcome;
             QString title, subtitle, name;
         };
-        QList<Choix> choices { { ReturnOutcome::refund, QStringLiteral("Remboursé"),
-            QStringLiteral("Vous lui rendez l’argent."), QStringLiteral("issue-rembourse") } };
-        if (m_sale.amountDue > 0)
-            choices.append({ ReturnOutcome::credit, QStringLiteral("Porté en avoir"),
-                QStringLiteral("Déduit de ce qu’il vous doit déjà sur cette vente."), QStringLiteral("issue-avoir") });
-        choices.append({ ReturnOutcome::exchange, QStringLiteral("Échange"),
-            QStringLiteral("Il repart avec autre chose : enregistrez ensuite la nouvelle vente."),
-            QStringLiteral("issue-echange") });
+        const QList<Choix> all { { ReturnOutcome::refund, QStringLiteral("Remboursé"),
+                                     QStringLiteral("Vous lui rendez l’argent."), QStringLiteral("issue-rembourse") },
+            { ReturnOutcome::credit, QStringLiteral("Porté en avoir"),
+                QStringLiteral("Déduit de ce qu’il vous doit déjà sur cette vente."), QStringLiteral("issue-avoir") },
+            { ReturnOutcome::exchange, QStringLiteral("Échange"),
+                QStringLiteral("Il repart avec autre chose : enregistrez ensuite la nouvelle vente."),
+                QStringLiteral("issue-echange") } };
+        QList<Choix> choices;
+        for (ReturnOutcome outcome : m_return.possibleOutcomes())
+            choices.append(
+                *std::find_if(all.cbegin(), all.cend(), [outcome](const Choix& c) { return c.outcome == outcome; }));
         for (const Choix& choice : choices) {
             auto* radio = new QRadioButton(choice.title + QLatin1Char('\n') + choice.subtitle);
             radio->setObjectName(choice.name);
-            radio->setChecked(m_outcome == choice.outcome);
+            radio->setChecked(m_return.outcome() == choice.outcome);
             connect(radio, &QRadioButton::clicked, this, [this, outcome = choice.outcome] { setOutcome(outcome); });
             column->addWidget(radio);
         }
@@ -316,7 +246,7 @@ void RecordReturnScreen::render()
     column->addStretch(1);
     m_column->addWidget(m_content);
     if (m_button) {
-        const double amount = montant();
+        const double amount = m_return.amount();
         m_button->setLabel(amount > 0
                 ? QString(QStringLiteral("Enregistrer — ") + formatMoneyForDocument(amount, currency))
                 : QStringLiteral("Enregistrer le retour"));

@@ -9,7 +9,7 @@
 #include "design/app_theme.h"
 #include "features/savings/data/savings_providers.h"
 #include "features/savings/presentation/enregistrer_epargne_screen.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/barre_d_attente.h"

@@ -4,7 +4,7 @@
 #include "features/savings/data/epargne_repository.h"
 #include "features/savings/data/savings_providers.h"
 #include "features/savings/presentation/epargne_screen.h"
-#include "features/shop/presentation/create_shop_screen.h" // Shop in a QVariant
+#include "features/shop/domain/shop.h"
 #include "shared/widgets/menu_principal.h"
 
 void enregistrerEpargne(ProviderContainer& container)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -35,3 +36,5 @@ struct Shop
 
     bool operator==(const Shop&) const = default;
 };
+
+Q_DECLARE_METATYPE(Shop)

@@ -4,7 +4,6 @@
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
-#include <QMetaType>
 #include <QWidget>
 
 class BusinessSectorField;
@@ -14,8 +13,6 @@ class FormActionBar;
 class LoadingFilledButton;
 class TextFormField;
 class TimeZoneField;
-
-Q_DECLARE_METATYPE(Shop)
 
 // "Nouvelle boutique": adds a shop to the organisation on the server. Closes with the created Shop.
 class CreateShopScreen : public QWidget

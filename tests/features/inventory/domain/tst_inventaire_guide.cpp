@@ -10,15 +10,6 @@ namespace tst_inventaire_guide {
 
 namespace {
 
-Product produit(const QString& id, const QString& rayon, double stock, const QString& barcode = {})
-{
-    Product p = produitDeTest(id, stock, 0);
-    p.category = rayon;
-    if (!barcode.isEmpty())
-        p.barcode = barcode;
-    return p;
-}
-
 CountProgressEntry entree(const QString& id, double system, double counted)
 {
     CountProgressEntry e;
@@ -33,7 +24,7 @@ QList<Product> rayonDeDix()
 {
     QList<Product> out;
     for (int i = 1; i <= 10; ++i)
-        out.append(produit(QStringLiteral("b%1").arg(i), QStringLiteral("Boissons"), i == 10 ? 0 : 5,
+        out.append(produitDeRayon(QStringLiteral("b%1").arg(i), QStringLiteral("Boissons"), i == 10 ? 0 : 5,
             QStringLiteral("20000000000%1").arg(i, 2, 10, QLatin1Char('0'))));
     return out;
 }
@@ -69,7 +60,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, line);
         QFETCH(QString, equivalence);
-        Product p = produit(QStringLiteral("p1"), QStringLiteral("Boissons"), 27);
+        Product p = produitDeRayon(QStringLiteral("p1"), QStringLiteral("Boissons"), 27);
         if (kind == "carton") {
             p.unitOfMeasure = QStringLiteral("CARTON");
             p.packagingSize = 12;
@@ -83,12 +74,13 @@ private slots:
     }
     void rayonsAreSortedByCharacterCodesWithoutCategoryLast()
     {
-        Product service = produit("s", "Zinc", 0);
+        Product service = produitDeRayon("s", "Zinc", 0);
         service.isService = true;
-        Product inactive = produit("i", "Aaa", 3);
+        Product inactive = produitDeRayon("i", "Aaa", 3);
         inactive.active = false;
-        const QList<Product> products { produit("1", "  Épicerie ", 1), produit("2", "Boissons", 1),
-            produit("3", "   ", 1), produit("4", "boissons", 1), produit("5", QString(), 1), service, inactive };
+        const QList<Product> products { produitDeRayon("1", "  Épicerie ", 1), produitDeRayon("2", "Boissons", 1),
+            produitDeRayon("3", "   ", 1), produitDeRayon("4", "boissons", 1), produitDeRayon("5", QString(), 1),
+            service, inactive };
         QCOMPARE(rayonsAInventorier(products), (QStringList { "Boissons", "boissons", "Épicerie", kSansCategorie }));
         QCOMPARE(produitsDuRayonDInventaire(products, kSansCategorie).size(), 2);
     }
@@ -110,17 +102,17 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, code);
-        const IndexDesCodes index({ produit("a", "R", 1, "123"), produit("b", "R", 1, "SKU-9") }, {});
+        const IndexDesCodes index({ produitDeRayon("a", "R", 1, "123"), produitDeRayon("b", "R", 1, "SKU-9") }, {});
         QCOMPARE(ressembleAUnCodeBarres(text, index), code);
     }
 
     void theSummaryValuesTheGapsAtPurchasePrice()
     {
-        Product a = produit("a", "R", 10);
+        Product a = produitDeRayon("a", "R", 10);
         a.purchasePrice = 500;
-        Product b = produit("b", "R", 10);
+        Product b = produitDeRayon("b", "R", 10);
         b.purchasePrice = 1000;
-        Product c = produit("c", "R", 10);
+        Product c = produitDeRayon("c", "R", 10);
         const QList<Product> products { a, b, c };
         QList<CountProgressEntry> entries { entree("a", 10, 12), entree("b", 10, 9), entree("d", 4, 4) };
         BilanDeRayon bilan = bilanDeRayon(entries, products);
@@ -179,13 +171,13 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QString, sentence);
-        Product x = produit("x", "R", 3, "CODE-X");
+        Product x = produitDeRayon("x", "R", 3, "CODE-X");
         x.isService = kind == 0;
         x.tracksSerialNumbers = kind == 1;
         x.composed = kind == 2;
         QList<Product> products { x };
         if (kind == 3)
-            products.append(produit("y", "R", 3, "CODE-X"));
+            products.append(produitDeRayon("y", "R", 3, "CODE-X"));
         ComptageParScan comptage("shop-1", products, {});
         QCOMPARE(comptage.traiterCode("CODE-X"), sentence);
         QVERIFY(comptage.scannes().isEmpty());
@@ -194,7 +186,7 @@ private slots:
     void shelfSignsOpenTheirRayon()
     {
         QList<Product> products = rayonDeDix();
-        Product service = produit("s", "Services", 0);
+        Product service = produitDeRayon("s", "Services", 0);
         service.isService = true;
         products.append(service);
         ComptageParScan comptage("shop-1", products, {});

@@ -1,7 +1,7 @@
 #include "features/inventory/presentation/serial_inventory_dialog.h"
-#include "features/inventory/presentation/serial_number_collector.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/serial_number_collector.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "test_registry.h"
 

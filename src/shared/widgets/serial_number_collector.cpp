@@ -1,4 +1,4 @@
-#include "features/inventory/presentation/serial_number_collector.h"
+#include "shared/widgets/serial_number_collector.h"
 
 #include "core/scan/code_lu.h"
 #include "design/app_icons.h"
