@@ -2,6 +2,45 @@
 
 #include "core/session/session_store.h"
 
+#include <array>
+
+namespace {
+
+// What a role gets: `withStockRight` only when "mayAdjustStock" is exactly true.
+enum class Grant { no, yes, withStockRight };
+
+struct RightsRow
+{
+    Lecteurs lecteurs;
+    Grant owner;
+    Grant shopManager;
+    Grant employee; // and every role the device does not know
+};
+
+constexpr std::array<RightsRow, 5> rightsTable { {
+    { Lecteurs::tous, Grant::yes, Grant::yes, Grant::yes },
+    { Lecteurs::proprietaire, Grant::yes, Grant::no, Grant::no },
+    { Lecteurs::proprietaireOuGerant, Grant::yes, Grant::yes, Grant::no },
+    { Lecteurs::autreQueProprietaire, Grant::no, Grant::yes, Grant::yes },
+    { Lecteurs::ajusteursDuStock, Grant::yes, Grant::yes, Grant::withStockRight },
+} };
+
+} // namespace
+
+bool isGranted(Lecteurs lecteurs, const std::optional<QString>& role, std::optional<bool> mayAdjustStock)
+{
+    const QString connu = roleConnu(role);
+    for (const RightsRow& row : rightsTable) {
+        if (row.lecteurs != lecteurs)
+            continue;
+        const Grant grant = connu == UserRole::owner ? row.owner
+            : connu == UserRole::shopManager         ? row.shopManager
+                                                     : row.employee;
+        return grant == Grant::yes || (grant == Grant::withStockRight && mayAdjustStock == true);
+    }
+    return false;
+}
+
 QString roleConnu(const std::optional<QString>& role)
 {
     if (role && (*role == UserRole::owner || *role == UserRole::shopManager || *role == UserRole::employee))
@@ -11,18 +50,22 @@ QString roleConnu(const std::optional<QString>& role)
 
 bool estProprietaire(const std::optional<QString>& role)
 {
-    return roleConnu(role) == UserRole::owner;
+    return isGranted(Lecteurs::proprietaire, role);
 }
 
 bool estProprietaireOuGerant(const std::optional<QString>& role)
 {
-    const QString connu = roleConnu(role);
-    return connu == UserRole::owner || connu == UserRole::shopManager;
+    return isGranted(Lecteurs::proprietaireOuGerant, role);
 }
 
 bool peutAjusterLeStock(const std::optional<QString>& role, std::optional<bool> mayAdjustStock)
 {
-    return estProprietaireOuGerant(role) || mayAdjustStock == true;
+    return isGranted(Lecteurs::ajusteursDuStock, role, mayAdjustStock);
+}
+
+bool supervisesWorkOf(const std::optional<QString>& role, const std::optional<QString>& authorRole)
+{
+    return roleConnu(role) == UserRole::shopManager && authorRole == UserRole::employee;
 }
 
 bool Droits::proprietaire() const
@@ -42,13 +85,7 @@ bool Droits::peutAjusterLeStock() const
 
 bool Droits::peutLire(Lecteurs lecteurs) const
 {
-    switch (lecteurs) {
-    case Lecteurs::proprietaire:
-        return proprietaire();
-    case Lecteurs::proprietaireOuGerant:
-        return proprietaireOuGerant();
-    }
-    return false;
+    return isGranted(lecteurs, role, mayAdjustStock);
 }
 
 std::optional<QString> Droits::cleDeCopie(const QString& key, Lecteurs lecteurs) const

@@ -17,16 +17,31 @@ inline const QString employee = QStringLiteral("EMPLOYEE");
 // or unknown is an employee's, and a right the server did not grant in so many words is not granted. The
 // server keeps the last word on every request; these decide what the device offers, keeps and serves.
 
+// Who a right is given to: who may read a screen, a list or a copy of an answer kept on the device, or do
+// what it offers. What each role gets is one table, in droits.cpp; the menu, the cache warmer, the copies
+// of answers and the screens all ask it.
+enum class Lecteurs {
+    tous,
+    proprietaire,
+    // Who runs the shop (prices, batch dates, expenses, suppliers, figures).
+    proprietaireOuGerant,
+    // The staff's own pages (their advances, attendance, payslips, leave, commission).
+    autreQueProprietaire,
+    // Inventory and losses: owners and shop managers always; anyone else only with "mayAdjustStock" exactly true.
+    ajusteursDuStock,
+};
+
+// Whether `lecteurs` take in a user of `role` with the stock right `mayAdjustStock`, as the table says.
+bool isGranted(Lecteurs lecteurs, const std::optional<QString>& role, std::optional<bool> mayAdjustStock = {});
+
 // One of the three known roles; the employee's for anything else.
 QString roleConnu(const std::optional<QString>& role);
 bool estProprietaire(const std::optional<QString>& role);
-// The owner or a shop manager: who runs the shop (prices, batch dates, expenses, suppliers, figures).
 bool estProprietaireOuGerant(const std::optional<QString>& role);
-// Owners and shop managers always; anyone else only with "mayAdjustStock" exactly true.
 bool peutAjusterLeStock(const std::optional<QString>& role, std::optional<bool> mayAdjustStock);
-
-// Who may read a copy of an answer kept on the device.
-enum class Lecteurs { proprietaire, proprietaireOuGerant };
+// Whether a user of `role` may act on staff work recorded by a user of `authorRole`, besides their own: a shop
+// manager on an employee's. The author's role counts only when it is exactly the employee's.
+bool supervisesWorkOf(const std::optional<QString>& role, const std::optional<QString>& authorRole);
 
 // The signed-in user's rights, read once for a screen or a run.
 struct Droits

@@ -10,30 +10,23 @@
 #include <QDebug>
 #include <QPromise>
 
-namespace {
-
-const QStringList kOwnerAndManager { UserRole::owner, UserRole::shopManager };
-const QStringList kOwner { UserRole::owner };
-
-} // namespace
-
 const QList<CacheWarmSteps::Step>& CacheWarmSteps::table()
 {
     static const QList<Step> steps {
-        { QStringLiteral("catalogue"), {} },
-        { QStringLiteral("clients"), {} },
-        { QStringLiteral("argent dehors"), {} },
-        { QStringLiteral("relances"), {} },
-        { QStringLiteral("conseils"), {} },
-        { QStringLiteral("historique des ventes"), {} },
-        { QStringLiteral("dépenses"), kOwnerAndManager },
-        { QStringLiteral("épargnes"), {} },
-        { QStringLiteral("cotisations"), kOwnerAndManager },
-        { QStringLiteral("fournisseurs"), kOwnerAndManager },
-        { QStringLiteral("dernier bilan du soir"), kOwner },
-        { QStringLiteral("bilans du mois"), kOwner },
-        { QStringLiteral("argent dans 30 jours"), kOwner },
-        { QStringLiteral("dépenses récurrentes"), kOwner },
+        { QStringLiteral("catalogue"), Lecteurs::tous },
+        { QStringLiteral("clients"), Lecteurs::tous },
+        { QStringLiteral("argent dehors"), Lecteurs::tous },
+        { QStringLiteral("relances"), Lecteurs::tous },
+        { QStringLiteral("conseils"), Lecteurs::tous },
+        { QStringLiteral("historique des ventes"), Lecteurs::tous },
+        { QStringLiteral("dépenses"), Lecteurs::proprietaireOuGerant },
+        { QStringLiteral("épargnes"), Lecteurs::tous },
+        { QStringLiteral("cotisations"), Lecteurs::proprietaireOuGerant },
+        { QStringLiteral("fournisseurs"), Lecteurs::proprietaireOuGerant },
+        { QStringLiteral("dernier bilan du soir"), Lecteurs::proprietaire },
+        { QStringLiteral("bilans du mois"), Lecteurs::proprietaire },
+        { QStringLiteral("argent dans 30 jours"), Lecteurs::proprietaire },
+        { QStringLiteral("dépenses récurrentes"), Lecteurs::proprietaire },
     };
     return steps;
 }
@@ -105,7 +98,7 @@ QCoro::Task<> CacheWarmer::runPass(QString shopId, QString role)
     const CacheWarmSteps& steps = m_container.read(cacheWarmStepsProvider);
     int succeeded = 0;
     for (const CacheWarmSteps::Step& step : CacheWarmSteps::table()) {
-        if (!step.roles.isEmpty() && !step.roles.contains(role))
+        if (!isGranted(step.lecteurs, role))
             continue;
         const CacheWarmSteps::Read* read = steps.find(step.label);
         if (!read)

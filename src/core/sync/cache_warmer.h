@@ -21,9 +21,9 @@ public:
     struct Step
     {
         QString label;
-        QStringList roles; // empty: every role
+        Lecteurs lecteurs;
     };
-    // The fixed order of the reads and the roles each one is for.
+    // The fixed order of the reads and who each one is for.
     static const QList<Step>& table();
 
     // Throws ArgumentError for a label outside the table.

@@ -598,5 +598,5 @@ bool peutAgirSurLOperation(
         return false;
     if (*operation.recordedBy == *userId)
         return true;
-    return roleConnu(role) == UserRole::shopManager && operation.recordedByRole == UserRole::employee;
+    return supervisesWorkOf(role, operation.recordedByRole);
 }

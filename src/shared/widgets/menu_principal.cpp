@@ -43,7 +43,6 @@ void RegistreDuMenu::enregistrerEcranLie(const QString& nom, FabriqueDEcranLie f
 
 namespace {
 
-enum class Qui { tous, proprietaire, proprietaireOuGerant, autreQueProprietaire };
 enum class Maniere { section, empilee, reglageBoutique, administration, flux };
 enum Groupe { maBoutique, clientsEtArgent, pilotage, reglages, compte };
 
@@ -51,49 +50,49 @@ struct DefEntree
 {
     const char* libelle;
     AppIcon icone;
-    Qui qui;
+    Lecteurs lecteurs;
     Maniere maniere;
     Groupe groupe;
 };
 
 // The entries in the order the sheet lists them within their groups.
 const std::array<DefEntree, 35> entrees { {
-    { "Catalogue", AppIcon::inventory, Qui::tous, Maniere::section, maBoutique },
-    { "Conseils", AppIcon::lightbulb, Qui::tous, Maniere::section, pilotage },
-    { "Mes rayons", AppIcon::gridView, Qui::tous, Maniere::empilee, maBoutique },
-    { "Sorties d'argent", AppIcon::receiptLong, Qui::proprietaireOuGerant, Maniere::section, maBoutique },
-    { "Fournisseurs", AppIcon::truck, Qui::proprietaireOuGerant, Maniere::section, maBoutique },
-    { "Mes cotisations", AppIcon::piggyBank, Qui::proprietaireOuGerant, Maniere::section, maBoutique },
-    { "Avances sur salaire", AppIcon::receiptLong, Qui::proprietaire, Maniere::section, maBoutique },
-    { "Présence", AppIcon::clock, Qui::proprietaireOuGerant, Maniere::section, maBoutique },
-    { "Paie", AppIcon::receipt, Qui::proprietaire, Maniere::section, maBoutique },
-    { "Congés", AppIcon::beach, Qui::proprietaire, Maniere::section, maBoutique },
-    { "Commissions", AppIcon::percent, Qui::proprietaire, Maniere::section, maBoutique },
-    { "Pointage Mobile Money", AppIcon::phone, Qui::proprietaireOuGerant, Maniere::section, clientsEtArgent },
-    { "Mes avances", AppIcon::receiptLong, Qui::autreQueProprietaire, Maniere::section, maBoutique },
-    { "Ma présence", AppIcon::clock, Qui::autreQueProprietaire, Maniere::section, maBoutique },
-    { "Mes fiches de paie", AppIcon::receipt, Qui::autreQueProprietaire, Maniere::section, maBoutique },
-    { "Mes congés", AppIcon::beach, Qui::autreQueProprietaire, Maniere::section, maBoutique },
-    { "Ma commission", AppIcon::percent, Qui::autreQueProprietaire, Maniere::section, maBoutique },
-    { "Relances", AppIcon::bell, Qui::tous, Maniere::section, clientsEtArgent },
-    { "Argent dehors", AppIcon::banknotes, Qui::tous, Maniere::section, clientsEtArgent },
-    { "Épargnes clients", AppIcon::wallet, Qui::tous, Maniere::section, clientsEtArgent },
-    { "Caisse du jour", AppIcon::pointOfSale, Qui::tous, Maniere::empilee, maBoutique },
-    { "Imprimante de ticket", AppIcon::printer, Qui::tous, Maniere::empilee, reglages },
-    { "Bilan du soir", AppIcon::night, Qui::proprietaire, Maniere::empilee, pilotage },
-    { "Mon argent dans 30 jours", AppIcon::statistics, Qui::proprietaire, Maniere::empilee, pilotage },
-    { "Bilans du mois", AppIcon::calendarMonth, Qui::proprietaire, Maniere::empilee, pilotage },
-    { "Ticket de caisse", AppIcon::receipt, Qui::proprietaire, Maniere::reglageBoutique, reglages },
-    { "Paiement mobile", AppIcon::qrCode, Qui::proprietaire, Maniere::empilee, reglages },
-    { "Prix au poids", AppIcon::scales, Qui::proprietaire, Maniere::empilee, reglages },
-    { "Facture", AppIcon::pdf, Qui::proprietaire, Maniere::empilee, reglages },
-    { "Délais d'annulation et de retour", AppIcon::historyToggle, Qui::proprietaire, Maniere::reglageBoutique,
+    { "Catalogue", AppIcon::inventory, Lecteurs::tous, Maniere::section, maBoutique },
+    { "Conseils", AppIcon::lightbulb, Lecteurs::tous, Maniere::section, pilotage },
+    { "Mes rayons", AppIcon::gridView, Lecteurs::tous, Maniere::empilee, maBoutique },
+    { "Sorties d'argent", AppIcon::receiptLong, Lecteurs::proprietaireOuGerant, Maniere::section, maBoutique },
+    { "Fournisseurs", AppIcon::truck, Lecteurs::proprietaireOuGerant, Maniere::section, maBoutique },
+    { "Mes cotisations", AppIcon::piggyBank, Lecteurs::proprietaireOuGerant, Maniere::section, maBoutique },
+    { "Avances sur salaire", AppIcon::receiptLong, Lecteurs::proprietaire, Maniere::section, maBoutique },
+    { "Présence", AppIcon::clock, Lecteurs::proprietaireOuGerant, Maniere::section, maBoutique },
+    { "Paie", AppIcon::receipt, Lecteurs::proprietaire, Maniere::section, maBoutique },
+    { "Congés", AppIcon::beach, Lecteurs::proprietaire, Maniere::section, maBoutique },
+    { "Commissions", AppIcon::percent, Lecteurs::proprietaire, Maniere::section, maBoutique },
+    { "Pointage Mobile Money", AppIcon::phone, Lecteurs::proprietaireOuGerant, Maniere::section, clientsEtArgent },
+    { "Mes avances", AppIcon::receiptLong, Lecteurs::autreQueProprietaire, Maniere::section, maBoutique },
+    { "Ma présence", AppIcon::clock, Lecteurs::autreQueProprietaire, Maniere::section, maBoutique },
+    { "Mes fiches de paie", AppIcon::receipt, Lecteurs::autreQueProprietaire, Maniere::section, maBoutique },
+    { "Mes congés", AppIcon::beach, Lecteurs::autreQueProprietaire, Maniere::section, maBoutique },
+    { "Ma commission", AppIcon::percent, Lecteurs::autreQueProprietaire, Maniere::section, maBoutique },
+    { "Relances", AppIcon::bell, Lecteurs::tous, Maniere::section, clientsEtArgent },
+    { "Argent dehors", AppIcon::banknotes, Lecteurs::tous, Maniere::section, clientsEtArgent },
+    { "Épargnes clients", AppIcon::wallet, Lecteurs::tous, Maniere::section, clientsEtArgent },
+    { "Caisse du jour", AppIcon::pointOfSale, Lecteurs::tous, Maniere::empilee, maBoutique },
+    { "Imprimante de ticket", AppIcon::printer, Lecteurs::tous, Maniere::empilee, reglages },
+    { "Bilan du soir", AppIcon::night, Lecteurs::proprietaire, Maniere::empilee, pilotage },
+    { "Mon argent dans 30 jours", AppIcon::statistics, Lecteurs::proprietaire, Maniere::empilee, pilotage },
+    { "Bilans du mois", AppIcon::calendarMonth, Lecteurs::proprietaire, Maniere::empilee, pilotage },
+    { "Ticket de caisse", AppIcon::receipt, Lecteurs::proprietaire, Maniere::reglageBoutique, reglages },
+    { "Paiement mobile", AppIcon::qrCode, Lecteurs::proprietaire, Maniere::empilee, reglages },
+    { "Prix au poids", AppIcon::scales, Lecteurs::proprietaire, Maniere::empilee, reglages },
+    { "Facture", AppIcon::pdf, Lecteurs::proprietaire, Maniere::empilee, reglages },
+    { "Délais d'annulation et de retour", AppIcon::historyToggle, Lecteurs::proprietaire, Maniere::reglageBoutique,
         reglages },
-    { "Changer mon mot de passe", AppIcon::lock, Qui::proprietaire, Maniere::empilee, compte },
-    { "Déconnecter tous les appareils", AppIcon::phoneLinkErase, Qui::proprietaire, Maniere::flux, compte },
-    { "Confidentialité", AppIcon::privacy, Qui::tous, Maniere::empilee, compte },
-    { "Conditions d'utilisation", AppIcon::document, Qui::tous, Maniere::empilee, compte },
-    { "Administration", AppIcon::adminShield, Qui::proprietaire, Maniere::administration, compte },
+    { "Changer mon mot de passe", AppIcon::lock, Lecteurs::proprietaire, Maniere::empilee, compte },
+    { "Déconnecter tous les appareils", AppIcon::phoneLinkErase, Lecteurs::proprietaire, Maniere::flux, compte },
+    { "Confidentialité", AppIcon::privacy, Lecteurs::tous, Maniere::empilee, compte },
+    { "Conditions d'utilisation", AppIcon::document, Lecteurs::tous, Maniere::empilee, compte },
+    { "Administration", AppIcon::adminShield, Lecteurs::proprietaire, Maniere::administration, compte },
 } };
 
 struct DefGroupe
@@ -109,21 +108,6 @@ const std::array<DefGroupe, 5> groupes { {
     { "Réglages", 0x45614F },
     { "Compte", 0x757575 },
 } };
-
-bool voit(Qui qui, const QString& role)
-{
-    switch (qui) {
-    case Qui::tous:
-        return true;
-    case Qui::proprietaireOuGerant:
-        return estProprietaireOuGerant(role);
-    case Qui::proprietaire:
-        return estProprietaire(role);
-    case Qui::autreQueProprietaire:
-        return !estProprietaire(role);
-    }
-    return false;
-}
 
 const DefEntree* definition(const QString& libelle)
 {
@@ -265,7 +249,7 @@ QList<GroupeDuMenuPlus> groupesDuMenuPlus(const QString& role, const RegistreDuM
         GroupeDuMenuPlus groupe { QString::fromUtf8(groupes[g].titre), QColor(groupes[g].couleur), {} };
         for (const DefEntree& entree : entrees) {
             const QString libelle = QString::fromUtf8(entree.libelle);
-            if (entree.groupe == g && voit(entree.qui, role) && registre.offre(libelle))
+            if (entree.groupe == g && isGranted(entree.lecteurs, role) && registre.offre(libelle))
                 groupe.libelles.append(libelle);
         }
         if (!groupe.libelles.isEmpty())

@@ -71,7 +71,7 @@ struct GroupeDuMenuPlus
     QStringList libelles;
 };
 
-// The groups of the sheet for `role` (as given by roleConnu), with only the entries whose screen or flow is
+// The groups of the sheet for a user of `role`, with only the entries whose screen or flow is
 // registered; a group left empty is not shown.
 QList<GroupeDuMenuPlus> groupesDuMenuPlus(const QString& role, const RegistreDuMenu& registre);
 

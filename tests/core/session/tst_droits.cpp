@@ -77,6 +77,49 @@ private slots:
             manager ? std::optional<QString>("dashboard:s1:u-1") : std::nullopt);
     }
 
+    // The one table every reader asks (the menu, the cache warmer, the copies of answers, the screens).
+    void theTableAnswersEachRole_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<std::optional<bool>>("flag");
+        QTest::addColumn<bool>("everyone");
+        QTest::addColumn<bool>("owner");
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<bool>("adjusts");
+        const std::optional<bool> null;
+        const std::optional<bool> granted(true);
+        const std::optional<bool> refused(false);
+        QTest::newRow("owner") << "OWNER" << refused << true << true << true << false << true;
+        QTest::newRow("manager") << "SHOP_MANAGER" << refused << true << false << true << true << true;
+        QTest::newRow("employee") << "EMPLOYEE" << null << true << false << false << true << false;
+        QTest::newRow("employee, right granted") << "EMPLOYEE" << granted << true << false << false << true << true;
+        QTest::newRow("unknown role") << "ADMIN" << null << true << false << false << true << false;
+        QTest::newRow("unknown role, right granted") << "ADMIN" << granted << true << false << false << true << true;
+        QTest::newRow("manager in lower case") << "shop_manager" << null << true << false << false << true << false;
+        QTest::newRow("no role") << absent << null << true << false << false << true << false;
+    }
+    void theTableAnswersEachRole()
+    {
+        QFETCH(QString, role);
+        QFETCH(std::optional<bool>, flag);
+        QFETCH(bool, everyone);
+        QFETCH(bool, owner);
+        QFETCH(bool, manager);
+        QFETCH(bool, staff);
+        QFETCH(bool, adjusts);
+        const QList<std::pair<Lecteurs, bool>> answers { { Lecteurs::tous, everyone },
+            { Lecteurs::proprietaire, owner }, { Lecteurs::proprietaireOuGerant, manager },
+            { Lecteurs::autreQueProprietaire, staff }, { Lecteurs::ajusteursDuStock, adjusts } };
+        Droits droits;
+        droits.role = roleConnu(tst_droits::role(role));
+        droits.mayAdjustStock = flag;
+        for (const auto& [lecteurs, expected] : answers) {
+            QCOMPARE(isGranted(lecteurs, tst_droits::role(role), flag), expected);
+            QCOMPARE(droits.peutLire(lecteurs), expected);
+        }
+    }
+
     void withoutAReadableSessionNothingIsGranted_data()
     {
         QTest::addColumn<QString>("stored");

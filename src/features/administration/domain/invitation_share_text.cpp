@@ -41,7 +41,7 @@ QString invitationShareText(const QString& firstName, const QString& identifier,
         QStringLiteral("2. Connectez-vous avec :"),
         QStringLiteral("   Identifiant : ") + identifier,
         QStringLiteral("   Mot de passe provisoire : ") + temporaryPassword,
-        role == UserRole::owner
+        estProprietaire(role)
             ? QStringLiteral("3. Choisissez ensuite votre propre mot de passe : Plus > Changer mon mot de passe.")
             : QStringLiteral(
                 "3. Gardez ce mot de passe pour vous. Si vous l'oubliez, demandez-moi de le réinitialiser."),

@@ -149,7 +149,7 @@ bool InviteUserScreen::parEmail() const
 
 bool InviteUserScreen::isOwnerRole() const
 {
-    return m_role->value() == UserRole::owner;
+    return estProprietaire(m_role->value());
 }
 
 void InviteUserScreen::refreshButton()
@@ -264,7 +264,7 @@ QCoro::Task<> InviteUserScreen::showInvitationCreated(AppUser user)
     const QString identifier = answered.value_or((byEmail ? m_email : m_phone)->text().trimmed());
     const QString role = m_role->value().value_or(UserRole::employee);
     QStringList shopNames;
-    if (role != UserRole::owner)
+    if (!estProprietaire(role))
         for (const Shop& shop : std::as_const(m_shops))
             if (m_ticked.contains(shop.id))
                 shopNames.append(shop.name);

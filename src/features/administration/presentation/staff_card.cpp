@@ -30,9 +30,9 @@ QColor StaffCard::roleColor(const AppUser& user)
 {
     if (!user.active)
         return AppColors::neutralGrey;
-    if (user.role == UserRole::owner)
+    if (estProprietaire(user.role))
         return AppColors::primary;
-    if (user.role == UserRole::shopManager)
+    if (estProprietaireOuGerant(user.role))
         return AppColors::filterBlue;
     return AppColors::offline;
 }
@@ -64,7 +64,7 @@ StaffCard::StaffCard(const AppUser& user, bool ownAccount, QWidget* parent) : Ca
     chips->addWidget(new StatusChip(roleLabel(user.role), colour));
     if (!user.active)
         chips->addWidget(new StatusChip(QStringLiteral("Désactivé"), AppColors::neutralGrey));
-    if (user.role != UserRole::owner) {
+    if (!estProprietaire(user.role)) {
         if (user.shopIds.isEmpty())
             chips->addWidget(new StatusChip(QStringLiteral("Aucune boutique"), AppColors::offline));
         else
@@ -90,9 +90,10 @@ StaffCard::StaffCard(const AppUser& user, bool ownAccount, QWidget* parent) : Ca
     add(QStringLiteral("Renommer"), QStringLiteral("rename"));
     add(QStringLiteral("Modifier e-mail / téléphone"), QStringLiteral("contact"));
     add(QStringLiteral("Changer le rôle"), QStringLiteral("role"));
-    if (user.role != UserRole::owner)
+    if (!estProprietaire(user.role))
         add(QStringLiteral("Gérer les boutiques"), QStringLiteral("shops"));
-    if (user.role == UserRole::employee)
+    // The owner and shop managers always correct the stock; anyone else by this right.
+    if (!peutAjusterLeStock(user.role, false))
         add(user.mayAdjustStock ? QStringLiteral("Retirer l’inventaire et les pertes")
                                 : QStringLiteral("Autoriser l’inventaire et les pertes"),
             QStringLiteral("stock"));

@@ -134,7 +134,7 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::optional<Sho
             loadConsolidatedDashboard(true);
     });
     m_relecture = new RelectureAutomatique([this] { rafraichirSiRegarde(); },
-        [this] { return m_role.has_value() && Navigator::estRegarde(this); }, clockOf(container), 120000, this);
+        [this] { return m_droits.has_value() && Navigator::estRegarde(this); }, clockOf(container), 120000, this);
     m_relecture->demarrer();
     render();
     QTimer::singleShot(0, this, [this] {
@@ -154,7 +154,7 @@ QCoro::Task<> DashboardScreen::initialize()
     if (!self)
         co_return;
     refreshIdentity();
-    if (m_premiersPas && m_role == UserRole::owner)
+    if (m_premiersPas && ownerView())
         m_premiersPas->lireCaisseDejaOuverte();
     if (!m_screenShop) {
         co_await loadConsolidatedDashboard();
@@ -171,7 +171,7 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
     if (!m_screenShop)
         co_return;
     const QString shopId = m_screenShop->id;
-    if (m_role == UserRole::employee) {
+    if (employeeView()) {
         chargerCaisseDeLEmploye(forceRefresh || !m_caisseLueDuServeur);
         chargerVentesNonEnvoyees();
         finirChargement();
@@ -213,8 +213,8 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
             m_pendingSalesAmount = amount;
             if (m_premiersPas)
                 m_premiersPas->noter(result.data);
-            if (!result.fromCache && m_role)
-                m_container.read(cacheWarmerProvider).prechauffer(shopId, *m_role);
+            if (!result.fromCache && m_droits)
+                m_container.read(cacheWarmerProvider).prechauffer(shopId, m_droits->role);
         }
     } catch (...) {
         failed = true;
@@ -243,7 +243,7 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
 QCoro::Task<> DashboardScreen::loadConsolidatedDashboard(bool forceRefresh)
 {
     QPointer<DashboardScreen> self(this);
-    if (m_role == UserRole::employee) {
+    if (employeeView()) {
         finirChargement();
         co_return;
     }
@@ -352,11 +352,11 @@ void DashboardScreen::refresh()
 
 void DashboardScreen::rafraichirSiRegarde()
 {
-    if (!m_role || !Navigator::estRegarde(this))
+    if (!m_droits || !Navigator::estRegarde(this))
         return;
     if (!m_screenShop) {
         loadConsolidatedDashboard();
-    } else if (m_role == UserRole::employee) {
+    } else if (employeeView()) {
         chargerCaisseDeLEmploye(true);
         chargerVentesNonEnvoyees();
     } else {
@@ -407,24 +407,35 @@ QCoro::Task<> DashboardScreen::lireLaSession()
 {
     QPointer<DashboardScreen> self(this);
     SessionStore& session = m_container.read(sessionStoreProvider);
-    std::optional<QString> role, email, phone, firstName, lastName;
+    auto readingRights = lireLesDroits(session);
+    const Droits droits = co_await std::move(readingRights);
+    std::optional<QString> email, phone, firstName, lastName;
     try {
-        role = co_await session.role();
         email = co_await session.email();
         phone = co_await session.phone();
         firstName = co_await session.firstName();
         lastName = co_await session.lastName();
     } catch (...) {
-        role.reset(); // an unreadable session gets the employee's view
+        // the names read so far are shown
     }
     if (!self)
         co_return;
-    m_role = roleConnu(role);
+    m_droits = droits;
     m_email = email;
     m_phone = phone;
     m_firstName = firstName;
     m_lastName = lastName;
     render();
+}
+
+bool DashboardScreen::ownerView() const
+{
+    return m_droits && m_droits->proprietaire();
+}
+
+bool DashboardScreen::employeeView() const
+{
+    return m_droits && !m_droits->proprietaireOuGerant();
 }
 
 QCoro::Task<> DashboardScreen::loadTopProductsPreference()
@@ -566,7 +577,7 @@ QCoro::Task<bool> DashboardScreen::openNewSale()
     if (!self)
         co_return false;
     const bool sold = answer.toBool();
-    if (m_role == UserRole::employee) {
+    if (employeeView()) {
         chargerCaisseDeLEmploye(false);
         chargerVentesNonEnvoyees(true);
     } else if (sold) {
@@ -597,7 +608,7 @@ QCoro::Task<> DashboardScreen::openCashSession()
 {
     QPointer<DashboardScreen> self(this);
     co_await empiler(ecranParLibelle(QStringLiteral("Caisse du jour")));
-    if (self && m_role == UserRole::employee)
+    if (self && employeeView())
         chargerCaisseDeLEmploye(false);
 }
 
@@ -704,7 +715,7 @@ void DashboardScreen::render()
     if (auto* scroll = qobject_cast<QScrollArea*>(m_body))
         m_position.suivre(scroll);
     if (m_logo)
-        m_logo->setModifiable(m_role == UserRole::owner);
+        m_logo->setModifiable(ownerView());
     emit redessine();
 }
 
@@ -750,7 +761,7 @@ QWidget* DashboardScreen::buildShopDashboard()
     auto* l = new QVBoxLayout(contenu);
     l->setContentsMargins(16, 16, 16, 88);
     l->setSpacing(16);
-    if (m_role == UserRole::employee) {
+    if (employeeView()) {
         l->addWidget(buildEmployeeMenuCard());
         l->addStretch();
         return defilement(contenu);
@@ -769,7 +780,7 @@ QWidget* DashboardScreen::buildShopDashboard()
     if (m_ventesNonEnvoyees.nombre > 0 && (!m_fromCache || m_ventesNonEnvoyees.dernierRefus))
         l->addWidget(new UnsentSalesBanner(m_ventesNonEnvoyees, m_screenShop->currency));
     l->addWidget(buildWelcomeLine());
-    if (const auto etapes = m_premiersPas && m_role == UserRole::owner ? m_premiersPas->etapes(d) : std::nullopt) {
+    if (const auto etapes = m_premiersPas && ownerView() ? m_premiersPas->etapes(d) : std::nullopt) {
         if (!m_premiersPas->deCote())
             l->addWidget(new CartePremiersPas(
                 *etapes, [this](QString id) { ouvrirEtapePremiersPas(id); },
@@ -944,7 +955,7 @@ QWidget* DashboardScreen::buildConsolidatedDashboard()
 {
     if (m_loading && !m_consolidated)
         return indicateur();
-    if (m_role == UserRole::employee)
+    if (employeeView())
         return texteCentre(
             QStringLiteral(
                 "Le tableau de bord consolidé est réservé au propriétaire et au gérant de boutique. Choisissez "

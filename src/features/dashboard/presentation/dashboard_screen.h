@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/droits.h"
 #include "features/dashboard/domain/accueil_employe.h"
 #include "features/dashboard/domain/sante_de_la_boutique.h"
 #include "features/dashboard/domain/shop_dashboard.h"
@@ -44,7 +45,8 @@ public:
     const std::optional<ShopDashboard>& dashboard() const { return m_dashboard; }
     const std::optional<ConsolidatedDashboard>& consolidated() const { return m_consolidated; }
     bool fromCache() const { return m_fromCache; }
-    const std::optional<QString>& role() const { return m_role; }
+    // None until the session is read.
+    const std::optional<Droits>& droits() const { return m_droits; }
     const std::optional<EtatCaisse>& etatCaisse() const { return m_etatCaisse; }
     class TendanceDeLAccueil& tendance() const { return *m_tendance; }
     int topProductsCount() const { return m_topProductsCount; }
@@ -65,6 +67,10 @@ private:
     QCoro::Task<> refreshIdentity();
     // Who is signed in, read again from the session.
     QCoro::Task<> lireLaSession();
+    // Once the session is read: whether the user is the owner.
+    bool ownerView() const;
+    // Once the session is read: whether the user does not run the shop, and gets the employee's home.
+    bool employeeView() const;
     QCoro::Task<> loadTopProductsPreference();
     QCoro::Task<> chargerVentesNonEnvoyees(bool apresEnvoi = false);
     QCoro::Task<> confirmerDeconnexion();
@@ -109,7 +115,7 @@ private:
     QHash<QString, Shop> m_shopsById;
     bool m_loading = true;
     int m_topProductsCount = 5;
-    std::optional<QString> m_role;
+    std::optional<Droits> m_droits;
     std::optional<QString> m_email, m_phone, m_firstName, m_lastName;
     std::optional<EtatCaisse> m_etatCaisse;
     bool m_caisseLueDuServeur = false;

@@ -6,6 +6,7 @@
 #include "core/session/droits.h"
 #include "core/validation/champs_json.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <cmath>
 
@@ -196,11 +197,11 @@ ContenuFiche ContenuFiche::fromJson(const QJsonObject& json)
     const QJsonObject attendance = sousObjet(json, QStringLiteral("attendance"));
     c.firstName = texteFacultatif(json, QStringLiteral("firstName"));
     c.lastName = texteFacultatif(json, QStringLiteral("lastName"));
-    const QJsonValue role = json.value(QStringLiteral("role"));
-    if (role.toString() == UserRole::shopManager && role.isString())
-        c.poste = QStringLiteral("Gérant");
-    else if (role.toString() == UserRole::employee && role.isString())
-        c.poste = QStringLiteral("Employé");
+    // The owner's own payslip, or one of a role the device does not know, names no post.
+    static const QHash<QString, QString> postes { { UserRole::shopManager, QStringLiteral("Gérant") },
+        { UserRole::employee, QStringLiteral("Employé") } };
+    if (const QJsonValue role = json.value(QStringLiteral("role")); role.isString() && postes.contains(role.toString()))
+        c.poste = postes.value(role.toString());
     c.margin = nombreOuZero(commission, QStringLiteral("margin"));
     const QJsonValue basis = commission.value(QStringLiteral("basis"));
     c.surLaMarge = basis.isString() && basis.toString() == QStringLiteral("MARGIN");

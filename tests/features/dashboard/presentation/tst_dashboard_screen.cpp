@@ -249,7 +249,7 @@ private slots:
         FakeFileDialogs dialogs;
         dialogs.answerImageWith(picked);
         f.open();
-        QTRY_VERIFY(f.screen->role().has_value());
+        QTRY_VERIFY(f.screen->droits().has_value());
         auto* logo = f.screen->findChild<LogoDeLAccueil*>();
         QVERIFY(logo);
         await(logo->choisirEtEnvoyer());
