@@ -35,6 +35,7 @@ CartTotals cartTotals(const QList<CartLine>& lines, const QString& discountType,
 QString discountLabel(const QString& discountType)
 {
     return discountType == QLatin1String("PERCENTAGE") ? QStringLiteral("Remise (%)") : QStringLiteral("Remise");
+}
 
 double shareAfterDiscount(double amount, double subtotal, double total)
 {
