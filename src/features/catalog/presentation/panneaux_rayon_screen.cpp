@@ -11,7 +11,7 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
-#include "shared/widgets/verifier_le_droit.h"
+#include "shared/widgets/verifier_le_droit_de_corriger.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -188,7 +188,7 @@ QCoro::Task<> PanneauxRayonScreen::compter(QString rayon)
     QPointer<PanneauxRayonScreen> self(this);
     if (!m_produits)
         co_return;
-    auto droit = verifierLeDroit(this, refusDeCorriger(m_container));
+    auto droit = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
     const bool permis = co_await std::move(droit);
     if (!self || !permis)
         co_return;

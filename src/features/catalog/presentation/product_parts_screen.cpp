@@ -19,7 +19,7 @@
 #include "shared/widgets/stock_correction_dialog.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/tuile_avatar.h"
-#include "shared/widgets/verifier_le_droit.h"
+#include "shared/widgets/verifier_le_droit_de_corriger.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QFrame>
@@ -540,7 +540,7 @@ QCoro::Task<> ProductPartsScreen::modifier(ProductPart part)
 QCoro::Task<> ProductPartsScreen::corrigerStock(ProductPart part)
 {
     QPointer<ProductPartsScreen> self(this);
-    auto checking = verifierLeDroit(this, refusDeCorriger(m_container));
+    auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
     if (!co_await std::move(checking) || !self) {
         emit actionTerminee();
         co_return;

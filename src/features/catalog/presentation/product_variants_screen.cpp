@@ -23,7 +23,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/stock_correction_dialog.h"
 #include "shared/widgets/text_form_field.h"
-#include "shared/widgets/verifier_le_droit.h"
+#include "shared/widgets/verifier_le_droit_de_corriger.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -214,7 +214,7 @@ QCoro::Task<> ProductVariantsScreen::adjustStock(ProductVariant variant)
     if (m_busy)
         co_return;
     QPointer<ProductVariantsScreen> self(this);
-    auto checking = verifierLeDroit(this, refusDeCorriger(m_container));
+    auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
     const bool allowed = co_await std::move(checking);
     if (!self)
         co_return;

@@ -42,7 +42,7 @@
 #include "shared/widgets/relecture_automatique.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
-#include "shared/widgets/verifier_le_droit.h"
+#include "shared/widgets/verifier_le_droit_de_corriger.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
@@ -623,7 +623,7 @@ QCoro::Task<> DashboardScreen::openReceivables()
 QCoro::Task<> DashboardScreen::openGuidedInventory()
 {
     QPointer<DashboardScreen> self(this);
-    const bool permis = co_await verifierLeDroit(this, refusDeCorriger(m_container));
+    const bool permis = co_await verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
     if (!permis || !self)
         co_return;
     co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));

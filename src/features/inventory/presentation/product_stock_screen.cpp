@@ -23,7 +23,7 @@
 #include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
-#include "shared/widgets/verifier_le_droit.h"
+#include "shared/widgets/verifier_le_droit_de_corriger.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -283,7 +283,7 @@ QCoro::Task<> ProductStockScreen::corriger(std::optional<QString> kind, std::fun
     std::function<double(const Product&, double)> nouveauStock)
 {
     QPointer<ProductStockScreen> self(this);
-    auto checking = verifierLeDroit(this, refusDeCorriger(m_container));
+    auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
     const bool allowed = co_await std::move(checking);
     if (!self)
         co_return;
@@ -326,7 +326,7 @@ QCoro::Task<> ProductStockScreen::ajustement()
 QCoro::Task<> ProductStockScreen::ajustementParNumeros()
 {
     QPointer<ProductStockScreen> self(this);
-    auto checking = verifierLeDroit(this, refusDeCorriger(m_container));
+    auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
     const bool allowed = co_await std::move(checking);
     if (self && allowed) {
         const Product before = m_product;
@@ -351,7 +351,7 @@ QCoro::Task<> ProductStockScreen::ajustementParNumeros()
 QCoro::Task<> ProductStockScreen::ajustementDesEnsembles()
 {
     QPointer<ProductStockScreen> self(this);
-    auto checking = verifierLeDroit(this, refusDeCorriger(m_container));
+    auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
     const bool allowed = co_await std::move(checking);
     if (self && allowed) {
         const Product before = m_product;

@@ -21,7 +21,7 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
-#include "shared/widgets/verifier_le_droit.h"
+#include "shared/widgets/verifier_le_droit_de_corriger.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -404,7 +404,7 @@ void StockOverviewScreen::openProductStock(const Product& product)
 QCoro::Task<> StockOverviewScreen::openGuidedInventory()
 {
     QPointer<StockOverviewScreen> self(this);
-    auto checking = verifierLeDroit(this, refusDeCorriger(m_container));
+    auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
     const bool allowed = co_await std::move(checking);
     if (self && allowed)
         ouvrir(new GuidedInventoryScreen(m_container, m_shop));

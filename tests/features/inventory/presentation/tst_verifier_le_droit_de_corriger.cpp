@@ -3,7 +3,7 @@
 #include "features/inventory/data/inventory_providers.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
-#include "shared/widgets/verifier_le_droit.h"
+#include "shared/widgets/verifier_le_droit_de_corriger.h"
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -29,7 +29,7 @@ private slots:
         earlier.message = "Autre message";
         f.harness.navigator()->showSnackBar(earlier);
 
-        QVERIFY(!await(verifierLeDroit(screen, refusDeCorriger(f.t.container))));
+        QVERIFY(!await(verifierLeDroitDeCorriger(screen, refusDeCorriger(f.t.container))));
         SnackBarHost* snackBars = f.harness.navigator()->snackBars();
         QCOMPARE(snackBars->currentMessage(),
             QString("Vous n'êtes pas autorisé à corriger le stock. Demandez au propriétaire de vous y autoriser."));
@@ -41,7 +41,7 @@ private slots:
         // Granted meanwhile by the owner: the same check lets the employee go on, silently.
         f.t.server.on("GET", "/api/me",
             FakeResponse::json(QJsonObject { { "email", "awa@example.com" }, { "mayAdjustStock", true } }));
-        QVERIFY(await(verifierLeDroit(screen, refusDeCorriger(f.t.container))));
+        QVERIFY(await(verifierLeDroitDeCorriger(screen, refusDeCorriger(f.t.container))));
         QCOMPARE(snackBars->currentMessage(), QString());
     }
 };
