@@ -14,13 +14,13 @@ QCoro::Task<QList<T>> lignesDecodees(DatabaseHelper& database, QString table, Qu
     // Named first: GCC 12 destroys the temporaries of a co_await expression twice.
     auto opening = database.database();
     LocalDatabase* db = co_await std::move(opening);
-    auto reading = db->query(table, options);
-    const SqlRows rows = co_await std::move(reading);
-    QList<T> decoded;
-    decoded.reserve(rows.size());
-    for (const SqlRow& row : rows)
-        decoded.append(T::fromRow(row));
-    co_return decoded;
+    // Decoded on the worker as the rows come: a large table is never held as rows beside its records.
+    auto reading = db->run([table = std::move(table), options = std::move(options)](SqlExecutor& sql) {
+        QList<T> decoded;
+        sql.parcourir(table, options, [&decoded](const SqlRow& row) { decoded.append(T::fromRow(row)); });
+        return decoded;
+    });
+    co_return co_await std::move(reading);
 }
 
 // The same for the rows that `where` (with its `arguments`) selects, sorted by `orderBy` when given.

@@ -165,6 +165,14 @@ QSqlQuery SqlExecutor::run(const QString& sql, const QVariantList& arguments)
 
 SqlRows SqlExecutor::rawQuery(const QString& sql, const QVariantList& arguments)
 {
+    SqlRows rows;
+    parcourir(sql, arguments, [&rows](const SqlRow& row) { rows.append(row); });
+    return rows;
+}
+
+void SqlExecutor::parcourir(
+    const QString& sql, const QVariantList& arguments, const std::function<void(const SqlRow&)>& chaque)
+{
     QSqlQuery query = run(sql, arguments);
     // The columns in the order of the row's keys, each appended at the row's end: no search per value. Of two
     // columns with one name, the later one stays.
@@ -174,19 +182,29 @@ SqlRows SqlExecutor::rawQuery(const QString& sql, const QVariantList& arguments)
     for (int i = 0; i < record.count(); ++i)
         colonnes.append({ record.fieldName(i), i });
     std::stable_sort(colonnes.begin(), colonnes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    SqlRows rows;
+    // One row reused from row to row while `chaque` keeps no copy of it: its keys are made once, and only the
+    // values change.
+    SqlRow row;
+    std::vector<std::pair<SqlRow::iterator, int>> places;
     while (query.next()) {
-        SqlRow row;
-        for (const auto& [nom, i] : colonnes)
-            row.insert(row.cend(), nom, query.value(i));
-        rows.append(std::move(row));
+        if (places.empty() || !row.isDetached()) {
+            row = SqlRow();
+            places.clear();
+            for (const auto& [nom, i] : colonnes)
+                row.insert(row.cend(), nom, query.value(i));
+            for (const auto& [nom, i] : colonnes)
+                places.emplace_back(row.find(nom), i);
+        } else {
+            for (auto& [place, i] : places)
+                place.value() = query.value(i);
+        }
+        chaque(std::as_const(row));
     }
     if (query.lastError().isValid()) {
         const QSqlError error = query.lastError();
         throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
             error.text() + QStringLiteral(" [") + sql + QLatin1Char(']'), error.nativeErrorCode());
     }
-    return rows;
 }
 
 int SqlExecutor::execute(const QString& sql, const QVariantList& arguments)
@@ -213,7 +231,8 @@ int SqlExecutor::executeForEach(const QString& sql, const QList<QVariantList>& a
     return changed;
 }
 
-SqlRows SqlExecutor::query(const QString& table, const QueryOptions& options)
+void SqlExecutor::parcourir(
+    const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& chaque)
 {
     QStringList columns;
     for (const QString& column : options.columns)
@@ -228,7 +247,14 @@ SqlRows SqlExecutor::query(const QString& table, const QueryOptions& options)
         sql += QStringLiteral(" LIMIT ?");
         arguments.append(*options.limit);
     }
-    return rawQuery(sql, arguments);
+    parcourir(sql, arguments, chaque);
+}
+
+SqlRows SqlExecutor::query(const QString& table, const QueryOptions& options)
+{
+    SqlRows rows;
+    parcourir(table, options, [&rows](const SqlRow& row) { rows.append(row); });
+    return rows;
 }
 
 void SqlExecutor::insert(const QString& table, const QVariantMap& values, ConflictRule rule)

@@ -10,24 +10,42 @@ void TableDeCodes::Chaines::reserver(qsizetype cles)
     m_maillons.reserve(cles);
 }
 
-void TableDeCodes::Chaines::ajouter(const QString& cle, int position)
+void TableDeCodes::Chaines::ajouter(const QString& cle, int position, int code)
 {
-    int& dernier = m_dernier[cle];
-    m_maillons.append({ position, dernier - 1 });
+    int& dernier = m_dernier[qHash(cle, size_t(0))];
+    m_maillons.append({ position, code, dernier - 1 });
     dernier = int(m_maillons.size());
 }
 
-QList<int> TableDeCodes::Chaines::positions(const QString& cle) const
+QList<int> TableDeCodes::Chaines::positions(const QString& cle, Sorte sorte, const QList<QString>& codes) const
 {
     QList<int> trouvees;
-    for (int maillon = m_dernier.value(cle) - 1; maillon >= 0; maillon = m_maillons.at(maillon).second)
-        trouvees.append(m_maillons.at(maillon).first);
+    for (int maillon = m_dernier.value(qHash(cle, size_t(0))) - 1; maillon >= 0;
+         maillon = m_maillons.at(maillon).precedent) {
+        const Maillon& m = m_maillons.at(maillon);
+        if (cleDe(sorte, codes.at(m.code)) == cle)
+            trouvees.append(m.position);
+    }
     std::reverse(trouvees.begin(), trouvees.end());
     return trouvees;
 }
 
+QString TableDeCodes::cleDe(Sorte sorte, const QString& code)
+{
+    switch (sorte) {
+    case Sorte::exacte:
+        return code;
+    case Sorte::gtin:
+        return versGtin14(code);
+    case Sorte::souple:
+        break;
+    }
+    return cleSouple(code);
+}
+
 void TableDeCodes::reserver(qsizetype codes)
 {
+    m_codes.reserve(codes);
     m_exact.reserver(codes);
     m_gtin.reserver(codes);
     m_souple.reserver(codes);
@@ -38,12 +56,14 @@ void TableDeCodes::ajouter(const QString& code, int position)
     const QString c = code.trimmed();
     if (c.isEmpty())
         return;
-    m_exact.ajouter(c, position);
+    const int rang = int(m_codes.size());
+    m_codes.append(c);
+    m_exact.ajouter(c, position, rang);
     if (estCodeGtin(c))
-        m_gtin.ajouter(versGtin14(c), position);
+        m_gtin.ajouter(versGtin14(c), position, rang);
     const QString cle = cleSouple(c);
     if (!cle.isEmpty())
-        m_souple.ajouter(cle, position);
+        m_souple.ajouter(cle, position, rang);
 }
 
 QList<int> TableDeCodes::trouver(const QString& texte) const
@@ -51,7 +71,7 @@ QList<int> TableDeCodes::trouver(const QString& texte) const
     const QString t = texte.trimmed();
     if (t.isEmpty())
         return {};
-    if (QList<int> hits = m_exact.positions(t); !hits.isEmpty())
+    if (QList<int> hits = m_exact.positions(t, Sorte::exacte, m_codes); !hits.isEmpty())
         return hits;
     const QString c = nettoyerCodeLu(texte);
     if (c.isEmpty())
@@ -59,7 +79,7 @@ QList<int> TableDeCodes::trouver(const QString& texte) const
     if (QList<int> hits = exactOuGtin(c); !hits.isEmpty())
         return hits;
     if (const QString cle = cleSouple(c); !cle.isEmpty()) {
-        if (QList<int> hits = m_souple.positions(cle); !hits.isEmpty())
+        if (QList<int> hits = m_souple.positions(cle, Sorte::souple, m_codes); !hits.isEmpty())
             return hits;
     }
     // A code stored without its check digit.
@@ -70,9 +90,9 @@ QList<int> TableDeCodes::trouver(const QString& texte) const
 
 QList<int> TableDeCodes::exactOuGtin(const QString& code) const
 {
-    if (QList<int> hits = m_exact.positions(code); !hits.isEmpty())
+    if (QList<int> hits = m_exact.positions(code, Sorte::exacte, m_codes); !hits.isEmpty())
         return hits;
     if (estCodeGtin(code))
-        return m_gtin.positions(versGtin14(code));
+        return m_gtin.positions(versGtin14(code), Sorte::gtin, m_codes);
     return {};
 }

@@ -18,21 +18,34 @@ public:
     QList<int> trouver(const QString& texte) const;
 
 private:
-    // Positions by key, chained from the last one added, so a key costs no list of its own.
+    enum class Sorte { exacte, gtin, souple };
+    // A key's form of a stored code: the code itself, its GTIN-14, or its supple key.
+    static QString cleDe(Sorte sorte, const QString& code);
+
+    // Positions by key, chained from the last one added, so a key costs no list of its own. A key is held by
+    // its hash alone, and the code it was made from is kept once for all three sorts: what a hash finds is
+    // checked against the key made again from that code, so two keys of one hash never mix.
     class Chaines
     {
     public:
         void reserver(qsizetype cles);
-        void ajouter(const QString& cle, int position);
-        QList<int> positions(const QString& cle) const;
+        void ajouter(const QString& cle, int position, int code);
+        QList<int> positions(const QString& cle, Sorte sorte, const QList<QString>& codes) const;
 
     private:
-        QHash<QString, int> m_dernier; // 1 + index of the key's last link
-        QList<std::pair<int, int>> m_maillons; // position, index of the previous link or -1
+        struct Maillon
+        {
+            int position;
+            int code;
+            int precedent; // index of the previous link of the same hash, or -1
+        };
+        QHash<size_t, int> m_dernier; // 1 + index of the hash's last link
+        QList<Maillon> m_maillons;
     };
 
     QList<int> exactOuGtin(const QString& code) const;
 
+    QList<QString> m_codes; // each code added, trimmed
     Chaines m_exact;
     Chaines m_gtin;
     Chaines m_souple;

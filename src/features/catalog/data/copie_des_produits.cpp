@@ -9,9 +9,11 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <set>
 
 using namespace catalog_detail;
@@ -44,16 +46,57 @@ QStringList clesDeCode(const QString& recherchePliee)
 }
 
 // The shop's product rows with their folded texts, in the order of a query by condition: by name, equal names in
-// the order of the rows.
-SqlRows lignesDesProduits(
-    SqlExecutor& sql, const QString& shopId, const QString& condition = QString(), const QVariantList& arguments = {})
+// the order of the rows; each given to `chaque`.
+void parcourirLesProduits(SqlExecutor& sql, const QString& shopId, const QString& condition,
+    const QVariantList& arguments, const std::function<void(const SqlRow&)>& chaque)
 {
-    return sql.rawQuery(QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif
+    sql.parcourir(QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif
             + QStringLiteral(", plier_recherche(name) AS ") + kNomPlie + QStringLiteral(", ") + kCodeSansSeparateurs
             + QStringLiteral(" AS ") + kCodePlie + QStringLiteral(", plier_recherche(barcode) AS ") + kCodeDuProduitPlie
             + QStringLiteral(" FROM products WHERE shop_id = ?") + condition + QStringLiteral(" ORDER BY name ASC"),
-        QVariantList { shopId } + arguments);
+        QVariantList { shopId } + arguments, chaque);
 }
+
+SqlRows lignesDesProduits(
+    SqlExecutor& sql, const QString& shopId, const QString& condition, const QVariantList& arguments)
+{
+    SqlRows lignes;
+    parcourirLesProduits(sql, shopId, condition, arguments, [&lignes](const SqlRow& ligne) { lignes.append(ligne); });
+    return lignes;
+}
+
+// The texts that thousands of products repeat (the shop, the currency, the unit, the rayon, the variants'
+// axes), kept once: each product of the copy shares the one text instead of holding its own.
+class TextesPartages
+{
+public:
+    Product produit(Product p)
+    {
+        partager(p.shopId);
+        partager(p.currency);
+        partager(p.unitOfMeasure);
+        partager(p.category);
+        partager(p.variantAxis1Label);
+        partager(p.variantAxis2Label);
+        return p;
+    }
+
+private:
+    void partager(QString& texte)
+    {
+        const auto connu = m_textes.constFind(texte);
+        if (connu != m_textes.cend())
+            texte = *connu;
+        else
+            m_textes.insert(texte);
+    }
+    void partager(std::optional<QString>& texte)
+    {
+        if (texte)
+            partager(*texte);
+    }
+    QSet<QString> m_textes;
+};
 
 // The folded codes of the variants and parts of the shop (of these products only, when given), by product id.
 SqlRows codesDesDeclinaisonsEtMorceaux(
@@ -176,16 +219,22 @@ QByteArray texteDe(const SqlRow& ligne, const QString& colonne)
 std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql, const QString& shopId)
 {
     auto copie = std::make_shared<CopieDesProduits>();
-    const SqlRows lignes = lignesDesProduits(sql, shopId);
     QList<Product> produits;
-    produits.reserve(lignes.size());
-    copie->m_actif.reserve(size_t(lignes.size()));
-    copie->m_rowids.reserve(size_t(lignes.size()));
     QHash<QString, int> parId;
-    parId.reserve(lignes.size());
-    for (const SqlRow& ligne : lignes) {
+    TextesPartages partages;
+    const qsizetype attendus
+        = sql.rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM products WHERE shop_id = ?"), { shopId })
+              .value(0)
+              .value(QStringLiteral("n"))
+              .toLongLong();
+    produits.reserve(attendus);
+    parId.reserve(attendus);
+    copie->m_actif.reserve(size_t(attendus));
+    copie->m_rowids.reserve(size_t(attendus));
+    // Row by row: the rows of a large shop are never all held at once beside the products made of them.
+    parcourirLesProduits(sql, shopId, QString(), {}, [&](const SqlRow& ligne) {
         const int position = int(produits.size());
-        produits.append(Product::fromRow(ligne));
+        produits.append(partages.produit(Product::fromRow(ligne)));
         parId.insert(produits.last().id, position);
         copie->m_actif.push_back(ligne.value(kActif).toInt() == 1);
         copie->m_rowids.push_back(ligne.value(kRowid).toLongLong());
@@ -194,7 +243,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
             copie->m_codes.ajouter(texteDe(ligne, kCodePlie), position);
         if (!ligne.value(kCodeDuProduitPlie).isNull())
             copie->m_codesDuProduit.ajouter(texteDe(ligne, kCodeDuProduitPlie), position);
-    }
+    });
     for (const SqlRow& ligne : codesDesDeclinaisonsEtMorceaux(sql, shopId)) {
         const auto produit = parId.constFind(ligne.value(QStringLiteral("product_id")).toString());
         if (produit != parId.cend())
@@ -436,6 +485,11 @@ bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& 
 
 void CopiesDesProduits::corrigerLesTouches(Copie& copie, const QList<PendingOperation>& operations)
 {
+    // Nothing waits any more (the sale sent): the copy's own lists, shared rather than corrected back.
+    if (operations.isEmpty()) {
+        copie.corriges = copie.produits->listes();
+        return;
+    }
     const QSet<QString> touches
         = produitsTouchesParLesGestes(copie.operations).unite(produitsTouchesParLesGestes(operations));
     const QList<Product>& base = copie.produits->listes().tous;

@@ -131,7 +131,10 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
               // The same catalogue read again (the refresh after the local read, most often) keeps its index.
               prepare.change = *nouveaux != *courants || *nouvelles != *courantes;
               if (prepare.change) {
-                  prepare.index = std::make_shared<const IndexDesCodes>(*nouveaux, *nouvelles);
+                  // The first catalogue is shown before its codes are indexed; a new one replaces the
+                  // shown one with its index, so that a code is never looked for in the other's.
+                  if (!courants->isEmpty())
+                      prepare.index = std::make_shared<const IndexDesCodes>(*nouveaux, *nouvelles);
                   prepare.rayons = rayonsDe(*nouveaux);
               }
               return prepare;
@@ -143,23 +146,38 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
     m_loading = false;
     // Equal products in the same order: the positions the new copy finds are those of the shown list.
     m_copie = std::move(products.copie);
-    if (prepare.change) {
-        auto anciens = std::exchange(m_products, std::move(nouveaux));
-        auto anciennes = std::exchange(m_variants, std::move(nouvelles));
-        auto ancien = std::exchange(m_codeIndex, std::move(prepare.index));
-        m_filteredFrom.reset();
-        m_rayons = std::move(prepare.rayons);
-        m_rayonsFrom = m_products;
-        m_cart.setCatalogue(m_products);
-        // The previous catalogue is let go on another thread too: freeing 100,000 products takes time as well.
-        QThreadPool::globalInstance()->start(
-            [anciens = std::move(anciens), anciennes = std::move(anciennes), ancien = std::move(ancien)]() mutable {
-                ancien.reset();
-                anciennes.reset();
-                anciens.reset();
-            });
+    if (!prepare.change) {
+        render();
+        co_return;
     }
+    auto anciens = std::exchange(m_products, std::move(nouveaux));
+    auto anciennes = std::exchange(m_variants, std::move(nouvelles));
+    auto ancien = std::exchange(m_codeIndex, std::move(prepare.index));
+    m_filteredFrom.reset();
+    m_rayons = std::move(prepare.rayons);
+    m_rayonsFrom = m_products;
+    m_cart.setCatalogue(m_products);
+    // The previous catalogue is let go on another thread too: freeing 100,000 products takes time as well.
+    QThreadPool::globalInstance()->start(
+        [anciens = std::move(anciens), anciennes = std::move(anciennes), ancien = std::move(ancien)]() mutable {
+            ancien.reset();
+            anciennes.reset();
+            anciens.reset();
+        });
     render();
+    if (m_codeIndex)
+        co_return;
+    // The first products are shown at once, their codes indexed meanwhile: a code read before the index is
+    // ready builds it at once (index()).
+    QFuture<std::shared_ptr<const IndexDesCodes>> indexing
+        = QtConcurrent::run([produits = m_products, variantes = m_variants] {
+              return std::make_shared<const IndexDesCodes>(*produits, *variantes);
+          });
+    std::shared_ptr<const IndexDesCodes> index = co_await std::move(indexing);
+    if (self && demande == m_catalogueDemande && !m_codeIndex)
+        m_codeIndex = std::move(index);
+    else if (index)
+        QThreadPool::globalInstance()->start([index = std::move(index)]() mutable { index.reset(); });
 }
 
 const QStringList& NewSaleScreen::rayons()
