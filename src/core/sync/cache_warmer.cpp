@@ -62,17 +62,15 @@ QString CacheWarmer::cle(const QString& shopId)
 
 QCoro::Task<> CacheWarmer::prechauffer(QString shopId, QString role)
 {
-    if (m_running.contains(shopId)) {
-        QFuture<void> running = m_running.value(shopId);
-        co_await running;
-        co_return;
-    }
-    QPromise<void> done;
-    done.start();
-    m_running.insert(shopId, done.future());
-    co_await passe(shopId, role);
-    m_running.remove(shopId);
-    done.finish();
+    PasseUnique& passeDeLaBoutique = m_passes.try_emplace(shopId).first->second;
+    std::function<QCoro::Task<>()> tour = [this, shopId, role] { return passe(shopId, role); };
+    auto passant = passeDeLaBoutique.lancer(tour, PasseUnique::IfRunning::Join);
+    co_await std::move(passant);
+}
+
+bool CacheWarmer::occupe() const
+{
+    return std::any_of(m_passes.cbegin(), m_passes.cend(), [](const auto& p) { return p.second.enCours(); });
 }
 
 QCoro::Task<> CacheWarmer::passe(QString shopId, QString role)

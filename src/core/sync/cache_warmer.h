@@ -2,13 +2,14 @@
 
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/providers/provider_container.h"
+#include "core/sync/passe_unique.h"
 
 #include <QCoroTask>
-#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <map>
 
 class ConnectivityService;
 
@@ -51,7 +52,7 @@ public:
     QCoro::Task<> prechauffer(QString shopId, QString role);
     static QString cle(const QString& shopId);
     // True while a shop's pass runs.
-    bool occupe() const { return !m_running.isEmpty(); }
+    bool occupe() const;
 
 private:
     QCoro::Task<> passe(QString shopId, QString role);
@@ -61,7 +62,8 @@ private:
     EntitySnapshotCache m_cache;
     ConnectivityService* m_connectivity;
     Clock& m_clock;
-    QHash<QString, QFuture<void>> m_running;
+    // One per shop; a map, whose elements stay where they are while their passes run.
+    std::map<QString, PasseUnique> m_passes;
 };
 
 extern const Provider<CacheWarmer> cacheWarmerProvider;

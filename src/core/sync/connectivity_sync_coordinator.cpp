@@ -86,9 +86,13 @@ QCoro::Task<> ConnectivitySyncCoordinator::runPeriodicSync()
 
 QCoro::Task<> ConnectivitySyncCoordinator::flushAll()
 {
-    if (m_running)
-        co_return; // dropped, not queued
-    m_running = true;
+    std::function<QCoro::Task<>()> tour = [this] { return flushPass(); };
+    auto passe = m_passe.lancer(tour, PasseUnique::IfRunning::Drop); // a call during a pass is dropped, not queued
+    co_await std::move(passe);
+}
+
+QCoro::Task<> ConnectivitySyncCoordinator::flushPass()
+{
     auto creations = m_container.read(syncStepsProvider).runCreations(QStringLiteral("ConnectivitySyncCoordinator"));
     co_await std::move(creations);
     std::vector<QCoro::Task<>> side;
@@ -97,7 +101,6 @@ QCoro::Task<> ConnectivitySyncCoordinator::flushAll()
     for (auto& step : side)
         co_await std::move(step);
     co_await guardedFlush(SyncSteps::reconciliationLabel());
-    m_running = false;
 }
 
 QCoro::Task<> ConnectivitySyncCoordinator::guardedFlush(QString label)

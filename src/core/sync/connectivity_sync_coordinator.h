@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/sync/passe_unique.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -26,12 +27,13 @@ public:
     void dispose();
     // One periodic pass attempt; never fails. The pending-operations screen calls it on a retry.
     QCoro::Task<> periodicSync();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_passe.enCours(); }
 
 private:
     QCoro::Task<> onConnectivityChanged(bool online);
     QCoro::Task<> runPeriodicSync();
     QCoro::Task<> flushAll();
+    QCoro::Task<> flushPass();
     QCoro::Task<> guardedFlush(QString label);
     void bumpSyncTick();
 
@@ -40,7 +42,7 @@ private:
     Clock& m_clock;
     ClockTimer* m_timer = nullptr;
     QMetaObject::Connection m_subscription;
-    bool m_running = false;
+    PasseUnique m_passe;
     bool m_disposed = false;
     bool m_wasOffline = true;
 };

@@ -6,32 +6,69 @@
 #include <QFuture>
 #include <exception>
 
-QCoro::Task<> PasseUnique::lancer(std::function<QCoro::Task<>()> tour)
+struct PasseUnique::Passe
 {
-    if (m_enCours) {
-        m_aRefaire = true;
-        QFuture<void> enCours = m_enCours->future();
-        co_await enCours;
-        co_return;
-    }
-    auto fin = std::make_shared<QPromise<void>>();
-    fin->start();
-    m_enCours = fin;
+    QPromise<void> fin;
+    bool aRefaire = false;
+    Resultat resultat;
     std::exception_ptr echec;
+};
+
+QCoro::Task<PasseUnique::Resultat> PasseUnique::passer(std::function<QCoro::Task<Resultat>()> tour, IfRunning mode)
+{
+    const std::shared_ptr<Passe> precedente = m_enCours;
+    if (precedente && mode != IfRunning::RunAfter) {
+        if (mode == IfRunning::Drop)
+            co_return Resultat {};
+        if (mode == IfRunning::RunAgainOnce)
+            precedente->aRefaire = true;
+        QFuture<void> fin = precedente->fin.future();
+        co_await fin;
+        if (mode == IfRunning::Join && precedente->echec)
+            std::rethrow_exception(precedente->echec);
+        // A copy: QCoro moves from a non-const lvalue given to co_return, and the other callers share it.
+        Resultat partage = precedente->resultat;
+        co_return partage;
+    }
+    auto passe = std::make_shared<Passe>();
+    passe->fin.start();
+    m_enCours = passe;
+    if (precedente) {
+        QFuture<void> finDeLaPrecedente = precedente->fin.future();
+        co_await finDeLaPrecedente;
+    }
     do {
-        m_aRefaire = false;
+        passe->aRefaire = false;
         try {
-            auto passe = tour();
-            co_await std::move(passe);
+            auto unTour = tour();
+            passe->resultat = co_await std::move(unTour);
         } catch (...) {
-            echec = std::current_exception();
+            passe->echec = std::current_exception();
         }
-    } while (m_aRefaire && !echec);
-    m_enCours.reset();
-    m_aRefaire = false;
-    fin->finish();
-    if (echec)
-        std::rethrow_exception(echec);
+    } while (passe->aRefaire && !passe->echec);
+    if (m_enCours == passe)
+        m_enCours.reset();
+    passe->fin.finish();
+    if (passe->echec)
+        std::rethrow_exception(passe->echec);
+    Resultat resultat = passe->resultat;
+    co_return resultat;
+}
+
+QCoro::Task<> PasseUnique::lancer(std::function<QCoro::Task<>()> tour, IfRunning mode)
+{
+    std::function<QCoro::Task<Resultat>()> tourGarde = [tour = std::move(tour)]() -> QCoro::Task<Resultat> {
+        auto passe = tour();
+        co_await std::move(passe);
+        co_return Resultat {};
+    };
+    auto passe = passer(std::move(tourGarde), mode);
+    co_await std::move(passe);
+}
+
+QFuture<void> PasseUnique::fin() const
+{
+    return m_enCours->fin.future();
 }
 
 QCoro::Task<> PasseUnique::lancerPuisPrevenir(std::function<QCoro::Task<>()> tour, std::function<void()> prevenir)
@@ -66,7 +103,7 @@ QCoro::Task<> PasseUnique::attendreLaFin(Clock& clock, int ms)
 {
     if (!m_enCours)
         co_return;
-    auto finDeLaPasse = [](QFuture<void> fin) -> QCoro::Task<> { co_await fin; }(m_enCours->future());
+    auto finDeLaPasse = [](QFuture<void> fin) -> QCoro::Task<> { co_await fin; }(m_enCours->fin.future());
     try {
         auto attente = waitAtMost(std::move(finDeLaPasse), ms, clock);
         co_await std::move(attente);

@@ -8,16 +8,30 @@
 
 class Clock;
 
-// A repository's sending pass: one at a time. A caller arriving while a pass runs makes it turn once more
-// and waits for its end, so that what it queued meanwhile is sent before its call returns. The caller that
-// started the pass gets its failure; the others do not.
+// A pass (a repository's sending pass, a refresh) that runs one at a time. What a call arriving while a pass
+// runs does is its mode; by default the running pass turns once more.
 class PasseUnique
 {
 public:
-    QCoro::Task<> lancer(std::function<QCoro::Task<>()> tour);
+    enum class IfRunning {
+        // The running pass turns once more and the call waits for its end, so that what it queued meanwhile
+        // is sent before it returns. The caller that started the pass gets its failure; the others do not.
+        RunAgainOnce,
+        // The call waits for the running pass and gets its outcome, failure included.
+        Join,
+        // The call returns at once.
+        Drop,
+        // A pass of the call's own, started once the running one ends whatever its outcome; the calls that
+        // join meanwhile join this one.
+        RunAfter,
+    };
+
+    QCoro::Task<> lancer(std::function<QCoro::Task<>()> tour, IfRunning mode = IfRunning::RunAgainOnce);
+    // The same for a pass that gives a result, shared by the calls that join it (a mode other than Drop).
+    template <typename T> QCoro::Task<T> lancer(std::function<QCoro::Task<T>()> tour, IfRunning mode);
     bool enCours() const { return m_enCours != nullptr; }
     // The end of the running pass, for a reader that waits for it (only while enCours()).
-    QFuture<void> fin() const { return m_enCours->future(); }
+    QFuture<void> fin() const;
 
     // A pass (see lancer), then `prevenir` when given, whatever the outcome: the screens read the device
     // again. The failure passes on.
@@ -35,7 +49,25 @@ public:
     static constexpr int attenteMaximaleMs = 8000;
 
 private:
-    std::shared_ptr<QPromise<void>> m_enCours;
-    bool m_aRefaire = false;
+    struct Passe;
+    using Resultat = std::shared_ptr<void>;
+
+    // The result of the pass the call ran or joined; null when the call was dropped.
+    QCoro::Task<Resultat> passer(std::function<QCoro::Task<Resultat>()> tour, IfRunning mode);
+
+    std::shared_ptr<Passe> m_enCours;
     std::function<void(QCoro::Task<>)> m_gardien;
 };
+
+template <typename T> QCoro::Task<T> PasseUnique::lancer(std::function<QCoro::Task<T>()> tour, IfRunning mode)
+{
+    std::function<QCoro::Task<Resultat>()> tourGarde = [tour = std::move(tour)]() -> QCoro::Task<Resultat> {
+        auto passe = tour();
+        co_return std::make_shared<T>(co_await std::move(passe));
+    };
+    auto passe = passer(std::move(tourGarde), mode);
+    const Resultat resultat = co_await std::move(passe);
+    // A copy: the callers that joined the pass share its result.
+    T copie = *std::static_pointer_cast<T>(resultat);
+    co_return copie;
+}

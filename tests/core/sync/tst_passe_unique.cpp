@@ -9,8 +9,11 @@
 #include <QPromise>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
+
+Q_DECLARE_METATYPE(PasseUnique::IfRunning)
 
 namespace tst_passe_unique {
 
@@ -46,6 +49,65 @@ private slots:
 
         await(passe.lancer(tour)); // after the end: a new pass
         QCOMPARE(tours, 3);
+    }
+
+    void aSecondCallDuringAPassFollowsItsMode_data()
+    {
+        using M = PasseUnique::IfRunning;
+        QTest::addColumn<M>("mode");
+        QTest::addColumn<bool>("firstTurnFails");
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<bool>("secondWaits");
+        QTest::addColumn<bool>("secondFails");
+        QTest::newRow("joined") << M::Join << false << 1 << true << false;
+        QTest::newRow("joined, the pass fails") << M::Join << true << 1 << true << true;
+        QTest::newRow("dropped") << M::Drop << false << 1 << false << false;
+        QTest::newRow("run again once") << M::RunAgainOnce << false << 2 << true << false;
+        QTest::newRow("run again once, the pass fails") << M::RunAgainOnce << true << 1 << true << false;
+        QTest::newRow("its own pass after, the first fails") << M::RunAfter << true << 2 << true << false;
+    }
+    void aSecondCallDuringAPassFollowsItsMode()
+    {
+        QFETCH(PasseUnique::IfRunning, mode);
+        QFETCH(bool, firstTurnFails);
+        PasseUnique passe;
+        QPromise<void> ouverture;
+        ouverture.start();
+        int tours = 0;
+        int enMemeTemps = 0;
+        int auPlus = 0;
+        std::function<QCoro::Task<>()> tour = [&]() -> QCoro::Task<> {
+            const bool echoue = ++tours == 1 && firstTurnFails;
+            auPlus = std::max(auPlus, ++enMemeTemps);
+            QFuture<void> ouverte = ouverture.future();
+            co_await ouverte;
+            --enMemeTemps;
+            if (echoue)
+                throw std::runtime_error("hors service");
+        };
+        auto first = passe.lancer(tour);
+        bool secondEnded = false;
+        std::exception_ptr secondFailure;
+        [](PasseUnique& p, std::function<QCoro::Task<>()> t, PasseUnique::IfRunning m, bool& ended,
+            std::exception_ptr& failure) -> QCoro::Task<> {
+            try {
+                auto second = p.lancer(t, m);
+                co_await std::move(second);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            ended = true;
+        }(passe, tour, mode, secondEnded, secondFailure);
+        QCoreApplication::processEvents();
+        QTEST(!secondEnded, "secondWaits");
+
+        ouverture.finish();
+        QCOMPARE(bool(failureOf(std::move(first))), firstTurnFails);
+        QTRY_VERIFY(secondEnded);
+        QTEST(bool(secondFailure), "secondFails");
+        QTEST(tours, "turns");
+        QCOMPARE(auPlus, 1);
+        QVERIFY(!passe.enCours());
     }
 
     void theFailureReachesTheCallerThatStartedThePass()

@@ -165,14 +165,6 @@ QString isoDate(const QDateTime& date)
     return date.toString(Qt::ISODate).left(10);
 }
 
-struct CatalogRepository::Relecture
-{
-    QPromise<void> fin;
-    QFuture<void> future;
-    std::optional<CatalogRefresh> resultat;
-    std::exception_ptr echec;
-};
-
 CatalogRepository::CatalogRepository(ApiClient& api, DatabaseHelper& database, Clock& clock, SessionStore* session)
     : m_api(api),
       m_database(database),
@@ -220,34 +212,11 @@ bool CatalogRepository::estDue(const QString& shopId, bool force) const
 
 QCoro::Task<CatalogRefresh> CatalogRepository::refreshFromBackend(QString shopId, bool force)
 {
-    const std::shared_ptr<Relecture> enCours = m_relecturesEnCours.value(shopId);
-    if (enCours && !force) {
-        co_await enCours->future;
-        if (enCours->echec)
-            std::rethrow_exception(enCours->echec);
-        // A copy: QCoro moves from a non-const lvalue given to co_return, and other callers share this one.
-        CatalogRefresh partage = *enCours->resultat;
-        co_return partage;
-    }
-    auto relecture = std::make_shared<Relecture>();
-    relecture->fin.start();
-    relecture->future = relecture->fin.future();
-    m_relecturesEnCours.insert(shopId, relecture);
-    // A forced read during another one runs after it, whatever its outcome.
-    if (enCours)
-        co_await enCours->future;
-    try {
-        auto reading = relire(shopId, force || enCours != nullptr);
-        relecture->resultat = co_await std::move(reading);
-    } catch (...) {
-        relecture->echec = std::current_exception();
-    }
-    if (m_relecturesEnCours.value(shopId) == relecture)
-        m_relecturesEnCours.remove(shopId);
-    relecture->fin.finish();
-    if (relecture->echec)
-        std::rethrow_exception(relecture->echec);
-    CatalogRefresh resultat = *relecture->resultat;
+    // A forced read during another one runs after it, whatever its outcome; any other call shares the running one.
+    PasseUnique& relecture = m_relectures.try_emplace(shopId).first->second;
+    std::function<QCoro::Task<CatalogRefresh>()> tour = [this, shopId, force] { return relire(shopId, force); };
+    auto reading = relecture.lancer(tour, force ? PasseUnique::IfRunning::RunAfter : PasseUnique::IfRunning::Join);
+    CatalogRefresh resultat = co_await std::move(reading);
     co_return resultat;
 }
 

@@ -23,6 +23,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -191,7 +192,6 @@ public:
         QString batchId, std::optional<QDateTime> expiryDate, QString productId, QString shopId);
 
 private:
-    struct Relecture;
     using ResultatsGroupes = QHash<QString, QJsonObject>;
 
     QCoro::Task<> passeDEnvoi();
@@ -261,7 +261,8 @@ private:
     std::unique_ptr<SyncQueueService> m_queue;
     // When the last complete refresh of each shop began.
     QHash<QString, QDateTime> m_derniereLecture;
-    QHash<QString, std::shared_ptr<Relecture>> m_relecturesEnCours;
+    // The refreshes, one per shop; a map, whose elements stay where they are while their passes run.
+    std::map<QString, PasseUnique> m_relectures;
     PasseUnique m_passe;
     // The shops' products as last read, searched in memory; shared with the jobs that run on the worker.
     std::shared_ptr<CopiesDesProduits> m_copies;
