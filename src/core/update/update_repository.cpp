@@ -1,48 +1,24 @@
 #include "core/update/update_repository.h"
 
 #include "app_config.h"
-#include "core/errors/app_errors.h"
 #include "core/local_db/device_preferences.h"
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
+#include "core/validation/champs_json.h"
 
 #include <QDebug>
 #include <QJsonObject>
-#include <cmath>
-
-namespace {
-
-int versionCodeOf(const QJsonObject& json, const QString& key)
-{
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return 0;
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(key));
-    return int(std::trunc(value.toDouble()));
-}
-
-QString updateTextOf(const QJsonObject& json, const QString& key, const QString& fallback)
-{
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return fallback;
-    if (!value.isString())
-        throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(key));
-    return value.toString();
-}
-
-} // namespace
 
 AppUpdate AppUpdate::fromJson(const QJsonObject& json)
 {
-    AppUpdate update;
-    update.latestVersionCode = versionCodeOf(json, QStringLiteral("latestVersionCode"));
-    update.latestVersionName = updateTextOf(json, QStringLiteral("latestVersionName"), QString());
-    update.minimumVersionCode = versionCodeOf(json, QStringLiteral("minimumVersionCode"));
-    update.downloadUrl
-        = updateTextOf(json, QStringLiteral("downloadUrl"), QString::fromLatin1(AppConfig::downloadPageUrl));
-    return update;
+    using namespace champs_json;
+    using R = AppUpdate;
+    // A version code is any number, cut to a whole one.
+    static const QList<Champ<R>> champs { luPar("latestVersionCode", &R::latestVersionCode, partieEntiereOu<0>),
+        champ("latestVersionName", &R::latestVersionName),
+        luPar("minimumVersionCode", &R::minimumVersionCode, partieEntiereOu<0>),
+        ou("downloadUrl", &R::downloadUrl, QString::fromLatin1(AppConfig::downloadPageUrl)) };
+    return lire(json, champs);
 }
 
 UpdateRepository::UpdateRepository(ApiClient& api, DevicePreferences& preferences)

@@ -154,3 +154,17 @@ QDateTime champs_json::Codec<QDateTime>::lire(const QJsonValue& v, const QString
         refuserLeChamp(cle, r.pasUneDate, r);
     return instant;
 }
+
+QDateTime champs_json::partiesDuCalendrier(const QJsonValue& v, const QString& cle, const Redaction& r)
+{
+    if (absent(v))
+        refusDAbsence(cle, r);
+    const QString texte = Codec<QString>::lire(v, cle, r);
+    QDateTime instant = QDateTime::fromString(texte.left(19), Qt::ISODate);
+    if (!instant.isValid())
+        instant = QDate::fromString(texte.left(10), Qt::ISODate).startOfDay();
+    if (!instant.isValid())
+        throw ArgumentError(
+            QStringLiteral("Réponse du serveur invalide : « ") + cle + QStringLiteral(" » n'est pas une date."));
+    return instant;
+}

@@ -160,6 +160,10 @@ template <typename T> struct Codec<QList<T>>
 // A number's whole part, toward zero; beyond the integer's range it is of the wrong type.
 int partieEntiere(const QJsonValue& v, const QString& cle, const Redaction& r);
 
+// An instant's calendar parts as written, with no zone conversion; a bare day is its midnight. Absent is
+// refused as missing, a text that is neither with "Réponse du serveur invalide : « key » n'est pas une date.".
+QDateTime partiesDuCalendrier(const QJsonValue& v, const QString& cle, const Redaction& r);
+
 // The same, for a field read by luPar: absent or null gives `Defaut`.
 template <int Defaut> int partieEntiereOu(const QJsonValue& v, const QString& cle, const Redaction& r)
 {
@@ -174,15 +178,31 @@ template <typename R> struct Champ
     std::function<void(const R&, QJsonObject&)> ecrire;
 };
 
-// A field whose absence gives the default of its kind.
-template <typename R, typename T> Champ<R> champ(const char* cle, T R::*membre)
+// A field whose absence gives the default of its kind, read only: for the records that are never written
+// back (a record kept in it needs no toJson).
+template <typename R, typename T> Champ<R> champLu(const char* cle, T R::*membre)
 {
     const QString nom = QString::fromLatin1(cle);
     return { nom,
         [membre, nom](R& r, const QJsonValue& v, const Redaction& red) {
             r.*membre = absent(v) ? Codec<T>::vide() : Codec<T>::lire(v, nom, red);
         },
-        [membre, nom](const R& r, QJsonObject& json) { json.insert(nom, Codec<T>::ecrire(r.*membre)); } };
+        [](const R&, QJsonObject&) {} };
+}
+
+// A field whose absence gives the default of its kind.
+template <typename R, typename T> Champ<R> champ(const char* cle, T R::*membre)
+{
+    Champ<R> c = champLu(cle, membre);
+    c.ecrire = [membre, nom = c.cle](const R& r, QJsonObject& json) { json.insert(nom, Codec<T>::ecrire(r.*membre)); };
+    return c;
+}
+
+// The same field refused in words of its own, whatever the words of the rest of its record.
+template <typename R> Champ<R> enMotsPropres(Champ<R> c, const Redaction& mots)
+{
+    c.lire = [lireTel = c.lire, mots = &mots](R& r, const QJsonValue& v, const Redaction&) { lireTel(r, v, *mots); };
+    return c;
 }
 
 // The same field, refused when absent.
@@ -258,15 +278,20 @@ template <typename R, typename Lecteur> Champ<R> verifiePar(const char* cle, Lec
         [](const R&, QJsonObject&) {} };
 }
 
-// An optional record left out of the JSON when it holds none.
-template <typename R, typename T> Champ<R> omisSiAbsent(const char* cle, std::optional<T> R::*membre)
+// The same field left out of the JSON while it holds its kind's empty value: none, an empty list, false.
+template <typename R, typename T> Champ<R> omisSiVide(Champ<R> c, T R::*membre)
 {
-    Champ<R> c = champ(cle, membre);
     c.ecrire = [membre, nom = c.cle](const R& r, QJsonObject& json) {
-        if (r.*membre)
-            json.insert(nom, Codec<T>::ecrire(*(r.*membre)));
+        if (!(r.*membre == Codec<T>::vide()))
+            json.insert(nom, Codec<T>::ecrire(r.*membre));
     };
     return c;
+}
+
+// An optional value left out of the JSON when it holds none.
+template <typename R, typename T> Champ<R> omisSiAbsent(const char* cle, std::optional<T> R::*membre)
+{
+    return omisSiVide(champ(cle, membre), membre);
 }
 
 // The fields of a part that several records share (their base), as fields of one of them.

@@ -123,6 +123,21 @@ private slots:
         noCurrency.remove("currency");
         QTest::newRow("sales not a list") << salesNotAList;
         QTest::newRow("no currency") << noCurrency;
+        const auto avecUneVente = [](const char* cle, const QJsonValue& valeur) {
+            QJsonObject v = vente("b", "UNSURE", paiement("ORANGE_MONEY", 7000));
+            if (valeur.isUndefined())
+                v.remove(QLatin1String(cle));
+            else
+                v.insert(QLatin1String(cle), valeur);
+            return journee({ v });
+        };
+        QTest::newRow("a sale without payments") << avecUneVente("payments", QJsonValue::Undefined);
+        QTest::newRow("a payment's amount as text")
+            << avecUneVente("payments", QJsonArray { QJsonObject { { "method", "ORANGE_MONEY" }, { "amount", "7" } } });
+        QTest::newRow("a sale's status as a number") << avecUneVente("status", 2);
+        QTest::newRow("a sale's note as a number") << avecUneVente("note", 2);
+        QTest::newRow("a check instant not a date") << avecUneVente("checkedAt", "hier");
+        QTest::newRow("a sale's instant missing") << avecUneVente("createdAt", QJsonValue::Undefined);
     }
     void aMalformedDayKeepsTheGoodCopy()
     {

@@ -2,39 +2,24 @@
 
 #include "core/errors/app_errors.h"
 #include "core/network/reponse_serveur.h"
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 namespace conseils {
 
 namespace {
 
-using namespace champs;
+using namespace champs_json;
 
-// The calendar parts as written: no zone conversion.
-QDateTime dateLue(const QJsonObject& json, const QString& cle)
+std::optional<QDateTime> dateOptionnelle(const QJsonValue& v, const QString& cle, const Redaction& mots)
 {
-    const QString t = texte(json, cle);
-    QDateTime d = QDateTime::fromString(t.left(19), Qt::ISODate);
-    if (!d.isValid())
-        d = QDate::fromString(t.left(10), Qt::ISODate).startOfDay();
-    if (!d.isValid())
-        throw ArgumentError(
-            QStringLiteral("Réponse du serveur invalide : « ") + cle + QStringLiteral(" » n'est pas une date."));
-    return d;
-}
-
-std::optional<QDateTime> dateOptionnelle(const QJsonObject& json, const QString& cle)
-{
-    const QJsonValue v = json.value(cle);
-    if (v.isUndefined() || v.isNull())
+    if (absent(v))
         return std::nullopt;
-    return dateLue(json, cle);
+    return partiesDuCalendrier(v, cle, mots);
 }
 
-template <typename T> QList<T> liste(const QJsonObject& json, const QString& cle)
+template <typename T> QList<T> liste(const QJsonValue& v, const QString& cle, const Redaction&)
 {
-    const QJsonValue v = json.value(cle);
-    if (v.isUndefined() || v.isNull())
+    if (absent(v))
         return {};
     if (!v.isArray())
         throw ArgumentError(
@@ -46,50 +31,70 @@ template <typename T> QList<T> liste(const QJsonObject& json, const QString& cle
 
 LowStockAlert LowStockAlert::fromJson(const QJsonObject& json)
 {
-    return { texte(json, "productId"), texte(json, "productName"), nombre(json, "currentStock"),
-        nombre(json, "minStock") };
+    using R = LowStockAlert;
+    static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("productName", &R::productName),
+        requis("currentStock", &R::currentStock), requis("minStock", &R::minStock) };
+    return lire(json, champs);
 }
 
 ExpiringSoonAlert ExpiringSoonAlert::fromJson(const QJsonObject& json)
 {
-    return { texte(json, "productId"), texte(json, "productName"), dateLue(json, "expiryDate") };
+    using R = ExpiringSoonAlert;
+    static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("productName", &R::productName),
+        luPar("expiryDate", &R::expiryDate, partiesDuCalendrier) };
+    return lire(json, champs);
 }
 
 SoonOutOfStockAlert SoonOutOfStockAlert::fromJson(const QJsonObject& json)
 {
-    return { texte(json, "productId"), texte(json, "productName"), nombre(json, "currentStock"),
-        nombre(json, "soldPerDay"), nombre(json, "daysOfStockLeft") };
+    using R = SoonOutOfStockAlert;
+    static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("productName", &R::productName),
+        requis("currentStock", &R::currentStock), requis("soldPerDay", &R::soldPerDay),
+        requis("daysOfStockLeft", &R::daysOfStockLeft) };
+    return lire(json, champs);
 }
 
 DormantProduct DormantProduct::fromJson(const QJsonObject& json)
 {
-    nombreOptionnel(json, "daysSinceLastSale"); // a number when present, not kept
-    return { texte(json, "productId"), texte(json, "productName"), nombre(json, "currentStock"),
-        dateOptionnelle(json, "lastSaleDate"), static_cast<int>(nombre(json, "daysIdle")),
-        nombreOptionnel(json, "immobilizedValue") };
+    using R = DormantProduct;
+    static const QList<Champ<R>> champs { verifie<R, double>("daysSinceLastSale"), // a number when present
+        requis("productId", &R::productId), requis("productName", &R::productName),
+        requis("currentStock", &R::currentStock), luPar("lastSaleDate", &R::lastSaleDate, dateOptionnelle),
+        exige(luPar("daysIdle", &R::daysIdle, partieEntiere)), champ("immobilizedValue", &R::immobilizedValue) };
+    return lire(json, champs);
 }
 
 DebtReminder DebtReminder::fromJson(const QJsonObject& json)
 {
-    return { texte(json, "saleId"), texte(json, "customerId"), texte(json, "customerName"),
-        texte(json, "customerPhone"), nombre(json, "amountDue"), dateLue(json, "dueDate") };
+    using R = DebtReminder;
+    static const QList<Champ<R>> champs { requis("saleId", &R::saleId), requis("customerId", &R::customerId),
+        requis("customerName", &R::customerName), requis("customerPhone", &R::customerPhone),
+        requis("amountDue", &R::amountDue), luPar("dueDate", &R::dueDate, partiesDuCalendrier) };
+    return lire(json, champs);
 }
 
 OverdueSupplierInvoice OverdueSupplierInvoice::fromJson(const QJsonObject& json)
 {
-    texte(json, "supplierId"); // required, though the invoice leads to the supplier
-    return { texte(json, "invoiceId"), texteOptionnel(json, "supplierName"), texteOptionnel(json, "supplierPhone"),
-        nombre(json, "amountDue"), dateLue(json, "dueDate") };
+    using R = OverdueSupplierInvoice;
+    // The supplier's id is required, though the invoice leads to the supplier.
+    static const QList<Champ<R>> champs { exige(verifie<R, QString>("supplierId")), requis("invoiceId", &R::invoiceId),
+        champ("supplierName", &R::supplierName), champ("supplierPhone", &R::supplierPhone),
+        requis("amountDue", &R::amountDue), luPar("dueDate", &R::dueDate, partiesDuCalendrier) };
+    return lire(json, champs);
 }
 
 TrendPoint TrendPoint::fromJson(const QJsonObject& json)
 {
-    nombre(json, "previousRevenue");
-    return { nombre(json, "currentRevenue"), nombreOptionnel(json, "changePercent"), texte(json, "direction") };
+    using R = TrendPoint;
+    static const QList<Champ<R>> champs { exige(verifie<R, double>("previousRevenue")),
+        requis("currentRevenue", &R::currentRevenue), champ("changePercent", &R::changePercent),
+        requis("direction", &R::direction) };
+    return lire(json, champs);
 }
 
 SalesTrend SalesTrend::fromJson(const QJsonObject& json)
 {
+    // Both parts are checked before either is read.
     if (!json.value("month").isObject() || !json.value("week").isObject())
         throw ArgumentError(QStringLiteral("Réponse du serveur invalide : tendance des ventes."));
     return { TrendPoint::fromJson(json.value("month").toObject()),
@@ -98,20 +103,20 @@ SalesTrend SalesTrend::fromJson(const QJsonObject& json)
 
 Advice Advice::fromJson(const QJsonObject& json)
 {
-    Advice a;
-    a.currency = texte(json, "currency");
-    a.lowStockAlerts = liste<LowStockAlert>(json, "lowStockAlerts");
-    a.expiringSoonAlerts = liste<ExpiringSoonAlert>(json, "expiringSoonAlerts");
-    a.soonOutOfStock = liste<SoonOutOfStockAlert>(json, "soonOutOfStock");
-    a.dormantProducts = liste<DormantProduct>(json, "dormantProducts");
-    a.overdueDebts = liste<DebtReminder>(json, "overdueDebts");
-    a.overdueSupplierInvoices = liste<OverdueSupplierInvoice>(json, "overdueSupplierInvoices");
-    const QJsonValue tendance = json.value("salesTrend");
-    if (!tendance.isUndefined() && !tendance.isNull())
-        a.salesTrend = SalesTrend::fromJson(objetDe(tendance));
-    a.dormantValue = nombreOptionnel(json, "dormantValue");
-    a.dormantValueIsPartial = drapeau(json, "dormantValueIsPartial", false);
-    return a;
+    using R = Advice;
+    static const QList<Champ<R>> champs { requis("currency", &R::currency),
+        luPar("lowStockAlerts", &R::lowStockAlerts, liste<LowStockAlert>),
+        luPar("expiringSoonAlerts", &R::expiringSoonAlerts, liste<ExpiringSoonAlert>),
+        luPar("soonOutOfStock", &R::soonOutOfStock, liste<SoonOutOfStockAlert>),
+        luPar("dormantProducts", &R::dormantProducts, liste<DormantProduct>),
+        luPar("overdueDebts", &R::overdueDebts, liste<DebtReminder>),
+        luPar("overdueSupplierInvoices", &R::overdueSupplierInvoices, liste<OverdueSupplierInvoice>),
+        luPar("salesTrend", &R::salesTrend,
+            [](const QJsonValue& v, const QString&, const Redaction&) {
+                return absent(v) ? std::nullopt : std::optional(SalesTrend::fromJson(objetDe(v)));
+            }),
+        champ("dormantValue", &R::dormantValue), champ("dormantValueIsPartial", &R::dormantValueIsPartial) };
+    return lire(json, champs);
 }
 
 } // namespace conseils

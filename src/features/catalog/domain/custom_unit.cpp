@@ -1,15 +1,13 @@
 #include "features/catalog/domain/custom_unit.h"
 
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 CustomUnit CustomUnit::fromJson(const QJsonObject& json)
 {
-    CustomUnit unit;
-    unit.id = champs::texte(json, QStringLiteral("id"));
-    unit.name = champs::texte(json, QStringLiteral("name"));
-    unit.decimalQuantity = champs::drapeau(json, QStringLiteral("decimalQuantity"), false);
-    unit.requiresPackagingSize = champs::drapeau(json, QStringLiteral("requiresPackagingSize"), false);
-    unit.packagingSizeLabel = champs::texteOptionnel(json, QStringLiteral("packagingSizeLabel"));
-    unit.retailUnitLabel = champs::texteOptionnel(json, QStringLiteral("retailUnitLabel"));
-    return unit;
+    using namespace champs_json;
+    using R = CustomUnit;
+    static const QList<Champ<R>> champs { requis("id", &R::id), requis("name", &R::name),
+        champ("decimalQuantity", &R::decimalQuantity), champ("requiresPackagingSize", &R::requiresPackagingSize),
+        champ("packagingSizeLabel", &R::packagingSizeLabel), champ("retailUnitLabel", &R::retailUnitLabel) };
+    return lire(json, champs);
 }

@@ -116,22 +116,27 @@ QString WeightRate::_trim(double value)
     return texteDuTaux(value, QLatin1Char('.'));
 }
 
-WeightItem WeightItem::fromJson(const QJsonObject& json)
+namespace {
+
+const QList<champs_json::Champ<WeightItem>>& champsDeLArticle()
 {
     using namespace champs_json;
     using R = WeightItem;
-    static const QList<Champ<R>> champs { requis("productId", &R::productId), champ("variantId", &R::variantId),
+    static const QList<Champ<R>> champs { requis("productId", &R::productId), omisSiAbsent("variantId", &R::variantId),
         requis("weightGrams", &R::weightGrams), requis("rateId", &R::rateId) };
-    return lire(json, champs);
+    return champs;
+}
+
+} // namespace
+
+WeightItem WeightItem::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDeLArticle());
 }
 
 QJsonObject WeightItem::toJson() const
 {
-    QJsonObject json { { QStringLiteral("productId"), productId }, { QStringLiteral("weightGrams"), weightGrams },
-        { QStringLiteral("rateId"), rateId } };
-    if (variantId)
-        json.insert(QStringLiteral("variantId"), *variantId);
-    return json;
+    return champs_json::ecrire(*this, champsDeLArticle());
 }
 
 RepriceResult RepriceResult::fromJson(const QJsonObject& json)

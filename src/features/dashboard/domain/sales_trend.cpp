@@ -6,7 +6,6 @@
 #include "core/formatting/taux_format.h"
 #include "core/network/reponse_serveur.h"
 #include "core/validation/champs_json.h"
-#include "core/validation/record_fields.h"
 
 #include <QJsonArray>
 #include <cmath>
@@ -79,15 +78,12 @@ QString uniteDe(TrendPeriod period)
 
 TrendPoint TrendPoint::fromJson(const QJsonObject& json)
 {
-    const QString debut = champs::texte(json, QStringLiteral("periodStart"));
+    using namespace champs_json;
+    using R = TrendPoint;
     // The calendar parts are used as written: no zone conversion.
-    QDateTime start = QDateTime::fromString(debut.left(19), Qt::ISODate);
-    if (!start.isValid())
-        start = QDate::fromString(debut.left(10), Qt::ISODate).startOfDay();
-    if (!start.isValid())
-        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « periodStart » n'est pas une date."));
-    return { start, champs::entier(json, QStringLiteral("salesCount")),
-        champs::nombre(json, QStringLiteral("revenue")) };
+    static const QList<Champ<R>> champs { luPar("periodStart", &R::periodStart, partiesDuCalendrier),
+        requis("salesCount", &R::salesCount), requis("revenue", &R::revenue) };
+    return lire(json, champs);
 }
 
 QJsonObject TrendPoint::toJson() const

@@ -1,10 +1,9 @@
 #include "features/expense/domain/attendance.h"
 
-#include "core/errors/app_errors.h"
 #include "core/validation/champs_json.h"
+#include "features/expense/domain/champs_equipe.h"
 
 #include <QHash>
-#include <QJsonArray>
 #include <QSet>
 #include <algorithm>
 
@@ -20,21 +19,23 @@ EtatPresence etatPresenceDepuisApi(const QString& code)
 JourneeDePresence JourneeDePresence::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    JourneeDePresence jour;
-    jour.id = texte(json, QStringLiteral("id"));
-    jour.employeeId = texte(json, QStringLiteral("employeeId"));
-    jour.employeeName = texte(json, QStringLiteral("employeeName"));
-    jour.startedAt = instantLocal(json, QStringLiteral("startedAt"));
-    if (texteOptionnel(json, QStringLiteral("endedAt")))
-        jour.endedAt = instantLocal(json, QStringLiteral("endedAt"));
-    const QJsonValue minutes = json.value(QStringLiteral("minutes"));
-    if (minutes.isDouble())
-        jour.minutes = int(minutes.toDouble());
-    jour.etat = etatPresenceDepuisApi(json.value(QStringLiteral("state")).toString());
-    jour.corrigee = json.value(QStringLiteral("source")).toString() == QLatin1String("CORRECTION");
-    jour.correctedBy = texteOptionnel(json, QStringLiteral("correctedBy"));
-    jour.note = texteOptionnel(json, QStringLiteral("note"));
-    return jour;
+    using R = JourneeDePresence;
+    static const QList<Champ<R>> champs { requis("id", &R::id), requis("employeeId", &R::employeeId),
+        requis("employeeName", &R::employeeName), enHeureLocale(requis("startedAt", &R::startedAt), &R::startedAt),
+        enHeureLocale(champ("endedAt", &R::endedAt), &R::endedAt),
+        // Anything but a number reads as no count, and an unknown state or source as none of note.
+        luPar("minutes", &R::minutes,
+            [](const QJsonValue& v, const QString&, const Redaction&) {
+                return v.isDouble() ? std::optional<int>(int(v.toDouble())) : std::nullopt;
+            }),
+        luPar("state", &R::etat,
+            [](const QJsonValue& v, const QString&, const Redaction&) { return etatPresenceDepuisApi(v.toString()); }),
+        luPar("source", &R::corrigee,
+            [](const QJsonValue& v, const QString&, const Redaction&) {
+                return v.toString() == QLatin1String("CORRECTION");
+            }),
+        champ("correctedBy", &R::correctedBy), champ("note", &R::note) };
+    return lire(json, champs, motsDuPersonnel);
 }
 
 JourneeDePresence JourneeDePresence::terminee(const QDateTime& fin) const
@@ -50,21 +51,16 @@ JourneeDePresence JourneeDePresence::terminee(const QDateTime& fin) const
 MoisDePresence MoisDePresence::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    MoisDePresence mois;
-    mois.month = texte(json, QStringLiteral("month"));
-    const QJsonValue records = json.value(QStringLiteral("records"));
-    if (!records.isArray())
-        throw ArgumentError(QStringLiteral("Champ « records » manquant ou invalide."));
-    for (const QJsonValue& record : records.toArray())
-        mois.records.append(JourneeDePresence::fromJson(objet(record)));
-    const QJsonValue current = json.value(QStringLiteral("current"));
-    if (current.isObject()) {
-        JourneeDePresence jour = JourneeDePresence::fromJson(current.toObject());
-        const bool dejaListee = std::any_of(
-            mois.records.cbegin(), mois.records.cend(), [&](const JourneeDePresence& r) { return r.id == jour.id; });
-        if (!dejaListee)
-            mois.current = jour;
-    }
+    using R = MoisDePresence;
+    static const QList<Champ<R>> champs { requis("month", &R::month),
+        luPar("records", &R::records, champs_equipe::listeRequise<JourneeDePresence>),
+        luPar("current", &R::current, [](const QJsonValue& v, const QString&, const Redaction&) {
+            return v.isObject() ? std::optional(JourneeDePresence::fromJson(v.toObject())) : std::nullopt;
+        }) };
+    MoisDePresence mois = lire(json, champs, motsDuPersonnel);
+    const auto dejaListee = [&](const JourneeDePresence& r) { return r.id == mois.current->id; };
+    if (mois.current && std::any_of(mois.records.cbegin(), mois.records.cend(), dejaListee))
+        mois.current.reset();
     return mois;
 }
 

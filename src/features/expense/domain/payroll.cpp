@@ -12,71 +12,62 @@
 
 namespace {
 
+using namespace champs_json;
+
+// Payroll's own words for a value of another kind: "Le champ « netToPay » n'a pas le bon type."; names,
+// months, currencies and instants keep the staff records' words.
+constexpr Redaction motsDeLaPaie { .typeIncorrect = "n'a pas le bon type" };
+
 [[noreturn]] void refuser(const QString& cle)
 {
-    throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le bon type.").arg(cle));
-}
-
-bool absent(const QJsonValue& v)
-{
-    return v.isUndefined() || v.isNull();
+    refusDeType(cle, motsDeLaPaie);
 }
 
 double nombreOuZero(const QJsonObject& json, const QString& cle)
 {
     const QJsonValue v = json.value(cle);
-    if (absent(v))
-        return 0;
-    if (!v.isDouble())
-        refuser(cle);
-    return v.toDouble();
+    return absent(v) ? 0 : Codec<double>::lire(v, cle, motsDeLaPaie);
 }
 
 int entier(const QJsonObject& json, const QString& cle)
 {
-    return int(std::trunc(nombreOuZero(json, cle)));
-}
-
-// Trimmed; blank gives none.
-std::optional<QString> texteFacultatif(const QJsonObject& json, const QString& cle)
-{
-    const QJsonValue v = json.value(cle);
-    if (absent(v))
-        return std::nullopt;
-    if (!v.isString())
-        refuser(cle);
-    const QString net = v.toString().trimmed();
-    if (net.isEmpty())
-        return std::nullopt;
-    return net;
+    return partieEntiereOu<0>(json.value(cle), cle, motsDeLaPaie);
 }
 
 // Taken as written.
 std::optional<QString> textePlein(const QJsonObject& json, const QString& cle)
 {
     const QJsonValue v = json.value(cle);
-    if (absent(v))
+    return absent(v) ? std::nullopt : std::optional(Codec<QString>::lire(v, cle, motsDeLaPaie));
+}
+
+// Trimmed; blank gives none.
+std::optional<QString> texteFacultatif(const QJsonObject& json, const QString& cle)
+{
+    const QString net = textePlein(json, cle).value_or(QString()).trimmed();
+    if (net.isEmpty())
         return std::nullopt;
-    if (!v.isString())
-        refuser(cle);
-    return v.toString();
+    return net;
 }
 
 std::optional<QDateTime> instantFacultatif(const QJsonObject& json, const QString& cle)
 {
     if (absent(json.value(cle)))
         return std::nullopt;
-    return champs_json::instantLocal(json, cle);
+    return instantLocal(json, cle);
+}
+
+// Absent gives an empty object.
+QJsonObject sousObjet(const QJsonValue& v, const QString& cle, const Redaction& mots)
+{
+    if (!absent(v) && !v.isObject())
+        refusDeType(cle, mots);
+    return v.toObject();
 }
 
 QJsonObject sousObjet(const QJsonObject& json, const QString& cle)
 {
-    const QJsonValue v = json.value(cle);
-    if (absent(v))
-        return {};
-    if (!v.isObject())
-        refuser(cle);
-    return v.toObject();
+    return sousObjet(json.value(cle), cle, motsDeLaPaie);
 }
 
 QJsonArray sousListe(const QJsonObject& json, const QString& cle)
@@ -89,21 +80,16 @@ QJsonArray sousListe(const QJsonObject& json, const QString& cle)
     return v.toArray();
 }
 
-bool booleen(const QJsonObject& json, const QString& cle)
-{
-    const QJsonValue v = json.value(cle);
-    if (absent(v))
-        return false;
-    if (!v.isBool())
-        refuser(cle);
-    return v.toBool();
-}
-
 QJsonObject element(const QJsonValue& v, const QString& cle)
 {
     if (!v.isObject())
         refuser(cle);
     return v.toObject();
+}
+
+StatutFiche statutLu(const QJsonValue& v, const QString& cle, const Redaction& mots)
+{
+    return statutDepuisApi(absent(v) ? std::nullopt : std::optional(Codec<QString>::lire(v, cle, mots)));
 }
 
 } // namespace
@@ -115,63 +101,55 @@ StatutFiche statutDepuisApi(const std::optional<QString>& texteFacultatif)
 
 ResumeFiche ResumeFiche::fromJson(const QJsonObject& json)
 {
-    ResumeFiche r;
-    r.id = champs_json::texte(json, QStringLiteral("id"));
-    r.status = statutDepuisApi(textePlein(json, QStringLiteral("status")));
-    r.netToPay = nombreOuZero(json, QStringLiteral("netToPay"));
-    instantFacultatif(json, QStringLiteral("paidAt"));
-    textePlein(json, QStringLiteral("paidMethod"));
-    return r;
+    using R = ResumeFiche;
+    static const QList<Champ<R>> champs { enMotsPropres(requis("id", &R::id), motsDuPersonnel),
+        luPar("status", &R::status, statutLu), champLu("netToPay", &R::netToPay),
+        enMotsPropres(verifie<R, QDateTime>("paidAt"), motsDuPersonnel), verifie<R, QString>("paidMethod") };
+    return lire(json, champs, motsDeLaPaie);
 }
 
 LigneDePaie LigneDePaie::fromJson(const QJsonObject& json)
 {
-    LigneDePaie l;
-    l.employeeId = champs_json::texte(json, QStringLiteral("employeeId"));
-    l.employeeName = champs_json::texte(json, QStringLiteral("employeeName"));
-    l.baseSalary = nombreOuZero(json, QStringLiteral("baseSalary"));
-    l.commissionRate = nombreOuZero(json, QStringLiteral("commissionRate"));
-    l.commission = nombreOuZero(json, QStringLiteral("commission"));
-    l.advancesTotal = nombreOuZero(json, QStringLiteral("advancesTotal"));
-    l.netToPay = nombreOuZero(json, QStringLiteral("netToPay"));
-    l.advancesExcess = nombreOuZero(json, QStringLiteral("advancesExcess"));
-    l.days = entier(json, QStringLiteral("days"));
-    l.minutes = entier(json, QStringLiteral("minutes"));
-    l.unfinished = entier(json, QStringLiteral("unfinished"));
-    const QJsonValue fiche = json.value(QStringLiteral("payslip"));
-    if (!absent(fiche))
-        l.payslip = ResumeFiche::fromJson(element(fiche, QStringLiteral("payslip")));
-    l.leaveChangedSinceEstablished = booleen(json, QStringLiteral("leaveChangedSinceEstablished"));
-    booleen(json, QStringLiteral("active"));
-    nombreOuZero(json, QStringLiteral("grossPay"));
-    return l;
+    using R = LigneDePaie;
+    static const QList<Champ<R>> champs { enMotsPropres(requis("employeeId", &R::employeeId), motsDuPersonnel),
+        enMotsPropres(requis("employeeName", &R::employeeName), motsDuPersonnel), champLu("baseSalary", &R::baseSalary),
+        champLu("commissionRate", &R::commissionRate), champLu("commission", &R::commission),
+        champLu("advancesTotal", &R::advancesTotal), champLu("netToPay", &R::netToPay),
+        champLu("advancesExcess", &R::advancesExcess), luPar("days", &R::days, partieEntiereOu<0>),
+        luPar("minutes", &R::minutes, partieEntiereOu<0>), luPar("unfinished", &R::unfinished, partieEntiereOu<0>),
+        champLu("payslip", &R::payslip), champLu("leaveChangedSinceEstablished", &R::leaveChangedSinceEstablished),
+        verifie<R, bool>("active"), verifie<R, double>("grossPay") };
+    return lire(json, champs, motsDeLaPaie);
 }
 
 SalaireSansEmploye SalaireSansEmploye::fromJson(const QJsonObject& json)
 {
-    SalaireSansEmploye s;
-    s.expenseId = champs_json::texte(json, QStringLiteral("expenseId"));
-    s.amount = nombreOuZero(json, QStringLiteral("amount"));
-    s.recordedAt = instantFacultatif(json, QStringLiteral("recordedAt"));
-    s.note = textePlein(json, QStringLiteral("note"));
-    textePlein(json, QStringLiteral("paymentMethod"));
-    return s;
+    using R = SalaireSansEmploye;
+    static const QList<Champ<R>> champs { enMotsPropres(requis("expenseId", &R::expenseId), motsDuPersonnel),
+        champLu("amount", &R::amount),
+        enMotsPropres(enHeureLocale(champLu("recordedAt", &R::recordedAt), &R::recordedAt), motsDuPersonnel),
+        champLu("note", &R::note), verifie<R, QString>("paymentMethod") };
+    return lire(json, champs, motsDeLaPaie);
 }
 
 MoisDePaie MoisDePaie::fromJson(const QJsonObject& json)
 {
-    MoisDePaie m;
-    m.month = champs_json::texte(json, QStringLiteral("month"));
-    m.currency = champs_json::texte(json, QStringLiteral("currency"));
-    const QJsonValue employees = json.value(QStringLiteral("employees"));
-    if (!employees.isArray())
-        refuser(QStringLiteral("employees"));
-    for (const QJsonValue& v : employees.toArray())
-        m.employees.append(LigneDePaie::fromJson(element(v, QStringLiteral("employees"))));
-    const QJsonObject sans = sousObjet(json, QStringLiteral("unlinkedSalaryExpenses"));
-    for (const QJsonValue& v : sousListe(sans, QStringLiteral("items")))
-        m.unlinkedSalaryExpenses.append(SalaireSansEmploye::fromJson(element(v, QStringLiteral("items"))));
-    return m;
+    using R = MoisDePaie;
+    static const QList<Champ<R>> champs { enMotsPropres(requis("month", &R::month), motsDuPersonnel),
+        enMotsPropres(requis("currency", &R::currency), motsDuPersonnel),
+        // Refused in the same words whether missing or of another kind.
+        luPar("employees", &R::employees,
+            [](const QJsonValue& v, const QString& cle, const Redaction& mots) {
+                return Codec<QList<LigneDePaie>>::lire(v, cle, mots);
+            }),
+        // The expenses are listed under "items" of their own object.
+        luPar("unlinkedSalaryExpenses", &R::unlinkedSalaryExpenses,
+            [](const QJsonValue& v, const QString& cle, const Redaction& mots) {
+                const QJsonObject sans = sousObjet(v, cle, mots);
+                return listeDepuis<SalaireSansEmploye>(
+                    sans.value(QStringLiteral("items")), QStringLiteral("items"), mots);
+            }) };
+    return lire(json, champs, motsDeLaPaie);
 }
 
 double MoisDePaie::totalDesNets() const
@@ -244,20 +222,21 @@ QString ContenuFiche::detailDuCalcul(const std::function<QString(double)>& argen
 
 FicheDePaie FicheDePaie::fromJson(const QJsonObject& json)
 {
-    FicheDePaie f;
-    f.id = champs_json::texte(json, QStringLiteral("id"));
-    f.employeeId = champs_json::texte(json, QStringLiteral("employeeId"));
-    f.employeeName = champs_json::texte(json, QStringLiteral("employeeName"));
-    f.month = champs_json::texte(json, QStringLiteral("month"));
-    f.currency = champs_json::texte(json, QStringLiteral("currency"));
-    f.netToPay = nombreOuZero(json, QStringLiteral("netToPay"));
-    f.status = statutDepuisApi(textePlein(json, QStringLiteral("status")));
-    f.establishedAt = champs_json::instantLocal(json, QStringLiteral("establishedAt"));
-    f.establishedBy = textePlein(json, QStringLiteral("establishedBy"));
-    f.paidAt = instantFacultatif(json, QStringLiteral("paidAt"));
-    f.paidMethod = textePlein(json, QStringLiteral("paidMethod"));
-    f.content = ContenuFiche::fromJson(sousObjet(json, QStringLiteral("content")));
-    return f;
+    using R = FicheDePaie;
+    static const QList<Champ<R>> champs { enMotsPropres(requis("id", &R::id), motsDuPersonnel),
+        enMotsPropres(requis("employeeId", &R::employeeId), motsDuPersonnel),
+        enMotsPropres(requis("employeeName", &R::employeeName), motsDuPersonnel),
+        enMotsPropres(requis("month", &R::month), motsDuPersonnel),
+        enMotsPropres(requis("currency", &R::currency), motsDuPersonnel), champLu("netToPay", &R::netToPay),
+        luPar("status", &R::status, statutLu),
+        enMotsPropres(enHeureLocale(requis("establishedAt", &R::establishedAt), &R::establishedAt), motsDuPersonnel),
+        champLu("establishedBy", &R::establishedBy),
+        enMotsPropres(enHeureLocale(champLu("paidAt", &R::paidAt), &R::paidAt), motsDuPersonnel),
+        champLu("paidMethod", &R::paidMethod),
+        luPar("content", &R::content, [](const QJsonValue& v, const QString& cle, const Redaction& mots) {
+            return ContenuFiche::fromJson(sousObjet(v, cle, mots));
+        }) };
+    return lire(json, champs, motsDeLaPaie);
 }
 
 QString tauxEcrit(double rate)

@@ -1,22 +1,16 @@
 #include "features/expense/domain/recurring_expense.h"
 
-#include "core/validation/record_fields.h"
-
-#include <cmath>
+#include "core/validation/champs_json.h"
 
 RecurringExpense RecurringExpense::fromJson(const QJsonObject& json)
 {
-    using namespace champs;
-    RecurringExpense r;
-    r.id = texte(json, QStringLiteral("id"));
-    r.category = texte(json, QStringLiteral("category"));
-    r.amount = nombre(json, QStringLiteral("amount"));
-    r.currency = texteOu(json, QStringLiteral("currency"), QStringLiteral("XAF"));
-    r.paymentMethod = texteOptionnel(json, QStringLiteral("paymentMethod"));
-    r.note = texteOptionnel(json, QStringLiteral("note"));
-    // The server may send 2.0: truncated, not refused.
-    r.dayOfMonth = static_cast<int>(std::trunc(nombre(json, QStringLiteral("dayOfMonth"))));
-    r.nextDueOn = instant(json, QStringLiteral("nextDueOn"));
-    r.active = drapeau(json, QStringLiteral("active"), true);
-    return r;
+    using namespace champs_json;
+    using R = RecurringExpense;
+    static const QList<Champ<R>> champs { requis("id", &R::id), requis("category", &R::category),
+        requis("amount", &R::amount), ou("currency", &R::currency, QStringLiteral("XAF")),
+        champ("paymentMethod", &R::paymentMethod), champ("note", &R::note),
+        // The server may send 2.0: truncated, not refused.
+        exige(luPar("dayOfMonth", &R::dayOfMonth, partieEntiere)), requis("nextDueOn", &R::nextDueOn),
+        ou("active", &R::active, true) };
+    return lire(json, champs);
 }

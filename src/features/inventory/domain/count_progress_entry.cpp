@@ -1,6 +1,6 @@
 #include "features/inventory/domain/count_progress_entry.h"
 
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_declares.h"
 
 #include <cmath>
 
@@ -11,9 +11,10 @@ bool CountProgressEntry::hasDiscrepancy() const
 
 CountProgressEntry CountProgressEntry::fromRow(const QVariantMap& row)
 {
-    CountProgressEntry entry;
-    entry.productId = champs::texte(row, QStringLiteral("product_id"));
-    entry.systemQuantity = champs::nombre(row, QStringLiteral("system_quantity"));
-    entry.countedQuantity = champs::nombre(row, QStringLiteral("counted_quantity"));
-    return entry;
+    using namespace champs_declares;
+    using R = CountProgressEntry;
+    static const QList<Champ<R>> champs { texte("productId", "product_id", &R::productId),
+        nombre("systemQuantity", "system_quantity", &R::systemQuantity),
+        nombre("countedQuantity", "counted_quantity", &R::countedQuantity) };
+    return depuisLigne(row, champs);
 }

@@ -1,11 +1,28 @@
 #include "features/mobile_payment/domain/pointage_mobile_money.h"
 
 #include "core/network/reponse_serveur.h"
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
-#include <QJsonArray>
+using namespace champs_json;
 
-using namespace champs;
+namespace {
+
+// A list that must be there, every element an object `lireUn` reads.
+template <typename T, T (*lireUn)(const QJsonObject&)>
+QList<T> listeExigee(const QJsonValue& v, const QString&, const Redaction&)
+{
+    return listeDe<T>(v, lireUn);
+}
+
+PaiementMobile paiementDepuisJson(const QJsonObject& json)
+{
+    using R = PaiementMobile;
+    static const QList<Champ<R>> champs { requis("method", &R::method), requis("amount", &R::amount),
+        champ("reference", &R::reference) };
+    return lire(json, champs);
+}
+
+} // namespace
 
 const QList<StatutPointage>& statutsDePointage()
 {
@@ -52,22 +69,17 @@ std::optional<StatutPointage> statutDePointageDepuisApi(const std::optional<QStr
 
 VentePointable VentePointable::fromJson(const QJsonObject& json)
 {
-    VentePointable vente;
-    vente.saleId = texte(json, QStringLiteral("saleId"));
-    vente.documentNumber = texteOptionnel(json, QStringLiteral("documentNumber"));
-    vente.createdAt = instant(json, QStringLiteral("createdAt")).toLocalTime();
-    vente.customerName = texteOptionnel(json, QStringLiteral("customerName"));
-    vente.soldBy = texteOptionnel(json, QStringLiteral("soldBy"));
-    vente.expected = nombre(json, QStringLiteral("expected"));
-    vente.payments = listeDe<PaiementMobile>(json.value(QStringLiteral("payments")), [](const QJsonObject& p) {
-        return PaiementMobile { texte(p, QStringLiteral("method")), nombre(p, QStringLiteral("amount")),
-            texteOptionnel(p, QStringLiteral("reference")) };
-    });
-    vente.status = statutDePointageDepuisApi(texteOptionnel(json, QStringLiteral("status")));
-    texteOptionnel(json, QStringLiteral("note"));
-    vente.checkedBy = texteOptionnel(json, QStringLiteral("checkedBy"));
-    instantOptionnel(json, QStringLiteral("checkedAt"));
-    return vente;
+    using R = VentePointable;
+    static const QList<Champ<R>> champs { requis("saleId", &R::saleId), champ("documentNumber", &R::documentNumber),
+        enHeureLocale(requis("createdAt", &R::createdAt), &R::createdAt), champ("customerName", &R::customerName),
+        champ("soldBy", &R::soldBy), requis("expected", &R::expected),
+        luPar("payments", &R::payments, listeExigee<PaiementMobile, paiementDepuisJson>),
+        luPar("status", &R::status,
+            [](const QJsonValue& v, const QString& cle, const Redaction& mots) {
+                return absent(v) ? std::nullopt : statutDePointageDepuisApi(Codec<QString>::lire(v, cle, mots));
+            }),
+        verifie<R, QString>("note"), champ("checkedBy", &R::checkedBy), verifie<R, QDateTime>("checkedAt") };
+    return lire(json, champs);
 }
 
 VentePointable VentePointable::avecMarque(StatutPointage statut) const
@@ -94,13 +106,11 @@ MontantsPointage MontantsPointage::plus(std::optional<StatutPointage> statut, do
 
 JourneePointage JourneePointage::fromJson(const QJsonObject& json)
 {
-    JourneePointage journee;
-    journee.date = texte(json, QStringLiteral("date"));
-    journee.currency = texte(json, QStringLiteral("currency"));
-    journee.sales = listeDe<VentePointable>(
-        json.value(QStringLiteral("sales")), [](const QJsonObject& o) { return VentePointable::fromJson(o); });
-    journee.otherMobileMoneyIn = nombreOu(json, QStringLiteral("otherMobileMoneyIn"), 0);
-    return journee;
+    using R = JourneePointage;
+    static const QList<Champ<R>> champs { requis("date", &R::date), requis("currency", &R::currency),
+        luPar("sales", &R::sales, listeExigee<VentePointable, VentePointable::fromJson>),
+        ou("otherMobileMoneyIn", &R::otherMobileMoneyIn, 0.0) };
+    return lire(json, champs);
 }
 
 JourneePointage JourneePointage::avecVentes(QList<VentePointable> ventes) const

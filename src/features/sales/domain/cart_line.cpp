@@ -2,8 +2,6 @@
 
 #include "features/sales/domain/sale.h"
 
-#include <QJsonArray>
-
 double CartLine::effectiveUnitPrice() const
 {
     if (wholesaleUnitPrice && wholesaleMinQuantity && quantity >= *wholesaleMinQuantity)
@@ -45,42 +43,34 @@ CartLine CartLine::withAdditionalSerialNumber(const QString& serialNumber) const
     return copyWith(quantity + 1, serialNumbers + QStringList { serialNumber });
 }
 
+namespace {
+
+// A held line writes only what it holds: no key for an absent value, an empty list or a fixed price.
+const QList<champs_json::Champ<CartLine>>& fieldsOfAHeldLine()
+{
+    using namespace champs_json;
+    using R = CartLine;
+    static const QList<Champ<R>> fields { requis("productId", &R::productId), requis("productName", &R::productName),
+        requis("unitPrice", &R::unitPrice), requis("currency", &R::currency), requis("quantity", &R::quantity),
+        omisSiAbsent("category", &R::category), omisSiAbsent("wholesaleUnitPrice", &R::wholesaleUnitPrice),
+        omisSiAbsent("wholesaleMinQuantity", &R::wholesaleMinQuantity),
+        omisSiVide(luPar("serialNumbers", &R::serialNumbers, textsFromJson), &R::serialNumbers),
+        omisSiAbsent("variantId", &R::variantId), omisSiAbsent("variantLabel", &R::variantLabel),
+        omisSiAbsent("partId", &R::partId), omisSiAbsent("partLabel", &R::partLabel),
+        omisSiVide(champ("freePrice", &R::freePrice), &R::freePrice), omisSiAbsent("forfaitId", &R::forfaitId) };
+    return fields;
+}
+
+} // namespace
+
 QJsonObject CartLine::toJson() const
 {
-    QJsonObject json { { QStringLiteral("productId"), productId }, { QStringLiteral("productName"), productName },
-        { QStringLiteral("unitPrice"), unitPrice }, { QStringLiteral("currency"), currency },
-        { QStringLiteral("quantity"), quantity } };
-    const auto put = [&json](const QString& key, const auto& value) {
-        if (value)
-            json.insert(key, *value);
-    };
-    put(QStringLiteral("category"), category);
-    put(QStringLiteral("wholesaleUnitPrice"), wholesaleUnitPrice);
-    put(QStringLiteral("wholesaleMinQuantity"), wholesaleMinQuantity);
-    if (!serialNumbers.isEmpty())
-        json.insert(QStringLiteral("serialNumbers"), QJsonArray::fromStringList(serialNumbers));
-    put(QStringLiteral("variantId"), variantId);
-    put(QStringLiteral("variantLabel"), variantLabel);
-    put(QStringLiteral("partId"), partId);
-    put(QStringLiteral("partLabel"), partLabel);
-    if (freePrice)
-        json.insert(QStringLiteral("freePrice"), true);
-    put(QStringLiteral("forfaitId"), forfaitId);
-    return json;
+    return champs_json::ecrire(*this, fieldsOfAHeldLine());
 }
 
 CartLine CartLine::fromJson(const QJsonObject& json)
 {
-    using namespace champs_json;
-    using R = CartLine;
-    static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("productName", &R::productName),
-        requis("unitPrice", &R::unitPrice), requis("currency", &R::currency), requis("quantity", &R::quantity),
-        champ("category", &R::category), champ("wholesaleUnitPrice", &R::wholesaleUnitPrice),
-        champ("wholesaleMinQuantity", &R::wholesaleMinQuantity),
-        luPar("serialNumbers", &R::serialNumbers, textsFromJson), champ("variantId", &R::variantId),
-        champ("variantLabel", &R::variantLabel), champ("partId", &R::partId), champ("partLabel", &R::partLabel),
-        champ("freePrice", &R::freePrice), champ("forfaitId", &R::forfaitId) };
-    return lire(json, champs);
+    return champs_json::lire(json, fieldsOfAHeldLine());
 }
 
 QList<CartLineGroup> groupCartLinesByCategory(const QList<CartLine>& lines)

@@ -87,25 +87,27 @@ QString returnOutcomeWire(ReturnOutcome outcome)
     return QStringLiteral("REFUND");
 }
 
-ReturnedItem ReturnedItem::fromJson(const QJsonObject& json)
+namespace {
+
+const QList<champs_json::Champ<ReturnedItem>>& fieldsOfAReturnedItem()
 {
     using namespace champs_json;
     using R = ReturnedItem;
-    static const QList<Champ<R>> fields { requis("productId", &R::productId), champ("variantId", &R::variantId),
-        champ("partId", &R::partId), requis("quantity", &R::quantity), champ("damaged", &R::damaged) };
-    return lire(json, fields);
+    static const QList<Champ<R>> fields { requis("productId", &R::productId), omisSiAbsent("variantId", &R::variantId),
+        omisSiAbsent("partId", &R::partId), requis("quantity", &R::quantity), champ("damaged", &R::damaged) };
+    return fields;
+}
+
+} // namespace
+
+ReturnedItem ReturnedItem::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, fieldsOfAReturnedItem());
 }
 
 QJsonObject ReturnedItem::toJson() const
 {
-    QJsonObject json { { QStringLiteral("productId"), productId } };
-    if (variantId)
-        json.insert(QStringLiteral("variantId"), *variantId);
-    if (partId)
-        json.insert(QStringLiteral("partId"), *partId);
-    json.insert(QStringLiteral("quantity"), quantity);
-    json.insert(QStringLiteral("damaged"), damaged);
-    return json;
+    return champs_json::ecrire(*this, fieldsOfAReturnedItem());
 }
 
 SaleReturn SaleReturn::fromJson(const QJsonObject& json)

@@ -1,20 +1,26 @@
 #include "features/sales/domain/sale_payment.h"
 
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
+
+namespace {
+
+const QList<champs_json::Champ<SalePayment>>& champsDuPaiement()
+{
+    using namespace champs_json;
+    using R = SalePayment;
+    static const QList<Champ<R>> champs { requis("method", &R::method), requis("amount", &R::amount),
+        omisSiAbsent("reference", &R::reference) };
+    return champs;
+}
+
+} // namespace
 
 SalePayment SalePayment::fromJson(const QJsonObject& json)
 {
-    SalePayment payment;
-    payment.method = champs::texte(json, QStringLiteral("method"));
-    payment.amount = champs::nombre(json, QStringLiteral("amount"));
-    payment.reference = champs::texteOptionnel(json, QStringLiteral("reference"));
-    return payment;
+    return champs_json::lire(json, champsDuPaiement());
 }
 
 QJsonObject SalePayment::toJson() const
 {
-    QJsonObject json { { QStringLiteral("method"), method }, { QStringLiteral("amount"), amount } };
-    if (reference)
-        json.insert(QStringLiteral("reference"), *reference);
-    return json;
+    return champs_json::ecrire(*this, champsDuPaiement());
 }

@@ -1,12 +1,15 @@
 #include "features/sales/domain/seller.h"
 
 #include "core/formatting/user_display_name.h"
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 Seller Seller::fromJson(const QJsonObject& json)
 {
-    return { champs::texte(json, QStringLiteral("id")), champs::texteOptionnel(json, QStringLiteral("email")),
-        champs::texteOptionnel(json, QStringLiteral("name")), champs::texteOptionnel(json, QStringLiteral("label")) };
+    using namespace champs_json;
+    using R = Seller;
+    static const QList<Champ<R>> champs { requis("id", &R::id), champ("email", &R::email), champ("name", &R::name),
+        champ("label", &R::label) };
+    return lire(json, champs);
 }
 
 QString Seller::libelle() const

@@ -1,6 +1,6 @@
 #include "features/savings/domain/mouvement_epargne.h"
 
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 SensEpargne sensEpargneDepuisJson(const QJsonValue& code)
 {
@@ -14,18 +14,15 @@ QString codeDuSens(SensEpargne sens)
 
 MouvementEpargne MouvementEpargne::fromJson(const QJsonObject& json)
 {
-    MouvementEpargne m;
-    m.id = champs::texte(json, QStringLiteral("id"));
-    m.clientEntryId = champs::texteOptionnel(json, QStringLiteral("clientEntryId"));
-    m.fromTill = champs::drapeau(json, QStringLiteral("fromTill"), true);
-    m.openingBalance = champs::drapeau(json, QStringLiteral("openingBalance"), false);
-    m.sens = sensEpargneDepuisJson(json.value(QStringLiteral("direction")));
-    m.institution = champs::texteOu(json, QStringLiteral("institution"), QString());
-    m.amount = champs::nombre(json, QStringLiteral("amount"));
-    m.currency = champs::texteOu(json, QStringLiteral("currency"), QStringLiteral("XAF"));
-    m.recordedAt = champs::instant(json, QStringLiteral("recordedAt")).toLocalTime();
-    m.note = champs::texteOptionnel(json, QStringLiteral("note"));
-    m.recordedByLabel = champs::texteOptionnel(json, QStringLiteral("recordedByLabel"));
-    m.cancelled = champs::drapeau(json, QStringLiteral("cancelled"), false);
-    return m;
+    using namespace champs_json;
+    using R = MouvementEpargne;
+    static const QList<Champ<R>> champs { requis("id", &R::id), champ("clientEntryId", &R::clientEntryId),
+        ou("fromTill", &R::fromTill, true), champ("openingBalance", &R::openingBalance),
+        luPar("direction", &R::sens,
+            [](const QJsonValue& v, const QString&, const Redaction&) { return sensEpargneDepuisJson(v); }),
+        champ("institution", &R::institution), requis("amount", &R::amount),
+        ou("currency", &R::currency, QStringLiteral("XAF")),
+        enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt), champ("note", &R::note),
+        champ("recordedByLabel", &R::recordedByLabel), champ("cancelled", &R::cancelled) };
+    return lire(json, champs);
 }

@@ -1,20 +1,22 @@
 #include "features/savings/domain/solde_institution.h"
 
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 #include <cmath>
 #include <limits>
 
 SoldeInstitution SoldeInstitution::fromJson(const QJsonObject& json)
 {
-    SoldeInstitution s;
-    s.institution = champs::texte(json, QStringLiteral("institution"));
-    s.contributed = champs::nombre(json, QStringLiteral("contributed"));
-    s.withdrawn = champs::nombre(json, QStringLiteral("withdrawn"));
-    s.currency = champs::texteOu(json, QStringLiteral("currency"), QStringLiteral("XAF"));
-    s.lastAt = champs::instant(json, QStringLiteral("lastAt")).toLocalTime();
-    // Any number, cut to a whole count.
-    const double count = champs::nombreOu(json, QStringLiteral("count"), 0);
-    s.count = std::isfinite(count) && std::abs(count) < std::numeric_limits<int>::max() ? int(std::trunc(count)) : 0;
-    return s;
+    using namespace champs_json;
+    using R = SoldeInstitution;
+    static const QList<Champ<R>> champs { requis("institution", &R::institution),
+        requis("contributed", &R::contributed), requis("withdrawn", &R::withdrawn),
+        ou("currency", &R::currency, QStringLiteral("XAF")), enHeureLocale(requis("lastAt", &R::lastAt), &R::lastAt),
+        // Any number, cut to a whole count.
+        luPar("count", &R::count, [](const QJsonValue& v, const QString& cle, const Redaction& mots) {
+            const double count = absent(v) ? 0 : Codec<double>::lire(v, cle, mots);
+            return std::isfinite(count) && std::abs(count) < std::numeric_limits<int>::max() ? int(std::trunc(count))
+                                                                                             : 0;
+        }) };
+    return lire(json, champs);
 }

@@ -1,6 +1,6 @@
 #include "features/savings/domain/vue_epargne.h"
 
-#include "core/errors/app_errors.h"
+#include "core/validation/champs_json.h"
 #include "features/catalog/domain/import_names.h"
 
 #include <QHash>
@@ -11,27 +11,6 @@ QString cleInstitution(const QString& name)
 {
     return importNameKey(name);
 }
-
-namespace {
-
-QJsonArray listeOuVide(const QJsonObject& json, const QString& cle)
-{
-    const QJsonValue v = json.value(cle);
-    if (v.isUndefined() || v.isNull())
-        return {};
-    if (!v.isArray())
-        throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(cle));
-    return v.toArray();
-}
-
-QJsonObject objetDe(const QJsonValue& v, const QString& cle)
-{
-    if (!v.isObject())
-        throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(cle));
-    return v.toObject();
-}
-
-} // namespace
 
 QString VueEpargne::currency() const
 {
@@ -109,10 +88,9 @@ VueEpargne VueEpargne::avecEnAttente(const QList<MouvementEpargne>& enAttente) c
 
 VueEpargne VueEpargne::fromJson(const QJsonObject& json)
 {
-    VueEpargne vue;
-    for (const QJsonValue& b : listeOuVide(json, QStringLiteral("balances")))
-        vue.balances.append(SoldeInstitution::fromJson(objetDe(b, QStringLiteral("balances"))));
-    for (const QJsonValue& m : listeOuVide(json, QStringLiteral("recent")))
-        vue.recent.append(MouvementEpargne::fromJson(objetDe(m, QStringLiteral("recent"))));
-    return vue;
+    using namespace champs_json;
+    using R = VueEpargne;
+    static const QList<Champ<R>> champs { luPar("balances", &R::balances, listeDepuis<SoldeInstitution>),
+        luPar("recent", &R::recent, listeDepuis<MouvementEpargne>) };
+    return lire(json, champs);
 }

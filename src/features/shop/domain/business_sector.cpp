@@ -1,8 +1,11 @@
 #include "features/shop/domain/business_sector.h"
 
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 BusinessSector BusinessSector::fromJson(const QJsonObject& json)
 {
-    return { champs::texte(json, QStringLiteral("code")), champs::texte(json, QStringLiteral("label")) };
+    using namespace champs_json;
+    using R = BusinessSector;
+    static const QList<Champ<R>> champs { requis("code", &R::code), requis("label", &R::label) };
+    return lire(json, champs);
 }

@@ -1,16 +1,13 @@
 #include "features/shop/domain/suggested_product.h"
 
-#include "core/validation/record_fields.h"
-
-using namespace champs;
+#include "core/validation/champs_json.h"
 
 SuggestedProduct SuggestedProduct::fromJson(const QJsonObject& json)
 {
-    SuggestedProduct product;
-    product.name = texteOu(json, QStringLiteral("name"), QString());
-    product.category = texteOu(json, QStringLiteral("category"), QString());
-    product.unitCode = texteOu(json, QStringLiteral("unitCode"), QStringLiteral("PIECE"));
-    product.tracksSerialNumbers = drapeau(json, QStringLiteral("tracksSerialNumbers"), false);
-    product.isService = drapeau(json, QStringLiteral("isService"), false);
-    return product;
+    using namespace champs_json;
+    using R = SuggestedProduct;
+    static const QList<Champ<R>> champs { champ("name", &R::name), champ("category", &R::category),
+        ou("unitCode", &R::unitCode, QStringLiteral("PIECE")), champ("tracksSerialNumbers", &R::tracksSerialNumbers),
+        champ("isService", &R::isService) };
+    return lire(json, champs);
 }

@@ -1,21 +1,17 @@
 #include "features/supplier/domain/fournisseur_autre_boutique.h"
 
-#include "core/validation/record_fields.h"
+#include "core/validation/champs_json.h"
 
 #include <QRegularExpression>
 
-using namespace champs;
-
 FournisseurAutreBoutique FournisseurAutreBoutique::fromJson(const QJsonObject& json)
 {
-    texte(json, QStringLiteral("shopId")); // required, not kept
-    FournisseurAutreBoutique found;
-    found.supplierId = texte(json, QStringLiteral("supplierId"));
-    found.shopName = texteOu(json, QStringLiteral("shopName"), QString());
-    found.name = texte(json, QStringLiteral("name"));
-    found.phone = texte(json, QStringLiteral("phone"));
-    found.address = texteOptionnel(json, QStringLiteral("address"));
-    return found;
+    using namespace champs_json;
+    using R = FournisseurAutreBoutique;
+    static const QList<Champ<R>> champs { exige(verifie<R, QString>("shopId")), // required, not kept
+        requis("supplierId", &R::supplierId), champ("shopName", &R::shopName), requis("name", &R::name),
+        requis("phone", &R::phone), champ("address", &R::address) };
+    return lire(json, champs);
 }
 
 QString cleTelephoneFournisseur(const QString& phone)

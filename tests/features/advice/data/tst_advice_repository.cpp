@@ -45,12 +45,86 @@ private slots:
         const Advice a = Advice::fromJson(bundle({ invoice(true) }));
         QCOMPARE(a.dormantProducts.first().daysIdle, 45);
         QVERIFY(!a.dormantProducts.first().lastSaleDate);
+        // The calendar parts as written, whatever the zone.
+        QCOMPARE(a.overdueSupplierInvoices.first().dueDate, QDateTime(QDate(2026, 2, 20), QTime(0, 0)));
+        QCOMPARE(Advice::fromJson({ { "currency", "XAF" },
+                                      { "expiringSoonAlerts",
+                                          QJsonArray { QJsonObject { { "productId", "p" }, { "productName", "n" },
+                                              { "expiryDate", "2026-02-20T23:30:00-05:00" } } } } })
+                     .expiringSoonAlerts.first()
+                     .expiryDate,
+            QDateTime(QDate(2026, 2, 20), QTime(23, 30)));
         QVERIFY(!a.salesTrend && !a.dormantValue && !a.dormantValueIsPartial && !a.fromLocalProducts);
         QVERIFY(Advice::fromJson({ { "currency", "XAF" }, { "lowStockAlerts", QJsonValue::Null } })
                     .lowStockAlerts.isEmpty());
         QVERIFY_THROWS_EXCEPTION(
             ArgumentError, Advice::fromJson({ { "currency", "XAF" }, { "lowStockAlerts", QJsonObject {} } }));
         QVERIFY_THROWS_EXCEPTION(ArgumentError, Advice::fromJson(bundle({ invoice(false) })));
+    }
+
+    void refusalsNameTheKey_data()
+    {
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QJsonValue>("valeur");
+        QTest::addColumn<QString>("refus");
+        const QJsonObject produit { { "productId", "p1" }, { "productName", "Riz" }, { "currentStock", 2 } };
+        const auto un = [](QJsonObject element, const char* cle, const QJsonValue& valeur) {
+            if (valeur.isUndefined())
+                element.remove(QLatin1String(cle));
+            else
+                element.insert(QLatin1String(cle), valeur);
+            return QJsonValue(QJsonArray { element });
+        };
+        const QJsonObject dette { { "saleId", "v1" }, { "customerId", "c1" }, { "customerName", "Awa" },
+            { "customerPhone", "677" }, { "amountDue", 10 }, { "dueDate", "2026-02-20" } };
+        const QJsonObject point { { "previousRevenue", 1 }, { "currentRevenue", 2 }, { "direction", "UP" } };
+        const QJsonValue absent(QJsonValue::Undefined);
+        QTest::newRow("currency missing") << "currency" << absent << "Le champ « currency » est manquant.";
+        QTest::newRow("list as an object") << "lowStockAlerts" << QJsonValue(QJsonObject {})
+                                           << "Réponse du serveur invalide : « lowStockAlerts » n'est pas une liste.";
+        QTest::newRow("element not an object") << "soonOutOfStock" << QJsonValue(QJsonArray { 5 })
+                                               << "Réponse inattendue du serveur : un objet était attendu.";
+        QTest::newRow("date missing") << "expiringSoonAlerts" << un(produit, "expiryDate", absent)
+                                      << "Le champ « expiryDate » est manquant.";
+        QTest::newRow("date as a number")
+            << "overdueDebts" << un(dette, "dueDate", 5) << "Le champ « dueDate » n'a pas le type attendu.";
+        QTest::newRow("not a date") << "overdueDebts" << un(dette, "dueDate", "bientôt")
+                                    << "Réponse du serveur invalide : « dueDate » n'est pas une date.";
+        QTest::newRow("phone missing") << "overdueDebts" << un(dette, "customerPhone", absent)
+                                       << "Le champ « customerPhone » est manquant.";
+        QTest::newRow("days since the last sale as text") << "dormantProducts" << un(produit, "daysSinceLastSale", "4")
+                                                          << "Le champ « daysSinceLastSale » n'a pas le type attendu.";
+        QTest::newRow("idle days missing")
+            << "dormantProducts" << un(produit, "lastSaleDate", "2026-01-02") << "Le champ « daysIdle » est manquant.";
+        QTest::newRow("last sale not a date") << "dormantProducts" << un(produit, "lastSaleDate", "hier")
+                                              << "Réponse du serveur invalide : « lastSaleDate » n'est pas une date.";
+        QTest::newRow("trend without its week") << "salesTrend" << QJsonValue(QJsonObject { { "month", point } })
+                                                << "Réponse du serveur invalide : tendance des ventes.";
+        QTest::newRow("trend as text") << "salesTrend" << QJsonValue("x")
+                                       << "Réponse inattendue du serveur : un objet était attendu.";
+        QTest::newRow("previous revenue missing")
+            << "salesTrend"
+            << QJsonValue(QJsonObject { { "month", point }, { "week", un(point, "previousRevenue", absent)[0] } })
+            << "Le champ « previousRevenue » est manquant.";
+        QTest::newRow("partial as text") << "dormantValueIsPartial" << QJsonValue("oui")
+                                         << "Le champ « dormantValueIsPartial » n'a pas le type attendu.";
+    }
+    void refusalsNameTheKey()
+    {
+        QFETCH(QString, cle);
+        QFETCH(QJsonValue, valeur);
+        QFETCH(QString, refus);
+        QJsonObject json = bundle({ invoice(true) });
+        if (valeur.isUndefined())
+            json.remove(cle);
+        else
+            json.insert(cle, valeur);
+        try {
+            Advice::fromJson(json);
+            QFAIL("read, not refused");
+        } catch (const ArgumentError& refusee) {
+            QCOMPARE(refusee.message(), refus);
+        }
     }
 
     // An answer that does not read never replaces the last good copy, which is then served as from the device.

@@ -217,6 +217,12 @@ private slots:
         QCOMPARE(Seller::fromJson(json(R"({"id":"u","name":"  "})")).libelle(), "Compte supprimé");
         QCOMPARE(ReturnedItem::fromJson(json(R"({"productId":"p","quantity":2})")).toJson(),
             json(R"({"productId":"p","quantity":2,"damaged":false})"));
+        const char* variant = R"({"productId":"p","variantId":"v","quantity":2,"damaged":true})";
+        QCOMPARE(ReturnedItem::fromJson(json(variant)).toJson(), json(variant));
+        // A payment without a reference is written without the key.
+        for (const char* payment :
+            { R"({"method":"CASH","amount":500})", R"({"method":"MOBILE_MONEY","amount":7500,"reference":"MP-42"})" })
+            QCOMPARE(SalePayment::fromJson(json(payment)).toJson(), json(payment));
     }
 
     void creditLimit_data()
