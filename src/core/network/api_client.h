@@ -2,7 +2,6 @@
 
 #include "core/network/http_error.h"
 #include "core/session/session_store.h"
-#include "core/sync/passe_unique.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -128,6 +127,7 @@ private:
 
     QCoro::Task<ApiResponse> perform(QNetworkAccessManager* client, ApiRequest request, bool intercepted);
     QCoro::Task<Renouvellement> refreshAccessToken();
+    QCoro::Task<> doRefresh(std::shared_ptr<QPromise<Renouvellement>> outcome);
     QCoro::Task<Renouvellement> tryRefresh();
 
     QUrl m_baseUrl;
@@ -137,6 +137,5 @@ private:
     QNetworkAccessManager* m_refreshClient;
     Timeouts m_timeouts;
     AnswerBounds m_bounds;
-    // One refresh at a time: the requests refused meanwhile share its outcome.
-    PasseUnique m_renouvellement;
+    std::optional<QFuture<Renouvellement>> m_refreshInProgress;
 };
