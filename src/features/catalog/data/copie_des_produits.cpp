@@ -550,9 +550,26 @@ QList<Product> completerLesProduits(SqlExecutor& sql, const QString& shopId, QLi
     const bool composes = std::any_of(products.cbegin(), products.cend(), [](const Product& p) { return p.composed; });
     const bool declines = std::any_of(
         products.cbegin(), products.cend(), [](const Product& p) { return p.variantAxis1Label.has_value(); });
+    // A few products (rows written again) read their own parts and variants only, not the shop's.
+    static constexpr qsizetype kLesSiensAuPlus = 500;
+    const auto desProduits = [&](bool (*retenu)(const Product&), QVariantList& arguments) -> QString {
+        arguments = { shopId };
+        if (products.size() > kLesSiensAuPlus)
+            return QString();
+        QVariantList ids;
+        for (const Product& product : std::as_const(products)) {
+            if (retenu(product))
+                ids.append(product.id);
+        }
+        arguments += ids;
+        return QStringLiteral(" AND product_id IN ") + marques(ids.size());
+    };
     if (composes) {
-        const SqlRows rows = sql.rawQuery(
-            QStringLiteral("SELECT * FROM product_parts WHERE shop_id = ? ORDER BY rowid ASC"), { shopId });
+        QVariantList arguments;
+        const QString condition = desProduits([](const Product& p) { return p.composed; }, arguments);
+        const SqlRows rows = sql.rawQuery(QStringLiteral("SELECT * FROM product_parts WHERE shop_id = ?") + condition
+                + QStringLiteral(" ORDER BY rowid ASC"),
+            arguments);
         QHash<QString, QList<ProductPart>> parProduit;
         for (const SqlRow& row : rows) {
             ProductPart part = ProductPart::fromRow(row);
@@ -567,10 +584,14 @@ QList<Product> completerLesProduits(SqlExecutor& sql, const QString& shopId, QLi
         }
     }
     if (declines) {
+        QVariantList arguments;
+        const QString condition
+            = desProduits([](const Product& p) { return p.variantAxis1Label.has_value(); }, arguments);
         const SqlRows rows
             = sql.rawQuery(QStringLiteral("SELECT product_id, SUM(current_stock) AS total, COUNT(*) AS variants FROM "
-                                          "product_variants WHERE shop_id = ? AND active = 1 GROUP BY product_id"),
-                { shopId });
+                                          "product_variants WHERE shop_id = ? AND active = 1")
+                    + condition + QStringLiteral(" GROUP BY product_id"),
+                arguments);
         QHash<QString, QPair<int, double>> parProduit;
         for (const SqlRow& row : rows) {
             parProduit.insert(row.value(QStringLiteral("product_id")).toString(),

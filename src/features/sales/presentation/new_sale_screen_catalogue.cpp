@@ -26,43 +26,22 @@
 QCoro::Task<> NewSaleScreen::loadProducts()
 {
     QPointer<NewSaleScreen> self(this);
-    const QString shopId = m_shop.id;
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     try {
-        auto reading = catalog.localProductsToSearch(shopId);
-        ProduitsCherchables local = co_await std::move(reading);
-        if (!self)
-            co_return;
-        auto variantsReading = lireVariantes(shopId);
-        QList<ProductVariant> variants = co_await std::move(variantsReading);
-        if (!self)
-            co_return;
-        if (!local.produits.isEmpty()) {
-            auto setting = setProducts(std::move(local), std::move(variants));
-            co_await std::move(setting);
-        }
+        auto showing = montrerLesProduitsLocaux(true, std::nullopt);
+        co_await std::move(showing);
     } catch (...) {
     }
     if (!self)
         co_return;
     try {
-        auto refreshing = catalog.refreshFromBackend(shopId);
+        auto refreshing = catalog.refreshFromBackend(m_shop.id);
         CatalogRefresh refresh = co_await std::move(refreshing);
         if (!self)
             co_return;
         // The products the refresh left, with the copy that searches them (the same list, not read again).
-        auto reading = catalog.localProductsToSearch(shopId);
-        ProduitsCherchables local = co_await std::move(reading);
-        if (!self)
-            co_return;
-        auto variantsReading = lireVariantes(shopId);
-        QList<ProductVariant> variants = co_await std::move(variantsReading);
-        if (!self)
-            co_return;
-        m_variantsStale = refresh.variantsStale;
-        auto setting = setProducts(std::move(local), std::move(variants));
-        co_await std::move(setting);
-        if (!self)
+        auto showing = montrerLesProduitsLocaux(false, refresh.variantsStale);
+        if (!co_await std::move(showing))
             co_return;
         loadFrequentProducts();
     } catch (...) {
@@ -74,6 +53,27 @@ QCoro::Task<> NewSaleScreen::loadProducts()
         render();
     }
     emit productsLoaded();
+}
+
+QCoro::Task<bool> NewSaleScreen::montrerLesProduitsLocaux(bool saufAucun, std::optional<bool> variantsStale)
+{
+    QPointer<NewSaleScreen> self(this);
+    const QString shopId = m_shop.id;
+    auto reading = m_container.read(catalogRepositoryProvider).localProductsToSearch(shopId);
+    ProduitsCherchables local = co_await std::move(reading);
+    if (!self)
+        co_return false;
+    auto variantsReading = lireVariantes(shopId);
+    QList<ProductVariant> variants = co_await std::move(variantsReading);
+    if (!self)
+        co_return false;
+    if (variantsStale)
+        m_variantsStale = *variantsStale;
+    if (!saufAucun || !local.produits.isEmpty()) {
+        auto setting = setProducts(std::move(local), std::move(variants));
+        co_await std::move(setting);
+    }
+    co_return bool(self);
 }
 
 QCoro::Task<QList<ProductVariant>> NewSaleScreen::lireVariantes(QString shopId)
