@@ -1,3 +1,5 @@
+// Reading the catalogue: the server's rows into the device's tables, and the local copy read back with the
+// unsent gestures applied.
 #include "features/catalog/data/catalog_repository.h"
 
 #include "features/catalog/data/catalog_repository_detail.h"
@@ -25,17 +27,10 @@ namespace {
 
 const QString kPhotos = QStringLiteral("product_photos");
 
-const QString kBatchTrackingEnabled = QStringLiteral("BATCH_TRACKING_ENABLED");
-const QString kBatchReceived = QStringLiteral("BATCH_RECEIVED");
-const QString kVariantsDeclared = QStringLiteral("VARIANTS_DECLARED");
-const QString kVariantAdded = QStringLiteral("VARIANT_ADDED");
-
-// Process-wide: another part of the system changed stock or prices on the server.
-std::optional<QDateTime> g_catalogueChangedAt;
-
 QStringList typesDesGestesDuCatalogue()
 {
-    return { kBatchTrackingEnabled, kBatchReceived, kVariantsDeclared, kVariantAdded };
+    return { CatalogRepository::batchTrackingEnabled, CatalogRepository::batchReceived,
+        CatalogRepository::variantsDeclared, CatalogRepository::variantAdded };
 }
 
 // A read started early whose failure is kept for later instead of thrown.
@@ -171,6 +166,7 @@ CatalogRepository::CatalogRepository(ApiClient& api, DatabaseHelper& database, C
       m_clock(clock),
       m_connectivity(std::make_unique<ConnectivityService>()),
       m_queue(std::make_unique<SyncQueueService>(database, clock, session)),
+      m_freshness(clock),
       m_copies(std::make_shared<CopiesDesProduits>())
 {
 }
@@ -184,30 +180,17 @@ QCoro::Task<bool> CatalogRepository::enLigne()
 
 void CatalogRepository::signalerUnChangementDuCatalogue(const Clock& clock)
 {
-    g_catalogueChangedAt = clock.now();
+    CatalogChanges::ofProcess().signal(clock.now());
 }
 
 void CatalogRepository::oublierLesRelectures()
 {
-    m_derniereLecture.clear();
+    m_freshness.forgetAll();
 }
 
 void CatalogRepository::oublierLaRelecture(const QString& shopId)
 {
-    m_derniereLecture.remove(shopId);
-}
-
-bool CatalogRepository::estDue(const QString& shopId, bool force) const
-{
-    if (force || !m_derniereLecture.contains(shopId))
-        return true;
-    const QDateTime lue = m_derniereLecture.value(shopId);
-    if (lue.msecsTo(m_clock.now()) >= freshForMs)
-        return true;
-    const std::optional<QDateTime> envoi = SyncQueueService::dernierEnvoiReussi();
-    if (envoi && *envoi > lue)
-        return true;
-    return g_catalogueChangedAt && *g_catalogueChangedAt > lue;
+    m_freshness.forget(shopId);
 }
 
 QCoro::Task<CatalogRefresh> CatalogRepository::refreshFromBackend(QString shopId, bool force)
@@ -223,7 +206,7 @@ QCoro::Task<CatalogRefresh> CatalogRepository::refreshFromBackend(QString shopId
 QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force)
 {
     const bool enLigneMaintenant = co_await enLigne();
-    if (!enLigneMaintenant || !estDue(shopId, force)) {
+    if (!enLigneMaintenant || !m_freshness.isDue(shopId, force)) {
         auto reading = localProducts(shopId);
         CatalogRefresh local;
         local.products = co_await std::move(reading);
@@ -273,9 +256,9 @@ QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force
     auto reapplying = remettreLesGestesEnAttente(shopId);
     co_await std::move(reapplying);
     if (variantsStale)
-        m_derniereLecture.remove(shopId);
+        m_freshness.forget(shopId);
     else
-        m_derniereLecture.insert(shopId, lecture);
+        m_freshness.noteRead(shopId, lecture);
     // Built field by field: GCC 12 frees a co_await result inside a braced initialiser too early.
     CatalogRefresh refresh;
     refresh.variantsStale = variantsStale;
@@ -290,13 +273,13 @@ QCoro::Task<CatalogRepository::IdentifiantsEnAttente> CatalogRepository::identif
     const QList<PendingOperation> operations = co_await std::move(reading);
     IdentifiantsEnAttente ids;
     for (const PendingOperation& operation : operations) {
-        if (operation.operationType == kBatchReceived) {
+        if (operation.operationType == batchReceived) {
             if (const auto id = texteDans(operation.payload.value(QStringLiteral("batch")), QStringLiteral("id")))
                 ids.lots.append(*id);
-        } else if (operation.operationType == kVariantAdded) {
+        } else if (operation.operationType == variantAdded) {
             if (const auto id = texteDans(operation.payload.value(QStringLiteral("variant")), QStringLiteral("id")))
                 ids.variantes.append(*id);
-        } else if (operation.operationType == kVariantsDeclared) {
+        } else if (operation.operationType == variantsDeclared) {
             const QJsonValue liste = operation.payload.value(QStringLiteral("variants"));
             for (const QJsonValue& variante : liste.toArray()) {
                 if (const auto id = texteDans(variante, QStringLiteral("id")))
@@ -388,7 +371,7 @@ QCoro::Task<bool> CatalogRepository::appliquerDeclinaisonsEtLots(QString shopId,
 
 QCoro::Task<> CatalogRepository::remettreLesGestesEnAttente(QString shopId)
 {
-    auto reading = m_queue->pendingOperations(shopId, QStringList { kBatchTrackingEnabled, kVariantsDeclared });
+    auto reading = m_queue->pendingOperations(shopId, QStringList { batchTrackingEnabled, variantsDeclared });
     const QList<PendingOperation> operations = co_await std::move(reading);
     if (operations.isEmpty())
         co_return;
@@ -399,7 +382,7 @@ QCoro::Task<> CatalogRepository::remettreLesGestesEnAttente(QString shopId)
             if (!productId.isString())
                 continue;
             const QString id = productId.toString();
-            if (operation.operationType == kBatchTrackingEnabled) {
+            if (operation.operationType == batchTrackingEnabled) {
                 const SqlRows total = sql.rawQuery(QStringLiteral("SELECT COALESCE(SUM(quantity), 0) AS total FROM "
                                                                   "stock_batches WHERE product_id = ? AND variant_id "
                                                                   "IS NULL"),

@@ -5,6 +5,7 @@
 #include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
+#include "features/catalog/data/catalog_freshness.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/product_part.h"
 #include "features/catalog/domain/product_variant.h"
@@ -82,7 +83,7 @@ struct FicheProduit
 class CatalogRepository
 {
 public:
-    static constexpr qint64 freshForMs = 120'000;
+    static constexpr qint64 freshForMs = CatalogFreshness::freshForMs;
 
     explicit CatalogRepository(ApiClient& api, DatabaseHelper& database = DatabaseHelper::instance(),
         Clock& clock = Clock::system(), SessionStore* session = nullptr);
@@ -233,7 +234,6 @@ private:
         QStringList lots;
     };
 
-    bool estDue(const QString& shopId, bool force) const;
     QCoro::Task<CatalogRefresh> relire(QString shopId, bool force);
     QCoro::Task<IdentifiantsEnAttente> identifiantsEnAttente(QString shopId);
     // The rows that `lignes` gives (made on the database's worker, so a failure there replaces nothing) in
@@ -259,8 +259,7 @@ private:
     Clock& m_clock;
     std::unique_ptr<ConnectivityService> m_connectivity;
     std::unique_ptr<SyncQueueService> m_queue;
-    // When the last complete refresh of each shop began.
-    QHash<QString, QDateTime> m_derniereLecture;
+    CatalogFreshness m_freshness;
     // The refreshes, one per shop; a map, whose elements stay where they are while their passes run.
     std::map<QString, PasseUnique> m_relectures;
     PasseUnique m_passe;
