@@ -6,9 +6,8 @@
 #include "budget.h"
 #include "core/sync/sync_queue_service.h"
 #include "event_loop_waits.h"
-#include "features/catalog/data/catalog_providers.h"
-#include "features/catalog/data/catalog_repository.h"
 #include "features/catalog/presentation/catalog_screen.h"
+#include "keystroke_search.h"
 #include "realistic_catalogue.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
@@ -16,7 +15,6 @@
 #include "test_container.h"
 #include "test_tasks.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QLabel>
@@ -32,18 +30,12 @@ namespace {
 constexpr int kProducts = 100'000;
 constexpr int kTypingGapMs = 180;
 
-struct CatalogueOnDevice
+struct CatalogueScreenOnDevice : realistic::CatalogueOnDevice
 {
-    TemporaryDatabase db;
-    TestContainer t { false };
-    std::unique_ptr<ScreenHarness> harness;
     CatalogScreen* screen = nullptr;
 
-    CatalogueOnDevice()
+    CatalogueScreenOnDevice() : CatalogueOnDevice(kProducts)
     {
-        db.open();
-        t.signIn();
-        realistic::storeOnDevice(t.container, kProducts);
         SyncQueueService queue(db.helper());
         for (int i = 0; i < 20; ++i)
             await(queue.enqueue("SALE_CREATED",
@@ -58,66 +50,25 @@ struct CatalogueOnDevice
         runUntil([&] { return !loaded.isEmpty(); });
         runFor(300);
     }
-    ~CatalogueOnDevice() { harness.reset(); }
 };
 
 void BM_KeystrokeAtCatalogue(benchmark::State& state)
 {
-    CatalogueOnDevice c;
-    CatalogRepository& catalog = c.t.container.read(catalogRepositoryProvider);
-    QHash<QString, qsizetype> expected;
-    for (const QString& text : realistic::typedSearches())
-        expected.insert(text, await(catalog.findLocalProducts(realistic::kShopId, false, text)).size());
+    CatalogueScreenOnDevice c;
+    const QHash<QString, qsizetype> expected = realistic::expectedFinds(c.t.container);
     QLineEdit* search = c.screen->searchField();
     search->setFocus();
 
-    QList<double> samples;
-    // From the key to the list filtered and drawn; false when the screen never applied the search.
-    const auto timed = [&](const std::function<void()>& key) {
-        QSignalSpy applied(c.screen, &CatalogScreen::filtreApplique);
-        QElapsedTimer timer;
-        timer.start();
-        key();
-        if (!runUntil([&] { return !applied.isEmpty(); }, 60'000))
-            return false;
-        drawNow(c.harness->window());
-        samples.append(double(timer.nsecsElapsed()) / 1e6);
-        return true;
+    // From the key to the list filtered and drawn.
+    const auto watchKey = [&]() -> std::function<bool()> {
+        auto applied = std::make_shared<QSignalSpy>(c.screen, &CatalogScreen::filtreApplique);
+        return [applied] { return runUntil([&] { return !applied->isEmpty(); }, 60'000); };
     };
-    for (auto _ : state) {
-        for (const QString& text : realistic::typedSearches()) {
-            for (const QChar key : text) {
-                if (!timed([&] { typeKey(search, key, c.t.clock, kTypingGapMs); })) {
-                    state.SkipWithError("the catalogue did not apply a keystroke");
-                    return;
-                }
-            }
-            const qsizetype shown = c.screen->shownProducts().size();
-            if (shown != expected.value(text)) {
-                state.SkipWithError(QStringLiteral("\"%1\": %2 products listed, %3 expected")
-                                        .arg(text)
-                                        .arg(shown)
-                                        .arg(expected.value(text))
-                                        .toStdString()
-                                        .c_str());
-                return;
-            }
-            search->selectAll();
-            if (!timed([&] {
-                    QTest::keyClick(search, Qt::Key_Backspace);
-                    c.t.clock.advance(kTypingGapMs);
-                })
-                || c.screen->shownProducts().size() != kProducts) {
-                state.SkipWithError("the emptied search does not list every product");
-                return;
-            }
-        }
-    }
-    state.counters["keystrokes"] = double(samples.size());
-    state.counters["median_ms"] = percentile(samples, 0.5);
-    state.counters["max_ms"] = percentile(samples, 1);
-    budget::atMost(state, "p95_ms", percentile(samples, 0.95), 16);
-    state.SetLabel("catalogue screen, 100,000 products: a keystroke in the search, filtered and drawn");
+    realistic::benchKeystrokes(state,
+        { search, c.harness->window(), c.t.clock, kTypingGapMs, [&] { return c.screen->shownProducts().size(); },
+            watchKey },
+        expected, kProducts, QStringLiteral("listed"),
+        "catalogue screen, 100,000 products: a keystroke in the search, filtered and drawn");
 }
 BENCHMARK(BM_KeystrokeAtCatalogue)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -15,6 +15,7 @@
 #include "features/catalog/data/catalog_repository.h"
 #include "features/sales/presentation/counter_product_grid.h"
 #include "features/sales/presentation/new_sale_screen.h"
+#include "keystroke_search.h"
 #include "open_counter.h"
 #include "queued_sales.h"
 #include "realistic_catalogue.h"
@@ -46,25 +47,18 @@ constexpr int kScanned = 20;
 constexpr int kTypingGapMs = 180;
 
 // The counter open over the catalogue on the device, offline.
-struct CounterOnDevice
+struct CounterOnDevice : realistic::CatalogueOnDevice
 {
-    TemporaryDatabase db;
-    TestContainer t { false };
-    std::unique_ptr<ScreenHarness> harness;
     NewSaleScreen* screen = nullptr;
     QLineEdit* search = nullptr;
 
-    CounterOnDevice()
+    CounterOnDevice() : CatalogueOnDevice(kProducts)
     {
-        db.open();
-        t.signIn();
-        realistic::storeOnDevice(t.container, kProducts);
         harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t.clock);
         screen = openCounter(*harness, t.container);
         search = harness->find<QLineEdit>(QStringLiteral("recherche-produit"));
         search->setFocus();
     }
-    ~CounterOnDevice() { harness.reset(); }
 
     CounterProductGrid* grid() const { return harness->find<CounterProductGrid>(QStringLiteral("product-list")); }
     int shown() const { return grid() && grid()->isVisible() ? grid()->itemCount() : 0; }
@@ -81,49 +75,11 @@ void BM_KeystrokeAtCounter(benchmark::State& state)
 {
     CounterOnDevice c;
     // What each whole search finds, by the catalogue's search: the counter shows the same products.
-    CatalogRepository& catalog = c.t.container.read(catalogRepositoryProvider);
-    QHash<QString, qsizetype> expected;
-    for (const QString& text : realistic::typedSearches())
-        expected.insert(text, await(catalog.findLocalProducts(realistic::kShopId, false, text)).size());
+    const QHash<QString, qsizetype> expected = realistic::expectedFinds(c.t.container);
 
-    QList<double> samples;
-    const auto timed = [&](const std::function<void()>& key) {
-        QElapsedTimer timer;
-        timer.start();
-        key();
-        drawNow(c.harness->window());
-        samples.append(double(timer.nsecsElapsed()) / 1e6);
-    };
-    for (auto _ : state) {
-        for (const QString& text : realistic::typedSearches()) {
-            for (const QChar key : text)
-                timed([&] { typeKey(c.search, key, c.t.clock, kTypingGapMs); });
-            if (c.shown() != expected.value(text)) {
-                state.SkipWithError(QStringLiteral("\"%1\": %2 products shown, %3 expected")
-                                        .arg(text)
-                                        .arg(c.shown())
-                                        .arg(expected.value(text))
-                                        .toStdString()
-                                        .c_str());
-                return;
-            }
-            // Emptied in one key: the whole catalogue again.
-            c.search->selectAll();
-            timed([&] {
-                QTest::keyClick(c.search, Qt::Key_Backspace);
-                c.t.clock.advance(kTypingGapMs);
-            });
-            if (c.shown() != kProducts) {
-                state.SkipWithError("the emptied search does not show every product");
-                return;
-            }
-        }
-    }
-    state.counters["keystrokes"] = double(samples.size());
-    state.counters["median_ms"] = percentile(samples, 0.5);
-    state.counters["max_ms"] = percentile(samples, 1);
-    budget::atMost(state, "p95_ms", percentile(samples, 0.95), 16);
-    state.SetLabel("counter, 100,000 products: a keystroke in the search, filtered and drawn");
+    realistic::benchKeystrokes(state,
+        { c.search, c.harness->window(), c.t.clock, kTypingGapMs, [&] { return qsizetype(c.shown()); }, {} }, expected,
+        kProducts, QStringLiteral("shown"), "counter, 100,000 products: a keystroke in the search, filtered and drawn");
 }
 BENCHMARK(BM_KeystrokeAtCounter)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

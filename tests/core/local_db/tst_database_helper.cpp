@@ -2,6 +2,7 @@
 #include "core/local_db/database_error.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/recherche_pliee.h"
+#include "file_bytes.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -101,12 +102,6 @@ template <typename E> bool failsWith(const std::exception_ptr& failure)
     } catch (...) {
         return false;
     }
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

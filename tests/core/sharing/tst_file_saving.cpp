@@ -1,5 +1,6 @@
 #include "core/errors/app_errors.h"
 #include "core/sharing/file_saving.h"
+#include "file_bytes.h"
 #include "temporary_home.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -10,16 +11,6 @@
 #include <QtTest>
 
 namespace tst_file_saving {
-
-namespace {
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestFileSaving : public QObject
 {
@@ -46,7 +37,7 @@ private slots:
 
         QCOMPARE(first, QDir::toNativeSeparators(downloads() + QStringLiteral("/ticket-VNT-12.pdf")));
         QCOMPARE(second, first);
-        QCOMPARE(contentOf(second), QByteArray("%PDF-second"));
+        QCOMPARE(fileBytes(second), QByteArray("%PDF-second"));
         QCOMPARE(QDir(downloads()).entryList(QDir::Files), QStringList { QStringLiteral("ticket-VNT-12.pdf") });
     }
 

@@ -64,6 +64,15 @@ struct QueueRig : ClientDuFauxServeur
         return await(queue.enqueue(count, { { "productId", productId }, { "counted", counted } }, "s1"));
     }
     QStringList dueIds() { return valeursDe(await(queue.operationsDueForRetry()), &PendingOperation::id); }
+    // Whether `id`, and it alone, comes due after exactly `waitMs` of the clock, not a millisecond before.
+    bool dueAfterExactly(qint64 waitMs, const QString& id)
+    {
+        clock.advance(waitMs - 1);
+        if (!dueIds().isEmpty())
+            return false;
+        clock.advance(1);
+        return dueIds() == QStringList { id };
+    }
 };
 
 QStringList idsOf(const QList<PendingOperation>& operations)
@@ -146,10 +155,7 @@ private slots:
             QCOMPARE(row.lastAttemptAt, rig.clock.now());
             QVERIFY(!row.syncedAt);
             QCOMPARE(rig.server.count("POST", "/api/shops/s1/sales"), pass);
-            rig.clock.advance(29'999);
-            QVERIFY(rig.dueIds().isEmpty());
-            rig.clock.advance(1);
-            QCOMPARE(rig.dueIds(), QStringList { operation.id });
+            QVERIFY(rig.dueAfterExactly(30'000, operation.id));
         }
     }
 
@@ -190,10 +196,7 @@ private slots:
             rig.flush();
         }
         QCOMPARE(rig.stored(operation.id).attemptCount, 9);
-        rig.clock.advance(3'599'999);
-        QVERIFY(rig.dueIds().isEmpty());
-        rig.clock.advance(1);
-        QCOMPARE(rig.dueIds(), QStringList { operation.id });
+        QVERIFY(rig.dueAfterExactly(3'600'000, operation.id));
     }
 
     void invalidPayloadIsGivenUpAfterFive()

@@ -1,3 +1,4 @@
+#include "amount_in_words_case.h"
 #include "boutique_de_test.h"
 #include "core/formatting/money_format.h"
 #include "core/pdf/polices_facture.h"
@@ -92,13 +93,7 @@ private slots:
 
     void amountInWords_data()
     {
-        QTest::addColumn<double>("total");
-        QTest::addColumn<QString>("currency");
-        QTest::addColumn<QString>("words");
-        QTest::newRow("one franc") << 1.0 << "XAF"
-                                   << "Un franc CFA.";
-        QTest::newRow("two francs") << 2.0 << "XOF"
-                                    << "Deux francs CFA.";
+        amountInWordsTable();
         QTest::newRow("other currency") << 2.0 << "EUR"
                                         << "Deux EUR.";
         QTest::newRow("centimes") << 1250.5 << "XAF"
@@ -106,10 +101,10 @@ private slots:
     }
     void amountInWords()
     {
-        QFETCH(double, total);
+        QFETCH(double, amount);
         QFETCH(QString, currency);
         QFETCH(QString, words);
-        QCOMPARE(montantEnLettres(total, currency), words);
+        QCOMPARE(montantEnLettres(amount, currency), words);
     }
 
     void longSaleFlowsOntoTwoPagesWithTheFooterOnBoth()

@@ -105,59 +105,9 @@ QDateTime dayStart(const QDateTime& now)
     return now >= seven.addSecs(1800) ? seven : now.addSecs(-1800);
 }
 
-QJsonArray& products(DemoStore& store, const QString& shopId)
+QJsonArray& ShopRecords::operator()(DemoStore& store, const QString& shopId) const
 {
-    return store.list(QStringLiteral("products/") + shopId);
-}
-
-QJsonArray& variants(DemoStore& store, const QString& shopId)
-{
-    return store.list(QStringLiteral("variants/") + shopId);
-}
-
-QJsonArray& batches(DemoStore& store, const QString& shopId)
-{
-    return store.list(QStringLiteral("batches/") + shopId);
-}
-
-QJsonArray& sales(DemoStore& store, const QString& shopId)
-{
-    return store.list(QStringLiteral("sales/") + shopId);
-}
-
-QJsonArray& tills(DemoStore& store, const QString& shopId)
-{
-    return store.list(QStringLiteral("tills/") + shopId);
-}
-
-QJsonArray& customers(DemoStore& store, const QString& shopId)
-{
-    return store.list(QStringLiteral("customers/") + shopId);
-}
-
-QJsonArray& expenses(DemoStore& store, const QString& shopId)
-{
-    return store.list(QStringLiteral("expenses/") + shopId);
-}
-
-QJsonArray& supplierInvoices(DemoStore& store, const QString& shopId)
-{
-    return store.list(QStringLiteral("supplier-invoices/") + shopId);
-}
-
-QJsonArray& stockMovements(DemoStore& store, const QString& shopId)
-{
-    return store.list(QStringLiteral("stock-movements/") + shopId);
-}
-
-QJsonArray& layaways(DemoStore& store, const QString& shopId)
-{
-    return store.list(QStringLiteral("layaways/") + shopId);
-}
-
-QJsonArray& savings(DemoStore& store, const QString& shopId)
-{
-    return store.list(QStringLiteral("savings/") + shopId);
+    return store.list(QLatin1String(kind) + QLatin1Char('/') + shopId);
 }
 
 QString articleOf(const QJsonObject& item)

@@ -31,18 +31,23 @@ QString shopName(DemoApi& demo, const QString& shopId);
 // When the shop's day began: the till opens at 7:00, or half an hour ago before that.
 QDateTime dayStart(const QDateTime& now);
 
-// Where each kind of record lives in the store, per shop.
-QJsonArray& products(DemoStore& store, const QString& shopId);
-QJsonArray& variants(DemoStore& store, const QString& shopId);
-QJsonArray& batches(DemoStore& store, const QString& shopId);
-QJsonArray& sales(DemoStore& store, const QString& shopId); // newest first
-QJsonArray& tills(DemoStore& store, const QString& shopId); // newest first
-QJsonArray& customers(DemoStore& store, const QString& shopId);
-QJsonArray& expenses(DemoStore& store, const QString& shopId); // newest first
-QJsonArray& supplierInvoices(DemoStore& store, const QString& shopId);
-QJsonArray& stockMovements(DemoStore& store, const QString& shopId); // newest first
-QJsonArray& layaways(DemoStore& store, const QString& shopId);
-QJsonArray& savings(DemoStore& store, const QString& shopId); // newest first
+// Where each kind of record lives in the store, per shop: under "<kind>/<shop id>".
+struct ShopRecords
+{
+    const char* kind;
+    QJsonArray& operator()(DemoStore& store, const QString& shopId) const;
+};
+inline constexpr ShopRecords products { "products" };
+inline constexpr ShopRecords variants { "variants" };
+inline constexpr ShopRecords batches { "batches" };
+inline constexpr ShopRecords sales { "sales" }; // newest first
+inline constexpr ShopRecords tills { "tills" }; // newest first
+inline constexpr ShopRecords customers { "customers" };
+inline constexpr ShopRecords expenses { "expenses" }; // newest first
+inline constexpr ShopRecords supplierInvoices { "supplier-invoices" };
+inline constexpr ShopRecords stockMovements { "stock-movements" }; // newest first
+inline constexpr ShopRecords layaways { "layaways" };
+inline constexpr ShopRecords savings { "savings" }; // newest first
 // The index of the object whose "id" is `id`, or -1.
 qsizetype indexOfId(const QJsonArray& list, const QString& id);
 

@@ -18,6 +18,16 @@ std::optional<ImageSource> demanderLaSourceDeLImage(QWidget* screen)
     return ImageSource::Fichiers;
 }
 
+QCoro::Task<QString> askPicturePath(QWidget* screen)
+{
+    const QPointer<QWidget> shown(screen);
+    if (!demanderLaSourceDeLImage(screen))
+        co_return QString();
+    auto asking = FileDialogs::shared().askImagePath(screen);
+    const QString path = co_await std::move(asking);
+    co_return shown ? path : QString();
+}
+
 QCoro::Task<std::optional<PickedImage>> pickImageFromUser(QWidget* screen, ShowMessage showMessage)
 {
     const bool hasScreen = screen != nullptr;

@@ -228,6 +228,15 @@ bool secompteEnRayon(const Product& product)
     return product.active && !product.isService;
 }
 
+bool rayonAvant(const QString& a, const QString& b)
+{
+    const bool aSans = a == kSansCategorie;
+    const bool bSans = b == kSansCategorie;
+    if (aSans || bSans)
+        return !aSans && bSans;
+    return sansAccent(a) < sansAccent(b);
+}
+
 QList<ResumeDeRayon> resumerLesRayons(const QList<Product>& products)
 {
     QList<ResumeDeRayon> rayons;
@@ -246,13 +255,8 @@ QList<ResumeDeRayon> resumerLesRayons(const QList<Product>& products)
             rayons.append({ rayon, 1 });
         }
     }
-    std::stable_sort(rayons.begin(), rayons.end(), [](const ResumeDeRayon& a, const ResumeDeRayon& b) {
-        const bool aSans = a.rayon == kSansCategorie;
-        const bool bSans = b.rayon == kSansCategorie;
-        if (aSans || bSans)
-            return !aSans && bSans;
-        return sansAccent(a.rayon) < sansAccent(b.rayon);
-    });
+    std::stable_sort(rayons.begin(), rayons.end(),
+        [](const ResumeDeRayon& a, const ResumeDeRayon& b) { return rayonAvant(a.rayon, b.rayon); });
     return rayons;
 }
 

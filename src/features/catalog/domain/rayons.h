@@ -39,6 +39,8 @@ QString phraseDePanneau(const CodeDeRayon& code);
 QRgb couleurDuRayon(const QString& rayon);
 // Whether a product counts in the rayon counts: active and not a service.
 bool secompteEnRayon(const Product& product);
+// The order rayons are listed in: by name, accents aside, "Sans catégorie" last.
+bool rayonAvant(const QString& a, const QString& b);
 // The rayons of the products that count and their number of products, "Sans catégorie" last.
 QList<ResumeDeRayon> resumerLesRayons(const QList<Product>& products);
 // The rayon a product's name suggests, or none.

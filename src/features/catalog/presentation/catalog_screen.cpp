@@ -57,20 +57,6 @@ QString rayonDe(const Product& product)
     return category.isEmpty() ? kSansCategorie : category;
 }
 
-// The sort key of a rayon name: lower case, accents of French letters dropped.
-QString _pourTrier(const QString& text)
-{
-    static const QString avec = QStringLiteral("àâäçéèêëîïôöùûüÿ");
-    static const QString sans = QStringLiteral("aaaceeeeiioouuuy");
-    QString key = text.toLower();
-    for (QChar& c : key) {
-        const qsizetype i = avec.indexOf(c);
-        if (i >= 0)
-            c = sans.at(i);
-    }
-    return key;
-}
-
 QString _stockSubtitle(const Product& p)
 {
     if (p.freePrice)
@@ -447,13 +433,8 @@ QList<ResumeDeRayon> CatalogScreen::rayons()
             found.append(i);
     // In the order of their names first, as a map of names gives them: ties of the sort below fall the same way.
     std::sort(found.begin(), found.end(), [this](int a, int b) { return m_rayonNames.at(a) < m_rayonNames.at(b); });
-    std::sort(found.begin(), found.end(), [this](int a, int b) {
-        const QString& x = m_rayonNames.at(a);
-        const QString& y = m_rayonNames.at(b);
-        if ((x == kSansCategorie) != (y == kSansCategorie))
-            return y == kSansCategorie;
-        return _pourTrier(x) < _pourTrier(y);
-    });
+    std::sort(found.begin(), found.end(),
+        [this](int a, int b) { return rayonAvant(m_rayonNames.at(a), m_rayonNames.at(b)); });
     QList<ResumeDeRayon> resumes;
     for (const int i : found)
         resumes.append({ m_rayonNames.at(i), counts.at(i) });

@@ -5,7 +5,6 @@
 #include "core/sharing/file_io.h"
 #include "core/sharing/image_reduction.h"
 #include "core/sharing/picked_image.h"
-#include "core/sharing/ui/file_dialogs.h"
 #include "core/sharing/ui/pick_image.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -72,9 +71,7 @@ QCoro::Task<> LogoDeLAccueil::choisirEtEnvoyer()
     const std::optional<Shop> current = m_boutique();
     if (!m_modifiable || !current)
         co_return;
-    if (!demanderLaSourceDeLImage(this))
-        co_return;
-    auto asking = FileDialogs::shared().askImagePath(this);
+    auto asking = askPicturePath(this);
     const QString path = co_await std::move(asking);
     if (!self || path.isEmpty())
         co_return;

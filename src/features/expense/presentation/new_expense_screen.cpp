@@ -3,7 +3,6 @@
 #include "core/network/offline_guard.h"
 #include "core/sharing/file_io.h"
 #include "core/sharing/image_reduction.h"
-#include "core/sharing/ui/file_dialogs.h"
 #include "core/sharing/ui/pick_image.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -122,9 +121,7 @@ void NewExpenseScreen::montrerPhoto()
 QCoro::Task<> NewExpenseScreen::choisirPhoto()
 {
     QPointer<NewExpenseScreen> self(this);
-    if (!demanderLaSourceDeLImage(this))
-        co_return;
-    auto asking = FileDialogs::shared().askImagePath(this);
+    auto asking = askPicturePath(this);
     const QString path = co_await std::move(asking);
     if (!self || path.isEmpty())
         co_return;

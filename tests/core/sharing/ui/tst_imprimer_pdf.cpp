@@ -1,6 +1,7 @@
 #include "core/providers/provider_container.h"
 #include "core/sharing/ui/imprimer_pdf.h"
 #include "fake_file_dialogs.h"
+#include "file_bytes.h"
 #include "pdf_reader.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -74,12 +75,6 @@ private:
         return output;
     }
 
-    static QByteArray contentOf(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
 private slots:
     void aCancelledPrintAnswersFalse()
     {
@@ -100,7 +95,7 @@ private slots:
         QCOMPARE(&container.read(pdfPrinterProvider), &printer);
         QCOMPARE(await(printer(colouredPages({ Qt::red }), QStringLiteral("Bon de commande"))), true);
         QCOMPARE(dialogs.openedCount(), 1);
-        QCOMPARE(PdfReader(contentOf(output)).info(QStringLiteral("Title")), QStringLiteral("Bon de commande"));
+        QCOMPARE(PdfReader(fileBytes(output)).info(QStringLiteral("Title")), QStringLiteral("Bon de commande"));
     }
 
     void printingRendersEachPageOntoThePrinter()
@@ -110,7 +105,7 @@ private slots:
 
         QCOMPARE(await(imprimerPdf(colouredPages({ Qt::red, Qt::blue }), QStringLiteral("Facture FAC-7"))), true);
 
-        const PdfReader printed(contentOf(output));
+        const PdfReader printed(fileBytes(output));
         QVERIFY(printed.isValid());
         QCOMPARE(printed.pageCount(), 2);
         QCOMPARE(printed.info(QStringLiteral("Title")), QStringLiteral("Facture FAC-7"));
@@ -128,7 +123,7 @@ private slots:
 
         QCOMPARE(await(imprimerPdf(colouredPages({ Qt::red, Qt::blue, Qt::green }), QStringLiteral("Bilan"))), true);
 
-        const PdfReader printed(contentOf(output));
+        const PdfReader printed(fileBytes(output));
         QCOMPARE(printed.pageCount(), 1);
         const QImage page = printed.render(0, 36);
         QVERIFY(near(page.pixelColor(page.width() / 2, page.height() / 2), Qt::blue));
@@ -141,7 +136,7 @@ private slots:
 
         QCOMPARE(await(imprimerPdf(colouredPages({ Qt::red }, QSizeF(80, 150)), QStringLiteral("Ticket"))), true);
 
-        const PdfReader printed(contentOf(output));
+        const PdfReader printed(fileBytes(output));
         QCOMPARE(printed.pageCount(), 1);
         const QImage page = printed.render(0, 72); // one pixel per point
         const int receiptWidth = qRound(80 / 25.4 * 72);

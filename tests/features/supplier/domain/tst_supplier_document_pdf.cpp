@@ -1,3 +1,4 @@
+#include "amount_in_words_case.h"
 #include "barcode_reader.h"
 #include "document_fixture.h"
 #include "features/supplier/domain/supplier_document_pdf.h"
@@ -209,13 +210,7 @@ private slots:
 
     void amountDueInWords_data()
     {
-        QTest::addColumn<double>("amount");
-        QTest::addColumn<QString>("currency");
-        QTest::addColumn<QString>("words");
-        QTest::newRow("one franc") << 1.0 << "XAF"
-                                   << "Un franc CFA.";
-        QTest::newRow("two francs") << 2.0 << "XOF"
-                                    << "Deux francs CFA.";
+        amountInWordsTable();
         QTest::newRow("euros and a cent") << 10.01 << "EUR"
                                           << "Dix EUR et un centime.";
     }
