@@ -8,6 +8,14 @@ bool productMatchesSearch(const Product& product, const QString& foldedQuery)
         || (product.barcode && contientLaRecherche(*product.barcode, foldedQuery));
 }
 
+QStringList productSearchTexts(const Product& product)
+{
+    QStringList texts { product.name };
+    if (product.barcode)
+        texts.append(*product.barcode);
+    return texts;
+}
+
 QList<Product> filterProductsBySearch(const QList<Product>& products, const QString& query)
 {
     const QString q = plierPourRecherche(query.trimmed());

@@ -1,6 +1,7 @@
 #include "features/inventory/presentation/stock_transfer_screen.h"
 
 #include "core/errors/app_errors.h"
+#include "core/formatting/money_format.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
@@ -9,9 +10,9 @@
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/domain/product_search.h"
 #include "features/catalog/domain/quantite_en_colis.h"
 #include "features/catalog/domain/units_of_measure.h"
-#include "features/catalog/presentation/product_picker.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/stock_movement_dialogs.h"
 #include "features/shop/data/shop_providers.h"
@@ -22,6 +23,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/product_picker.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
@@ -44,6 +46,27 @@ const QString kSansReponse = QStringLiteral("Le serveur n'a pas confirmé le tra
 bool issueInconnue(const HttpError& failure)
 {
     return !failure.hasResponse() || failure.status() >= 500;
+}
+
+// A shop's product as the picker offers it, with its price.
+ProductPickerEntry pickerEntry(const Product& product, const QString& currency)
+{
+    return { product.id, product.name, formatMoneyForDocument(product.salePrice, currency), productSearchTexts(product),
+        QVariant::fromValue(product) };
+}
+
+QList<ProductPickerEntry> pickerEntries(const QList<Product>& products, const QString& currency)
+{
+    QList<ProductPickerEntry> entries;
+    entries.reserve(products.size());
+    for (const Product& product : products)
+        entries.append(pickerEntry(product, currency));
+    return entries;
+}
+
+std::optional<ProductPickerEntry> pickerEntry(const std::optional<Product>& product, const QString& currency)
+{
+    return product ? std::optional(pickerEntry(*product, currency)) : std::nullopt;
 }
 
 } // namespace
@@ -302,12 +325,14 @@ void StockTransferScreen::render()
         ProductPickerField::Options options;
         options.label = QStringLiteral("Produit à transférer");
         options.sheetTitle = QStringLiteral("Produit à transférer");
-        options.validator = [](const std::optional<Product>& p) {
+        options.validator = [](const std::optional<ProductPickerEntry>& p) {
             return p ? QString() : QStringLiteral("Choisissez le produit à transférer.");
         };
         auto* picker = new ProductPickerField(
-            m_origin.currency, QStringLiteral("produit-origine"), [this](const Product& p) { chooseOriginProduct(p); },
-            m_originProducts, m_originProduct, options);
+            QStringLiteral("produit-origine"),
+            [this](const ProductPickerEntry& p) { chooseOriginProduct(p.payload.value<Product>()); },
+            pickerEntries(m_originProducts, m_origin.currency), pickerEntry(m_originProduct, m_origin.currency),
+            options);
         column->addWidget(picker);
     } else {
         column->addWidget(styledLabel(QStringLiteral("Aucun produit dans le catalogue de cette boutique."),
@@ -338,13 +363,14 @@ void StockTransferScreen::render()
             ProductPickerField::Options options;
             options.label = QStringLiteral("Produit équivalent (destination)");
             options.sheetTitle = QStringLiteral("Produit équivalent");
-            options.validator = [](const std::optional<Product>& p) {
+            options.validator = [](const std::optional<ProductPickerEntry>& p) {
                 return p ? QString() : QStringLiteral("Choisissez le produit de destination.");
             };
+            const QString& currency = m_destinationShop->currency;
             column->addWidget(new ProductPickerField(
-                m_destinationShop->currency, QStringLiteral("produit-destination"),
-                [this](const Product& p) { chooseDestinationProduct(p); }, m_destinationProducts, m_destinationProduct,
-                options));
+                QStringLiteral("produit-destination"),
+                [this](const ProductPickerEntry& p) { chooseDestinationProduct(p.payload.value<Product>()); },
+                pickerEntries(m_destinationProducts, currency), pickerEntry(m_destinationProduct, currency), options));
         } else {
             QLabel* none = styledLabel(QStringLiteral("Cette boutique n'a encore aucun produit équivalent — "
                                                       "créez-le d'abord dans son catalogue."),

@@ -7,6 +7,7 @@
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
+#include "features/catalog/domain/product_search.h"
 #include "features/catalog/domain/quantite_en_colis.h"
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/catalog/presentation/nouveau_produit_rapide_sheet.h"
@@ -22,6 +23,7 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/product_picker.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QComboBox>
@@ -45,10 +47,30 @@ QCoro::Task<std::optional<Product>> aucunProduitCree()
     co_return std::nullopt;
 }
 
+// A product as the picker offers it, with its price.
+ProductPickerEntry pickerEntry(const Product& product, const QString& currency)
+{
+    return { product.id, product.name, formatMoneyForDocument(product.salePrice, currency), productSearchTexts(product),
+        QVariant::fromValue(product) };
+}
+
+std::optional<ProductPickerEntry> pickerEntry(const std::optional<Product>& product, const QString& currency)
+{
+    return product ? std::optional(pickerEntry(*product, currency)) : std::nullopt;
+}
+
+QCoro::Task<std::optional<ProductPickerEntry>> entreeCreee(
+    QCoro::Task<std::optional<Product>> creating, QString currency)
+{
+    const std::optional<Product> created = co_await std::move(creating);
+    co_return pickerEntry(created, currency);
+}
+
 } // namespace
 
 LigneDeCommande::LigneDeCommande(const Shop& shop, std::function<QList<Product>()> products,
-    std::function<bool(const LigneDeCommande*)> repeated, CreerProduit creer, QWidget* parent)
+    std::function<bool(const LigneDeCommande*)> repeated,
+    std::function<QCoro::Task<std::optional<Product>>(QString)> creer, QWidget* parent)
     : QFrame(parent), m_shop(shop), m_products(std::move(products)), m_mode(mode::auDetail)
 {
     setObjectName(QStringLiteral("ligne-commande"));
@@ -58,8 +80,12 @@ LigneDeCommande::LigneDeCommande(const Shop& shop, std::function<QList<Product>(
     lines->setContentsMargins(12, 8, 12, 8);
     auto* top = new QHBoxLayout;
     ProductPickerField::Options options;
-    options.onCreer = std::move(creer);
-    options.validator = [this, repeated](const std::optional<Product>&) -> QString {
+    if (creer) {
+        // A plain function, not a coroutine: the task outlives the sheet's copy of this callback.
+        options.onCreer = [creer = std::move(creer), currency = shop.currency](
+                              QString typed) { return entreeCreee(creer(std::move(typed)), currency); };
+    }
+    options.validator = [this, repeated](const std::optional<ProductPickerEntry>&) -> QString {
         if (!m_product)
             return QStringLiteral("Choisissez un produit.");
         if (repeated(this))
@@ -67,9 +93,9 @@ LigneDeCommande::LigneDeCommande(const Shop& shop, std::function<QList<Product>(
         return {};
     };
     m_picker = new ProductPickerField(
-        shop.currency, QStringLiteral("produit-ligne"),
-        [this](const Product& picked) {
-            m_product = picked;
+        QStringLiteral("produit-ligne"),
+        [this](const ProductPickerEntry& picked) {
+            m_product = picked.payload.value<Product>();
             m_picker->setShown(picked);
             m_mode = mode::auDetail;
             refreshMode();
@@ -133,7 +159,7 @@ LigneDeCommande::LigneDeCommande(const Shop& shop, std::function<QList<Product>(
 void LigneDeCommande::setProduct(const std::optional<Product>& product)
 {
     m_product = product;
-    m_picker->setShown(product);
+    m_picker->setShown(pickerEntry(product, m_shop.currency));
     refreshMode();
 }
 
@@ -150,8 +176,11 @@ void LigneDeCommande::setRemovable(bool removable)
 
 void LigneDeCommande::refreshChoices()
 {
-    m_picker->setProducts(m_products());
-    m_picker->setShown(m_product);
+    QList<ProductPickerEntry> entries;
+    for (const Product& product : m_products())
+        entries.append(pickerEntry(product, m_shop.currency));
+    m_picker->setEntries(entries);
+    m_picker->setShown(pickerEntry(m_product, m_shop.currency));
 }
 
 void LigneDeCommande::refreshMode()

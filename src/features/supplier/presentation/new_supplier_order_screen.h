@@ -2,7 +2,6 @@
 
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
-#include "features/catalog/presentation/product_picker.h"
 #include "features/shop/domain/shop.h"
 #include "features/supplier/domain/supplier.h"
 #include "features/supplier/domain/supplier_order.h"
@@ -22,6 +21,7 @@ class LoadingFilledButton;
 class QVBoxLayout;
 class TextFormField;
 class LigneDeCommande;
+class ProductPickerField;
 
 // Writes a purchase order to one supplier, or changes one still a draft or sent; closes with the recorded
 // SupplierOrder. Quantities and costs typed by whole packagings are recorded by the retail unit.
@@ -76,8 +76,10 @@ class LigneDeCommande : public QFrame
 {
     Q_OBJECT
 public:
+    // `creer`, given the typed text trimmed, creates a product and completes with it, or with nothing.
     LigneDeCommande(const Shop& shop, std::function<QList<Product>()> products,
-        std::function<bool(const LigneDeCommande*)> repeated, CreerProduit creer = {}, QWidget* parent = nullptr);
+        std::function<bool(const LigneDeCommande*)> repeated,
+        std::function<QCoro::Task<std::optional<Product>>(QString)> creer = {}, QWidget* parent = nullptr);
 
     std::optional<Product> product() const { return m_product; }
     void setProduct(const std::optional<Product>& product);

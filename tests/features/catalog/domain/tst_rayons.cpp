@@ -169,6 +169,9 @@ private slots:
         QCOMPARE(noms(filterProductsBySearch(produits, QStringLiteral("5449"))), (QStringList { "Fanta" }));
         QCOMPARE(filterProductsBySearch(produits, QStringLiteral("  ")).size(), 4);
         QVERIFY(filterProductsBySearch(produits, QStringLiteral("whisky")).isEmpty());
+        // What the product picker searches in: the same name and barcode.
+        QCOMPARE(productSearchTexts(produits.at(2)), (QStringList { "Fanta", "5449000011527" }));
+        QCOMPARE(productSearchTexts(produits.at(3)), QStringList { "Sprite" });
     }
 };
 

@@ -1,4 +1,3 @@
-#include "features/catalog/presentation/product_picker.h"
 #include "features/sales/presentation/counter_pickers.h"
 #include "features/sales/presentation/new_sale_screen.h"
 #include "produit_de_test.h"

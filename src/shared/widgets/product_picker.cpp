@@ -1,9 +1,8 @@
-#include "features/catalog/presentation/product_picker.h"
+#include "shared/widgets/product_picker.h"
 
-#include "core/formatting/money_format.h"
+#include "core/local_db/recherche_pliee.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
-#include "features/catalog/domain/product_search.h"
 #include "shared/widgets/navigator.h"
 
 #include <QHBoxLayout>
@@ -13,10 +12,25 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
-ProductPickerSheet::ProductPickerSheet(const QList<Product>& products, const QString& currency, const QString& title,
-    CreerProduit onCreer, QWidget* parent)
-    : QWidget(parent), m_products(products), m_currency(currency), m_onCreer(std::move(onCreer))
+QList<ProductPickerEntry> filterPickerEntries(const QList<ProductPickerEntry>& entries, const QString& query)
+{
+    const QString q = plierPourRecherche(query.trimmed());
+    if (q.isEmpty())
+        return entries;
+    QList<ProductPickerEntry> found;
+    for (const ProductPickerEntry& entry : entries) {
+        if (std::any_of(entry.searchedTexts.cbegin(), entry.searchedTexts.cend(),
+                [&q](const QString& text) { return contientLaRecherche(text, q); }))
+            found.append(entry);
+    }
+    return found;
+}
+
+ProductPickerSheet::ProductPickerSheet(
+    const QList<ProductPickerEntry>& entries, const QString& title, CreerProduit onCreer, QWidget* parent)
+    : QWidget(parent), m_entries(entries), m_onCreer(std::move(onCreer))
 {
     setObjectName(QStringLiteral("product-picker"));
     auto* layout = new QVBoxLayout(this);
@@ -50,17 +64,17 @@ ProductPickerSheet::ProductPickerSheet(const QList<Product>& products, const QSt
     m_search->setFocus();
 }
 
-QCoro::Task<std::optional<Product>> ProductPickerSheet::show(
-    QWidget* context, QList<Product> products, QString currency, QString title, CreerProduit onCreer)
+QCoro::Task<std::optional<ProductPickerEntry>> ProductPickerSheet::show(
+    QWidget* context, QList<ProductPickerEntry> entries, QString title, CreerProduit onCreer)
 {
     Navigator* navigator = Navigator::of(context);
     if (!navigator)
         co_return std::nullopt;
-    auto showing = navigator->showBottomSheet(new ProductPickerSheet(products, currency, title, std::move(onCreer)));
+    auto showing = navigator->showBottomSheet(new ProductPickerSheet(entries, title, std::move(onCreer)));
     const QVariant chosen = co_await std::move(showing);
-    if (!chosen.canConvert<Product>())
+    if (!chosen.canConvert<ProductPickerEntry>())
         co_return std::nullopt;
-    co_return chosen.value<Product>();
+    co_return chosen.value<ProductPickerEntry>();
 }
 
 void ProductPickerSheet::render()
@@ -74,28 +88,28 @@ void ProductPickerSheet::render()
         delete item->widget();
         delete item;
     }
-    const QList<Product> shown = filterProductsBySearch(m_products, m_search->text());
-    for (const Product& product : shown) {
+    const QList<ProductPickerEntry> shown = filterPickerEntries(m_entries, m_search->text());
+    for (const ProductPickerEntry& entry : shown) {
         auto* row = new QPushButton;
-        row->setObjectName(QStringLiteral("produit-") + product.id);
+        row->setObjectName(QStringLiteral("produit-") + entry.id);
         row->setMinimumHeight(44);
         auto* rowLayout = new QHBoxLayout(row);
         auto* name = new QLabel;
         name->setMinimumWidth(1);
-        name->setText(name->fontMetrics().elidedText(product.name, Qt::ElideRight, 320));
-        name->setToolTip(product.name);
+        name->setText(name->fontMetrics().elidedText(entry.name, Qt::ElideRight, 320));
+        name->setToolTip(entry.name);
         rowLayout->addWidget(name, 1);
-        rowLayout->addWidget(new QLabel(formatMoneyForDocument(product.salePrice, m_currency)));
-        connect(row, &QPushButton::clicked, this, [this, product] {
+        rowLayout->addWidget(new QLabel(entry.shownText));
+        connect(row, &QPushButton::clicked, this, [this, entry] {
             if (Navigator* navigator = Navigator::of(this))
-                navigator->close(this, QVariant::fromValue(product));
+                navigator->close(this, QVariant::fromValue(entry));
         });
         m_list->addWidget(row);
     }
     if (shown.isEmpty()) {
         auto* empty
-            = new QLabel(m_products.isEmpty() ? QStringLiteral("Aucun produit dans ce catalogue.")
-                                              : QStringLiteral("Aucun produit ne correspond à cette recherche."));
+            = new QLabel(m_entries.isEmpty() ? QStringLiteral("Aucun produit dans ce catalogue.")
+                                             : QStringLiteral("Aucun produit ne correspond à cette recherche."));
         empty->setAlignment(Qt::AlignCenter);
         m_list->addWidget(empty);
     }
@@ -106,7 +120,7 @@ QCoro::Task<> ProductPickerSheet::creer()
 {
     QPointer<ProductPickerSheet> self(this);
     auto creating = m_onCreer(m_search->text().trimmed());
-    const std::optional<Product> created = co_await std::move(creating);
+    const std::optional<ProductPickerEntry> created = co_await std::move(creating);
     // Nothing created leaves the sheet as it was; a sheet closed meanwhile is not touched.
     if (!self || !created)
         co_return;
@@ -114,13 +128,12 @@ QCoro::Task<> ProductPickerSheet::creer()
         navigator->close(self, QVariant::fromValue(*created));
 }
 
-ProductPickerField::ProductPickerField(const QString& currency, const QString& key,
-    std::function<void(const Product&)> onPicked, const QList<Product>& products, const std::optional<Product>& shown,
-    Options options, QWidget* parent)
+ProductPickerField::ProductPickerField(const QString& key, std::function<void(const ProductPickerEntry&)> onPicked,
+    const QList<ProductPickerEntry>& entries, const std::optional<ProductPickerEntry>& shown, Options options,
+    QWidget* parent)
     : FormField(options.label, parent),
-      m_currency(currency),
       m_onPicked(std::move(onPicked)),
-      m_products(products),
+      m_entries(entries),
       m_options(std::move(options)),
       m_value(shown)
 {
@@ -141,7 +154,7 @@ ProductPickerField::ProductPickerField(const QString& currency, const QString& k
     setShown(shown);
 }
 
-void ProductPickerField::setShown(const std::optional<Product>& shown)
+void ProductPickerField::setShown(const std::optional<ProductPickerEntry>& shown)
 {
     if (shown) {
         m_shownName = shown->name;
@@ -177,8 +190,8 @@ QString ProductPickerField::validationError() const
 QCoro::Task<> ProductPickerField::pick()
 {
     QPointer<ProductPickerField> self(this);
-    auto showing = ProductPickerSheet::show(this, m_products, m_currency, m_options.sheetTitle, m_options.onCreer);
-    const std::optional<Product> picked = co_await std::move(showing);
+    auto showing = ProductPickerSheet::show(this, m_entries, m_options.sheetTitle, m_options.onCreer);
+    const std::optional<ProductPickerEntry> picked = co_await std::move(showing);
     if (!self || !picked)
         co_return;
     m_value = picked;

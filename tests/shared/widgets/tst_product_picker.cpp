@@ -1,7 +1,7 @@
-#include "features/catalog/presentation/product_picker.h"
 #include "screen_test.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/product_picker.h"
 #include "test_registry.h"
 
 #include <QLabel>
@@ -14,16 +14,12 @@ namespace tst_product_picker {
 
 namespace {
 
-Product article(const QString& id, const QString& name, const QString& barcode = {})
+ProductPickerEntry article(const QString& id, const QString& name, const QString& barcode = {})
 {
-    Product p;
-    p.id = id;
-    p.name = name;
-    p.salePrice = 1500;
-    p.currency = "XAF";
+    QStringList searched { name };
     if (!barcode.isEmpty())
-        p.barcode = barcode;
-    return p;
+        searched << barcode;
+    return { id, name, QStringLiteral("1 500 F"), searched, QVariant(id) };
 }
 
 } // namespace
@@ -37,19 +33,20 @@ private slots:
         ScreenHarness harness;
         auto* form = new Form;
         auto* layout = new QVBoxLayout(form);
-        QList<Product> picks;
+        QList<ProductPickerEntry> picks;
         QStringList typedForCreation;
         ProductPickerField::Options options;
-        options.validator
-            = [](const std::optional<Product>& p) { return p ? QString() : QStringLiteral("Choisissez un produit."); };
-        options.onCreer = [&typedForCreation](QString typed) -> QCoro::Task<std::optional<Product>> {
+        options.validator = [](const std::optional<ProductPickerEntry>& p) {
+            return p ? QString() : QStringLiteral("Choisissez un produit.");
+        };
+        options.onCreer = [&typedForCreation](QString typed) -> QCoro::Task<std::optional<ProductPickerEntry>> {
             typedForCreation << typed;
             if (typed.isEmpty())
                 co_return std::nullopt;
             co_return article("new", typed);
         };
         auto* field = new ProductPickerField(
-            "XAF", "produit", [&picks](const Product& p) { picks << p; },
+            "produit", [&picks](const ProductPickerEntry& p) { picks << p; },
             { article("p1", "Lait concentré", "3017620422003"), article("p2", "Riz parfumé") }, std::nullopt, options);
         layout->addWidget(field);
         harness.show(form);
@@ -62,6 +59,7 @@ private slots:
         QVERIFY(harness.click("produit-cadre"));
         QVERIFY(waitFor([&] { return harness.find("product-picker") != nullptr; }));
         QVERIFY(harness.shows("Choisir un produit"));
+        QVERIFY(harness.shows("1 500 F"));
         harness.navigator()->pop();
         harness.settle();
         QVERIFY(picks.isEmpty() && !field->value());
@@ -92,6 +90,7 @@ private slots:
         QVERIFY(harness.click("produit-p1"));
         QVERIFY(waitFor([&] { return picks.size() == 1; }));
         QCOMPARE(picks[0].id, "p1");
+        QCOMPARE(picks[0].payload.toString(), "p1");
         QCOMPARE(field->value()->id, "p1");
         QVERIFY(harness.shows("Appuyer pour choisir")); // the screen gives the pick back on its next build
         field->setShown(picks[0]);
@@ -113,9 +112,9 @@ private slots:
     {
         ScreenHarness harness;
         harness.show(new QLabel("Accueil"));
-        std::optional<std::optional<Product>> answer;
-        auto showing = [](QWidget* context, std::optional<std::optional<Product>>& out) -> QCoro::Task<> {
-            auto sheet = ProductPickerSheet::show(context, {}, "XAF", "Choisir un produit");
+        std::optional<std::optional<ProductPickerEntry>> answer;
+        auto showing = [](QWidget* context, std::optional<std::optional<ProductPickerEntry>>& out) -> QCoro::Task<> {
+            auto sheet = ProductPickerSheet::show(context, {}, "Choisir un produit");
             out = co_await std::move(sheet);
         }(harness.navigator()->top(), answer);
         QVERIFY(waitFor([&] { return harness.find("product-picker") != nullptr; }));
