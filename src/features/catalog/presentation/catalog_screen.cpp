@@ -488,6 +488,7 @@ QCoro::Task<> CatalogScreen::load(bool silencieux)
 QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool recherche)
 {
     QPointer<CatalogScreen> self(this);
+    const quint64 demande = ++m_filtreDemande;
     const QString search = m_search->text();
     const bool includeInactive = m_showDeactivated->isChecked();
     const bool unfiltered = search.trimmed().isEmpty() && !includeInactive;
@@ -505,6 +506,12 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool reche
     }
     if (!self)
         co_return;
+    // The later filter applies its list and says so; a full drawing asked here (a message changed) is done.
+    if (demande != m_filtreDemande) {
+        if (!seulementSiChange && !recherche)
+            render();
+        co_return;
+    }
     if (found && expiring) {
         const bool change = *found != m_products || *expiring != m_expiringBatches;
         m_products = *found;
