@@ -17,7 +17,7 @@ QCoro::Task<QList<T>> lignesDecodees(DatabaseHelper& database, QString table, Qu
     // Decoded on the worker as the rows come: a large table is never held as rows beside its records.
     auto reading = db->run([table = std::move(table), options = std::move(options)](SqlExecutor& sql) {
         QList<T> decoded;
-        sql.parcourir(table, options, [&decoded](const SqlRow& row) { decoded.append(T::fromRow(row)); });
+        sql.forEachRow(table, options, [&decoded](const SqlRow& row) { decoded.append(T::fromRow(row)); });
         return decoded;
     });
     co_return co_await std::move(reading);

@@ -166,12 +166,12 @@ QSqlQuery SqlExecutor::run(const QString& sql, const QVariantList& arguments)
 SqlRows SqlExecutor::rawQuery(const QString& sql, const QVariantList& arguments)
 {
     SqlRows rows;
-    parcourir(sql, arguments, [&rows](const SqlRow& row) { rows.append(row); });
+    forEachRow(sql, arguments, [&rows](const SqlRow& row) { rows.append(row); });
     return rows;
 }
 
-void SqlExecutor::parcourir(
-    const QString& sql, const QVariantList& arguments, const std::function<void(const SqlRow&)>& chaque)
+void SqlExecutor::forEachRow(
+    const QString& sql, const QVariantList& arguments, const std::function<void(const SqlRow&)>& each)
 {
     QSqlQuery query = run(sql, arguments);
     // The columns in the order of the row's keys, each appended at the row's end: no search per value. Of two
@@ -182,7 +182,7 @@ void SqlExecutor::parcourir(
     for (int i = 0; i < record.count(); ++i)
         colonnes.append({ record.fieldName(i), i });
     std::stable_sort(colonnes.begin(), colonnes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // One row reused from row to row while `chaque` keeps no copy of it: its keys are made once, and only the
+    // One row reused from row to row while `each` keeps no copy of it: its keys are made once, and only the
     // values change.
     SqlRow row;
     std::vector<std::pair<SqlRow::iterator, int>> places;
@@ -198,7 +198,7 @@ void SqlExecutor::parcourir(
             for (auto& [place, i] : places)
                 place.value() = query.value(i);
         }
-        chaque(std::as_const(row));
+        each(std::as_const(row));
     }
     if (query.lastError().isValid()) {
         const QSqlError error = query.lastError();
@@ -231,8 +231,8 @@ int SqlExecutor::executeForEach(const QString& sql, const QList<QVariantList>& a
     return changed;
 }
 
-void SqlExecutor::parcourir(
-    const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& chaque)
+void SqlExecutor::forEachRow(
+    const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& each)
 {
     QStringList columns;
     for (const QString& column : options.columns)
@@ -247,13 +247,13 @@ void SqlExecutor::parcourir(
         sql += QStringLiteral(" LIMIT ?");
         arguments.append(*options.limit);
     }
-    parcourir(sql, arguments, chaque);
+    forEachRow(sql, arguments, each);
 }
 
 SqlRows SqlExecutor::query(const QString& table, const QueryOptions& options)
 {
     SqlRows rows;
-    parcourir(table, options, [&rows](const SqlRow& row) { rows.append(row); });
+    forEachRow(table, options, [&rows](const SqlRow& row) { rows.append(row); });
     return rows;
 }
 

@@ -49,14 +49,14 @@ public:
     SqlExecutor& operator=(const SqlExecutor&) = delete;
 
     SqlRows rawQuery(const QString& sql, const QVariantList& arguments = {});
-    // The same rows given one at a time to `chaque`, none kept: a large read never holds every row at once.
-    void parcourir(const QString& sql, const QVariantList& arguments, const std::function<void(const SqlRow&)>& chaque);
+    // The same rows given one at a time to `each`, none kept: a large read never holds every row at once.
+    void forEachRow(const QString& sql, const QVariantList& arguments, const std::function<void(const SqlRow&)>& each);
     // Gives the number of rows changed.
     int execute(const QString& sql, const QVariantList& arguments = {});
     // Runs the statement once per list of values, prepared once; gives the number of rows changed.
     int executeForEach(const QString& sql, const QList<QVariantList>& argumentLists);
     SqlRows query(const QString& table, const QueryOptions& options = {});
-    void parcourir(const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& chaque);
+    void forEachRow(const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& each);
     void insert(const QString& table, const QVariantMap& values, ConflictRule rule = ConflictRule::Abort);
     int update(const QString& table, const QVariantMap& values, const QString& where = QString(),
         const QVariantList& whereArgs = {});

@@ -17,27 +17,27 @@ void TableDeCodes::Chaines::ajouter(const QString& cle, int position, int code)
     dernier = int(m_maillons.size());
 }
 
-QList<int> TableDeCodes::Chaines::positions(const QString& cle, Sorte sorte, const QList<QString>& codes) const
+QList<int> TableDeCodes::Chaines::positions(const QString& cle, KeyKind kind, const QList<QString>& codes) const
 {
     QList<int> trouvees;
     for (int maillon = m_dernier.value(qHash(cle, size_t(0))) - 1; maillon >= 0;
          maillon = m_maillons.at(maillon).precedent) {
         const Maillon& m = m_maillons.at(maillon);
-        if (cleDe(sorte, codes.at(m.code)) == cle)
+        if (keyOf(kind, codes.at(m.code)) == cle)
             trouvees.append(m.position);
     }
     std::reverse(trouvees.begin(), trouvees.end());
     return trouvees;
 }
 
-QString TableDeCodes::cleDe(Sorte sorte, const QString& code)
+QString TableDeCodes::keyOf(KeyKind kind, const QString& code)
 {
-    switch (sorte) {
-    case Sorte::exacte:
+    switch (kind) {
+    case KeyKind::exact:
         return code;
-    case Sorte::gtin:
+    case KeyKind::gtin:
         return versGtin14(code);
-    case Sorte::souple:
+    case KeyKind::supple:
         break;
     }
     return cleSouple(code);
@@ -71,7 +71,7 @@ QList<int> TableDeCodes::trouver(const QString& texte) const
     const QString t = texte.trimmed();
     if (t.isEmpty())
         return {};
-    if (QList<int> hits = m_exact.positions(t, Sorte::exacte, m_codes); !hits.isEmpty())
+    if (QList<int> hits = m_exact.positions(t, KeyKind::exact, m_codes); !hits.isEmpty())
         return hits;
     const QString c = nettoyerCodeLu(texte);
     if (c.isEmpty())
@@ -79,7 +79,7 @@ QList<int> TableDeCodes::trouver(const QString& texte) const
     if (QList<int> hits = exactOuGtin(c); !hits.isEmpty())
         return hits;
     if (const QString cle = cleSouple(c); !cle.isEmpty()) {
-        if (QList<int> hits = m_souple.positions(cle, Sorte::souple, m_codes); !hits.isEmpty())
+        if (QList<int> hits = m_souple.positions(cle, KeyKind::supple, m_codes); !hits.isEmpty())
             return hits;
     }
     // A code stored without its check digit.
@@ -90,9 +90,9 @@ QList<int> TableDeCodes::trouver(const QString& texte) const
 
 QList<int> TableDeCodes::exactOuGtin(const QString& code) const
 {
-    if (QList<int> hits = m_exact.positions(code, Sorte::exacte, m_codes); !hits.isEmpty())
+    if (QList<int> hits = m_exact.positions(code, KeyKind::exact, m_codes); !hits.isEmpty())
         return hits;
     if (estCodeGtin(code))
-        return m_gtin.positions(versGtin14(code), Sorte::gtin, m_codes);
+        return m_gtin.positions(versGtin14(code), KeyKind::gtin, m_codes);
     return {};
 }

@@ -18,9 +18,9 @@ public:
     QList<int> trouver(const QString& texte) const;
 
 private:
-    enum class Sorte { exacte, gtin, souple };
+    enum class KeyKind { exact, gtin, supple };
     // A key's form of a stored code: the code itself, its GTIN-14, or its supple key.
-    static QString cleDe(Sorte sorte, const QString& code);
+    static QString keyOf(KeyKind kind, const QString& code);
 
     // Positions by key, chained from the last one added, so a key costs no list of its own. A key is held by
     // its hash alone, and the code it was made from is kept once for all three sorts: what a hash finds is
@@ -30,7 +30,7 @@ private:
     public:
         void reserver(qsizetype cles);
         void ajouter(const QString& cle, int position, int code);
-        QList<int> positions(const QString& cle, Sorte sorte, const QList<QString>& codes) const;
+        QList<int> positions(const QString& cle, KeyKind kind, const QList<QString>& codes) const;
 
     private:
         struct Maillon

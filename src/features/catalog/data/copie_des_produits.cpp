@@ -47,10 +47,10 @@ QStringList clesDeCode(const QString& recherchePliee)
 
 // The shop's product rows with their folded texts, in the order of a query by condition: by name, equal names in
 // the order of the rows; each given to `chaque`.
-void parcourirLesProduits(SqlExecutor& sql, const QString& shopId, const QString& condition,
-    const QVariantList& arguments, const std::function<void(const SqlRow&)>& chaque)
+void forEachProductRow(SqlExecutor& sql, const QString& shopId, const QString& condition, const QVariantList& arguments,
+    const std::function<void(const SqlRow&)>& chaque)
 {
-    sql.parcourir(QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif
+    sql.forEachRow(QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif
             + QStringLiteral(", plier_recherche(name) AS ") + kNomPlie + QStringLiteral(", ") + kCodeSansSeparateurs
             + QStringLiteral(" AS ") + kCodePlie + QStringLiteral(", plier_recherche(barcode) AS ") + kCodeDuProduitPlie
             + QStringLiteral(" FROM products WHERE shop_id = ?") + condition + QStringLiteral(" ORDER BY name ASC"),
@@ -61,41 +61,41 @@ SqlRows lignesDesProduits(
     SqlExecutor& sql, const QString& shopId, const QString& condition, const QVariantList& arguments)
 {
     SqlRows lignes;
-    parcourirLesProduits(sql, shopId, condition, arguments, [&lignes](const SqlRow& ligne) { lignes.append(ligne); });
+    forEachProductRow(sql, shopId, condition, arguments, [&lignes](const SqlRow& ligne) { lignes.append(ligne); });
     return lignes;
 }
 
 // The texts that thousands of products repeat (the shop, the currency, the unit, the rayon, the variants'
 // axes), kept once: each product of the copy shares the one text instead of holding its own.
-class TextesPartages
+class SharedTexts
 {
 public:
-    Product produit(Product p)
+    Product product(Product p)
     {
-        partager(p.shopId);
-        partager(p.currency);
-        partager(p.unitOfMeasure);
-        partager(p.category);
-        partager(p.variantAxis1Label);
-        partager(p.variantAxis2Label);
+        share(p.shopId);
+        share(p.currency);
+        share(p.unitOfMeasure);
+        share(p.category);
+        share(p.variantAxis1Label);
+        share(p.variantAxis2Label);
         return p;
     }
 
 private:
-    void partager(QString& texte)
+    void share(QString& text)
     {
-        const auto connu = m_textes.constFind(texte);
-        if (connu != m_textes.cend())
-            texte = *connu;
+        const auto known = m_known.constFind(text);
+        if (known != m_known.cend())
+            text = *known;
         else
-            m_textes.insert(texte);
+            m_known.insert(text);
     }
-    void partager(std::optional<QString>& texte)
+    void share(std::optional<QString>& text)
     {
-        if (texte)
-            partager(*texte);
+        if (text)
+            share(*text);
     }
-    QSet<QString> m_textes;
+    QSet<QString> m_known;
 };
 
 // The folded codes of the variants and parts of the shop (of these products only, when given), by product id.
@@ -221,7 +221,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     auto copie = std::make_shared<CopieDesProduits>();
     QList<Product> produits;
     QHash<QString, int> parId;
-    TextesPartages partages;
+    SharedTexts sharedTexts;
     const qsizetype attendus
         = sql.rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM products WHERE shop_id = ?"), { shopId })
               .value(0)
@@ -232,9 +232,9 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     copie->m_actif.reserve(size_t(attendus));
     copie->m_rowids.reserve(size_t(attendus));
     // Row by row: the rows of a large shop are never all held at once beside the products made of them.
-    parcourirLesProduits(sql, shopId, QString(), {}, [&](const SqlRow& ligne) {
+    forEachProductRow(sql, shopId, QString(), {}, [&](const SqlRow& ligne) {
         const int position = int(produits.size());
-        produits.append(partages.produit(Product::fromRow(ligne)));
+        produits.append(sharedTexts.product(Product::fromRow(ligne)));
         parId.insert(produits.last().id, position);
         copie->m_actif.push_back(ligne.value(kActif).toInt() == 1);
         copie->m_rowids.push_back(ligne.value(kRowid).toLongLong());
@@ -551,10 +551,10 @@ QList<Product> completerLesProduits(SqlExecutor& sql, const QString& shopId, QLi
     const bool declines = std::any_of(
         products.cbegin(), products.cend(), [](const Product& p) { return p.variantAxis1Label.has_value(); });
     // A few products (rows written again) read their own parts and variants only, not the shop's.
-    static constexpr qsizetype kLesSiensAuPlus = 500;
-    const auto desProduits = [&](bool (*retenu)(const Product&), QVariantList& arguments) -> QString {
+    static constexpr qsizetype kOwnReadsAtMost = 500;
+    const auto ofTheseProducts = [&](bool (*retenu)(const Product&), QVariantList& arguments) -> QString {
         arguments = { shopId };
-        if (products.size() > kLesSiensAuPlus)
+        if (products.size() > kOwnReadsAtMost)
             return QString();
         QVariantList ids;
         for (const Product& product : std::as_const(products)) {
@@ -566,7 +566,7 @@ QList<Product> completerLesProduits(SqlExecutor& sql, const QString& shopId, QLi
     };
     if (composes) {
         QVariantList arguments;
-        const QString condition = desProduits([](const Product& p) { return p.composed; }, arguments);
+        const QString condition = ofTheseProducts([](const Product& p) { return p.composed; }, arguments);
         const SqlRows rows = sql.rawQuery(QStringLiteral("SELECT * FROM product_parts WHERE shop_id = ?") + condition
                 + QStringLiteral(" ORDER BY rowid ASC"),
             arguments);
@@ -586,7 +586,7 @@ QList<Product> completerLesProduits(SqlExecutor& sql, const QString& shopId, QLi
     if (declines) {
         QVariantList arguments;
         const QString condition
-            = desProduits([](const Product& p) { return p.variantAxis1Label.has_value(); }, arguments);
+            = ofTheseProducts([](const Product& p) { return p.variantAxis1Label.has_value(); }, arguments);
         const SqlRows rows
             = sql.rawQuery(QStringLiteral("SELECT product_id, SUM(current_stock) AS total, COUNT(*) AS variants FROM "
                                           "product_variants WHERE shop_id = ? AND active = 1")

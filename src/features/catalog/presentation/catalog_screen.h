@@ -110,7 +110,7 @@ private:
     QStringList m_rayonNames;
     int m_expiringBatches = 0;
     // The latest filter asked: an earlier one that ends after it (its read waited longer) is dropped.
-    quint64 m_filtreDemande = 0;
+    quint64 m_filterRequest = 0;
     bool m_variantsUnavailable = false;
     bool m_loading = true;
     std::optional<QString> m_message;

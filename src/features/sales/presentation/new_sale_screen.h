@@ -102,9 +102,9 @@ protected:
 
 private:
     QCoro::Task<> loadProducts();
-    // The device's products and variants shown (none shown with `saufAucun` when there are none); false once
+    // The device's products and variants shown (none shown with `skipWhenNone` when there are none); false once
     // the screen is gone.
-    QCoro::Task<bool> montrerLesProduitsLocaux(bool saufAucun, std::optional<bool> variantsStale);
+    QCoro::Task<bool> showLocalProducts(bool skipWhenNone, std::optional<bool> variantsStale);
     QCoro::Task<QList<ProductVariant>> lireVariantes(QString shopId);
     QCoro::Task<> loadTillState();
     QCoro::Task<> loadFrequentProducts();

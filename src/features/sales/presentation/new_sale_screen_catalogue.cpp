@@ -28,7 +28,7 @@ QCoro::Task<> NewSaleScreen::loadProducts()
     QPointer<NewSaleScreen> self(this);
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     try {
-        auto showing = montrerLesProduitsLocaux(true, std::nullopt);
+        auto showing = showLocalProducts(true, std::nullopt);
         co_await std::move(showing);
     } catch (...) {
     }
@@ -40,7 +40,7 @@ QCoro::Task<> NewSaleScreen::loadProducts()
         if (!self)
             co_return;
         // The products the refresh left, with the copy that searches them (the same list, not read again).
-        auto showing = montrerLesProduitsLocaux(false, refresh.variantsStale);
+        auto showing = showLocalProducts(false, refresh.variantsStale);
         if (!co_await std::move(showing))
             co_return;
         loadFrequentProducts();
@@ -55,7 +55,7 @@ QCoro::Task<> NewSaleScreen::loadProducts()
     emit productsLoaded();
 }
 
-QCoro::Task<bool> NewSaleScreen::montrerLesProduitsLocaux(bool saufAucun, std::optional<bool> variantsStale)
+QCoro::Task<bool> NewSaleScreen::showLocalProducts(bool skipWhenNone, std::optional<bool> variantsStale)
 {
     QPointer<NewSaleScreen> self(this);
     const QString shopId = m_shop.id;
@@ -69,7 +69,7 @@ QCoro::Task<bool> NewSaleScreen::montrerLesProduitsLocaux(bool saufAucun, std::o
         co_return false;
     if (variantsStale)
         m_variantsStale = *variantsStale;
-    if (!saufAucun || !local.produits.isEmpty()) {
+    if (!skipWhenNone || !local.produits.isEmpty()) {
         auto setting = setProducts(std::move(local), std::move(variants));
         co_await std::move(setting);
     }
