@@ -1,6 +1,7 @@
 #include "features/customer/data/customer_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/fresh_copy.h"
 #include "core/local_db/lignes_decodees.h"
 #include "core/local_db/local_time_text.h"
 #include "core/local_db/recherche_pliee.h"
@@ -693,15 +694,12 @@ QCoro::Task<> CustomerRepository::rafraichirLaFicheApresRemboursement(QString sh
     if (!customerId)
         co_return;
     try {
-        auto reading = m_api.get(customerPath(shopId, *customerId));
-        const ApiResponse response = co_await std::move(reading);
-        const QJsonObject answer = objetDe(response.data);
-        const CustomerDetail detail = CustomerDetail::fromJson(answer);
-        auto saving = m_snapshots.save(customerDetailCacheKey(*customerId), answer);
-        co_await std::move(saving);
+        auto reading = readAndKeep<CustomerDetail>(m_api, m_snapshots, m_clock, customerDetailCacheKey(*customerId),
+            customerPath(shopId, *customerId), {}, &CustomerDetail::fromJson);
+        const CachedResult<CustomerDetail> detail = co_await std::move(reading);
         auto opening = db();
         LocalDatabase* database = co_await std::move(opening);
-        auto writing = database->insert(customersTable, serverRow(detail.customer), ConflictRule::Replace);
+        auto writing = database->insert(customersTable, serverRow(detail.data.customer), ConflictRule::Replace);
         co_await std::move(writing);
     } catch (...) {
     }
