@@ -29,6 +29,16 @@ private:
 // the context is in no navigator (the dialog is then deleted unseen).
 QCoro::Task<std::optional<QVariant>> reponseDuDialogue(QWidget* context, QWidget* dialog);
 
+// The same answer read as a `T`; none when the dialog gives none.
+template <typename T> QCoro::Task<std::optional<T>> dialogAnswerAs(QWidget* context, QWidget* dialog)
+{
+    auto showing = reponseDuDialogue(context, dialog);
+    const std::optional<QVariant> answer = co_await std::move(showing);
+    if (!answer)
+        co_return std::nullopt;
+    co_return answer->value<T>();
+}
+
 // Asks a yes-or-no question in a dialog over `context`: true only for `confirm`; cancelling, dismissing the
 // dialog or a context in no navigator answer false. `confirmKey` names the confirm button when given.
 QCoro::Task<bool> confirmerDansDialogue(

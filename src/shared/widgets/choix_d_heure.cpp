@@ -67,11 +67,8 @@ void ChoixDHeure::setHeure(QTime heure)
 
 QCoro::Task<std::optional<QTime>> ChoixDHeure::choisir(QWidget* context, QTime initiale)
 {
-    auto montre = reponseDuDialogue(context, new ChoixDHeure(initiale));
-    const std::optional<QVariant> reponse = co_await std::move(montre);
-    if (!reponse)
-        co_return std::nullopt;
-    co_return reponse->toTime();
+    auto montre = dialogAnswerAs<QTime>(context, new ChoixDHeure(initiale));
+    co_return co_await std::move(montre);
 }
 
 ChoixDuJour::ChoixDuJour(QDate initial, QDate premier, QDate dernier, QWidget* parent)
@@ -102,11 +99,8 @@ void ChoixDuJour::setJour(QDate jour)
 
 QCoro::Task<std::optional<QDate>> ChoixDuJour::choisir(QWidget* context, QDate initial, QDate premier, QDate dernier)
 {
-    auto montre = reponseDuDialogue(context, new ChoixDuJour(initial, premier, dernier));
-    const std::optional<QVariant> reponse = co_await std::move(montre);
-    if (!reponse)
-        co_return std::nullopt;
-    co_return reponse->toDate();
+    auto montre = dialogAnswerAs<QDate>(context, new ChoixDuJour(initial, premier, dernier));
+    co_return co_await std::move(montre);
 }
 
 #include "moc_choix_d_heure.cpp"

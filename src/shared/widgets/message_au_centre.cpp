@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QWidget* messageAuCentre(const QString& texte, const QString& nom)
+QWidget* messageAuCentre(const QString& texte, const QString& nom, const QColor& color)
 {
     auto* corps = new QWidget;
     auto* centre = new QVBoxLayout(corps);
     centre->setContentsMargins(24, 24, 24, 24);
-    QLabel* label = styledLabel(texte, TextRole::bodyMedium);
+    QLabel* label = styledLabel(texte, TextRole::bodyMedium, color);
     label->setObjectName(nom);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

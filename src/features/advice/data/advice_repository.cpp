@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_helper.h"
+#include "core/local_db/fresh_copy.h"
 #include "core/local_db/local_database.h"
 #include "core/network/api_client.h"
 #include "core/network/reponse_serveur.h"
@@ -31,25 +32,19 @@ QCoro::Task<CachedResult<Advice>> AdviceRepository::fetchAdvice(QString shopId)
     if (online) {
         std::optional<CachedResult<Advice>> fresh;
         try {
-            auto getting = m_api.get(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/advice"));
-            const ApiResponse response = co_await std::move(getting);
-            const QJsonObject body = objetDe(response.data);
-            // Read before it is kept: an answer that does not read leaves the last good copy in place.
-            Advice advice = Advice::fromJson(body);
-            const QDateTime now = m_clock.now();
-            auto saving = m_snapshots.save(key, body);
-            co_await std::move(saving);
-            fresh = CachedResult<Advice> { std::move(advice), now, false };
+            auto getting = readAndKeep<Advice>(m_api, m_snapshots, m_clock, key,
+                QStringLiteral("/api/shops/") + shopId + QStringLiteral("/advice"), {}, &Advice::fromJson);
+            fresh = co_await std::move(getting);
         } catch (...) {
             fresh.reset(); // served from the device below, as when offline
         }
         if (fresh)
             co_return *fresh;
     }
-    auto reading = m_snapshots.read(key);
-    const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-    if (snapshot)
-        co_return CachedResult<Advice> { Advice::fromJson(snapshot->payload), snapshot->syncedAt, true };
+    auto reading = keptCopy<Advice>(m_snapshots, key, &Advice::fromJson);
+    const std::optional<CachedResult<Advice>> kept = co_await std::move(reading);
+    if (kept)
+        co_return *kept;
     auto building = conseilsDepuisLesProduits(shopId);
     std::optional<Advice> local = co_await std::move(building);
     if (!local)

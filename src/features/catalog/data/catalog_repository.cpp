@@ -167,7 +167,8 @@ CatalogRepository::CatalogRepository(ApiClient& api, DatabaseHelper& database, C
       m_connectivity(std::make_unique<ConnectivityService>()),
       m_queue(std::make_unique<SyncQueueService>(database, clock, session)),
       m_freshness(clock),
-      m_copies(std::make_shared<CopiesDesProduits>())
+      m_copies(std::make_shared<CopiesDesProduits>()),
+      m_photos(database, clock, kPhotos, QStringLiteral("product_id"))
 {
 }
 
@@ -590,52 +591,14 @@ QCoro::Task<QList<StockBatch>> CatalogRepository::localExpiringBatches(QString s
 
 QCoro::Task<std::optional<QByteArray>> CatalogRepository::productPhoto(QString productId, QString shopId)
 {
-    try {
-        auto opening = m_database.database();
-        LocalDatabase* db = co_await std::move(opening);
-        QueryOptions options;
-        options.columns = { QStringLiteral("bytes") };
-        options.where = QStringLiteral("product_id = ?");
-        options.whereArgs = { productId };
-        auto reading = db->query(kPhotos, options);
-        const SqlRows rows = co_await std::move(reading);
-        if (!rows.isEmpty())
-            co_return rows.first().value(QStringLiteral("bytes")).toByteArray();
-    } catch (...) {
-        // An unreadable cache is a missing photo: try the server.
-    }
-    if (!co_await enLigne())
-        co_return std::nullopt;
-    std::optional<QByteArray> photo;
-    try {
-        auto downloading
-            = m_api.getBytes(shopPath(shopId, QStringLiteral("/products/") + productId + QStringLiteral("/photo")));
-        const QByteArray bytes = co_await std::move(downloading);
-        if (!bytes.isEmpty()) {
-            auto storing = cachePhoto(productId, shopId, bytes);
-            co_await std::move(storing);
-            photo = bytes;
-        }
-    } catch (...) {
-        photo.reset();
-    }
-    co_return photo;
-}
-
-QCoro::Task<> CatalogRepository::cachePhoto(QString productId, QString shopId, QByteArray bytes)
-{
-    LocalDatabase* db = co_await m_database.database();
-    auto writing = db->insert(kPhotos,
-        { { QStringLiteral("product_id"), productId }, { QStringLiteral("shop_id"), shopId },
-            { QStringLiteral("bytes"), bytes }, { QStringLiteral("synced_at"), horodatage(m_clock.now()) } },
-        ConflictRule::Replace);
-    co_await std::move(writing);
+    const QString path = shopPath(shopId, QStringLiteral("/products/") + productId + QStringLiteral("/photo"));
+    auto reading = m_photos.keptOrDownloaded(
+        productId, shopId, [this] { return enLigne(); }, [this, path] { return m_api.getBytes(path); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<> CatalogRepository::clearPhotoCache()
 {
-    auto opening = m_database.database();
-    LocalDatabase* db = co_await std::move(opening);
-    auto removing = db->remove(kPhotos);
-    co_await std::move(removing);
+    auto clearing = m_photos.clear();
+    co_await std::move(clearing);
 }

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_helper.h"
+#include "core/local_db/kept_photos.h"
 #include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
@@ -252,7 +253,6 @@ private:
     QCoro::Task<QList<StockBatch>> lotsApresLesVentesEnAttente(QList<StockBatch> batches);
     QCoro::Task<QList<PendingOperation>> ventesEnAttente();
     QCoro::Task<QList<StockBatch>> lots(QString where, QVariantList arguments, QString orderBy = QString());
-    QCoro::Task<> cachePhoto(QString productId, QString shopId, QByteArray bytes);
 
     ApiClient& m_api;
     DatabaseHelper& m_database;
@@ -267,6 +267,7 @@ private:
     std::shared_ptr<CopiesDesProduits> m_copies;
     // Off for the rest of the run once the bulk endpoint is missing (404 or 405).
     bool m_envoiGroupeAutorise = true;
+    KeptPhotos m_photos;
 };
 
 // The text to show when an action on a product failed.

@@ -221,19 +221,10 @@ QCoro::Task<Product> CatalogRepository::uploadProductPhoto(
     auto checking = avantUnChangement(
         std::nullopt, QStringLiteral("Hors ligne : impossible d'envoyer la photo du produit."), productId);
     co_await std::move(checking);
-    MultipartForm form;
-    form.files.append({ QStringLiteral("photo"), fileName, checkedMediaType(mediaType), bytes });
     auto uploading
-        = m_api.upload(QStringLiteral("POST"), cheminDuProduit(shopId, productId, QStringLiteral("/photo")), form);
-    const ApiResponse reponse = co_await std::move(uploading);
-    auto storing = cachePhoto(productId, shopId, bytes);
-    co_await std::move(storing);
-    const Product produit = Product::fromJson(objetDe(reponse.data));
-    LocalDatabase* db = co_await m_database.database();
-    auto marking = db->update(
-        QStringLiteral("products"), { { QStringLiteral("has_photo"), 1 } }, QStringLiteral("id = ?"), { productId });
-    co_await std::move(marking);
-    co_return produit;
+        = m_photos.uploadAndKeep<Product>(m_api, cheminDuProduit(shopId, productId, QStringLiteral("/photo")), fileName,
+            mediaType, productId, shopId, bytes, QStringLiteral("products"), &Product::fromJson);
+    co_return co_await std::move(uploading);
 }
 
 QCoro::Task<ProductVariant> CatalogRepository::updateVariant(QString axis1Value, std::optional<QString> axis2Value,

@@ -1,6 +1,7 @@
 #include "features/customer/data/customer_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/fresh_copy.h"
 #include "core/local_db/lignes_decodees.h"
 #include "core/local_db/local_time_text.h"
 #include "core/local_db/recherche_pliee.h"
@@ -133,7 +134,8 @@ CustomerRepository::CustomerRepository(ApiClient& api, DatabaseHelper& database,
       m_clock(clock),
       m_connectivity(std::make_unique<ConnectivityService>()),
       m_snapshots(database, clock),
-      m_queue(database, clock, session)
+      m_queue(database, clock, session),
+      m_photos(database, clock, photosTable, QStringLiteral("customer_id"))
 {
 }
 
@@ -444,43 +446,10 @@ QCoro::Task<QList<ClientAutreBoutique>> CustomerRepository::autresBoutiques(QStr
 
 QCoro::Task<std::optional<QByteArray>> CustomerRepository::customerPhoto(QString customerId, QString shopId)
 {
-    try {
-        auto opening = db();
-        LocalDatabase* database = co_await std::move(opening);
-        QueryOptions options;
-        options.columns = { QStringLiteral("bytes") };
-        options.where = QStringLiteral("customer_id = ?");
-        options.whereArgs = { customerId };
-        auto reading = database->query(photosTable, options);
-        const SqlRows rows = co_await std::move(reading);
-        if (!rows.isEmpty())
-            co_return rows.first().value(QStringLiteral("bytes")).toByteArray();
-    } catch (...) {
-    }
-    try {
-        auto asking = online();
-        if (!co_await std::move(asking))
-            co_return std::nullopt;
-        auto downloading = m_api.getBytes(customerPath(shopId, customerId, QStringLiteral("/photo")));
-        const QByteArray bytes = co_await std::move(downloading);
-        if (bytes.isEmpty())
-            co_return std::nullopt;
-        auto caching = cachePhoto(bytes, customerId, shopId);
-        co_await std::move(caching);
-        co_return bytes;
-    } catch (...) {
-    }
-    co_return std::nullopt;
-}
-
-QCoro::Task<> CustomerRepository::cachePhoto(QByteArray bytes, QString customerId, QString shopId)
-{
-    const QVariantMap row { { QStringLiteral("customer_id"), customerId }, { QStringLiteral("shop_id"), shopId },
-        { QStringLiteral("bytes"), bytes }, { QStringLiteral("synced_at"), localIsoText(m_clock.now()) } };
-    auto opening = db();
-    LocalDatabase* database = co_await std::move(opening);
-    auto writing = database->insert(photosTable, row, ConflictRule::Replace);
-    co_await std::move(writing);
+    const QString path = customerPath(shopId, customerId, QStringLiteral("/photo"));
+    auto reading = m_photos.keptOrDownloaded(
+        customerId, shopId, [this] { return online(); }, [this, path] { return m_api.getBytes(path); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<Customer> CustomerRepository::uploadCustomerPhoto(
@@ -491,28 +460,15 @@ QCoro::Task<Customer> CustomerRepository::uploadCustomerPhoto(
         throw StateError(QStringLiteral("Hors ligne : impossible d'envoyer la photo du client."));
     auto creating = customerOnServer(customerId);
     customerId = co_await std::move(creating);
-    MultipartForm form;
-    form.files.append({ QStringLiteral("photo"), QStringLiteral("client.jpg"), checkedMediaType(contentType), bytes });
-    auto sending
-        = m_api.upload(QStringLiteral("POST"), customerPath(shopId, customerId, QStringLiteral("/photo")), form);
-    const ApiResponse response = co_await std::move(sending);
-    auto caching = cachePhoto(bytes, customerId, shopId);
-    co_await std::move(caching);
-    const Customer customer = Customer::fromJson(objetDe(response.data));
-    auto opening = db();
-    LocalDatabase* database = co_await std::move(opening);
-    auto marking = database->update(
-        customersTable, { { QStringLiteral("has_photo"), 1 } }, QStringLiteral("id = ?"), { customerId });
-    co_await std::move(marking);
-    co_return customer;
+    auto sending = m_photos.uploadAndKeep<Customer>(m_api, customerPath(shopId, customerId, QStringLiteral("/photo")),
+        QStringLiteral("client.jpg"), contentType, customerId, shopId, bytes, customersTable, &Customer::fromJson);
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<> CustomerRepository::clearPhotoCache()
 {
-    auto opening = db();
-    LocalDatabase* database = co_await std::move(opening);
-    auto removing = database->remove(photosTable);
-    co_await std::move(removing);
+    auto clearing = m_photos.clear();
+    co_await std::move(clearing);
 }
 
 // ---------------------------------------------------------------- Repayments
@@ -738,15 +694,12 @@ QCoro::Task<> CustomerRepository::rafraichirLaFicheApresRemboursement(QString sh
     if (!customerId)
         co_return;
     try {
-        auto reading = m_api.get(customerPath(shopId, *customerId));
-        const ApiResponse response = co_await std::move(reading);
-        const QJsonObject answer = objetDe(response.data);
-        const CustomerDetail detail = CustomerDetail::fromJson(answer);
-        auto saving = m_snapshots.save(customerDetailCacheKey(*customerId), answer);
-        co_await std::move(saving);
+        auto reading = readAndKeep<CustomerDetail>(m_api, m_snapshots, m_clock, customerDetailCacheKey(*customerId),
+            customerPath(shopId, *customerId), {}, &CustomerDetail::fromJson);
+        const CachedResult<CustomerDetail> detail = co_await std::move(reading);
         auto opening = db();
         LocalDatabase* database = co_await std::move(opening);
-        auto writing = database->insert(customersTable, serverRow(detail.customer), ConflictRule::Replace);
+        auto writing = database->insert(customersTable, serverRow(detail.data.customer), ConflictRule::Replace);
         co_await std::move(writing);
     } catch (...) {
     }

@@ -3,6 +3,7 @@
 #include "core/local_db/cached_result.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/entity_snapshot_cache.h"
+#include "core/local_db/kept_photos.h"
 #include "core/sync/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/sync/sync_queue_service.h"
@@ -143,7 +144,6 @@ private:
     QCoro::Task<Customer> setActive(QString customerId, QString shopId, bool active);
     QCoro::Task<> doFlushCreations();
     QCoro::Task<> doFlush();
-    QCoro::Task<> cachePhoto(QByteArray bytes, QString customerId, QString shopId);
     QCoro::Task<QList<Customer>> netted(QString shopId, QList<Customer> customers);
     QCoro::Task<Receivables> creancesNettes(QString shopId, Receivables receivables);
     QCoro::Task<CustomerDetail> detailNet(CustomerDetail detail);
@@ -184,4 +184,5 @@ private:
     SyncQueueService m_queue;
     PasseUnique m_creationPass;
     PasseUnique m_pendingPass;
+    KeptPhotos m_photos;
 };

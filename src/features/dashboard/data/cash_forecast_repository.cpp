@@ -1,6 +1,7 @@
 #include "features/dashboard/data/cash_forecast_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
 #include "core/network/reponse_serveur.h"
 
@@ -28,14 +29,10 @@ QCoro::Task<CachedResult<CashForecast>> CashForecastRepository::fetch(QString sh
     const bool online = co_await std::move(asking);
     if (online) {
         try {
-            auto getting = m_api.get(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/cash-forecast"));
-            const ApiResponse response = co_await std::move(getting);
-            const QJsonObject body = objetDe(response.data);
-            // Decoded before it is kept: a malformed answer never replaces a good copy.
-            CashForecast forecast = CashForecast::fromJson(body);
-            auto saving = m_snapshots.save(forecastKey(shopId), body);
-            co_await std::move(saving);
-            co_return CachedResult<CashForecast> { std::move(forecast), m_clock.now(), false };
+            auto getting = readAndKeep<CashForecast>(m_api, m_snapshots, m_clock, forecastKey(shopId),
+                QStringLiteral("/api/shops/") + shopId + QStringLiteral("/cash-forecast"), {}, &CashForecast::fromJson);
+            CachedResult<CashForecast> fresh = co_await std::move(getting);
+            co_return std::move(fresh);
         } catch (...) {
             failure = std::current_exception();
         }

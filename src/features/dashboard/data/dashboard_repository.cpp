@@ -1,6 +1,7 @@
 #include "features/dashboard/data/dashboard_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
 #include "core/network/reponse_serveur.h"
 
@@ -44,15 +45,8 @@ QCoro::Task<CachedResult<T>> DashboardRepository::lire(QString key, QString path
         bool served = false;
         CachedResult<T> fresh;
         try {
-            auto getting = m_api.get(path, query);
-            const ApiResponse response = co_await std::move(getting);
-            const QJsonObject body = objetDe(response.data);
-            // Decoded before it is kept: an answer that does not read never replaces the last good copy.
-            T value = decode(body);
-            const QDateTime now = m_clock.now();
-            auto saving = m_snapshots.save(key, body);
-            co_await std::move(saving);
-            fresh = CachedResult<T> { std::move(value), now, false };
+            auto getting = readAndKeep<T>(m_api, m_snapshots, m_clock, key, path, query, decode);
+            fresh = co_await std::move(getting);
             served = true;
         } catch (...) {
             served = false; // served from the copy below, as when offline

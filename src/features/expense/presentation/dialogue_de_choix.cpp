@@ -48,11 +48,8 @@ DialogueAChoisir::DialogueAChoisir(const DialogueDeChoix& definition, QWidget* p
 
 QCoro::Task<std::optional<QString>> DialogueAChoisir::demander(QWidget* context, DialogueDeChoix definition)
 {
-    auto ouverture = reponseDuDialogue(context, new DialogueAChoisir(definition));
-    const std::optional<QVariant> reponse = co_await std::move(ouverture);
-    if (!reponse)
-        co_return std::nullopt;
-    co_return reponse->toString();
+    auto ouverture = dialogAnswerAs<QString>(context, new DialogueAChoisir(definition));
+    co_return co_await std::move(ouverture);
 }
 
 #include "moc_dialogue_de_choix.cpp"

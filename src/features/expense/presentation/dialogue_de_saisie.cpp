@@ -80,11 +80,8 @@ QStringList DialogueASaisir::textes() const
 
 QCoro::Task<std::optional<QStringList>> DialogueASaisir::demander(QWidget* context, DialogueDeSaisie definition)
 {
-    auto ouverture = reponseDuDialogue(context, new DialogueASaisir(definition));
-    const std::optional<QVariant> reponse = co_await std::move(ouverture);
-    if (!reponse)
-        co_return std::nullopt;
-    co_return reponse->toStringList();
+    auto ouverture = dialogAnswerAs<QStringList>(context, new DialogueASaisir(definition));
+    co_return co_await std::move(ouverture);
 }
 
 #include "moc_dialogue_de_saisie.cpp"

@@ -1,5 +1,6 @@
 #include "features/invoice/data/invoice_settings_repository.h"
 
+#include "core/local_db/kept_picture.h"
 #include "core/network/api_client.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
@@ -80,25 +81,10 @@ QCoro::Task<> InvoiceSettingsRepository::rangerImage(QString shopId, ImageFactur
         co_await std::move(removing);
         co_return;
     }
-    const QString version = dateDeVersion(*settings.updatedAt);
-    auto reading = m_snapshots.read(key);
-    const std::optional<CachedSnapshot> kept = co_await std::move(reading);
-    if (kept && kept->payload.value(QStringLiteral("updatedAt")).toString() == version)
-        co_return;
-    auto removing = m_snapshots.remove(key);
-    co_await std::move(removing);
-    try {
-        auto downloading = m_api.getBytes(url(shopId) + QLatin1Char('/') + cheminDeLImage(image));
-        const QByteArray bytes = co_await std::move(downloading);
-        if (!bytes.isEmpty()) {
-            auto saving = m_snapshots.save(key,
-                QJsonObject { { QStringLiteral("updatedAt"), version },
-                    { QStringLiteral("base64"), QString::fromLatin1(bytes.toBase64()) } });
-            co_await std::move(saving);
-        }
-    } catch (const std::exception&) {
-        // The picture stays absent until the next refresh.
-    }
+    const QString path = url(shopId) + QLatin1Char('/') + cheminDeLImage(image);
+    auto refreshing = refreshKeptPicture(
+        m_snapshots, key, dateDeVersion(*settings.updatedAt), [this, path] { return m_api.getBytes(path); });
+    co_await std::move(refreshing);
 }
 
 QCoro::Task<std::optional<QByteArray>> InvoiceSettingsRepository::imageEnCache(
@@ -106,14 +92,8 @@ QCoro::Task<std::optional<QByteArray>> InvoiceSettingsRepository::imageEnCache(
 {
     if (!presente(settings, image) || !settings.updatedAt)
         co_return std::nullopt;
-    auto reading = m_snapshots.read(cleImage(shopId, image));
-    const std::optional<CachedSnapshot> kept = co_await std::move(reading);
-    if (!kept || kept->payload.value(QStringLiteral("updatedAt")).toString() != dateDeVersion(*settings.updatedAt))
-        co_return std::nullopt;
-    const QJsonValue base64 = kept->payload.value(QStringLiteral("base64"));
-    if (!base64.isString())
-        co_return std::nullopt;
-    co_return QByteArray::fromBase64(base64.toString().toLatin1());
+    auto reading = keptPicture(m_snapshots, cleImage(shopId, image), dateDeVersion(*settings.updatedAt));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<InvoiceSettings> InvoiceSettingsRepository::enregistrer(QString shopId, std::optional<QString> rccm,

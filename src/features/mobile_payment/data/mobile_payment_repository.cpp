@@ -1,5 +1,6 @@
 #include "features/mobile_payment/data/mobile_payment_repository.h"
 
+#include "core/local_db/kept_picture.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/reponse_serveur.h"
@@ -18,12 +19,6 @@ QString comptesPath(const QString& shopId)
 QString comptePath(const QString& shopId, const QString& operatorCode, const QString& tail = QString())
 {
     return comptesPath(shopId) + QLatin1Char('/') + operatorCode + tail;
-}
-
-QJsonObject entreeQr(const QString& updatedAt, const QByteArray& bytes)
-{
-    return QJsonObject { { QStringLiteral("updatedAt"), updatedAt },
-        { QStringLiteral("base64"), QString::fromLatin1(bytes.toBase64()) } };
 }
 
 // Forgets the device's changes that this list of the server shows (the account saved, or an account removed
@@ -153,24 +148,11 @@ QCoro::Task<> MobilePaymentRepository::mettreAJourLeQr(
         co_await std::move(removing);
         co_return;
     }
-    auto reading = m_snapshots.read(key);
-    const std::optional<CachedSnapshot> entry = co_await std::move(reading);
-    if (entry && entry->payload.value(QStringLiteral("updatedAt")).toString() == account->updatedAtText())
-        co_return;
-    auto removing = m_snapshots.remove(key);
-    co_await std::move(removing);
-    QByteArray bytes;
-    try {
-        auto downloading = m_api.getBytes(comptePath(shopId, operatorCode, QStringLiteral("/qr")));
-        bytes = co_await std::move(downloading);
-    } catch (...) {
-        // The next refresh tries again; the screens say the image has not reached this device.
-        co_return;
-    }
-    if (bytes.isEmpty())
-        co_return;
-    auto saving = m_snapshots.save(key, entreeQr(account->updatedAtText(), bytes));
-    co_await std::move(saving);
+    // A QR not downloaded is tried again at the next refresh; the screens say it has not reached this device.
+    const QString path = comptePath(shopId, operatorCode, QStringLiteral("/qr"));
+    auto refreshing
+        = refreshKeptPicture(m_snapshots, key, account->updatedAtText(), [this, path] { return m_api.getBytes(path); });
+    co_await std::move(refreshing);
 }
 
 QCoro::Task<QList<MobilePaymentAccount>> MobilePaymentRepository::comptesEnCache(QString shopId)
@@ -190,14 +172,8 @@ QCoro::Task<std::optional<QByteArray>> MobilePaymentRepository::qrEnCache(QStrin
 {
     if (!account.hasQr)
         co_return std::nullopt;
-    auto reading = m_snapshots.read(cleQr(shopId, account.operatorCode));
-    const std::optional<CachedSnapshot> entry = co_await std::move(reading);
-    if (!entry || entry->payload.value(QStringLiteral("updatedAt")).toString() != account.updatedAtText())
-        co_return std::nullopt;
-    const QJsonValue base64 = entry->payload.value(QStringLiteral("base64"));
-    if (!base64.isString())
-        co_return std::nullopt;
-    co_return QByteArray::fromBase64(base64.toString().toLatin1());
+    auto reading = keptPicture(m_snapshots, cleQr(shopId, account.operatorCode), account.updatedAtText());
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::enregistrer(
@@ -222,7 +198,7 @@ QCoro::Task<MobilePaymentAccount> MobilePaymentRepository::envoyerQr(
     auto sending = compteEnvoye(QStringLiteral("envoyer le QR code"), std::move(request));
     const MobilePaymentAccount saved = co_await std::move(sending);
     // Kept at once, so the refresh that follows finds it current and downloads nothing.
-    auto saving = m_snapshots.save(cleQr(shopId, operatorCode), entreeQr(saved.updatedAtText(), bytes));
+    auto saving = m_snapshots.save(cleQr(shopId, operatorCode), keptPictureEntry(saved.updatedAtText(), bytes));
     co_await std::move(saving);
     auto keeping = retenirLeChangement(shopId, operatorCode, saved);
     co_await std::move(keeping);

@@ -14,6 +14,7 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/ecran_suivi.h"
 #include "shared/widgets/menu_principal.h"
+#include "shared/widgets/message_au_centre.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/selecteur_de_periode.h"
 #include "shared/widgets/styled_label.h"
@@ -198,15 +199,7 @@ void MobileMoneyCheckScreen::render()
     if (!m_journee && m_chargement) {
         m_content = auCentre(barreDAttente(240));
     } else if (!m_journee) {
-        QLabel* error = styledLabel(m_erreur.value_or(QString()), TextRole::bodyMedium);
-        error->setObjectName(QStringLiteral("erreur-pointage"));
-        error->setWordWrap(true);
-        error->setAlignment(Qt::AlignCenter);
-        auto* holder = new QWidget;
-        auto* centre = new QVBoxLayout(holder);
-        centre->setContentsMargins(24, 24, 24, 24);
-        centre->addWidget(error, 0, Qt::AlignCenter);
-        m_content = holder;
+        m_content = messageAuCentre(m_erreur.value_or(QString()), QStringLiteral("erreur-pointage"));
     } else {
         // The day's cards take the width of the day selector above them, as the staff month screens do.
         QScrollArea* scroll = zoneDefilante(construireJournee(*m_journee));

@@ -10,6 +10,7 @@
 #include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
+#include "shared/widgets/message_au_centre.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 
@@ -151,14 +152,7 @@ void MontrerPaiementScreen::render()
                 : QStringLiteral("Aucun numéro ") + label
                     + QStringLiteral(" n’est enregistré pour cette boutique.\n\n"
                                      "Le propriétaire peut l’ajouter dans « Plus » puis « Paiement mobile ».");
-            QLabel* empty = grisPaiement(text);
-            empty->setObjectName(QStringLiteral("aucun-compte"));
-            empty->setAlignment(Qt::AlignCenter);
-            auto* holder = new QWidget;
-            auto* centre = new QVBoxLayout(holder);
-            centre->setContentsMargins(24, 24, 24, 24);
-            centre->addWidget(empty, 0, Qt::AlignCenter);
-            m_content = holder;
+            m_content = messageAuCentre(text, QStringLiteral("aucun-compte"), AppColors::onSurfaceVariant);
         }
         m_body->addWidget(m_content);
         return;

@@ -3,6 +3,7 @@
 #include "features/supplier/data/supplier_repository.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
 #include "core/network/autres_boutiques.h"
 #include "core/network/connectivity_service.h"
@@ -90,15 +91,10 @@ QCoro::Task<std::optional<CachedResult<SupplierDetail>>> SupplierRepository::lir
     try {
         auto asking = m_connectivity->hasConnection();
         if (co_await std::move(asking)) {
-            auto reading = m_api.get(shopPath(shopId, QStringLiteral("/suppliers/") + segment(reference)));
-            const ApiResponse response = co_await std::move(reading);
-            const QJsonObject raw = objetDe(response.data);
-            // Decoded first: a malformed answer never replaces the last good copy.
-            SupplierDetail detail = SupplierDetail::fromJson(raw);
-            const QDateTime now = m_clock.now();
-            auto saving = m_snapshots.save(key, raw);
-            co_await std::move(saving);
-            co_return CachedResult<SupplierDetail> { std::move(detail), now, false };
+            auto reading = readAndKeep<SupplierDetail>(m_api, m_snapshots, m_clock, key,
+                shopPath(shopId, QStringLiteral("/suppliers/") + segment(reference)), {}, &SupplierDetail::fromJson);
+            CachedResult<SupplierDetail> fresh = co_await std::move(reading);
+            co_return std::move(fresh);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -107,11 +103,10 @@ QCoro::Task<std::optional<CachedResult<SupplierDetail>>> SupplierRepository::lir
         qDebug().noquote() << QStringLiteral("Fiche fournisseur : lecture du serveur impossible (")
                 + describeSyncFailure(failure) + QLatin1Char(')');
     try {
-        auto reading = m_snapshots.read(key);
-        const std::optional<CachedSnapshot> snapshot = co_await std::move(reading);
-        if (snapshot)
-            co_return CachedResult<SupplierDetail> { SupplierDetail::fromJson(snapshot->payload), snapshot->syncedAt,
-                true };
+        auto reading = keptCopy<SupplierDetail>(m_snapshots, key, &SupplierDetail::fromJson);
+        std::optional<CachedResult<SupplierDetail>> kept = co_await std::move(reading);
+        if (kept)
+            co_return std::move(kept);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("Fiche fournisseur : copie locale illisible, ignorée.");
     }
