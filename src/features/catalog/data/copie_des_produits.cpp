@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -98,20 +99,6 @@ private:
     QSet<QString> m_known;
 };
 
-// The folded codes of the variants and parts of the shop (of these products only, when given), by product id.
-SqlRows codesDesDeclinaisonsEtMorceaux(
-    SqlExecutor& sql, const QString& shopId, const QString& condition = QString(), const QVariantList& arguments = {})
-{
-    SqlRows codes;
-    for (const QString& table : { kVariants, kParts }) {
-        codes += sql.rawQuery(QStringLiteral("SELECT product_id, ") + kCodeSansSeparateurs + QStringLiteral(" AS ")
-                + kCodePlie + QStringLiteral(" FROM ") + table
-                + QStringLiteral(" WHERE shop_id = ? AND barcode IS NOT NULL") + condition,
-            QVariantList { shopId } + arguments);
-    }
-    return codes;
-}
-
 // "(?, ?, …)" for these values.
 QString marques(qsizetype nombre)
 {
@@ -119,6 +106,39 @@ QString marques(qsizetype nombre)
     for (qsizetype i = 0; i < nombre; ++i)
         texte += i ? QStringLiteral(", ?") : QStringLiteral("?");
     return texte + QLatin1Char(')');
+}
+
+// "WHERE shop_id = ?" for the whole shop; for a few products, their own rows found through the product index
+// ("+shop_id" keeps SQLite from walking the shop's rows instead), with the arguments of either.
+QString ofShopOrProducts(const QString& shopId, const std::optional<QVariantList>& productIds, QVariantList& arguments)
+{
+    arguments = { shopId };
+    if (!productIds)
+        return QStringLiteral(" WHERE shop_id = ?");
+    arguments += *productIds;
+    return QStringLiteral(" WHERE +shop_id = ? AND product_id IN ") + marques(productIds->size());
+}
+
+// The folded codes of the variants and parts of the shop (of these products only, when given), by product id.
+SqlRows codesDesDeclinaisonsEtMorceaux(
+    SqlExecutor& sql, const QString& shopId, const std::optional<QVariantList>& productIds = std::nullopt)
+{
+    SqlRows codes;
+    QVariantList arguments;
+    const QString where = ofShopOrProducts(shopId, productIds, arguments);
+    for (const QString& table : { kVariants, kParts }) {
+        codes += sql.rawQuery(QStringLiteral("SELECT product_id, ") + kCodeSansSeparateurs + QStringLiteral(" AS ")
+                + kCodePlie + QStringLiteral(" FROM ") + table + where + QStringLiteral(" AND barcode IS NOT NULL"),
+            arguments);
+    }
+    return codes;
+}
+
+// Letting go of a whole copy frees 100,000 products: done on another thread, not on the database's worker
+// while a search waits behind it.
+template <typename T> void releaseElsewhere(T held)
+{
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held = T(); });
 }
 
 // Where `aiguille` (not empty) first stands in `botte` from `depuis`, or -1. Its byte seldomest in the texts is
@@ -157,6 +177,15 @@ void CopieDesProduits::Textes::ajouter(QByteArrayView utf8, int proprietaire)
     octets.append(utf8);
     fins.push_back(octets.size());
     proprietaires.push_back(proprietaire);
+}
+
+void CopieDesProduits::Textes::reserver(const Textes& depuis, size_t deplus)
+{
+    // A product's texts are a few dozen bytes, its codes a few.
+    static constexpr qsizetype kOctetsParSegment = 64;
+    octets.reserve(depuis.octets.size() + qsizetype(deplus) * kOctetsParSegment);
+    fins.reserve(depuis.fins.size() + deplus);
+    proprietaires.reserve(depuis.proprietaires.size() + deplus);
 }
 
 QByteArrayView CopieDesProduits::Textes::segment(size_t i) const
@@ -273,8 +302,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     nouveaux = completerLesProduits(sql, shopId, std::move(nouveaux));
     QHash<QString, QList<QByteArray>> codesParProduit;
     if (!ids.isEmpty()) {
-        for (const SqlRow& ligne : codesDesDeclinaisonsEtMorceaux(
-                 sql, shopId, QStringLiteral(" AND product_id IN ") + marques(ids.size()), ids))
+        for (const SqlRow& ligne : codesDesDeclinaisonsEtMorceaux(sql, shopId, ids))
             codesParProduit[ligne.value(QStringLiteral("product_id")).toString()].append(texteDe(ligne, kCodePlie));
     }
 
@@ -282,14 +310,23 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     // then by row.
     // A row written by INSERT OR REPLACE deleted the row of the same id unseen by the update hook: any row of
     // an id written goes too.
-    QSet<QString> idsEcrits;
+    QStringList idsEcrits;
     for (const SqlRow& ligne :
         sql.rawQuery(QStringLiteral("SELECT id FROM products WHERE rowid IN ") + marques(rowids.size()), rowids))
-        idsEcrits.insert(ligne.value(QStringLiteral("id")).toString());
+        idsEcrits.append(ligne.value(QStringLiteral("id")).toString());
+    // A few ids compared as they are cost less than hashing every id of the copy.
+    static constexpr qsizetype kIdsComparedAtMost = 16;
+    const QSet<QString> idsHaches
+        = idsEcrits.size() > kIdsComparedAtMost ? QSet<QString>(idsEcrits.cbegin(), idsEcrits.cend()) : QSet<QString>();
+    const auto idEcrit = [&](const QString& id) {
+        return idsEcrits.size() > kIdsComparedAtMost ? idsHaches.contains(id) : idsEcrits.contains(id);
+    };
+    const std::vector<qint64> ecritesTriees(ecrites.cbegin(), ecrites.cend());
     std::vector<int> gardes;
     gardes.reserve(m_rowids.size());
     for (size_t p = 0; p < m_rowids.size(); ++p) {
-        if (!ecrites.count(m_rowids[p]) && !idsEcrits.contains(m_listes.tous.at(qsizetype(p)).id))
+        if (!std::binary_search(ecritesTriees.cbegin(), ecritesTriees.cend(), m_rowids[p])
+            && !idEcrit(m_listes.tous.at(qsizetype(p)).id))
             gardes.push_back(int(p));
     }
     const auto avant = [](const QByteArray& nomA, qint64 rowidA, const QByteArray& nomB, qint64 rowidB) {
@@ -319,6 +356,9 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     copie->m_rowids.reserve(total);
     anciennes.clear();
     anciennes.reserve(total);
+    copie->m_noms.reserver(m_noms, places.size());
+    copie->m_codes.reserver(m_codes, places.size());
+    copie->m_codesDuProduit.reserver(m_codesDuProduit, places.size());
     std::vector<int> debutsCodes, segmentsCodes, debutsCodesDuProduit, segmentsCodesDuProduit;
     m_codes.parProprietaire(m_rowids.size(), debutsCodes, segmentsCodes);
     m_codesDuProduit.parProprietaire(m_rowids.size(), debutsCodesDuProduit, segmentsCodesDuProduit);
@@ -456,6 +496,8 @@ bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& 
     std::vector<int> anciennes;
     const std::shared_ptr<const CopieDesProduits> suivie
         = copie.produits->suivre(sql, copie.shopId, *lignes, anciennes);
+    // Let go of once replaced, elsewhere.
+    std::optional<CopieDesProduits::Listes> anciensCorriges = copie.corriges;
     // Nothing corrected (no operation waits): the new copy's lists as they are.
     if (copie.corriges && copie.operations.isEmpty()) {
         copie.corriges = suivie->listes();
@@ -478,7 +520,8 @@ bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& 
             copie.corriges.reset();
         }
     }
-    copie.produits = suivie;
+    releaseElsewhere(std::move(anciensCorriges));
+    releaseElsewhere(std::exchange(copie.produits, suivie));
     copie.ecritures = maintenant;
     return true;
 }
@@ -553,23 +596,20 @@ QList<Product> completerLesProduits(SqlExecutor& sql, const QString& shopId, QLi
     // A few products (rows written again) read their own parts and variants only, not the shop's.
     static constexpr qsizetype kOwnReadsAtMost = 500;
     const auto ofTheseProducts = [&](bool (*retenu)(const Product&), QVariantList& arguments) -> QString {
-        arguments = { shopId };
         if (products.size() > kOwnReadsAtMost)
-            return QString();
+            return ofShopOrProducts(shopId, std::nullopt, arguments);
         QVariantList ids;
         for (const Product& product : std::as_const(products)) {
             if (retenu(product))
                 ids.append(product.id);
         }
-        arguments += ids;
-        return QStringLiteral(" AND product_id IN ") + marques(ids.size());
+        return ofShopOrProducts(shopId, ids, arguments);
     };
     if (composes) {
         QVariantList arguments;
-        const QString condition = ofTheseProducts([](const Product& p) { return p.composed; }, arguments);
-        const SqlRows rows = sql.rawQuery(QStringLiteral("SELECT * FROM product_parts WHERE shop_id = ?") + condition
-                + QStringLiteral(" ORDER BY rowid ASC"),
-            arguments);
+        const QString where = ofTheseProducts([](const Product& p) { return p.composed; }, arguments);
+        const SqlRows rows = sql.rawQuery(
+            QStringLiteral("SELECT * FROM product_parts") + where + QStringLiteral(" ORDER BY rowid ASC"), arguments);
         QHash<QString, QList<ProductPart>> parProduit;
         for (const SqlRow& row : rows) {
             ProductPart part = ProductPart::fromRow(row);
@@ -585,13 +625,12 @@ QList<Product> completerLesProduits(SqlExecutor& sql, const QString& shopId, QLi
     }
     if (declines) {
         QVariantList arguments;
-        const QString condition
+        const QString where
             = ofTheseProducts([](const Product& p) { return p.variantAxis1Label.has_value(); }, arguments);
-        const SqlRows rows
-            = sql.rawQuery(QStringLiteral("SELECT product_id, SUM(current_stock) AS total, COUNT(*) AS variants FROM "
-                                          "product_variants WHERE shop_id = ? AND active = 1")
-                    + condition + QStringLiteral(" GROUP BY product_id"),
-                arguments);
+        const SqlRows rows = sql.rawQuery(
+            QStringLiteral("SELECT product_id, SUM(current_stock) AS total, COUNT(*) AS variants FROM product_variants")
+                + where + QStringLiteral(" AND active = 1 GROUP BY product_id"),
+            arguments);
         QHash<QString, QPair<int, double>> parProduit;
         for (const SqlRow& row : rows) {
             parProduit.insert(row.value(QStringLiteral("product_id")).toString(),
