@@ -4,6 +4,7 @@
 #include "core/local_db/recherche_pliee.h"
 #include "core/local_db/sql_executor.h"
 #include "core/scan/code_lu.h"
+#include "core/sync/freed_elsewhere.h"
 #include "features/catalog/data/catalog_repository_detail.h"
 #include "features/catalog/domain/pending_stock.h"
 
@@ -247,7 +248,7 @@ QByteArray texteDe(const SqlRow& ligne, const QString& colonne)
 
 std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql, const QString& shopId)
 {
-    auto copie = std::make_shared<CopieDesProduits>();
+    auto copie = makeFreedElsewhere<CopieDesProduits>();
     QList<Product> produits;
     QHash<QString, int> parId;
     SharedTexts sharedTexts;
@@ -348,7 +349,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
                     nouveaux.at(b.second).name.toUtf8(), relues.at(b.second).value(kRowid).toLongLong()));
     });
 
-    auto copie = std::make_shared<CopieDesProduits>();
+    auto copie = makeFreedElsewhere<CopieDesProduits>();
     const size_t total = gardes.size() + places.size();
     QList<Product> produits;
     produits.reserve(qsizetype(total));
@@ -521,7 +522,7 @@ bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& 
         }
     }
     releaseElsewhere(std::move(anciensCorriges));
-    releaseElsewhere(std::exchange(copie.produits, suivie));
+    copie.produits = suivie;
     copie.ecritures = maintenant;
     return true;
 }

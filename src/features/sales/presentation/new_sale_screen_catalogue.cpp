@@ -1,6 +1,7 @@
 // The counter's catalogue side: the shop's products read and refreshed, searched as typed, found by a read
 // code, and drawn as tiles and chips.
 #include "core/providers/core_providers.h"
+#include "core/sync/freed_elsewhere.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
@@ -12,13 +13,14 @@
 #include "features/sales/presentation/counter_product_grid.h"
 #include "features/sales/presentation/counter_product_tile.h"
 #include "features/sales/presentation/new_sale_screen.h"
+
+#include "core/sync/freed_elsewhere.h"
 #include "shared/widgets/navigator.h"
 
 #include <QCoroFuture>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
 #include <utility>
@@ -123,8 +125,8 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
 {
     QPointer<NewSaleScreen> self(this);
     const quint64 demande = ++m_catalogueDemande;
-    auto nouveaux = std::make_shared<const QList<Product>>(std::move(products.produits));
-    auto nouvelles = std::make_shared<const QList<ProductVariant>>(std::move(variants));
+    auto nouveaux = makeFreedElsewhere<const QList<Product>>(std::move(products.produits));
+    auto nouvelles = makeFreedElsewhere<const QList<ProductVariant>>(std::move(variants));
     QFuture<CataloguePrepare> preparing
         = QtConcurrent::run([nouveaux, nouvelles, courants = m_products, courantes = m_variants] {
               CataloguePrepare prepare;
@@ -134,7 +136,7 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
                   // The first catalogue is shown before its codes are indexed; a new one replaces the
                   // shown one with its index, so that a code is never looked for in the other's.
                   if (!courants->isEmpty())
-                      prepare.index = std::make_shared<const IndexDesCodes>(*nouveaux, *nouvelles);
+                      prepare.index = makeFreedElsewhere<const IndexDesCodes>(*nouveaux, *nouvelles);
                   prepare.rayons = rayonsDe(*nouveaux);
               }
               return prepare;
@@ -150,20 +152,14 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
         render();
         co_return;
     }
-    auto anciens = std::exchange(m_products, std::move(nouveaux));
-    auto anciennes = std::exchange(m_variants, std::move(nouvelles));
-    auto ancien = std::exchange(m_codeIndex, std::move(prepare.index));
+    // The previous catalogue and its index are let go of on another thread (makeFreedElsewhere).
+    m_products = std::move(nouveaux);
+    m_variants = std::move(nouvelles);
+    m_codeIndex = std::move(prepare.index);
     m_filteredFrom.reset();
     m_rayons = std::move(prepare.rayons);
     m_rayonsFrom = m_products;
     m_cart.setCatalogue(m_products);
-    // The previous catalogue is let go on another thread too: freeing 100,000 products takes time as well.
-    QThreadPool::globalInstance()->start(
-        [anciens = std::move(anciens), anciennes = std::move(anciennes), ancien = std::move(ancien)]() mutable {
-            ancien.reset();
-            anciennes.reset();
-            anciens.reset();
-        });
     render();
     if (m_codeIndex)
         co_return;
@@ -171,13 +167,11 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
     // ready builds it at once (index()).
     QFuture<std::shared_ptr<const IndexDesCodes>> indexing
         = QtConcurrent::run([produits = m_products, variantes = m_variants] {
-              return std::make_shared<const IndexDesCodes>(*produits, *variantes);
+              return makeFreedElsewhere<const IndexDesCodes>(*produits, *variantes);
           });
     std::shared_ptr<const IndexDesCodes> index = co_await std::move(indexing);
     if (self && demande == m_catalogueDemande && !m_codeIndex)
         m_codeIndex = std::move(index);
-    else if (index)
-        QThreadPool::globalInstance()->start([index = std::move(index)]() mutable { index.reset(); });
 }
 
 const QStringList& NewSaleScreen::rayons()
@@ -224,7 +218,7 @@ const QList<int>& NewSaleScreen::filteredProducts()
 const IndexDesCodes& NewSaleScreen::index()
 {
     if (!m_codeIndex)
-        m_codeIndex = std::make_shared<const IndexDesCodes>(*m_products, *m_variants);
+        m_codeIndex = makeFreedElsewhere<const IndexDesCodes>(*m_products, *m_variants);
     return *m_codeIndex;
 }
 
