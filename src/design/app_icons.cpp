@@ -1,5 +1,7 @@
 #include "design/app_icons.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -183,7 +185,7 @@ const char* shape(AppIcon icon)
     return "";
 }
 
-QIcon render(QString body, const QColor& color, int size)
+QIcon draw(QString body, const QColor& color, int size)
 {
     body.replace(QStringLiteral("\"C\""), QLatin1Char('"') + color.name() + QLatin1Char('"'));
     const QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">") + body
@@ -202,16 +204,35 @@ QIcon render(QString body, const QColor& color, int size)
     return result;
 }
 
+// Each icon drawn once per colour and size: tiles and buttons ask for the same few at every paint, and
+// drawing an SVG is most of painting a list of products.
+QIcon render(AppIcon icon, bool filled, const QColor& color, int size)
+{
+    static QMutex guard;
+    static QHash<quint64, QIcon> drawn;
+    // Icons, palette colours and sizes are few; a cap keeps an odd caller from growing it without end.
+    static constexpr qsizetype kDrawnAtMost = 1024;
+    const quint64 key = (quint64(color.rgba()) << 32) | (quint64(quint16(size)) << 16) | (quint64(filled) << 15)
+        | quint64(quint16(icon) & 0x7fff);
+    const QMutexLocker locked(&guard);
+    if (const auto known = drawn.constFind(key); known != drawn.cend())
+        return *known;
+    QString body = QString::fromLatin1(shape(icon));
+    if (filled)
+        body.replace(QStringLiteral("fill=\"none\""), QStringLiteral("fill=\"C\""));
+    if (drawn.size() >= kDrawnAtMost)
+        drawn.clear();
+    return *drawn.insert(key, draw(body, color, size));
+}
+
 } // namespace
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size)
 {
-    return render(QString::fromLatin1(shape(icon)), color, size);
+    return render(icon, false, color, size);
 }
 
 QIcon appIconFilled(AppIcon icon, const QColor& color, int size)
 {
-    QString body = QString::fromLatin1(shape(icon));
-    body.replace(QStringLiteral("fill=\"none\""), QStringLiteral("fill=\"C\""));
-    return render(body, color, size);
+    return render(icon, true, color, size);
 }

@@ -1,3 +1,4 @@
+#include "design/app_icons.h"
 #include "design/app_spacing.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
@@ -38,6 +39,20 @@ private slots:
         for (int i = 0; i < 60; ++i)
             seen.insert(couleurDeProduit(QStringLiteral("produit-%1").arg(i)).rgb());
         QCOMPARE(seen.size(), 6);
+    }
+
+    // Icons are drawn once and kept: one asked again in another colour, size or fill is drawn as asked, not
+    // given back from what was kept for another.
+    void anIconKeptIsGivenOnlyForItsOwnColourSizeAndFill()
+    {
+        const auto centre = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage().pixelColor(12, 12); };
+        // The cart's basket: empty when outlined, its colour when filled.
+        QCOMPARE(centre(appIcon(AppIcon::cart, Qt::red, 24)).alpha(), 0);
+        QCOMPARE(centre(appIconFilled(AppIcon::cart, Qt::red, 24)), QColor(Qt::red));
+        QCOMPARE(centre(appIconFilled(AppIcon::cart, Qt::blue, 24)), QColor(Qt::blue));
+        QCOMPARE(centre(appIcon(AppIcon::cart, Qt::red, 24)).alpha(), 0);
+        QCOMPARE(appIcon(AppIcon::cart, Qt::red, 48).availableSizes().value(0), QSize(48, 48));
+        QCOMPARE(appIcon(AppIcon::cart, Qt::red, 24).availableSizes().value(0), QSize(24, 24));
     }
 
     void interIsTheApplicationFont()
