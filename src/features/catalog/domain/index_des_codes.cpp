@@ -13,6 +13,47 @@ QString CodeTrouve::libelle() const
 IndexDesCodes::IndexDesCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes)
     : m_produits(produits), m_variantes(variantes)
 {
+    indexer();
+}
+
+IndexDesCodes::IndexDesCodes(
+    const QList<Product>& produits, const QList<ProductVariant>& variantes, const IndexDesCodes& precedent)
+    : m_produits(produits), m_variantes(variantes)
+{
+    if (!precedent.memesCodes(produits, variantes)) {
+        indexer();
+        return;
+    }
+    // Implicitly shared: the positions and the table are not copied.
+    m_porteurs = precedent.m_porteurs;
+    m_table = precedent.m_table;
+}
+
+bool IndexDesCodes::memesCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes) const
+{
+    if (produits.size() != m_produits.size() || variantes.size() != m_variantes.size())
+        return false;
+    for (qsizetype i = 0; i < produits.size(); ++i) {
+        const Product& a = produits.at(i);
+        const Product& b = m_produits.at(i);
+        if (a.id != b.id || a.barcode != b.barcode || a.parts.size() != b.parts.size())
+            return false;
+        for (qsizetype j = 0; j < a.parts.size(); ++j) {
+            if (a.parts.at(j).active != b.parts.at(j).active || a.parts.at(j).barcode != b.parts.at(j).barcode)
+                return false;
+        }
+    }
+    for (qsizetype v = 0; v < variantes.size(); ++v) {
+        const ProductVariant& a = variantes.at(v);
+        const ProductVariant& b = m_variantes.at(v);
+        if (a.productId != b.productId || a.active != b.active || a.barcode != b.barcode)
+            return false;
+    }
+    return true;
+}
+
+void IndexDesCodes::indexer()
+{
     const auto ajouter = [this](const std::optional<QString>& code, Porteur porteur) {
         if (!code)
             return;

@@ -127,20 +127,23 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
     const quint64 demande = ++m_catalogueDemande;
     auto nouveaux = makeFreedElsewhere<const QList<Product>>(std::move(products.produits));
     auto nouvelles = makeFreedElsewhere<const QList<ProductVariant>>(std::move(variants));
-    QFuture<CataloguePrepare> preparing
-        = QtConcurrent::run([nouveaux, nouvelles, courants = m_products, courantes = m_variants] {
-              CataloguePrepare prepare;
-              // The same catalogue read again (the refresh after the local read, most often) keeps its index.
-              prepare.change = *nouveaux != *courants || *nouvelles != *courantes;
-              if (prepare.change) {
-                  // The first catalogue is shown before its codes are indexed; a new one replaces the
-                  // shown one with its index, so that a code is never looked for in the other's.
-                  if (!courants->isEmpty())
-                      prepare.index = makeFreedElsewhere<const IndexDesCodes>(*nouveaux, *nouvelles);
-                  prepare.rayons = rayonsDe(*nouveaux);
-              }
-              return prepare;
-          });
+    QFuture<CataloguePrepare> preparing = QtConcurrent::run(
+        [nouveaux, nouvelles, courants = m_products, courantes = m_variants, courant = m_codeIndex] {
+            CataloguePrepare prepare;
+            // The same catalogue read again (the refresh after the local read, most often) keeps its index.
+            prepare.change = *nouveaux != *courants || *nouvelles != *courantes;
+            if (prepare.change) {
+                // The first catalogue is shown before its codes are indexed; a new one replaces the
+                // shown one with its index, so that a code is never looked for in the other's.
+                // The same codes (the catalogue read again after a sale) keep the current index's.
+                if (courant)
+                    prepare.index = makeFreedElsewhere<const IndexDesCodes>(*nouveaux, *nouvelles, *courant);
+                else if (!courants->isEmpty())
+                    prepare.index = makeFreedElsewhere<const IndexDesCodes>(*nouveaux, *nouvelles);
+                prepare.rayons = rayonsDe(*nouveaux);
+            }
+            return prepare;
+        });
     CataloguePrepare prepare = co_await std::move(preparing);
     // A later catalogue supersedes this one.
     if (!self || demande != m_catalogueDemande)

@@ -125,6 +125,48 @@ private slots:
         QVERIFY(!varianteTrouvee.first().partie);
     }
 
+    // An index made from the previous one (the catalogue read again) finds exactly what one indexed anew finds,
+    // with the new lists' items: what changed only stock shares the codes, a changed code is indexed again.
+    void anIndexFromThePreviousOneFindsWhatANewOneFinds_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("lu");
+        for (const char* change : { "stock", "product code", "part code", "part deactivated", "variant code",
+                 "variant deactivated", "order", "one product less" }) {
+            for (const char* lu : { "0012345678905", "abc1234", "tasse01", "V-4", "NOUVEAU" })
+                QTest::addRow("%s, %s", change, lu) << QString::fromLatin1(change) << QString::fromLatin1(lu);
+        }
+    }
+    void anIndexFromThePreviousOneFindsWhatANewOneFinds()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, lu);
+        QList<Product> produits = m_produits;
+        QList<ProductVariant> variantes = m_variantes;
+        for (Product& p : produits)
+            p.currentStock += 7;
+        if (change == u"product code")
+            produits[0].barcode = u"NOUVEAU"_qs;
+        else if (change == u"part code")
+            produits[2].parts[0].barcode = u"NOUVEAU"_qs;
+        else if (change == u"part deactivated")
+            produits[2].parts[0].active = false;
+        else if (change == u"variant code")
+            variantes[3].barcode = u"NOUVEAU"_qs;
+        else if (change == u"variant deactivated")
+            variantes[3].active = false;
+        else if (change == u"order")
+            produits.swapItemsAt(0, 1);
+        else if (change == u"one product less")
+            produits.removeFirst();
+        const IndexDesCodes precedent(m_produits, m_variantes);
+        const QList<CodeTrouve> suivi = IndexDesCodes(produits, variantes, precedent).trouver(lu);
+        const QList<CodeTrouve> neuf = IndexDesCodes(produits, variantes).trouver(lu);
+        QCOMPARE(libelles(suivi), libelles(neuf));
+        for (qsizetype i = 0; i < suivi.size(); ++i)
+            QCOMPARE(suivi.at(i).produit, neuf.at(i).produit);
+    }
+
     void quiPorte()
     {
         DetecteurDeCodeDejaPris detecteur;
