@@ -7,13 +7,19 @@
 
 namespace freed_elsewhere_detail {
 
-template <typename T> void destroy(T* held)
+// Runs `work` on a pool thread, or here once the application is gone.
+template <typename Work> void onPool(Work work)
 {
     QThreadPool* pool = QCoreApplication::instance() ? QThreadPool::globalInstance() : nullptr;
     if (pool)
-        pool->start([held] { delete held; });
+        pool->start(std::move(work));
     else
-        delete held;
+        work();
+}
+
+template <typename T> void destroy(T* held)
+{
+    onPool([held] { delete held; });
 }
 
 } // namespace freed_elsewhere_detail
@@ -23,4 +29,10 @@ template <typename T> void destroy(T* held)
 template <typename T, typename... Args> std::shared_ptr<T> makeFreedElsewhere(Args&&... args)
 {
     return std::shared_ptr<T>(new T(std::forward<Args>(args)...), &freed_elsewhere_detail::destroy<T>);
+}
+
+// Lets go of `held` (implicitly shared lists, say) on a pool thread: freed there when it held the last copy.
+template <typename T> void releaseElsewhere(T held)
+{
+    freed_elsewhere_detail::onPool([held = std::move(held)]() mutable { held = T(); });
 }

@@ -34,6 +34,15 @@ private slots:
         QTRY_VERIFY(destroyedOn->load() != nullptr);
         QVERIFY(destroyedOn->load() != QThread::currentThread());
     }
+
+    // A value handed over to be let go of (a copy's replaced lists) is freed on a pool thread too.
+    void aValueReleasedElsewhereIsFreedOffThisThread()
+    {
+        auto destroyedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+        releaseElsewhere(std::make_shared<const Witness>(destroyedOn));
+        QTRY_VERIFY(destroyedOn->load() != nullptr);
+        QVERIFY(destroyedOn->load() != QThread::currentThread());
+    }
 };
 
 QUARNET_GUILESS_TEST(TestFreedElsewhere)

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -135,13 +134,6 @@ SqlRows codesDesDeclinaisonsEtMorceaux(
     return codes;
 }
 
-// Letting go of a whole copy frees 100,000 products: done on another thread, not on the database's worker
-// while a search waits behind it.
-template <typename T> void releaseElsewhere(T held)
-{
-    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held = T(); });
-}
-
 // Where `aiguille` (not empty) first stands in `botte` from `depuis`, or -1. Its byte seldomest in the texts is
 // looked for with memchr and the whole needle compared there: a search is a few characters, and a general
 // substring search (QByteArrayView::indexOf, memmem) sets itself up again on each of the thousands of calls a
@@ -180,13 +172,13 @@ void CopieDesProduits::Textes::ajouter(QByteArrayView utf8, int proprietaire)
     proprietaires.push_back(proprietaire);
 }
 
-void CopieDesProduits::Textes::reserver(const Textes& depuis, size_t deplus)
+void CopieDesProduits::Textes::reserve(const Textes& from, size_t more)
 {
     // A product's texts are a few dozen bytes, its codes a few.
-    static constexpr qsizetype kOctetsParSegment = 64;
-    octets.reserve(depuis.octets.size() + qsizetype(deplus) * kOctetsParSegment);
-    fins.reserve(depuis.fins.size() + deplus);
-    proprietaires.reserve(depuis.proprietaires.size() + deplus);
+    static constexpr qsizetype kBytesPerSegment = 64;
+    octets.reserve(from.octets.size() + qsizetype(more) * kBytesPerSegment);
+    fins.reserve(from.fins.size() + more);
+    proprietaires.reserve(from.proprietaires.size() + more);
 }
 
 QByteArrayView CopieDesProduits::Textes::segment(size_t i) const
@@ -311,23 +303,22 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     // then by row.
     // A row written by INSERT OR REPLACE deleted the row of the same id unseen by the update hook: any row of
     // an id written goes too.
-    QStringList idsEcrits;
+    QStringList writtenIds;
     for (const SqlRow& ligne :
         sql.rawQuery(QStringLiteral("SELECT id FROM products WHERE rowid IN ") + marques(rowids.size()), rowids))
-        idsEcrits.append(ligne.value(QStringLiteral("id")).toString());
+        writtenIds.append(ligne.value(QStringLiteral("id")).toString());
     // A few ids compared as they are cost less than hashing every id of the copy.
     static constexpr qsizetype kIdsComparedAtMost = 16;
-    const QSet<QString> idsHaches
-        = idsEcrits.size() > kIdsComparedAtMost ? QSet<QString>(idsEcrits.cbegin(), idsEcrits.cend()) : QSet<QString>();
-    const auto idEcrit = [&](const QString& id) {
-        return idsEcrits.size() > kIdsComparedAtMost ? idsHaches.contains(id) : idsEcrits.contains(id);
-    };
-    const std::vector<qint64> ecritesTriees(ecrites.cbegin(), ecrites.cend());
+    const bool hashed = writtenIds.size() > kIdsComparedAtMost;
+    const QSet<QString> hashedIds = hashed ? QSet<QString>(writtenIds.cbegin(), writtenIds.cend()) : QSet<QString>();
+    const auto wasWritten
+        = [&](const QString& id) { return hashed ? hashedIds.contains(id) : writtenIds.contains(id); };
+    const std::vector<qint64> writtenRows(ecrites.cbegin(), ecrites.cend());
     std::vector<int> gardes;
     gardes.reserve(m_rowids.size());
     for (size_t p = 0; p < m_rowids.size(); ++p) {
-        if (!std::binary_search(ecritesTriees.cbegin(), ecritesTriees.cend(), m_rowids[p])
-            && !idEcrit(m_listes.tous.at(qsizetype(p)).id))
+        if (!std::binary_search(writtenRows.cbegin(), writtenRows.cend(), m_rowids[p])
+            && !wasWritten(m_listes.tous.at(qsizetype(p)).id))
             gardes.push_back(int(p));
     }
     const auto avant = [](const QByteArray& nomA, qint64 rowidA, const QByteArray& nomB, qint64 rowidB) {
@@ -357,9 +348,9 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     copie->m_rowids.reserve(total);
     anciennes.clear();
     anciennes.reserve(total);
-    copie->m_noms.reserver(m_noms, places.size());
-    copie->m_codes.reserver(m_codes, places.size());
-    copie->m_codesDuProduit.reserver(m_codesDuProduit, places.size());
+    copie->m_noms.reserve(m_noms, places.size());
+    copie->m_codes.reserve(m_codes, places.size());
+    copie->m_codesDuProduit.reserve(m_codesDuProduit, places.size());
     std::vector<int> debutsCodes, segmentsCodes, debutsCodesDuProduit, segmentsCodesDuProduit;
     m_codes.parProprietaire(m_rowids.size(), debutsCodes, segmentsCodes);
     m_codesDuProduit.parProprietaire(m_rowids.size(), debutsCodesDuProduit, segmentsCodesDuProduit);
@@ -498,7 +489,7 @@ bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& 
     const std::shared_ptr<const CopieDesProduits> suivie
         = copie.produits->suivre(sql, copie.shopId, *lignes, anciennes);
     // Let go of once replaced, elsewhere.
-    std::optional<CopieDesProduits::Listes> anciensCorriges = copie.corriges;
+    std::optional<CopieDesProduits::Listes> previousCorrected = copie.corriges;
     // Nothing corrected (no operation waits): the new copy's lists as they are.
     if (copie.corriges && copie.operations.isEmpty()) {
         copie.corriges = suivie->listes();
@@ -521,7 +512,7 @@ bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& 
             copie.corriges.reset();
         }
     }
-    releaseElsewhere(std::move(anciensCorriges));
+    releaseElsewhere(std::move(previousCorrected));
     copie.produits = suivie;
     copie.ecritures = maintenant;
     return true;

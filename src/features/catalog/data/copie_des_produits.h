@@ -62,8 +62,8 @@ private:
         std::array<qsizetype, 256> frequences {};
 
         void ajouter(QByteArrayView utf8, int proprietaire);
-        // Room for the texts of `depuis` and `deplus` more segments.
-        void reserver(const Textes& depuis, size_t deplus);
+        // Room for the texts of `from` and `more` segments besides.
+        void reserve(const Textes& from, size_t more);
         QByteArrayView segment(size_t i) const;
         // The segments of each of `proprietaires` owners: those of owner p are segments[debuts[p]..debuts[p + 1]).
         void parProprietaire(size_t proprietaires, std::vector<int>& debuts, std::vector<int>& segments) const;

@@ -13,23 +13,23 @@ QString CodeTrouve::libelle() const
 IndexDesCodes::IndexDesCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes)
     : m_produits(produits), m_variantes(variantes)
 {
-    indexer();
+    indexAll();
 }
 
 IndexDesCodes::IndexDesCodes(
-    const QList<Product>& produits, const QList<ProductVariant>& variantes, const IndexDesCodes& precedent)
+    const QList<Product>& produits, const QList<ProductVariant>& variantes, const IndexDesCodes& previous)
     : m_produits(produits), m_variantes(variantes)
 {
-    if (!precedent.memesCodes(produits, variantes)) {
-        indexer();
+    if (!previous.sameCodes(produits, variantes)) {
+        indexAll();
         return;
     }
     // Implicitly shared: the positions and the table are not copied.
-    m_porteurs = precedent.m_porteurs;
-    m_table = precedent.m_table;
+    m_porteurs = previous.m_porteurs;
+    m_table = previous.m_table;
 }
 
-bool IndexDesCodes::memesCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes) const
+bool IndexDesCodes::sameCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes) const
 {
     if (produits.size() != m_produits.size() || variantes.size() != m_variantes.size())
         return false;
@@ -52,7 +52,7 @@ bool IndexDesCodes::memesCodes(const QList<Product>& produits, const QList<Produ
     return true;
 }
 
-void IndexDesCodes::indexer()
+void IndexDesCodes::indexAll()
 {
     const auto ajouter = [this](const std::optional<QString>& code, Porteur porteur) {
         if (!code)

@@ -24,19 +24,19 @@ class IndexDesCodes
 {
 public:
     IndexDesCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes);
-    // The same, with what `precedent` indexed when both lists hold the same codes in the same places (the
+    // The same, with what `previous` indexed when both lists hold the same codes in the same places (the
     // catalogue read again after a sale, other stock or prices): its codes are shared, not indexed again.
     IndexDesCodes(
-        const QList<Product>& produits, const QList<ProductVariant>& variantes, const IndexDesCodes& precedent);
+        const QList<Product>& produits, const QList<ProductVariant>& variantes, const IndexDesCodes& previous);
 
     // Every item the scanned text names, products first, then parts and variants in catalogue order.
     QList<CodeTrouve> trouver(const QString& texte) const;
     bool contient(const QString& texte) const;
 
 private:
-    void indexer();
+    void indexAll();
     // Whether these lists name the same codes as this index, for the same products, parts and variants.
-    bool memesCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes) const;
+    bool sameCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes) const;
 
     struct Porteur
     {

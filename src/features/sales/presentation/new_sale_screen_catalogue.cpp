@@ -128,7 +128,7 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
     auto nouveaux = makeFreedElsewhere<const QList<Product>>(std::move(products.produits));
     auto nouvelles = makeFreedElsewhere<const QList<ProductVariant>>(std::move(variants));
     QFuture<CataloguePrepare> preparing = QtConcurrent::run(
-        [nouveaux, nouvelles, courants = m_products, courantes = m_variants, courant = m_codeIndex] {
+        [nouveaux, nouvelles, courants = m_products, courantes = m_variants, currentIndex = m_codeIndex] {
             CataloguePrepare prepare;
             // The same catalogue read again (the refresh after the local read, most often) keeps its index.
             prepare.change = *nouveaux != *courants || *nouvelles != *courantes;
@@ -136,8 +136,8 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
                 // The first catalogue is shown before its codes are indexed; a new one replaces the
                 // shown one with its index, so that a code is never looked for in the other's.
                 // The same codes (the catalogue read again after a sale) keep the current index's.
-                if (courant)
-                    prepare.index = makeFreedElsewhere<const IndexDesCodes>(*nouveaux, *nouvelles, *courant);
+                if (currentIndex)
+                    prepare.index = makeFreedElsewhere<const IndexDesCodes>(*nouveaux, *nouvelles, *currentIndex);
                 else if (!courants->isEmpty())
                     prepare.index = makeFreedElsewhere<const IndexDesCodes>(*nouveaux, *nouvelles);
                 prepare.rayons = rayonsDe(*nouveaux);

@@ -159,12 +159,12 @@ private slots:
             produits.swapItemsAt(0, 1);
         else if (change == u"one product less")
             produits.removeFirst();
-        const IndexDesCodes precedent(m_produits, m_variantes);
-        const QList<CodeTrouve> suivi = IndexDesCodes(produits, variantes, precedent).trouver(lu);
-        const QList<CodeTrouve> neuf = IndexDesCodes(produits, variantes).trouver(lu);
-        QCOMPARE(libelles(suivi), libelles(neuf));
-        for (qsizetype i = 0; i < suivi.size(); ++i)
-            QCOMPARE(suivi.at(i).produit, neuf.at(i).produit);
+        const IndexDesCodes previous(m_produits, m_variantes);
+        const QList<CodeTrouve> followed = IndexDesCodes(produits, variantes, previous).trouver(lu);
+        const QList<CodeTrouve> fresh = IndexDesCodes(produits, variantes).trouver(lu);
+        QCOMPARE(libelles(followed), libelles(fresh));
+        for (qsizetype i = 0; i < followed.size(); ++i)
+            QCOMPARE(followed.at(i).produit, fresh.at(i).produit);
     }
 
     void quiPorte()
