@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <algorithm>
 #include <sqlite3.h>
 #include <utility>
@@ -170,41 +171,111 @@ SqlRows SqlExecutor::rawQuery(const QString& sql, const QVariantList& arguments)
     return rows;
 }
 
-void SqlExecutor::forEachRow(
-    const QString& sql, const QVariantList& arguments, const std::function<void(const SqlRow&)>& each)
+namespace {
+
+// A column of the current row as Qt's SQLite driver gives it (numbers as the default precision reads them,
+// null as a null text).
+QVariant valeurSqlite(sqlite3_stmt* statement, int i)
+{
+    switch (sqlite3_column_type(statement, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(
+            static_cast<const char*>(sqlite3_column_blob(statement, i)), sqlite3_column_bytes(statement, i)));
+    default:
+        return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(statement, i)),
+            sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar))));
+    }
+}
+
+} // namespace
+
+SqlRowFiller::SqlRowFiller(const QStringList& columns)
+{
+    m_columns.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i)
+        m_columns.append({ columns.at(i), i });
+    std::stable_sort(
+        m_columns.begin(), m_columns.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+const SqlRow& SqlRowFiller::fill(const QVariant* values)
+{
+    if (m_places.empty() || !m_row.isDetached()) {
+        m_row = SqlRow();
+        m_places.clear();
+        for (const auto& [nom, i] : m_columns)
+            m_row.insert(m_row.cend(), nom, values[i]);
+        for (const auto& [nom, i] : m_columns)
+            m_places.emplace_back(m_row.find(nom), i);
+    } else {
+        for (auto& [place, i] : m_places)
+            place.value() = values[i];
+    }
+    return m_row;
+}
+
+void SqlExecutor::forEachValues(const QString& sql, const QVariantList& arguments,
+    const std::function<void(const QStringList& columns)>& columns,
+    const std::function<void(const QVariantList& values)>& each)
 {
     QSqlQuery query = run(sql, arguments);
-    // The columns in the order of the row's keys, each appended at the row's end: no search per value. Of two
-    // columns with one name, the later one stays.
     const QSqlRecord record = query.record();
-    QList<std::pair<QString, int>> colonnes;
-    colonnes.reserve(record.count());
+    QStringList names;
+    names.reserve(record.count());
     for (int i = 0; i < record.count(); ++i)
-        colonnes.append({ record.fieldName(i), i });
-    std::stable_sort(colonnes.begin(), colonnes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // One row reused from row to row while `each` keeps no copy of it: its keys are made once, and only the
-    // values change.
-    SqlRow row;
-    std::vector<std::pair<SqlRow::iterator, int>> places;
+        names.append(record.fieldName(i));
+    columns(names);
+    QVariantList values(record.count());
+    // The first row as the driver fetched it when the statement ran; the others stepped on SQLite's own
+    // statement, each value made once as the driver makes it: the driver's row cache, UTF-16 texts made by
+    // SQLite and copies of every value cost more than the reading itself.
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    sqlite3_stmt* statement = qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0
+        ? *static_cast<sqlite3_stmt* const*>(handle.constData())
+        : nullptr;
     while (query.next()) {
-        if (places.empty() || !row.isDetached()) {
-            row = SqlRow();
-            places.clear();
-            for (const auto& [nom, i] : colonnes)
-                row.insert(row.cend(), nom, query.value(i));
-            for (const auto& [nom, i] : colonnes)
-                places.emplace_back(row.find(nom), i);
-        } else {
-            for (auto& [place, i] : places)
-                place.value() = query.value(i);
+        for (int i = 0; i < values.size(); ++i)
+            values[i] = query.value(i);
+        each(std::as_const(values));
+        if (statement)
+            break;
+    }
+    if (statement && query.isValid()) {
+        int step;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+            for (int i = 0; i < values.size(); ++i)
+                values[i] = valeurSqlite(statement, i);
+            each(std::as_const(values));
         }
-        each(std::as_const(row));
+        if (step != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(sqlite3_db_handle(statement));
+            throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
+                QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement))) + QStringLiteral(" [") + sql
+                    + QLatin1Char(']'),
+                QString::number(code));
+        }
+        return;
     }
     if (query.lastError().isValid()) {
         const QSqlError error = query.lastError();
         throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
             error.text() + QStringLiteral(" [") + sql + QLatin1Char(']'), error.nativeErrorCode());
     }
+}
+
+void SqlExecutor::forEachRow(
+    const QString& sql, const QVariantList& arguments, const std::function<void(const SqlRow&)>& each)
+{
+    std::optional<SqlRowFiller> filler;
+    forEachValues(
+        sql, arguments, [&filler](const QStringList& columns) { filler.emplace(columns); },
+        [&](const QVariantList& values) { each(filler->fill(values.constData())); });
 }
 
 int SqlExecutor::execute(const QString& sql, const QVariantList& arguments)
@@ -231,23 +302,47 @@ int SqlExecutor::executeForEach(const QString& sql, const QList<QVariantList>& a
     return changed;
 }
 
-void SqlExecutor::forEachRow(
-    const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& each)
+namespace {
+
+// The SELECT of a query by table, with its arguments; ordered unless `ordered` is false.
+QString selectOf(const QString& table, const QueryOptions& options, bool ordered, QVariantList& arguments)
 {
     QStringList columns;
     for (const QString& column : options.columns)
-        columns.append(identifier(column));
+        columns.append(SqlExecutor::identifier(column));
     QString sql = QStringLiteral("SELECT ") + (options.distinct ? QStringLiteral("DISTINCT ") : QString())
         + (columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "))) + QStringLiteral(" FROM ")
-        + identifier(table) + whereClause(options.where);
-    if (!options.orderBy.isEmpty())
+        + SqlExecutor::identifier(table) + whereClause(options.where);
+    if (ordered && !options.orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + options.orderBy;
-    QVariantList arguments = options.whereArgs;
+    arguments = options.whereArgs;
     if (options.limit) {
         sql += QStringLiteral(" LIMIT ?");
         arguments.append(*options.limit);
     }
+    return sql;
+}
+
+} // namespace
+
+void SqlExecutor::forEachRow(
+    const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& each)
+{
+    QVariantList arguments;
+    const QString sql = selectOf(table, options, true, arguments);
     forEachRow(sql, arguments, each);
+}
+
+qsizetype SqlExecutor::count(const QString& table, const QueryOptions& options)
+{
+    QVariantList arguments;
+    const QString sql
+        = QStringLiteral("SELECT COUNT(*) FROM (") + selectOf(table, options, false, arguments) + QLatin1Char(')');
+    qsizetype rows = 0;
+    forEachValues(
+        sql, arguments, [](const QStringList&) {},
+        [&rows](const QVariantList& values) { rows = values.at(0).toLongLong(); });
+    return rows;
 }
 
 SqlRows SqlExecutor::query(const QString& table, const QueryOptions& options)

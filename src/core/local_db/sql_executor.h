@@ -51,11 +51,18 @@ public:
     SqlRows rawQuery(const QString& sql, const QVariantList& arguments = {});
     // The same rows given one at a time to `each`, none kept: a large read never holds every row at once.
     void forEachRow(const QString& sql, const QVariantList& arguments, const std::function<void(const SqlRow&)>& each);
+    // The same rows by position: `columns` gets the columns' names once, then `each` every row's values in
+    // that order (valid during the call only): for a reader that takes rows apart on other threads.
+    void forEachValues(const QString& sql, const QVariantList& arguments,
+        const std::function<void(const QStringList& columns)>& columns,
+        const std::function<void(const QVariantList& values)>& each);
     // Gives the number of rows changed.
     int execute(const QString& sql, const QVariantList& arguments = {});
     // Runs the statement once per list of values, prepared once; gives the number of rows changed.
     int executeForEach(const QString& sql, const QList<QVariantList>& argumentLists);
     SqlRows query(const QString& table, const QueryOptions& options = {});
+    // How many rows `query` would give (its columns and order aside).
+    qsizetype count(const QString& table, const QueryOptions& options);
     void forEachRow(const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& each);
     void insert(const QString& table, const QVariantMap& values, ConflictRule rule = ConflictRule::Abort);
     int update(const QString& table, const QVariantMap& values, const QString& where = QString(),
@@ -87,6 +94,21 @@ private:
     QSqlDatabase m_database;
     bool m_inTransaction = false;
     std::unique_ptr<Ecritures> m_ecritures;
+};
+
+// A row of named values filled from values by position, its keys made once: each row read fills it again,
+// unless whoever was given it kept a copy. Of two columns with one name, the later one stays.
+class SqlRowFiller
+{
+public:
+    explicit SqlRowFiller(const QStringList& columns);
+    const SqlRow& fill(const QVariant* values);
+
+private:
+    // The columns in the order of the row's keys: each appended at the row's end, no search per value.
+    QList<std::pair<QString, int>> m_columns;
+    SqlRow m_row;
+    std::vector<std::pair<SqlRow::iterator, int>> m_places;
 };
 
 // The SQLite connection under a Qt one; nullptr when the driver is not SQLite's.

@@ -5,6 +5,8 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace tst_local_database {
@@ -176,6 +178,56 @@ private slots:
         await(local.execute("CREATE TABLE jetable (x)"));
         await(local.execute("DROP TABLE jetable"));
         QVERIFY(await(local.rawQuery("SELECT name FROM sqlite_master WHERE name = 'jetable'")).isEmpty());
+    }
+
+    // Every row, the first and the following ones, holds the values Qt's own driver gives for each kind of value.
+    void rowsHoldWhatTheDriverReads()
+    {
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        await(local.execute("CREATE TABLE valeurs (i INTEGER, r REAL, t TEXT, b BLOB, n)"));
+        await(local.batch({
+            { "INSERT INTO valeurs VALUES (?, ?, ?, ?, ?)", { 7, 2.5, "Café crème 🍵", QByteArray("\x01\x00z", 3), 1 } },
+            { "INSERT INTO valeurs VALUES (?, ?, ?, ?, ?)",
+                { Q_INT64_C(-9007199254740993), -0.125, "", QByteArray(), QVariant() } },
+            { "INSERT INTO valeurs VALUES (?, ?, ?, ?, ?)", { QVariant(), QVariant(), QVariant(), "texte", 4.75 } },
+        }));
+        const SqlRows rows = await(local.rawQuery("SELECT * FROM valeurs ORDER BY rowid"));
+
+        QSqlDatabase direct = QSqlDatabase::addDatabase("QSQLITE", "lecture-directe");
+        direct.setDatabaseName(db.path());
+        QVERIFY(direct.open());
+        {
+            QSqlQuery query(direct);
+            QVERIFY(query.exec("SELECT * FROM valeurs ORDER BY rowid"));
+            int row = 0;
+            while (query.next()) {
+                QVERIFY(row < rows.size());
+                for (const QString column : { "i", "r", "t", "b", "n" }) {
+                    const QVariant expected = query.value(column);
+                    const QVariant read = rows.at(row).value(column);
+                    QCOMPARE(read.metaType(), expected.metaType());
+                    QCOMPARE(read.isNull(), expected.isNull());
+                    QCOMPARE(read, expected);
+                }
+                ++row;
+            }
+            QCOMPARE(row, rows.size());
+        }
+        direct.close();
+        direct = QSqlDatabase();
+        QSqlDatabase::removeDatabase("lecture-directe");
+    }
+
+    // A row that fails to be read after the first ones fails the whole read, not a shorter list given as whole.
+    void aRowThatFailsFailsTheRead()
+    {
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        const auto failure = failureOf(local.rawQuery(
+            "SELECT CASE WHEN column1 = 3 THEN json('{') ELSE column1 END AS v FROM (VALUES (1), (2), (3), (4))"));
+        QVERIFY(failure);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, std::rethrow_exception(failure));
     }
 };
 

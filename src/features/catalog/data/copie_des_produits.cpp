@@ -10,10 +10,15 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QThread>
+#include <QtConcurrent>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <set>
 
@@ -47,23 +52,19 @@ QStringList clesDeCode(const QString& recherchePliee)
 }
 
 // The shop's product rows with their folded texts, in the order of a query by condition: by name, equal names in
-// the order of the rows; each given to `chaque`.
-void forEachProductRow(SqlExecutor& sql, const QString& shopId, const QString& condition, const QVariantList& arguments,
-    const std::function<void(const SqlRow&)>& chaque)
+// the order of the rows.
+QString productRowsQuery(const QString& condition)
 {
-    sql.forEachRow(QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif
-            + QStringLiteral(", plier_recherche(name) AS ") + kNomPlie + QStringLiteral(", ") + kCodeSansSeparateurs
-            + QStringLiteral(" AS ") + kCodePlie + QStringLiteral(", plier_recherche(barcode) AS ") + kCodeDuProduitPlie
-            + QStringLiteral(" FROM products WHERE shop_id = ?") + condition + QStringLiteral(" ORDER BY name ASC"),
-        QVariantList { shopId } + arguments, chaque);
+    return QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif
+        + QStringLiteral(", plier_recherche(name) AS ") + kNomPlie + QStringLiteral(", ") + kCodeSansSeparateurs
+        + QStringLiteral(" AS ") + kCodePlie + QStringLiteral(", plier_recherche(barcode) AS ") + kCodeDuProduitPlie
+        + QStringLiteral(" FROM products WHERE shop_id = ?") + condition + QStringLiteral(" ORDER BY name ASC");
 }
 
 SqlRows lignesDesProduits(
     SqlExecutor& sql, const QString& shopId, const QString& condition, const QVariantList& arguments)
 {
-    SqlRows lignes;
-    forEachProductRow(sql, shopId, condition, arguments, [&lignes](const SqlRow& ligne) { lignes.append(ligne); });
-    return lignes;
+    return sql.rawQuery(productRowsQuery(condition), QVariantList { shopId } + arguments);
 }
 
 // The texts that thousands of products repeat (the shop, the currency, the unit, the rayon, the variants'
@@ -119,19 +120,20 @@ QString ofShopOrProducts(const QString& shopId, const std::optional<QVariantList
     return QStringLiteral(" WHERE +shop_id = ? AND product_id IN ") + marques(productIds->size());
 }
 
-// The folded codes of the variants and parts of the shop (of these products only, when given), by product id.
-SqlRows codesDesDeclinaisonsEtMorceaux(
-    SqlExecutor& sql, const QString& shopId, const std::optional<QVariantList>& productIds = std::nullopt)
+// The folded codes of the variants and parts of the shop (of these products only, when given), each given to
+// `each` with its product's id.
+void forEachCodeOfVariantsAndParts(SqlExecutor& sql, const QString& shopId,
+    const std::optional<QVariantList>& productIds, const std::function<void(const QString&, QByteArray)>& each)
 {
-    SqlRows codes;
     QVariantList arguments;
     const QString where = ofShopOrProducts(shopId, productIds, arguments);
     for (const QString& table : { kVariants, kParts }) {
-        codes += sql.rawQuery(QStringLiteral("SELECT product_id, ") + kCodeSansSeparateurs + QStringLiteral(" AS ")
-                + kCodePlie + QStringLiteral(" FROM ") + table + where + QStringLiteral(" AND barcode IS NOT NULL"),
-            arguments);
+        sql.forEachValues(
+            QStringLiteral("SELECT product_id, ") + kCodeSansSeparateurs + QStringLiteral(" FROM ") + table + where
+                + QStringLiteral(" AND barcode IS NOT NULL"),
+            arguments, [](const QStringList&) {},
+            [&each](const QVariantList& values) { each(values.at(0).toString(), values.at(1).toString().toUtf8()); });
     }
-    return codes;
 }
 
 // Where `aiguille` (not empty) first stands in `botte` from `depuis`, or -1. Its byte seldomest in the texts is
@@ -238,12 +240,63 @@ QByteArray texteDe(const SqlRow& ligne, const QString& colonne)
 
 } // namespace
 
+namespace {
+
+// Rows of the copy read from SQLite and taken apart on a pool thread while the next ones are read: making a
+// product of each row costs more than reading it.
+struct RowsToDecode
+{
+    QStringList columns;
+    // The rows' values end to end, `columns.size()` per row; let go of once decoded.
+    QVariantList values;
+    qsizetype rows = 0;
+
+    QList<Product> products;
+    std::vector<char> active;
+    std::vector<qint64> rowids;
+    // The folded texts of each row; a null one for a null code.
+    QList<QByteArray> names;
+    QList<QByteArray> codes;
+    QList<QByteArray> ownCodes;
+    std::exception_ptr error;
+
+    void decode()
+    {
+        try {
+            SqlRowFiller filler(columns);
+            SharedTexts sharedTexts;
+            const qsizetype width = columns.size();
+            products.reserve(rows);
+            active.reserve(size_t(rows));
+            rowids.reserve(size_t(rows));
+            names.reserve(rows);
+            codes.reserve(rows);
+            ownCodes.reserve(rows);
+            const auto folded
+                = [](const QVariant& value) { return value.isNull() ? QByteArray() : value.toString().toUtf8(); };
+            for (qsizetype r = 0; r < rows; ++r) {
+                const SqlRow& ligne = filler.fill(values.constData() + r * width);
+                products.append(sharedTexts.product(Product::fromRow(ligne)));
+                active.push_back(ligne.value(kActif).toInt() == 1);
+                rowids.push_back(ligne.value(kRowid).toLongLong());
+                names.append(texteDe(ligne, kNomPlie));
+                codes.append(folded(ligne.value(kCodePlie)));
+                ownCodes.append(folded(ligne.value(kCodeDuProduitPlie)));
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        values = QVariantList();
+    }
+};
+
+} // namespace
+
 std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql, const QString& shopId)
 {
     auto copie = makeFreedElsewhere<CopieDesProduits>();
     QList<Product> produits;
     QHash<QString, int> parId;
-    SharedTexts sharedTexts;
     const qsizetype attendus
         = sql.rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM products WHERE shop_id = ?"), { shopId })
               .value(0)
@@ -253,24 +306,67 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     parId.reserve(attendus);
     copie->m_actif.reserve(size_t(attendus));
     copie->m_rowids.reserve(size_t(attendus));
-    // Row by row: the rows of a large shop are never all held at once beside the products made of them.
-    forEachProductRow(sql, shopId, QString(), {}, [&](const SqlRow& ligne) {
-        const int position = int(produits.size());
-        produits.append(sharedTexts.product(Product::fromRow(ligne)));
-        parId.insert(produits.last().id, position);
-        copie->m_actif.push_back(ligne.value(kActif).toInt() == 1);
-        copie->m_rowids.push_back(ligne.value(kRowid).toLongLong());
-        copie->m_noms.ajouter(texteDe(ligne, kNomPlie), position);
-        if (!ligne.value(kCodePlie).isNull())
-            copie->m_codes.ajouter(texteDe(ligne, kCodePlie), position);
-        if (!ligne.value(kCodeDuProduitPlie).isNull())
-            copie->m_codesDuProduit.ajouter(texteDe(ligne, kCodeDuProduitPlie), position);
+
+    // A few thousand rows at a time, a few batches at once: the rows of a large shop are never all held at
+    // once beside the products made of them.
+    static constexpr qsizetype kRowsPerBatch = 512;
+    const qsizetype inFlightAtMost = std::max(2, 2 * QThread::idealThreadCount());
+    std::deque<std::pair<std::unique_ptr<RowsToDecode>, QFuture<void>>> inFlight;
+    // Whatever stops the reading, no batch is let go of while a pool thread still decodes it.
+    const auto waitAll = qScopeGuard([&inFlight] {
+        for (auto& [batch, decoding] : inFlight)
+            decoding.waitForFinished();
     });
-    for (const SqlRow& ligne : codesDesDeclinaisonsEtMorceaux(sql, shopId)) {
-        const auto produit = parId.constFind(ligne.value(QStringLiteral("product_id")).toString());
+    const auto takeFirst = [&] {
+        auto [batch, decoding] = std::move(inFlight.front());
+        inFlight.pop_front();
+        decoding.waitForFinished();
+        if (batch->error)
+            std::rethrow_exception(batch->error);
+        for (qsizetype r = 0; r < batch->rows; ++r) {
+            const int position = int(produits.size());
+            produits.append(std::move(batch->products[r]));
+            parId.insert(produits.last().id, position);
+            copie->m_actif.push_back(batch->active[size_t(r)]);
+            copie->m_rowids.push_back(batch->rowids[size_t(r)]);
+            copie->m_noms.ajouter(batch->names.at(r), position);
+            if (!batch->codes.at(r).isNull())
+                copie->m_codes.ajouter(batch->codes.at(r), position);
+            if (!batch->ownCodes.at(r).isNull())
+                copie->m_codesDuProduit.ajouter(batch->ownCodes.at(r), position);
+        }
+    };
+    QStringList columns;
+    std::unique_ptr<RowsToDecode> filling;
+    const auto send = [&] {
+        if (!filling || filling->rows == 0)
+            return;
+        if (qsizetype(inFlight.size()) >= inFlightAtMost)
+            takeFirst();
+        RowsToDecode* batch = filling.get();
+        inFlight.emplace_back(std::move(filling), QtConcurrent::run([batch] { batch->decode(); }));
+    };
+    sql.forEachValues(
+        productRowsQuery(QString()), { shopId }, [&columns](const QStringList& names) { columns = names; },
+        [&](const QVariantList& values) {
+            if (!filling) {
+                filling = std::make_unique<RowsToDecode>();
+                filling->columns = columns;
+                filling->values.reserve(kRowsPerBatch * columns.size());
+            }
+            filling->values.append(values);
+            if (++filling->rows == kRowsPerBatch)
+                send();
+        });
+    send();
+    while (!inFlight.empty())
+        takeFirst();
+
+    forEachCodeOfVariantsAndParts(sql, shopId, std::nullopt, [&](const QString& productId, QByteArray code) {
+        const auto produit = parId.constFind(productId);
         if (produit != parId.cend())
-            copie->m_codes.ajouter(texteDe(ligne, kCodePlie), *produit);
-    }
+            copie->m_codes.ajouter(code, *produit);
+    });
     copie->m_listes = copie->listes(completerLesProduits(sql, shopId, std::move(produits)));
     return copie;
 }
@@ -295,8 +391,8 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     nouveaux = completerLesProduits(sql, shopId, std::move(nouveaux));
     QHash<QString, QList<QByteArray>> codesParProduit;
     if (!ids.isEmpty()) {
-        for (const SqlRow& ligne : codesDesDeclinaisonsEtMorceaux(sql, shopId, ids))
-            codesParProduit[ligne.value(QStringLiteral("product_id")).toString()].append(texteDe(ligne, kCodePlie));
+        forEachCodeOfVariantsAndParts(sql, shopId, ids,
+            [&](const QString& productId, QByteArray code) { codesParProduit[productId].append(std::move(code)); });
     }
 
     // Where each row read again goes among those kept: by name compared as SQLite does (the bytes of UTF-8),

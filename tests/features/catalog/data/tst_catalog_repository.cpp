@@ -590,6 +590,35 @@ private slots:
         }
     }
 
+    // A shop of a few thousand products is read in several pieces at once: put together, the copy gives what a
+    // query by condition gives; a row that cannot be read, however far, fails the read instead of a shorter list.
+    void aLargeCopyReadInPiecesIsWhole()
+    {
+        Fixture f;
+        f.serve({ productJson("p1", "Riz", 10, "612345678") }, {}, {});
+        await(f.repo->refreshFromBackend("s1"));
+        LocalDatabase* local = await(f.db.helper().database());
+        const QString columns = await(local->rawQuery("SELECT group_concat(name, ', ') AS c FROM "
+                                                      "pragma_table_info('products')"))
+                                    .value(0)
+                                    .value("c")
+                                    .toString();
+        QString select = columns;
+        select.replace(QRegularExpression("\\bid\\b"), "'g' || k")
+            .replace(QRegularExpression("\\bname\\b"),
+                "(CASE k % 3 WHEN 0 THEN 'Éponge ' WHEN 1 THEN 'riz ' ELSE "
+                "'Zèbre ' END) || (k % 97)")
+            .replace(QRegularExpression("\\bbarcode\\b"), "'C-' || k");
+        await(local->execute("INSERT INTO products (" + columns + ") SELECT " + select
+            + " FROM products, (WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 2999) "
+              "SELECT k FROM n) WHERE id = 'p1'"));
+        for (const QString search : { "", "riz", "éponge 4", "c-29", "zebre 96" })
+            QCOMPARE(await(f.repo->localProducts("s1", false, search)), f.searchByQuery(false, search));
+
+        await(local->execute("UPDATE products SET sale_price = 'pas un prix' WHERE id = 'g2900'"));
+        QVERIFY(failureOf(f.repo->localProducts("s1", false, QString())));
+    }
+
     // After the first read, a sale queued or sent corrects again only the products the operations name: the
     // copy must still give what a whole correction gives.
     void queuedAndSentOperationsCorrectTheCopyAsAWhole()
