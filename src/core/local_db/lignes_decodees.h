@@ -2,6 +2,7 @@
 
 #include "core/local_db/database_helper.h"
 #include "core/local_db/local_database.h"
+#include "core/local_db/parallel_decoding.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -14,12 +15,16 @@ QCoro::Task<QList<T>> lignesDecodees(DatabaseHelper& database, QString table, Qu
     // Named first: GCC 12 destroys the temporaries of a co_await expression twice.
     auto opening = database.database();
     LocalDatabase* db = co_await std::move(opening);
-    // Decoded on the worker as the rows come: a large table is never held as rows beside its records.
+    // Decoded as the rows come: a large table is never held as rows beside its records.
     auto reading = db->run([table = std::move(table), options = std::move(options)](SqlExecutor& sql) {
         QList<T> decoded;
         // Room for them all at once: a large table grown row by row would hold up to twice its room.
         decoded.reserve(sql.count(table, options));
-        sql.forEachRow(table, options, [&decoded](const SqlRow& row) { decoded.append(T::fromRow(row)); });
+        QVariantList arguments;
+        forEachDecoded<T>(
+            sql, SqlExecutor::select(table, options, arguments), arguments,
+            [] { return [](const SqlRow& row) { return T::fromRow(row); }; },
+            [&decoded](T&& record) { decoded.append(std::move(record)); });
         return decoded;
     });
     co_return co_await std::move(reading);

@@ -325,6 +325,11 @@ QString selectOf(const QString& table, const QueryOptions& options, bool ordered
 
 } // namespace
 
+QString SqlExecutor::select(const QString& table, const QueryOptions& options, QVariantList& arguments)
+{
+    return selectOf(table, options, true, arguments);
+}
+
 void SqlExecutor::forEachRow(
     const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& each)
 {

@@ -61,6 +61,8 @@ public:
     // Runs the statement once per list of values, prepared once; gives the number of rows changed.
     int executeForEach(const QString& sql, const QList<QVariantList>& argumentLists);
     SqlRows query(const QString& table, const QueryOptions& options = {});
+    // The statement `query` runs, with its arguments.
+    static QString select(const QString& table, const QueryOptions& options, QVariantList& arguments);
     // How many rows `query` would give (its columns and order aside).
     qsizetype count(const QString& table, const QueryOptions& options);
     void forEachRow(const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& each);

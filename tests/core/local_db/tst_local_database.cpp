@@ -1,6 +1,7 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/local_database.h"
+#include "core/local_db/parallel_decoding.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -8,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <numeric>
 
 namespace tst_local_database {
 
@@ -217,6 +219,50 @@ private slots:
         direct.close();
         direct = QSqlDatabase();
         QSqlDatabase::removeDatabase("lecture-directe");
+    }
+
+    // Rows made into values by batches on other threads come back whole and in their order, whatever the
+    // number of rows around a batch's size; a row that cannot be made into a value fails the whole reading.
+    void decodedRowsComeInTheirOrder_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("failing");
+        for (const int rows : { 0, 1, 511, 512, 513, 3000 })
+            QTest::addRow("%d rows", rows) << rows << -1;
+        QTest::newRow("a failing row in a later batch") << 3000 << 2500;
+        QTest::newRow("a failing row among the last ones") << 3000 << 2999;
+    }
+    void decodedRowsComeInTheirOrder()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, failing);
+        TemporaryDatabase db;
+        LocalDatabase& local = db.open();
+        auto reading = local.run([rows, failing](SqlExecutor& sql) {
+            QList<int> decoded;
+            forEachDecoded<int>(
+                sql,
+                "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k + 1 < ?) "
+                "SELECT k FROM n WHERE ? > 0",
+                { rows, rows },
+                [failing] {
+                    return [failing](const SqlRow& row) {
+                        const int k = row.value("k").toInt();
+                        if (k == failing)
+                            throw ArgumentError("Ligne illisible.");
+                        return k;
+                    };
+                },
+                [&decoded](int k) { decoded.append(k); });
+            return decoded;
+        });
+        if (failing >= 0) {
+            QVERIFY(failureOf(std::move(reading)));
+            return;
+        }
+        QList<int> expected(rows);
+        std::iota(expected.begin(), expected.end(), 0);
+        QCOMPARE(await(std::move(reading)), expected);
     }
 
     // A row that fails to be read after the first ones fails the whole read, not a shorter list given as whole.

@@ -1,6 +1,7 @@
 #include "features/catalog/data/copie_des_produits.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/parallel_decoding.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/local_db/sql_executor.h"
 #include "core/scan/code_lu.h"
@@ -10,15 +11,10 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
-#include <QThread>
-#include <QtConcurrent>
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <set>
 
@@ -242,53 +238,29 @@ QByteArray texteDe(const SqlRow& ligne, const QString& colonne)
 
 namespace {
 
-// Rows of the copy read from SQLite and taken apart on a pool thread while the next ones are read: making a
-// product of each row costs more than reading it.
-struct RowsToDecode
+// A row of the copy: its product and what the searches compare.
+struct RowOfTheCopy
 {
-    QStringList columns;
-    // The rows' values end to end, `columns.size()` per row; let go of once decoded.
-    QVariantList values;
-    qsizetype rows = 0;
-
-    QList<Product> products;
-    std::vector<char> active;
-    std::vector<qint64> rowids;
-    // The folded texts of each row; a null one for a null code.
-    QList<QByteArray> names;
-    QList<QByteArray> codes;
-    QList<QByteArray> ownCodes;
-    std::exception_ptr error;
-
-    void decode()
-    {
-        try {
-            SqlRowFiller filler(columns);
-            SharedTexts sharedTexts;
-            const qsizetype width = columns.size();
-            products.reserve(rows);
-            active.reserve(size_t(rows));
-            rowids.reserve(size_t(rows));
-            names.reserve(rows);
-            codes.reserve(rows);
-            ownCodes.reserve(rows);
-            const auto folded
-                = [](const QVariant& value) { return value.isNull() ? QByteArray() : value.toString().toUtf8(); };
-            for (qsizetype r = 0; r < rows; ++r) {
-                const SqlRow& ligne = filler.fill(values.constData() + r * width);
-                products.append(sharedTexts.product(Product::fromRow(ligne)));
-                active.push_back(ligne.value(kActif).toInt() == 1);
-                rowids.push_back(ligne.value(kRowid).toLongLong());
-                names.append(texteDe(ligne, kNomPlie));
-                codes.append(folded(ligne.value(kCodePlie)));
-                ownCodes.append(folded(ligne.value(kCodeDuProduitPlie)));
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        values = QVariantList();
-    }
+    Product product;
+    bool active = false;
+    qint64 rowid = 0;
+    // Folded; a null one for a null code.
+    QByteArray name;
+    QByteArray code;
+    QByteArray ownCode;
 };
+
+// The rows' decoder for one batch: the texts its products repeat are kept once.
+auto rowsOfTheCopy()
+{
+    return [sharedTexts = SharedTexts()](const SqlRow& ligne) mutable {
+        const auto folded
+            = [](const QVariant& value) { return value.isNull() ? QByteArray() : value.toString().toUtf8(); };
+        return RowOfTheCopy { sharedTexts.product(Product::fromRow(ligne)), ligne.value(kActif).toInt() == 1,
+            ligne.value(kRowid).toLongLong(), texteDe(ligne, kNomPlie), folded(ligne.value(kCodePlie)),
+            folded(ligne.value(kCodeDuProduitPlie)) };
+    };
+}
 
 } // namespace
 
@@ -306,62 +278,19 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     parId.reserve(attendus);
     copie->m_actif.reserve(size_t(attendus));
     copie->m_rowids.reserve(size_t(attendus));
-
-    // A few thousand rows at a time, a few batches at once: the rows of a large shop are never all held at
-    // once beside the products made of them.
-    static constexpr qsizetype kRowsPerBatch = 512;
-    const qsizetype inFlightAtMost = std::max(2, 2 * QThread::idealThreadCount());
-    std::deque<std::pair<std::unique_ptr<RowsToDecode>, QFuture<void>>> inFlight;
-    // Whatever stops the reading, no batch is let go of while a pool thread still decodes it.
-    const auto waitAll = qScopeGuard([&inFlight] {
-        for (auto& [batch, decoding] : inFlight)
-            decoding.waitForFinished();
-    });
-    const auto takeFirst = [&] {
-        auto [batch, decoding] = std::move(inFlight.front());
-        inFlight.pop_front();
-        decoding.waitForFinished();
-        if (batch->error)
-            std::rethrow_exception(batch->error);
-        for (qsizetype r = 0; r < batch->rows; ++r) {
+    forEachDecoded<RowOfTheCopy>(
+        sql, productRowsQuery(QString()), { shopId }, &rowsOfTheCopy, [&](RowOfTheCopy&& ligne) {
             const int position = int(produits.size());
-            produits.append(std::move(batch->products[r]));
+            produits.append(std::move(ligne.product));
             parId.insert(produits.last().id, position);
-            copie->m_actif.push_back(batch->active[size_t(r)]);
-            copie->m_rowids.push_back(batch->rowids[size_t(r)]);
-            copie->m_noms.ajouter(batch->names.at(r), position);
-            if (!batch->codes.at(r).isNull())
-                copie->m_codes.ajouter(batch->codes.at(r), position);
-            if (!batch->ownCodes.at(r).isNull())
-                copie->m_codesDuProduit.ajouter(batch->ownCodes.at(r), position);
-        }
-    };
-    QStringList columns;
-    std::unique_ptr<RowsToDecode> filling;
-    const auto send = [&] {
-        if (!filling || filling->rows == 0)
-            return;
-        if (qsizetype(inFlight.size()) >= inFlightAtMost)
-            takeFirst();
-        RowsToDecode* batch = filling.get();
-        inFlight.emplace_back(std::move(filling), QtConcurrent::run([batch] { batch->decode(); }));
-    };
-    sql.forEachValues(
-        productRowsQuery(QString()), { shopId }, [&columns](const QStringList& names) { columns = names; },
-        [&](const QVariantList& values) {
-            if (!filling) {
-                filling = std::make_unique<RowsToDecode>();
-                filling->columns = columns;
-                filling->values.reserve(kRowsPerBatch * columns.size());
-            }
-            filling->values.append(values);
-            if (++filling->rows == kRowsPerBatch)
-                send();
+            copie->m_actif.push_back(ligne.active);
+            copie->m_rowids.push_back(ligne.rowid);
+            copie->m_noms.ajouter(ligne.name, position);
+            if (!ligne.code.isNull())
+                copie->m_codes.ajouter(ligne.code, position);
+            if (!ligne.ownCode.isNull())
+                copie->m_codesDuProduit.ajouter(ligne.ownCode, position);
         });
-    send();
-    while (!inFlight.empty())
-        takeFirst();
-
     forEachCodeOfVariantsAndParts(sql, shopId, std::nullopt, [&](const QString& productId, QByteArray code) {
         const auto produit = parId.constFind(productId);
         if (produit != parId.cend())

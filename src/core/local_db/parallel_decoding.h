@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/local_db/sql_executor.h"
+
+#include <QFuture>
+#include <QList>
+#include <QScopeGuard>
+#include <QThread>
+#include <QtConcurrent>
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace parallel_decoding_detail {
+
+// Rows read and not yet made into values, then the values made of them.
+template <typename T> struct Batch
+{
+    QStringList columns;
+    // The rows' values end to end, `columns.size()` per row; let go of once decoded.
+    QVariantList values;
+    qsizetype rows = 0;
+    QList<T> decoded;
+    std::exception_ptr error;
+
+    template <typename MakeDecoder> void decode(const MakeDecoder& makeDecoder)
+    {
+        try {
+            auto decodeRow = makeDecoder();
+            SqlRowFiller filler(columns);
+            decoded.reserve(rows);
+            for (qsizetype r = 0; r < rows; ++r)
+                decoded.append(decodeRow(filler.fill(values.constData() + r * columns.size())));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        values = QVariantList();
+    }
+};
+
+} // namespace parallel_decoding_detail
+
+// The rows of `sql` (run with `arguments`), each made into a value by a decoder that `makeDecoder` gives for each
+// batch of rows (a SqlRow in, a T out; it may keep what the rows of its batch share; made and used on any
+// thread), and given in their order to `take` on this thread. Making a record of a row costs more than
+// reading it: past a few hundred rows, batches are made on pool threads while the next rows are read, a few at
+// once, so that a large table is never held as rows beside its records. A row that fails to decode fails the
+// whole reading, as does the statement.
+template <typename T, typename MakeDecoder, typename Take>
+void forEachDecoded(SqlExecutor& sql, const QString& statement, const QVariantList& arguments,
+    const MakeDecoder& makeDecoder, const Take& take)
+{
+    using Batch = parallel_decoding_detail::Batch<T>;
+    static constexpr qsizetype kRowsPerBatch = 512;
+    const qsizetype inFlightAtMost = std::max(2, QThread::idealThreadCount());
+    std::deque<std::pair<std::unique_ptr<Batch>, QFuture<void>>> inFlight;
+    // Whatever stops the reading, no batch is let go of while a pool thread still decodes it.
+    const auto waitAll = qScopeGuard([&inFlight] {
+        for (auto& [batch, decoding] : inFlight)
+            decoding.waitForFinished();
+    });
+    const auto give = [&take](Batch& batch) {
+        if (batch.error)
+            std::rethrow_exception(batch.error);
+        for (T& value : batch.decoded)
+            take(std::move(value));
+    };
+    const auto takeFirst = [&] {
+        auto [batch, decoding] = std::move(inFlight.front());
+        inFlight.pop_front();
+        decoding.waitForFinished();
+        give(*batch);
+    };
+    QStringList columns;
+    std::unique_ptr<Batch> filling;
+    sql.forEachValues(
+        statement, arguments, [&columns](const QStringList& names) { columns = names; },
+        [&](const QVariantList& values) {
+            if (!filling) {
+                filling = std::make_unique<Batch>();
+                filling->columns = columns;
+                filling->values.reserve(kRowsPerBatch * columns.size());
+            }
+            filling->values.append(values);
+            if (++filling->rows < kRowsPerBatch)
+                return;
+            if (qsizetype(inFlight.size()) >= inFlightAtMost)
+                takeFirst();
+            Batch* batch = filling.get();
+            inFlight.emplace_back(
+                std::move(filling), QtConcurrent::run([batch, &makeDecoder] { batch->decode(makeDecoder); }));
+        });
+    while (!inFlight.empty())
+        takeFirst();
+    // The last rows (all of them, for a small read) are made here: no thread is woken for a few rows.
+    if (filling) {
+        filling->decode(makeDecoder);
+        give(*filling);
+    }
+}
