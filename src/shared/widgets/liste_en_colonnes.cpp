@@ -55,7 +55,7 @@ QList<QWidget*> ListeEnColonnes::rowItems(int row) const
         return items;
     const QLayout* layout = m_rows.at(row)->layout();
     for (int i = 0; i < m_columns; ++i)
-        items.append(i < layout->count() ? layout->itemAt(i)->widget() : nullptr);
+        items.append(i < layout->count() && !layout->itemAt(i)->isEmpty() ? layout->itemAt(i)->widget() : nullptr);
     return items;
 }
 
@@ -76,33 +76,64 @@ void ListeEnColonnes::dropRows()
 {
     qDeleteAll(m_rows);
     m_rows.clear();
+    qDeleteAll(m_spareRows);
+    m_spareRows.clear();
     m_built = 0;
 }
 
 void ListeEnColonnes::refillRows()
 {
     const int rowTotal = m_columns > 0 ? (m_itemCount + m_columns - 1) / m_columns : 0;
-    while (m_rows.size() > rowTotal)
-        delete m_rows.takeLast();
-    m_built = 0;
-    for (int row = 0; row < m_rows.size(); ++row) {
-        QLayout* layout = m_rows.at(row)->layout();
-        const int first = row * m_columns;
-        const int cells = qMin(m_itemCount, first + m_columns) - first;
-        while (layout->count() > cells) {
-            QLayoutItem* item = layout->takeAt(layout->count() - 1);
-            delete item->widget();
-            delete item;
+    while (m_rows.size() > rowTotal) {
+        QWidget* row = m_rows.takeLast();
+        if (!m_options.park) {
+            delete row;
+            continue;
         }
+        QLayout* layout = row->layout();
         for (int i = 0; i < layout->count(); ++i)
-            m_options.refill(layout->itemAt(i)->widget(), first + i);
-        for (int i = layout->count(); i < cells; ++i) {
-            QWidget* item = m_builder(first + i);
-            layout->addWidget(item);
-            item->show();
-        }
-        m_built += cells;
+            parkItem(layout->itemAt(i)->widget());
+        row->hide();
+        m_spareRows.append(row);
     }
+    m_built = 0;
+    for (int row = 0; row < m_rows.size(); ++row)
+        fillRow(m_rows.at(row), row);
+}
+
+void ListeEnColonnes::fillRow(QWidget* widget, int row)
+{
+    QLayout* layout = widget->layout();
+    const int first = row * m_columns;
+    const int cells = qMin(m_itemCount, first + m_columns) - first;
+    while (!m_options.park && layout->count() > cells) {
+        QLayoutItem* item = layout->takeAt(layout->count() - 1);
+        delete item->widget();
+        delete item;
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* item = layout->itemAt(i)->widget();
+        if (i >= cells) {
+            parkItem(item);
+            continue;
+        }
+        m_options.refill(item, first + i);
+        item->show();
+    }
+    for (int i = layout->count(); i < cells; ++i) {
+        QWidget* item = m_builder(first + i);
+        layout->addWidget(item);
+        item->show();
+    }
+    m_built += cells;
+}
+
+void ListeEnColonnes::parkItem(QWidget* item)
+{
+    if (item->isHidden())
+        return;
+    item->hide();
+    m_options.park(item);
 }
 
 QWidget* ListeEnColonnes::buildRow(int row)
@@ -150,7 +181,14 @@ void ListeEnColonnes::relayout()
                 y += average * (rowTotal - row);
                 break;
             }
-            m_rows.append(buildRow(row));
+            if (m_spareRows.isEmpty()) {
+                m_rows.append(buildRow(row));
+            } else {
+                QWidget* spare = m_spareRows.takeLast();
+                fillRow(spare, row);
+                spare->show();
+                m_rows.append(spare);
+            }
         }
         put(m_rows.at(row));
     }

@@ -17,6 +17,9 @@ struct ListeEnColonnesOptions
     // When set, a new item count keeps the items already built and gives each its new index, instead of
     // building them again: a list redrawn at every keystroke then only changes texts.
     std::function<void(QWidget* item, int index)> refill;
+    // With refill: items a shorter list no longer needs are hidden and kept for a longer one, instead of being
+    // deleted and built again; park is given each of them to let go of what it showed (its names included).
+    std::function<void(QWidget* item)> park;
 };
 
 // A long list in one to three columns by the column rule: header, rows of items, footer. Rows are built
@@ -48,6 +51,10 @@ private:
     void relayout();
     void dropRows();
     void refillRows();
+    // Row `row`'s items in `widget` given their indexes: kept ones refilled, missing ones built, extra ones
+    // parked or deleted.
+    void fillRow(QWidget* widget, int row);
+    void parkItem(QWidget* item);
     QWidget* buildRow(int row);
 
     int m_itemCount;
@@ -55,6 +62,8 @@ private:
     Options m_options;
     QWidget* m_canvas;
     QList<QWidget*> m_rows;
+    // Rows a shorter list left hidden, their items parked (Options::park).
+    QList<QWidget*> m_spareRows;
     int m_columns = 0;
     int m_built = 0;
     bool m_inLayout = false;

@@ -123,13 +123,29 @@ private slots:
         QVERIFY(built > 40);
     }
 
-    // A refilled list keeps the items it built, gives them their new index, and builds or drops only the rest.
+    // A refilled list keeps the items it built, gives them their new index, and builds or drops only the rest;
+    // told where to park them, it keeps the rest hidden for a longer list instead of dropping them.
+    void listRefillsTheItemsItBuilt_data()
+    {
+        QTest::addColumn<bool>("parking");
+        QTest::addColumn<int>("builtWhenLonger");
+        QTest::newRow("dropped") << false << 11;
+        QTest::newRow("parked") << true << 8;
+    }
     void listRefillsTheItemsItBuilt()
     {
+        QFETCH(bool, parking);
+        QFETCH(int, builtWhenLonger);
         ScreenHarness harness(QSize(1600, 720));
         QStringList names { "a", "b", "c", "d", "e", "f", "g" };
         ListeEnColonnes::Options options;
         options.refill = [&](QWidget* item, int i) { qobject_cast<QLabel*>(item)->setText(names.at(i)); };
+        QList<QWidget*> parked;
+        if (parking)
+            options.park = [&](QWidget* item) {
+                QVERIFY(!item->isVisible());
+                parked << item;
+            };
         int built = 0;
         auto* list = new ListeEnColonnes(
             int(names.size()),
@@ -157,11 +173,12 @@ private slots:
         QCOMPARE(list->rowItems(0).at(0), first);
         QCOMPARE(texts(), (QStringList { "x", "y", "z", "w", "-", "-" }));
         QCOMPARE(list->builtItemCount(), 4);
+        QCOMPARE(parked.size(), parking ? 3 : 0);
 
         names = { "1", "2", "3", "4", "5", "6", "7", "8" };
         list->setItemCount(int(names.size()));
         harness.settle();
-        QCOMPARE(built, 11);
+        QCOMPARE(built, builtWhenLonger);
         QCOMPARE(texts(), (QStringList { "1", "2", "3", "4", "5", "6", "7", "8", "-" }));
         QVERIFY(list->rowItems(2).at(1)->isVisible());
 

@@ -118,7 +118,131 @@ QLabel* petitGris(const QString& text)
     return label;
 }
 
+// What the cards' word-wrapped texts measure, by text, for one look (font and style): a search shows the same
+// names again and again, and laying a wrapped text out anew at each measure was most of refilling a card.
+struct TextMeasures
+{
+    QHash<QString, QSize> sizeHints;
+    QHash<QString, QSize> minimumSizeHints;
+    QHash<std::pair<QString, int>, int> heights;
+
+    // A few cards' worth of texts per product seen; bounded all the same.
+    void makeRoom()
+    {
+        constexpr qsizetype kAtMost = 20'000;
+        if (sizeHints.size() > kAtMost || minimumSizeHints.size() > kAtMost || heights.size() > kAtMost) {
+            sizeHints.clear();
+            minimumSizeHints.clear();
+            heights.clear();
+        }
+    }
+};
+
+// A word-wrapped label that takes its measures from those of its look once they are known.
+class MeasuredLabel : public QLabel
+{
+public:
+    explicit MeasuredLabel(std::shared_ptr<TextMeasures> measures) : m_measures(std::move(measures))
+    {
+        setWordWrap(true);
+    }
+
+    void setMeasures(std::shared_ptr<TextMeasures> measures)
+    {
+        m_measures = std::move(measures);
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override
+    {
+        return remembered(m_measures->sizeHints, [this] { return QLabel::sizeHint(); });
+    }
+    QSize minimumSizeHint() const override
+    {
+        return remembered(m_measures->minimumSizeHints, [this] { return QLabel::minimumSizeHint(); });
+    }
+    int heightForWidth(int width) const override
+    {
+        const std::pair<QString, int> key { text(), width };
+        if (const auto known = m_measures->heights.constFind(key); known != m_measures->heights.cend())
+            return *known;
+        ensurePolished();
+        const int height = QLabel::heightForWidth(width);
+        m_measures->makeRoom();
+        m_measures->heights.insert(key, height);
+        return height;
+    }
+
+private:
+    template <typename Measure> QSize remembered(QHash<QString, QSize>& known, Measure measure) const
+    {
+        if (const auto found = known.constFind(text()); found != known.cend())
+            return *found;
+        ensurePolished();
+        const QSize size = measure();
+        m_measures->makeRoom();
+        known.insert(text(), size);
+        return size;
+    }
+
+    std::shared_ptr<TextMeasures> m_measures;
+};
+
 } // namespace
+
+// The measures of the cards' titles, of deactivated products' titles and of the subtitles.
+struct CatalogScreen::CardTextMeasures
+{
+    TextMeasures title;
+    TextMeasures inactiveTitle;
+    TextMeasures subtitle;
+};
+
+// A rayon's chip at its full width: the row scrolls sideways rather than squeeze a name. The width is held by the
+// chip itself rather than by a style sheet of its own, which would have every chip styled apart.
+class CatalogScreen::RayonChip : public QPushButton
+{
+public:
+    RayonChip()
+    {
+        setProperty("variant", QStringLiteral("chip"));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    void setLabel(const QString& text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        // "&" in a rayon's name is text, not a shortcut mark.
+        setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        holdFullWidth();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QPushButton::changeEvent(event);
+        // Styled again, the chip has the theme's minimum again.
+        if (event->type() == QEvent::StyleChange)
+            holdFullWidth();
+    }
+
+private:
+    // The theme's minimum is that of an empty chip, and a minimum outweighs the size a chip asks for: the row
+    // would squeeze the names rather than scroll.
+    void holdFullWidth()
+    {
+        ensurePolished();
+        const int full = QFontMetrics(AppTypography::font(14, 500)).horizontalAdvance(m_text) + 4;
+        const int measured = fontMetrics().size(Qt::TextShowMnemonic, text()).width();
+        setMinimumWidth(sizeHint().width() + qMax(0, full - measured));
+    }
+
+    QString m_text;
+};
 
 // A product's card in the list. Its parts are made when a product first needs them and shown or hidden since:
 // a keystroke refills the cards already on screen instead of building them again.
@@ -138,11 +262,9 @@ public:
         m_row->addWidget(m_thumbnail);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        m_title = new QLabel;
-        m_title->setWordWrap(true);
+        m_title = new MeasuredLabel(measures(&CardTextMeasures::title));
         texts->addWidget(m_title);
-        m_subtitle = new QLabel;
-        m_subtitle->setWordWrap(true);
+        m_subtitle = new MeasuredLabel(measures(&CardTextMeasures::subtitle));
         m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
         texts->addWidget(m_subtitle);
         m_row->addLayout(texts, 1);
@@ -166,6 +288,7 @@ public:
             bold.setBold(true);
             bold.setStrikeOut(m_inactive);
             m_title->setFont(bold);
+            m_title->setMeasures(measures(m_inactive ? &CardTextMeasures::inactiveTitle : &CardTextMeasures::title));
             if (m_inactive || wasInactive)
                 m_title->setStyleSheet(
                     m_inactive ? QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()) : QString());
@@ -190,6 +313,22 @@ public:
         montrerPartie(Partie::reactiver, !product.active, QStringLiteral("reactiver-") + product.id);
         montrerPartie(Partie::stock, bool(registre.ecranLie(QStringLiteral("stock-produit"))),
             QStringLiteral("stock-") + product.id);
+    }
+
+    // The labels keep the screen's measures alive: they may be asked for a size while the screen is destroyed.
+    std::shared_ptr<TextMeasures> measures(TextMeasures CardTextMeasures::*look) const
+    {
+        const std::shared_ptr<CardTextMeasures>& all = m_screen->m_cardTextMeasures;
+        return std::shared_ptr<TextMeasures>(all, &(*all.*look));
+    }
+
+    // Kept hidden for a later search: it no longer answers to its product's names.
+    void park()
+    {
+        setObjectName(QString());
+        for (QWidget* partie : m_parties)
+            if (partie)
+                partie->setObjectName(QString());
     }
 
 private:
@@ -268,15 +407,18 @@ private:
     Product m_product;
     QHBoxLayout* m_row;
     ProductThumbnail* m_thumbnail;
-    QLabel* m_title;
-    QLabel* m_subtitle;
+    MeasuredLabel* m_title;
+    MeasuredLabel* m_subtitle;
     bool m_styled = false;
     bool m_inactive = false;
     std::array<QWidget*, int(Partie::count)> m_parties {};
 };
 
 CatalogScreen::CatalogScreen(ProviderContainer& container, Shop shop, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shop(std::move(shop))
+    : QWidget(parent),
+      m_container(container),
+      m_shop(std::move(shop)),
+      m_cardTextMeasures(std::make_shared<CardTextMeasures>())
 {
     setObjectName(QStringLiteral("catalog-screen"));
     auto* layout = colonneDEcran(this);
@@ -701,9 +843,8 @@ void CatalogScreen::render()
     QVBoxLayout* body = nouveauCorps(m_bodyLayout, m_body);
     m_list = nullptr;
     m_cadre = cadre();
-    m_chips = buildChips();
-    if (m_chips)
-        body->addWidget(m_chips);
+    body->addWidget(buildChips());
+    showChips();
     auto padded = [body](QWidget* w) {
         auto* holder = new QWidget;
         auto* l = new QVBoxLayout(holder);
@@ -735,15 +876,7 @@ bool CatalogScreen::renderSearch()
     if (!m_list || m_products.isEmpty() || cadre() != m_cadre)
         return false;
     m_sync->setEnabled(!m_loading);
-    auto* body = static_cast<QVBoxLayout*>(m_body->layout());
-    if (m_chips) {
-        body->removeWidget(m_chips);
-        m_chips->hide();
-        m_chips->deleteLater();
-    }
-    m_chips = buildChips();
-    if (m_chips)
-        body->insertWidget(0, m_chips);
+    showChips();
     // Back to the top with the rows already there, then the new ones: no row is built for the old position.
     m_list->verticalScrollBar()->setValue(0);
     *m_shown = affiches();
@@ -753,47 +886,64 @@ bool CatalogScreen::renderSearch()
 
 QWidget* CatalogScreen::buildChips()
 {
-    const QList<ResumeDeRayon> presents = rayons();
-    if (presents.size() < 2)
-        return nullptr;
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("filtresRayons"));
-    auto* chips = new QHBoxLayout(row);
-    chips->setContentsMargins(16, 0, 16, 0);
-    chips->setSpacing(8);
-    auto chip = [this, chips](const QString& text, const QString& key, bool selected, std::optional<QString> rayon) {
-        // "&" in a rayon's name is text, not a shortcut mark.
-        auto* c = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        c->setObjectName(key);
-        c->setProperty("variant", QStringLiteral("chip"));
-        // At its full width: the row scrolls sideways rather than squeeze a name.
-        c->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        c->setStyleSheet(QStringLiteral("min-width: %1px;")
-                             .arg(QFontMetrics(AppTypography::font(14, 500)).horizontalAdvance(text) + 4));
-        c->setCheckable(true);
-        c->setChecked(selected);
-        c->setCursor(Qt::PointingHandCursor);
-        connect(c, &QPushButton::clicked, this, [this, rayon] {
-            m_selectedRayon = rayon && m_selectedRayon != rayon ? rayon : std::nullopt;
-            m_position.revenirEnHaut();
-            render();
-        });
-        chips->addWidget(c);
-    };
-    chip(QStringLiteral("Tous (") + QString::number(m_products.size()) + QLatin1Char(')'), QStringLiteral("rayon-tous"),
-        !m_selectedRayon, std::nullopt);
-    for (const ResumeDeRayon& r : presents)
-        chip(r.rayon + QStringLiteral(" (") + QString::number(r.produits) + QLatin1Char(')'),
-            QStringLiteral("rayon-") + r.rayon, m_selectedRayon == r.rayon, r.rayon);
-    chips->addStretch(1);
+    m_chipRow = new QWidget;
+    m_chipLayout = new QHBoxLayout(m_chipRow);
+    m_chipLayout->setContentsMargins(16, 0, 16, 0);
+    m_chipLayout->setSpacing(8);
+    m_chipLayout->addStretch(1);
+    m_chipButtons.clear();
+    m_chipRayons.clear();
     auto* scroll = new QScrollArea;
-    scroll->setWidget(row);
+    scroll->setWidget(m_chipRow);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // 52 for the chips, and room for the scroll bar when they are wider than the screen.
     scroll->setFixedHeight(52 + scroll->horizontalScrollBar()->sizeHint().height());
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chips = scroll;
     return scroll;
+}
+
+void CatalogScreen::showChips()
+{
+    const QList<ResumeDeRayon> presents = rayons();
+    // A row of one rayon filters nothing. Chips not needed now are hidden and keep no name: a search by name
+    // finds only what the row shows.
+    const bool shown = presents.size() >= 2;
+    m_chipRow->setObjectName(shown ? QStringLiteral("filtresRayons") : QString());
+    const qsizetype count = shown ? presents.size() + 1 : 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i == m_chipButtons.size()) {
+            auto* chip = new RayonChip;
+            connect(chip, &QPushButton::clicked, this, [this, i] {
+                const std::optional<QString> rayon = m_chipRayons.value(i);
+                m_selectedRayon = rayon && m_selectedRayon != rayon ? rayon : std::nullopt;
+                m_position.revenirEnHaut();
+                render();
+            });
+            m_chipLayout->insertWidget(int(i), chip);
+            m_chipButtons.append(chip);
+            m_chipRayons.append(std::nullopt);
+        }
+        RayonChip* chip = m_chipButtons.at(i);
+        if (i == 0) {
+            m_chipRayons[i].reset();
+            chip->setObjectName(QStringLiteral("rayon-tous"));
+            chip->setLabel(QStringLiteral("Tous (") + QString::number(m_products.size()) + QLatin1Char(')'));
+        } else {
+            const ResumeDeRayon& r = presents.at(i - 1);
+            m_chipRayons[i] = r.rayon;
+            chip->setObjectName(QStringLiteral("rayon-") + r.rayon);
+            chip->setLabel(r.rayon + QStringLiteral(" (") + QString::number(r.produits) + QLatin1Char(')'));
+        }
+        chip->setChecked(m_selectedRayon == m_chipRayons.at(i));
+        chip->show();
+    }
+    for (qsizetype i = count; i < m_chipButtons.size(); ++i) {
+        m_chipButtons.at(i)->hide();
+        m_chipButtons.at(i)->setObjectName(QString());
+    }
+    m_chips->setVisible(shown);
 }
 
 QWidget* CatalogScreen::buildExpiringCard()
@@ -907,6 +1057,7 @@ QWidget* CatalogScreen::buildList()
     m_shown = std::make_shared<ProduitsTrouves>(affiches());
     options.refill
         = [shown = m_shown](QWidget* item, int i) { static_cast<ProductTile*>(item)->montrer(shown->at(i)); };
+    options.park = [](QWidget* item) { static_cast<ProductTile*>(item)->park(); };
     auto* list = new ListeEnColonnes(
         int(m_shown->size()), [this, shown = m_shown](int i) { return new ProductTile(this, shown->at(i)); }, options);
     list->setObjectName(QStringLiteral("liste-produits"));

@@ -18,6 +18,7 @@
 class AppBar;
 class ListeEnColonnes;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,6 +48,8 @@ signals:
 
 private:
     class ProductTile;
+    class RayonChip;
+    struct CardTextMeasures;
     // What stands above the list; a search that leaves it as it was redraws only the list and the counts.
     struct Cadre
     {
@@ -73,7 +76,10 @@ private:
     // False when the screen needs more than new rows and counts: render() then draws it whole.
     bool renderSearch();
     Cadre cadre() const;
+    // The row of rayon chips, empty; showChips() gives it the chips of the products found, changing the ones
+    // already there rather than building them again.
     QWidget* buildChips();
+    void showChips();
     QWidget* buildExpiringCard();
     QWidget* buildCompletionCard();
     QWidget* buildList();
@@ -93,7 +99,12 @@ private:
     QCheckBox* m_showDeactivated;
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;
-    QPointer<QWidget> m_chips;
+    QWidget* m_chips = nullptr;
+    QWidget* m_chipRow = nullptr;
+    QHBoxLayout* m_chipLayout = nullptr;
+    QList<RayonChip*> m_chipButtons;
+    // The rayon each chip stands for, none for "Tous".
+    QList<std::optional<QString>> m_chipRayons;
     QPointer<ListeEnColonnes> m_list;
     Cadre m_cadre;
     QPushButton* m_fab;
@@ -102,6 +113,7 @@ private:
     // What the current list shows, read by its tiles as they are built or refilled; a list being replaced keeps
     // its own.
     std::shared_ptr<ProduitsTrouves> m_shown;
+    std::shared_ptr<CardTextMeasures> m_cardTextMeasures;
     std::optional<QList<Product>> m_activeProducts;
     // Each product's rayon in the local copy, numbered once per copy: the chips of a search count numbers
     // rather than read a name per product.

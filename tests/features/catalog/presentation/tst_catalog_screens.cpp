@@ -14,6 +14,7 @@
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "textes_coupes.h"
 #include "valeurs_de.h"
 
 #include <QCheckBox>
@@ -105,6 +106,56 @@ private slots:
         QVERIFY(f.harness.click("rayon-Entretien"));
         f.harness.settle();
         QCOMPARE(names(screen->shownProducts()), QStringList { "Seau" });
+    }
+
+    // The chips a search leaves are the ones shown, each named after its rayon, with the search's counts and the
+    // selection kept while its rayon is found; one rayon left shows no row.
+    void rayonChipsFollowTheSearch_data()
+    {
+        QTest::addColumn<QString>("rayon");
+        QTest::addColumn<QStringList>("searches");
+        QTest::addColumn<QStringList>("chips");
+        const QStringList narrowed { "rayon-tous: Tous (3)*", "rayon-Entretien: Entretien (2)",
+            "rayon-Sans catégorie: Sans catégorie (1)" };
+        QTest::newRow("narrowed") << "" << QStringList { "s" } << narrowed;
+        QTest::newRow("rayon kept") << "Entretien" << QStringList { "s" }
+                                    << QStringList { "rayon-tous: Tous (3)", "rayon-Entretien: Entretien (2)*",
+                                           "rayon-Sans catégorie: Sans catégorie (1)" };
+        QTest::newRow("rayon no longer found") << "éclairage" << QStringList { "s" } << narrowed;
+        QTest::newRow("one rayon left") << "" << QStringList { "sav" } << QStringList {};
+        QTest::newRow("emptied") << "Entretien" << QStringList { "sav", "" }
+                                 << QStringList { "rayon-tous: Tous (4)", "rayon-éclairage: éclairage (1)",
+                                        "rayon-Entretien: Entretien (2)*", "rayon-Sans catégorie: Sans catégorie (1)" };
+    }
+    void rayonChipsFollowTheSearch()
+    {
+        QFETCH(QString, rayon);
+        QFETCH(QStringList, searches);
+        QFETCH(QStringList, chips);
+        Fixture f;
+        f.serve({ produit("riz", "Riz 5 kg", "éclairage"), produit("seau", "Seau", "Entretien"),
+            produit("savon", "Savon", "Entretien"), produit("divers", "Divers") });
+        auto screen = f.push(new CatalogScreen(f.t.container, boutiqueDeLOrganisation()));
+        QCOMPARE(screen->products().size(), 4);
+        if (!rayon.isEmpty())
+            QVERIFY(f.harness.click("rayon-" + rayon));
+        for (const QString& text : searches) {
+            QSignalSpy applied(screen, &CatalogScreen::filtreApplique);
+            screen->searchField()->setText(text);
+            QTRY_VERIFY(!applied.isEmpty());
+            f.harness.settle();
+        }
+        QStringList shown;
+        for (QPushButton* chip : f.harness.window()->findChildren<QPushButton*>()) {
+            if (chip->objectName().startsWith("rayon-") || chip->property("variant") == "chip")
+                if (chip->isVisible() || !chip->objectName().isEmpty())
+                    shown << chip->objectName() + ": " + chip->text() + (chip->isChecked() ? "*" : "");
+        }
+        QCOMPARE(shown, chips);
+        QCOMPARE(bool(f.harness.find("filtresRayons")), !chips.isEmpty());
+        // Narrower than the chips: the row scrolls sideways, no name is squeezed.
+        f.harness.resize(400);
+        QCOMPARE(textesCoupes(f.harness.window()), QStringList {});
     }
 
     void aSyncTickKeepsTheShopkeeperWhereHeScrolledWithoutASpinner()
