@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace parallel_decoding_detail {
@@ -22,6 +23,8 @@ template <typename T> struct Batch
     QStringList columns;
     // The rows' values end to end, `columns.size()` per row; let go of once decoded.
     QVariantList values;
+    // The index of its first row among all the rows read.
+    qsizetype first = 0;
     qsizetype rows = 0;
     QList<T> decoded;
     std::exception_ptr error;
@@ -32,8 +35,13 @@ template <typename T> struct Batch
             auto decodeRow = makeDecoder();
             SqlRowFiller filler(columns);
             decoded.reserve(rows);
-            for (qsizetype r = 0; r < rows; ++r)
-                decoded.append(decodeRow(filler.fill(values.constData() + r * columns.size())));
+            for (qsizetype r = 0; r < rows; ++r) {
+                const SqlRow& row = filler.fill(values.constData() + r * columns.size());
+                if constexpr (std::is_invocable_v<decltype(decodeRow), const SqlRow&, qsizetype>)
+                    decoded.append(decodeRow(row, first + r));
+                else
+                    decoded.append(decodeRow(row));
+            }
         } catch (...) {
             error = std::current_exception();
         }
@@ -45,7 +53,8 @@ template <typename T> struct Batch
 
 // The rows of `sql` (run with `arguments`), each made into a value by a decoder that `makeDecoder` gives for each
 // batch of rows (a SqlRow in, a T out; it may keep what the rows of its batch share; made and used on any
-// thread), and given in their order to `take` on this thread. Making a record of a row costs more than
+// thread; given the row's index among all the rows besides, when it takes one), and given in their order to
+// `take` on this thread. Making a record of a row costs more than
 // reading it: past a few hundred rows, batches are made on pool threads while the next rows are read, a few at
 // once, so that a large table is never held as rows beside its records. A row that fails to decode fails the
 // whole reading, as does the statement.
@@ -76,15 +85,18 @@ void forEachDecoded(SqlExecutor& sql, const QString& statement, const QVariantLi
     };
     QStringList columns;
     std::unique_ptr<Batch> filling;
+    qsizetype read = 0;
     sql.forEachValues(
         statement, arguments, [&columns](const QStringList& names) { columns = names; },
         [&](const QVariantList& values) {
             if (!filling) {
                 filling = std::make_unique<Batch>();
                 filling->columns = columns;
+                filling->first = read;
                 filling->values.reserve(kRowsPerBatch * columns.size());
             }
             filling->values.append(values);
+            ++read;
             if (++filling->rows < kRowsPerBatch)
                 return;
             if (qsizetype(inFlight.size()) >= inFlightAtMost)

@@ -174,7 +174,7 @@ SqlRows SqlExecutor::rawQuery(const QString& sql, const QVariantList& arguments)
 namespace {
 
 // A column of the current row as Qt's SQLite driver gives it (numbers as the default precision reads them,
-// null as a null text).
+// null as a null text, text as text).
 QVariant valeurSqlite(sqlite3_stmt* statement, int i)
 {
     switch (sqlite3_column_type(statement, i)) {
@@ -187,9 +187,12 @@ QVariant valeurSqlite(sqlite3_stmt* statement, int i)
     case SQLITE_BLOB:
         return QVariant(QByteArray(
             static_cast<const char*>(sqlite3_column_blob(statement, i)), sqlite3_column_bytes(statement, i)));
-    default:
-        return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(statement, i)),
-            sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar))));
+    default: {
+        // Read as stored (UTF-8) and made into text here: faster than SQLite's own UTF-16, and the same for the
+        // texts this device writes.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, i)));
+    }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "features/catalog/data/copie_des_produits.h"
 
 #include "core/errors/app_errors.h"
+#include "core/local_db/database_error.h"
 #include "core/local_db/parallel_decoding.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/local_db/sql_executor.h"
@@ -22,14 +23,41 @@ using namespace catalog_detail;
 
 namespace {
 
-// The folded forms the search compares, computed by SQLite with the very expressions of a query by
-// condition: the name, and a code without its spaces and hyphens.
-const QString kNomPlie = QStringLiteral("plie_nom");
-const QString kCodePlie = QStringLiteral("plie_code");
-const QString kCodeDuProduitPlie = QStringLiteral("plie_code_produit");
 const QString kActif = QStringLiteral("plie_actif");
 const QString kRowid = QStringLiteral("plie_rowid");
-const QString kCodeSansSeparateurs = QStringLiteral("plier_recherche(REPLACE(REPLACE(barcode, ' ', ''), '-', ''))");
+// The folded forms of a row the search compares, made as the SQL expressions of a query by condition make them
+// (plier_recherche is plierPourRecherche): the name, the code without its spaces and hyphens (as
+// plier_recherche(REPLACE(REPLACE(barcode, ' ', ''), '-', ''))), and the code as stored; a null code gives null
+// ones. Made while the row is decoded, away from the database's worker.
+struct FoldedTexts
+{
+    QByteArray name;
+    QByteArray code;
+    QByteArray ownCode;
+};
+
+// A stored code as the search compares it: folded, without its spaces and hyphens; empty but not null for an
+// empty code.
+QByteArray foldedCode(const QString& code)
+{
+    const QByteArray folded
+        = plierPourRecherche(QString(code).remove(QLatin1Char(' ')).remove(QLatin1Char('-'))).toUtf8();
+    return folded.isNull() ? QByteArray("") : folded;
+}
+
+FoldedTexts foldedTextsOf(const SqlRow& ligne)
+{
+    FoldedTexts folded;
+    folded.name = plierPourRecherche(ligne.value(QStringLiteral("name")).toString()).toUtf8();
+    const QVariant barcode = ligne.value(QStringLiteral("barcode"));
+    if (!barcode.isNull()) {
+        folded.code = foldedCode(barcode.toString());
+        folded.ownCode = plierPourRecherche(barcode.toString()).toUtf8();
+        if (folded.ownCode.isNull())
+            folded.ownCode = QByteArray("");
+    }
+    return folded;
+}
 
 // The search as typed, folded, and the keys its code may be stored under: without separators, and, for a
 // code of 8 to 14 digits written with leading zeros, without them too.
@@ -52,8 +80,6 @@ QStringList clesDeCode(const QString& recherchePliee)
 QString productRowsQuery(const QString& condition)
 {
     return QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif
-        + QStringLiteral(", plier_recherche(name) AS ") + kNomPlie + QStringLiteral(", ") + kCodeSansSeparateurs
-        + QStringLiteral(" AS ") + kCodePlie + QStringLiteral(", plier_recherche(barcode) AS ") + kCodeDuProduitPlie
         + QStringLiteral(" FROM products WHERE shop_id = ?") + condition + QStringLiteral(" ORDER BY name ASC");
 }
 
@@ -123,12 +149,19 @@ void forEachCodeOfVariantsAndParts(SqlExecutor& sql, const QString& shopId,
 {
     QVariantList arguments;
     const QString where = ofShopOrProducts(shopId, productIds, arguments);
+    using Code = std::pair<QString, QByteArray>;
     for (const QString& table : { kVariants, kParts }) {
-        sql.forEachValues(
-            QStringLiteral("SELECT product_id, ") + kCodeSansSeparateurs + QStringLiteral(" FROM ") + table + where
+        forEachDecoded<Code>(
+            sql,
+            QStringLiteral("SELECT product_id, barcode FROM ") + table + where
                 + QStringLiteral(" AND barcode IS NOT NULL"),
-            arguments, [](const QStringList&) {},
-            [&each](const QVariantList& values) { each(values.at(0).toString(), values.at(1).toString().toUtf8()); });
+            arguments,
+            [] {
+                return [](const SqlRow& ligne) {
+                    return Code { ligne.value(QStringLiteral("product_id")).toString(), foldedTextsOf(ligne).code };
+                };
+            },
+            [&each](Code&& code) { each(code.first, std::move(code.second)); });
     }
 }
 
@@ -229,38 +262,13 @@ void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<c
 
 namespace {
 
-QByteArray texteDe(const SqlRow& ligne, const QString& colonne)
-{
-    return ligne.value(colonne).toString().toUtf8();
-}
-
-} // namespace
-
-namespace {
-
-// A row of the copy: its product and what the searches compare.
+// What the searches compare of a row of the copy, its product put in place by the decoder.
 struct RowOfTheCopy
 {
-    Product product;
     bool active = false;
     qint64 rowid = 0;
-    // Folded; a null one for a null code.
-    QByteArray name;
-    QByteArray code;
-    QByteArray ownCode;
+    FoldedTexts folded;
 };
-
-// The rows' decoder for one batch: the texts its products repeat are kept once.
-auto rowsOfTheCopy()
-{
-    return [sharedTexts = SharedTexts()](const SqlRow& ligne) mutable {
-        const auto folded
-            = [](const QVariant& value) { return value.isNull() ? QByteArray() : value.toString().toUtf8(); };
-        return RowOfTheCopy { sharedTexts.product(Product::fromRow(ligne)), ligne.value(kActif).toInt() == 1,
-            ligne.value(kRowid).toLongLong(), texteDe(ligne, kNomPlie), folded(ligne.value(kCodePlie)),
-            folded(ligne.value(kCodeDuProduitPlie)) };
-    };
-}
 
 } // namespace
 
@@ -269,28 +277,48 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     auto copie = makeFreedElsewhere<CopieDesProduits>();
     QList<Product> produits;
     QHash<QString, int> parId;
-    const qsizetype attendus
-        = sql.rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM products WHERE shop_id = ?"), { shopId })
-              .value(0)
-              .value(QStringLiteral("n"))
-              .toLongLong();
-    produits.reserve(attendus);
-    parId.reserve(attendus);
-    copie->m_actif.reserve(size_t(attendus));
-    copie->m_rowids.reserve(size_t(attendus));
-    forEachDecoded<RowOfTheCopy>(
-        sql, productRowsQuery(QString()), { shopId }, &rowsOfTheCopy, [&](RowOfTheCopy&& ligne) {
-            const int position = int(produits.size());
-            produits.append(std::move(ligne.product));
-            parId.insert(produits.last().id, position);
-            copie->m_actif.push_back(ligne.active);
-            copie->m_rowids.push_back(ligne.rowid);
-            copie->m_noms.ajouter(ligne.name, position);
-            if (!ligne.code.isNull())
-                copie->m_codes.ajouter(ligne.code, position);
-            if (!ligne.ownCode.isNull())
-                copie->m_codesDuProduit.ajouter(ligne.ownCode, position);
-        });
+    // Counted and read at the same moment: each row has its place ready.
+    sql.transaction([&] {
+        const qsizetype total
+            = sql.rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM products WHERE shop_id = ?"), { shopId })
+                  .value(0)
+                  .value(QStringLiteral("n"))
+                  .toLongLong();
+        produits.resize(total);
+        // Each product is made in its place on the thread that decodes its row: the rows of a batch are theirs
+        // alone, and the list is not touched here until they are all made.
+        Product* const places = produits.data();
+        parId.reserve(total);
+        copie->m_actif.reserve(size_t(total));
+        copie->m_rowids.reserve(size_t(total));
+        const auto rowsOfTheCopy = [places, total] {
+            // The texts the products of a batch repeat are kept once.
+            return [places, total, sharedTexts = SharedTexts()](const SqlRow& ligne, qsizetype index) mutable {
+                if (index >= total)
+                    throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
+                        QStringLiteral("products: more rows than counted"), QString());
+                places[index] = sharedTexts.product(Product::fromRow(ligne));
+                return RowOfTheCopy { ligne.value(kActif).toInt() == 1, ligne.value(kRowid).toLongLong(),
+                    foldedTextsOf(ligne) };
+            };
+        };
+        forEachDecoded<RowOfTheCopy>(
+            sql, productRowsQuery(QString()), { shopId }, rowsOfTheCopy, [&](RowOfTheCopy&& ligne) {
+                const int position = int(copie->m_rowids.size());
+                copie->m_actif.push_back(ligne.active);
+                copie->m_rowids.push_back(ligne.rowid);
+                copie->m_noms.ajouter(ligne.folded.name, position);
+                if (!ligne.folded.code.isNull())
+                    copie->m_codes.ajouter(ligne.folded.code, position);
+                if (!ligne.folded.ownCode.isNull())
+                    copie->m_codesDuProduit.ajouter(ligne.folded.ownCode, position);
+            });
+        if (qsizetype(copie->m_rowids.size()) != total)
+            throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
+                QStringLiteral("products: fewer rows than counted"), QString());
+    });
+    for (qsizetype position = 0; position < produits.size(); ++position)
+        parId.insert(produits.at(position).id, int(position));
     forEachCodeOfVariantsAndParts(sql, shopId, std::nullopt, [&](const QString& productId, QByteArray code) {
         const auto produit = parId.constFind(productId);
         if (produit != parId.cend())
@@ -398,13 +426,14 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
         produits.append(nouveaux.at(j));
         copie->m_actif.push_back(ligne.value(kActif).toInt() == 1);
         copie->m_rowids.push_back(ligne.value(kRowid).toLongLong());
-        copie->m_noms.ajouter(texteDe(ligne, kNomPlie), position);
-        if (!ligne.value(kCodePlie).isNull())
-            copie->m_codes.ajouter(texteDe(ligne, kCodePlie), position);
+        const FoldedTexts folded = foldedTextsOf(ligne);
+        copie->m_noms.ajouter(folded.name, position);
+        if (!folded.code.isNull())
+            copie->m_codes.ajouter(folded.code, position);
         for (const QByteArray& code : codesParProduit.value(nouveaux.at(j).id))
             copie->m_codes.ajouter(code, position);
-        if (!ligne.value(kCodeDuProduitPlie).isNull())
-            copie->m_codesDuProduit.ajouter(texteDe(ligne, kCodeDuProduitPlie), position);
+        if (!folded.ownCode.isNull())
+            copie->m_codesDuProduit.ajouter(folded.ownCode, position);
         anciennes.push_back(-1);
     };
     size_t suivante = 0;
