@@ -21,11 +21,10 @@ namespace parallel_decoding_detail {
 template <typename T> struct Batch
 {
     QStringList columns;
-    // The rows' values end to end, `columns.size()` per row; let go of once decoded.
-    QVariantList values;
+    // The rows as read; let go of once decoded.
+    StoredRows rows;
     // The index of its first row among all the rows read.
     qsizetype first = 0;
-    qsizetype rows = 0;
     QList<T> decoded;
     std::exception_ptr error;
 
@@ -34,9 +33,11 @@ template <typename T> struct Batch
         try {
             auto decodeRow = makeDecoder();
             SqlRowFiller filler(columns);
-            decoded.reserve(rows);
-            for (qsizetype r = 0; r < rows; ++r) {
-                const SqlRow& row = filler.fill(values.constData() + r * columns.size());
+            QVariantList values(columns.size());
+            decoded.reserve(rows.size());
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                rows.valuesOf(r, values.data());
+                const SqlRow& row = filler.fill(values.constData());
                 if constexpr (std::is_invocable_v<decltype(decodeRow), const SqlRow&, qsizetype>)
                     decoded.append(decodeRow(row, first + r));
                 else
@@ -45,7 +46,7 @@ template <typename T> struct Batch
         } catch (...) {
             error = std::current_exception();
         }
-        values = QVariantList();
+        rows = StoredRows();
     }
 };
 
@@ -86,18 +87,20 @@ void forEachDecoded(SqlExecutor& sql, const QString& statement, const QVariantLi
     QStringList columns;
     std::unique_ptr<Batch> filling;
     qsizetype read = 0;
-    sql.forEachValues(
+    sql.forEachStoredRow(
         statement, arguments, [&columns](const QStringList& names) { columns = names; },
-        [&](const QVariantList& values) {
+        [&](const SqlExecutor::RowToStore& row) {
             if (!filling) {
                 filling = std::make_unique<Batch>();
                 filling->columns = columns;
                 filling->first = read;
-                filling->values.reserve(kRowsPerBatch * columns.size());
+                filling->rows = StoredRows(columns.size());
+                // A row is rarely more than a few hundred bytes.
+                filling->rows.reserve(kRowsPerBatch, 256);
             }
-            filling->values.append(values);
+            row.into(filling->rows);
             ++read;
-            if (++filling->rows < kRowsPerBatch)
+            if (filling->rows.size() < kRowsPerBatch)
                 return;
             if (qsizetype(inFlight.size()) >= inFlightAtMost)
                 takeFirst();

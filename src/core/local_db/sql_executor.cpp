@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 #include <utility>
 #include <vector>
@@ -223,9 +224,10 @@ const SqlRow& SqlRowFiller::fill(const QVariant* values)
     return m_row;
 }
 
-void SqlExecutor::forEachValues(const QString& sql, const QVariantList& arguments,
+void SqlExecutor::step(const QString& sql, const QVariantList& arguments,
     const std::function<void(const QStringList& columns)>& columns,
-    const std::function<void(const QVariantList& values)>& each)
+    const std::function<void(const QVariantList& values)>& fromDriver,
+    const std::function<void(sqlite3_stmt* statement)>& fromStatement)
 {
     QSqlQuery query = run(sql, arguments);
     const QSqlRecord record = query.record();
@@ -236,8 +238,8 @@ void SqlExecutor::forEachValues(const QString& sql, const QVariantList& argument
     columns(names);
     QVariantList values(record.count());
     // The first row as the driver fetched it when the statement ran; the others stepped on SQLite's own
-    // statement, each value made once as the driver makes it: the driver's row cache, UTF-16 texts made by
-    // SQLite and copies of every value cost more than the reading itself.
+    // statement: the driver's row cache, UTF-16 texts made by SQLite and copies of every value cost more than
+    // the reading itself.
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
     sqlite3_stmt* statement = qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0
         ? *static_cast<sqlite3_stmt* const*>(handle.constData())
@@ -245,17 +247,14 @@ void SqlExecutor::forEachValues(const QString& sql, const QVariantList& argument
     while (query.next()) {
         for (int i = 0; i < values.size(); ++i)
             values[i] = query.value(i);
-        each(std::as_const(values));
+        fromDriver(std::as_const(values));
         if (statement)
             break;
     }
     if (statement && query.isValid()) {
         int step;
-        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-            for (int i = 0; i < values.size(); ++i)
-                values[i] = valeurSqlite(statement, i);
-            each(std::as_const(values));
-        }
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+            fromStatement(statement);
         if (step != SQLITE_DONE) {
             const int code = sqlite3_extended_errcode(sqlite3_db_handle(statement));
             throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
@@ -269,6 +268,161 @@ void SqlExecutor::forEachValues(const QString& sql, const QVariantList& argument
         const QSqlError error = query.lastError();
         throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
             error.text() + QStringLiteral(" [") + sql + QLatin1Char(']'), error.nativeErrorCode());
+    }
+}
+
+void SqlExecutor::forEachValues(const QString& sql, const QVariantList& arguments,
+    const std::function<void(const QStringList& columns)>& columns,
+    const std::function<void(const QVariantList& values)>& each)
+{
+    QVariantList values;
+    step(
+        sql, arguments,
+        [&](const QStringList& names) {
+            values.resize(names.size());
+            columns(names);
+        },
+        each,
+        [&](sqlite3_stmt* statement) {
+            for (int i = 0; i < values.size(); ++i)
+                values[i] = valeurSqlite(statement, i);
+            each(std::as_const(values));
+        });
+}
+
+void SqlExecutor::forEachStoredRow(const QString& sql, const QVariantList& arguments,
+    const std::function<void(const QStringList& columns)>& columns,
+    const std::function<void(const RowToStore& row)>& each)
+{
+    step(
+        sql, arguments, columns, [&each](const QVariantList& values) { each(RowToStore(&values)); },
+        [&each](sqlite3_stmt* statement) { each(RowToStore(statement)); });
+}
+
+void SqlExecutor::RowToStore::into(StoredRows& rows) const
+{
+    if (m_statement)
+        rows.append(m_statement);
+    else
+        rows.append(*m_values);
+}
+
+namespace {
+
+// How a kept value begins: SQLite's kind of value.
+enum class Kept : char { null, integer, real, text, blob };
+
+} // namespace
+
+template <typename T> void StoredRows::put(const T& value)
+{
+    m_bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+template <typename T> T StoredRows::take(qsizetype& at) const
+{
+    T value;
+    std::memcpy(&value, m_bytes.constData() + at, sizeof(T));
+    at += qsizetype(sizeof(T));
+    return value;
+}
+
+void StoredRows::reserve(qsizetype rows, qsizetype bytesPerRow)
+{
+    m_starts.reserve(size_t(rows));
+    m_bytes.reserve(rows * bytesPerRow);
+}
+
+void StoredRows::append(sqlite3_stmt* statement)
+{
+    m_starts.push_back(m_bytes.size());
+    for (int i = 0; i < int(m_columns); ++i) {
+        switch (sqlite3_column_type(statement, i)) {
+        case SQLITE_INTEGER:
+            put(Kept::integer);
+            put(qint64(sqlite3_column_int64(statement, i)));
+            break;
+        case SQLITE_FLOAT:
+            put(Kept::real);
+            put(sqlite3_column_double(statement, i));
+            break;
+        case SQLITE_NULL:
+            put(Kept::null);
+            break;
+        case SQLITE_BLOB: {
+            put(Kept::blob);
+            const void* blob = sqlite3_column_blob(statement, i);
+            const int bytes = sqlite3_column_bytes(statement, i);
+            put(qint32(bytes));
+            m_bytes.append(static_cast<const char*>(blob), bytes);
+            break;
+        }
+        default: {
+            put(Kept::text);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            const int bytes = sqlite3_column_bytes(statement, i);
+            put(qint32(bytes));
+            m_bytes.append(text, bytes);
+            break;
+        }
+        }
+    }
+}
+
+void StoredRows::append(const QVariantList& values)
+{
+    m_starts.push_back(m_bytes.size());
+    for (qsizetype i = 0; i < m_columns; ++i) {
+        const QVariant& value = values.at(i);
+        if (value.isNull()) {
+            put(Kept::null);
+        } else if (value.metaType() == QMetaType::fromType<qint64>()) {
+            put(Kept::integer);
+            put(value.toLongLong());
+        } else if (value.metaType() == QMetaType::fromType<double>()) {
+            put(Kept::real);
+            put(value.toDouble());
+        } else if (value.metaType() == QMetaType::fromType<QByteArray>()) {
+            put(Kept::blob);
+            const QByteArray blob = value.toByteArray();
+            put(qint32(blob.size()));
+            m_bytes.append(blob);
+        } else {
+            put(Kept::text);
+            const QByteArray text = value.toString().toUtf8();
+            put(qint32(text.size()));
+            m_bytes.append(text);
+        }
+    }
+}
+
+void StoredRows::valuesOf(qsizetype row, QVariant* values) const
+{
+    qsizetype at = m_starts[size_t(row)];
+    for (qsizetype i = 0; i < m_columns; ++i) {
+        switch (take<Kept>(at)) {
+        case Kept::null:
+            values[i] = QVariant(QMetaType::fromType<QString>());
+            break;
+        case Kept::integer:
+            values[i] = QVariant(take<qint64>(at));
+            break;
+        case Kept::real:
+            values[i] = QVariant(take<double>(at));
+            break;
+        case Kept::blob: {
+            const qint32 bytes = take<qint32>(at);
+            values[i] = QVariant(QByteArray(m_bytes.constData() + at, bytes));
+            at += bytes;
+            break;
+        }
+        case Kept::text: {
+            const qint32 bytes = take<qint32>(at);
+            values[i] = QVariant(QString::fromUtf8(m_bytes.constData() + at, bytes));
+            at += bytes;
+            break;
+        }
+        }
     }
 }
 

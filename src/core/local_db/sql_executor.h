@@ -12,7 +12,9 @@
 #include <vector>
 
 class QSqlQuery;
+class StoredRows;
 struct sqlite3;
+struct sqlite3_stmt;
 
 using SqlRow = QVariantMap;
 using SqlRows = QList<SqlRow>;
@@ -56,6 +58,12 @@ public:
     void forEachValues(const QString& sql, const QVariantList& arguments,
         const std::function<void(const QStringList& columns)>& columns,
         const std::function<void(const QVariantList& values)>& each);
+    // The same rows, each given to `each` to be kept as SQLite gives it (RowToStore::into): for a reader that
+    // makes values of them on other threads.
+    class RowToStore;
+    void forEachStoredRow(const QString& sql, const QVariantList& arguments,
+        const std::function<void(const QStringList& columns)>& columns,
+        const std::function<void(const RowToStore& row)>& each);
     // Gives the number of rows changed.
     int execute(const QString& sql, const QVariantList& arguments = {});
     // Runs the statement once per list of values, prepared once; gives the number of rows changed.
@@ -90,12 +98,53 @@ public:
 
 private:
     QSqlQuery run(const QString& sql, const QVariantList& arguments);
+    // Runs a reading: `columns` once, then the first row as the driver read it, then the next ones on SQLite's
+    // own statement (all of them as the driver reads them when the statement is not SQLite's).
+    void step(const QString& sql, const QVariantList& arguments,
+        const std::function<void(const QStringList& columns)>& columns,
+        const std::function<void(const QVariantList& values)>& fromDriver,
+        const std::function<void(sqlite3_stmt* statement)>& fromStatement);
 
     struct Ecritures;
 
     QSqlDatabase m_database;
     bool m_inTransaction = false;
     std::unique_ptr<Ecritures> m_ecritures;
+};
+
+// A row being read, to be kept.
+class SqlExecutor::RowToStore
+{
+public:
+    explicit RowToStore(const QVariantList* values) : m_values(values) { }
+    explicit RowToStore(sqlite3_stmt* statement) : m_statement(statement) { }
+    void into(StoredRows& rows) const;
+
+private:
+    const QVariantList* m_values = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+// Rows kept as SQLite gives them, each value's bytes copied as they are: made into values later, on any thread,
+// exactly as forEachValues makes them. Copying bytes is all the reading thread does.
+class StoredRows
+{
+public:
+    explicit StoredRows(qsizetype columns = 0) : m_columns(columns) { }
+    qsizetype size() const { return qsizetype(m_starts.size()); }
+    void reserve(qsizetype rows, qsizetype bytesPerRow);
+    void append(const QVariantList& values);
+    void append(sqlite3_stmt* statement);
+    // Row `row`'s values into `values` (one per column).
+    void valuesOf(qsizetype row, QVariant* values) const;
+
+private:
+    template <typename T> void put(const T& value);
+    template <typename T> T take(qsizetype& at) const;
+
+    qsizetype m_columns;
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_starts;
 };
 
 // A row of named values filled from values by position, its keys made once: each row read fills it again,

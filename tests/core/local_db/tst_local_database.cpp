@@ -182,7 +182,8 @@ private slots:
         QVERIFY(await(local.rawQuery("SELECT name FROM sqlite_master WHERE name = 'jetable'")).isEmpty());
     }
 
-    // Every row, the first and the following ones, holds the values Qt's own driver gives for each kind of value.
+    // Every row, the first and the following ones, holds the values Qt's own driver gives for each kind of value,
+    // whether read at once or kept as read and made into values later.
     void rowsHoldWhatTheDriverReads()
     {
         TemporaryDatabase db;
@@ -195,6 +196,22 @@ private slots:
             { "INSERT INTO valeurs VALUES (?, ?, ?, ?, ?)", { QVariant(), QVariant(), QVariant(), "texte", 4.75 } },
         }));
         const SqlRows rows = await(local.rawQuery("SELECT * FROM valeurs ORDER BY rowid"));
+        // Kept as read, then made into values on another thread: the same values.
+        const SqlRows kept = await(local.run([](SqlExecutor& sql) {
+            SqlRows decoded;
+            forEachDecoded<SqlRow>(
+                sql, "SELECT * FROM valeurs ORDER BY rowid", {}, [] { return [](const SqlRow& row) { return row; }; },
+                [&decoded](SqlRow&& row) { decoded.append(std::move(row)); });
+            return decoded;
+        }));
+        QCOMPARE(kept.size(), rows.size());
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            for (const QString column : { "i", "r", "t", "b", "n" }) {
+                QCOMPARE(kept.at(row).value(column).metaType(), rows.at(row).value(column).metaType());
+                QCOMPARE(kept.at(row).value(column).isNull(), rows.at(row).value(column).isNull());
+                QCOMPARE(kept.at(row).value(column), rows.at(row).value(column));
+            }
+        }
 
         QSqlDatabase direct = QSqlDatabase::addDatabase("QSQLITE", "lecture-directe");
         direct.setDatabaseName(db.path());
