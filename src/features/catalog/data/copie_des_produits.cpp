@@ -284,6 +284,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
                   .value(0)
                   .value(QStringLiteral("n"))
                   .toLongLong();
+        produits.reserve(total);
         produits.resize(total);
         // Each product is made in its place on the thread that decodes its row: the rows of a batch are theirs
         // alone, and the list is not touched here until they are all made.
