@@ -5,10 +5,6 @@
 #include <memory>
 #include <utility>
 
-// The memory freed by a large value given back to the system: freed in pieces, on whichever thread let go of
-// them last, it would otherwise stay with the process long after.
-void giveBackFreedMemory();
-
 namespace freed_elsewhere_detail {
 
 // Runs `work` on a pool thread, or here once the application is gone.
@@ -23,10 +19,7 @@ template <typename Work> void onPool(Work work)
 
 template <typename T> void destroy(T* held)
 {
-    onPool([held] {
-        delete held;
-        giveBackFreedMemory();
-    });
+    onPool([held] { delete held; });
 }
 
 } // namespace freed_elsewhere_detail
@@ -41,8 +34,5 @@ template <typename T, typename... Args> std::shared_ptr<T> makeFreedElsewhere(Ar
 // Lets go of `held` (implicitly shared lists, say) on a pool thread: freed there when it held the last copy.
 template <typename T> void releaseElsewhere(T held)
 {
-    freed_elsewhere_detail::onPool([held = std::move(held)]() mutable {
-        held = T();
-        giveBackFreedMemory();
-    });
+    freed_elsewhere_detail::onPool([held = std::move(held)]() mutable { held = T(); });
 }

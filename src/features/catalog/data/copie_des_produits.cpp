@@ -284,6 +284,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
                   .value(0)
                   .value(QStringLiteral("n"))
                   .toLongLong();
+        // At its exact size: a list grown to it holds room for half as many again.
         produits.reserve(total);
         produits.resize(total);
         // Each product is made in its place on the thread that decodes its row: the rows of a batch are theirs
