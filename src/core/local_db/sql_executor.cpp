@@ -176,7 +176,7 @@ namespace {
 
 // A column of the current row as Qt's SQLite driver gives it (numbers as the default precision reads them,
 // null as a null text, text as text).
-QVariant valeurSqlite(sqlite3_stmt* statement, int i)
+QVariant sqliteValue(sqlite3_stmt* statement, int i)
 {
     switch (sqlite3_column_type(statement, i)) {
     case SQLITE_INTEGER:
@@ -285,7 +285,7 @@ void SqlExecutor::forEachValues(const QString& sql, const QVariantList& argument
         each,
         [&](sqlite3_stmt* statement) {
             for (int i = 0; i < values.size(); ++i)
-                values[i] = valeurSqlite(statement, i);
+                values[i] = sqliteValue(statement, i);
             each(std::as_const(values));
         });
 }
