@@ -18,8 +18,6 @@ QCoro::Task<QList<T>> lignesDecodees(DatabaseHelper& database, QString table, Qu
     // Decoded as the rows come: a large table is never held as rows beside its records.
     auto reading = db->run([table = std::move(table), options = std::move(options)](SqlExecutor& sql) {
         QList<T> decoded;
-        // Room for them all at once: a large table grown row by row would hold up to twice its room.
-        decoded.reserve(sql.count(table, options));
         QVariantList arguments;
         forEachDecoded<T>(
             sql, SqlExecutor::select(table, options, arguments), arguments,

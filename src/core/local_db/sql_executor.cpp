@@ -271,25 +271,6 @@ void SqlExecutor::step(const QString& sql, const QVariantList& arguments,
     }
 }
 
-void SqlExecutor::forEachValues(const QString& sql, const QVariantList& arguments,
-    const std::function<void(const QStringList& columns)>& columns,
-    const std::function<void(const QVariantList& values)>& each)
-{
-    QVariantList values;
-    step(
-        sql, arguments,
-        [&](const QStringList& names) {
-            values.resize(names.size());
-            columns(names);
-        },
-        each,
-        [&](sqlite3_stmt* statement) {
-            for (int i = 0; i < values.size(); ++i)
-                values[i] = sqliteValue(statement, i);
-            each(std::as_const(values));
-        });
-}
-
 void SqlExecutor::forEachStoredRow(const QString& sql, const QVariantList& arguments,
     const std::function<void(const QStringList& columns)>& columns,
     const std::function<void(const RowToStore& row)>& each)
@@ -430,9 +411,19 @@ void SqlExecutor::forEachRow(
     const QString& sql, const QVariantList& arguments, const std::function<void(const SqlRow&)>& each)
 {
     std::optional<SqlRowFiller> filler;
-    forEachValues(
-        sql, arguments, [&filler](const QStringList& columns) { filler.emplace(columns); },
-        [&](const QVariantList& values) { each(filler->fill(values.constData())); });
+    QVariantList values;
+    step(
+        sql, arguments,
+        [&](const QStringList& columns) {
+            filler.emplace(columns);
+            values.resize(columns.size());
+        },
+        [&](const QVariantList& first) { each(filler->fill(first.constData())); },
+        [&](sqlite3_stmt* statement) {
+            for (int i = 0; i < values.size(); ++i)
+                values[i] = sqliteValue(statement, i);
+            each(filler->fill(values.constData()));
+        });
 }
 
 int SqlExecutor::execute(const QString& sql, const QVariantList& arguments)
@@ -459,18 +450,15 @@ int SqlExecutor::executeForEach(const QString& sql, const QList<QVariantList>& a
     return changed;
 }
 
-namespace {
-
-// The SELECT of a query by table, with its arguments; ordered unless `ordered` is false.
-QString selectOf(const QString& table, const QueryOptions& options, bool ordered, QVariantList& arguments)
+QString SqlExecutor::select(const QString& table, const QueryOptions& options, QVariantList& arguments)
 {
     QStringList columns;
     for (const QString& column : options.columns)
-        columns.append(SqlExecutor::identifier(column));
+        columns.append(identifier(column));
     QString sql = QStringLiteral("SELECT ") + (options.distinct ? QStringLiteral("DISTINCT ") : QString())
         + (columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "))) + QStringLiteral(" FROM ")
-        + SqlExecutor::identifier(table) + whereClause(options.where);
-    if (ordered && !options.orderBy.isEmpty())
+        + identifier(table) + whereClause(options.where);
+    if (!options.orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + options.orderBy;
     arguments = options.whereArgs;
     if (options.limit) {
@@ -480,31 +468,12 @@ QString selectOf(const QString& table, const QueryOptions& options, bool ordered
     return sql;
 }
 
-} // namespace
-
-QString SqlExecutor::select(const QString& table, const QueryOptions& options, QVariantList& arguments)
-{
-    return selectOf(table, options, true, arguments);
-}
-
 void SqlExecutor::forEachRow(
     const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& each)
 {
     QVariantList arguments;
-    const QString sql = selectOf(table, options, true, arguments);
+    const QString sql = select(table, options, arguments);
     forEachRow(sql, arguments, each);
-}
-
-qsizetype SqlExecutor::count(const QString& table, const QueryOptions& options)
-{
-    QVariantList arguments;
-    const QString sql
-        = QStringLiteral("SELECT COUNT(*) FROM (") + selectOf(table, options, false, arguments) + QLatin1Char(')');
-    qsizetype rows = 0;
-    forEachValues(
-        sql, arguments, [](const QStringList&) {},
-        [&rows](const QVariantList& values) { rows = values.at(0).toLongLong(); });
-    return rows;
 }
 
 SqlRows SqlExecutor::query(const QString& table, const QueryOptions& options)

@@ -53,11 +53,6 @@ public:
     SqlRows rawQuery(const QString& sql, const QVariantList& arguments = {});
     // The same rows given one at a time to `each`, none kept: a large read never holds every row at once.
     void forEachRow(const QString& sql, const QVariantList& arguments, const std::function<void(const SqlRow&)>& each);
-    // The same rows by position: `columns` gets the columns' names once, then `each` every row's values in
-    // that order (valid during the call only): for a reader that takes rows apart on other threads.
-    void forEachValues(const QString& sql, const QVariantList& arguments,
-        const std::function<void(const QStringList& columns)>& columns,
-        const std::function<void(const QVariantList& values)>& each);
     // The same rows, each given to `each` to be kept as SQLite gives it (RowToStore::into): for a reader that
     // makes values of them on other threads.
     class RowToStore;
@@ -71,8 +66,6 @@ public:
     SqlRows query(const QString& table, const QueryOptions& options = {});
     // The statement `query` runs, with its arguments.
     static QString select(const QString& table, const QueryOptions& options, QVariantList& arguments);
-    // How many rows `query` would give (its columns and order aside).
-    qsizetype count(const QString& table, const QueryOptions& options);
     void forEachRow(const QString& table, const QueryOptions& options, const std::function<void(const SqlRow&)>& each);
     void insert(const QString& table, const QVariantMap& values, ConflictRule rule = ConflictRule::Abort);
     int update(const QString& table, const QVariantMap& values, const QString& where = QString(),
@@ -126,7 +119,7 @@ private:
 };
 
 // Rows kept as SQLite gives them, each value's bytes copied as they are: made into values later, on any thread,
-// exactly as forEachValues makes them. Copying bytes is all the reading thread does.
+// exactly as forEachRow makes them. Copying bytes is all the reading thread does.
 class StoredRows
 {
 public:
