@@ -455,7 +455,7 @@ QCoro::Task<> AdviceScreen::openProduct(QString productId)
             try {
                 auto refreshing = catalog.refreshFromBackend(shopId, true);
                 const CatalogRefresh lus = co_await std::move(refreshing);
-                trouve = chercher(lus.products);
+                trouve = chercher(lus.products.toList());
             } catch (...) {
             }
             if (!self)

@@ -208,9 +208,9 @@ QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force
 {
     const bool enLigneMaintenant = co_await enLigne();
     if (!enLigneMaintenant || !m_freshness.isDue(shopId, force)) {
-        auto reading = localProducts(shopId);
+        auto reading = findLocalProducts(shopId, false, QString());
         CatalogRefresh local;
-        local.products = co_await std::move(reading);
+        local.products = (co_await std::move(reading)).enListeDeProduits();
         co_return local;
     }
 
@@ -263,8 +263,8 @@ QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force
     // Built field by field: GCC 12 frees a co_await result inside a braced initialiser too early.
     CatalogRefresh refresh;
     refresh.variantsStale = variantsStale;
-    auto reading = localProducts(shopId);
-    refresh.products = co_await std::move(reading);
+    auto reading = findLocalProducts(shopId, false, QString());
+    refresh.products = (co_await std::move(reading)).enListeDeProduits();
     co_return refresh;
 }
 
@@ -431,7 +431,7 @@ QCoro::Task<ProduitsCherchables> CatalogRepository::localProductsToSearch(QStrin
     LocalDatabase* db = co_await m_database.database();
     auto reading = db->run([copies = m_copies, shopId, operations = std::move(operations)](SqlExecutor& sql) {
         ProduitsCherchables cherchables;
-        cherchables.produits = copies->trouver(sql, shopId, false, QString(), operations).enListe();
+        cherchables.produits = copies->trouver(sql, shopId, false, QString(), operations).enListeDeProduits();
         cherchables.copie = copies->copie(sql, shopId);
         return cherchables;
     });

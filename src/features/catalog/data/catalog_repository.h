@@ -39,7 +39,7 @@ class SyncQueueService;
 // The outcome of a refresh: the shop's products as the local copy now gives them.
 struct CatalogRefresh
 {
-    QList<Product> products;
+    ProductList products;
     // Reading or storing the server's variants or batches failed; the products themselves were refreshed.
     bool variantsStale = false;
 };
@@ -48,7 +48,7 @@ struct CatalogRefresh
 // search them in memory (`CopieDesProduits::chercherParmiLesActifs`).
 struct ProduitsCherchables
 {
-    QList<Product> produits;
+    ProductList produits;
     std::shared_ptr<const CopieDesProduits> copie;
 };
 

@@ -326,7 +326,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
         if (produit != parId.cend())
             copie->m_codes.ajouter(code, *produit);
     });
-    copie->m_listes = copie->listes(completerLesProduits(sql, shopId, std::move(produits)));
+    copie->m_listes = copie->listesDe(completerLesProduits(sql, shopId, std::move(produits)));
     return copie;
 }
 
@@ -373,7 +373,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     gardes.reserve(m_rowids.size());
     for (size_t p = 0; p < m_rowids.size(); ++p) {
         if (!std::binary_search(writtenRows.cbegin(), writtenRows.cend(), m_rowids[p])
-            && !wasWritten(m_listes.tous.at(qsizetype(p)).id))
+            && !wasWritten(m_listes.tous.base().at(qsizetype(p)).id))
             gardes.push_back(int(p));
     }
     const auto avant = [](const QByteArray& nomA, qint64 rowidA, const QByteArray& nomB, qint64 rowidB) {
@@ -384,8 +384,9 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     for (int j = 0; j < relues.size(); ++j) {
         const QByteArray nom = nouveaux.at(j).name.toUtf8();
         const qint64 rowid = relues.at(j).value(kRowid).toLongLong();
-        const auto place = std::upper_bound(gardes.cbegin(), gardes.cend(), 0,
-            [&](int, int p) { return avant(nom, rowid, m_listes.tous.at(p).name.toUtf8(), m_rowids[size_t(p)]); });
+        const auto place = std::upper_bound(gardes.cbegin(), gardes.cend(), 0, [&](int, int p) {
+            return avant(nom, rowid, m_listes.tous.base().at(p).name.toUtf8(), m_rowids[size_t(p)]);
+        });
         places.emplace_back(place - gardes.cbegin(), j);
     }
     std::stable_sort(places.begin(), places.end(), [&](const auto& a, const auto& b) {
@@ -411,7 +412,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     m_codesDuProduit.parProprietaire(m_rowids.size(), debutsCodesDuProduit, segmentsCodesDuProduit);
     const auto garder = [&](int p) {
         const int position = int(produits.size());
-        produits.append(m_listes.tous.at(p));
+        produits.append(m_listes.tous.base().at(p));
         copie->m_actif.push_back(m_actif[size_t(p)]);
         copie->m_rowids.push_back(m_rowids[size_t(p)]);
         copie->m_noms.ajouter(m_noms.segment(size_t(p)), position);
@@ -445,31 +446,58 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
         if (g < gardes.size())
             garder(gardes[g]);
     }
-    copie->m_listes = copie->listes(std::move(produits));
+    copie->m_listes = copie->listesDe(std::move(produits));
     return copie;
 }
 
-CopieDesProduits::Listes CopieDesProduits::listes(QList<Product> tous) const
+CopieDesProduits::Listes CopieDesProduits::listesDe(QList<Product> tous) const
 {
-    if (tous.isSharedWith(m_listes.tous))
-        return m_listes;
     Listes listes;
-    listes.tous = std::move(tous);
     if (std::all_of(m_actif.cbegin(), m_actif.cend(), [](char actif) { return actif; })) {
+        listes.tous = std::move(tous);
         listes.actifs = listes.tous;
         return listes;
     }
-    for (qsizetype i = 0; i < listes.tous.size(); ++i) {
+    QList<Product> actifs;
+    for (qsizetype i = 0; i < tous.size(); ++i) {
         if (m_actif[size_t(i)])
-            listes.actifs.append(listes.tous.at(i));
+            actifs.append(tous.at(i));
     }
+    listes.tous = std::move(tous);
+    listes.actifs = std::move(actifs);
+    return listes;
+}
+
+CopieDesProduits::Listes CopieDesProduits::listes(std::vector<ProductList::Replacement> remplaces) const
+{
+    if (remplaces.empty())
+        return m_listes;
+    Listes listes;
+    // Every product active: one list for both.
+    if (m_listes.actifs.base().isSharedWith(m_listes.tous.base())) {
+        listes.tous = ProductList(m_listes.tous.base(), std::move(remplaces));
+        listes.actifs = listes.tous;
+        return listes;
+    }
+    // Among the active ones, a product's place is the number of active ones before it.
+    std::vector<ProductList::Replacement> parmiLesActifs;
+    qsizetype rang = 0;
+    qsizetype position = 0;
+    for (const auto& [place, produit] : remplaces) {
+        for (; position < place; ++position)
+            rang += m_actif[size_t(position)] ? 1 : 0;
+        if (m_actif[size_t(place)])
+            parmiLesActifs.emplace_back(rang, produit);
+    }
+    listes.tous = ProductList(m_listes.tous.base(), std::move(remplaces));
+    listes.actifs = ProductList(m_listes.actifs.base(), std::move(parmiLesActifs));
     return listes;
 }
 
 ProduitsTrouves CopieDesProduits::trouver(bool includeInactive, const QString& recherche, const Listes& listes) const
 {
     const QString q = plierPourRecherche(recherche.trimmed());
-    const QList<Product>& eligibles = includeInactive ? listes.tous : listes.actifs;
+    const ProductList& eligibles = includeInactive ? listes.tous : listes.actifs;
     if (q.isEmpty())
         return ProduitsTrouves(eligibles);
     std::vector<char> trouves(m_actif.size(), 0);
@@ -545,58 +573,46 @@ bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& 
     const std::shared_ptr<const CopieDesProduits> suivie
         = copie.produits->suivre(sql, copie.shopId, *lignes, anciennes);
     // Let go of once replaced, elsewhere.
-    std::optional<CopieDesProduits::Listes> previousCorrected = copie.corriges;
-    // Nothing corrected (no operation waits): the new copy's lists as they are.
-    if (copie.corriges && copie.operations.isEmpty()) {
-        copie.corriges = suivie->listes();
-    } else if (copie.corriges) {
-        // The products kept keep their correction; those read again are corrected alone.
-        QList<Product> relus;
-        for (size_t i = 0; i < anciennes.size(); ++i) {
-            if (anciennes[i] < 0)
-                relus.append(suivie->listes().tous.at(qsizetype(i)));
-        }
+    std::optional<CopieDesProduits::Listes> previousCorrected = std::move(copie.corriges);
+    copie.corriges.reset();
+    copie.produits = suivie;
+    copie.ecritures = maintenant;
+    // The new copy corrected by the same operations: the products they name found again in it.
+    if (previousCorrected) {
         try {
-            relus = produitsAvecStockEnAttente(copie.operations, std::move(relus));
-            QList<Product> corriges;
-            corriges.reserve(qsizetype(anciennes.size()));
-            qsizetype relu = 0;
-            for (const int ancienne : anciennes)
-                corriges.append(ancienne < 0 ? relus.at(relu++) : copie.corriges->tous.at(ancienne));
-            copie.corriges = suivie->listes(std::move(corriges));
+            copie.corriges = corriger(copie, copie.operations);
         } catch (const ArgumentError&) {
-            copie.corriges.reset();
         }
     }
     releaseElsewhere(std::move(previousCorrected));
-    copie.produits = suivie;
-    copie.ecritures = maintenant;
     return true;
 }
 
-void CopiesDesProduits::corrigerLesTouches(Copie& copie, const QList<PendingOperation>& operations)
+CopieDesProduits::Listes CopiesDesProduits::corriger(const Copie& copie, const QList<PendingOperation>& operations)
 {
-    // Nothing waits any more (the sale sent): the copy's own lists, shared rather than corrected back.
-    if (operations.isEmpty()) {
-        copie.corriges = copie.produits->listes();
-        return;
-    }
-    const QSet<QString> touches
-        = produitsTouchesParLesGestes(copie.operations).unite(produitsTouchesParLesGestes(operations));
-    const QList<Product>& base = copie.produits->listes().tous;
+    // Nothing waits (the sale sent): the copy's own lists.
+    if (operations.isEmpty())
+        return copie.produits->listes();
+    const QSet<QString> touches = produitsTouchesParLesGestes(operations);
+    const QList<Product>& base = copie.produits->listes().tous.base();
     QList<qsizetype> positions;
     QList<Product> aCorriger;
-    for (qsizetype i = 0; i < base.size(); ++i) {
-        if (touches.contains(base.at(i).id)) {
-            positions.append(i);
-            aCorriger.append(base.at(i));
+    if (!touches.isEmpty()) {
+        for (qsizetype i = 0; i < base.size(); ++i) {
+            if (touches.contains(base.at(i).id)) {
+                positions.append(i);
+                aCorriger.append(base.at(i));
+            }
         }
     }
-    const QList<Product> corrigees = produitsAvecStockEnAttente(operations, std::move(aCorriger));
-    QList<Product> tous = copie.corriges->tous;
-    for (qsizetype k = 0; k < positions.size(); ++k)
-        tous[positions.at(k)] = corrigees.at(k);
-    copie.corriges = copie.produits->listes(std::move(tous));
+    const QList<Product> corriges = produitsAvecStockEnAttente(operations, aCorriger);
+    // Only what the operations changed is replaced: a product they leave as it is stays the copy's.
+    std::vector<ProductList::Replacement> remplaces;
+    for (qsizetype k = 0; k < positions.size(); ++k) {
+        if (!(corriges.at(k) == aCorriger.at(k)))
+            remplaces.emplace_back(positions.at(k), corriges.at(k));
+    }
+    return copie.produits->listes(std::move(remplaces));
 }
 
 std::shared_ptr<const CopieDesProduits> CopiesDesProduits::copie(SqlExecutor& sql, const QString& shopId)
@@ -614,18 +630,15 @@ ProduitsTrouves CopiesDesProduits::trouver(SqlExecutor& sql, const QString& shop
     };
     if (!copie.corriges || !memes(copie.operations, operations)) {
         // Each product is corrected by the operations that name it alone, so the whole copy corrected then
-        // searched gives what the search corrected gives; after a sale, only what the operations name is
-        // corrected again. An operation that cannot be read fails only the searches that find its product:
-        // those correct what they find, as below.
+        // searched gives what the search corrected gives. An operation that cannot be read fails only the
+        // searches that find its product: those correct what they find, as below.
+        std::optional<CopieDesProduits::Listes> previousCorrected = std::move(copie.corriges);
+        copie.corriges.reset();
         try {
-            if (copie.corriges)
-                corrigerLesTouches(copie, operations);
-            else
-                copie.corriges
-                    = copie.produits->listes(produitsAvecStockEnAttente(operations, copie.produits->listes().tous));
+            copie.corriges = corriger(copie, operations);
         } catch (const ArgumentError&) {
-            copie.corriges.reset();
         }
+        releaseElsewhere(std::move(previousCorrected));
         copie.operations = operations;
     }
     if (copie.corriges)

@@ -23,8 +23,8 @@ public:
     // Every product of the copy in its order, and the active ones.
     struct Listes
     {
-        QList<Product> tous;
-        QList<Product> actifs;
+        ProductList tous;
+        ProductList actifs;
     };
 
     static std::shared_ptr<const CopieDesProduits> lire(SqlExecutor& sql, const QString& shopId);
@@ -35,8 +35,9 @@ public:
         SqlExecutor& sql, const QString& shopId, const std::vector<qint64>& lignes, std::vector<int>& anciennes) const;
 
     const Listes& listes() const { return m_listes; }
-    // The lists of these products, the copy's own changed one by one (their stock corrected, say).
-    Listes listes(QList<Product> tous) const;
+    // The copy's lists with the products at these positions among all of them (ascending) replaced: their stock
+    // corrected, say.
+    Listes listes(std::vector<ProductList::Replacement> remplaces) const;
 
     // The products, active ones unless asked, that the search finds by name or by the code of the product,
     // of one of its variants or of one of its parts (spaces and hyphens of stored codes ignored); all of
@@ -52,6 +53,9 @@ public:
     QList<int> chercherParmiLesActifs(const QString& recherche) const;
 
 private:
+    // The lists of the copy's products, in its order.
+    Listes listesDe(QList<Product> tous) const;
+
     // Folded texts laid end to end; segment i ends at fins[i] and belongs to the product at proprietaires[i].
     struct Textes
     {
@@ -106,7 +110,7 @@ private:
         QString shopId;
         Ecritures ecritures;
         std::shared_ptr<const CopieDesProduits> produits;
-        // The whole copy corrected by these operations, when that correction went through.
+        // The copy's lists corrected by these operations, when that correction went through.
         QList<PendingOperation> operations;
         std::optional<CopieDesProduits::Listes> corriges;
     };
@@ -114,9 +118,9 @@ private:
     // The copy brought up to date from the rows of products written since it was read; false when they are
     // too many or no longer known, or when variants or parts were written: the copy is then read again whole.
     static bool suivre(SqlExecutor& sql, Copie& copie, const Ecritures& maintenant);
-    // The corrected lists for new operations, from those of the previous ones: only the products either
-    // names are corrected again.
-    static void corrigerLesTouches(Copie& copie, const QList<PendingOperation>& operations);
+    // The copy's lists corrected by these operations: only the products they name are corrected, each in its
+    // place, the others left shared with the copy. Throws ArgumentError for an operation that cannot be read.
+    static CopieDesProduits::Listes corriger(const Copie& copie, const QList<PendingOperation>& operations);
 
     QList<Copie> m_copies; // the latest read first
 };

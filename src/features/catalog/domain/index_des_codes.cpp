@@ -10,14 +10,14 @@ QString CodeTrouve::libelle() const
     return produit.name;
 }
 
-IndexDesCodes::IndexDesCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes)
+IndexDesCodes::IndexDesCodes(const ProductList& produits, const QList<ProductVariant>& variantes)
     : m_produits(produits), m_variantes(variantes)
 {
     indexAll();
 }
 
 IndexDesCodes::IndexDesCodes(
-    const QList<Product>& produits, const QList<ProductVariant>& variantes, const IndexDesCodes& previous)
+    const ProductList& produits, const QList<ProductVariant>& variantes, const IndexDesCodes& previous)
     : m_produits(produits), m_variantes(variantes)
 {
     if (!previous.sameCodes(produits, variantes)) {
@@ -29,7 +29,7 @@ IndexDesCodes::IndexDesCodes(
     m_table = previous.m_table;
 }
 
-bool IndexDesCodes::sameCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes) const
+bool IndexDesCodes::sameCodes(const ProductList& produits, const QList<ProductVariant>& variantes) const
 {
     if (produits.size() != m_produits.size() || variantes.size() != m_variantes.size())
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/scan/table_de_codes.h"
 #include "features/catalog/domain/product.h"
+#include "features/catalog/domain/product_list.h"
 #include "features/catalog/domain/product_variant.h"
 
 #include <QHash>
@@ -23,11 +24,10 @@ struct CodeTrouve
 class IndexDesCodes
 {
 public:
-    IndexDesCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes);
+    IndexDesCodes(const ProductList& produits, const QList<ProductVariant>& variantes);
     // The same, with what `previous` indexed when both lists hold the same codes in the same places (the
     // catalogue read again after a sale, other stock or prices): its codes are shared, not indexed again.
-    IndexDesCodes(
-        const QList<Product>& produits, const QList<ProductVariant>& variantes, const IndexDesCodes& previous);
+    IndexDesCodes(const ProductList& produits, const QList<ProductVariant>& variantes, const IndexDesCodes& previous);
 
     // Every item the scanned text names, products first, then parts and variants in catalogue order.
     QList<CodeTrouve> trouver(const QString& texte) const;
@@ -36,7 +36,7 @@ public:
 private:
     void indexAll();
     // Whether these lists name the same codes as this index, for the same products, parts and variants.
-    bool sameCodes(const QList<Product>& produits, const QList<ProductVariant>& variantes) const;
+    bool sameCodes(const ProductList& produits, const QList<ProductVariant>& variantes) const;
 
     struct Porteur
     {
@@ -45,7 +45,7 @@ private:
         int partie = -1;
     };
 
-    QList<Product> m_produits;
+    ProductList m_produits;
     QList<ProductVariant> m_variantes;
     QList<Porteur> m_porteurs;
     TableDeCodes m_table;

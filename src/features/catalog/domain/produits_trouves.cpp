@@ -3,7 +3,7 @@
 QList<Product> ProduitsTrouves::enListe() const
 {
     if (!m_positions)
-        return m_source;
+        return m_source.toList();
     QList<Product> liste;
     liste.reserve(m_positions->size());
     for (const int position : *m_positions)

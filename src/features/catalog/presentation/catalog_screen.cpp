@@ -537,7 +537,7 @@ ProduitsTrouves CatalogScreen::affiches() const
 
 QList<ResumeDeRayon> CatalogScreen::rayons()
 {
-    const QList<Product>& source = m_products.source();
+    const ProductList& source = m_products.source();
     if (!m_rayonSource.isSharedWith(source) || m_rayonOf.size() != source.size()) {
         m_rayonSource = source;
         m_rayonOf.clear();
@@ -667,7 +667,7 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool reche
         if (unfiltered) {
             // Every product found active (the usual case): the list itself, shared rather than copied.
             if (std::all_of(m_products.begin(), m_products.end(), [](const Product& p) { return p.active; })) {
-                m_activeProducts = m_products.enListe();
+                m_activeProducts = m_products.enListeDeProduits();
             } else {
                 QList<Product> active;
                 for (const Product& p : m_products)

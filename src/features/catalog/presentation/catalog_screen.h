@@ -114,10 +114,10 @@ private:
     // its own.
     std::shared_ptr<ProduitsTrouves> m_shown;
     std::shared_ptr<CardTextMeasures> m_cardTextMeasures;
-    std::optional<QList<Product>> m_activeProducts;
+    std::optional<ProductList> m_activeProducts;
     // Each product's rayon in the local copy, numbered once per copy: the chips of a search count numbers
     // rather than read a name per product.
-    QList<Product> m_rayonSource;
+    ProductList m_rayonSource;
     QList<int> m_rayonOf;
     QStringList m_rayonNames;
     int m_expiringBatches = 0;

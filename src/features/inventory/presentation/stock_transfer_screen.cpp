@@ -163,7 +163,7 @@ QCoro::Task<> StockTransferScreen::load()
     std::optional<QList<Product>> refreshedProducts;
     try {
         auto refreshing = catalog.refreshFromBackend(m_origin.id, true);
-        refreshedProducts = (co_await std::move(refreshing)).products;
+        refreshedProducts = (co_await std::move(refreshing)).products.toList();
     } catch (...) {
     }
     if (!self)
@@ -207,7 +207,7 @@ QCoro::Task<> StockTransferScreen::chooseDestinationShop(std::optional<QString> 
     std::optional<QList<Product>> products;
     try {
         auto refreshing = catalog.refreshFromBackend(destinationId, true);
-        products = (co_await std::move(refreshing)).products;
+        products = (co_await std::move(refreshing)).products.toList();
     } catch (...) {
     }
     if (!products) {

@@ -28,7 +28,7 @@ CartLine ligneDuPanier(const Product& product, double unitPrice, double quantity
 
 } // namespace
 
-void CounterCart::setCatalogue(std::shared_ptr<const QList<Product>> products)
+void CounterCart::setCatalogue(std::shared_ptr<const ProductList> products)
 {
     m_catalogue = std::move(products);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/catalog/domain/product.h"
+#include "features/catalog/domain/product_list.h"
 #include "features/catalog/domain/product_part.h"
 #include "features/catalog/domain/product_variant.h"
 #include "features/sales/domain/cart_line.h"
@@ -29,7 +30,7 @@ public:
     };
 
     // The catalogue the lines' products are looked up in (a composed or simple product's stock).
-    void setCatalogue(std::shared_ptr<const QList<Product>> products);
+    void setCatalogue(std::shared_ptr<const ProductList> products);
     std::optional<Product> findProduct(const QString& productId) const;
 
     const QList<CartLine>& lines() const { return m_lines; }
@@ -99,7 +100,7 @@ public:
     bool isOutOfStock(const Product& product) const;
 
 private:
-    std::shared_ptr<const QList<Product>> m_catalogue;
+    std::shared_ptr<const ProductList> m_catalogue;
     QList<CartLine> m_lines;
     QString m_discountType = QStringLiteral("NONE");
     QString m_discountText = QStringLiteral("0");

@@ -114,7 +114,7 @@ HeldCartRevalidation revalidateHeldCartLines(const QList<CartLine>& lines,
     return result;
 }
 
-QHash<QString, double> plafondsDeStockPourReprise(const QList<Product>& products)
+QHash<QString, double> plafondsDeStockPourReprise(const ProductList& products)
 {
     QHash<QString, double> ceilings;
     for (const Product& product : products)

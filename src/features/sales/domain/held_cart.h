@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/catalog/domain/product.h"
+#include "features/catalog/domain/product_list.h"
 #include "features/sales/domain/cart_line.h"
 #include "features/sales/domain/cart_totals.h"
 
@@ -55,7 +56,7 @@ HeldCartRevalidation revalidateHeldCartLines(const QList<CartLine>& lines,
     const QHash<QString, double>& variantStock);
 
 // The stock of the simple products (no variant axis, not composed, not a service), by identifier.
-QHash<QString, double> plafondsDeStockPourReprise(const QList<Product>& products);
+QHash<QString, double> plafondsDeStockPourReprise(const ProductList& products);
 
 // The discount value as the counter's field shows it: "0", or a decimal with a point ("10.0", "12.5").
 QString texteDeRemiseReprise(double value);

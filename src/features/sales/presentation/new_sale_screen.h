@@ -180,7 +180,7 @@ private:
 
     ProviderContainer& m_container;
     Shop m_shop;
-    std::shared_ptr<const QList<Product>> m_products = std::make_shared<QList<Product>>();
+    std::shared_ptr<const ProductList> m_products = std::make_shared<ProductList>();
     std::shared_ptr<const QList<ProductVariant>> m_variants = std::make_shared<QList<ProductVariant>>();
     CounterCart m_cart;
     CounterCheckout* m_checkout;
@@ -205,13 +205,13 @@ private:
     ReceiptOpener m_receiptOpener;
 
     // Cache of the filtered list: recomputed only when one of its inputs changed.
-    std::shared_ptr<const QList<Product>> m_filteredFrom;
+    std::shared_ptr<const ProductList> m_filteredFrom;
     QString m_filteredQuery;
     std::optional<QString> m_filteredRayon;
     QList<int> m_filtered;
     bool m_filteredValid = false;
     bool m_filteredChanged = true;
-    std::shared_ptr<const QList<Product>> m_rayonsFrom;
+    std::shared_ptr<const ProductList> m_rayonsFrom;
     QStringList m_rayons;
     // What the header chips were last built for.
     QStringList m_headersShown;

@@ -97,7 +97,7 @@ QString rayonDe(const Product& product)
     return product.category.value_or(QString()).trimmed();
 }
 
-QStringList rayonsDe(const QList<Product>& products)
+QStringList rayonsDe(const ProductList& products)
 {
     QSet<QString> found;
     for (const Product& product : products) {
@@ -125,7 +125,7 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
 {
     QPointer<NewSaleScreen> self(this);
     const quint64 demande = ++m_catalogueDemande;
-    auto nouveaux = makeFreedElsewhere<const QList<Product>>(std::move(products.produits));
+    auto nouveaux = makeFreedElsewhere<const ProductList>(std::move(products.produits));
     auto nouvelles = makeFreedElsewhere<const QList<ProductVariant>>(std::move(variants));
     QFuture<CataloguePrepare> preparing = QtConcurrent::run(
         [nouveaux, nouvelles, courants = m_products, courantes = m_variants, currentIndex = m_codeIndex] {

@@ -589,7 +589,7 @@ private slots:
         await(repo.flushCreations());
         QCOMPARE(t.server.count("POST", "/api/shops/shop-demo-1/products/bulk"), 1);
         QVERIFY(await(SyncQueueService(db.helper(), t.clock).pendingOperations()).isEmpty());
-        const QList<Product> after = await(repo.refreshFromBackend(shop, true)).products;
+        const QList<Product> after = await(repo.refreshFromBackend(shop, true)).products.toList();
         for (const QString& id : made) {
             const auto found = std::find_if(after.cbegin(), after.cend(), [&](const Product& p) { return p.id == id; });
             QVERIFY(found != after.cend());

@@ -66,6 +66,11 @@ QStringList ids(const QList<Product>& products)
     return valeursDe(products, &Product::id);
 }
 
+QStringList ids(const ProductList& products)
+{
+    return ids(products.toList());
+}
+
 // A repository over a fresh database and the fake server. Each fixture starts on a later day than the last,
 // so that what earlier tests sent or signalled never looks newer than this test's reads.
 struct Fixture : CatalogueDeTest
@@ -415,7 +420,7 @@ private slots:
         QJsonObject nu = productJson("n", "Nu", 0);
         nu.insert("variantAxis1Label", "Taille");
         f.serve({ cigarettes, vide, tshirt, nu }, { variantJson("M", "t", 2), variantJson("L", "t", 3) }, {});
-        const QList<Product> products = await(f.repo->refreshFromBackend("s1")).products;
+        const QList<Product> products = await(f.repo->refreshFromBackend("s1")).products.toList();
         QCOMPARE(ids(products), (QStringList { "c", "e", "n", "t" }));
         QCOMPARE(products.at(0).parts.size(), 1);
         QCOMPARE(products.at(0).stockOnHand(), 2.0);
@@ -531,7 +536,7 @@ private slots:
         QList<Product> auComptoir;
         for (const int i : cherchables.copie->chercherParmiLesActifs(search))
             auComptoir.append(cherchables.produits.at(i));
-        QCOMPARE(ids(auComptoir), ids(filterProductsBySearch(cherchables.produits, search)));
+        QCOMPARE(ids(auComptoir), ids(filterProductsBySearch(cherchables.produits.toList(), search)));
     }
 
     // Each write through SQL, then what the copy must show: every read equal to the query by condition, and
@@ -621,12 +626,23 @@ private slots:
     void queuedAndSentOperationsCorrectTheCopyAsAWhole()
     {
         Fixture f;
-        f.serve({ productJson("p1", "Riz", 10), productJson("p2", "Sucre", 10), productJson("p3", "Sel", 10) }, {}, {});
+        QJsonObject pain = productJson("p0", "Pain", 10);
+        pain.insert("active", false);
+        f.serve({ productJson("p1", "Riz", 10), productJson("p2", "Sucre", 10), productJson("p3", "Sel", 10), pain },
+            {}, {});
         await(f.repo->refreshFromBackend("s1"));
         f.enqueue("SALE_CREATED", R"({"items":[{"productId":"p1","quantity":4}]})");
         QCOMPARE(await(f.repo->localProducts("s1", true)), f.searchByQuery(true, QString()));
         f.enqueue("SALE_CREATED", R"({"items":[{"productId":"p2","quantity":1},{"productId":"p1","quantity":1}]})");
         QCOMPARE(await(f.repo->localProducts("s1", true)), f.searchByQuery(true, QString()));
+        QCOMPARE(await(f.repo->localProducts("s1")), f.searchByQuery(false, QString()));
+        // The counter's corrected list is the copy's own with the sold products replaced, not a second list.
+        const ProduitsCherchables cherchables = await(f.repo->localProductsToSearch("s1"));
+        QCOMPARE(cherchables.produits, ProductList(f.searchByQuery(false, QString())));
+        QVERIFY(cherchables.produits.hasReplacements());
+        QVERIFY(cherchables.produits.base().isSharedWith(cherchables.copie->listes().actifs.base()));
+        QCOMPARE(cherchables.produits.at(0).currentStock, 5.0); // Riz
+        QCOMPARE(cherchables.produits.base().at(0).currentStock, 10.0);
         f.enqueue("STOCK_MOVEMENT_CREATED", R"({"productId":"p3","kind":"ENTRY","quantity":5})");
         QCOMPARE(await(f.repo->localProducts("s1", false, "s")), f.searchByQuery(false, "s"));
         LocalDatabase* local = await(f.db.helper().database());

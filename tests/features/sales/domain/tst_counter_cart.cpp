@@ -58,7 +58,7 @@ QStringList etat(const CounterCart& cart)
 CounterCart panierAvec(const QList<Product>& products)
 {
     CounterCart cart;
-    cart.setCatalogue(std::make_shared<const QList<Product>>(products));
+    cart.setCatalogue(std::make_shared<const ProductList>(products));
     return cart;
 }
 

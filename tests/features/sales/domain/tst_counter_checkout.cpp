@@ -39,7 +39,7 @@ struct Fixture : SignedInFixture
     Fixture() : SignedInFixture(false), local(database.open())
     {
         connaitreLesBoutiques(local, { "shop-1" });
-        cart.setCatalogue(std::make_shared<const QList<Product>>(QList<Product> { savon() }));
+        cart.setCatalogue(std::make_shared<const ProductList>(QList<Product> { savon() }));
         cart.add(savon(), 2);
         cart.setDiscountType("FIXED");
         cart.setDiscountText("200");

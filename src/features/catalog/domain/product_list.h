@@ -1,0 +1,87 @@
+#pragma once
+
+#include "features/catalog/domain/product.h"
+
+#include <QList>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// A forward iterator over the products of a list read by their positions (`at`).
+template <typename List> class ProductsByPosition
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Product;
+    using difference_type = qsizetype;
+    using pointer = const Product*;
+    using reference = const Product&;
+
+    ProductsByPosition() = default;
+    ProductsByPosition(const List* list, qsizetype i) : m_list(list), m_i(i) { }
+    const Product& operator*() const { return m_list->at(m_i); }
+    const Product* operator->() const { return &m_list->at(m_i); }
+    ProductsByPosition& operator++()
+    {
+        ++m_i;
+        return *this;
+    }
+    ProductsByPosition operator++(int)
+    {
+        ProductsByPosition before = *this;
+        ++m_i;
+        return before;
+    }
+    bool operator==(const ProductsByPosition& other) const { return m_i == other.m_i; }
+
+private:
+    const List* m_list = nullptr;
+    qsizetype m_i = 0;
+};
+
+// A list of products shared with the local copy, a few of them replaced (their stock corrected by the unsent
+// operations): the corrected catalogue holds the copy's list and the products it changes, not a second list of
+// 100,000. Read like a list of products; immutable.
+class ProductList
+{
+public:
+    using Replacement = std::pair<qsizetype, Product>;
+
+    ProductList() = default;
+    // A list with nothing replaced.
+    ProductList(QList<Product> products) : m_base(std::move(products)) { }
+    ProductList(std::initializer_list<Product> products) : m_base(products) { }
+    // `base` with the products at these positions (ascending, each within `base`) replaced.
+    ProductList(QList<Product> base, std::vector<Replacement> replaced);
+
+    qsizetype size() const { return m_base.size(); }
+    bool isEmpty() const { return m_base.isEmpty(); }
+    const Product& at(qsizetype i) const;
+    const Product& operator[](qsizetype i) const { return at(i); }
+    const Product& first() const { return at(0); }
+
+    // The list without its replacements.
+    const QList<Product>& base() const { return m_base; }
+    bool hasReplacements() const { return m_replaced != nullptr; }
+    // The same list and the same replacements, not only equal ones.
+    bool isSharedWith(const ProductList& other) const
+    {
+        return m_base.isSharedWith(other.m_base) && m_replaced == other.m_replaced;
+    }
+
+    // As a list of its own: the base itself, shared rather than copied, when nothing is replaced.
+    QList<Product> toList() const;
+
+    bool operator==(const ProductList& other) const;
+
+    using const_iterator = ProductsByPosition<ProductList>;
+    const_iterator begin() const { return { this, 0 }; }
+    const_iterator end() const { return { this, size() }; }
+
+private:
+    QList<Product> m_base;
+    // Shared between copies of the list; none when nothing is replaced.
+    std::shared_ptr<const std::vector<Replacement>> m_replaced;
+};
