@@ -528,10 +528,69 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::localVariants(QString prod
 
 QCoro::Task<QList<ProductVariant>> CatalogRepository::localVariantsOfShop(QString shopId)
 {
-    auto reading = lignesDecodees<ProductVariant>(m_database, kVariants, QStringLiteral("shop_id = ? AND active = 1"),
-        { shopId }, QStringLiteral("product_id ASC, axis1_value ASC, axis2_value ASC"));
+    LocalDatabase* db = co_await m_database.database();
+    auto reading = db->run([last = m_lastShopVariants, shopId](SqlExecutor& sql) {
+        // The counter asks again after every sale and refresh: 40,000 variants are read only once written.
+        const quint64 writes = sql.ecrituresDe(kVariants);
+        if (last->shopId == shopId && last->writes == writes)
+            return last->variants;
+        QueryOptions options;
+        options.where = QStringLiteral("shop_id = ? AND active = 1");
+        options.whereArgs = { shopId };
+        options.orderBy = QStringLiteral("product_id ASC, axis1_value ASC, axis2_value ASC");
+        QVariantList arguments;
+        QList<ProductVariant> variants;
+        forEachDecoded<ProductVariant>(
+            sql, SqlExecutor::select(kVariants, options, arguments), arguments,
+            [] {
+                return [sharedTexts = SharedTexts()](
+                           const SqlRow& row) mutable { return sharedTexts.variant(ProductVariant::fromRow(row)); };
+            },
+            [&variants](ProductVariant&& variant) { variants.append(std::move(variant)); });
+        // Kept for long: without the room it grew into.
+        variants.squeeze();
+        last->shopId = shopId;
+        last->writes = writes;
+        last->variants = variants;
+        return variants;
+    });
     QList<ProductVariant> variantes = co_await std::move(reading);
     co_return co_await declinaisonsApresLesVentesEnAttente(std::move(variantes));
+}
+
+Product SharedTexts::product(Product p)
+{
+    share(p.shopId);
+    share(p.currency);
+    share(p.unitOfMeasure);
+    share(p.category);
+    share(p.variantAxis1Label);
+    share(p.variantAxis2Label);
+    return p;
+}
+
+ProductVariant SharedTexts::variant(ProductVariant v)
+{
+    share(v.productId);
+    share(v.axis1Value);
+    share(v.axis2Value);
+    share(v.currency);
+    return v;
+}
+
+void SharedTexts::share(QString& text)
+{
+    const auto known = m_known.constFind(text);
+    if (known != m_known.cend())
+        text = *known;
+    else
+        m_known.insert(text);
+}
+
+void SharedTexts::share(std::optional<QString>& text)
+{
+    if (text)
+        share(*text);
 }
 
 QCoro::Task<QList<ProductPart>> CatalogRepository::localParts(QString productId)

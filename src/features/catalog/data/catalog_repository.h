@@ -265,6 +265,15 @@ private:
     PasseUnique m_passe;
     // The shops' products as last read, searched in memory; shared with the jobs that run on the worker.
     std::shared_ptr<CopiesDesProduits> m_copies;
+    // The active variants of the last shop read and how many variant rows had been written then; used on the
+    // database's worker only.
+    struct LastShopVariants
+    {
+        QString shopId;
+        std::optional<quint64> writes;
+        QList<ProductVariant> variants;
+    };
+    std::shared_ptr<LastShopVariants> m_lastShopVariants = std::make_shared<LastShopVariants>();
     // Off for the rest of the run once the bulk endpoint is missing (404 or 405).
     bool m_envoiGroupeAutorise = true;
     KeptPhotos m_photos;

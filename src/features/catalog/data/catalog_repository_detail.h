@@ -7,10 +7,26 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 // What the catalogue repository's source files share.
 namespace catalog_detail {
+
+// The texts that thousands of products or variants repeat (the shop, the currency, the unit, the rayon, the
+// axes and their values, a variant's product), kept once: each record shares the one text instead of holding its
+// own.
+class SharedTexts
+{
+public:
+    Product product(Product p);
+    ProductVariant variant(ProductVariant v);
+
+private:
+    void share(QString& text);
+    void share(std::optional<QString>& text);
+    QSet<QString> m_known;
+};
 
 // Tables of the device's copy of the catalogue.
 inline const QString kProducts = QStringLiteral("products");

@@ -89,39 +89,6 @@ SqlRows lignesDesProduits(
     return sql.rawQuery(productRowsQuery(condition), QVariantList { shopId } + arguments);
 }
 
-// The texts that thousands of products repeat (the shop, the currency, the unit, the rayon, the variants'
-// axes), kept once: each product of the copy shares the one text instead of holding its own.
-class SharedTexts
-{
-public:
-    Product product(Product p)
-    {
-        share(p.shopId);
-        share(p.currency);
-        share(p.unitOfMeasure);
-        share(p.category);
-        share(p.variantAxis1Label);
-        share(p.variantAxis2Label);
-        return p;
-    }
-
-private:
-    void share(QString& text)
-    {
-        const auto known = m_known.constFind(text);
-        if (known != m_known.cend())
-            text = *known;
-        else
-            m_known.insert(text);
-    }
-    void share(std::optional<QString>& text)
-    {
-        if (text)
-            share(*text);
-    }
-    QSet<QString> m_known;
-};
-
 // "(?, ?, …)" for these values.
 QString marques(qsizetype nombre)
 {

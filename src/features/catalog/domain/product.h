@@ -45,25 +45,27 @@ struct Product
     std::optional<QString> barcode;
     // As written: with a zone designator that instant, without one a local date and time.
     std::optional<QDateTime> expiryDate;
-    bool expiringSoon = false;
-    bool active = true;
     QString unitOfMeasure = QStringLiteral("PIECE");
     std::optional<QString> description;
     std::optional<double> packagingSize;
-    bool hasPhoto = false;
     std::optional<double> wholesalePrice;
     std::optional<double> wholesaleMinQuantity;
-    bool tracksSerialNumbers = false;
     std::optional<QString> variantAxis1Label;
     std::optional<QString> variantAxis2Label;
+    QList<ProductPart> parts;
+    // Filled by the catalogue repository from the local copy; neither read from JSON nor stored.
+    std::optional<double> variantStock;
+    std::optional<int> variantCount;
+    // The flags last, side by side: a catalogue holds 100,000 products, and each flag alone between wider
+    // fields would take 8 bytes.
+    bool expiringSoon = false;
+    bool active = true;
+    bool hasPhoto = false;
+    bool tracksSerialNumbers = false;
     bool tracksBatches = false;
     bool isService = false;
     bool freePrice = false;
-    // Filled by the catalogue repository from the local copy; neither read from JSON nor stored.
-    std::optional<double> variantStock;
     bool composed = false;
-    QList<ProductPart> parts;
-    std::optional<int> variantCount;
 
     static Product fromJson(const QJsonObject& json);
     static Product fromRow(const QVariantMap& row);
@@ -92,4 +94,7 @@ struct Product
     bool operator==(const Product&) const = default;
 };
 
+// Moved in memory as bytes (its texts, dates and lists hold no pointer to themselves): a list of 100,000 grows in
+// place rather than through a second block.
+Q_DECLARE_TYPEINFO(Product, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(Product)

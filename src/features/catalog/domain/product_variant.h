@@ -26,3 +26,6 @@ struct ProductVariant
     QString label() const;
     bool operator==(const ProductVariant&) const = default;
 };
+
+// Moved in memory as bytes, as a product: the shop's variants grow in place.
+Q_DECLARE_TYPEINFO(ProductVariant, Q_RELOCATABLE_TYPE);

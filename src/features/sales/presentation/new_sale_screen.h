@@ -11,6 +11,7 @@
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -195,6 +196,9 @@ private:
     ClockTimer* m_confirmationTimer;
     bool m_scanPending = false;
     std::shared_ptr<const IndexDesCodes> m_codeIndex;
+    // The index being built away from the interface for these products, while it is.
+    QFuture<std::shared_ptr<const IndexDesCodes>> m_indexing;
+    std::shared_ptr<const ProductList> m_indexingFrom;
     // The copy the shown products come from: its folded texts search them.
     std::shared_ptr<const CopieDesProduits> m_copie;
     quint64 m_catalogueDemande = 0;

@@ -172,8 +172,17 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
         = QtConcurrent::run([produits = m_products, variantes = m_variants] {
               return makeFreedElsewhere<const IndexDesCodes>(*produits, *variantes);
           });
+    const std::shared_ptr<const ProductList> indexed = m_products;
+    m_indexing = indexing;
+    m_indexingFrom = indexed;
     std::shared_ptr<const IndexDesCodes> index = co_await std::move(indexing);
-    if (self && demande == m_catalogueDemande && !m_codeIndex)
+    if (!self)
+        co_return;
+    if (m_indexingFrom == indexed) {
+        m_indexing = {};
+        m_indexingFrom.reset();
+    }
+    if (demande == m_catalogueDemande && !m_codeIndex)
         m_codeIndex = std::move(index);
 }
 
@@ -220,8 +229,15 @@ const QList<int>& NewSaleScreen::filteredProducts()
 
 const IndexDesCodes& NewSaleScreen::index()
 {
-    if (!m_codeIndex)
-        m_codeIndex = makeFreedElsewhere<const IndexDesCodes>(*m_products, *m_variants);
+    if (!m_codeIndex) {
+        // The index already being built for these products is waited for, not built a second time beside it.
+        if (m_indexingFrom == m_products && m_indexing.isValid())
+            m_codeIndex = m_indexing.result();
+        else
+            m_codeIndex = makeFreedElsewhere<const IndexDesCodes>(*m_products, *m_variants);
+        m_indexing = {};
+        m_indexingFrom.reset();
+    }
     return *m_codeIndex;
 }
 

@@ -671,6 +671,30 @@ private slots:
         QVERIFY(await(f.repo->localProducts("s1", true)).isEmpty());
     }
 
+    // The counter reads the shop's variants after every sale: read again only once a variant row is written.
+    void shopVariantsAreReadAgainOnlyOnceWritten()
+    {
+        Fixture f;
+        QJsonObject pagne = productJson("p3", "Pagne");
+        pagne.insert("variantAxis1Label", "Motif");
+        f.serve({ pagne }, { variantJson("v1", "p3", 4, "VAR-1"), variantJson("v2", "p3", 6) }, {});
+        await(f.repo->refreshFromBackend("s1"));
+        const QList<ProductVariant> first = await(f.repo->localVariantsOfShop("s1"));
+        QCOMPARE(valeursDe(first, &ProductVariant::id), (QStringList { "v1", "v2" }));
+        QVERIFY(await(f.repo->localVariantsOfShop("s1")).isSharedWith(first));
+        QVERIFY(await(f.repo->localVariantsOfShop("s2")).isEmpty());
+        LocalDatabase* local = await(f.db.helper().database());
+        await(local->execute("UPDATE product_variants SET current_stock = 1 WHERE id = 'v2'"));
+        const QList<ProductVariant> written = await(f.repo->localVariantsOfShop("s1"));
+        QCOMPARE(written.at(1).currentStock, 1.0);
+        await(local->execute("UPDATE product_variants SET active = 0 WHERE id = 'v1'"));
+        QCOMPARE(valeursDe(await(f.repo->localVariantsOfShop("s1")), &ProductVariant::id), QStringList { "v2" });
+        // An unsent sale corrects what is given, not what is kept.
+        f.enqueue("SALE_CREATED", R"({"items":[{"productId":"p3","variantId":"v2","quantity":1}]})");
+        QCOMPARE(await(f.repo->localVariantsOfShop("s1")).first().currentStock, 0.0);
+        QCOMPARE(await(f.repo->localVariantsOfShop("s1")).first().currentStock, 0.0);
+    }
+
     void inactiveProductsOnlyWhenAsked()
     {
         Fixture f;
