@@ -10,9 +10,12 @@
 #include "features/catalog/data/catalog_repository_detail.h"
 #include "features/catalog/domain/pending_stock.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QtConcurrent>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -253,14 +256,18 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
                   .toLongLong();
         // At its exact size: a list grown to it holds room for half as many again.
         produits.reserve(total);
-        produits.resize(total);
         // Each product is made in its place on the thread that decodes its row: the rows of a batch are theirs
         // alone, and the list is not touched here until they are all made.
         Product* const places = produits.data();
+        // The places are made ready on another thread while SQLite sorts the rows: the first touch of 40 MB of
+        // new memory costs about as much as that sort. The first batch decoded waits for them.
+        QFuture<void> placesReady = QtConcurrent::run([&produits, total] { produits.resize(total); });
+        const auto waitForPlaces = qScopeGuard([&placesReady] { placesReady.waitForFinished(); });
         parId.reserve(total);
         copie->m_actif.reserve(size_t(total));
         copie->m_rowids.reserve(size_t(total));
-        const auto rowsOfTheCopy = [places, total] {
+        const auto rowsOfTheCopy = [places, total, &placesReady] {
+            placesReady.waitForFinished();
             // The texts the products of a batch repeat are kept once.
             return [places, total, sharedTexts = SharedTexts()](const SqlRow& ligne, qsizetype index) mutable {
                 if (index >= total)
