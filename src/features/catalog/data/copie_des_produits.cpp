@@ -305,7 +305,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
 }
 
 std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
-    SqlExecutor& sql, const QString& shopId, const std::vector<qint64>& lignes, std::vector<int>& anciennes) const
+    SqlExecutor& sql, const QString& shopId, const std::vector<qint64>& lignes) const
 {
     const std::set<qint64> ecrites(lignes.cbegin(), lignes.cend());
     QVariantList rowids;
@@ -347,7 +347,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     gardes.reserve(m_rowids.size());
     for (size_t p = 0; p < m_rowids.size(); ++p) {
         if (!std::binary_search(writtenRows.cbegin(), writtenRows.cend(), m_rowids[p])
-            && !wasWritten(m_listes.tous.base().at(qsizetype(p)).id))
+            && !wasWritten(m_listes.tous.at(qsizetype(p)).id))
             gardes.push_back(int(p));
     }
     const auto avant = [](const QByteArray& nomA, qint64 rowidA, const QByteArray& nomB, qint64 rowidB) {
@@ -358,9 +358,8 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     for (int j = 0; j < relues.size(); ++j) {
         const QByteArray nom = nouveaux.at(j).name.toUtf8();
         const qint64 rowid = relues.at(j).value(kRowid).toLongLong();
-        const auto place = std::upper_bound(gardes.cbegin(), gardes.cend(), 0, [&](int, int p) {
-            return avant(nom, rowid, m_listes.tous.base().at(p).name.toUtf8(), m_rowids[size_t(p)]);
-        });
+        const auto place = std::upper_bound(gardes.cbegin(), gardes.cend(), 0,
+            [&](int, int p) { return avant(nom, rowid, m_listes.tous.at(p).name.toUtf8(), m_rowids[size_t(p)]); });
         places.emplace_back(place - gardes.cbegin(), j);
     }
     std::stable_sort(places.begin(), places.end(), [&](const auto& a, const auto& b) {
@@ -370,14 +369,15 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
                     nouveaux.at(b.second).name.toUtf8(), relues.at(b.second).value(kRowid).toLongLong()));
     });
 
+    if (auto memesPlaces = suivreEnPlace(relues, nouveaux, gardes, places))
+        return memesPlaces;
+
     auto copie = makeFreedElsewhere<CopieDesProduits>();
     const size_t total = gardes.size() + places.size();
     QList<Product> produits;
     produits.reserve(qsizetype(total));
     copie->m_actif.reserve(total);
     copie->m_rowids.reserve(total);
-    anciennes.clear();
-    anciennes.reserve(total);
     copie->m_noms.reserve(m_noms, places.size());
     copie->m_codes.reserve(m_codes, places.size());
     copie->m_codesDuProduit.reserve(m_codesDuProduit, places.size());
@@ -386,7 +386,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     m_codesDuProduit.parProprietaire(m_rowids.size(), debutsCodesDuProduit, segmentsCodesDuProduit);
     const auto garder = [&](int p) {
         const int position = int(produits.size());
-        produits.append(m_listes.tous.base().at(p));
+        produits.append(m_listes.tous.at(p));
         copie->m_actif.push_back(m_actif[size_t(p)]);
         copie->m_rowids.push_back(m_rowids[size_t(p)]);
         copie->m_noms.ajouter(m_noms.segment(size_t(p)), position);
@@ -395,7 +395,6 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
         for (int i = debutsCodesDuProduit[size_t(p)]; i < debutsCodesDuProduit[size_t(p) + 1]; ++i)
             copie->m_codesDuProduit.ajouter(
                 m_codesDuProduit.segment(size_t(segmentsCodesDuProduit[size_t(i)])), position);
-        anciennes.push_back(p);
     };
     const auto ajouter = [&](int j) {
         const int position = int(produits.size());
@@ -411,7 +410,6 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
             copie->m_codes.ajouter(code, position);
         if (!folded.ownCode.isNull())
             copie->m_codesDuProduit.ajouter(folded.ownCode, position);
-        anciennes.push_back(-1);
     };
     size_t suivante = 0;
     for (size_t g = 0; g <= gardes.size(); ++g) {
@@ -442,14 +440,55 @@ CopieDesProduits::Listes CopieDesProduits::listesDe(QList<Product> tous) const
     return listes;
 }
 
+std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivreEnPlace(const SqlRows& relues,
+    const QList<Product>& nouveaux, const std::vector<int>& gardes,
+    const std::vector<std::pair<qsizetype, int>>& places) const
+{
+    if (gardes.size() + places.size() != m_rowids.size())
+        return nullptr;
+    std::vector<ProductList::Replacement> remplaces;
+    remplaces.reserve(places.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        // Its place among all the products of the new copy.
+        const qsizetype position = places[i].first + qsizetype(i);
+        const SqlRow& ligne = relues.at(places[i].second);
+        const Product& avant = m_listes.tous.at(position);
+        const Product& apres = nouveaux.at(places[i].second);
+        // The same name and code fold the same way: the texts searched stay those of the copy.
+        if (m_rowids[size_t(position)] != ligne.value(kRowid).toLongLong()
+            || bool(m_actif[size_t(position)]) != (ligne.value(kActif).toInt() == 1) || avant.name != apres.name
+            || avant.barcode != apres.barcode)
+            return nullptr;
+        remplaces.emplace_back(position, apres);
+    }
+    auto copie = makeFreedElsewhere<CopieDesProduits>();
+    copie->m_actif = m_actif;
+    copie->m_rowids = m_rowids;
+    copie->m_noms = m_noms;
+    copie->m_codes = m_codes;
+    copie->m_codesDuProduit = m_codesDuProduit;
+    copie->m_listes = avecRemplaces(m_listes, std::move(remplaces));
+    // A long day of writes would make every read look among them: past a thousand, the lists are made whole.
+    static constexpr qsizetype kReplacementsAtMost = 1024;
+    if (copie->m_listes.tous.replacementCount() > kReplacementsAtMost)
+        copie->m_listes = copie->listesDe(copie->m_listes.tous.toList());
+    return copie;
+}
+
 CopieDesProduits::Listes CopieDesProduits::listes(std::vector<ProductList::Replacement> remplaces) const
 {
     if (remplaces.empty())
         return m_listes;
+    return avecRemplaces(m_listes, std::move(remplaces));
+}
+
+CopieDesProduits::Listes CopieDesProduits::avecRemplaces(
+    const Listes& depuis, std::vector<ProductList::Replacement> remplaces) const
+{
     Listes listes;
     // Every product active: one list for both.
-    if (m_listes.actifs.base().isSharedWith(m_listes.tous.base())) {
-        listes.tous = ProductList(m_listes.tous.base(), std::move(remplaces));
+    if (depuis.actifs.isSharedWith(depuis.tous)) {
+        listes.tous = depuis.tous.replaced(std::move(remplaces));
         listes.actifs = listes.tous;
         return listes;
     }
@@ -463,8 +502,8 @@ CopieDesProduits::Listes CopieDesProduits::listes(std::vector<ProductList::Repla
         if (m_actif[size_t(place)])
             parmiLesActifs.emplace_back(rang, produit);
     }
-    listes.tous = ProductList(m_listes.tous.base(), std::move(remplaces));
-    listes.actifs = ProductList(m_listes.actifs.base(), std::move(parmiLesActifs));
+    listes.tous = depuis.tous.replaced(std::move(remplaces));
+    listes.actifs = depuis.actifs.replaced(std::move(parmiLesActifs));
     return listes;
 }
 
@@ -543,9 +582,7 @@ bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& 
     const std::optional<std::vector<qint64>> lignes = sql.lignesEcritesDepuis(kProducts, copie.ecritures.produits);
     if (!lignes || lignes->size() > kLignesSuiviesAuPlus)
         return false;
-    std::vector<int> anciennes;
-    const std::shared_ptr<const CopieDesProduits> suivie
-        = copie.produits->suivre(sql, copie.shopId, *lignes, anciennes);
+    const std::shared_ptr<const CopieDesProduits> suivie = copie.produits->suivre(sql, copie.shopId, *lignes);
     // Let go of once replaced, elsewhere.
     std::optional<CopieDesProduits::Listes> previousCorrected = std::move(copie.corriges);
     copie.corriges.reset();
@@ -568,14 +605,14 @@ CopieDesProduits::Listes CopiesDesProduits::corriger(const Copie& copie, const Q
     if (operations.isEmpty())
         return copie.produits->listes();
     const QSet<QString> touches = produitsTouchesParLesGestes(operations);
-    const QList<Product>& base = copie.produits->listes().tous.base();
+    const ProductList& tous = copie.produits->listes().tous;
     QList<qsizetype> positions;
     QList<Product> aCorriger;
     if (!touches.isEmpty()) {
-        for (qsizetype i = 0; i < base.size(); ++i) {
-            if (touches.contains(base.at(i).id)) {
+        for (qsizetype i = 0; i < tous.size(); ++i) {
+            if (touches.contains(tous.at(i).id)) {
                 positions.append(i);
-                aCorriger.append(base.at(i));
+                aCorriger.append(tous.at(i));
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/local_db/sql_executor.h"
 #include "core/sync/pending_operation.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/produits_trouves.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class SqlExecutor;
@@ -29,10 +31,9 @@ public:
 
     static std::shared_ptr<const CopieDesProduits> lire(SqlExecutor& sql, const QString& shopId);
     // This copy with the rows of products written since it was read (their rowids, as the update hook gave
-    // them) read again, without reading the others; `anciennes` gets, for each product of the new copy, its
-    // position in this one, or -1 for a row read again.
+    // them) read again, without reading the others.
     std::shared_ptr<const CopieDesProduits> suivre(
-        SqlExecutor& sql, const QString& shopId, const std::vector<qint64>& lignes, std::vector<int>& anciennes) const;
+        SqlExecutor& sql, const QString& shopId, const std::vector<qint64>& lignes) const;
 
     const Listes& listes() const { return m_listes; }
     // The copy's lists with the products at these positions among all of them (ascending) replaced: their stock
@@ -55,6 +56,12 @@ public:
 private:
     // The lists of the copy's products, in its order.
     Listes listesDe(QList<Product> tous) const;
+    // These lists of the copy with the products at these positions among all of them (ascending) replaced.
+    Listes avecRemplaces(const Listes& listes, std::vector<ProductList::Replacement> remplaces) const;
+    // The follow-up when every row read again stands where it stood, with its name, code and state: the copy's
+    // texts kept as they are and those products replaced in its lists, none copied. Null otherwise.
+    std::shared_ptr<const CopieDesProduits> suivreEnPlace(const SqlRows& relues, const QList<Product>& nouveaux,
+        const std::vector<int>& gardes, const std::vector<std::pair<qsizetype, int>>& places) const;
 
     // Folded texts laid end to end; segment i ends at fins[i] and belongs to the product at proprietaires[i].
     struct Textes

@@ -19,6 +19,28 @@ const Product& ProductList::at(qsizetype i) const
     return m_base.at(i);
 }
 
+ProductList ProductList::replaced(std::vector<Replacement> more) const
+{
+    if (!m_replaced)
+        return ProductList(m_base, std::move(more));
+    if (more.empty())
+        return *this;
+    std::vector<Replacement> merged;
+    merged.reserve(m_replaced->size() + more.size());
+    auto kept = m_replaced->cbegin();
+    auto added = more.begin();
+    while (kept != m_replaced->cend() || added != more.end()) {
+        if (added == more.end() || (kept != m_replaced->cend() && kept->first < added->first)) {
+            merged.push_back(*kept++);
+            continue;
+        }
+        if (kept != m_replaced->cend() && kept->first == added->first)
+            ++kept;
+        merged.push_back(std::move(*added++));
+    }
+    return ProductList(m_base, std::move(merged));
+}
+
 QList<Product> ProductList::toList() const
 {
     if (!m_replaced)

@@ -549,6 +549,11 @@ private slots:
             << QStringList { "UPDATE products SET name = 'Aubergine' WHERE id = 'p3'" } << QStringList { "p3" };
         QTest::newRow("new code") << QStringList { "UPDATE products SET barcode = 'NEW-9' WHERE id = 'p1'" }
                                   << QStringList { "p1" };
+        QTest::newRow("stock, in place") << QStringList { "UPDATE products SET current_stock = 3 WHERE id = 'p4'" }
+                                         << QStringList { "p4" };
+        QTest::newRow("prices of two, in place")
+            << QStringList { "UPDATE products SET sale_price = 12 WHERE id IN ('p1', 'p5')" }
+            << QStringList { "p1", "p5" };
         QTest::newRow("deactivated") << QStringList { "UPDATE products SET active = 0 WHERE id = 'p2'" }
                                      << QStringList { "p2" };
         QTest::newRow("deleted") << QStringList { "DELETE FROM products WHERE id = 'p4'" } << QStringList { "p4" };
@@ -576,9 +581,14 @@ private slots:
         await(f.repo->refreshFromBackend("s1"));
         f.enqueue("SALE_CREATED", R"({"items":[{"productId":"p1","quantity":4},{"productId":"p3","quantity":1}]})");
         const QList<Product> before = await(f.repo->localProducts("s1", true));
+        const ProductList copied = await(f.repo->localProductsToSearch("s1")).copie->listes().tous;
         LocalDatabase* local = await(f.db.helper().database());
         for (const QString& write : writes)
             await(local->execute(write));
+        // Rows written where they stood replace their products in the copy's own list, not copied whole.
+        const bool inPlace = QByteArray(QTest::currentDataTag()).contains("in place");
+        QCOMPARE(await(f.repo->localProductsToSearch("s1")).copie->listes().tous.base().isSharedWith(copied.base()),
+            inPlace);
 
         for (const bool includeInactive : { false, true }) {
             for (const QString search : { "", "riz", "éponge", "new9", "var1", "ab1" }) {
@@ -592,6 +602,14 @@ private slots:
                 = std::find_if(before.cbegin(), before.cend(), [&](const Product& p) { return p.id == product.id; });
             if (!touched.contains(product.id))
                 QVERIFY(same != before.cend() && same->name.isSharedWith(product.name));
+        }
+        // Then stock written over what the copy followed: the counter's list and every search still as queried.
+        await(local->execute("UPDATE products SET current_stock = current_stock + 1 WHERE id IN ('p1', 'p2')"));
+        QCOMPARE(await(f.repo->localProductsToSearch("s1")).produits, ProductList(f.searchByQuery(false, QString())));
+        for (const bool includeInactive : { false, true }) {
+            for (const QString search : { "", "riz", "sucre", "ab1" })
+                QCOMPARE(await(f.repo->localProducts("s1", includeInactive, search)),
+                    f.searchByQuery(includeInactive, search));
         }
     }
 

@@ -46,6 +46,17 @@ private slots:
         QVERIFY(ProductList(base).toList().isSharedWith(base));
     }
 
+    void moreReplacementsWinAtTheirPlaces()
+    {
+        const ProductList once(catalogue(), { { 1, product("b", 0) }, { 3, product("d", 0) } });
+        const ProductList twice = once.replaced({ { 0, product("a", 7) }, { 3, product("d", 9) } });
+        QCOMPARE(
+            asList(twice), (QList<Product> { product("a", 7), product("b", 0), product("c", 3), product("d", 9) }));
+        QCOMPARE(twice.replacementCount(), 3);
+        QVERIFY(twice.base().isSharedWith(once.base()));
+        QCOMPARE(asList(once), (QList<Product> { product("a", 1), product("b", 0), product("c", 3), product("d", 0) }));
+    }
+
     void equalWhateverHoldsTheProducts_data()
     {
         QTest::addColumn<ProductList>("a");
