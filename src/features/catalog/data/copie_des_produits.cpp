@@ -173,6 +173,25 @@ void CopieDesProduits::Textes::ajouter(QByteArrayView utf8, int proprietaire)
     proprietaires.push_back(proprietaire);
 }
 
+void CopieDesProduits::Textes::garder(const Textes& from, size_t i, int proprietaire)
+{
+    octets.append(from.segment(i));
+    fins.push_back(octets.size());
+    proprietaires.push_back(proprietaire);
+}
+
+void CopieDesProduits::Textes::compterSans(const Textes& from, const std::vector<char>& ecartes)
+{
+    for (size_t i = 0; i < 256; ++i)
+        frequences[i] += from.frequences[i];
+    for (size_t i = 0; i < from.fins.size(); ++i) {
+        if (!ecartes[size_t(from.proprietaires[i])])
+            continue;
+        for (const char octet : from.segment(i))
+            --frequences[uchar(octet)];
+    }
+}
+
 void CopieDesProduits::Textes::reserve(const Textes& from, size_t more)
 {
     // A product's texts are a few dozen bytes, its codes a few.
@@ -384,17 +403,23 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     std::vector<int> debutsCodes, segmentsCodes, debutsCodesDuProduit, segmentsCodesDuProduit;
     m_codes.parProprietaire(m_rowids.size(), debutsCodes, segmentsCodes);
     m_codesDuProduit.parProprietaire(m_rowids.size(), debutsCodesDuProduit, segmentsCodesDuProduit);
+    // The texts kept are not counted again byte by byte: this copy's counts, less those of the products that go.
+    std::vector<char> ecartes(m_rowids.size(), 1);
+    for (const int p : gardes)
+        ecartes[size_t(p)] = 0;
+    copie->m_noms.compterSans(m_noms, ecartes);
+    copie->m_codes.compterSans(m_codes, ecartes);
+    copie->m_codesDuProduit.compterSans(m_codesDuProduit, ecartes);
     const auto garder = [&](int p) {
         const int position = int(produits.size());
         produits.append(m_listes.tous.at(p));
         copie->m_actif.push_back(m_actif[size_t(p)]);
         copie->m_rowids.push_back(m_rowids[size_t(p)]);
-        copie->m_noms.ajouter(m_noms.segment(size_t(p)), position);
+        copie->m_noms.garder(m_noms, size_t(p), position);
         for (int i = debutsCodes[size_t(p)]; i < debutsCodes[size_t(p) + 1]; ++i)
-            copie->m_codes.ajouter(m_codes.segment(size_t(segmentsCodes[size_t(i)])), position);
+            copie->m_codes.garder(m_codes, size_t(segmentsCodes[size_t(i)]), position);
         for (int i = debutsCodesDuProduit[size_t(p)]; i < debutsCodesDuProduit[size_t(p) + 1]; ++i)
-            copie->m_codesDuProduit.ajouter(
-                m_codesDuProduit.segment(size_t(segmentsCodesDuProduit[size_t(i)])), position);
+            copie->m_codesDuProduit.garder(m_codesDuProduit, size_t(segmentsCodesDuProduit[size_t(i)]), position);
     };
     const auto ajouter = [&](int j) {
         const int position = int(produits.size());

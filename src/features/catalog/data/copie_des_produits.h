@@ -73,6 +73,10 @@ private:
         std::array<qsizetype, 256> frequences {};
 
         void ajouter(QByteArrayView utf8, int proprietaire);
+        // The same for a segment of `from` whose bytes `frequences` already counts.
+        void garder(const Textes& from, size_t segment, int proprietaire);
+        // `from`'s bytes counted, but for those of these owners' segments.
+        void compterSans(const Textes& from, const std::vector<char>& ecartes);
         // Room for the texts of `from` and `more` segments besides.
         void reserve(const Textes& from, size_t more);
         QByteArrayView segment(size_t i) const;
