@@ -173,52 +173,44 @@ void CopieDesProduits::Textes::ajouter(QByteArrayView utf8, int proprietaire)
     proprietaires.push_back(proprietaire);
 }
 
-void CopieDesProduits::Textes::garder(const Textes& from, size_t i, int proprietaire)
+void CopieDesProduits::Textes::garder(const Textes& from, const std::vector<int>& nouveaux, size_t more)
 {
-    octets.append(from.segment(i));
-    fins.push_back(octets.size());
-    proprietaires.push_back(proprietaire);
-}
-
-void CopieDesProduits::Textes::compterSans(const Textes& from, const std::vector<char>& ecartes)
-{
-    for (size_t i = 0; i < 256; ++i)
-        frequences[i] += from.frequences[i];
+    // One pass to size, one to copy: a follow-up keeps nearly every text of 100,000 products.
+    qsizetype octetsGardes = 0;
+    size_t segmentsGardes = 0;
     for (size_t i = 0; i < from.fins.size(); ++i) {
-        if (!ecartes[size_t(from.proprietaires[i])])
-            continue;
-        for (const char octet : from.segment(i))
-            --frequences[uchar(octet)];
+        if (nouveaux[size_t(from.proprietaires[i])] >= 0) {
+            octetsGardes += from.fins[i] - (i ? from.fins[i - 1] : 0);
+            ++segmentsGardes;
+        }
     }
-}
-
-void CopieDesProduits::Textes::reserve(const Textes& from, size_t more)
-{
-    // A product's texts are a few dozen bytes, its codes a few.
     static constexpr qsizetype kBytesPerSegment = 64;
-    octets.reserve(from.octets.size() + qsizetype(more) * kBytesPerSegment);
-    fins.reserve(from.fins.size() + more);
-    proprietaires.reserve(from.proprietaires.size() + more);
+    octets.reserve(octetsGardes + qsizetype(more) * kBytesPerSegment);
+    octets.resize(octetsGardes);
+    fins.reserve(segmentsGardes + more);
+    proprietaires.reserve(segmentsGardes + more);
+    frequences = from.frequences;
+    char* out = octets.data();
+    qsizetype fin = 0;
+    for (size_t i = 0; i < from.fins.size(); ++i) {
+        const QByteArrayView texte = from.segment(i);
+        const int proprietaire = nouveaux[size_t(from.proprietaires[i])];
+        if (proprietaire < 0) {
+            for (const char octet : texte)
+                --frequences[uchar(octet)];
+            continue;
+        }
+        std::memcpy(out + fin, texte.data(), size_t(texte.size()));
+        fin += texte.size();
+        fins.push_back(fin);
+        proprietaires.push_back(proprietaire);
+    }
 }
 
 QByteArrayView CopieDesProduits::Textes::segment(size_t i) const
 {
     const qsizetype debut = i ? fins[i - 1] : 0;
     return QByteArrayView(octets.constData() + debut, fins[i] - debut);
-}
-
-void CopieDesProduits::Textes::parProprietaire(
-    size_t nombre, std::vector<int>& debuts, std::vector<int>& segments) const
-{
-    debuts.assign(nombre + 1, 0);
-    for (const int proprietaire : proprietaires)
-        ++debuts[size_t(proprietaire) + 1];
-    for (size_t p = 0; p < nombre; ++p)
-        debuts[p + 1] += debuts[p];
-    std::vector<int> suivant(debuts.cbegin(), debuts.cend() - 1);
-    segments.assign(proprietaires.size(), 0);
-    for (size_t i = 0; i < proprietaires.size(); ++i)
-        segments[size_t(suivant[size_t(proprietaires[i])]++)] = int(i);
 }
 
 void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<char>& trouves) const
@@ -391,38 +383,37 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     if (auto memesPlaces = suivreEnPlace(relues, nouveaux, gardes, places))
         return memesPlaces;
 
-    auto copie = makeFreedElsewhere<CopieDesProduits>();
+    // The new copy's order: the position in this copy of each product kept, -1 - j for the row j read again.
     const size_t total = gardes.size() + places.size();
+    std::vector<int> ordre;
+    ordre.reserve(total);
+    std::vector<int> nouvelles(m_rowids.size(), -1);
+    size_t suivante = 0;
+    for (size_t g = 0; g <= gardes.size(); ++g) {
+        while (suivante < places.size() && size_t(places[suivante].first) == g)
+            ordre.push_back(-1 - places[suivante++].second);
+        if (g < gardes.size()) {
+            nouvelles[size_t(gardes[g])] = int(ordre.size());
+            ordre.push_back(gardes[g]);
+        }
+    }
+    auto copie = makeFreedElsewhere<CopieDesProduits>();
+    copie->m_noms.garder(m_noms, nouvelles, places.size());
+    copie->m_codes.garder(m_codes, nouvelles, places.size());
+    copie->m_codesDuProduit.garder(m_codesDuProduit, nouvelles, places.size());
     QList<Product> produits;
     produits.reserve(qsizetype(total));
     copie->m_actif.reserve(total);
     copie->m_rowids.reserve(total);
-    copie->m_noms.reserve(m_noms, places.size());
-    copie->m_codes.reserve(m_codes, places.size());
-    copie->m_codesDuProduit.reserve(m_codesDuProduit, places.size());
-    std::vector<int> debutsCodes, segmentsCodes, debutsCodesDuProduit, segmentsCodesDuProduit;
-    m_codes.parProprietaire(m_rowids.size(), debutsCodes, segmentsCodes);
-    m_codesDuProduit.parProprietaire(m_rowids.size(), debutsCodesDuProduit, segmentsCodesDuProduit);
-    // The texts kept are not counted again byte by byte: this copy's counts, less those of the products that go.
-    std::vector<char> ecartes(m_rowids.size(), 1);
-    for (const int p : gardes)
-        ecartes[size_t(p)] = 0;
-    copie->m_noms.compterSans(m_noms, ecartes);
-    copie->m_codes.compterSans(m_codes, ecartes);
-    copie->m_codesDuProduit.compterSans(m_codesDuProduit, ecartes);
-    const auto garder = [&](int p) {
-        const int position = int(produits.size());
-        produits.append(m_listes.tous.at(p));
-        copie->m_actif.push_back(m_actif[size_t(p)]);
-        copie->m_rowids.push_back(m_rowids[size_t(p)]);
-        copie->m_noms.garder(m_noms, size_t(p), position);
-        for (int i = debutsCodes[size_t(p)]; i < debutsCodes[size_t(p) + 1]; ++i)
-            copie->m_codes.garder(m_codes, size_t(segmentsCodes[size_t(i)]), position);
-        for (int i = debutsCodesDuProduit[size_t(p)]; i < debutsCodesDuProduit[size_t(p) + 1]; ++i)
-            copie->m_codesDuProduit.garder(m_codesDuProduit, size_t(segmentsCodesDuProduit[size_t(i)]), position);
-    };
-    const auto ajouter = [&](int j) {
-        const int position = int(produits.size());
+    for (size_t k = 0; k < ordre.size(); ++k) {
+        if (const int p = ordre[k]; p >= 0) {
+            produits.append(m_listes.tous.at(p));
+            copie->m_actif.push_back(m_actif[size_t(p)]);
+            copie->m_rowids.push_back(m_rowids[size_t(p)]);
+            continue;
+        }
+        const int position = int(k);
+        const int j = -1 - ordre[k];
         const SqlRow& ligne = relues.at(j);
         produits.append(nouveaux.at(j));
         copie->m_actif.push_back(ligne.value(kActif).toInt() == 1);
@@ -435,13 +426,6 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
             copie->m_codes.ajouter(code, position);
         if (!folded.ownCode.isNull())
             copie->m_codesDuProduit.ajouter(folded.ownCode, position);
-    };
-    size_t suivante = 0;
-    for (size_t g = 0; g <= gardes.size(); ++g) {
-        while (suivante < places.size() && size_t(places[suivante].first) == g)
-            ajouter(places[suivante++].second);
-        if (g < gardes.size())
-            garder(gardes[g]);
     }
     copie->m_listes = copie->listesDe(std::move(produits));
     return copie;

@@ -73,15 +73,10 @@ private:
         std::array<qsizetype, 256> frequences {};
 
         void ajouter(QByteArrayView utf8, int proprietaire);
-        // The same for a segment of `from` whose bytes `frequences` already counts.
-        void garder(const Textes& from, size_t segment, int proprietaire);
-        // `from`'s bytes counted, but for those of these owners' segments.
-        void compterSans(const Textes& from, const std::vector<char>& ecartes);
-        // Room for the texts of `from` and `more` segments besides.
-        void reserve(const Textes& from, size_t more);
+        // The segments of `from` whose owner o has a new owner (`nouveaux[o]`, -1 for none), given to it, with
+        // room for `more` segments besides. The order of segments means nothing: a search marks their owners.
+        void garder(const Textes& from, const std::vector<int>& nouveaux, size_t more);
         QByteArrayView segment(size_t i) const;
-        // The segments of each of `proprietaires` owners: those of owner p are segments[debuts[p]..debuts[p + 1]).
-        void parProprietaire(size_t proprietaires, std::vector<int>& debuts, std::vector<int>& segments) const;
         // Marks the owner of every segment that holds `aiguille`.
         void marquer(const QByteArray& aiguille, std::vector<char>& trouves) const;
     };
