@@ -210,7 +210,7 @@ QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force
     if (!enLigneMaintenant || !m_freshness.isDue(shopId, force)) {
         auto reading = findLocalProducts(shopId, false, QString());
         CatalogRefresh local;
-        local.products = (co_await std::move(reading)).enListeDeProduits();
+        local.products = (co_await std::move(reading)).asProductList();
         co_return local;
     }
 
@@ -264,7 +264,7 @@ QCoro::Task<CatalogRefresh> CatalogRepository::relire(QString shopId, bool force
     CatalogRefresh refresh;
     refresh.variantsStale = variantsStale;
     auto reading = findLocalProducts(shopId, false, QString());
-    refresh.products = (co_await std::move(reading)).enListeDeProduits();
+    refresh.products = (co_await std::move(reading)).asProductList();
     co_return refresh;
 }
 
@@ -431,7 +431,7 @@ QCoro::Task<ProduitsCherchables> CatalogRepository::localProductsToSearch(QStrin
     LocalDatabase* db = co_await m_database.database();
     auto reading = db->run([copies = m_copies, shopId, operations = std::move(operations)](SqlExecutor& sql) {
         ProduitsCherchables cherchables;
-        cherchables.produits = copies->trouver(sql, shopId, false, QString(), operations).enListeDeProduits();
+        cherchables.produits = copies->trouver(sql, shopId, false, QString(), operations).asProductList();
         cherchables.copie = copies->copie(sql, shopId);
         return cherchables;
     });

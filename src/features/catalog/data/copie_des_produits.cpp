@@ -173,7 +173,7 @@ void CopieDesProduits::Textes::ajouter(QByteArrayView utf8, int proprietaire)
     proprietaires.push_back(proprietaire);
 }
 
-void CopieDesProduits::Textes::garder(const Textes& from, const std::vector<int>& nouveaux, size_t more)
+void CopieDesProduits::Textes::keep(const Textes& from, const std::vector<int>& nouveaux, size_t more)
 {
     // One pass to size, one to copy: a follow-up keeps nearly every text of 100,000 products.
     qsizetype octetsGardes = 0;
@@ -311,7 +311,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
         if (produit != parId.cend())
             copie->m_codes.ajouter(code, *produit);
     });
-    copie->m_listes = copie->listesDe(completerLesProduits(sql, shopId, std::move(produits)));
+    copie->m_listes = copie->listsOf(completerLesProduits(sql, shopId, std::move(produits)));
     return copie;
 }
 
@@ -380,40 +380,40 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
                     nouveaux.at(b.second).name.toUtf8(), relues.at(b.second).value(kRowid).toLongLong()));
     });
 
-    if (auto memesPlaces = suivreEnPlace(relues, nouveaux, gardes, places))
-        return memesPlaces;
+    if (auto inPlace = followInPlace(relues, nouveaux, gardes, places))
+        return inPlace;
 
     // The new copy's order: the position in this copy of each product kept, -1 - j for the row j read again.
     const size_t total = gardes.size() + places.size();
-    std::vector<int> ordre;
-    ordre.reserve(total);
-    std::vector<int> nouvelles(m_rowids.size(), -1);
+    std::vector<int> order;
+    order.reserve(total);
+    std::vector<int> newPositions(m_rowids.size(), -1);
     size_t suivante = 0;
     for (size_t g = 0; g <= gardes.size(); ++g) {
         while (suivante < places.size() && size_t(places[suivante].first) == g)
-            ordre.push_back(-1 - places[suivante++].second);
+            order.push_back(-1 - places[suivante++].second);
         if (g < gardes.size()) {
-            nouvelles[size_t(gardes[g])] = int(ordre.size());
-            ordre.push_back(gardes[g]);
+            newPositions[size_t(gardes[g])] = int(order.size());
+            order.push_back(gardes[g]);
         }
     }
     auto copie = makeFreedElsewhere<CopieDesProduits>();
-    copie->m_noms.garder(m_noms, nouvelles, places.size());
-    copie->m_codes.garder(m_codes, nouvelles, places.size());
-    copie->m_codesDuProduit.garder(m_codesDuProduit, nouvelles, places.size());
+    copie->m_noms.keep(m_noms, newPositions, places.size());
+    copie->m_codes.keep(m_codes, newPositions, places.size());
+    copie->m_codesDuProduit.keep(m_codesDuProduit, newPositions, places.size());
     QList<Product> produits;
     produits.reserve(qsizetype(total));
     copie->m_actif.reserve(total);
     copie->m_rowids.reserve(total);
-    for (size_t k = 0; k < ordre.size(); ++k) {
-        if (const int p = ordre[k]; p >= 0) {
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (const int p = order[k]; p >= 0) {
             produits.append(m_listes.tous.at(p));
             copie->m_actif.push_back(m_actif[size_t(p)]);
             copie->m_rowids.push_back(m_rowids[size_t(p)]);
             continue;
         }
         const int position = int(k);
-        const int j = -1 - ordre[k];
+        const int j = -1 - order[k];
         const SqlRow& ligne = relues.at(j);
         produits.append(nouveaux.at(j));
         copie->m_actif.push_back(ligne.value(kActif).toInt() == 1);
@@ -427,11 +427,11 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
         if (!folded.ownCode.isNull())
             copie->m_codesDuProduit.ajouter(folded.ownCode, position);
     }
-    copie->m_listes = copie->listesDe(std::move(produits));
+    copie->m_listes = copie->listsOf(std::move(produits));
     return copie;
 }
 
-CopieDesProduits::Listes CopieDesProduits::listesDe(QList<Product> tous) const
+CopieDesProduits::Listes CopieDesProduits::listsOf(QList<Product> tous) const
 {
     Listes listes;
     if (std::all_of(m_actif.cbegin(), m_actif.cend(), [](char actif) { return actif; })) {
@@ -449,14 +449,14 @@ CopieDesProduits::Listes CopieDesProduits::listesDe(QList<Product> tous) const
     return listes;
 }
 
-std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivreEnPlace(const SqlRows& relues,
+std::shared_ptr<const CopieDesProduits> CopieDesProduits::followInPlace(const SqlRows& relues,
     const QList<Product>& nouveaux, const std::vector<int>& gardes,
     const std::vector<std::pair<qsizetype, int>>& places) const
 {
     if (gardes.size() + places.size() != m_rowids.size())
         return nullptr;
-    std::vector<ProductList::Replacement> remplaces;
-    remplaces.reserve(places.size());
+    std::vector<ProductList::Replacement> replacements;
+    replacements.reserve(places.size());
     for (size_t i = 0; i < places.size(); ++i) {
         // Its place among all the products of the new copy.
         const qsizetype position = places[i].first + qsizetype(i);
@@ -468,7 +468,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivreEnPlace(const Sq
             || bool(m_actif[size_t(position)]) != (ligne.value(kActif).toInt() == 1) || avant.name != apres.name
             || avant.barcode != apres.barcode)
             return nullptr;
-        remplaces.emplace_back(position, apres);
+        replacements.emplace_back(position, apres);
     }
     auto copie = makeFreedElsewhere<CopieDesProduits>();
     copie->m_actif = m_actif;
@@ -476,43 +476,43 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivreEnPlace(const Sq
     copie->m_noms = m_noms;
     copie->m_codes = m_codes;
     copie->m_codesDuProduit = m_codesDuProduit;
-    copie->m_listes = avecRemplaces(m_listes, std::move(remplaces));
+    copie->m_listes = withReplacements(m_listes, std::move(replacements));
     // A long day of writes would make every read look among them: past a thousand, the lists are made whole.
     static constexpr qsizetype kReplacementsAtMost = 1024;
     if (copie->m_listes.tous.replacementCount() > kReplacementsAtMost)
-        copie->m_listes = copie->listesDe(copie->m_listes.tous.toList());
+        copie->m_listes = copie->listsOf(copie->m_listes.tous.toList());
     return copie;
 }
 
-CopieDesProduits::Listes CopieDesProduits::listes(std::vector<ProductList::Replacement> remplaces) const
+CopieDesProduits::Listes CopieDesProduits::listes(std::vector<ProductList::Replacement> replacements) const
 {
-    if (remplaces.empty())
+    if (replacements.empty())
         return m_listes;
-    return avecRemplaces(m_listes, std::move(remplaces));
+    return withReplacements(m_listes, std::move(replacements));
 }
 
-CopieDesProduits::Listes CopieDesProduits::avecRemplaces(
-    const Listes& depuis, std::vector<ProductList::Replacement> remplaces) const
+CopieDesProduits::Listes CopieDesProduits::withReplacements(
+    const Listes& from, std::vector<ProductList::Replacement> replacements) const
 {
     Listes listes;
     // Every product active: one list for both.
-    if (depuis.actifs.isSharedWith(depuis.tous)) {
-        listes.tous = depuis.tous.replaced(std::move(remplaces));
+    if (from.actifs.isSharedWith(from.tous)) {
+        listes.tous = from.tous.replaced(std::move(replacements));
         listes.actifs = listes.tous;
         return listes;
     }
     // Among the active ones, a product's place is the number of active ones before it.
-    std::vector<ProductList::Replacement> parmiLesActifs;
-    qsizetype rang = 0;
+    std::vector<ProductList::Replacement> amongActive;
+    qsizetype rank = 0;
     qsizetype position = 0;
-    for (const auto& [place, produit] : remplaces) {
+    for (const auto& [place, produit] : replacements) {
         for (; position < place; ++position)
-            rang += m_actif[size_t(position)] ? 1 : 0;
+            rank += m_actif[size_t(position)] ? 1 : 0;
         if (m_actif[size_t(place)])
-            parmiLesActifs.emplace_back(rang, produit);
+            amongActive.emplace_back(rank, produit);
     }
-    listes.tous = depuis.tous.replaced(std::move(remplaces));
-    listes.actifs = depuis.actifs.replaced(std::move(parmiLesActifs));
+    listes.tous = from.tous.replaced(std::move(replacements));
+    listes.actifs = from.actifs.replaced(std::move(amongActive));
     return listes;
 }
 
@@ -600,7 +600,7 @@ bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& 
     // The new copy corrected by the same operations: the products they name found again in it.
     if (previousCorrected) {
         try {
-            copie.corriges = corriger(copie, copie.operations);
+            copie.corriges = corrected(copie, copie.operations);
         } catch (const ArgumentError&) {
         }
     }
@@ -608,7 +608,7 @@ bool CopiesDesProduits::suivre(SqlExecutor& sql, Copie& copie, const Ecritures& 
     return true;
 }
 
-CopieDesProduits::Listes CopiesDesProduits::corriger(const Copie& copie, const QList<PendingOperation>& operations)
+CopieDesProduits::Listes CopiesDesProduits::corrected(const Copie& copie, const QList<PendingOperation>& operations)
 {
     // Nothing waits (the sale sent): the copy's own lists.
     if (operations.isEmpty())
@@ -627,12 +627,12 @@ CopieDesProduits::Listes CopiesDesProduits::corriger(const Copie& copie, const Q
     }
     const QList<Product> corriges = produitsAvecStockEnAttente(operations, aCorriger);
     // Only what the operations changed is replaced: a product they leave as it is stays the copy's.
-    std::vector<ProductList::Replacement> remplaces;
+    std::vector<ProductList::Replacement> replacements;
     for (qsizetype k = 0; k < positions.size(); ++k) {
         if (!(corriges.at(k) == aCorriger.at(k)))
-            remplaces.emplace_back(positions.at(k), corriges.at(k));
+            replacements.emplace_back(positions.at(k), corriges.at(k));
     }
-    return copie.produits->listes(std::move(remplaces));
+    return copie.produits->listes(std::move(replacements));
 }
 
 std::shared_ptr<const CopieDesProduits> CopiesDesProduits::copie(SqlExecutor& sql, const QString& shopId)
@@ -655,7 +655,7 @@ ProduitsTrouves CopiesDesProduits::trouver(SqlExecutor& sql, const QString& shop
         std::optional<CopieDesProduits::Listes> previousCorrected = std::move(copie.corriges);
         copie.corriges.reset();
         try {
-            copie.corriges = corriger(copie, operations);
+            copie.corriges = corrected(copie, operations);
         } catch (const ArgumentError&) {
         }
         releaseElsewhere(std::move(previousCorrected));

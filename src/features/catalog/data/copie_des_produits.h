@@ -14,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-class SqlExecutor;
-
 // A shop's products as the local copy gives them (by name, with their parts and their variants' totals),
 // read once and kept with each name and code already folded, so that a search runs in memory rather than
 // through every row. Immutable once read; read on the database's worker.
@@ -38,7 +36,7 @@ public:
     const Listes& listes() const { return m_listes; }
     // The copy's lists with the products at these positions among all of them (ascending) replaced: their stock
     // corrected, say.
-    Listes listes(std::vector<ProductList::Replacement> remplaces) const;
+    Listes listes(std::vector<ProductList::Replacement> replacements) const;
 
     // The products, active ones unless asked, that the search finds by name or by the code of the product,
     // of one of its variants or of one of its parts (spaces and hyphens of stored codes ignored); all of
@@ -55,12 +53,12 @@ public:
 
 private:
     // The lists of the copy's products, in its order.
-    Listes listesDe(QList<Product> tous) const;
+    Listes listsOf(QList<Product> tous) const;
     // These lists of the copy with the products at these positions among all of them (ascending) replaced.
-    Listes avecRemplaces(const Listes& listes, std::vector<ProductList::Replacement> remplaces) const;
+    Listes withReplacements(const Listes& listes, std::vector<ProductList::Replacement> replacements) const;
     // The follow-up when every row read again stands where it stood, with its name, code and state: the copy's
     // texts kept as they are and those products replaced in its lists, none copied. Null otherwise.
-    std::shared_ptr<const CopieDesProduits> suivreEnPlace(const SqlRows& relues, const QList<Product>& nouveaux,
+    std::shared_ptr<const CopieDesProduits> followInPlace(const SqlRows& relues, const QList<Product>& nouveaux,
         const std::vector<int>& gardes, const std::vector<std::pair<qsizetype, int>>& places) const;
 
     // Folded texts laid end to end; segment i ends at fins[i] and belongs to the product at proprietaires[i].
@@ -75,7 +73,7 @@ private:
         void ajouter(QByteArrayView utf8, int proprietaire);
         // The segments of `from` whose owner o has a new owner (`nouveaux[o]`, -1 for none), given to it, with
         // room for `more` segments besides. The order of segments means nothing: a search marks their owners.
-        void garder(const Textes& from, const std::vector<int>& nouveaux, size_t more);
+        void keep(const Textes& from, const std::vector<int>& nouveaux, size_t more);
         QByteArrayView segment(size_t i) const;
         // Marks the owner of every segment that holds `aiguille`.
         void marquer(const QByteArray& aiguille, std::vector<char>& trouves) const;
@@ -126,7 +124,7 @@ private:
     static bool suivre(SqlExecutor& sql, Copie& copie, const Ecritures& maintenant);
     // The copy's lists corrected by these operations: only the products they name are corrected, each in its
     // place, the others left shared with the copy. Throws ArgumentError for an operation that cannot be read.
-    static CopieDesProduits::Listes corriger(const Copie& copie, const QList<PendingOperation>& operations);
+    static CopieDesProduits::Listes corrected(const Copie& copie, const QList<PendingOperation>& operations);
 
     QList<Copie> m_copies; // the latest read first
 };

@@ -59,8 +59,6 @@ public:
     qsizetype size() const { return m_base.size(); }
     bool isEmpty() const { return m_base.isEmpty(); }
     const Product& at(qsizetype i) const;
-    const Product& operator[](qsizetype i) const { return at(i); }
-    const Product& first() const { return at(0); }
 
     // The same list with these products (positions ascending) replaced as well, in place of any replacement at
     // the same position.
@@ -68,7 +66,6 @@ public:
 
     // The list without its replacements.
     const QList<Product>& base() const { return m_base; }
-    bool hasReplacements() const { return m_replaced != nullptr; }
     qsizetype replacementCount() const { return m_replaced ? qsizetype(m_replaced->size()) : 0; }
     // The same list and the same replacements, not only equal ones.
     bool isSharedWith(const ProductList& other) const

@@ -31,7 +31,7 @@ public:
     // The products as a list of their own (shared, not copied, when they are the whole source and none is replaced).
     QList<Product> enListe() const;
     // The same as a product list: the source itself when they are the whole of it.
-    ProductList enListeDeProduits() const { return m_positions ? ProductList(enListe()) : m_source; }
+    ProductList asProductList() const { return m_positions ? ProductList(enListe()) : m_source; }
 
     // The same products in the same order.
     bool operator==(const ProduitsTrouves& autre) const;

@@ -667,7 +667,7 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool reche
         if (unfiltered) {
             // Every product found active (the usual case): the list itself, shared rather than copied.
             if (std::all_of(m_products.begin(), m_products.end(), [](const Product& p) { return p.active; })) {
-                m_activeProducts = m_products.enListeDeProduits();
+                m_activeProducts = m_products.asProductList();
             } else {
                 QList<Product> active;
                 for (const Product& p : m_products)

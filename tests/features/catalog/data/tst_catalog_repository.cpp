@@ -657,7 +657,7 @@ private slots:
         // The counter's corrected list is the copy's own with the sold products replaced, not a second list.
         const ProduitsCherchables cherchables = await(f.repo->localProductsToSearch("s1"));
         QCOMPARE(cherchables.produits, ProductList(f.searchByQuery(false, QString())));
-        QVERIFY(cherchables.produits.hasReplacements());
+        QCOMPARE(cherchables.produits.replacementCount(), 2);
         QVERIFY(cherchables.produits.base().isSharedWith(cherchables.copie->listes().actifs.base()));
         QCOMPARE(cherchables.produits.at(0).currentStock, 5.0); // Riz
         QCOMPARE(cherchables.produits.base().at(0).currentStock, 10.0);
