@@ -208,6 +208,7 @@ void FakeApiServer::processBuffer(QTcpSocket* socket)
         request.method = QString::fromLatin1(requestLine.value(0));
         const QUrl target(QString::fromLatin1(requestLine.value(1)));
         request.path = target.path();
+        request.target = requestLine.value(1);
         request.query = QUrlQuery(target.query());
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');

@@ -45,6 +45,7 @@ struct RecordedRequest
 {
     QString method;
     QString path;
+    QByteArray target; // the request line's target, as it travelled (still percent-encoded)
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;

@@ -313,7 +313,8 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
 {
     const TravailEnCours enCours;
     QUrl url = m_baseUrl;
-    url.setPath(m_baseUrl.path() + request.path);
+    // The path arrives encoded (apiPath): taken as decoded, a "%2F" inside an id would travel as "%252F".
+    url.setPath(m_baseUrl.path(QUrl::FullyEncoded) + request.path, QUrl::TolerantMode);
     if (!request.query.isEmpty())
         url.setQuery(request.query);
 

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMutex>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -111,13 +112,41 @@ void repointerLeJson(SqlExecutor& sql, const QString& table, const QString& colo
     }
 }
 
+constexpr int longestServerId = 64;
+
 } // namespace
+
+// The identifier itself is not repeated: it is the server's text, of any length or content.
+UnreadableServerId::UnreadableServerId()
+    : StateError(prefix()
+        + QStringLiteral(" : l’identifiant qu’il donne au nouvel enregistrement n’est pas valable. L’enregistrement "
+                         "garde celui de ce téléphone ; rien n’est perdu."))
+{
+}
+
+QString UnreadableServerId::prefix()
+{
+    return QStringLiteral("Réponse du serveur illisible");
+}
+
+bool isAdoptableServerId(const QString& identifiant)
+{
+    if (identifiant.isEmpty() || identifiant.size() > longestServerId || identifiant == QLatin1String(".")
+        || identifiant == QLatin1String(".."))
+        return false;
+    return std::all_of(identifiant.cbegin(), identifiant.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'
+            || c == u'_' || c == u'.' || c == u':';
+    });
+}
 
 void remplacerLIdentifiant(SqlExecutor& sql, SorteDEnregistrement sorte, const QString& ancien, const QString& nouveau,
     const QString& saufOperation)
 {
     if (ancien.isEmpty() || nouveau.isEmpty() || ancien == nouveau)
         return;
+    if (!isAdoptableServerId(nouveau))
+        throw UnreadableServerId();
     {
         // The server's id is the record's from now on, even should the rows below fail to follow it.
         const QMutexLocker lock(&g_renamesMutex);
@@ -154,10 +183,20 @@ QString currentId(const QString& identifiant)
 std::optional<QString> serverIdFromAnswer(const QJsonValue& reponse)
 {
     const QJsonValue id = reponse.toObject().value(QStringLiteral("id"));
-    if (id.isString() && !id.toString().trimmed().isEmpty())
-        return id.toString().trimmed();
-    if (id.isDouble() && std::trunc(id.toDouble()) == id.toDouble())
-        return QString::number(qint64(id.toDouble()));
+    if (id.isString() && !id.toString().trimmed().isEmpty()) {
+        const QString texte = id.toString().trimmed();
+        if (!isAdoptableServerId(texte))
+            throw UnreadableServerId();
+        return texte;
+    }
+    if (id.isDouble()) {
+        // Only a whole number that a double holds exactly: beyond 2^53 the text would name another record.
+        constexpr double exact = 9007199254740992.0;
+        const double nombre = id.toDouble();
+        if (std::trunc(nombre) != nombre || std::abs(nombre) > exact)
+            throw UnreadableServerId();
+        return QString::number(qint64(nombre));
+    }
     return std::nullopt;
 }
 

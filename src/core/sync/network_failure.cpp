@@ -2,6 +2,7 @@
 
 #include "core/errors/app_errors.h"
 #include "core/network/http_error.h"
+#include "core/sync/identifiant_du_serveur.h"
 
 #include <QJsonObject>
 
@@ -66,6 +67,9 @@ bool refusDefinitif(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const HttpError& http) {
         return http.hasResponse() && http.status() == 413;
+    } catch (const UnreadableServerId&) {
+        // The server has the record already: sent again on its own, it would be created twice.
+        return true;
     } catch (...) {
         return false;
     }

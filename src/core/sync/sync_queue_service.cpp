@@ -81,15 +81,62 @@ bool operationIsDue(const PendingOperation& operation, const QDateTime& now)
     return now >= operation.lastAttemptAt->addSecs(wait);
 }
 
-// Whether one of these due operations waits for an unsent operation of another type (a creation it names).
+// A type that creates the records it names: the server knows them only once it accepted their creation.
+bool createsItsRecords(const PendingOperation& operation)
+{
+    return !ReglesDesOperations::instance().creationPendingMessage(operation.operationType).isEmpty();
+}
+
+// Walks unsent operations oldest first and tells which must wait. A creation holds the operations that name
+// its record whatever its state (waiting, failing, given up): until it is accepted, the server does not know
+// the record's id. Any other operation holds the later ones on its records while it is still retried.
+class Holds
+{
+public:
+    bool held(const PendingOperation& operation) const { return m_order.retenue(operation); }
+    // The creation (its operation's id) that this operation waits for; empty when it waits for none.
+    QString creationAwaited(const PendingOperation& operation) const
+    {
+        for (const QString& cle : ReglesDesOperations::instance().enregistrements(operation)) {
+            if (const auto creation = m_creations.constFind(cle); creation != m_creations.cend())
+                return *creation;
+        }
+        return {};
+    }
+    // The operation stays unsent. `evenGivenUp`: it failed in this pass, and holds the rest of the pass.
+    void keep(const PendingOperation& operation, bool evenGivenUp = false)
+    {
+        if (createsItsRecords(operation)) {
+            for (const QString& cle : ReglesDesOperations::instance().enregistrements(operation))
+                m_creations.insert(cle, operation.id);
+        } else if (!evenGivenUp && estAbandonneeParLaFile(operation)) {
+            return;
+        }
+        m_order.retenir(operation);
+    }
+
+private:
+    OrdreParEnregistrement m_order;
+    QHash<QString, QString> m_creations; // record key -> the unsent creation of that record
+};
+
+// Sent by a pass: still retried, and its wait is over.
+bool sendable(const PendingOperation& operation, const QDateTime& now)
+{
+    return !estAbandonneeParLaFile(operation) && operationIsDue(operation, now);
+}
+
+// Whether one of these due operations waits for a creation still retried, of another type.
 bool attendUneAutreSorte(const QList<PendingOperation>& unsent, const QStringList& types, const QDateTime& now)
 {
-    OrdreParEnregistrement autres;
+    Holds autres;
     for (const PendingOperation& operation : unsent) {
-        if (!types.contains(operation.operationType))
-            autres.retenir(operation);
-        else if (operationIsDue(operation, now) && autres.retenue(operation))
+        if (!types.contains(operation.operationType)) {
+            if (!estAbandonneeParLaFile(operation))
+                autres.keep(operation);
+        } else if (sendable(operation, now) && autres.held(operation)) {
             return true;
+        }
     }
     return false;
 }
@@ -262,10 +309,9 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::operationsDueForRetry(std
     co_return due;
 }
 
-QCoro::Task<QList<PendingOperation>> SyncQueueService::stillRetried()
+QCoro::Task<QList<PendingOperation>> SyncQueueService::unsentInOrder()
 {
-    const QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition;
-    co_return co_await select(where, retriedArguments());
+    co_return co_await select(QStringLiteral("synced_at IS NULL"), {});
 }
 
 QCoro::Task<> SyncQueueService::store(PendingOperation operation)
@@ -327,25 +373,25 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
 {
     if (operationTypes.isEmpty())
         co_return;
-    // Every unsent operation, not only those of this pass: an earlier one of another type may hold a record.
-    QList<PendingOperation> unsent = co_await stillRetried();
+    // Every unsent operation, not only those of this pass: an earlier one of another type may hold a record,
+    // and a creation given up still holds what names its record.
+    QList<PendingOperation> unsent = co_await unsentInOrder();
     if (attendUneAutreSorte(unsent, operationTypes, m_clock->now())) {
         // A product or a customer created on this device goes before the operations that name it, in this
         // pass rather than the coordinator's next one.
         auto creations = envoyerLesCreationsDAbord();
         co_await std::move(creations);
-        unsent = co_await stillRetried();
+        unsent = co_await unsentInOrder();
     }
     const QDateTime due = m_clock->now();
     const std::optional<QString> organizationId = m_session ? m_session->cachedOrganizationId() : std::nullopt;
     const std::optional<QString> userId = signedInUser();
-    OrdreParEnregistrement order;
+    Holds holds;
     // The outcome of the last send, stored before the next operation is read (or, at the end, on its own).
     std::optional<PendingOperation> aGarder;
     for (PendingOperation operation : unsent) {
-        if (!operationTypes.contains(operation.operationType) || !operationIsDue(operation, due)
-            || order.retenue(operation)) {
-            order.retenir(operation);
+        if (!operationTypes.contains(operation.operationType) || !sendable(operation, due) || holds.held(operation)) {
+            holds.keep(operation);
             continue;
         }
         // A sign-out or another sign-in during the pass: the rest waits for its own organisation and user.
@@ -386,7 +432,7 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
             operation.lastError = describeSyncFailure(failure);
             operation.lastAttemptAt = now;
             operation.failureClass = sorte;
-            order.retenir(operation);
+            holds.keep(operation, true);
         }
         aGarder = std::move(operation);
     }
@@ -394,17 +440,34 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
         co_await store(*aGarder);
 }
 
+QCoro::Task<QHash<QString, QString>> SyncQueueService::waits()
+{
+    const QList<PendingOperation> unsent = co_await unsentInOrder();
+    Holds holds;
+    QHash<QString, QString> waiting;
+    for (const PendingOperation& operation : unsent) {
+        if (holds.held(operation))
+            waiting.insert(operation.id, holds.creationAwaited(operation));
+        holds.keep(operation);
+    }
+    co_return waiting;
+}
+
 QCoro::Task<QSet<QString>> SyncQueueService::operationsRetenues()
 {
-    const QList<PendingOperation> unsent = co_await stillRetried();
-    OrdreParEnregistrement order;
-    QSet<QString> held;
-    for (const PendingOperation& operation : unsent) {
-        if (order.retenue(operation))
-            held.insert(operation.id);
-        order.retenir(operation);
+    const QHash<QString, QString> waiting = co_await waits();
+    co_return QSet<QString>(waiting.keyBegin(), waiting.keyEnd());
+}
+
+QCoro::Task<QHash<QString, QString>> SyncQueueService::creationsAwaited()
+{
+    const QHash<QString, QString> waiting = co_await waits();
+    QHash<QString, QString> onCreations;
+    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
+        if (!it.value().isEmpty())
+            onCreations.insert(it.key(), it.value());
     }
-    co_return held;
+    co_return onCreations;
 }
 
 QCoro::Task<bool> SyncQueueService::attendrait(QString operationType, QJsonObject payload)
@@ -414,11 +477,11 @@ QCoro::Task<bool> SyncQueueService::attendrait(QString operationType, QJsonObjec
     candidate.payload = std::move(payload);
     if (ReglesDesOperations::instance().enregistrements(candidate).isEmpty())
         co_return false;
-    const QList<PendingOperation> unsent = co_await stillRetried();
-    OrdreParEnregistrement order;
+    const QList<PendingOperation> unsent = co_await unsentInOrder();
+    Holds holds;
     for (const PendingOperation& operation : unsent)
-        order.retenir(operation);
-    co_return order.retenue(candidate);
+        holds.keep(operation);
+    co_return holds.held(candidate);
 }
 
 QCoro::Task<bool> SyncQueueService::overtakenByNewerAccepted(QString id)
@@ -486,8 +549,47 @@ QCoro::Task<> SyncQueueService::sendCreationsFirst(QStringList enregistrements)
         auto findingAgain = unsentCreations(enregistrements);
         creations = co_await std::move(findingAgain);
     }
-    if (!creations.isEmpty())
-        throw StateError(ReglesDesOperations::instance().creationPendingMessage(creations.first().operationType));
+    if (creations.isEmpty())
+        co_return;
+    if (std::any_of(creations.cbegin(), creations.cend(), estAbandonneeParLaFile))
+        throw GivenUpCreation();
+    throw StateError(ReglesDesOperations::instance().creationPendingMessage(creations.first().operationType));
+}
+
+GivenUpCreation::GivenUpCreation()
+    : StateError(QStringLiteral("Sa création a été refusée par le serveur et n’est plus renvoyée d’elle-même : "
+                                "ouvrez « En attente d’envoi », réessayez-la (ou abandonnez-la), puis recommencez."))
+{
+}
+
+QList<PendingOperation> SyncQueueService::dependantsAmong(
+    const QList<PendingOperation>& unsent, const QStringList& creationIds)
+{
+    const ReglesDesOperations& regles = ReglesDesOperations::instance();
+    QSet<QString> cles;
+    QSet<QString> abandoned(creationIds.cbegin(), creationIds.cend());
+    for (const PendingOperation& operation : unsent) {
+        if (abandoned.contains(operation.id) && createsItsRecords(operation)) {
+            const QStringList own = regles.enregistrements(operation);
+            cles.unite(QSet<QString>(own.cbegin(), own.cend()));
+        }
+    }
+    QList<PendingOperation> dependants;
+    if (cles.isEmpty())
+        return dependants;
+    // Oldest first, so that a dependant that is itself a creation passes its own records on.
+    for (const PendingOperation& operation : unsent) {
+        if (abandoned.contains(operation.id))
+            continue;
+        const QStringList named = regles.enregistrements(operation);
+        if (std::none_of(named.cbegin(), named.cend(), [&](const QString& cle) { return cles.contains(cle); }))
+            continue;
+        dependants.append(operation);
+        abandoned.insert(operation.id);
+        if (createsItsRecords(operation))
+            cles.unite(QSet<QString>(named.cbegin(), named.cend()));
+    }
+    return dependants;
 }
 
 QCoro::Task<QList<PendingOperation>> SyncQueueService::stalePendingOperations()
@@ -545,6 +647,13 @@ QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
 
 QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
 {
+    if (ids.isEmpty())
+        co_return;
+    // A creation abandoned takes what names its record with it: nothing would ever let those be sent.
+    auto reading = unsentInOrder();
+    const QList<PendingOperation> unsent = co_await std::move(reading);
+    for (const PendingOperation& dependant : dependantsAmong(unsent, ids))
+        ids.append(dependant.id);
     auto finding = inScope(std::move(ids));
     const std::optional<std::pair<QString, QVariantList>> kept = co_await std::move(finding);
     if (!kept)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/errors/app_errors.h"
 #include "core/local_db/database_helper.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -16,6 +18,14 @@
 #include <utility>
 
 class SessionStore;
+
+// A request named a record whose creation the queue gave up: it goes nowhere until the user sends that
+// creation again from the pending operations, or abandons it.
+class GivenUpCreation : public StateError
+{
+public:
+    GivenUpCreation();
+};
 
 // The queue of writes made on this device that the server has not accepted yet ("pending_operations").
 // Sent rows stay in the table, marked as sent. Every instance shares the table.
@@ -28,7 +38,9 @@ class SessionStore;
 //
 // Operations on a shared record are sent in the order they were recorded: while an earlier one on that
 // record is unsent and still retried, a later one waits, whichever pass (the coordinator's or a feature's
-// own) would send it. Operations on other records pass each other.
+// own) would send it. Operations on other records pass each other. An operation that names a record created
+// on this device waits for that creation whatever its state, given up included: until the server accepted
+// it, the server does not know the record's id. Abandoning a creation abandons what waits for it.
 class SyncQueueService
 {
 public:
@@ -59,6 +71,8 @@ public:
     QCoro::Task<> flushPending(QStringList operationTypes, Sender sender);
     // The unsent operations that wait for an earlier one on the same record, by identifier.
     QCoro::Task<QSet<QString>> operationsRetenues();
+    // Of those, the ones that wait for a record's creation: the waiting operation's id -> the creation's.
+    QCoro::Task<QHash<QString, QString>> creationsAwaited();
     // Whether an operation of this type and payload would wait for one still queued: a request sent at
     // once must then be queued instead, so as not to overtake it.
     QCoro::Task<bool> attendrait(QString operationType, QJsonObject payload);
@@ -67,8 +81,9 @@ public:
     QCoro::Task<bool> overtakenByNewerAccepted(QString id);
     // Before a request sent at once (not queued) that names these records (keys as the rules give them,
     // "customer:c1"): those this device created and has not sent yet go first, at once, by the creations'
-    // pass. Throws a StateError (the creating type's refusal) when one of them is still not on the server;
-    // the caller then names the others by currentId, the server having perhaps renamed them.
+    // pass. Throws GivenUpCreation when the queue gave one of them up, a StateError (the creating type's
+    // refusal) when one of them is still not on the server; the caller then names the others by currentId,
+    // the server having perhaps renamed them.
     QCoro::Task<> sendCreationsFirst(QStringList enregistrements);
     // Unsent, still retried operations of every shop created more than 24 hours ago.
     QCoro::Task<QList<PendingOperation>> stalePendingOperations();
@@ -76,7 +91,7 @@ public:
     QCoro::Task<std::optional<QDateTime>> derniereSynchronisationReussie();
     // Makes these operations due at once, with no counted attempt.
     QCoro::Task<> reprendre(QStringList ids);
-    // Deletes these operations.
+    // Deletes these operations, and those that wait for a creation among them.
     QCoro::Task<> abandonner(QStringList ids);
     // Those of the operations the signed-in user may act on (peutAgirSurLOperation); all without a session.
     QCoro::Task<QList<PendingOperation>> aLaPortee(QList<PendingOperation> operations);
@@ -94,8 +109,13 @@ public:
 
 private:
     QCoro::Task<QList<PendingOperation>> select(QString where, QVariantList arguments, bool withUnreadable = false);
-    // Every unsent operation in scope that is still retried, oldest first.
-    QCoro::Task<QList<PendingOperation>> stillRetried();
+    // Every readable unsent operation in scope, given up ones included, oldest first.
+    QCoro::Task<QList<PendingOperation>> unsentInOrder();
+    // Each waiting operation's id -> the creation it waits for, or empty when it waits for another operation.
+    QCoro::Task<QHash<QString, QString>> waits();
+    // Those of `unsent` that wait for one of these creations, or for a creation that waits for one, oldest first.
+    static QList<PendingOperation> dependantsAmong(
+        const QList<PendingOperation>& unsent, const QStringList& creationIds);
     // Appends the organisation's condition; false when no organisation is signed in (nothing in scope).
     QCoro::Task<bool> scope(QString* where, QVariantList* arguments);
     // The condition on "id" that selects those of these operations that are in scope; none when none is.

@@ -28,6 +28,8 @@ const QString count = "TEST_COUNT";
 const QString sold = "TEST_SALE";
 // A test type that creates the product it names, as a product made offline.
 const QString created = "TEST_PRODUCT_CREATED";
+// The same, declared as a creation (with its refusal), as the catalogue declares a product made offline.
+const QString made = "TEST_PRODUCT_MADE";
 
 // A queue over a fresh file, a fake clock and the fake server, with a sender that posts the payload
 // and "queuedSeconds" to the shop's sales path.
@@ -97,6 +99,12 @@ private slots:
         ReglesDesOperations::instance().declarer(created, { [](const PendingOperation& operation) {
             return clesDesChamps(operation.payload, Enregistrement::produit, { "id" });
         } });
+        ReglesDesOperations::instance().declarer(made,
+            { .enregistrements =
+                    [](const PendingOperation& operation) {
+                        return clesDesChamps(operation.payload, Enregistrement::produit, { "id" });
+                    },
+                .creationPendingMessage = "Le produit n'est pas encore arrivé." });
     }
 
     void enqueueStoresANewOperation()
@@ -644,6 +652,89 @@ private slots:
             rig.flush({ count }); // the fifth refusal
         rig.flush({ sold });
         QVERIFY(rig.stored(sale.id).syncedAt);
+    }
+
+    // A product made offline, two counts (10, then 8) and a sale that name it. The server refuses the creation
+    // until the queue gives it up: nothing that names it is ever sent under the device's id, whatever the
+    // server would answer it. Retried by hand and accepted under the server's id, the creation goes first, then
+    // the others in the order they were recorded, once each, under that id.
+    void aRecordWaitsForItsCreationEvenGivenUp_data()
+    {
+        QTest::addColumn<int>("underDeviceId");
+        QTest::newRow("404 under the device's id") << 404;
+        QTest::newRow("422 under the device's id") << 422;
+    }
+    void aRecordWaitsForItsCreationEvenGivenUp()
+    {
+        QFETCH(int, underDeviceId);
+        QueueRig rig;
+        bool refused = true;
+        QStringList received;
+        rig.server.on("POST", "/api/shops/s1/sales", [&](const RecordedRequest& request) {
+            const QJsonObject body = request.json().toObject();
+            if (body.contains("name"))
+                return FakeResponse::json(QJsonObject { { "id", "srv-1" } }, refused ? 400 : 201);
+            const QString named
+                = body.contains("items") ? body["items"][0]["productId"].toString() : body["productId"].toString();
+            received.append(
+                named + (body.contains("items") ? QString("=vente") : "=" + QString::number(body["counted"].toInt())));
+            return FakeResponse::json(QJsonObject {}, named == "p1" ? underDeviceId : 201);
+        });
+        const SyncQueueService::Sender sender = [&rig](PendingOperation operation) -> QCoro::Task<> {
+            auto posting = rig.api.post("/api/shops/s1/sales", QJsonValue(operation.payload));
+            const ApiResponse answer = co_await std::move(posting);
+            if (operation.operationType == made) {
+                auto keeping = keepServerIdFromAnswer(
+                    rig.db.helper(), SorteDEnregistrement::produit, "p1", answer.data, operation.id);
+                co_await std::move(keeping);
+            }
+        };
+        const PendingOperation product = await(rig.queue.enqueue(made, { { "id", "p1" }, { "name", "Savon" } }, "s1"));
+        rig.clock.advance(1000);
+        const PendingOperation ten = rig.enqueueCount("p1", 10);
+        rig.clock.advance(1000);
+        const PendingOperation eight = rig.enqueueCount("p1", 8);
+        const QJsonArray items { QJsonObject { { "productId", "p1" } } };
+        const PendingOperation sale = await(rig.queue.enqueue(sold, { { "items", items } }, "s1"));
+        for (int round = 0; round < 8; ++round) {
+            await(rig.queue.flushPending({ made, count, sold }, sender));
+            rig.clock.advance(2 * 3'600'000);
+        }
+        QVERIFY(estAbandonneeParLaFile(rig.stored(product.id)));
+        QCOMPARE(received, QStringList());
+        const QHash<QString, QString> waiting = await(rig.queue.creationsAwaited());
+        QCOMPARE(waiting,
+            (QHash<QString, QString> { { ten.id, product.id }, { eight.id, product.id }, { sale.id, product.id } }));
+        QVERIFY(await(rig.queue.attendrait(count, { { "productId", "p1" } })));
+        for (const QString& id : { ten.id, eight.id, sale.id })
+            QCOMPARE(rig.stored(id).attemptCount, 0);
+        // A request sent at once is told what to do, not to try again in a moment.
+        const std::exception_ptr refusal = failureOf(rig.queue.sendCreationsFirst({ "product:p1" }));
+        QVERIFY(refusal);
+        QVERIFY(messageOf(refusal).contains("En attente d’envoi"));
+
+        refused = false;
+        await(rig.queue.reprendre({ product.id }));
+        await(rig.queue.flushPending({ made, count, sold }, sender));
+        QCOMPARE(received, (QStringList { "srv-1=10", "srv-1=8", "srv-1=vente" }));
+        QVERIFY(await(rig.queue.pendingOperations()).isEmpty());
+    }
+
+    // Abandoning a creation abandons what waits for it (nothing would ever let it go), and only that.
+    void abandoningACreationTakesItsDependantsAlong()
+    {
+        QueueRig rig;
+        const PendingOperation product = await(rig.queue.enqueue(made, { { "id", "p1" }, { "name", "Savon" } }, "s1"));
+        const PendingOperation counted = rig.enqueueCount("p1", 10);
+        const QJsonArray items { QJsonObject { { "productId", "p1" } }, QJsonObject { { "productId", "p2" } } };
+        const PendingOperation sale = await(rig.queue.enqueue(sold, { { "items", items } }, "s1"));
+        const PendingOperation other = rig.enqueueCount("p2", 3);
+        const PendingOperation unrelated = rig.enqueueCount("p3", 1);
+        QCOMPARE(await(rig.queue.creationsAwaited()).keys().size(), 2);
+        await(rig.queue.abandonner({ product.id }));
+        QCOMPARE(idsOf(await(rig.queue.pendingOperations())), (QStringList { other.id, unrelated.id }));
+        Q_UNUSED(counted);
+        Q_UNUSED(sale);
     }
 
     void peutAgirSurLOperation_data()

@@ -1,5 +1,7 @@
 #include "core/sync/ui/pending_operations_screen.h"
 
+#include "core/sync/identifiant_du_serveur.h"
+
 #include "core/formatting/date_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/connectivity_sync_coordinator.h"
@@ -111,11 +113,15 @@ QCoro::Task<> PendingOperationsScreen::charger()
     }
 
     QSet<QString> retenues;
+    QHash<QString, QString> creationsAttendues;
     try {
         auto reading = queue.operationsRetenues();
         retenues = co_await std::move(reading);
+        auto readingCreations = queue.creationsAwaited();
+        creationsAttendues = co_await std::move(readingCreations);
     } catch (...) {
         retenues.clear(); // shown as simply not sent yet
+        creationsAttendues.clear();
     }
 
     if (!self)
@@ -125,6 +131,7 @@ QCoro::Task<> PendingOperationsScreen::charger()
     m_dernierEnvoiConnu = connu;
     m_details = details;
     m_retenues = retenues;
+    m_creationsAttendues = creationsAttendues;
     m_erreur.reset();
     afficher();
     emit charge();
@@ -134,6 +141,18 @@ QCoro::Task<> PendingOperationsScreen::reessayer(PendingOperation operation)
 {
     QPointer<PendingOperationsScreen> self(this);
     const QString id = operation.id;
+    if (const std::optional<QString> creation = awaitedCreationName(id)) {
+        // Sent now, it would name a record the server does not know yet.
+        if (Navigator* navigator = Navigator::of(this)) {
+            SnackBar snackBar;
+            snackBar.message = QStringLiteral("Elle attend la création « %1 » : réessayez d’abord celle-ci, elle "
+                                              "partira ensuite.")
+                                   .arg(*creation);
+            snackBar.durationMs = 6000;
+            navigator->showSnackBar(snackBar);
+        }
+        co_return;
+    }
     m_envoi = true;
     afficher();
     auto asking = confirmOvertakenRetry(operation);
@@ -188,6 +207,19 @@ QCoro::Task<bool> PendingOperationsScreen::confirmOvertakenRetry(PendingOperatio
     co_return answer == OvertakenRetryAnswer::send;
 }
 
+std::optional<QString> PendingOperationsScreen::awaitedCreationName(const QString& operationId) const
+{
+    const QString creationId = m_creationsAttendues.value(operationId);
+    if (creationId.isEmpty() || !m_operations)
+        return std::nullopt;
+    for (const PendingOperation& operation : *m_operations) {
+        if (operation.id == creationId)
+            return nameOf(operation);
+    }
+    // Out of this list (another shop's, another user's): still a creation to wait for.
+    return QStringLiteral("d’un enregistrement");
+}
+
 QString PendingOperationsScreen::nameOf(const PendingOperation& operation) const
 {
     QString nom = titreDe(operation);
@@ -205,6 +237,12 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
     const DescriptionsDOperations& descriptions = m_container.read(descriptionsDOperationsProvider);
     const QString nom = nameOf(operation);
 
+    // What waits for it, as the last load found it: the abandon takes them whatever this list says.
+    QList<PendingOperation> dependants;
+    for (const PendingOperation& other : m_operations.value_or(QList<PendingOperation>())) {
+        if (m_creationsAttendues.value(other.id) == operation.id)
+            dependants.append(other);
+    }
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
@@ -212,6 +250,17 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
     dialog->setObjectName(QStringLiteral("abandon-dialog"));
     dialog->content()->addWidget(
         styledLabel(descriptions.avertissement(operation.operationType), TextRole::bodyMedium));
+    if (!dependants.isEmpty()) {
+        QStringList noms;
+        for (const PendingOperation& dependant : std::as_const(dependants))
+            noms.append(QStringLiteral("• ") + nameOf(dependant));
+        QLabel* liste = styledLabel(QStringLiteral("Ces opérations en dépendent et seront abandonnées avec elle :\n")
+                + noms.join(QLatin1Char('\n')),
+            TextRole::bodyMedium, AppColors::error);
+        liste->setTextFormat(Qt::PlainText);
+        liste->setObjectName(QStringLiteral("abandon-dependantes"));
+        dialog->content()->addWidget(liste);
+    }
     QPushButton* annuler = dialog->addButton(QStringLiteral("Annuler"));
     annuler->setObjectName(QStringLiteral("abandon-annuler"));
     QPushButton* confirmer = dialog->addButton(QStringLiteral("Abandonner"), true);
@@ -335,13 +384,23 @@ QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operat
         carte->body()->addWidget(styledLabel(QStringLiteral("Illisible sur ce téléphone : elle ne peut pas être "
                                                             "envoyée. Les autres opérations partent quand même."),
             TextRole::bodyMedium, AppColors::error));
+    else if (refusee && operation.lastError->startsWith(UnreadableServerId::prefix()))
+        carte->body()->addWidget(styledLabel(*operation.lastError, TextRole::bodyMedium, AppColors::error));
     else if (refusee)
         carte->body()->addWidget(styledLabel(
             QStringLiteral("Le serveur a refusé : ") + *operation.lastError, TextRole::bodyMedium, AppColors::error));
     else if (!m_retenues.contains(operation.id))
         carte->body()->addWidget(styledLabel(
             QStringLiteral("Pas encore envoyée. Elle partira dès que le réseau le permettra."), TextRole::bodyMedium));
-    if (m_retenues.contains(operation.id)) {
+    if (const std::optional<QString> creation = awaitedCreationName(operation.id)) {
+        QLabel* attente = styledLabel(QStringLiteral("En attente de la création « %1 » : elle partira quand le "
+                                                     "serveur l’aura reçue.")
+                                          .arg(*creation),
+            TextRole::bodyMedium);
+        attente->setTextFormat(Qt::PlainText);
+        attente->setObjectName(QStringLiteral("retenue-") + operation.id);
+        carte->body()->addWidget(attente);
+    } else if (m_retenues.contains(operation.id)) {
         QLabel* attente = styledLabel(QStringLiteral("En attente d'une opération précédente"), TextRole::bodyMedium);
         attente->setObjectName(QStringLiteral("retenue-") + operation.id);
         carte->body()->addWidget(attente);

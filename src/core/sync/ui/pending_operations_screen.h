@@ -43,6 +43,8 @@ private:
     QWidget* construireListe();
     QWidget* construireCarte(const PendingOperation& operation);
     QString titreDe(const PendingOperation& operation) const;
+    // The creation this operation waits for, by its name, when it is listed.
+    std::optional<QString> awaitedCreationName(const QString& operationId) const;
 
     ProviderContainer& m_container;
     std::optional<QString> m_shopId;
@@ -52,6 +54,7 @@ private:
     bool m_dernierEnvoiConnu = false;
     QHash<QString, QString> m_details;
     QSet<QString> m_retenues; // waiting for an earlier operation on the same record
+    QHash<QString, QString> m_creationsAttendues; // waiting operation -> the creation it waits for
     bool m_envoi = false;
 
     QVBoxLayout* m_corps;

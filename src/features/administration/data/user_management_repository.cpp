@@ -1,5 +1,7 @@
 #include "features/administration/data/user_management_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/local_db/lire_avec_cache.h"
 #include "core/network/api_client.h"
 #include "core/network/offline_guard.h"
@@ -13,12 +15,12 @@ namespace {
 
 QString usersPath(const QString& organizationId)
 {
-    return QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/users");
+    return apiPath(u"organizations", organizationId) + QStringLiteral("/users");
 }
 
 QString userPath(const QString& organizationId, const QString& userId)
 {
-    return usersPath(organizationId) + QLatin1Char('/') + userId;
+    return usersPath(organizationId) + QLatin1Char('/') + apiSegment(userId);
 }
 
 QList<AppUser> decodeUsers(const QJsonValue& raw)
@@ -117,7 +119,7 @@ QCoro::Task<AppUser> UserManagementRepository::grantShopAccess(QString organizat
 QCoro::Task<AppUser> UserManagementRepository::revokeShopAccess(QString organizationId, QString userId, QString shopId)
 {
     return changeUser(QStringLiteral("retirer cette boutique"), QStringLiteral("DELETE"),
-        userPath(organizationId, userId) + QStringLiteral("/shops/") + shopId);
+        userPath(organizationId, userId) + QStringLiteral("/shops/") + apiSegment(shopId));
 }
 
 QCoro::Task<AppUser> UserManagementRepository::resetUserPassword(
@@ -159,8 +161,7 @@ QCoro::Task<QList<ActivityLogEntry>> UserManagementRepository::listActivityLog(Q
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("size"), QString::number(activityLogPageSize));
-    auto reading
-        = m_api.get(QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/activity-log"), query);
+    auto reading = m_api.get(apiPath(u"organizations", organizationId) + QStringLiteral("/activity-log"), query);
     const ApiResponse response = co_await std::move(reading);
     QList<ActivityLogEntry> entries;
     for (const QJsonValue& element : champs_json::liste(response.data))

@@ -1,5 +1,7 @@
 #include "features/advice/data/advice_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/fresh_copy.h"
@@ -33,7 +35,7 @@ QCoro::Task<CachedResult<Advice>> AdviceRepository::fetchAdvice(QString shopId)
         std::optional<CachedResult<Advice>> fresh;
         try {
             auto getting = readAndKeep<Advice>(m_api, m_snapshots, m_clock, key,
-                QStringLiteral("/api/shops/") + shopId + QStringLiteral("/advice"), {}, &Advice::fromJson);
+                apiPath(u"shops", shopId) + QStringLiteral("/advice"), {}, &Advice::fromJson);
             fresh = co_await std::move(getting);
         } catch (...) {
             fresh.reset(); // served from the device below, as when offline

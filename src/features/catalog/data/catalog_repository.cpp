@@ -2,6 +2,8 @@
 // unsent gestures applied.
 #include "features/catalog/data/catalog_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "features/catalog/data/catalog_repository_detail.h"
 #include "features/catalog/data/copie_des_produits.h"
 
@@ -147,7 +149,7 @@ std::optional<QString> texteDans(const QJsonValue& objet, const QString& cle)
 
 QString catalog_detail::shopPath(const QString& shopId, const QString& suite)
 {
-    return QStringLiteral("/api/shops/") + shopId + suite;
+    return apiPath(u"shops", shopId) + suite;
 }
 
 QString catalog_detail::horodatage(const QDateTime& instant)
@@ -650,7 +652,8 @@ QCoro::Task<QList<StockBatch>> CatalogRepository::localExpiringBatches(QString s
 
 QCoro::Task<std::optional<QByteArray>> CatalogRepository::productPhoto(QString productId, QString shopId)
 {
-    const QString path = shopPath(shopId, QStringLiteral("/products/") + productId + QStringLiteral("/photo"));
+    const QString path
+        = shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/photo"));
     auto reading = m_photos.keptOrDownloaded(
         productId, shopId, [this] { return enLigne(); }, [this, path] { return m_api.getBytes(path); });
     co_return co_await std::move(reading);

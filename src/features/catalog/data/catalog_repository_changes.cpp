@@ -1,6 +1,8 @@
 // Changes to products, variants, parts and batches that need the network.
 #include "features/catalog/data/catalog_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
@@ -16,7 +18,7 @@ namespace {
 
 QString cheminDuProduit(const QString& shopId, const QString& productId, const QString& suite = QString())
 {
-    return shopPath(shopId, QStringLiteral("/products/") + productId + suite);
+    return shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + suite);
 }
 
 QJsonValue ouNull(const std::optional<QString>& value)
@@ -239,8 +241,8 @@ QCoro::Task<ProductVariant> CatalogRepository::updateVariant(QString axis1Value,
         { QStringLiteral("axis2Value"), ouNull(axis2Value) },
         { QStringLiteral("salePrice"), salePrice ? QJsonValue(*salePrice) : QJsonValue(QJsonValue::Null) },
         { QStringLiteral("barcode"), ouNull(barcode) } };
-    auto putting
-        = m_api.put(cheminDuProduit(shopId, productId, QStringLiteral("/variants/") + variantId), QJsonValue(body));
+    auto putting = m_api.put(
+        cheminDuProduit(shopId, productId, QStringLiteral("/variants/") + apiSegment(variantId)), QJsonValue(body));
     const ApiResponse reponse = co_await std::move(putting);
     co_return ProductVariant::fromJson(objetDe(reponse.data));
 }
@@ -253,7 +255,7 @@ QCoro::Task<ProductVariant> CatalogRepository::setVariantActive(
         std::nullopt, QStringLiteral("Hors ligne : impossible de modifier cette déclinaison."), std::nullopt);
     co_await std::move(checking);
     auto posting = m_api.post(cheminDuProduit(shopId, productId,
-        QStringLiteral("/variants/") + variantId
+        QStringLiteral("/variants/") + apiSegment(variantId)
             + (active ? QStringLiteral("/reactivate") : QStringLiteral("/deactivate"))));
     const ApiResponse reponse = co_await std::move(posting);
     co_return ProductVariant::fromJson(objetDe(reponse.data));
@@ -266,8 +268,9 @@ QCoro::Task<> CatalogRepository::adjustVariantStock(
     auto checking = avantUnChangement(
         std::nullopt, QStringLiteral("Hors ligne : impossible de corriger ce stock."), std::nullopt);
     co_await std::move(checking);
-    auto posting = m_api.post(cheminDuProduit(shopId, productId,
-                                  QStringLiteral("/variants/") + variantId + QStringLiteral("/stock/adjustments")),
+    auto posting = m_api.post(
+        cheminDuProduit(shopId, productId,
+            QStringLiteral("/variants/") + apiSegment(variantId) + QStringLiteral("/stock/adjustments")),
         QJsonValue(
             QJsonObject { { QStringLiteral("countedQuantity"), countedQuantity }, { QStringLiteral("note"), note } }));
     co_await std::move(posting);
@@ -293,7 +296,8 @@ QCoro::Task<ProductPart> CatalogRepository::updatePart(std::optional<QString> ba
         { QStringLiteral("quantityPerUnit"), quantityPerUnit } };
     if (barcode)
         body.insert(QStringLiteral("barcode"), *barcode);
-    auto putting = m_api.put(cheminDuProduit(shopId, productId, QStringLiteral("/parts/") + partId), QJsonValue(body));
+    auto putting = m_api.put(
+        cheminDuProduit(shopId, productId, QStringLiteral("/parts/") + apiSegment(partId)), QJsonValue(body));
     const ApiResponse reponse = co_await std::move(putting);
     auto writing = _savePartRow(shopId, productId, reponse.data);
     co_return co_await std::move(writing);
@@ -306,7 +310,8 @@ QCoro::Task<ProductPart> CatalogRepository::setPartActive(
         active ? QStringLiteral("remettre ce morceau en vente") : QStringLiteral("retirer ce morceau"));
     co_await std::move(checking);
     auto posting = m_api.post(cheminDuProduit(shopId, productId,
-        QStringLiteral("/parts/") + partId + (active ? QStringLiteral("/reactivate") : QStringLiteral("/deactivate"))));
+        QStringLiteral("/parts/") + apiSegment(partId)
+            + (active ? QStringLiteral("/reactivate") : QStringLiteral("/deactivate"))));
     const ApiResponse reponse = co_await std::move(posting);
     auto writing = _savePartRow(shopId, productId, reponse.data);
     co_return co_await std::move(writing);
@@ -322,9 +327,10 @@ QCoro::Task<> CatalogRepository::adjustPartStock(
     QJsonObject body { { QStringLiteral("countedQuantity"), countedQuantity } };
     if (note)
         body.insert(QStringLiteral("note"), *note);
-    auto posting = m_api.post(
-        cheminDuProduit(shopId, productId, QStringLiteral("/parts/") + partId + QStringLiteral("/stock/adjustments")),
-        QJsonValue(body));
+    auto posting
+        = m_api.post(cheminDuProduit(shopId, productId,
+                         QStringLiteral("/parts/") + apiSegment(partId) + QStringLiteral("/stock/adjustments")),
+            QJsonValue(body));
     co_await std::move(posting);
 }
 
@@ -337,8 +343,8 @@ QCoro::Task<StockBatch> CatalogRepository::changeBatchExpiryDate(
     co_await std::move(checking);
     const QJsonObject body { { QStringLiteral("expiryDate"),
         expiryDate ? QJsonValue(isoDate(*expiryDate)) : QJsonValue(QJsonValue::Null) } };
-    auto putting
-        = m_api.put(cheminDuProduit(shopId, productId, QStringLiteral("/batches/") + batchId), QJsonValue(body));
+    auto putting = m_api.put(
+        cheminDuProduit(shopId, productId, QStringLiteral("/batches/") + apiSegment(batchId)), QJsonValue(body));
     const ApiResponse reponse = co_await std::move(putting);
     co_return StockBatch::fromJson(objetDe(reponse.data));
 }

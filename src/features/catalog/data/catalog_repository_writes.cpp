@@ -2,11 +2,14 @@
 // network, and the pass that sends them.
 #include "features/catalog/data/catalog_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/network_failure.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/reponse_acceptee.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository_detail.h"
@@ -369,9 +372,9 @@ QCoro::Task<> CatalogRepository::garderLeProduitCree(PendingOperation operation,
 QCoro::Task<> CatalogRepository::sendPartsToBackend(PendingOperation operation)
 {
     const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    auto posting
-        = m_api.post(shopPath(operation.shopId, QStringLiteral("/products/") + productId + QStringLiteral("/parts")),
-            QJsonValue(QJsonObject { { QStringLiteral("parts"), operation.payload.value(QStringLiteral("parts")) } }));
+    auto posting = m_api.post(
+        shopPath(operation.shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/parts")),
+        QJsonValue(QJsonObject { { QStringLiteral("parts"), operation.payload.value(QStringLiteral("parts")) } }));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, productId, data = reponse.data] {
         QList<ProductPart> parts;
@@ -386,17 +389,17 @@ QCoro::Task<> CatalogRepository::sendPartsToBackend(PendingOperation operation)
 QCoro::Task<> CatalogRepository::sendBatchTrackingToBackend(PendingOperation operation)
 {
     const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    auto posting = m_api.post(
-        shopPath(operation.shopId, QStringLiteral("/products/") + productId + QStringLiteral("/batch-tracking")));
+    auto posting = m_api.post(shopPath(
+        operation.shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/batch-tracking")));
     co_await std::move(posting);
 }
 
 QCoro::Task<> CatalogRepository::sendBatchReceivedToBackend(PendingOperation operation)
 {
     const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    auto posting
-        = m_api.post(shopPath(operation.shopId, QStringLiteral("/products/") + productId + QStringLiteral("/batches")),
-            operation.payload.value(QStringLiteral("batch")));
+    auto posting = m_api.post(
+        shopPath(operation.shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/batches")),
+        operation.payload.value(QStringLiteral("batch")));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data]() -> QCoro::Task<> {
         const StockBatch lot = StockBatch::fromJson(objetDe(data));
@@ -415,9 +418,9 @@ QCoro::Task<> CatalogRepository::sendVariantsDeclaredToBackend(PendingOperation 
     for (const QString& key :
         { QStringLiteral("axis1Label"), QStringLiteral("axis2Label"), QStringLiteral("variants") })
         corps.insert(key, operation.payload.value(key));
-    auto posting
-        = m_api.post(shopPath(operation.shopId, QStringLiteral("/products/") + productId + QStringLiteral("/variants")),
-            QJsonValue(corps));
+    auto posting = m_api.post(
+        shopPath(operation.shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/variants")),
+        QJsonValue(corps));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
         return _enregistrerLesDeclinaisons(shopId, tableauDe(data));
@@ -429,9 +432,10 @@ QCoro::Task<> CatalogRepository::sendVariantsDeclaredToBackend(PendingOperation 
 QCoro::Task<> CatalogRepository::sendVariantAddedToBackend(PendingOperation operation)
 {
     const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    auto posting = m_api.post(
-        shopPath(operation.shopId, QStringLiteral("/products/") + productId + QStringLiteral("/variants/add")),
-        operation.payload.value(QStringLiteral("variant")));
+    auto posting
+        = m_api.post(shopPath(operation.shopId,
+                         QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/variants/add")),
+            operation.payload.value(QStringLiteral("variant")));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
         return _enregistrerLesDeclinaisons(shopId, QJsonArray { objetDe(data) });
@@ -462,14 +466,28 @@ QCoro::Task<> CatalogRepository::_savePartsLocally(QString shopId, QString produ
 
 QCoro::Task<> CatalogRepository::attendreLaCreation(QString productId)
 {
+    // The queue's one rule: the creation goes at once, even while it waits out a retry. A creation the queue
+    // gave up is refused with what to do (GivenUpCreation); any other still on its way is CreationNonArrivee.
+    // A pass already under way when asked may have read the queue before the creation was due: up to three.
     for (int passe = 0; passe < 3; ++passe) {
         if (!co_await _creationEnAttente(productId))
             co_return;
         try {
+            auto sending = m_queue->sendCreationsFirst({ Enregistrement::produit + productId });
+            co_await std::move(sending);
+        } catch (const GivenUpCreation&) {
+            throw;
+        } catch (const StateError&) {
+            // Still on its way: the catalogue's own pass below.
+        }
+        if (!co_await _creationEnAttente(productId))
+            co_return;
+        // Where the application's creations pass did not run (or did not send it yet).
+        try {
             auto flushing = flushCreations();
             co_await std::move(flushing);
         } catch (...) {
-            // The pass's own failures are the queue's business; only the product's state counts here.
+            // Only the product's state counts.
         }
     }
     if (co_await _creationEnAttente(productId))
@@ -561,7 +579,8 @@ QCoro::Task<T> CatalogRepository::gesteDeStock(QString shopId, QString productId
 
 QCoro::Task<Product> CatalogRepository::enableBatchTracking(QString productId, QString shopId)
 {
-    const QString path = shopPath(shopId, QStringLiteral("/products/") + productId + QStringLiteral("/batch-tracking"));
+    const QString path
+        = shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/batch-tracking"));
     std::function<QCoro::Task<Product>()> direct = [this, path]() -> QCoro::Task<Product> {
         auto posting = m_api.post(path);
         const ApiResponse reponse = co_await std::move(posting);
@@ -597,7 +616,8 @@ QCoro::Task<StockBatch> CatalogRepository::receiveBatch(QString productId, QStri
         lot.insert(QStringLiteral("expiryDate"), isoDate(*expiryDate));
     if (unitCost)
         lot.insert(QStringLiteral("unitCost"), *unitCost);
-    const QString path = shopPath(shopId, QStringLiteral("/products/") + productId + QStringLiteral("/batches"));
+    const QString path
+        = shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/batches"));
     std::function<QCoro::Task<StockBatch>()> direct = [this, path, lot]() -> QCoro::Task<StockBatch> {
         auto posting = m_api.post(path, QJsonValue(lot));
         const ApiResponse reponse = co_await std::move(posting);
@@ -651,7 +671,8 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::enableVariants(QString pro
     const QJsonObject corps { { QStringLiteral("axis1Label"), axis1Label },
         { QStringLiteral("axis2Label"), axis2Label ? QJsonValue(*axis2Label) : QJsonValue(QJsonValue::Null) },
         { QStringLiteral("variants"), enTableau(copies) } };
-    const QString path = shopPath(shopId, QStringLiteral("/products/") + productId + QStringLiteral("/variants"));
+    const QString path
+        = shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/variants"));
     using Declinaisons = QList<ProductVariant>;
     std::function<QCoro::Task<Declinaisons>()> direct = [this, path, corps]() -> QCoro::Task<Declinaisons> {
         auto posting = m_api.post(path, QJsonValue(corps));
@@ -694,7 +715,8 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::enableVariants(QString pro
 QCoro::Task<ProductVariant> CatalogRepository::addVariant(QString productId, QString shopId, QJsonObject variant)
 {
     const QJsonObject copie = avecIdentifiant(variant);
-    const QString path = shopPath(shopId, QStringLiteral("/products/") + productId + QStringLiteral("/variants/add"));
+    const QString path
+        = shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/variants/add"));
     std::function<QCoro::Task<ProductVariant>()> direct = [this, path, copie]() -> QCoro::Task<ProductVariant> {
         auto posting = m_api.post(path, QJsonValue(copie));
         const ApiResponse reponse = co_await std::move(posting);

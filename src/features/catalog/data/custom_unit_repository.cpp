@@ -1,5 +1,7 @@
 #include "features/catalog/data/custom_unit_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/lire_avec_cache.h"
 #include "core/network/api_client.h"
@@ -13,7 +15,7 @@ namespace {
 
 QString unitsPath(const QString& organizationId)
 {
-    return QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/custom-units");
+    return apiPath(u"organizations", organizationId) + QStringLiteral("/custom-units");
 }
 
 QList<CustomUnit> decodeUnits(const QJsonValue& answer)

@@ -1,5 +1,7 @@
 #include "features/catalog/data/price_adjustment_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
@@ -44,8 +46,8 @@ QCoro::Task<PriceAdjustmentResult> PriceAdjustmentRepository::envoyer(
     co_await std::move(creating);
     for (QString& productId : request.productIds)
         productId = currentId(productId);
-    auto posting = m_api.post(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/price-adjustments"),
-        QJsonValue(request.toJson(dryRun)));
+    auto posting = m_api.post(
+        apiPath(u"shops", shopId) + QStringLiteral("/price-adjustments"), QJsonValue(request.toJson(dryRun)));
     const ApiResponse response = co_await std::move(posting);
     co_return PriceAdjustmentResult::fromJson(objetDe(response.data));
 }

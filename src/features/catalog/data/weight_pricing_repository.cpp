@@ -1,5 +1,7 @@
 #include "features/catalog/data/weight_pricing_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/lire_avec_cache.h"
 #include "core/network/api_client.h"
@@ -63,7 +65,7 @@ WeightPricingRepository::~WeightPricingRepository() = default;
 
 QString WeightPricingRepository::_base(const QString& shopId)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/weight-pricing");
+    return apiPath(u"shops", shopId) + QStringLiteral("/weight-pricing");
 }
 
 QCoro::Task<QList<WeightRate>> WeightPricingRepository::listRates(QString shopId)
@@ -95,7 +97,7 @@ QCoro::Task<WeightRate> WeightPricingRepository::envoyerTarif(QString shopId, st
         { QStringLiteral("makingFeeValue"), feeType == MakingFeeType::none ? QJsonValue(0) : QJsonValue(feeValue) },
         { QStringLiteral("roundingStep"), roundingStep } };
     const QString rates = _base(shopId) + QStringLiteral("/rates");
-    auto sending = rateId ? m_api.put(rates + QLatin1Char('/') + *rateId, QJsonValue(body))
+    auto sending = rateId ? m_api.put(rates + QLatin1Char('/') + apiSegment(*rateId), QJsonValue(body))
                           : m_api.post(rates, QJsonValue(body));
     const ApiResponse response = co_await std::move(sending);
     auto forgetting = _oublier(shopId);
@@ -119,8 +121,8 @@ QCoro::Task<WeightRate> WeightPricingRepository::updateRate(QString rateId, QStr
 
 QCoro::Task<> WeightPricingRepository::deleteRate(QString rateId, QString shopId)
 {
-    auto deleting = supprimer(
-        shopId, _base(shopId) + QStringLiteral("/rates/") + rateId, QStringLiteral("supprimer ce tarif"), false);
+    auto deleting = supprimer(shopId, _base(shopId) + QStringLiteral("/rates/") + apiSegment(rateId),
+        QStringLiteral("supprimer ce tarif"), false);
     co_await std::move(deleting);
 }
 
@@ -142,8 +144,9 @@ QCoro::Task<RepriceResult> WeightPricingRepository::reprice(QString rateId, QStr
     co_await std::move(checking);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("dryRun"), dryRun ? QStringLiteral("true") : QStringLiteral("false"));
-    auto posting = m_api.post(
-        _base(shopId) + QStringLiteral("/rates/") + rateId + QStringLiteral("/reprice"), std::nullopt, query);
+    auto posting
+        = m_api.post(_base(shopId) + QStringLiteral("/rates/") + apiSegment(rateId) + QStringLiteral("/reprice"),
+            std::nullopt, query);
     const ApiResponse response = co_await std::move(posting);
     if (!dryRun) {
         auto forgetting = _oublier(shopId);
@@ -182,8 +185,8 @@ QCoro::Task<> WeightPricingRepository::assign(QList<WeightItem> items, QString s
 
 QCoro::Task<> WeightPricingRepository::unassign(QString key, QString shopId)
 {
-    auto deleting
-        = supprimer(shopId, _base(shopId) + QStringLiteral("/items/") + key, QStringLiteral("retirer ce poids"), true);
+    auto deleting = supprimer(
+        shopId, _base(shopId) + QStringLiteral("/items/") + apiSegment(key), QStringLiteral("retirer ce poids"), true);
     co_await std::move(deleting);
 }
 

@@ -1,5 +1,7 @@
 #include "features/customer/data/customer_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/local_db/lignes_decodees.h"
@@ -32,17 +34,17 @@ const QString photosTable = QStringLiteral("customer_photos");
 
 QString customersPath(const QString& shopId, const QString& tail = QString())
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/customers") + tail;
+    return apiPath(u"shops", shopId) + QStringLiteral("/customers") + tail;
 }
 
 QString customerPath(const QString& shopId, const QString& customerId, const QString& tail = QString())
 {
-    return customersPath(shopId, QLatin1Char('/') + customerId + tail);
+    return customersPath(shopId, QLatin1Char('/') + apiSegment(customerId) + tail);
 }
 
 QString saleRepaymentPath(const QString& shopId, const QString& saleId)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/sales/") + saleId
+    return apiPath(u"shops", shopId) + QStringLiteral("/sales/") + apiSegment(saleId)
         + QStringLiteral("/credit-repayments");
 }
 

@@ -1,5 +1,7 @@
 #include "features/dashboard/data/cash_forecast_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
@@ -30,7 +32,7 @@ QCoro::Task<CachedResult<CashForecast>> CashForecastRepository::fetch(QString sh
     if (online) {
         try {
             auto getting = readAndKeep<CashForecast>(m_api, m_snapshots, m_clock, forecastKey(shopId),
-                QStringLiteral("/api/shops/") + shopId + QStringLiteral("/cash-forecast"), {}, &CashForecast::fromJson);
+                apiPath(u"shops", shopId) + QStringLiteral("/cash-forecast"), {}, &CashForecast::fromJson);
             CachedResult<CashForecast> fresh = co_await std::move(getting);
             co_return std::move(fresh);
         } catch (...) {

@@ -1,5 +1,7 @@
 #include "features/dashboard/data/dashboard_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
@@ -73,8 +75,8 @@ QCoro::Task<CachedResult<ShopDashboard>> DashboardRepository::fetchDashboard(QSt
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("topProducts"), QString::number(topProductsAsked));
-    auto reading = lire<ShopDashboard>(dashboardKey(shopId),
-        QStringLiteral("/api/shops/") + shopId + QStringLiteral("/dashboard"), query, !force, ShopDashboard::fromJson,
+    auto reading = lire<ShopDashboard>(dashboardKey(shopId), apiPath(u"shops", shopId) + QStringLiteral("/dashboard"),
+        query, !force, ShopDashboard::fromJson,
         QStringLiteral("Hors ligne : aucune donnée de tableau de bord en cache pour cette boutique."));
     co_return co_await std::move(reading);
 }
@@ -91,7 +93,7 @@ QCoro::Task<CachedResult<tendance::SalesTrend>> DashboardRepository::fetchSalesT
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("period"), tendance::codeDe(period));
     auto reading = lire<tendance::SalesTrend>(salesTrendKey(shopId, period),
-        QStringLiteral("/api/shops/") + shopId + QStringLiteral("/dashboard/sales-trend"), query, false,
+        apiPath(u"shops", shopId) + QStringLiteral("/dashboard/sales-trend"), query, false,
         tendance::SalesTrend::fromJson,
         QStringLiteral("Hors ligne : aucune tendance des ventes en cache pour cette période."));
     co_return co_await std::move(reading);
@@ -101,7 +103,7 @@ QCoro::Task<CachedResult<ConsolidatedDashboard>> DashboardRepository::fetchConso
     QString organizationId, bool force)
 {
     auto reading = lire<ConsolidatedDashboard>(consolidatedKey(organizationId),
-        QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/dashboard/consolidated"), {}, !force,
+        apiPath(u"organizations", organizationId) + QStringLiteral("/dashboard/consolidated"), {}, !force,
         ConsolidatedDashboard::fromJson,
         QStringLiteral("Hors ligne : aucune donnée de tableau de bord consolidé en cache."));
     co_return co_await std::move(reading);

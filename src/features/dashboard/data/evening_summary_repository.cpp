@@ -1,5 +1,7 @@
 #include "features/dashboard/data/evening_summary_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/local_db/database_helper.h"
 #include "core/network/api_client.h"
 #include "core/network/http_error.h"
@@ -10,7 +12,7 @@ namespace {
 
 QString chemin(const QString& shopId, const QString& fin)
 {
-    return QStringLiteral("/api/shops/") + shopId + fin;
+    return apiPath(u"shops", shopId) + fin;
 }
 
 } // namespace
@@ -38,7 +40,8 @@ QCoro::Task<BilanLu> EveningSummaryRepository::dernier(QString shopId)
 
 QCoro::Task<BilanLu> EveningSummaryRepository::duJour(QString shopId, QString date)
 {
-    auto reading = lire(chemin(shopId, QStringLiteral("/evening-summaries/") + date), cleDuJour(shopId, date));
+    auto reading
+        = lire(chemin(shopId, QStringLiteral("/evening-summaries/") + apiSegment(date)), cleDuJour(shopId, date));
     co_return co_await std::move(reading);
 }
 

@@ -1,5 +1,7 @@
 #include "features/dashboard/data/monthly_statement_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
@@ -11,7 +13,7 @@ const QString cleDesBilans = QStringLiteral("bilans");
 
 QString cheminDesBilans(const QString& shopId)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/monthly-statements");
+    return apiPath(u"shops", shopId) + QStringLiteral("/monthly-statements");
 }
 
 // True for a failure where the server gave no answer at all: the device's copy stands in.

@@ -1,5 +1,7 @@
 #include "features/expense/data/attendance_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_client.h"
@@ -18,7 +20,7 @@ constexpr qint64 secondesAvantNonTerminee = 57600;
 
 QString chemin(const QString& shopId)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/attendance");
+    return apiPath(u"shops", shopId) + QStringLiteral("/attendance");
 }
 
 QJsonValue enUtc(const std::optional<QDateTime>& instant)
@@ -137,7 +139,7 @@ QCoro::Task<> AttendanceRepository::envoyer(PendingOperation operation)
     const qint64 attente = operation.queuedSeconds(m_clock);
     const bool debut = operation.operationType == typeDebut;
     const QString path = chemin(operation.shopId)
-        + (debut ? QStringLiteral("/start") : QString(QLatin1Char('/') + id + QStringLiteral("/end")));
+        + (debut ? QStringLiteral("/start") : QString(QLatin1Char('/') + apiSegment(id) + QStringLiteral("/end")));
     QJsonObject corps { { QStringLiteral("queuedSeconds"), attente } };
     if (debut)
         corps.insert(QStringLiteral("id"), id);
@@ -168,7 +170,7 @@ QCoro::Task<> AttendanceRepository::corriger(
 {
     const QString horsLigne = QStringLiteral("Impossible de corriger des horaires sans connexion.");
     co_await exigerLaConnexion(horsLigne);
-    const QString path = chemin(shopId) + QLatin1Char('/') + id;
+    const QString path = chemin(shopId) + QLatin1Char('/') + apiSegment(id);
     const QJsonObject corps { { QStringLiteral("startedAt"), enUtc(debut) }, { QStringLiteral("endedAt"), enUtc(fin) },
         { QStringLiteral("note"), texteOuNul(noteNettoyee(note)) } };
     const ApiResponse answer = co_await m_api.put(path, corps);

@@ -1,5 +1,7 @@
 #include "features/expense/data/commission_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/network/api_client.h"
 
 CommissionRepository::CommissionRepository(
@@ -22,9 +24,9 @@ QCoro::Task<MoisDeCommissions> CommissionRepository::mois(
     query.addQueryItem(QStringLiteral("month"), cle);
     QString path;
     if (mine) {
-        path = QStringLiteral("/api/shops/") + shopId + QStringLiteral("/commissions/mine");
+        path = apiPath(u"shops", shopId) + QStringLiteral("/commissions/mine");
     } else {
-        path = QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/commissions");
+        path = apiPath(u"organizations", organizationId) + QStringLiteral("/commissions");
         query.addQueryItem(QStringLiteral("shopId"), shopId);
     }
     const QJsonObject reponse = co_await moisLuOuGarde(cleCache, path, query);
@@ -48,8 +50,8 @@ QCoro::Task<> CommissionRepository::changerLeTaux(QString employeeId, QString or
 {
     const QString horsLigne = QStringLiteral("Impossible de régler un taux sans connexion.");
     co_await exigerLaConnexion(horsLigne);
-    const QString path = QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/employees/")
-        + employeeId + QStringLiteral("/commission-rate");
+    const QString path = apiPath(u"organizations", organizationId) + QStringLiteral("/employees/")
+        + apiSegment(employeeId) + QStringLiteral("/commission-rate");
     const QJsonObject corps { { QStringLiteral("rate"), rate } };
     const QJsonValue envoye(corps);
     co_await m_api.put(path, envoye);

@@ -1,5 +1,7 @@
 #include "features/expense/data/expense_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/ecriture_serveur.h"
@@ -18,7 +20,7 @@ namespace {
 
 QString expensesPath(const QString& shopId)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/expenses");
+    return apiPath(u"shops", shopId) + QStringLiteral("/expenses");
 }
 
 QString historyKey(const QString& shopId)
@@ -212,8 +214,8 @@ QCoro::Task<> ExpenseRepository::requireOnline(QString offlineMessage)
 QCoro::Task<QByteArray> ExpenseRepository::getReceiptPhoto(QString shopId, QString expenseId)
 {
     co_await requireOnline(QStringLiteral("Hors ligne : impossible de charger la photo du reçu."));
-    auto fetching
-        = m_api.getBytes(expensesPath(shopId) + QLatin1Char('/') + expenseId + QStringLiteral("/receipt-photo"));
+    auto fetching = m_api.getBytes(
+        expensesPath(shopId) + QLatin1Char('/') + apiSegment(expenseId) + QStringLiteral("/receipt-photo"));
     co_return co_await std::move(fetching);
 }
 
@@ -227,7 +229,7 @@ QCoro::Task<Expense> ExpenseRepository::updateExpense(QString shopId, QString ex
         { QStringLiteral("note"), texteOuNul(note) },
         { QStringLiteral("paymentMethod"), paymentMethod },
     };
-    auto sending = m_api.patch(expensesPath(shopId) + QLatin1Char('/') + expenseId, QJsonValue(body));
+    auto sending = m_api.patch(expensesPath(shopId) + QLatin1Char('/') + apiSegment(expenseId), QJsonValue(body));
     const ApiResponse response = co_await std::move(sending);
     co_return Expense::fromJson(objetDe(response.data));
 }
@@ -235,7 +237,8 @@ QCoro::Task<Expense> ExpenseRepository::updateExpense(QString shopId, QString ex
 QCoro::Task<Expense> ExpenseRepository::cancelExpense(QString shopId, QString expenseId)
 {
     co_await requireOnline(QStringLiteral("Hors ligne : impossible d'annuler cette dépense."));
-    auto sending = m_api.post(expensesPath(shopId) + QLatin1Char('/') + expenseId + QStringLiteral("/cancel"));
+    auto sending
+        = m_api.post(expensesPath(shopId) + QLatin1Char('/') + apiSegment(expenseId) + QStringLiteral("/cancel"));
     const ApiResponse response = co_await std::move(sending);
     co_return Expense::fromJson(objetDe(response.data));
 }

@@ -1,5 +1,7 @@
 #include "features/expense/data/leave_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "features/expense/domain/attendance.h"
@@ -20,12 +22,12 @@ namespace {
 
 QString organisation(const QString& organizationId)
 {
-    return QStringLiteral("/api/organizations/") + organizationId;
+    return apiPath(u"organizations", organizationId);
 }
 
 QString boutique(const QString& shopId)
 {
-    return QStringLiteral("/api/shops/") + shopId;
+    return apiPath(u"shops", shopId);
 }
 
 QJsonObject corpsDuConge(const QDate& debut, const QDate& fin, double days, const QString& note)
@@ -149,7 +151,7 @@ QCoro::Task<> LeaveRepository::accepter(QString organizationId, QString shopId, 
     const QString action = QStringLiteral("accepter la demande");
     co_await exigerPour(action);
     const QString path
-        = organisation(organizationId) + QStringLiteral("/leaves/") + leaveId + QStringLiteral("/approve");
+        = organisation(organizationId) + QStringLiteral("/leaves/") + apiSegment(leaveId) + QStringLiteral("/approve");
     co_await m_api.post(path);
     const QString cleGardee = cleDemandes(shopId);
     co_await m_cache.oublier(cleGardee);
@@ -164,7 +166,7 @@ QCoro::Task<> LeaveRepository::refuser(QString organizationId, QString shopId, Q
     if (!nette.isEmpty())
         corps.insert(QStringLiteral("reason"), nette);
     const QString path
-        = organisation(organizationId) + QStringLiteral("/leaves/") + leaveId + QStringLiteral("/reject");
+        = organisation(organizationId) + QStringLiteral("/leaves/") + apiSegment(leaveId) + QStringLiteral("/reject");
     const QJsonValue envoye(corps);
     co_await m_api.post(path, envoye);
     const QString cleGardee = cleDemandes(shopId);
@@ -175,7 +177,7 @@ QCoro::Task<> LeaveRepository::reglerLeDroit(QString employeeId, QString organiz
 {
     const QString action = QStringLiteral("régler le droit à congés");
     co_await exigerPour(action);
-    const QString path = organisation(organizationId) + QStringLiteral("/employees/") + employeeId
+    const QString path = organisation(organizationId) + QStringLiteral("/employees/") + apiSegment(employeeId)
         + QStringLiteral("/leave-allowance");
     const QJsonObject corps { { QStringLiteral("annualDays"), days } };
     const QJsonValue envoye(corps);
@@ -187,8 +189,8 @@ QCoro::Task<> LeaveRepository::poser(
 {
     const QString action = QStringLiteral("enregistrer un congé");
     co_await exigerPour(action);
-    const QString path
-        = organisation(organizationId) + QStringLiteral("/employees/") + employeeId + QStringLiteral("/leaves");
+    const QString path = organisation(organizationId) + QStringLiteral("/employees/") + apiSegment(employeeId)
+        + QStringLiteral("/leaves");
     const QJsonValue corps(corpsDuConge(debut, fin, days, note));
     co_await m_api.post(path, corps);
 }
@@ -208,7 +210,7 @@ QCoro::Task<> LeaveRepository::annuler(QString organizationId, QString leaveId)
     const QString action = QStringLiteral("annuler un congé");
     co_await exigerPour(action);
     const QString path
-        = organisation(organizationId) + QStringLiteral("/leaves/") + leaveId + QStringLiteral("/cancel");
+        = organisation(organizationId) + QStringLiteral("/leaves/") + apiSegment(leaveId) + QStringLiteral("/cancel");
     co_await m_api.post(path);
 }
 
@@ -216,7 +218,8 @@ QCoro::Task<> LeaveRepository::retirer(QString shopId, QString leaveId, int year
 {
     const QString action = QStringLiteral("retirer la demande");
     co_await exigerPour(action);
-    const QString path = boutique(shopId) + QStringLiteral("/leaves/") + leaveId + QStringLiteral("/withdraw");
+    const QString path
+        = boutique(shopId) + QStringLiteral("/leaves/") + apiSegment(leaveId) + QStringLiteral("/withdraw");
     co_await m_api.post(path);
     co_await oublierMonAnnee(shopId, year);
 }

@@ -1,5 +1,7 @@
 #include "features/expense/data/payroll_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 
@@ -68,7 +70,7 @@ QCoro::Task<MoisDePaie> PayrollRepository::paie(QString organizationId, QString 
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("month"), mois);
     query.addQueryItem(QStringLiteral("shopId"), shopId);
-    const QString path = QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/payroll");
+    const QString path = apiPath(u"organizations", organizationId) + QStringLiteral("/payroll");
     const QJsonObject reponse = co_await objetLuOuGarde(cle, membreMois, moisNonGarde, path, query);
     co_return MoisDePaie::fromJson(reponse);
 }
@@ -93,8 +95,7 @@ QCoro::Task<QList<FicheDePaie>> PayrollRepository::mesFiches(QString shopId)
     std::optional<QJsonArray> reponse;
     if (co_await enLigne()) {
         try {
-            const ApiResponse answer
-                = co_await m_api.get(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/payslips/mine"));
+            const ApiResponse answer = co_await m_api.get(apiPath(u"shops", shopId) + QStringLiteral("/payslips/mine"));
             if (!answer.data.isArray())
                 throw ArgumentError(QStringLiteral("La réponse du serveur n’est pas une liste."));
             const QJsonArray liste = answer.data.toArray();
@@ -160,7 +161,7 @@ QCoro::Task<FicheDePaie> PayrollRepository::fiche(QString shopId, QString paysli
     std::exception_ptr echec;
     try {
         const ApiResponse answer
-            = co_await m_api.get(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/payslips/") + payslipId);
+            = co_await m_api.get(apiPath(u"shops", shopId) + QStringLiteral("/payslips/") + apiSegment(payslipId));
         const QJsonObject recu = objetRecu(answer.data);
         co_await garderLaFiche(payslipId, recu);
         co_return FicheDePaie::fromJson(recu);
@@ -177,7 +178,7 @@ QCoro::Task<FicheDePaie> PayrollRepository::etablir(QString organizationId, QStr
     co_await exigerLaConnexion(horsLigne("arrêter une fiche de paie"));
     const QJsonObject corps { { QStringLiteral("employeeId"), employeeId }, { QStringLiteral("month"), mois } };
     const ApiResponse answer = co_await m_api.post(
-        QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/payslips"), QJsonValue(corps));
+        apiPath(u"organizations", organizationId) + QStringLiteral("/payslips"), QJsonValue(corps));
     const QJsonObject recu = objetRecu(answer.data);
     const QJsonValue id = recu.value(QStringLiteral("id"));
     if (!id.isString())
@@ -191,7 +192,7 @@ QCoro::Task<FicheDePaie> PayrollRepository::payer(QString shopId, QString paysli
     co_await exigerLaConnexion(horsLigne("payer un salaire"));
     const QJsonObject corps { { QStringLiteral("method"), method } };
     const ApiResponse answer = co_await m_api.post(
-        QStringLiteral("/api/shops/") + shopId + QStringLiteral("/payslips/") + payslipId + QStringLiteral("/pay"),
+        apiPath(u"shops", shopId) + QStringLiteral("/payslips/") + apiSegment(payslipId) + QStringLiteral("/pay"),
         QJsonValue(corps));
     const QJsonObject recu = objetRecu(answer.data);
     const FicheDePaie payee = FicheDePaie::fromJson(recu);
@@ -208,8 +209,8 @@ QCoro::Task<> PayrollRepository::regler(
         corps.insert(QStringLiteral("baseSalary"), *baseSalary);
     if (rate)
         corps.insert(QStringLiteral("commissionRate"), *rate);
-    co_await m_api.put(QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/employees/")
-            + employeeId + QStringLiteral("/compensation"),
+    co_await m_api.put(apiPath(u"organizations", organizationId) + QStringLiteral("/employees/")
+            + apiSegment(employeeId) + QStringLiteral("/compensation"),
         QJsonValue(corps));
 }
 
@@ -219,5 +220,5 @@ QCoro::Task<> PayrollRepository::rattacher(QString shopId, QString expenseId, QS
     const QJsonObject corps { { QStringLiteral("expenseId"), expenseId },
         { QStringLiteral("employeeId"), employeeId } };
     co_await m_api.post(
-        QStringLiteral("/api/shops/") + shopId + QStringLiteral("/payroll/attach-salary-expense"), QJsonValue(corps));
+        apiPath(u"shops", shopId) + QStringLiteral("/payroll/attach-salary-expense"), QJsonValue(corps));
 }

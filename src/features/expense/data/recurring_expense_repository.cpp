@@ -1,5 +1,7 @@
 #include "features/expense/data/recurring_expense_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/lire_avec_cache.h"
 #include "core/network/api_client.h"
@@ -13,7 +15,7 @@ namespace {
 
 QString base(const QString& shopId)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/recurring-expenses");
+    return apiPath(u"shops", shopId) + QStringLiteral("/recurring-expenses");
 }
 
 QJsonObject objetDeReponse(const QJsonValue& value)
@@ -90,7 +92,8 @@ QCoro::Task<RecurringExpense> RecurringExpenseRepository::update(QString shopId,
     double amount, int dayOfMonth, std::optional<QString> paymentMethod, QString note)
 {
     auto writing = ecrit(shopId, QStringLiteral("modifier cette dépense récurrente"), QStringLiteral("PUT"),
-        base(shopId) + QLatin1Char('/') + ruleId, QJsonValue(body(category, amount, dayOfMonth, paymentMethod, note)));
+        base(shopId) + QLatin1Char('/') + apiSegment(ruleId),
+        QJsonValue(body(category, amount, dayOfMonth, paymentMethod, note)));
     co_return co_await std::move(writing);
 }
 
@@ -99,7 +102,8 @@ QCoro::Task<RecurringExpense> RecurringExpenseRepository::setActive(QString shop
     auto writing = ecrit(shopId,
         active ? QStringLiteral("reprendre cette dépense récurrente") : QStringLiteral("mettre cette dépense en pause"),
         QStringLiteral("POST"),
-        base(shopId) + QLatin1Char('/') + ruleId + (active ? QStringLiteral("/resume") : QStringLiteral("/pause")),
+        base(shopId) + QLatin1Char('/') + apiSegment(ruleId)
+            + (active ? QStringLiteral("/resume") : QStringLiteral("/pause")),
         std::nullopt);
     co_return co_await std::move(writing);
 }
@@ -107,7 +111,7 @@ QCoro::Task<RecurringExpense> RecurringExpenseRepository::setActive(QString shop
 QCoro::Task<> RecurringExpenseRepository::remove(QString shopId, QString ruleId)
 {
     co_await requireConnection(m_connectivity, QStringLiteral("supprimer cette dépense récurrente"));
-    auto sending = m_api.del(base(shopId) + QLatin1Char('/') + ruleId);
+    auto sending = m_api.del(base(shopId) + QLatin1Char('/') + apiSegment(ruleId));
     co_await std::move(sending);
     auto forgetting = m_snapshots.oublier(cle(shopId));
     co_await std::move(forgetting);

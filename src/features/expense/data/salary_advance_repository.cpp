@@ -1,5 +1,7 @@
 #include "features/expense/data/salary_advance_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_client.h"
@@ -18,7 +20,7 @@ namespace {
 
 QString cheminDesAvances(const QString& shopId)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/salary-advances");
+    return apiPath(u"shops", shopId) + QStringLiteral("/salary-advances");
 }
 
 } // namespace
@@ -156,6 +158,7 @@ QCoro::Task<> SalaryAdvanceRepository::annuler(QString shopId, QString advanceId
 {
     const QString horsLigne = QStringLiteral("Impossible d’annuler une avance sans connexion.");
     co_await exigerLaConnexion(horsLigne);
-    const QString path = cheminDesAvances(shopId) + QLatin1Char('/') + advanceId + QStringLiteral("/cancel");
+    const QString path
+        = cheminDesAvances(shopId) + QLatin1Char('/') + apiSegment(advanceId) + QStringLiteral("/cancel");
     co_await m_api.post(path);
 }

@@ -1,5 +1,7 @@
 #include "features/inventory/data/inventory_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
 #include "core/local_db/database_error.h"
@@ -36,14 +38,9 @@ QString type()
     return QString::fromLatin1(InventoryRepository::typeDOperation);
 }
 
-QString segment(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 QString shopPath(const QString& shopId, const QString& tail)
 {
-    return QStringLiteral("/api/shops/") + segment(shopId) + tail;
+    return apiPath(u"shops", shopId) + tail;
 }
 
 // The endpoint and the body keys of each kind, in the order the sender tests them. The first key is always
@@ -304,7 +301,7 @@ EnvoiDeMouvement InventoryRepository::requeteDEnvoi(const PendingOperation& oper
         }
         body.insert(QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(clock)));
         const QString path = shopPath(operation.shopId,
-            QStringLiteral("/products/") + segment(productId.toString()) + QLatin1String(nature.suffixe));
+            QStringLiteral("/products/") + apiSegment(productId.toString()) + QLatin1String(nature.suffixe));
         return { path, body };
     }
     throw StateError(QStringLiteral("Nature de mouvement de stock inconnue : ") + kind);
@@ -442,9 +439,8 @@ QCoro::Task<> InventoryRepository::transferStock(QString organizationId, QString
         { QStringLiteral("clientOperationId"), clientOperationId },
     };
     insererSiDonnee(body, "note", note);
-    auto posting = m_api.post(
-        QStringLiteral("/api/organizations/") + segment(organizationId) + QStringLiteral("/stock-transfers"),
-        QJsonValue(body));
+    auto posting
+        = m_api.post(apiPath(u"organizations", organizationId) + QStringLiteral("/stock-transfers"), QJsonValue(body));
     co_await std::move(posting);
 }
 
@@ -561,8 +557,8 @@ QCoro::Task<QList<SerialUnit>> InventoryRepository::availableSerialUnits(QString
     try {
         auto online = m_connectivity->hasConnection();
         if (co_await std::move(online)) {
-            auto reading = m_api.get(
-                shopPath(shopId, QStringLiteral("/products/") + segment(productId) + QStringLiteral("/serial-units")));
+            auto reading = m_api.get(shopPath(
+                shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/serial-units")));
             const ApiResponse answer = co_await std::move(reading);
             if (!answer.data.isArray())
                 throw StateError(QStringLiteral("Réponse inattendue du serveur."));

@@ -1,5 +1,7 @@
 #include "features/invoice/data/invoice_settings_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/local_db/kept_picture.h"
 #include "core/network/api_client.h"
 #include "core/network/offline_guard.h"
@@ -9,7 +11,7 @@ namespace {
 
 QString url(const QString& shopId)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/invoice-settings");
+    return apiPath(u"shops", shopId) + QStringLiteral("/invoice-settings");
 }
 
 // The version stamp of a picture: the settings' time, in UTC.

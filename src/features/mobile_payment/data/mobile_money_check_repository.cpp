@@ -1,5 +1,7 @@
 #include "features/mobile_payment/data/mobile_money_check_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
 #include "core/network/api_client.h"
@@ -37,8 +39,7 @@ QCoro::Task<JourneePointage> MobileMoneyCheckRepository::journee(QString shopId,
             co_await std::move(waiting);
             QUrlQuery query;
             query.addQueryItem(QStringLiteral("date"), day);
-            auto reading
-                = m_api.get(QStringLiteral("/api/shops/") + shopId + QStringLiteral("/mobile-money-check"), query);
+            auto reading = m_api.get(apiPath(u"shops", shopId) + QStringLiteral("/mobile-money-check"), query);
             const ApiResponse answer = co_await std::move(reading);
             const QJsonObject object = objetDe(answer.data);
             // Read before it is kept: a malformed day never replaces the good copy.
@@ -119,7 +120,7 @@ QCoro::Task<> MobileMoneyCheckRepository::envoyer(PendingOperation operation)
         { QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(m_clock)) } };
     if (payload.value(QStringLiteral("note")).isString())
         body.insert(QStringLiteral("note"), payload.value(QStringLiteral("note")));
-    auto putting = m_api.put(QStringLiteral("/api/shops/") + operation.shopId + QStringLiteral("/sales/") + saleId
+    auto putting = m_api.put(apiPath(u"shops", operation.shopId) + QStringLiteral("/sales/") + apiSegment(saleId)
             + QStringLiteral("/mobile-money-check"),
         QJsonValue(body));
     const ApiResponse answer = co_await std::move(putting);

@@ -1,5 +1,7 @@
 #include "features/mobile_payment/data/mobile_payment_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/local_db/kept_picture.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
@@ -13,12 +15,12 @@ namespace {
 
 QString comptesPath(const QString& shopId)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/mobile-payment-accounts");
+    return apiPath(u"shops", shopId) + QStringLiteral("/mobile-payment-accounts");
 }
 
 QString comptePath(const QString& shopId, const QString& operatorCode, const QString& tail = QString())
 {
-    return comptesPath(shopId) + QLatin1Char('/') + operatorCode + tail;
+    return comptesPath(shopId) + QLatin1Char('/') + apiSegment(operatorCode) + tail;
 }
 
 // Forgets the device's changes that this list of the server shows (the account saved, or an account removed

@@ -1,5 +1,7 @@
 #include "features/sales/data/cash_session_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/local_db/lignes_decodees.h"
@@ -40,7 +42,7 @@ CashSessionRepository::~CashSessionRepository() = default;
 
 QString CashSessionRepository::path(const QString& shopId, const QString& rest)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/cash-sessions") + rest;
+    return apiPath(u"shops", shopId) + QStringLiteral("/cash-sessions") + rest;
 }
 
 QCoro::Task<CashSession> CashSessionRepository::openSession(QString currency, QString shopId, double openingFloat)

@@ -1,5 +1,7 @@
 #include "features/sales/data/layaway_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
 #include "core/sync/identifiant_du_serveur.h"
@@ -49,7 +51,7 @@ QString LayawayRepository::cacheKey(const QString& shopId)
 
 QString LayawayRepository::path(const QString& shopId, const QString& rest)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/layaways") + rest;
+    return apiPath(u"shops", shopId) + QStringLiteral("/layaways") + rest;
 }
 
 QCoro::Task<QList<Layaway>> LayawayRepository::listLayaways(QString shopId)
@@ -197,8 +199,8 @@ QCoro::Task<> LayawayRepository::handOver(std::optional<QString> clientCashSessi
     QJsonObject body { { QStringLiteral("clientSaleId"), newUuid() } };
     if (clientCashSessionId)
         body.insert(QStringLiteral("clientCashSessionId"), *clientCashSessionId);
-    auto posting
-        = m_api.post(path(shopId, QLatin1Char('/') + layawayId + QStringLiteral("/hand-over")), QJsonValue(body));
+    auto posting = m_api.post(
+        path(shopId, QLatin1Char('/') + apiSegment(layawayId) + QStringLiteral("/hand-over")), QJsonValue(body));
     co_await std::move(posting);
     CatalogRepository::signalerUnChangementDuCatalogue(m_clock);
 }
@@ -209,7 +211,7 @@ QCoro::Task<> LayawayRepository::cancel(QString layawayId, QString shopId)
     co_await std::move(checking);
     auto waiting = exigerQueLesVersementsSontArrives(shopId, layawayId, QStringLiteral("rembourser"));
     co_await std::move(waiting);
-    auto posting = m_api.post(path(shopId, QLatin1Char('/') + layawayId + QStringLiteral("/cancel")));
+    auto posting = m_api.post(path(shopId, QLatin1Char('/') + apiSegment(layawayId) + QStringLiteral("/cancel")));
     co_await std::move(posting);
     CatalogRepository::signalerUnChangementDuCatalogue(m_clock);
 }
@@ -236,8 +238,9 @@ QCoro::Task<> LayawayRepository::send(PendingOperation operation)
     QJsonObject body;
     for (const char* key : { "paymentId", "method", "amount" })
         body.insert(QLatin1String(key), p.value(QLatin1String(key)));
-    auto posting = m_api.post(
-        path(operation.shopId, QLatin1Char('/') + layawayId + QStringLiteral("/payments")), QJsonValue(body));
+    auto posting
+        = m_api.post(path(operation.shopId, QLatin1Char('/') + apiSegment(layawayId) + QStringLiteral("/payments")),
+            QJsonValue(body));
     const ApiResponse answer = co_await std::move(posting);
     auto keeping = memoriserLEpargneAcceptee(operation.shopId, answer.data);
     co_await std::move(keeping);

@@ -1,5 +1,7 @@
 #include "features/sales/data/sales_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/network/api_client.h"
@@ -94,7 +96,7 @@ SalesRepository::~SalesRepository() = default;
 
 QString SalesRepository::path(const QString& shopId, const QString& rest)
 {
-    return QStringLiteral("/api/shops/") + shopId + rest;
+    return apiPath(u"shops", shopId) + rest;
 }
 
 QJsonObject SalesRepository::saleBody(const NewSale& sale, const QString& clientSaleId)
@@ -265,7 +267,7 @@ QCoro::Task<Sale> SalesRepository::cancelSale(QString saleId, QString shopId)
 {
     if (!co_await m_connectivity.hasConnection())
         throw StateError(QStringLiteral("Hors ligne : impossible d'annuler cette vente."));
-    auto posting = m_api.post(path(shopId, QStringLiteral("/sales/") + saleId + QStringLiteral("/cancel")));
+    auto posting = m_api.post(path(shopId, QStringLiteral("/sales/") + apiSegment(saleId) + QStringLiteral("/cancel")));
     const ApiResponse response = co_await std::move(posting);
     CatalogRepository::signalerUnChangementDuCatalogue(m_clock);
     co_return saleOf(response);
@@ -281,8 +283,8 @@ QCoro::Task<Sale> SalesRepository::recordReturn(
         returned.append(item.toJson());
     const QJsonObject body { { QStringLiteral("id"), returnId },
         { QStringLiteral("outcome"), returnOutcomeWire(outcome) }, { QStringLiteral("items"), returned } };
-    auto posting
-        = m_api.post(path(shopId, QStringLiteral("/sales/") + saleId + QStringLiteral("/returns")), QJsonValue(body));
+    auto posting = m_api.post(
+        path(shopId, QStringLiteral("/sales/") + apiSegment(saleId) + QStringLiteral("/returns")), QJsonValue(body));
     const ApiResponse response = co_await std::move(posting);
     CatalogRepository::signalerUnChangementDuCatalogue(m_clock);
     co_return saleOf(response);

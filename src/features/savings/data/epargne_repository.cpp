@@ -1,5 +1,7 @@
 #include "features/savings/data/epargne_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
 #include "core/network/api_client.h"
@@ -58,7 +60,7 @@ QString EpargneRepository::cleDuCache(const QString& shopId)
 
 QString EpargneRepository::chemin(const QString& shopId)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/savings");
+    return apiPath(u"shops", shopId) + QStringLiteral("/savings");
 }
 
 QCoro::Task<VueEpargne> EpargneRepository::vue(QString shopId)
@@ -184,7 +186,7 @@ QCoro::Task<> EpargneRepository::annuler(QString shopId, QString movementId)
 {
     if (!co_await m_connectivity->hasConnection())
         throw StateError(QStringLiteral("Impossible d’annuler sans connexion."));
-    auto posting = m_api.post(chemin(shopId) + QLatin1Char('/') + movementId + QStringLiteral("/cancel"));
+    auto posting = m_api.post(chemin(shopId) + QLatin1Char('/') + apiSegment(movementId) + QStringLiteral("/cancel"));
     const ApiResponse answer = co_await std::move(posting);
     auto keeping = memoriser(shopId, answer.data, fusionnerUneAnnulation);
     co_await std::move(keeping);

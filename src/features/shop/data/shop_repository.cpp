@@ -1,5 +1,7 @@
 #include "features/shop/data/shop_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/lignes_decodees.h"
@@ -23,17 +25,17 @@ QString categoriesCacheKey(const QString& shopId)
 
 QString categoriesPath(const QString& shopId)
 {
-    return QStringLiteral("/api/shops/") + shopId + QStringLiteral("/categories");
+    return apiPath(u"shops", shopId) + QStringLiteral("/categories");
 }
 
 QString shopsPath(const QString& organizationId)
 {
-    return QStringLiteral("/api/organizations/") + organizationId + QStringLiteral("/shops");
+    return apiPath(u"organizations", organizationId) + QStringLiteral("/shops");
 }
 
 QString shopPath(const QString& organizationId, const QString& shopId, const QString& tail = QString())
 {
-    return shopsPath(organizationId) + QLatin1Char('/') + shopId + tail;
+    return shopsPath(organizationId) + QLatin1Char('/') + apiSegment(shopId) + tail;
 }
 
 ApiRequest requete(const char* method, QString path, std::optional<QJsonObject> body = std::nullopt)
@@ -236,7 +238,7 @@ QCoro::Task<> ShopRepository::renameOrganization(QString organizationId, QString
 {
     const QJsonObject body { { QStringLiteral("name"), name } };
     auto sending = sendOnline(QStringLiteral("corriger le nom du commerce"),
-        requete("PATCH", QStringLiteral("/api/organizations/") + organizationId, body));
+        requete("PATCH", apiPath(u"organizations", organizationId), body));
     co_await std::move(sending);
 }
 
@@ -275,7 +277,7 @@ QCoro::Task<ShopCategory> ShopRepository::renameCategory(QString shopId, QString
 {
     const QJsonObject body { { QStringLiteral("name"), name } };
     auto sending = sendOnline(QStringLiteral("renommer ce rayon"),
-        requete("PATCH", categoriesPath(shopId) + QLatin1Char('/') + categoryId, body));
+        requete("PATCH", categoriesPath(shopId) + QLatin1Char('/') + apiSegment(categoryId), body));
     const ApiResponse response = co_await std::move(sending);
     co_return ShopCategory::fromJson(objetDe(response.data));
 }
@@ -283,7 +285,7 @@ QCoro::Task<ShopCategory> ShopRepository::renameCategory(QString shopId, QString
 QCoro::Task<> ShopRepository::deleteCategory(QString shopId, QString categoryId)
 {
     auto sending = sendOnline(QStringLiteral("supprimer ce rayon"),
-        requete("DELETE", categoriesPath(shopId) + QLatin1Char('/') + categoryId));
+        requete("DELETE", categoriesPath(shopId) + QLatin1Char('/') + apiSegment(categoryId)));
     co_await std::move(sending);
 }
 
@@ -296,8 +298,7 @@ QCoro::Task<QList<BusinessSector>> ShopRepository::fetchBusinessSectors()
 
 QCoro::Task<QList<SuggestedProduct>> ShopRepository::fetchSuggestedProducts(QString sectorCode)
 {
-    auto reading
-        = m_api.get(QStringLiteral("/api/organizations/business-sectors/") + sectorCode + QStringLiteral("/products"));
+    auto reading = m_api.get(apiPath(u"organizations", u"business-sectors", sectorCode) + QStringLiteral("/products"));
     const ApiResponse response = co_await std::move(reading);
     co_return listeDe<SuggestedProduct>(response.data, &SuggestedProduct::fromJson);
 }

@@ -1,5 +1,7 @@
 #include "features/supplier/data/supplier_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/local_db/lignes_decodees.h"
 #include "core/local_db/recherche_pliee.h"
 #include "features/supplier/data/supplier_requests.h"
@@ -333,7 +335,7 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
     const QString& type = operation.operationType;
     const QJsonObject& payload = operation.payload;
     const QString shop = operation.shopId;
-    const auto cle = [&](const char* key) { return segment(cleRequise(payload, QString::fromLatin1(key))); };
+    const auto cle = [&](const char* key) { return apiSegment(cleRequise(payload, QString::fromLatin1(key))); };
 
     enum class Sorte { fournisseur, commande, facture };
     ApiRequest request;

@@ -2,6 +2,8 @@
 // other shops' suppliers. Every change goes through the queue of supplier_repository.cpp.
 #include "features/supplier/data/supplier_repository.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
@@ -92,7 +94,7 @@ QCoro::Task<std::optional<CachedResult<SupplierDetail>>> SupplierRepository::lir
         auto asking = m_connectivity->hasConnection();
         if (co_await std::move(asking)) {
             auto reading = readAndKeep<SupplierDetail>(m_api, m_snapshots, m_clock, key,
-                shopPath(shopId, QStringLiteral("/suppliers/") + segment(reference)), {}, &SupplierDetail::fromJson);
+                shopPath(shopId, QStringLiteral("/suppliers/") + apiSegment(reference)), {}, &SupplierDetail::fromJson);
             CachedResult<SupplierDetail> fresh = co_await std::move(reading);
             co_return std::move(fresh);
         }
@@ -412,7 +414,8 @@ QCoro::Task<> SupplierRepository::supprimerUnAnnule(QString shopId, Suppression 
     auto asking = m_connectivity->hasConnection();
     if (!co_await std::move(asking))
         throw StateError(QStringLiteral("Impossible de supprimer sans connexion."));
-    auto deleting = m_api.del(shopPath(shopId, suppression.collection + QLatin1Char('/') + segment(*suppression.id)));
+    auto deleting
+        = m_api.del(shopPath(shopId, suppression.collection + QLatin1Char('/') + apiSegment(*suppression.id)));
     co_await std::move(deleting);
     auto forgetting = oublierDuTelephone(suppression.table, suppression.colonneClient, *suppression.id,
         suppression.clientId, suppression.supplierId, suppression.liste);

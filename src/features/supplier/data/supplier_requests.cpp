@@ -1,5 +1,7 @@
 #include "features/supplier/data/supplier_requests.h"
 
+#include "core/network/api_path.h"
+
 #include "core/errors/app_errors.h"
 #include "core/network/reponse_serveur.h"
 
@@ -18,14 +20,9 @@ QString nouvelIdentifiant()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QString segment(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 QString shopPath(const QString& shopId, const QString& tail)
 {
-    return QStringLiteral("/api/shops/") + segment(shopId) + tail;
+    return apiPath(u"shops", shopId) + tail;
 }
 
 QString cleRequise(const QJsonObject& payload, const QString& key)

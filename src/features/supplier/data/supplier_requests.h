@@ -14,8 +14,6 @@ extern const QString ordersTable;
 extern const QString invoicesTable;
 
 QString nouvelIdentifiant();
-// A value as one path segment: a stray "/" or ".." never reaches another route.
-QString segment(const QString& value);
 // "/api/shops/{shopId}" followed by `tail`.
 QString shopPath(const QString& shopId, const QString& tail);
 // The text under `key`; a payload without it will never be sendable (ArgumentError).

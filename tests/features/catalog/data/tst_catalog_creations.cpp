@@ -4,6 +4,7 @@
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sync/connectivity_sync_coordinator.h"
+#include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/sync_queue_service.h"
 #include "demo_api.h"
 #include "features/catalog/data/catalog_providers.h"
@@ -160,6 +161,48 @@ private slots:
         QCOMPARE(f.pendingFlag("srv-p"), 0);
         QCOMPARE(f.rows("SELECT product_id FROM inventory_count_progress").first().value("product_id").toString(),
             QString("srv-p"));
+    }
+
+    // An id the server gives that nothing may name the product by: the device's id stays, the creation stays
+    // queued as answered badly (never sent again on its own), and the gesture that names it waits.
+    void productAnsweredWithAnIdThatCannotBeAdoptedKeepsItsOwn_data()
+    {
+        QTest::addColumn<QJsonValue>("id");
+        QTest::newRow("10,000 characters") << QJsonValue(QString(10000, 'x'));
+        QTest::newRow("a path up") << QJsonValue("../../x");
+        QTest::newRow("a slash") << QJsonValue("a/b");
+        QTest::newRow("..") << QJsonValue("..");
+        QTest::newRow("a space") << QJsonValue("p 1");
+        QTest::newRow("1e20") << QJsonValue(1e20);
+    }
+    void productAnsweredWithAnIdThatCannotBeAdoptedKeepsItsOwn()
+    {
+        QFETCH(QJsonValue, id);
+        Fixture f(false);
+        enregistrerLeCatalogue(f.t.container);
+        const Product p = f.add("Savon");
+        await(f.queue.enqueue(CatalogRepository::batchTrackingEnabled, QJsonObject { { "productId", p.id } }, "s1"));
+        f.t.server.on("POST", products(), [id](const RecordedRequest& r) {
+            QJsonObject answer = serverProduct(r.json().toObject(), "s1");
+            answer.insert("id", id);
+            return FakeResponse::json(answer, 201);
+        });
+        f.t.connectivity.setOnline(true);
+        await(f.repo->flushCreations());
+        f.t.clock.advance(2 * 3600'000);
+        await(f.repo->flushCreations());
+
+        QCOMPARE(f.t.server.count("POST", products()), 1);
+        QCOMPARE(f.t.server.requestCount(), 1); // nothing under the device's id, nor the bad one
+        QCOMPARE(f.rows("SELECT id FROM products").size(), 1);
+        QCOMPARE(f.rows("SELECT id FROM products").first().value("id").toString(), p.id);
+        const QList<PendingOperation> left = f.pending();
+        QCOMPARE(left.size(), 2);
+        QVERIFY(estAbandonneeParLaFile(left.first()));
+        QVERIFY(left.first().lastError->startsWith("Réponse du serveur illisible"));
+        QCOMPARE(left.last().payload.value("productId").toString(), p.id);
+        QCOMPARE(await(f.queue.creationsAwaited()).value(left.last().id), left.first().id);
+        QCOMPARE(currentId(p.id), p.id);
     }
 
     void manyCreationsGoInBulkByShopAndSlice()

@@ -232,6 +232,55 @@ private slots:
         QCOMPARE(rows.first().value("pending_sync").toInt(), 0);
     }
 
+    // An id that nothing may name the customer by (another shop's path among them): the device's id stays, the
+    // creation stays queued as answered badly, and the repayment that names the customer is never sent.
+    void creationAnsweredWithAnIdThatCannotBeAdoptedKeepsItsOwn_data()
+    {
+        QTest::addColumn<QJsonValue>("id");
+        QTest::newRow("10,000 characters") << QJsonValue(QString(10000, 'x'));
+        QTest::newRow("another shop's path") << QJsonValue("../../x");
+        QTest::newRow("a slash") << QJsonValue("a/b");
+        QTest::newRow("..") << QJsonValue("..");
+        QTest::newRow("a question mark") << QJsonValue("c?1");
+        QTest::newRow("1e20") << QJsonValue(1e20);
+    }
+    void creationAnsweredWithAnIdThatCannotBeAdoptedKeepsItsOwn()
+    {
+        QFETCH(QJsonValue, id);
+        Fixture f(false);
+        enregistrerEnvoiDesVentes(f.t.container);
+        enregistrerLaSynchronisationDesClients(f.t.container);
+        const Customer created = await(f.repo().createCustomer(shop, fiche("Cliente pressée")));
+        await(f.repo().recordGlobalCreditRepayment(shop, created.id, "CASH", 2000, "XAF", 5000));
+        f.t.server.on("POST", base, [id](const RecordedRequest& r) {
+            QJsonObject answer = r.json().toObject();
+            answer.insert("id", id);
+            answer.insert("shopId", "shop-1");
+            answer.insert("createdAt", "2026-03-02T08:00:00Z");
+            return FakeResponse::json(answer, 201);
+        });
+        f.t.server.on("POST", "*", FakeResponse::json(QJsonObject {}, 201));
+        ConnectivitySyncCoordinator& coordinator = f.t.container.read(connectivitySyncCoordinatorProvider);
+        f.t.connectivity.setOnline(true);
+        QTRY_COMPARE(f.t.server.count("POST", base), 1);
+        QTRY_VERIFY(!coordinator.isRunning());
+        await(coordinator.periodicSync());
+        f.t.clock.advance(2 * 3600'000);
+        await(coordinator.periodicSync());
+
+        QCOMPARE(f.t.server.requestCount(), 1);
+        const QList<PendingOperation> creation = f.queued("CUSTOMER_CREATED");
+        QCOMPARE(creation.size(), 1);
+        QVERIFY(estAbandonneeParLaFile(creation.first()));
+        QVERIFY(creation.first().lastError->startsWith("Réponse du serveur illisible"));
+        const QList<PendingOperation> repayment = f.queued("CREDIT_REPAYMENT_RECORDED");
+        QCOMPARE(repayment.size(), 1);
+        QCOMPARE(repayment.first().payload.value("customerId").toString(), created.id);
+        const auto rows = await(f.db->rawQuery("SELECT id FROM customers"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("id").toString(), created.id);
+    }
+
     void creationAcceptedWithAnUnreadableAnswerIsSentOnce()
     {
         Fixture f(false);
