@@ -63,10 +63,17 @@ double arrondiPourCent(double fraction)
     return arrondiEntier(fraction * 100.0);
 }
 
-bool exceedsAmountLeft(double typed, double left)
+bool exceedsAmountLeft(double typed, double left, AmountShown shown)
 {
     // Written so that a value that is not a number is refused.
-    return !(enCentimes(typed) <= enCentimes(left));
+    if (enCentimes(typed) <= enCentimes(left))
+        return false;
+    return !(shown == AmountShown::whole && std::isfinite(left) && typed == arrondiEntier(left));
+}
+
+double amountRecordedAgainst(double typed, double left)
+{
+    return typed > left ? left : typed;
 }
 
 bool estFrancCfa(const QString& currency)
@@ -128,10 +135,8 @@ QString formatAmountForInput(double amount)
     // An unreadable value leaves the field empty, which the field reads as 0.
     if (!std::isfinite(amount))
         return QString();
-    const double centimes = enCentimes(amount);
-    const double valeur = std::fabs(centimes) / 100.0;
-    const QString chiffres = estMultipleDeCent(centimes) ? chiffresEntiers(valeur) : QString::number(valeur, 'f', 2);
-    return (centimes < 0 ? QStringLiteral("-") : QString()) + chiffres;
+    // As every screen writes it ("8 604,50"): lireNombreSaisi reads it back.
+    return formatAmountExact(amount);
 }
 
 QString formatQuantity(double quantity)

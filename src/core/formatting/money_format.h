@@ -19,7 +19,8 @@ QString formatMoneyWhole(double amount, const QString& currency);
 QString formatAmountExact(double amount);
 QString formatAmount(double amount);
 QString formatAmountWhole(double amount);
-// Pre-fills an editable amount field: no grouping, a full stop, decimals only when there are cents.
+// Pre-fills an editable amount field as the screens write amounts ("8 604,50"), decimals only when there
+// are cents; empty for a value that is no number.
 QString formatAmountForInput(double amount);
 
 // At most three decimals, trailing zeros removed, a decimal comma, never grouped.
@@ -37,4 +38,9 @@ double arrondiPourCent(double fraction);
 // Whether an amount typed is more than what is left, both as the amounts are written: in cents, halves away
 // from zero, the smallest unit formatMoneyForDocument writes whatever the currency. What is shown as left
 // (1,005 shows 1,01), typed as shown, is never refused. Every "no more than what is left" check asks here.
-bool exceedsAmountLeft(double typed, double left);
+// A screen that writes what is left in whole units ("3 FCFA" for 2,675) also accepts that whole amount.
+enum class AmountShown { toTheCent, whole };
+bool exceedsAmountLeft(double typed, double left, AmountShown shown = AmountShown::toTheCent);
+// What is recorded of an amount typed that exceedsAmountLeft accepted: what is left when the amount typed, as
+// shown, is a rounding of it (1,01 on 1,005 left records 1,005), never more.
+double amountRecordedAgainst(double typed, double left);

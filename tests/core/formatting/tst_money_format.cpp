@@ -79,11 +79,11 @@ private slots:
         QTest::newRow("whole half away") << "whole" << -1234.5 << "-1 235";
         QTest::newRow("whole rounding to zero has no sign") << "whole" << -0.3 << "0";
         QTest::newRow("whole beyond 64 bits") << "whole" << 1e19 << "10 000 000 000 000 000 000";
-        QTest::newRow("input cents") << "input" << 1234.5 << "1234.50";
-        QTest::newRow("input whole") << "input" << 1500.0 << "1500";
-        QTest::newRow("input negative") << "input" << -12.25 << "-12.25";
+        QTest::newRow("input cents") << "input" << 1234.5 << "1 234,50";
+        QTest::newRow("input whole") << "input" << 1500.0 << "1 500";
+        QTest::newRow("input negative") << "input" << -12.25 << "-12,25";
         QTest::newRow("input tiny negative") << "input" << -0.001 << "0";
-        QTest::newRow("input large ungrouped") << "input" << 1234567.0 << "1234567";
+        QTest::newRow("input large, grouped as shown") << "input" << 1234567.0 << "1 234 567";
     }
     void amounts()
     {
@@ -204,6 +204,35 @@ private slots:
         // What the dialogs pre-fill is what they show.
         QVERIFY(!exceedsAmountLeft(*lireNombreSaisi(formatAmountForInput(left)), left));
     }
+    // Typed as shown over half a centime (or a whole franc) left: accepted, and what is recorded is what is left.
+    void whatIsRecordedIsNeverMoreThanWhatIsLeft_data()
+    {
+        QTest::addColumn<double>("left");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<double>("recorded"); // -1: refused
+        QTest::newRow("1,01 on 1,005") << 1.005 << "1,01" << false << 1.005;
+        QTest::newRow("2,68 on 2,675") << 2.675 << "2,68" << false << 2.675;
+        QTest::newRow("20,35 on 20,345") << 20.345 << "20,35" << false << 20.345;
+        QTest::newRow("less than what is left") << 20.345 << "20" << false << 20.0;
+        QTest::newRow("3 on 2,675 shown whole") << 2.675 << "3" << true << 2.675;
+        QTest::newRow("3 on 2,675 to the cent") << 2.675 << "3" << false << -1.0;
+        QTest::newRow("2,9 on 2,675 shown whole") << 2.675 << "2,9" << true << -1.0;
+        QTest::newRow("4 on 2,675 shown whole") << 2.675 << "4" << true << -1.0;
+    }
+    void whatIsRecordedIsNeverMoreThanWhatIsLeft()
+    {
+        QFETCH(double, left);
+        QFETCH(QString, typed);
+        QFETCH(bool, whole);
+        QFETCH(double, recorded);
+        const double amount = *lireNombreSaisi(typed);
+        const bool refused = exceedsAmountLeft(amount, left, whole ? AmountShown::whole : AmountShown::toTheCent);
+        QCOMPARE(refused, recorded < 0);
+        if (!refused)
+            QCOMPARE(amountRecordedAgainst(amount, left), recorded);
+    }
+
     void notANumberIsNeverWithinWhatIsLeft()
     {
         QVERIFY(exceedsAmountLeft(std::numeric_limits<double>::quiet_NaN(), 100));

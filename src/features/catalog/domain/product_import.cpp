@@ -358,7 +358,6 @@ ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& l
 
     const std::optional<HeaderRow> found = findHeaderRow(grid);
     const std::optional<qsizetype> header = found ? std::optional<qsizetype>(found->index) : std::nullopt;
-    const QList<std::optional<ImportColumn>> headerRoles = found ? found->roles : QList<std::optional<ImportColumn>>();
     table.hasHeader = header.has_value();
     if (header)
         table.headerLine = lineNumbers.value(*header, int(*header) + 1);
@@ -367,18 +366,55 @@ ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& l
     const qsizetype available = grid.size() - start;
     const qsizetype kept = std::min<qsizetype>(available, maxImportRows);
     table.truncated = available > maxImportRows;
-    table.rows = grid.mid(start, kept);
     table.lineNumbers = lineNumbers.mid(start, kept);
 
-    qsizetype width = 0;
-    for (qsizetype i = header.value_or(0); i < grid.size(); ++i)
-        width = std::max(width, grid.at(i).size());
+    // Only the columns with a title or a value in a row kept: a stray cell far to the right of the titles, or
+    // lines padded with separators, build nothing for the thousands of empty columns between.
+    const qsizetype first = header.value_or(0);
+    const qsizetype end = start + kept;
+    QList<int> used;
+    {
+        qsizetype width = 0;
+        for (qsizetype i = first; i < end; ++i)
+            width = std::max(width, grid.at(i).size());
+        QList<bool> filled(width, false);
+        for (qsizetype i = first; i < end; ++i) {
+            const QStringList& row = grid.at(i);
+            for (qsizetype c = 0; c < row.size(); ++c)
+                if (!filled.at(c) && !texteDeCellule(row.at(c)).trimmed().isEmpty())
+                    filled[c] = true;
+        }
+        for (qsizetype c = 0; c < width; ++c)
+            if (filled.at(c))
+                used.append(int(c));
+    }
+    if (used.size() > maxImportColumns)
+        throw ClasseurIllisible(QStringLiteral("Cette liste a %1 colonnes remplies : c’est trop pour les faire "
+                                               "correspondre une à une (%2 au plus). Gardez les colonnes utiles "
+                                               "(nom, prix, stock…), puis choisissez-la de nouveau.")
+                                    .arg(used.size())
+                                    .arg(maxImportColumns));
+    const auto compacted = [&used](const QStringList& row) {
+        QStringList cells;
+        cells.reserve(used.size());
+        for (const int c : used)
+            cells.append(c < row.size() ? row.at(c) : QString());
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        return cells;
+    };
+    table.rows.reserve(kept);
+    for (qsizetype i = start; i < end; ++i)
+        table.rows.append(compacted(grid.at(i)));
+    for (const int c : used)
+        table.columnNumbers.append(c + 1);
+
     static const ImportColumn defaults[] = { ImportColumn::name, ImportColumn::salePrice, ImportColumn::stock,
         ImportColumn::purchasePrice, ImportColumn::minStock, ImportColumn::barcode };
-    for (qsizetype i = 0; i < width; ++i) {
+    for (qsizetype i = 0; i < used.size(); ++i) {
         std::optional<ImportColumn> role;
         if (header)
-            role = i < headerRoles.size() ? headerRoles.at(i) : std::nullopt;
+            role = used.at(i) < found->roles.size() ? found->roles.at(used.at(i)) : std::nullopt;
         else if (i < 6)
             role = defaults[i];
         table.columns.append(role && !table.columns.contains(*role) ? *role : ImportColumn::ignore);
@@ -387,7 +423,7 @@ ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& l
         if (const qsizetype at = table.columns.indexOf(ImportColumn::description); at >= 0)
             table.columns[at] = ImportColumn::name;
     if (header)
-        for (const QString& cell : grid.at(*header))
+        for (const QString& cell : compacted(grid.at(*header)))
             table.headers.append(texteDeCellule(cell).trimmed());
     return table;
 }
@@ -542,6 +578,9 @@ ImportTable parseImportText(const QString& text)
         QStringList cells = line.split(*sep);
         for (QString& cell : cells)
             cell = cell.trimmed();
+        // A line padded with separators to the spreadsheet's last column keeps only what it holds.
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
         grid.append(cells);
     }
     return parseImportCells(grid, numbers);

@@ -42,12 +42,16 @@ struct ImportTable
     QList<int> lineNumbers;
     bool hasHeader = false;
     int headerLine = 1; // the header's line in the file: lines above it were left aside
-    QList<ImportColumn> columns; // as many as the widest row of the grid
+    // The columns with a title or a value in a row kept, in their order; empty ones are dropped.
+    QList<ImportColumn> columns;
+    QList<int> columnNumbers; // each column's place in the file, from 1
     bool truncated = false;
     QStringList headers; // trimmed, markers removed; empty without header
 };
 
 inline constexpr int maxImportRows = 5000;
+// Columns with a title or a value that a person can still match one by one on the check screen.
+inline constexpr int maxImportColumns = 60;
 inline constexpr qsizetype maxImportFileBytes = 5'242'880;
 // The header row is looked for in the first rows of a list, below a title line or two.
 inline constexpr int maxHeaderSearchRows = 10;
@@ -72,6 +76,7 @@ QString texteDeCellule(const QString& text);
 // Lower case, accents dropped, anything but letters and digits made spaces, runs of spaces made one.
 QString _fold(const QString& text);
 std::optional<ImportColumn> _columnForTitle(const QString& title);
+// Throws ClasseurIllisible when more than maxImportColumns columns hold a title or a value.
 ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& lineNumbers);
 
 // The header row of a grid: where it is, the role of each of its cells and how many have one.
@@ -91,7 +96,7 @@ std::optional<double> parseImportWeight(const QString& text);
 std::optional<QString> uniteDepuisTexte(const QString& text);
 
 // Pasted text or a text file: separator given by a first line "sep=;" or found from the lines, else free text
-// (name, price, stock).
+// (name, price, stock). Throws ClasseurIllisible as parseImportCells does.
 ImportTable parseImportText(const QString& text);
 // A chosen file: a workbook when it looks like one, else text (UTF-8, UTF-16 or UTF-32 with its byte-order
 // mark, else Windows-1252). Throws ClasseurIllisible, also for bytes that are no text.

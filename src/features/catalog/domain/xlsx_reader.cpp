@@ -14,6 +14,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -31,8 +32,8 @@ constexpr int kDerniereColonne = 16383; // XFD
 class EntreeDuClasseur : public QIODevice
 {
 public:
-    EntreeDuClasseur(QuaZip& zip, qint64& inflated, qint64& balises)
-        : m_file(&zip), m_inflated(inflated), m_balises(balises)
+    EntreeDuClasseur(QuaZip& zip, qint64& inflated, qint64& balises, const qint64& skipped)
+        : m_file(&zip), m_inflated(inflated), m_balises(balises), m_skipped(skipped)
     {
     }
 
@@ -74,7 +75,9 @@ private:
             return;
         }
         m_inflated += n;
-        if (m_inflated > maxInflatedWorkbookBytes) {
+        // What counts is what is kept: the rows a worksheet holds without a value (a million formatted blank
+        // rows below the list) only count against the far larger bound on the work of reading.
+        if (m_inflated - m_skipped > maxInflatedWorkbookBytes || m_inflated > maxInflatedWorkbookWork) {
             m_tropVolumineuse = true;
             m_fin = true;
             return;
@@ -117,6 +120,7 @@ private:
     QuaZipFile m_file;
     qint64& m_inflated;
     qint64& m_balises;
+    const qint64& m_skipped;
     QStringDecoder m_utf8 { QStringDecoder::Utf8 };
     QByteArray m_pret;
     qsizetype m_lu = 0;
@@ -147,12 +151,14 @@ public:
     {
         if (!m_zip.setCurrentFile(name, QuaZip::csSensitive))
             throw std::runtime_error("entry not found");
-        EntreeDuClasseur entree(m_zip, m_inflated, m_balises);
+        EntreeDuClasseur entree(m_zip, m_inflated, m_balises, m_skipped);
         if (!entree.ouvrir())
             throw std::runtime_error("entry cannot be opened");
         QXmlStreamReader xml(&entree);
         return lecture(xml);
     }
+    // Bytes of rows read and left aside as holding no value.
+    void skip(qint64 bytes) { m_skipped += bytes; }
 
 private:
     QByteArray m_bytes;
@@ -161,6 +167,7 @@ private:
     QStringList m_names;
     qint64 m_inflated = 0;
     qint64 m_balises = 0;
+    qint64 m_skipped = 0;
 };
 
 // The shared strings in one text, with where each ends: a workbook may hold a great many of them.
@@ -376,7 +383,7 @@ QString valeurDeCellule(QXmlStreamReader& xml, const ChainesPartagees& shared)
 // The rows that count, up to as many as the import can use: the rest of the worksheet is not read. From the
 // header on, no row is kept wider than its last title: the import reads no column beyond it, and a stray cell
 // far to the right costs nothing. The budget counts the cells kept.
-GrilleDeClasseur lireFeuille(QXmlStreamReader& xml, const ChainesPartagees& shared)
+GrilleDeClasseur lireFeuille(QXmlStreamReader& xml, const ChainesPartagees& shared, Archive& archive)
 {
     GrilleDeClasseur grid;
     qint64 cells = 0;
@@ -401,6 +408,7 @@ GrilleDeClasseur lireFeuille(QXmlStreamReader& xml, const ChainesPartagees& shar
             keep(grid.rows[i]);
         }
     };
+    qint64 previousRowEnd = xml.characterOffset();
     while (!xml.atEnd() && grid.rows.size() < maxImportGridRows) {
         xml.readNext();
         if (!xml.isStartElement() || xml.qualifiedName() != QLatin1String("row"))
@@ -425,8 +433,13 @@ GrilleDeClasseur lireFeuille(QXmlStreamReader& xml, const ChainesPartagees& shar
         });
         const bool counts = std::any_of(
             byColumn.cbegin(), byColumn.cend(), [](const QString& text) { return !text.trimmed().isEmpty(); });
-        if (!counts)
+        // The row's own start tag is behind the reader already: what it skips is counted from the previous row's end.
+        const qint64 rowEnd = xml.characterOffset();
+        const qint64 rowStart = std::exchange(previousRowEnd, rowEnd);
+        if (!counts) {
+            archive.skip(rowEnd - rowStart);
             continue;
+        }
         const int last = width ? std::min<int>(byColumn.lastKey(), int(*width) - 1) : byColumn.lastKey();
         QStringList row(last + 1);
         for (auto it = byColumn.cbegin(); it != byColumn.cend() && it.key() <= last; ++it)
@@ -496,7 +509,8 @@ GrilleDeClasseur lireClasseurXlsx(const QByteArray& bytes)
     for (const QString& path : paths) {
         if (!archive.has(path))
             continue;
-        GrilleDeClasseur grid = archive.lire(path, [&](QXmlStreamReader& xml) { return lireFeuille(xml, shared); });
+        GrilleDeClasseur grid
+            = archive.lire(path, [&](QXmlStreamReader& xml) { return lireFeuille(xml, shared, archive); });
         if (!grid.rows.isEmpty())
             return grid;
     }

@@ -23,8 +23,12 @@ QString _nombreExact(const QString& value);
 
 // Bounds on the work a workbook may cause, past which it is refused; a worksheet is read no further than
 // the rows the import can use.
+// Inflated bytes kept: rows that hold no value are left out of it.
 inline constexpr qint64 maxInflatedWorkbookBytes = 64LL * 1024 * 1024;
-inline constexpr qint64 maxWorkbookTags = 4'000'000; // "<" read, across the parts: the XML reader's work
+// Every inflated byte, blank rows included: bounds the time a workbook of 5 MiB can take.
+inline constexpr qint64 maxInflatedWorkbookWork = 512LL * 1024 * 1024;
+inline constexpr qint64 maxWorkbookTags
+    = 24'000'000; // "<" read, across the parts: the XML reader's work, blank rows included
 inline constexpr qint64 maxWorkbookCells = 1'000'000;
 inline constexpr qsizetype maxSharedStrings = 500'000;
 inline constexpr qsizetype maxSharedStringChars = 8 * 1024 * 1024;

@@ -313,7 +313,13 @@ QWidget* ImporterProduitsScreen::etapeColler()
     basLayout->setContentsMargins(16, 8, 16, 12);
     m_lire = new QPushButton(QStringLiteral("Lire la liste collée"));
     m_lire->setObjectName(QStringLiteral("lireImport"));
-    connect(m_lire, &QPushButton::clicked, this, [this] { montrer(parseImportText(m_texte->toPlainText())); });
+    connect(m_lire, &QPushButton::clicked, this, [this] {
+        try {
+            montrer(parseImportText(m_texte->toPlainText()));
+        } catch (const ClasseurIllisible& refus) {
+            dire(refus.message());
+        }
+    });
     basLayout->addWidget(m_lire);
     etapeLayout->addWidget(bas);
     return etape;
@@ -453,8 +459,23 @@ void ImporterProduitsScreen::collerDepuisLePressePapiers()
         return;
     }
     const QString actuel = m_texte->toPlainText();
-    const ImportTable lu = parseImportText(actuel);
-    if (lu.hasHeader && lu.rows.isEmpty() && !parseImportText(presse).hasHeader) {
+    // Only whether the field holds titles alone is asked here: a list refused is read (and refused) later.
+    const auto titresSeuls = [](const QString& texte) {
+        try {
+            const ImportTable lu = parseImportText(texte);
+            return std::optional<bool>(lu.hasHeader && lu.rows.isEmpty());
+        } catch (const ClasseurIllisible&) {
+            return std::optional<bool>();
+        }
+    };
+    const auto aDesTitres = [](const QString& texte) {
+        try {
+            return parseImportText(texte).hasHeader;
+        } catch (const ClasseurIllisible&) {
+            return true;
+        }
+    };
+    if (titresSeuls(actuel).value_or(false) && !aDesTitres(presse)) {
         static const QRegularExpression finBlanche(QStringLiteral("\\s+$"));
         static const QRegularExpression debutBlanc(QStringLiteral("^\\s+"));
         m_texte->setPlainText(
@@ -606,7 +627,9 @@ void ImporterProduitsScreen::redessinerVerification()
         auto* boiteLayout = new QVBoxLayout(boite);
         boiteLayout->setContentsMargins(0, 0, 0, 0);
         const QString cellule = i < premiere.size() ? texteDeCellule(premiere.at(i)).trimmed() : QString();
-        QLabel* legende = gris(cellule.isEmpty() ? QStringLiteral("Colonne %1").arg(i + 1) : cellule);
+        QLabel* legende
+            = gris(cellule.isEmpty() ? QStringLiteral("Colonne %1").arg(m_table->columnNumbers.value(i, int(i) + 1))
+                                     : cellule);
         legende->setWordWrap(false);
         boiteLayout->addWidget(legende);
         auto* menu = new QComboBox;

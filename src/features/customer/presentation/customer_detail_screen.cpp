@@ -289,7 +289,7 @@ QCoro::Task<std::optional<QPair<QString, double>>> CustomerDetailScreen::demande
     // Nothing typed, letters, zero or less: the dialog closes with no effect.
     const double amount = answer ? lireNombreSaisi(answer->amountText).value_or(0) : 0;
     if (amount > 0 && !refusDeRemboursement(amount, owed, currency))
-        co_return QPair<QString, double> { answer->method, amount };
+        co_return QPair<QString, double> { answer->method, amountRecordedAgainst(amount, owed) };
     if (amount > 0)
         showBeyondBalance(currency, owed);
     emit actionTerminee();

@@ -182,5 +182,5 @@ std::variant<double, QString> lireMontantDeVersement(const QString& text, double
     if (exceedsAmountLeft(*lu, remaining))
         return QStringLiteral("Il ne reste que ") + formatMoneyForDocument(remaining, currency)
             + QStringLiteral(" à payer.");
-    return *lu;
+    return amountRecordedAgainst(*lu, remaining);
 }

@@ -416,7 +416,7 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
     const QVariantMap answer = (co_await std::move(asking)).toMap();
     if (!self || answer.isEmpty())
         co_return;
-    const double value = answer.value(QStringLiteral("amount")).toDouble();
+    double value = answer.value(QStringLiteral("amount")).toDouble();
     if (value <= 0)
         co_return;
     if (exceedsAmountLeft(value, remaining)) {
@@ -424,6 +424,7 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
             + formatMoneyForDocument(remaining, sale.currency) + QStringLiteral("). Entrez un montant plus petit."));
         co_return;
     }
+    value = amountRecordedAgainst(value, remaining);
     try {
         auto recording = customers.recordSaleCreditRepayment(
             m_shop.id, sale.id, sale.customerId, answer.value(QStringLiteral("method")).toString(), value);

@@ -27,13 +27,6 @@
 namespace {
 
 // 5000 is written 5000, 2500.5 is written 2500.5.
-QString montantPourLeChamp(double amount)
-{
-    if (amount == std::trunc(amount) && std::abs(amount) < 1e15)
-        return QString::number(static_cast<qint64>(amount));
-    return QString::number(amount, 'g', 15);
-}
-
 QLabel* compteur(QLineEdit* edit, int max)
 {
     QLabel* label = styledLabel(QStringLiteral("0/%1").arg(max), TextRole::bodySmall, AppColors::onSurfaceVariant);
@@ -224,7 +217,7 @@ void EnregistrerEpargneScreen::proposerLeMontantHabituel(const QString& institut
         return;
     const std::optional<double> habituel = m_vue->dernierMontantCotise(institution);
     if (habituel && m_montant->text().isEmpty())
-        m_montant->setText(montantPourLeChamp(*habituel));
+        m_montant->setText(formatAmountForInput(*habituel));
 }
 
 double EnregistrerEpargneScreen::place(const QString& institution) const
@@ -252,9 +245,10 @@ std::optional<QString> EnregistrerEpargneScreen::erreurDeSaisie(
         return QStringLiteral("Le nom de l’institution est trop long (60 caractères au plus).");
     if (!montant || *montant <= 0)
         return QStringLiteral("Indiquez un montant supérieur à zéro.");
-    if (sens == SensEpargne::retrait && exceedsAmountLeft(*montant, place))
+    // Written as the savings screens write what is placed: in whole francs.
+    if (sens == SensEpargne::retrait && exceedsAmountLeft(*montant, place, AmountShown::whole))
         return QStringLiteral("Vous retirez plus que ce qui est placé chez ") + nom + QStringLiteral(" (")
-            + formatMoneyForDocument(place, currency) + QStringLiteral(").");
+            + formatMoneyWhole(place, currency) + QStringLiteral(").");
     return std::nullopt;
 }
 
@@ -263,7 +257,7 @@ QCoro::Task<> EnregistrerEpargneScreen::valider()
     if (m_saving)
         co_return;
     const QString nom = normaliser(m_institution->text());
-    const std::optional<double> montant = montantSaisi(m_montant->text());
+    std::optional<double> montant = montantSaisi(m_montant->text());
     const std::optional<QString> erreur = erreurDeSaisie(nom, montant, m_sens, place(nom), m_shop.currency);
     if (erreur) {
         m_erreur->setText(*erreur);
@@ -272,6 +266,8 @@ QCoro::Task<> EnregistrerEpargneScreen::valider()
     }
     m_erreur->clear();
     m_erreur->hide();
+    if (m_sens == SensEpargne::retrait)
+        montant = amountRecordedAgainst(*montant, place(nom));
     m_saving = true;
     refresh();
     QPointer<EnregistrerEpargneScreen> self(this);

@@ -174,10 +174,43 @@ private slots:
         const ImportTable cut = parseImportCells(grid, lines);
         QCOMPARE(cut.rows.size(), 5000);
         QVERIFY(cut.truncated);
-        QCOMPARE(cut.columns.size(), 3);
+        QCOMPARE(cut.columns.size(), 2); // the wide row is not kept: its column is not either
         QCOMPARE(cut.headers, (QStringList { u"Nom"_qs, u"Prix"_qs }));
         grid.removeLast();
         QVERIFY(!parseImportCells(grid, lines).truncated);
+
+        // A list saved as CSV with its lines padded to the spreadsheet's last column: the empty columns go.
+        const QString pad(16384 - 3, u';');
+        const ImportTable padded = parseImportText(
+            u"Nom;Prix;Stock"_qs + pad + u"\nSavon;500;3"_qs + pad + u"\nRiz;1500;;"_qs + pad + u"\n"_qs);
+        QCOMPARE(padded.columns, (QList<C> { C::name, C::salePrice, C::stock }));
+        QCOMPARE(padded.rows, (QList<QStringList> { { u"Savon"_qs, u"500"_qs, u"3"_qs }, { u"Riz"_qs, u"1500"_qs } }));
+
+        // A column without a title but with a value is kept, under its place in the file; an empty one between is not.
+        const ImportTable sparse = parseImportText(u"Nom;;;Prix\nSavon;;;500\nSel;;x;100\n"_qs);
+        QCOMPARE(sparse.columns, (QList<C> { C::name, C::ignore, C::salePrice }));
+        QCOMPARE(sparse.columnNumbers, (QList<int> { 1, 3, 4 }));
+    }
+
+    // More real columns than a person can match one by one: refused in French before anything is shown.
+    void tooManyColumnsAreRefused()
+    {
+        QStringList header;
+        QStringList values;
+        for (int i = 0; i <= maxImportColumns; ++i) {
+            header.append(u"Colonne "_qs + QString::number(i));
+            values.append(QString::number(i));
+        }
+        QString message;
+        try {
+            parseImportText(header.join(u';') + u"\n"_qs + values.join(u';'));
+        } catch (const ClasseurIllisible& refus) {
+            message = refus.message();
+        }
+        QVERIFY(message.startsWith(u"Cette liste a 61 colonnes remplies"_qs));
+        header.removeLast();
+        values.removeLast();
+        QCOMPARE(parseImportText(header.join(u';') + u"\n"_qs + values.join(u';')).columns.size(), maxImportColumns);
     }
 
     void headerFoundBelowTitleLines()

@@ -187,6 +187,32 @@ private slots:
         QCOMPARE(table.rows.last(), (QStringList { u"P101"_qs, M + u"1500"_qs, M + u"4"_qs }));
     }
 
+    // A stray cell at XFD1, on the header row, and a million formatted blank rows below the list (some 80 MB
+    // once inflated): read, with one column for the stray title and none for the 16,378 empty ones between.
+    void strayHeaderCellAndBlankRowsBelowAreRead()
+    {
+        QByteArray rows = row(1, inl("A1", "Nom") + inl("B1", "Prix") + inl("C1", "Stock") + inl("XFD1", "x"));
+        for (int r = 2; r <= 101; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            rows += row(r,
+                "<c r=\"A" + n + "\" t=\"inlineStr\"><is><t>P" + n + "</t></is></c><c r=\"B" + n + "\"><v>1500</v></c>"
+                    + "<c r=\"C" + n + "\"><v>4</v></c>");
+        }
+        for (int r = 102; r <= 1'048'576; ++r)
+            rows += "<row r=\"" + QByteArray::number(r)
+                + "\" spans=\"1:5\" s=\"3\" customFormat=\"1\" ht=\"15\" dyDescent=\"0.25\"/>";
+        const QByteArray inflated = sheet(rows);
+        QVERIFY(inflated.size() > maxInflatedWorkbookBytes);
+        const QByteArray bytes = zip({ { u"xl/worksheets/sheet1.xml"_qs, inflated } });
+        const ImportTable table = lireFichierDeProduits(u"liste.xlsx"_qs, bytes);
+        QCOMPARE(table.rows.size(), 100);
+        QCOMPARE(table.columns,
+            (QList<ImportColumn> {
+                ImportColumn::name, ImportColumn::salePrice, ImportColumn::stock, ImportColumn::ignore }));
+        QCOMPARE(table.columnNumbers, (QList<int> { 1, 2, 3, 16384 }));
+        QCOMPARE(table.headers, (QStringList { u"Nom"_qs, u"Prix"_qs, u"Stock"_qs, u"x"_qs }));
+    }
+
     void readNoFurtherThanTheImportKeeps()
     {
         // Rows past what the import keeps are not read, down to a damaged end.

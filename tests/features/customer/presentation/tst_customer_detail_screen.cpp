@@ -120,7 +120,7 @@ private slots:
         QTest::addColumn<QString>("snack");
         const QString beyond = "Ce montant dépasse ce que le client doit (" + formatMoneyForDocument(10000, "XAF")
             + "). Entrez un montant plus petit.";
-        QTest::newRow("0,004 de plus, virgule") << "10000,004" << 10000.004 << "";
+        QTest::newRow("0,004 de plus, virgule: what is due") << "10000,004" << 10000.0 << "";
         QTest::newRow("0,006 de plus") << "10000.006" << 0.0 << beyond;
         QTest::newRow("une partie") << "2500" << 2500.0 << "";
         QTest::newRow("vide") << "" << 0.0 << "";

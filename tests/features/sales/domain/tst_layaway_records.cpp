@@ -96,6 +96,8 @@ private slots:
             formatAmountForInput(twoPaid.remainingAmount()).replace('.', ','), twoPaid.remainingAmount(), "EUR");
         QVERIFY(std::holds_alternative<double>(read));
         QVERIFY(std::holds_alternative<QString>(lireMontantDeVersement("999,96", twoPaid.remainingAmount(), "EUR")));
+        // Half a centime over: 1,01 typed on 1,005 left records 1,005, never more than what remains.
+        QCOMPARE(std::get<double>(lireMontantDeVersement("1,01", 1.005, "XAF")), 1.005);
         const Layaway paid = twoPaid.avecVersementsEnAttente({ queued("p-3", std::get<double>(read)) });
         QCOMPARE(paid.remainingAmount(), 0.0);
         QVERIFY(paid.fullyPaid());

@@ -170,7 +170,7 @@ private slots:
             QVERIFY(request.method != "POST");
     }
 
-    // 20,345 left shows 20,35: the dialog's own amount, kept as it stands, is taken.
+    // 20,345 left shows 20,35: the dialog's own amount, kept as it stands, records what is left, never more.
     void theAmountLeftKeptAsShownIsTaken()
     {
         Fixture f;
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(f.harness.click("rembourser"));
         QVERIFY(waitFor([&] { return f.harness.find("montant-remboursement") != nullptr; }));
         QVERIFY(f.harness.shows("Reste dû : 20,35 FCFA"));
-        QCOMPARE(f.harness.find<QLineEdit>("montant-remboursement")->text(), QStringLiteral("20.35"));
+        QCOMPARE(f.harness.find<QLineEdit>("montant-remboursement")->text(), QStringLiteral("20,35"));
         QVERIFY(f.harness.click("encaisser-remboursement"));
         QVERIFY(waitFor([&] {
             return f.harness.shows("Remboursement enregistré sur ce téléphone")
@@ -190,7 +190,7 @@ private slots:
         const QList<PendingOperation> queued
             = await(f.t.container.read(syncQueueServiceProvider).pendingOperations(QString("shop-1")));
         QCOMPARE(queued.size(), 1);
-        QCOMPARE(queued.first().payload.value("amount").toDouble(), 20.35);
+        QCOMPARE(queued.first().payload.value("amount").toDouble(), 20.345);
     }
 
     void actionsFollowTheRole_data()

@@ -1,8 +1,13 @@
 #include "boutique_de_test.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
 #include "features/savings/presentation/enregistrer_epargne_screen.h"
+#include "queued_sales.h"
 #include "shared/widgets/text_form_field.h"
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
+#include "test_tasks.h"
+#include "test_waits.h"
 
 #include <QJsonArray>
 #include <QPushButton>
@@ -73,7 +78,7 @@ private slots:
         QTest::addColumn<int>("sens");
         QTest::addColumn<bool>("reprise");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("contribution") << int(SensEpargne::cotisation) << false << "2500.5";
+        QTest::newRow("contribution") << int(SensEpargne::cotisation) << false << "2 500,50";
         QTest::newRow("withdrawal") << int(SensEpargne::retrait) << false << "";
         QTest::newRow("opening balance") << int(SensEpargne::cotisation) << true << "";
     }
@@ -90,6 +95,31 @@ private slots:
         QCOMPARE(f.harness.find<TextFormField>("champ-montant-epargne")->text(), amount);
         QCOMPARE(bool(f.harness.find("sur-la-caisse")), !reprise);
         QCOMPARE(bool(f.harness.find("explication-reprise")), reprise);
+    }
+
+    // 2,675 placed shows as "3 FCFA": 3 typed as shown withdraws what is placed, never more; 4 is refused with
+    // the amount as the screen writes it.
+    void aWithdrawalTypedAsShownTakesWhatIsPlaced()
+    {
+        SignedInScreenFixture f(false);
+        connaitreLesBoutiques(f.database.open(), { "shop-1" });
+        const VueEpargne vue = VueEpargne::fromJson(QJsonObject { { "balances",
+            QJsonArray { QJsonObject { { "institution", "Tontine" }, { "contributed", 2.675 }, { "withdrawn", 0 },
+                { "lastAt", "2026-03-02T08:00:00" }, { "count", 1 } } } } });
+        f.harness.show(new EnregistrerEpargneScreen(
+            f.t.container, boutiqueEnFrancs("shop-1"), vue, SensEpargne::retrait, std::nullopt, false));
+        auto* montant = f.harness.find<TextFormField>("champ-montant-epargne");
+        montant->setText("4");
+        QVERIFY(f.harness.click("valider-epargne"));
+        QCOMPARE(f.harness.textOf("erreur-epargne"), "Vous retirez plus que ce qui est placé chez Tontine (3 FCFA).");
+        montant->setText("3");
+        QVERIFY(f.harness.click("valider-epargne"));
+        QList<PendingOperation> queued;
+        QVERIFY(waitFor([&] {
+            queued = await(f.t.container.read(syncQueueServiceProvider).pendingOperations(QString("shop-1")));
+            return !queued.isEmpty();
+        }));
+        QCOMPARE(queued.first().payload.value("amount").toDouble(), 2.675);
     }
 };
 

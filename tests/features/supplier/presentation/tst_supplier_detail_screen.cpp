@@ -101,8 +101,8 @@ private slots:
         QTest::addColumn<double>("recorded");
         QTest::newRow("whole, decimal comma") << 250.0 << "250"
                                               << "150,75" << 150.75;
-        QTest::newRow("cents") << 12.5 << "12.50"
-                               << "12.50" << 12.5;
+        QTest::newRow("cents") << 12.5 << "12,50"
+                               << "12,50" << 12.5;
         QTest::newRow("zero records nothing") << 250.0 << "250"
                                               << "0" << 0.0;
         QTest::newRow("letters record nothing") << 250.0 << "250"

@@ -157,7 +157,8 @@ private slots:
         QVERIFY(f.unsent().isEmpty());
     }
 
-    void editingOpensTheLinesAsPlainNumbers()
+    // Quantities open as plain numbers, costs as every screen writes an amount.
+    void editingOpensTheLinesAsTheyAreWritten()
     {
         QCOMPARE(NewSupplierOrderScreen::plainQuantity(3.0), QString("3"));
         QCOMPARE(NewSupplierOrderScreen::plainQuantity(2.5), QString("2.5"));
@@ -173,7 +174,7 @@ private slots:
         f.push(screen);
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->rows().first()->quantityField()->text(), QString("3"));
-        QCOMPARE(screen->rows().first()->costField()->text(), QString("1250.50"));
+        QCOMPARE(screen->rows().first()->costField()->text(), QString("1 250,50"));
         QCOMPARE(screen->rows().first()->product()->id, QString("p2"));
     }
 

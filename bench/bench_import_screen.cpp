@@ -1,0 +1,167 @@
+// The product import, from the file chosen to its check screen drawn, with the process's peak memory above
+// what it held before, on lists a shop really has: an ordinary 100-row workbook; the same with one stray cell
+// at XFD1 on its header row; the same list saved as a CSV whose lines are padded to 16,384 cells; the same
+// workbook followed by 1,048,475 formatted blank rows (some 80 MB once inflated).
+// Budgets (those of the ordinary list): 1,000 ms and 100 MB for each; the blank rows, read to the end of the
+// worksheet, 3,000 ms.
+#include "boutique_de_test.h"
+#include "budget.h"
+#include "event_loop_waits.h"
+#include "features/catalog/presentation/importer_produits_screen.h"
+#include "signed_in_screen_fixture.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace {
+
+constexpr int kRows = 100;
+
+QByteArray archive(const QByteArray& sheet)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    QuaZipFile file(&zip);
+    file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet1.xml")));
+    file.write(sheet);
+    file.close();
+    zip.close();
+    return bytes;
+}
+
+QByteArray texte(const QByteArray& cell, const QByteArray& value)
+{
+    return "<c r=\"" + cell + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+}
+
+QByteArray nombre(const QByteArray& cell, int value)
+{
+    return "<c r=\"" + cell + "\"><v>" + QByteArray::number(value) + "</v></c>";
+}
+
+// 100 products under five titles; `stray` adds a cell at XFD1, `blankRows` formatted rows without a value.
+QByteArray workbook(bool stray, int blankRows)
+{
+    QByteArray rows = "<row r=\"1\">" + texte("A1", "Nom du produit") + texte("B1", "Prix de vente")
+        + texte("C1", "Stock") + texte("D1", "Rayon") + texte("E1", "Code-barres")
+        + (stray ? texte("XFD1", "x") : QByteArray()) + "</row>";
+    for (int i = 0; i < kRows; ++i) {
+        const QByteArray r = QByteArray::number(i + 2);
+        rows += "<row r=\"" + r + "\">" + texte("A" + r, "Savon de Marseille n°" + QByteArray::number(i))
+            + nombre("B" + r, 500 + i) + nombre("C" + r, i % 40) + texte("D" + r, "Hygiène")
+            + texte("E" + r, "6001234" + QByteArray::number(100000 + i)) + "</row>";
+    }
+    for (int r = kRows + 2; r < kRows + 2 + blankRows; ++r)
+        rows += "<row r=\"" + QByteArray::number(r)
+            + "\" spans=\"1:5\" s=\"3\" customFormat=\"1\" ht=\"15\" dyDescent=\"0.25\"/>";
+    return archive("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows
+        + "</sheetData></worksheet>");
+}
+
+// The same list in CSV, each line padded with separators to the spreadsheet's last column.
+QByteArray paddedCsv()
+{
+    const QByteArray pad(16384 - 5, ';');
+    QByteArray csv = "Nom du produit;Prix de vente;Stock;Rayon;Code-barres" + pad + "\n";
+    for (int i = 0; i < kRows; ++i)
+        csv += "Savon de Marseille n°" + QByteArray::number(i) + ";" + QByteArray::number(500 + i) + ";"
+            + QByteArray::number(i % 40) + ";Hygiène;6001234" + QByteArray::number(100000 + i) + pad + "\n";
+    return csv;
+}
+
+double statusMegabytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+void chosenToCheckScreen(benchmark::State& state, const QString& name, const QByteArray& bytes, double budgetMs)
+{
+    double worstMs = 0;
+    double peakMb = 0;
+    int columns = -1;
+    for (auto _ : state) {
+        SignedInScreenFixture f(false, QStringLiteral("OWNER"), QSize(1280, 720));
+        f.harness.show(new QLabel(QStringLiteral("Catalogue")));
+        const ChoixDeFichier chooser = [name, bytes]() -> QCoro::Task<std::optional<FichierChoisi>> {
+            co_return FichierChoisi { name, bytes };
+        };
+        auto* screen
+            = new ImporterProduitsScreen(f.t.container, boutiqueNommee(QStringLiteral("s1"), QStringLiteral("Akwa")),
+                { false, NomsDuCatalogue {}, chooser, std::nullopt });
+        f.pushKeepingResult(screen);
+        runFor(200);
+        malloc_trim(0);
+        QFile reset(QStringLiteral("/proc/self/clear_refs")); // "5" resets the peak to the current size
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        reset.close();
+        const double before = statusMegabytes("VmRSS:");
+        QSignalSpy read(screen, &ImporterProduitsScreen::fichierLu);
+        QElapsedTimer clock;
+        clock.start();
+        QMetaObject::invokeMethod(screen->findChild<QWidget*>(QStringLiteral("choisirFichier")), "click");
+        runUntil([&] { return !read.isEmpty(); });
+        drawNow(screen->window());
+        worstMs = std::max(worstMs, double(clock.nsecsElapsed()) / 1e6);
+        peakMb = std::max(peakMb, statusMegabytes("VmHWM:") - before);
+        columns = int(screen->findChildren<QComboBox*>().size());
+    }
+    budget::atMost(state, "check_screen_drawn_ms", worstMs, budgetMs);
+    budget::atMost(state, "peak_MB", peakMb, 100);
+    // The figure is only worth reading when the list was read: one selector a real column.
+    state.counters["column_selectors"] = columns;
+    if (columns <= 0 || columns > 10)
+        state.SkipWithError("the check screen does not show the list's columns");
+}
+
+void BM_OrdinaryWorkbook(benchmark::State& state)
+{
+    state.SetLabel("100-row workbook chosen, check screen drawn");
+    chosenToCheckScreen(state, QStringLiteral("liste.xlsx"), workbook(false, 0), 1000);
+}
+BENCHMARK(BM_OrdinaryWorkbook)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StrayCellAtXfd1(benchmark::State& state)
+{
+    state.SetLabel("100-row workbook with a stray cell at XFD1, check screen drawn");
+    chosenToCheckScreen(state, QStringLiteral("liste.xlsx"), workbook(true, 0), 1000);
+}
+BENCHMARK(BM_StrayCellAtXfd1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PaddedCsv(benchmark::State& state)
+{
+    state.SetLabel("100-row CSV padded to 16,384 cells a line, check screen drawn");
+    chosenToCheckScreen(state, QStringLiteral("liste.csv"), paddedCsv(), 1000);
+}
+BENCHMARK(BM_PaddedCsv)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BlankFormattedRows(benchmark::State& state)
+{
+    state.SetLabel("100-row workbook and 1,048,475 formatted blank rows, check screen drawn");
+    chosenToCheckScreen(state, QStringLiteral("liste.xlsx"), workbook(false, 1'048'475), 3000);
+}
+BENCHMARK(BM_BlankFormattedRows)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return budget::runScreenBenchmarks(argc, argv);
+}
