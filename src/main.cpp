@@ -8,7 +8,6 @@
 #include "platform/instance/single_instance_guard.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -22,9 +21,6 @@ int quarnetMain(int argc, char** argv)
     // French only: our own texts, and Qt's standard components in French.
     FrenchQtTexts::install(application);
     AppTheme::install(application);
-    // Bluetooth is touched only by a printer search, whose screen says in French that it is missing;
-    // Qt's own English line about BlueZ would only repeat it on the terminal.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth.bluez.warning=false"));
 
     // One copy per user profile: a second start brings the first window to the front and ends.
     SingleInstanceGuard guard(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));

@@ -87,3 +87,12 @@ QFont AppTypography::font(TextRole role)
     result.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);
     return result;
 }
+
+QFont scaledFont(QFont font, double factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}

@@ -43,3 +43,7 @@ public:
     // Loads the Inter faces compiled into the application (the same as the documents'); true when loaded.
     static bool loadFonts();
 };
+
+// `font` larger or smaller by `factor`, in whichever unit it is set: the theme sets fonts in pixels, where a
+// font's point size reads -1.
+QFont scaledFont(QFont font, double factor);

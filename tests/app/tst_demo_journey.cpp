@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -202,8 +203,27 @@ private slots:
 
 QUARNET_TEST(TestDemoJourney)
 
+namespace {
+
+// Every warning Qt writes while the walk runs, passed on to the test's own output too: a normal run of the
+// application writes none.
+QStringList g_qtWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void keepQtWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // The offscreen platform's own line (a real display's plugin takes size hints) is not the application's.
+    const bool offscreenPlatform = message == QLatin1String("This plugin does not support propagateSizeHints()");
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && !offscreenPlatform)
+        g_qtWarnings.append(message);
+    g_previousHandler(type, context, message);
+}
+
+} // namespace
+
 // The walk through every screen, a test of its own: the pictures go to QUARNET_SCREENSHOT_DIR when it is set
-// (scripts/screenshots.sh); without it (the test suite), every page is still drawn.
+// (scripts/screenshots.sh); without it (the test suite), every page is still drawn. It fails on any warning Qt
+// writes meanwhile.
 class TestDemoScreenshots : public QObject
 {
     Q_OBJECT
@@ -212,6 +232,9 @@ private slots:
 
     void screenshots()
     {
+        g_qtWarnings.clear();
+        g_previousHandler = qInstallMessageHandler(keepQtWarning);
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
         DemoJourney j;
         j.start(j.t.container);
         QTRY_VERIFY(j.find("loginScreen"));
@@ -838,6 +861,9 @@ private slots:
             QTRY_VERIFY(!j.shows("Vérification auprès du serveur…"));
             j.snapshot("accueil-employe");
         }
+        const QStringList warnings = g_qtWarnings;
+        QVERIFY2(
+            warnings.isEmpty(), qPrintable(QStringLiteral("Qt a écrit : ") + warnings.join(QStringLiteral(" | "))));
         // Every page of the walk shows its texts whole, at both sizes.
         for (const QString& cut : std::as_const(j.cuts))
             qWarning().noquote() << cut;

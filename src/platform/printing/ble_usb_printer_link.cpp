@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,22 @@ template <typename Wire> QCoro::Task<bool> firstOf(QObject* context, int ms, Wir
     co_return co_await promise->future();
 }
 
+// Bluetooth is touched only by a printer search, whose screen says in French that it is missing: Qt's own
+// English line about BlueZ, written under its general Bluetooth category at every search, would only repeat
+// it on the terminal. Only that line is dropped; every other message goes where it went.
+void quietMissingBluezLine()
+{
+    static QtMessageHandler previous = nullptr;
+    static bool installed = false;
+    if (std::exchange(installed, true))
+        return;
+    // Qt hands back its default handler when none was installed.
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.startsWith(QLatin1String("Cannot find a compatible running Bluez")))
+            previous(type, context, message);
+    });
+}
+
 // One Bluetooth LE printer connected, with the first characteristic of its services that takes writes.
 struct BleLink
 {
@@ -48,6 +65,7 @@ public:
     RealBleUsbPrinterGateway(std::unique_ptr<Spooler> spooler, SpoolerFollow follow)
         : m_spooler(std::move(spooler)), m_follow(follow)
     {
+        quietMissingBluezLine();
         m_relist.setInterval(usbRelistMs);
         QObject::connect(&m_relist, &QTimer::timeout, this, [this] { relistUsb(); });
     }

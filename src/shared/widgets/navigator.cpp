@@ -376,8 +376,12 @@ void Navigator::closeAsking(const QWidget* widget)
     if (index < 0)
         return;
     QWidget* content = m_entries.at(index).content;
+    // A dialog or a sheet is a form whatever builds it: any input typed in it is asked about. A route asks
+    // when it holds a form (typing in a list's search leaves nothing to lose).
+    const bool typed
+        = m_entries.at(index).kind == Kind::route ? TypedChanges::held(content) : TypedChanges::typedIn(content);
     // A screen that holds the back action itself knows its changes better.
-    if (!TypedChanges::held(content) || dynamic_cast<RetientLeRetour*>(content)) {
+    if (!typed || dynamic_cast<RetientLeRetour*>(content)) {
         close(content);
         return;
     }

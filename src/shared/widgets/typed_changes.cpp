@@ -110,7 +110,12 @@ void install()
 
 bool held(const QWidget* screen)
 {
-    return screen && screen->property(typedProperty).toBool() && holdsForm(screen);
+    return typedIn(screen) && holdsForm(screen);
+}
+
+bool typedIn(const QWidget* widget)
+{
+    return widget && widget->property(typedProperty).toBool();
 }
 
 void forget(QWidget* screen)

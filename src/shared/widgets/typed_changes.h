@@ -15,6 +15,8 @@ void mark(QWidget* input);
 void savedAtOnce(QWidget* input);
 // True when `screen` holds a form and the user changed one of its inputs.
 bool held(const QWidget* screen);
+// True when the user changed an input of `widget`, whatever builds it (a dialog of plain fields).
+bool typedIn(const QWidget* widget);
 // What is on `screen` now counts as saved.
 void forget(QWidget* screen);
 

@@ -1,4 +1,5 @@
 #include "core/update/ui/update_gate.h"
+#include "design/app_typography.h"
 
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -13,20 +14,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// The theme sets fonts in pixels; scale whichever unit the font uses.
-QFont scaled(QFont font, double factor)
-{
-    if (font.pixelSize() > 0)
-        font.setPixelSize(qRound(font.pixelSize() * factor));
-    else
-        font.setPointSizeF(font.pointSizeF() * factor);
-    return font;
-}
-
-} // namespace
 
 bool ouvrirDansLeNavigateur(const QUrl& address)
 {
@@ -87,7 +74,7 @@ QWidget* UpdateGate::buildBanner()
     m_bannerDetail->setTextFormat(Qt::PlainText);
     m_bannerDetail->setWordWrap(true);
     m_bannerDetail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_bannerDetail->setFont(scaled(m_bannerDetail->font(), 0.9));
+    m_bannerDetail->setFont(scaledFont(m_bannerDetail->font(), 0.9));
     texts->addWidget(m_bannerTitle);
     texts->addWidget(m_bannerDetail);
     layout->addLayout(texts, 1);
@@ -117,7 +104,7 @@ QWidget* UpdateGate::buildBlockingPage()
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("Mise à jour nécessaire"));
-    QFont titleFont = scaled(title->font(), 1.6);
+    QFont titleFont = scaledFont(title->font(), 1.6);
     titleFont.setWeight(QFont::Bold);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);

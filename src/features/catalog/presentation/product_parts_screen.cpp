@@ -1,4 +1,5 @@
 #include "features/catalog/presentation/product_parts_screen.h"
+#include "design/app_typography.h"
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
@@ -46,9 +47,8 @@ QLabel* titreParties(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
-    QFont bold = label->font();
+    QFont bold = scaledFont(label->font(), 1.1);
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.1);
     label->setFont(bold);
     return label;
 }

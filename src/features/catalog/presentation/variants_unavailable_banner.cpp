@@ -1,4 +1,5 @@
 #include "features/catalog/presentation/variants_unavailable_banner.h"
+#include "design/app_typography.h"
 
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -19,9 +20,7 @@ VariantsUnavailableBanner::VariantsUnavailableBanner(QWidget* parent) : QFrame(p
     auto* text = new QLabel(QStringLiteral("Déclinaisons non synchronisées : les tailles et leur stock peuvent être "
                                            "périmés. Réessayez quand la connexion sera meilleure."));
     text->setWordWrap(true);
-    QFont small = text->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    text->setFont(small);
+    text->setFont(scaledFont(text->font(), 0.9));
     row->addWidget(text, 1);
 }
 

@@ -50,6 +50,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -163,6 +164,20 @@ QCoro::Task<> DashboardScreen::initialize()
             m_logo->charger();
         co_await loadDashboard();
     }
+}
+
+void DashboardScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window restored by the system is no return to the home.
+    if (event->spontaneous())
+        return;
+    if (!std::exchange(m_shownOnce, true))
+        return;
+    if (m_screenShop)
+        loadDashboard(true);
+    else
+        loadConsolidatedDashboard(true);
 }
 
 QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
@@ -577,12 +592,9 @@ QCoro::Task<bool> DashboardScreen::openNewSale()
     if (!self)
         co_return false;
     const bool sold = answer.toBool();
-    if (employeeView()) {
-        chargerCaisseDeLEmploye(false);
+    // The home's figures were read again as it showed (showEvent); the employee's unsent sales too.
+    if (employeeView())
         chargerVentesNonEnvoyees(true);
-    } else if (sold) {
-        loadDashboard(true);
-    }
     co_return sold;
 }
 

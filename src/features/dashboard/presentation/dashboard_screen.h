@@ -61,8 +61,12 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Seen again once a screen pushed over it closes, whichever way (a sale, a return, a repayment, a till
+    // closed; Escape or the back arrow): its figures are read again, forced.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool m_shownOnce = false;
     QCoro::Task<> initialize();
     QCoro::Task<> refreshIdentity();
     // Who is signed in, read again from the session.

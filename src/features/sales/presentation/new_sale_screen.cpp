@@ -52,8 +52,19 @@ QLabel* texteNewSale(const QString& text, const QString& name = {})
 
 } // namespace
 
+bool NewSaleScreen::aDesModifications() const
+{
+    return !m_cart.isEmpty() && !m_cart.isFrozen();
+}
+
 NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_detecteur(clockOf(container))
+    : QWidget(parent),
+      QuestionAvantDeQuitter(this,
+          { QStringLiteral("Quitter la vente ?"), QStringLiteral("Les articles du panier ne seront pas vendus."),
+              QStringLiteral("Rester"), QStringLiteral("Quitter"), QStringLiteral("quitter-la-vente") }),
+      m_container(container),
+      m_shop(std::move(shop)),
+      m_detecteur(clockOf(container))
 {
     setObjectName(QStringLiteral("new-sale-screen"));
     Clock& clock = clockOf(container);

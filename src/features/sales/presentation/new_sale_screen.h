@@ -9,6 +9,7 @@
 #include "features/sales/domain/counter_checkout.h"
 #include "features/sales/domain/held_cart.h"
 #include "features/shop/domain/shop.h"
+#include "shared/widgets/question_avant_de_quitter.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -42,7 +43,8 @@ class QVBoxLayout;
 // "Nouvelle vente": the counter. The shop's local catalogue shown at once and refreshed in the background,
 // search as you type in a field that also takes a keyboard-wedge scanner's bursts, the cart with its
 // quantities, discount and total, and the hand-off to payment, recording and receipt.
-class NewSaleScreen : public QWidget
+// Left with articles in its cart (Escape, the back arrow), it asks first: what was rung up is typed input.
+class NewSaleScreen : public QWidget, public QuestionAvantDeQuitter
 {
     Q_OBJECT
 public:
@@ -100,6 +102,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Articles in the cart, not frozen by a payment under way.
+    bool aDesModifications() const override;
 
 private:
     QCoro::Task<> loadProducts();

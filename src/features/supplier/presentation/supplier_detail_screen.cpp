@@ -1,4 +1,5 @@
 #include "features/supplier/presentation/supplier_detail_screen.h"
+#include "design/app_typography.h"
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
@@ -503,9 +504,7 @@ QWidget* SupplierDetailScreen::buildDetail()
 
     auto* identity = new Carte;
     auto* phone = new QLabel(formatPhoneForDisplay(m_supplier.phone));
-    QFont large = phone->font();
-    large.setPointSizeF(large.pointSizeF() * 1.2);
-    phone->setFont(large);
+    phone->setFont(scaledFont(phone->font(), 1.2));
     identity->body()->addWidget(phone);
     if (m_supplier.address)
         identity->body()->addWidget(new QLabel(*m_supplier.address));

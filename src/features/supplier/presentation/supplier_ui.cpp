@@ -1,4 +1,5 @@
 #include "features/supplier/presentation/supplier_ui.h"
+#include "design/app_typography.h"
 
 #include "core/network/offline_guard.h"
 #include "design/app_theme.h"
@@ -19,9 +20,8 @@ void annoncer(QWidget* from, const QString& text)
 QLabel* titre(const QString& text)
 {
     auto* label = new QLabel(text);
-    QFont font = label->font();
+    QFont font = scaledFont(label->font(), 1.15);
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.15);
     label->setFont(font);
     return label;
 }

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -308,6 +309,34 @@ private slots:
         QSignalSpy reloaded(f.screen.data(), &DashboardScreen::chargementTermine);
         f.harness.navigator()->pop();
         QTRY_VERIFY(!reloaded.isEmpty()); // the dashboard is read again on return
+    }
+
+    // A sale recorded at the counter, then the counter left with Escape (no "sold" answer): the home shows the
+    // day's new figure as soon as it is seen again.
+    void theHomeReadsItsFiguresAgainHoweverTheCounterIsLeft()
+    {
+        Fixture f;
+        double revenue = 0;
+        f.t.server.on("GET", path, [&revenue](const RecordedRequest&) {
+            QJsonObject served = answer(3, 12, revenue);
+            served.insert("salesCountToday", revenue > 0 ? 1 : 0);
+            return FakeResponse::json(served);
+        });
+        f.t.container.read(registreDuMenuProvider).enregistrerEcran("Nouvelle vente", [](const ContexteDuMenu&) {
+            auto* counter = new QLineEdit;
+            counter->setObjectName("comptoir");
+            return counter;
+        });
+        f.open();
+        QTRY_VERIFY(f.harness.shows("0"));
+        QVERIFY(!f.harness.shows("48 500"));
+        QVERIFY(f.harness.click("nouvelle-vente"));
+        QTRY_COMPARE(f.harness.navigator()->top()->objectName(), "comptoir");
+        revenue = 48500; // the sale reached the server
+        f.harness.navigator()->top()->setFocus();
+        QTest::keyClick(f.harness.navigator()->top(), Qt::Key_Escape);
+        QTRY_COMPARE(f.harness.navigator()->top(), f.screen.data());
+        QTRY_VERIFY(f.harness.shows("48 500"));
     }
 
     void cancellingTheSignOutKeepsTheSession()

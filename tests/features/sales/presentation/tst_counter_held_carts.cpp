@@ -83,6 +83,54 @@ class TestCounterHeldCarts : public QObject
 {
     Q_OBJECT
 private slots:
+    // Escape with articles in the cart asks first, and an empty counter closes at once; a label typed in the
+    // hold dialog is asked about too, not dropped by Escape.
+    void escapeAsksBeforeDroppingTheCartOrTheLabel()
+    {
+        Fixture f;
+        f.harness.show(new QLabel("Accueil"));
+        f.screen = new NewSaleScreen(f.t.container, boutiqueDeLOrganisation());
+        QSignalSpy loaded(f.screen.data(), &NewSaleScreen::productsLoaded);
+        f.harness.navigator()->push(f.screen.data());
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
+        f.harness.settle();
+        await(f.screen->addOneDirectly(f.product("p1")));
+
+        f.screen->holdCart();
+        f.harness.settle();
+        auto* label = f.harness.find<QLineEdit>("repere-panier");
+        label->setFocus();
+        QTest::keyClicks(label, "Table 4");
+        QTest::keyClick(f.harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(f.harness.find("quitter-sans-enregistrer"));
+        QVERIFY(f.harness.find("repere-panier"));
+        QVERIFY(f.harness.click("quitter-sans-enregistrer"));
+        QTRY_VERIFY(!f.harness.find("repere-panier"));
+        QCOMPARE(f.screen->cart().size(), 1);
+
+        QTest::keyClick(f.harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(f.harness.find("quitter-la-vente"));
+        QVERIFY(f.harness.shows("Les articles du panier ne seront pas vendus."));
+        QVERIFY(f.harness.click("confirmation-annuler"));
+        QTRY_VERIFY(!f.harness.find("quitter-la-vente"));
+        QCOMPARE(f.harness.navigator()->top(), f.screen.data());
+        QCOMPARE(f.screen->cart().size(), 1);
+        QTest::keyClick(f.harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(f.harness.find("quitter-la-vente"));
+        QVERIFY(f.harness.click("quitter-la-vente"));
+        QTRY_VERIFY(!f.screen);
+
+        // Nothing in the cart: Escape leaves at once.
+        f.screen = new NewSaleScreen(f.t.container, boutiqueDeLOrganisation());
+        QSignalSpy again(f.screen.data(), &NewSaleScreen::productsLoaded);
+        f.harness.navigator()->push(f.screen.data());
+        QVERIFY(!again.isEmpty() || again.wait(quarnetWaitCeilingMs));
+        f.harness.settle();
+        QTest::keyClick(f.harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.screen);
+        QVERIFY(!f.harness.find("quitter-la-vente"));
+    }
+
     void resumingAfterASaleReducesTheLineAndKeepsTheOtherCart()
     {
         Fixture f;
