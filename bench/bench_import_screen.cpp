@@ -124,7 +124,7 @@ void chosenToCheckScreen(benchmark::State& state, const QString& name, const QBy
         columns = int(screen->findChildren<QComboBox*>().size());
     }
     budget::atMost(state, "check_screen_drawn_ms", worstMs, budgetMs);
-    budget::atMost(state, "peak_MB", peakMb, 100);
+    budget::atMost(state, "peak_above_start_mb", peakMb, 100);
     // The figure is only worth reading when the list was read: one selector a real column.
     state.counters["column_selectors"] = columns;
     if (columns <= 0 || columns > 10)

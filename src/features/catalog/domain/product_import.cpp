@@ -575,12 +575,14 @@ ImportTable parseImportText(const QString& text)
             grid.append(splitFreeText(line));
             continue;
         }
-        QStringList cells = line.split(*sep);
+        // A line padded with separators to the spreadsheet's last column keeps only what it holds: the empty
+        // cells at its end are never made.
+        qsizetype end = line.size();
+        while (end > 0 && (line.at(end - 1) == *sep || line.at(end - 1).isSpace()))
+            --end;
+        QStringList cells = QStringView(line).left(end).toString().split(*sep);
         for (QString& cell : cells)
             cell = cell.trimmed();
-        // A line padded with separators to the spreadsheet's last column keeps only what it holds.
-        while (!cells.isEmpty() && cells.last().isEmpty())
-            cells.removeLast();
         grid.append(cells);
     }
     return parseImportCells(grid, numbers);
