@@ -20,3 +20,7 @@ public:
     int pixelMetric(
         PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
 };
+
+// A text from data (a rayon's, a product's name) for a button, a box or a chip, shown as it stands: its "&"
+// is no keyboard accelerator's mark ("Hygiène & Santé", not "Hygiène _Santé").
+QString literalButtonText(QString text);

@@ -1,5 +1,6 @@
 #include "design/app_icons.h"
 #include "design/app_spacing.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "design/palette_produits.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -18,6 +20,21 @@ class TestTheme : public QObject
 {
     Q_OBJECT
 private slots:
+    // A name from data put in a button ("Hygiène & Santé") is drawn as it stands: its "&" is drawn, not taken
+    // as the mark of a keyboard accelerator (which would draw "x" alone).
+    void anAmpersandInAButtonIsDrawn()
+    {
+        AppTheme::install(*qApp);
+        QPushButton mark(literalButtonText(QStringLiteral("&x")));
+        QPushButton plain(QStringLiteral("x"));
+        for (QPushButton* button : { &mark, &plain }) {
+            button->setFixedSize(120, 40);
+            button->show();
+            QVERIFY(QTest::qWaitForWindowExposed(button));
+        }
+        QVERIFY(mark.grab().toImage() != plain.grab().toImage());
+    }
+
     void productColourIsFixedAcrossRuns_data()
     {
         QTest::addColumn<QString>("id");

@@ -1,4 +1,5 @@
 #include "features/administration/presentation/invite_user_screen.h"
+#include "design/app_style.h"
 
 #include "core/network/offline_guard.h"
 #include "core/sharing/link_launching.h"
@@ -177,7 +178,7 @@ void InviteUserScreen::refreshShops()
         return;
     }
     for (const Shop& shop : std::as_const(m_shops)) {
-        auto* box = new QCheckBox(shop.name);
+        auto* box = new QCheckBox(literalButtonText(shop.name));
         box->setObjectName(QStringLiteral("invite-boutique-") + shop.id);
         box->setChecked(m_ticked.contains(shop.id));
         const QString id = shop.id;

@@ -1,4 +1,5 @@
 #include "features/administration/presentation/user_management_screen.h"
+#include "design/app_style.h"
 #include "features/administration/presentation/boutiques_de_l_organisation.h"
 
 #include "core/errors/app_errors.h"
@@ -140,7 +141,7 @@ QCoro::Task<std::optional<QStringList>> demanderBoutiques(QWidget* context, AppU
         QStringLiteral("Cet utilisateur n'a accès qu'aux boutiques cochées ci-dessous."), TextRole::bodyMedium));
     QVBoxLayout* layout = contenuDefilant(dialog);
     for (const Shop& shop : std::as_const(shops)) {
-        auto* box = new QCheckBox(shop.name);
+        auto* box = new QCheckBox(literalButtonText(shop.name));
         box->setObjectName(QStringLiteral("boutique-") + shop.id);
         box->setChecked(working->contains(shop.id));
         const QString id = shop.id;

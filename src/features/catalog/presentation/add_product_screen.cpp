@@ -1,4 +1,5 @@
 #include "features/catalog/presentation/add_product_screen.h"
+#include "design/app_style.h"
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
@@ -293,8 +294,9 @@ void AddProductScreen::refresh()
     const std::optional<QString> rayon = suggererRayon(m_name->text());
     const bool chip = m_category->value() == QStringLiteral("Autres") && !m_category->category() && rayon
         && m_category->options().contains(*rayon);
-    m_rayonChip->setText(
-        chip ? QStringLiteral("Rayon proposé : ") + *rayon + QStringLiteral(" — appliquer") : QString());
+    m_rayonChip->setText(chip
+            ? literalButtonText(QStringLiteral("Rayon proposé : ") + *rayon + QStringLiteral(" — appliquer"))
+            : QString());
     m_rayonChip->setVisible(chip);
 
     labelPurchasePrice(m_purchasePrice, service, devise);

@@ -1,4 +1,5 @@
 #include "features/catalog/presentation/catalog_screen.h"
+#include "design/app_style.h"
 
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
@@ -216,8 +217,7 @@ public:
         if (text == m_text)
             return;
         m_text = text;
-        // "&" in a rayon's name is text, not a shortcut mark.
-        setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        setText(literalButtonText(text));
         holdFullWidth();
     }
 

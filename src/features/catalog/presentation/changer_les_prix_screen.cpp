@@ -1,4 +1,5 @@
 #include "features/catalog/presentation/changer_les_prix_screen.h"
+#include "design/app_style.h"
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
@@ -547,7 +548,8 @@ void ChoixDeProduits::render()
         if (!search.isEmpty() && !contientLaRecherche(p.name, search)
             && !contientLaRecherche(p.category.value_or(QString()), search))
             continue;
-        auto* box = new QCheckBox(p.name + QStringLiteral(" — ") + formatMoneyForDocument(p.salePrice, m_currency));
+        auto* box = new QCheckBox(
+            literalButtonText(p.name + QStringLiteral(" — ") + formatMoneyForDocument(p.salePrice, m_currency)));
         box->setObjectName(QStringLiteral("choix-") + p.id);
         box->setProperty("productId", p.id);
         box->setChecked(m_coches.contains(p.id));

@@ -1,4 +1,5 @@
 #include "features/catalog/presentation/produits_suggeres_screen.h"
+#include "design/app_style.h"
 
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
@@ -504,7 +505,7 @@ QWidget* ProduitsSuggeresScreen::ligne(const SuggestedProduct& p)
     bloc->setObjectName(QStringLiteral("proposition-") + p.name);
     auto* column = new QVBoxLayout(bloc);
     column->setContentsMargins(0, 4, 0, 4);
-    auto* coche = new QCheckBox(p.name);
+    auto* coche = new QCheckBox(literalButtonText(p.name));
     coche->setObjectName(QStringLiteral("coche-") + p.name);
     column->addWidget(coche);
     QString sous;

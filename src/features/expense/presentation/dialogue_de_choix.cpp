@@ -1,4 +1,5 @@
 #include "features/expense/presentation/dialogue_de_choix.h"
+#include "design/app_style.h"
 
 #include "design/app_theme.h"
 #include "shared/widgets/navigator.h"
@@ -19,7 +20,7 @@ DialogueAChoisir::DialogueAChoisir(const DialogueDeChoix& definition, QWidget* p
     content()->addWidget(question);
     auto* groupe = new QButtonGroup(this);
     for (const ChoixPropose& choix : definition.choix) {
-        auto* bouton = new QRadioButton(choix.titre);
+        auto* bouton = new QRadioButton(literalButtonText(choix.titre));
         bouton->setObjectName(choix.cle);
         bouton->setProperty("valeur", choix.valeur);
         groupe->addButton(bouton);

@@ -1,4 +1,5 @@
 #include "features/sales/presentation/counter_chip_row.h"
+#include "design/app_style.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -48,10 +49,7 @@ QPushButton* CounterChipRow::chip(const QString& text, const QIcon& icon)
     auto* chip = new QPushButton(icon, QString());
     chip->setProperty("variant", QStringLiteral("chip"));
     chip->ensurePolished();
-    // "&" is a letter of the name, not a shortcut mark.
-    chip->setText(chip->fontMetrics()
-                      .elidedText(text, Qt::ElideRight, chipTextWidth)
-                      .replace(QLatin1Char('&'), QStringLiteral("&&")));
+    chip->setText(literalButtonText(chip->fontMetrics().elidedText(text, Qt::ElideRight, chipTextWidth)));
     chip->setToolTip(text);
     chip->setAccessibleName(text);
     return chip;

@@ -1,4 +1,5 @@
 #include "features/savings/presentation/enregistrer_epargne_screen.h"
+#include "design/app_style.h"
 
 #include "core/formatting/money_format.h"
 #include "core/validation/nombre_saisi.h"
@@ -113,7 +114,7 @@ EnregistrerEpargneScreen::EnregistrerEpargneScreen(ProviderContainer& container,
         auto* chips = new QHBoxLayout;
         chips->setSpacing(8);
         for (const QString& name : m_vue->institutionsConnues()) {
-            auto* chip = new QPushButton(name);
+            auto* chip = new QPushButton(literalButtonText(name));
             chip->setObjectName(QStringLiteral("choisir-") + cleInstitution(name));
             chip->setCursor(Qt::PointingHandCursor);
             chip->setProperty("variant", "chip");
