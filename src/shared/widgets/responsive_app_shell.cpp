@@ -14,6 +14,14 @@ int asBoxWidth(const std::optional<double>& width)
 {
     return width ? qMax(1, static_cast<int>(std::floor(*width))) : 0;
 }
+
+// The navigator the shell holds, itself or inside what it holds (the update gate).
+Navigator* navigatorIn(QWidget* content)
+{
+    if (auto* navigator = qobject_cast<Navigator*>(content))
+        return navigator;
+    return content ? content->findChild<Navigator*>() : nullptr;
+}
 } // namespace
 
 std::optional<double> maxContentWidthDepuis(const QUrl& baseAddress)
@@ -40,7 +48,7 @@ ResponsiveAppShell::ResponsiveAppShell(QWidget* content, QWidget* parent)
 {
     setObjectName(QStringLiteral("app-shell"));
     // The dimming behind a dialog reaches the window's edges, beyond the width the screens keep to.
-    if (auto* navigator = qobject_cast<Navigator*>(content))
+    if (Navigator* navigator = navigatorIn(content))
         connect(navigator, &Navigator::stackChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -48,7 +56,7 @@ void ResponsiveAppShell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), AppColors::pageBackground);
-    if (auto* navigator = qobject_cast<Navigator*>(content()); navigator && navigator->showsOverlay())
+    if (Navigator* navigator = navigatorIn(content()); navigator && navigator->showsOverlay())
         painter.fillRect(rect(), Navigator::scrim());
 }
 

@@ -1,3 +1,4 @@
+#include "fake_clock.h"
 #include "screen_test.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/colonnes_de_cartes.h"
@@ -58,6 +59,29 @@ private slots:
         const auto width = maxContentWidthDepuis(QUrl(address));
         QCOMPARE(width.value_or(0), expected);
         QCOMPARE(ResponsiveAppShell::maxContentWidth().value_or(0), 1200.0);
+    }
+
+    // As the application holds it, the navigator inside the update gate: a dialog's dimming reaches the window's
+    // edges, beyond the width the screens keep to, and goes with the dialog.
+    void theDimmingBehindADialogReachesTheWindowsEdges()
+    {
+        FakeClock clock;
+        auto* navigator = new Navigator(nullptr, clock);
+        auto* gate = new QWidget;
+        auto* layout = new QVBoxLayout(gate);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(navigator);
+        ResponsiveAppShell shell(gate);
+        shell.resize(1600, 720);
+        navigator->replaceAll(new QLabel(QStringLiteral("Accueil")));
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        const QColor margin = shell.grab().toImage().pixelColor(10, 360);
+        (void)navigator->showDialog(new QLabel(QStringLiteral("Dialogue")));
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(shell.grab().toImage().pixelColor(10, 360) != margin);
+        navigator->pop();
+        QTRY_COMPARE(shell.grab().toImage().pixelColor(10, 360), margin);
     }
 
     void shellCentresAColumnOnWideWindows_data()
