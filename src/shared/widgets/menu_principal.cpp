@@ -262,6 +262,8 @@ MenuPrincipal::MenuPrincipal(ProviderContainer& container, QVariant shop, Sectio
     : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_section(section)
 {
     setObjectName(QStringLiteral("menu-principal"));
+    // A message after a return (or any other) shows above the bar, never over its destinations.
+    Navigator::keepClearOfSnackBars(this);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#menu-principal { background: white; border-top: 1px solid #E5E4DD; }"));
     auto* layout = new QHBoxLayout(this);

@@ -298,6 +298,7 @@ void LayawayDetailScreen::render()
     if (m_epargne.status == LayawayStatus::active) {
         auto* bar = new QWidget;
         bar->setObjectName(QStringLiteral("barre-epargne"));
+        Navigator::keepClearOfSnackBars(bar); // "Rembourser" and "Remettre" stay in reach under a message
         auto* barColumn = new QVBoxLayout(bar);
         barColumn->setContentsMargins(16, 8, 16, 16);
         auto* encaisser = new QPushButton(

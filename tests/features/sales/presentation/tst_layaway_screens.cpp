@@ -196,6 +196,26 @@ private slots:
         QVERIFY(!f.harness.find("a-transmettre-" + pendingId));
     }
 
+    // A message after an instalment shows above the layaway's buttons, never over "Rembourser" and "Remettre".
+    void aMessageLeavesTheLayawaysButtonsInReach()
+    {
+        Fixture f;
+        await(f.t.container.read(layawayRepositoryProvider).listLayaways("shop-1"));
+        f.t.connectivity.setOnline(false);
+        QPointer<LayawayDetailScreen> detail = f.openDetail();
+        f.harness.navigator()->showSnackBar({ QStringLiteral("Versement enregistré."), {}, {}, 4000, false });
+        f.harness.settle();
+        SnackBarHost* snack = f.harness.navigator()->snackBars();
+        QTRY_VERIFY(snack->isVisible());
+        const QRect message(snack->mapTo(f.harness.window(), QPoint(0, 0)), snack->size());
+        for (const QString& name : { QStringLiteral("rembourser"), QStringLiteral("remettre") }) {
+            QWidget* button = f.harness.find(name);
+            QVERIFY(button);
+            const QRect place(button->mapTo(f.harness.window(), QPoint(0, 0)), button->size());
+            QVERIFY2(!message.intersects(place), qPrintable(name));
+        }
+    }
+
     void handOverCarriesTheOpenTill()
     {
         Fixture f;
