@@ -1,8 +1,10 @@
 #include "core/sharing/ui/file_dialogs.h"
 
 #include <QCoroFuture>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QImageReader>
 #include <QLocale>
@@ -11,6 +13,7 @@
 #include <QPrinter>
 #include <QPromise>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <memory>
 
 namespace {
@@ -85,12 +88,25 @@ QString imageNameFilter()
 
 } // namespace
 
-QFileDialog* newFileDialog(QWidget* parent, const QString& title)
+QFileDialog* newFileDialog(QWidget* parent, const QString& title, QStandardPaths::StandardLocation start)
 {
     auto* dialog = new QFileDialog(parent, title);
     // Only Qt's own chooser shows through a model of ours; a desktop's chooser speaks its desktop's language.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setProxyModel(new FrenchFileColumns(dialog));
+    // Never the program's own folder: the one asked for, else the user's home.
+    const QString folder = QStandardPaths::writableLocation(start);
+    dialog->setDirectory(QDir(folder).exists() && !folder.isEmpty() ? folder : QDir::homePath());
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->resize(900, 560);
+    if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // The name takes the room left; size, kind and date read whole.
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < 4; ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     return dialog;
 }
 
@@ -109,7 +125,7 @@ void FileDialogs::setShared(FileDialogs* dialogs)
 
 QCoro::Task<QString> QtFileDialogs::askSavePath(QWidget* parent, QString proposedName, QString mimeType)
 {
-    auto* dialog = newFileDialog(parent, QStringLiteral("Enregistrer le fichier"));
+    auto* dialog = newFileDialog(parent, QStringLiteral("Enregistrer le fichier"), QStandardPaths::DocumentsLocation);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     if (QMimeDatabase().mimeTypeForName(mimeType).isValid())
@@ -117,18 +133,16 @@ QCoro::Task<QString> QtFileDialogs::askSavePath(QWidget* parent, QString propose
     const QString suffix = QFileInfo(proposedName).suffix();
     if (!suffix.isEmpty())
         dialog->setDefaultSuffix(suffix);
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog->selectFile(proposedName);
     co_return co_await chosenPath(dialog);
 }
 
 QCoro::Task<QString> QtFileDialogs::askImagePath(QWidget* parent)
 {
-    auto* dialog = newFileDialog(parent, QStringLiteral("Choisir une image"));
+    auto* dialog = newFileDialog(parent, QStringLiteral("Choisir une image"), QStandardPaths::PicturesLocation);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(imageNameFilter());
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     co_return co_await chosenPath(dialog);
 }
 

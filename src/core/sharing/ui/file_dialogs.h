@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStandardPaths>
+
 #include <QCoroTask>
 #include <QString>
 
@@ -8,7 +10,10 @@ class QPrinter;
 class QWidget;
 
 // Qt's file chooser titled `title`, its sizes and dates written in French whatever the machine's locale.
-QFileDialog* newFileDialog(QWidget* parent, const QString& title);
+// Qt's own chooser, in French, opening in `start` (the user's home when that folder does not exist), at a size
+// where every column reads whole.
+QFileDialog* newFileDialog(
+    QWidget* parent, const QString& title, QStandardPaths::StandardLocation start = QStandardPaths::HomeLocation);
 
 // The system's save-as, file-open and print dialogs, behind one small interface so that tests answer them.
 class FileDialogs

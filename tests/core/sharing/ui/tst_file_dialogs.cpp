@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -147,6 +148,40 @@ private slots:
             static_cast<QDialog*>(dialog)->accept(); // as the user's click does
         });
         QCOMPARE(await(m_dialogs.askImagePath(&screen)), path);
+    }
+
+    // A chooser opens in the folder it is for (the user's pictures), else in the user's home, never in the
+    // program's own folder; its columns read whole, the date's included.
+    void theChooserOpensInTheUsersFoldersWithItsColumnsWhole()
+    {
+        QTemporaryDir home;
+        const QByteArray previousHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([previousHome] { qputenv("HOME", previousHome); });
+        QTemporaryDir program;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(program.path());
+        const auto back = qScopeGuard([before] { QDir::setCurrent(before); });
+        QFile picture(QDir(home.path()).filePath(QStringLiteral("photo.png")));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write(QByteArray(12800, 'x'));
+        picture.close();
+
+        QWidget screen;
+        auto choosing = m_dialogs.askImagePath(&screen); // no Pictures folder in that home: the home itself
+        QFileDialog* chooser = nullptr;
+        QTRY_VERIFY((chooser = openDialog<QFileDialog>()));
+        QCOMPARE(QDir(chooser->directory()).canonicalPath(), QDir(home.path()).canonicalPath());
+        auto* view = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view && view->isVisible());
+        QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) >= 1);
+        const int date = 3;
+        const QString shown = view->model()->index(0, date, view->rootIndex()).data().toString();
+        QVERIFY(!shown.isEmpty());
+        QTRY_VERIFY(view->columnWidth(date) >= view->fontMetrics().horizontalAdvance(shown));
+        QVERIFY(view->header()->sectionViewportPosition(date) + view->columnWidth(date) <= view->viewport()->width());
+        chooser->reject();
+        QCOMPARE(await(std::move(choosing)), QString());
     }
 
     void theChoosersSpeakFrenchOnAnyMachine()
