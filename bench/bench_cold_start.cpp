@@ -96,7 +96,7 @@ public:
         auto* search = harness->find<QLineEdit>(QStringLiteral("recherche-produit"));
         search->setFocus();
         for (const QChar c : realistic::barcode(kScanned))
-            typeKey(search, c, t->clock, 10);
+            typeKey(search, c); // a scanner's keys come together
         QTest::keyClick(search, Qt::Key_Return);
         if (!runUntil([&] { return !screen->cart().isEmpty(); }))
             return { { "error", "the first scan never reached the cart" } };

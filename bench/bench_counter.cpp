@@ -94,7 +94,7 @@ void BM_ScanFromItsFirstKeyToTheCart(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         for (const QChar key : code)
-            typeKey(c.search, key, c.t.clock, 10);
+            typeKey(c.search, key); // a scanner's keys come together
         QTest::keyClick(c.search, Qt::Key_Return);
         runUntil([&] { return c.unitsInCart() != before; }, 10'000);
         drawNow(c.harness->window());
@@ -145,7 +145,7 @@ void BM_OpenCounterWith100000Products(benchmark::State& state)
         auto* search = harness.find<QLineEdit>(QStringLiteral("recherche-produit"));
         search->setFocus();
         for (const QChar c : code)
-            typeKey(search, c, t.clock, 10);
+            typeKey(search, c); // a scanner's keys come together
         QTest::keyClick(search, Qt::Key_Return);
         runUntil([&] { return !screen->cart().isEmpty(); });
         const double ms = double(timer.nsecsElapsed()) / 1e6;

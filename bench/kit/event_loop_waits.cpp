@@ -1,10 +1,8 @@
 #include "event_loop_waits.h"
 
-#include "fake_clock.h"
-
 #include <QKeyEvent>
 
-void typeKey(QWidget* target, QChar key, FakeClock& clock, int gapMs)
+void typeKey(QWidget* target, QChar key)
 {
     if (key.unicode() < 0x80) {
         QTest::keyClick(target, char(key.unicode()));
@@ -16,5 +14,4 @@ void typeKey(QWidget* target, QChar key, FakeClock& clock, int gapMs)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(key));
         QCoreApplication::sendEvent(target, &release);
     }
-    clock.advance(gapMs);
 }

@@ -39,9 +39,9 @@ inline void drawNow(QWidget* window)
     window->repaint();
 }
 
-// One key typed into `target` as the keyboard gives it (accented letters included), then `gapMs` of the fake
-// clock.
-void typeKey(QWidget* target, QChar key, FakeClock& clock, int gapMs);
+// One key typed into `target` as the keyboard gives it (accented letters included). The time between keys is
+// the caller's to move, outside what it times: a scanner's keys come together, a person's apart.
+void typeKey(QWidget* target, QChar key);
 
 // The sample below which `share` (0.95) of the samples lie.
 inline double percentile(QList<double> samples, double share)

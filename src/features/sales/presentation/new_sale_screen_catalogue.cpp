@@ -259,13 +259,7 @@ void NewSaleScreen::surTexteChange(const QString& text)
         m_scanDebounce->start(scanDebounceMs);
         return;
     }
-    // A key that may open a scanner's burst filters once the burst's interval has passed without another: a
-    // scan never filters and redraws the whole list for its first digit.
-    if (m_detecteur.serie() == 1) {
-        m_scanPending = scan;
-        m_scanDebounce->start(DetecteurDeDouchette::kIntervalleMaxMs);
-        return;
-    }
+    // Any other key (one typed alone, the first of a burst) filters at once.
     setQuery(text);
     if (scan)
         ajouterSiCestUnCode(text);

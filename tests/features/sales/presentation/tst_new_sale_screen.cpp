@@ -185,30 +185,34 @@ private slots:
         QVERIFY(f.harness.find("p1") && !f.harness.find("p2"));
     }
 
-    // A burst is told from typing by its pace: its first key waits for the burst's interval before it filters,
-    // so a scan never filters and redraws the whole list on its way to the cart.
-    void aScanLeavesTheListAloneFromItsFirstKey()
+    // A key typed alone filters at once, with no timer to wait for; a scanner's burst, told by its pace, filters
+    // once after its last key and adds its product once.
+    void aKeyTypedAloneFiltersAtOnceAndABurstAddsOnce()
     {
         Fixture f(
             { produit("p1", "Lait", 10, "3017620422003"), produit("p2", "Riz", 10), produit("p3", "Sucre", 10, "42") });
         f.open();
         auto* grid = f.harness.find<CounterProductGrid>("product-list");
         f.search()->setFocus();
+        QTest::keyClick(f.search(), 'z');
+        QCOMPARE(grid->itemCount(), 1); // no clock moved, no event waited for
+        QCOMPARE(grid->tile(0)->objectName(), "p2");
+        QTest::keyClick(f.search(), Qt::Key_Backspace);
+        QCOMPARE(grid->itemCount(), 3);
+
+        f.t.clock.advance(1000);
         for (const QChar c : QStringLiteral("3017620422003")) {
             QTest::keyClick(f.search(), c.toLatin1());
-            QCOMPARE(grid->itemCount(), 3);
             f.t.clock.advance(10);
         }
         QTest::keyClick(f.search(), Qt::Key_Return);
         QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
+        f.t.clock.advance(NewSaleScreen::scanDebounceMs);
+        f.harness.settle();
+        QCOMPARE(f.screen->cart().size(), 1);
+        QCOMPARE(f.screen->cart()[0].quantity, 1.0);
+        QCOMPARE(f.search()->text(), "");
         QCOMPARE(grid->itemCount(), 3);
-
-        // A key typed alone filters once the interval has passed.
-        QTest::keyClick(f.search(), 'z');
-        QCOMPARE(grid->itemCount(), 3);
-        f.t.clock.advance(DetecteurDeDouchette::kIntervalleMaxMs);
-        QTRY_COMPARE(grid->itemCount(), 1);
-        QCOMPARE(grid->tile(0)->objectName(), "p2");
     }
 
     void shelfCodeAndSharedCode()
