@@ -3,6 +3,8 @@
 
 #include <QFrame>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -18,7 +20,8 @@ CounterChipRow::CounterChipRow(const QString& name, QWidget* parent) : QScrollAr
     setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A scroll bar would take a chip's height inside the strip.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(chipRowHeight);
     setWidget(m_row);
 }
@@ -36,12 +39,24 @@ void CounterChipRow::setChips(const QList<QPushButton*>& chips)
     int x = 0;
     for (QPushButton* chip : chips) {
         chip->setParent(m_row);
+        // A chip that takes the focus would scroll the strip to itself, cut at the edge.
+        chip->setFocusPolicy(Qt::NoFocus);
         const QSize size = chip->sizeHint();
         chip->setGeometry(x, std::max(0, (height - size.height()) / 2), size.width(), size.height());
         chip->show();
         x += size.width() + gap;
     }
     m_row->resize(std::max(1, x - gap), height);
+    horizontalScrollBar()->setValue(0);
+}
+
+void CounterChipRow::wheelEvent(QWheelEvent* event)
+{
+    // The wheel's turn moves the chips sideways, the only way they go.
+    const QPoint delta = event->angleDelta();
+    const int step = delta.x() != 0 ? delta.x() : delta.y();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step);
+    event->accept();
 }
 
 QPushButton* CounterChipRow::chip(const QString& text, const QIcon& icon)

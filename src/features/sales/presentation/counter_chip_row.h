@@ -6,7 +6,8 @@
 
 class QPushButton;
 
-// A row of chips at their natural width, one after the other; wider than its view, it scrolls sideways.
+// A row of chips at their natural width, one after the other; wider than its view, it scrolls sideways under
+// the wheel or a drag, with no scroll bar of its own. Rebuilt (after a scan, a sale), it starts at its first chip.
 class CounterChipRow : public QScrollArea
 {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
 
     // A chip whose text is cut with an ellipsis; the whole text is its tooltip.
     static QPushButton* chip(const QString& text, const QIcon& icon = {});
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QWidget* m_row;
