@@ -139,17 +139,25 @@ QString AppTheme::buildStyleSheet()
                .arg(onSurface, hex(AppColors::fieldBorder), primary, outlineVariant, disabledText, error);
     // Lists and menus that open over the page: a plain list under the field (never a see-through menu), white,
     // the item under the pointer or the keys on the light green of the theme with its text dark.
-    css += QStringLiteral("QComboBox { combobox-popup: 0; }\n"
-                          "QComboBox QAbstractItemView { background: white; color: %1; border: 1px solid %2;"
-                          " outline: 0; padding: 4px 0; selection-background-color: %3; selection-color: %1; }\n"
-                          "QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 12px; }\n"
-                          "QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover {"
-                          " background: %3; color: %1; }\n"
-                          "QMenu { background: white; color: %1; border: 1px solid %2; padding: 4px 0; }\n"
-                          "QMenu::item { padding: 8px 24px 8px 16px; background: transparent; }\n"
-                          "QMenu::item:selected { background: %3; color: %1; }\n"
-                          "QMenu::item:disabled { color: %4; }\n")
+    css += QStringLiteral(
+        "QComboBox { combobox-popup: 0; }\n"
+        "QComboBox QAbstractItemView { background: white; color: %1; border: 1px solid %2;"
+        " outline: 0; padding: 4px 0; selection-background-color: %3; selection-color: %1; }\n"
+        // An item of its own background: without one, Qt draws it unpadded and only the highlighted item,
+        // which has one, takes the padding (its text then shifts).
+        "QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 12px; background: white; }\n"
+        "QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover {"
+        " background: %3; color: %1; }\n"
+        "QMenu { background: white; color: %1; border: 1px solid %2; padding: 4px 0; }\n"
+        "QMenu::item { padding: 8px 24px 8px 16px; background: transparent; }\n"
+        "QMenu::item:selected { background: %3; color: %1; }\n"
+        "QMenu::item:disabled { color: %4; }\n")
                .arg(onSurface, hex(AppColors::outline), hex(AppColors::secondaryContainer), disabledText);
+    // A separating line (QFrame's horizontal or vertical line) in the theme's light outline, never Fusion's
+    // black shadow line across the page.
+    css += QStringLiteral("QFrame[frameShape=\"4\"] { border: none; border-top: 1px solid %1; max-height: 1px; }\n"
+                          "QFrame[frameShape=\"5\"] { border: none; border-left: 1px solid %1; max-width: 1px; }\n")
+               .arg(outlineVariant);
     css += QStringLiteral("QLabel[role=\"fieldLabel\"] { color: %1; font-weight: 500; }\n"
                           "QLabel[role=\"fieldLabel\"][focused=\"true\"] { color: %2; }\n"
                           "QLabel[role=\"fieldLabel\"][error=\"true\"] { color: %3; }\n"

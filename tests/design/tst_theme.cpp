@@ -126,7 +126,41 @@ private slots:
             for (int y = 0; y < image.height(); ++y)
                 texte = std::min(texte, qGray(image.pixel(x, y)));
         QVERIFY2(texte < 90, qPrintable(QString::number(texte)));
+
+        // The highlighted item's text starts where the others' do: no room kept for a check mark.
+        const auto debutDuTexte = [vue](int row) {
+            const QRect place = vue->visualRect(vue->model()->index(row, 0));
+            const QImage rangee = vue->viewport()->grab(place).toImage();
+            for (int x = 0; x < rangee.width(); ++x)
+                for (int y = 0; y < rangee.height(); ++y)
+                    if (qGray(rangee.pixel(x, y)) < 120)
+                        return x;
+            return -1;
+        };
+        QVERIFY(debutDuTexte(1) >= 0);
+        QCOMPARE(
+            debutDuTexte(1), debutDuTexte(2)); // "Mobile Money" highlighted, "Carte" not: both start with a capital
         liste->hidePopup();
+    }
+
+    // A separating line under a list's search is the theme's light outline, not a black line across the page.
+    void aSeparatingLineIsLight()
+    {
+        AppTheme::install(*qApp);
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* line = new QFrame;
+        line->setFrameShape(QFrame::HLine);
+        layout->addWidget(line);
+        page.resize(400, 100);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QImage image = line->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            darkest = std::min(darkest, qGray(image.pixel(image.width() / 2, y)));
+        QVERIFY2(darkest > 160, qPrintable(QString::number(darkest)));
+        QVERIFY(darkest < 250); // still drawn
     }
 
     void paddingUnderFab()
