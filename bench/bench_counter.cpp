@@ -24,6 +24,7 @@
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_tasks.h"
+#include "veille.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -133,6 +134,7 @@ void BM_OpenCounterWith100000Products(benchmark::State& state)
     harness.show(new QLabel(QStringLiteral("Accueil")));
 
     QList<double> samples;
+    double held = 0;
     int opening = 0;
     for (auto _ : state) {
         const QString code = realistic::barcode((opening++ % kScanned) * 4999);
@@ -144,10 +146,18 @@ void BM_OpenCounterWith100000Products(benchmark::State& state)
         harness.window()->repaint();
         auto* search = harness.find<QLineEdit>(QStringLiteral("recherche-produit"));
         search->setFocus();
-        for (const QChar c : code)
-            typeKey(search, c); // a scanner's keys come together
-        QTest::keyClick(search, Qt::Key_Return);
-        runUntil([&] { return !screen->cart().isEmpty(); });
+        {
+            // The interface while the first scan lands, its code index perhaps still being built: each key is
+            // an event of its own, as the scanner's are.
+            const Veille veille;
+            for (const QChar c : code) {
+                typeKey(search, c); // a scanner's keys come together
+                QCoreApplication::processEvents();
+            }
+            QTest::keyClick(search, Qt::Key_Return);
+            runUntil([&] { return !screen->cart().isEmpty(); });
+            held = std::max(held, veille.plusLongMs());
+        }
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000.0);
         samples.append(ms);
@@ -161,6 +171,7 @@ void BM_OpenCounterWith100000Products(benchmark::State& state)
     budget::atMost(state, "first_ms", samples.first(), 1500);
     state.counters["median_ms"] = percentile(samples, 0.5);
     budget::atMost(state, "max_ms", percentile(samples, 1), 1500);
+    budget::atMost(state, "first_scan_interface_held_ms", held, 50);
     state.SetLabel("counter opened on 100,000 products until a first scan lands in the cart");
 }
 BENCHMARK(BM_OpenCounterWith100000Products)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -125,11 +125,15 @@ private:
     // The positions in the catalogue of the products shown, in its order.
     const QList<int>& filteredProducts();
     const IndexDesCodes& index();
+    // The code index once ready: the one being built off the interface thread is awaited, never waited for on
+    // it; none when the screen went meanwhile.
+    QCoro::Task<std::shared_ptr<const IndexDesCodes>> indexReady();
     void surTexteChange(const QString& text);
     void setQuery(const QString& query);
     QCoro::Task<> ajouterSiCestUnCode(QString text);
     // A scanner's burst read while another control had the focus.
     void lireCodeDeLaDouchette(const QString& code);
+    QCoro::Task<> lireLeCode(QString code);
     QCoro::Task<> traiterCodeLu(QString code);
     QCoro::Task<std::optional<CodeTrouve>> resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits);
     // Over the bar on display, or after it in the queue when `replace` is false.

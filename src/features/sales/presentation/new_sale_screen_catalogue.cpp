@@ -265,13 +265,34 @@ void NewSaleScreen::surTexteChange(const QString& text)
         ajouterSiCestUnCode(text);
 }
 
+QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
+{
+    QPointer<NewSaleScreen> self(this);
+    if (!m_codeIndex && m_indexing.isValid() && m_indexingFrom == m_products) {
+        QFuture<std::shared_ptr<const IndexDesCodes>> building = m_indexing;
+        const std::shared_ptr<const ProductList> from = m_indexingFrom;
+        std::shared_ptr<const IndexDesCodes> built = co_await building;
+        if (!self)
+            co_return std::shared_ptr<const IndexDesCodes>();
+        if (!m_codeIndex && m_products == from)
+            m_codeIndex = std::move(built);
+    }
+    index(); // built here only when the catalogue changed meanwhile and nothing indexes it yet
+    co_return m_codeIndex;
+}
+
 QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
 {
+    QPointer<NewSaleScreen> self(this);
     m_scanDebounce->stop();
     if (panierFige())
         co_return;
     const QString code = text.trimmed();
-    if (code.isEmpty() || !index().contient(code))
+    if (code.isEmpty())
+        co_return;
+    auto waiting = indexReady();
+    const std::shared_ptr<const IndexDesCodes> codes = co_await std::move(waiting);
+    if (!self || !codes || panierFige() || !codes->contient(code))
         co_return;
     m_detecteur.reinitialiser();
     {
@@ -285,12 +306,23 @@ QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
 
 void NewSaleScreen::lireCodeDeLaDouchette(const QString& code)
 {
+    lireLeCode(code);
+}
+
+QCoro::Task<> NewSaleScreen::lireLeCode(QString code)
+{
+    QPointer<NewSaleScreen> self(this);
     if (panierFige())
-        return;
+        co_return;
     m_scanDebounce->stop();
-    if (index().contient(code.trimmed())) {
-        ajouterSiCestUnCode(code);
-        return;
+    auto waiting = indexReady();
+    const std::shared_ptr<const IndexDesCodes> codes = co_await std::move(waiting);
+    if (!self || !codes || panierFige())
+        co_return;
+    if (codes->contient(code.trimmed())) {
+        auto adding = ajouterSiCestUnCode(code);
+        co_await std::move(adding);
+        co_return;
     }
     // A code that nothing carries filters the list, as it does when read in the field.
     m_detecteur.reinitialiser();
@@ -304,7 +336,11 @@ QCoro::Task<> NewSaleScreen::traiterCodeLu(QString code)
         showSnack(phraseDePanneau(*rayon));
         co_return;
     }
-    const QList<CodeTrouve> hits = index().trouver(code);
+    auto waiting = indexReady();
+    const std::shared_ptr<const IndexDesCodes> codes = co_await std::move(waiting);
+    if (!self || !codes)
+        co_return;
+    const QList<CodeTrouve> hits = codes->trouver(code);
     std::optional<CodeTrouve> hit;
     if (hits.size() == 1)
         hit = hits.first();
