@@ -263,7 +263,7 @@ void BM_OneProductWritten(benchmark::State& state)
     QList<double> current, written;
     int renamed = 0;
     for (auto _ : state) {
-        const int i = (++renamed * 7'919) % count;
+        const int i = realistic::sellable((++renamed * 7'919) % count);
         const QString name = QStringLiteral("Bissap séché du jardin %1 g").arg(renamed);
         QJsonObject answer = realistic::productJson(i);
         answer.insert("name", name);

@@ -90,7 +90,7 @@ void BM_ScanFromItsFirstKeyToTheCart(benchmark::State& state)
     QList<double> samples;
     int scan = 0;
     for (auto _ : state) {
-        const QString code = realistic::barcode((scan++ % kScanned) * 4999);
+        const QString code = realistic::barcode(realistic::sellable((scan++ % kScanned) * 4999));
         const double before = c.unitsInCart();
         QElapsedTimer timer;
         timer.start();
@@ -137,7 +137,7 @@ void BM_OpenCounterWith100000Products(benchmark::State& state)
     double held = 0;
     int opening = 0;
     for (auto _ : state) {
-        const QString code = realistic::barcode((opening++ % kScanned) * 4999);
+        const QString code = realistic::barcode(realistic::sellable((opening++ % kScanned) * 4999));
         QElapsedTimer timer;
         timer.start();
         auto* screen = new NewSaleScreen(t.container, boutiqueDeLOrganisation());

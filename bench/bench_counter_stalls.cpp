@@ -159,7 +159,7 @@ void BM_StallAfterSale(benchmark::State& state)
         auto* search = c.harness->find<QLineEdit>(QStringLiteral("recherche-produit"));
         search->setFocus();
         for (int line = 0; line < 3; ++line) {
-            for (const QChar key : realistic::barcode(sale * 3 + line * 7'001))
+            for (const QChar key : realistic::barcode(realistic::sellable(sale * 3 + line * 7'001)))
                 typeKey(search, key); // a scanner's keys come together
             QTest::keyClick(search, Qt::Key_Return);
             c.t.clock.advance(NewSaleScreen::confirmationMs);

@@ -128,6 +128,15 @@ const QList<Rayon>& rayons()
     return all;
 }
 
+// Twelve digits and their EAN-13 check digit, as every code printed on a packet carries.
+QString ean13(const QString& twelve)
+{
+    int sum = 0;
+    for (int k = 0; k < 12; ++k)
+        sum += (twelve.at(k).unicode() - u'0') * (k % 2 == 0 ? 1 : 3);
+    return twelve + QString::number((10 - sum % 10) % 10);
+}
+
 } // namespace
 
 QString name(int i)
@@ -153,7 +162,17 @@ QString name(int i)
 
 QString barcode(int i)
 {
-    return QStringLiteral("60%1").arg(i, 11, 10, QLatin1Char('0'));
+    return ean13(QStringLiteral("60%1").arg(i, 10, 10, QLatin1Char('0')));
+}
+
+bool active(int i)
+{
+    return i % 50 != 49;
+}
+
+int sellable(int i)
+{
+    return active(i) ? i : i - 1; // the one before is sold: never past the catalogue's end
 }
 
 QString id(int i)
@@ -166,7 +185,7 @@ QJsonObject productJson(int i, double stock)
     const QList<Rayon>& all = rayons();
     return QJsonObject { { "id", id(i) }, { "shopId", kShopId }, { "name", name(i) },
         { "salePrice", 250 + (i * 37) % 40 * 125 }, { "purchasePrice", 200 + (i * 37) % 40 * 100 },
-        { "currency", "XAF" }, { "currentStock", stock }, { "minStock", 5 }, { "active", true },
+        { "currency", "XAF" }, { "currentStock", stock }, { "minStock", 5 }, { "active", active(i) },
         { "category", all.at(i % all.size()).name }, { "barcode", barcode(i) } };
 }
 
@@ -191,10 +210,11 @@ QJsonArray variantsJson(int count)
 {
     QJsonArray variants;
     for (int i = 0; i < count; i += 5) {
+        int n = 0;
         for (const char* size : { "M", "L" })
             variants.append(QJsonObject { { "id", QStringLiteral("v%1-%2").arg(i).arg(size) }, { "productId", id(i) },
                 { "axis1Value", size }, { "salePrice", 500 }, { "currency", "XAF" }, { "currentStock", 1000 },
-                { "barcode", QStringLiteral("61%1%2").arg(i, 10, 10, QLatin1Char('0')).arg(size) } });
+                { "barcode", ean13(QStringLiteral("61%1%2").arg(i, 9, 10, QLatin1Char('0')).arg(n++)) } });
     }
     return variants;
 }

@@ -21,7 +21,12 @@ namespace realistic {
 inline const QString kShopId = QStringLiteral("shop-1");
 
 QString name(int i);
+// Product i's EAN-13 code, its check digit included.
 QString barcode(int i);
+// One product in fifty is no longer sold (deactivated), as in a shop's catalogue.
+bool active(int i);
+// Product i, or the one before it when i is no longer sold: what a scan at the counter reads.
+int sellable(int i);
 QString id(int i);
 
 // Product `i` as the server lists it; `stock` is its current stock.
