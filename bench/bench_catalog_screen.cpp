@@ -67,7 +67,7 @@ void BM_KeystrokeAtCatalogue(benchmark::State& state)
     realistic::benchKeystrokes(state,
         { search, c.harness->window(), c.t.clock, kTypingGapMs, [&] { return c.screen->shownProducts().size(); },
             watchKey },
-        expected, kProducts, QStringLiteral("listed"),
+        expected, realistic::sellableCount(kProducts), QStringLiteral("listed"),
         "catalogue screen, 100,000 products: a keystroke in the search, filtered and drawn");
 }
 BENCHMARK(BM_KeystrokeAtCatalogue)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -80,7 +80,8 @@ void BM_KeystrokeAtCounter(benchmark::State& state)
 
     realistic::benchKeystrokes(state,
         { c.search, c.harness->window(), c.t.clock, kTypingGapMs, [&] { return qsizetype(c.shown()); }, {} }, expected,
-        kProducts, QStringLiteral("shown"), "counter, 100,000 products: a keystroke in the search, filtered and drawn");
+        realistic::sellableCount(kProducts), QStringLiteral("shown"),
+        "counter, 100,000 products: a keystroke in the search, filtered and drawn");
 }
 BENCHMARK(BM_KeystrokeAtCounter)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

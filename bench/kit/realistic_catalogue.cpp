@@ -170,6 +170,14 @@ bool active(int i)
     return i % 50 != 49;
 }
 
+int sellableCount(int count)
+{
+    int sold = 0;
+    for (int i = 0; i < count; ++i)
+        sold += active(i) ? 1 : 0;
+    return sold;
+}
+
 int sellable(int i)
 {
     return active(i) ? i : i - 1; // the one before is sold: never past the catalogue's end

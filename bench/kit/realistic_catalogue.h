@@ -27,6 +27,8 @@ QString barcode(int i);
 bool active(int i);
 // Product i, or the one before it when i is no longer sold: what a scan at the counter reads.
 int sellable(int i);
+// How many of the first `count` products are still sold: what the counter and the catalogue list.
+int sellableCount(int count);
 QString id(int i);
 
 // Product `i` as the server lists it; `stock` is its current stock.

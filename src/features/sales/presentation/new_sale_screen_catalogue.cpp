@@ -268,7 +268,16 @@ void NewSaleScreen::surTexteChange(const QString& text)
 QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
 {
     QPointer<NewSaleScreen> self(this);
-    if (!m_codeIndex && m_indexing.isValid() && m_indexingFrom == m_products) {
+    // The catalogue may be read again while its codes are indexed (a refresh after opening): each round awaits
+    // the index of the catalogue shown then, a few at most.
+    for (int round = 0; round < 4 && !m_codeIndex; ++round) {
+        if (!m_indexing.isValid() || m_indexingFrom != m_products) {
+            // Nothing indexes this catalogue yet: indexed off the interface thread, as its loading does.
+            m_indexing = QtConcurrent::run([produits = m_products, variantes = m_variants] {
+                return makeFreedElsewhere<const IndexDesCodes>(*produits, *variantes);
+            });
+            m_indexingFrom = m_products;
+        }
         QFuture<std::shared_ptr<const IndexDesCodes>> building = m_indexing;
         const std::shared_ptr<const ProductList> from = m_indexingFrom;
         std::shared_ptr<const IndexDesCodes> built = co_await building;
@@ -276,8 +285,12 @@ QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
             co_return std::shared_ptr<const IndexDesCodes>();
         if (!m_codeIndex && m_products == from)
             m_codeIndex = std::move(built);
+        if (m_indexingFrom == from) {
+            m_indexing = {};
+            m_indexingFrom.reset();
+        }
     }
-    index(); // built here only when the catalogue changed meanwhile and nothing indexes it yet
+    index(); // only should the catalogue have changed at every round
     co_return m_codeIndex;
 }
 
