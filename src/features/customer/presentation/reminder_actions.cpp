@@ -116,7 +116,9 @@ QCoro::Task<QString> ReminderActions::messageAvecOuPayer()
         m_container.enArrierePlan(rafraichirLesComptes(accounts, m_target.shopId));
         co_return m_target.message + lignePaiementPourRelance(kept);
     } catch (...) {
-        co_return m_target.message;
+        // A copy: QCoro moves from what co_return names, which would empty the message for the next send.
+        const QString message = m_target.message;
+        co_return message;
     }
 }
 

@@ -291,7 +291,9 @@ QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
         }
     }
     index(); // only should the catalogue have changed at every round
-    co_return m_codeIndex;
+    // A copy: QCoro moves from what co_return names, which would empty the screen's own index.
+    const std::shared_ptr<const IndexDesCodes> ready = m_codeIndex;
+    co_return ready;
 }
 
 QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
