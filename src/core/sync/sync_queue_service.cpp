@@ -440,7 +440,7 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
         co_await store(*aGarder);
 }
 
-QCoro::Task<QHash<QString, QString>> SyncQueueService::waits()
+QCoro::Task<QHash<QString, QString>> SyncQueueService::waitingOperations()
 {
     const QList<PendingOperation> unsent = co_await unsentInOrder();
     Holds holds;
@@ -455,19 +455,8 @@ QCoro::Task<QHash<QString, QString>> SyncQueueService::waits()
 
 QCoro::Task<QSet<QString>> SyncQueueService::operationsRetenues()
 {
-    const QHash<QString, QString> waiting = co_await waits();
+    const QHash<QString, QString> waiting = co_await waitingOperations();
     co_return QSet<QString>(waiting.keyBegin(), waiting.keyEnd());
-}
-
-QCoro::Task<QHash<QString, QString>> SyncQueueService::creationsAwaited()
-{
-    const QHash<QString, QString> waiting = co_await waits();
-    QHash<QString, QString> onCreations;
-    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
-        if (!it.value().isEmpty())
-            onCreations.insert(it.key(), it.value());
-    }
-    co_return onCreations;
 }
 
 QCoro::Task<bool> SyncQueueService::attendrait(QString operationType, QJsonObject payload)

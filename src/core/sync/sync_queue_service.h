@@ -71,8 +71,9 @@ public:
     QCoro::Task<> flushPending(QStringList operationTypes, Sender sender);
     // The unsent operations that wait for an earlier one on the same record, by identifier.
     QCoro::Task<QSet<QString>> operationsRetenues();
-    // Of those, the ones that wait for a record's creation: the waiting operation's id -> the creation's.
-    QCoro::Task<QHash<QString, QString>> creationsAwaited();
+    // The same, each with the creation it waits for (that operation's id), or empty when it waits for another
+    // earlier operation on its record.
+    QCoro::Task<QHash<QString, QString>> waitingOperations();
     // Whether an operation of this type and payload would wait for one still queued: a request sent at
     // once must then be queued instead, so as not to overtake it.
     QCoro::Task<bool> attendrait(QString operationType, QJsonObject payload);
@@ -111,8 +112,6 @@ private:
     QCoro::Task<QList<PendingOperation>> select(QString where, QVariantList arguments, bool withUnreadable = false);
     // Every readable unsent operation in scope, given up ones included, oldest first.
     QCoro::Task<QList<PendingOperation>> unsentInOrder();
-    // Each waiting operation's id -> the creation it waits for, or empty when it waits for another operation.
-    QCoro::Task<QHash<QString, QString>> waits();
     // Those of `unsent` that wait for one of these creations, or for a creation that waits for one, oldest first.
     static QList<PendingOperation> dependantsAmong(
         const QList<PendingOperation>& unsent, const QStringList& creationIds);

@@ -702,7 +702,7 @@ private slots:
         }
         QVERIFY(estAbandonneeParLaFile(rig.stored(product.id)));
         QCOMPARE(received, QStringList());
-        const QHash<QString, QString> waiting = await(rig.queue.creationsAwaited());
+        const QHash<QString, QString> waiting = await(rig.queue.waitingOperations());
         QCOMPARE(waiting,
             (QHash<QString, QString> { { ten.id, product.id }, { eight.id, product.id }, { sale.id, product.id } }));
         QVERIFY(await(rig.queue.attendrait(count, { { "productId", "p1" } })));
@@ -730,11 +730,12 @@ private slots:
         const PendingOperation sale = await(rig.queue.enqueue(sold, { { "items", items } }, "s1"));
         const PendingOperation other = rig.enqueueCount("p2", 3);
         const PendingOperation unrelated = rig.enqueueCount("p3", 1);
-        QCOMPARE(await(rig.queue.creationsAwaited()).keys().size(), 2);
+        const QHash<QString, QString> waiting = await(rig.queue.waitingOperations());
+        QCOMPARE(waiting.value(counted.id), product.id);
+        QCOMPARE(waiting.value(sale.id), product.id);
+        QCOMPARE(waiting.value(other.id), QString()); // behind the sale, not the creation
         await(rig.queue.abandonner({ product.id }));
         QCOMPARE(idsOf(await(rig.queue.pendingOperations())), (QStringList { other.id, unrelated.id }));
-        Q_UNUSED(counted);
-        Q_UNUSED(sale);
     }
 
     void peutAgirSurLOperation_data()

@@ -112,16 +112,12 @@ QCoro::Task<> PendingOperationsScreen::charger()
         details.clear();
     }
 
-    QSet<QString> retenues;
-    QHash<QString, QString> creationsAttendues;
+    QHash<QString, QString> retenues;
     try {
-        auto reading = queue.operationsRetenues();
+        auto reading = queue.waitingOperations();
         retenues = co_await std::move(reading);
-        auto readingCreations = queue.creationsAwaited();
-        creationsAttendues = co_await std::move(readingCreations);
     } catch (...) {
         retenues.clear(); // shown as simply not sent yet
-        creationsAttendues.clear();
     }
 
     if (!self)
@@ -131,7 +127,6 @@ QCoro::Task<> PendingOperationsScreen::charger()
     m_dernierEnvoiConnu = connu;
     m_details = details;
     m_retenues = retenues;
-    m_creationsAttendues = creationsAttendues;
     m_erreur.reset();
     afficher();
     emit charge();
@@ -145,7 +140,7 @@ QCoro::Task<> PendingOperationsScreen::reessayer(PendingOperation operation)
         // Sent now, it would name a record the server does not know yet.
         if (Navigator* navigator = Navigator::of(this)) {
             SnackBar snackBar;
-            snackBar.message = QStringLiteral("Elle attend la création « %1 » : réessayez d’abord celle-ci, elle "
+            snackBar.message = QStringLiteral("Elle attend la création %1 : réessayez d’abord celle-ci, elle "
                                               "partira ensuite.")
                                    .arg(*creation);
             snackBar.durationMs = 6000;
@@ -209,15 +204,15 @@ QCoro::Task<bool> PendingOperationsScreen::confirmOvertakenRetry(PendingOperatio
 
 std::optional<QString> PendingOperationsScreen::awaitedCreationName(const QString& operationId) const
 {
-    const QString creationId = m_creationsAttendues.value(operationId);
+    const QString creationId = m_retenues.value(operationId);
     if (creationId.isEmpty() || !m_operations)
         return std::nullopt;
     for (const PendingOperation& operation : *m_operations) {
         if (operation.id == creationId)
-            return nameOf(operation);
+            return QStringLiteral("« ") + nameOf(operation) + QStringLiteral(" »");
     }
     // Out of this list (another shop's, another user's): still a creation to wait for.
-    return QStringLiteral("d’un enregistrement");
+    return QStringLiteral("d’un enregistrement de ce téléphone");
 }
 
 QString PendingOperationsScreen::nameOf(const PendingOperation& operation) const
@@ -240,7 +235,7 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
     // What waits for it, as the last load found it: the abandon takes them whatever this list says.
     QList<PendingOperation> dependants;
     for (const PendingOperation& other : m_operations.value_or(QList<PendingOperation>())) {
-        if (m_creationsAttendues.value(other.id) == operation.id)
+        if (m_retenues.value(other.id) == operation.id)
             dependants.append(other);
     }
     Navigator* navigator = Navigator::of(this);
@@ -393,7 +388,7 @@ QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operat
         carte->body()->addWidget(styledLabel(
             QStringLiteral("Pas encore envoyée. Elle partira dès que le réseau le permettra."), TextRole::bodyMedium));
     if (const std::optional<QString> creation = awaitedCreationName(operation.id)) {
-        QLabel* attente = styledLabel(QStringLiteral("En attente de la création « %1 » : elle partira quand le "
+        QLabel* attente = styledLabel(QStringLiteral("En attente de la création %1 : elle partira quand le "
                                                      "serveur l’aura reçue.")
                                           .arg(*creation),
             TextRole::bodyMedium);

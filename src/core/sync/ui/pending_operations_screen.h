@@ -6,7 +6,6 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <QWidget>
 #include <optional>
 
@@ -43,7 +42,7 @@ private:
     QWidget* construireListe();
     QWidget* construireCarte(const PendingOperation& operation);
     QString titreDe(const PendingOperation& operation) const;
-    // The creation this operation waits for, by its name, when it is listed.
+    // The creation this operation waits for, as a sentence names it (« its name » when it is listed).
     std::optional<QString> awaitedCreationName(const QString& operationId) const;
 
     ProviderContainer& m_container;
@@ -53,8 +52,8 @@ private:
     std::optional<QDateTime> m_dernierEnvoi;
     bool m_dernierEnvoiConnu = false;
     QHash<QString, QString> m_details;
-    QSet<QString> m_retenues; // waiting for an earlier operation on the same record
-    QHash<QString, QString> m_creationsAttendues; // waiting operation -> the creation it waits for
+    // Waiting for an earlier operation on the same record: the creation it waits for, or empty.
+    QHash<QString, QString> m_retenues;
     bool m_envoi = false;
 
     QVBoxLayout* m_corps;

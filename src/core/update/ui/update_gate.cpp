@@ -1,8 +1,8 @@
 #include "core/update/ui/update_gate.h"
-#include "design/app_typography.h"
 
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "design/app_typography.h"
 #include "shared/widgets/cadre_d_ecran.h"
 
 #include "shared/widgets/zone_defilante.h"

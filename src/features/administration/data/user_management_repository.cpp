@@ -1,9 +1,8 @@
 #include "features/administration/data/user_management_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/local_db/lire_avec_cache.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/offline_guard.h"
 #include "core/network/requete_api.h"
 #include "core/validation/champs_json.h"

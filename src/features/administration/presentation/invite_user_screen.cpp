@@ -1,10 +1,10 @@
 #include "features/administration/presentation/invite_user_screen.h"
-#include "design/app_style.h"
 
 #include "core/network/offline_guard.h"
 #include "core/sharing/link_launching.h"
 #include "core/validation/email_format.h"
 #include "core/validation/phone_format.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "features/administration/data/administration_providers.h"
 #include "features/administration/data/user_management_repository.h"

@@ -1,5 +1,4 @@
 #include "features/administration/presentation/user_management_screen.h"
-#include "design/app_style.h"
 #include "features/administration/presentation/boutiques_de_l_organisation.h"
 
 #include "core/errors/app_errors.h"
@@ -8,6 +7,7 @@
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
 #include "design/app_spacing.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "features/administration/data/administration_providers.h"
 #include "features/administration/data/user_management_repository.h"

@@ -1,12 +1,11 @@
 #include "features/advice/data/advice_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/local_db/local_database.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/reponse_serveur.h"
 #include "core/time/clock.h"
 #include "features/catalog/domain/product.h"

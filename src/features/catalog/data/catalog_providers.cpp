@@ -33,7 +33,7 @@ const Provider<PriceAdjustmentRepository> priceAdjustmentRepositoryProvider(
             c.read(apiClientProvider), &c.read(syncQueueServiceProvider));
     });
 
-void enregistrerLeCatalogue(ProviderContainer& container)
+void declareCatalogueOperations()
 {
     // A product's gestures follow its creation, and each other, in the order they were made.
     for (const QString& type : CatalogRepository::operationTypes()) {
@@ -45,6 +45,11 @@ void enregistrerLeCatalogue(ProviderContainer& container)
             regle.creationPendingMessage = CreationNonArrivee().message();
         ReglesDesOperations::instance().declarer(type, regle);
     }
+}
+
+void enregistrerLeCatalogue(ProviderContainer& container)
+{
+    declareCatalogueOperations();
     // First in every pass: the other queues may name products that only exist once these are sent.
     container.read(syncStepsProvider).add(QStringLiteral("produit"), [](ProviderContainer& c) {
         return c.read(catalogRepositoryProvider).flushCreations();

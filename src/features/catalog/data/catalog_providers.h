@@ -12,5 +12,8 @@ extern const Provider<WeightPricingRepository> weightPricingRepositoryProvider;
 extern const Provider<PrixAuPoidsReglage> prixAuPoidsReglageProvider;
 extern const Provider<PriceAdjustmentRepository> priceAdjustmentRepositoryProvider;
 
-// Registers the catalogue's sending pass with the coordinator and its warm-up read with the cache warmer.
+// Registers the catalogue's sending pass with the coordinator and its warm-up read with the cache warmer, after
+// its operations' rules.
 void enregistrerLeCatalogue(ProviderContainer& container);
+// Declares to the queue the records each catalogue operation acts on, and which type creates products.
+void declareCatalogueOperations();

@@ -3,7 +3,6 @@
 #include "features/catalog/data/catalog_repository.h"
 
 #include "core/network/api_path.h"
-
 #include "features/catalog/data/catalog_repository_detail.h"
 #include "features/catalog/data/copie_des_produits.h"
 
@@ -150,6 +149,11 @@ std::optional<QString> texteDans(const QJsonValue& objet, const QString& cle)
 QString catalog_detail::shopPath(const QString& shopId, const QString& suite)
 {
     return apiPath(u"shops", shopId) + suite;
+}
+
+QString catalog_detail::cheminDuProduit(const QString& shopId, const QString& productId, const QString& suite)
+{
+    return apiPath(u"shops", shopId, u"products", productId) + suite;
 }
 
 QString catalog_detail::horodatage(const QDateTime& instant)
@@ -652,8 +656,7 @@ QCoro::Task<QList<StockBatch>> CatalogRepository::localExpiringBatches(QString s
 
 QCoro::Task<std::optional<QByteArray>> CatalogRepository::productPhoto(QString productId, QString shopId)
 {
-    const QString path
-        = shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/photo"));
+    const QString path = cheminDuProduit(shopId, productId, QStringLiteral("/photo"));
     auto reading = m_photos.keptOrDownloaded(
         productId, shopId, [this] { return enLigne(); }, [this, path] { return m_api.getBytes(path); });
     co_return co_await std::move(reading);

@@ -1,9 +1,8 @@
 // Changes to products, variants, parts and batches that need the network.
 #include "features/catalog/data/catalog_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
@@ -15,11 +14,6 @@
 using namespace catalog_detail;
 
 namespace {
-
-QString cheminDuProduit(const QString& shopId, const QString& productId, const QString& suite = QString())
-{
-    return shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + suite);
-}
 
 QJsonValue ouNull(const std::optional<QString>& value)
 {

@@ -35,6 +35,8 @@ inline const QString kParts = QStringLiteral("product_parts");
 inline const QString kBatches = QStringLiteral("stock_batches");
 
 QString shopPath(const QString& shopId, const QString& suite);
+// The product's own path, its identifier one segment of it, then `suite` ("/photo").
+QString cheminDuProduit(const QString& shopId, const QString& productId, const QString& suite = QString());
 // An instant as the local tables keep it.
 QString horodatage(const QDateTime& instant);
 // The product form as the server reads it; the three flags always, or only when true.

@@ -2,9 +2,8 @@
 // network, and the pass that sends them.
 #include "features/catalog/data/catalog_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
 #include "core/sync/identifiant_du_serveur.h"
@@ -372,8 +371,7 @@ QCoro::Task<> CatalogRepository::garderLeProduitCree(PendingOperation operation,
 QCoro::Task<> CatalogRepository::sendPartsToBackend(PendingOperation operation)
 {
     const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    auto posting = m_api.post(
-        shopPath(operation.shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/parts")),
+    auto posting = m_api.post(cheminDuProduit(operation.shopId, productId, QStringLiteral("/parts")),
         QJsonValue(QJsonObject { { QStringLiteral("parts"), operation.payload.value(QStringLiteral("parts")) } }));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, productId, data = reponse.data] {
@@ -389,16 +387,14 @@ QCoro::Task<> CatalogRepository::sendPartsToBackend(PendingOperation operation)
 QCoro::Task<> CatalogRepository::sendBatchTrackingToBackend(PendingOperation operation)
 {
     const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    auto posting = m_api.post(shopPath(
-        operation.shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/batch-tracking")));
+    auto posting = m_api.post(cheminDuProduit(operation.shopId, productId, QStringLiteral("/batch-tracking")));
     co_await std::move(posting);
 }
 
 QCoro::Task<> CatalogRepository::sendBatchReceivedToBackend(PendingOperation operation)
 {
     const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    auto posting = m_api.post(
-        shopPath(operation.shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/batches")),
+    auto posting = m_api.post(cheminDuProduit(operation.shopId, productId, QStringLiteral("/batches")),
         operation.payload.value(QStringLiteral("batch")));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data]() -> QCoro::Task<> {
@@ -418,9 +414,8 @@ QCoro::Task<> CatalogRepository::sendVariantsDeclaredToBackend(PendingOperation 
     for (const QString& key :
         { QStringLiteral("axis1Label"), QStringLiteral("axis2Label"), QStringLiteral("variants") })
         corps.insert(key, operation.payload.value(key));
-    auto posting = m_api.post(
-        shopPath(operation.shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/variants")),
-        QJsonValue(corps));
+    auto posting
+        = m_api.post(cheminDuProduit(operation.shopId, productId, QStringLiteral("/variants")), QJsonValue(corps));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
         return _enregistrerLesDeclinaisons(shopId, tableauDe(data));
@@ -432,10 +427,8 @@ QCoro::Task<> CatalogRepository::sendVariantsDeclaredToBackend(PendingOperation 
 QCoro::Task<> CatalogRepository::sendVariantAddedToBackend(PendingOperation operation)
 {
     const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    auto posting
-        = m_api.post(shopPath(operation.shopId,
-                         QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/variants/add")),
-            operation.payload.value(QStringLiteral("variant")));
+    auto posting = m_api.post(cheminDuProduit(operation.shopId, productId, QStringLiteral("/variants/add")),
+        operation.payload.value(QStringLiteral("variant")));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
         return _enregistrerLesDeclinaisons(shopId, QJsonArray { objetDe(data) });
@@ -478,16 +471,7 @@ QCoro::Task<> CatalogRepository::attendreLaCreation(QString productId)
         } catch (const GivenUpCreation&) {
             throw;
         } catch (const StateError&) {
-            // Still on its way: the catalogue's own pass below.
-        }
-        if (!co_await _creationEnAttente(productId))
-            co_return;
-        // Where the application's creations pass did not run (or did not send it yet).
-        try {
-            auto flushing = flushCreations();
-            co_await std::move(flushing);
-        } catch (...) {
-            // Only the product's state counts.
+            // Still on its way: looked at again.
         }
     }
     if (co_await _creationEnAttente(productId))
@@ -579,8 +563,7 @@ QCoro::Task<T> CatalogRepository::gesteDeStock(QString shopId, QString productId
 
 QCoro::Task<Product> CatalogRepository::enableBatchTracking(QString productId, QString shopId)
 {
-    const QString path
-        = shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/batch-tracking"));
+    const QString path = cheminDuProduit(shopId, productId, QStringLiteral("/batch-tracking"));
     std::function<QCoro::Task<Product>()> direct = [this, path]() -> QCoro::Task<Product> {
         auto posting = m_api.post(path);
         const ApiResponse reponse = co_await std::move(posting);
@@ -616,8 +599,7 @@ QCoro::Task<StockBatch> CatalogRepository::receiveBatch(QString productId, QStri
         lot.insert(QStringLiteral("expiryDate"), isoDate(*expiryDate));
     if (unitCost)
         lot.insert(QStringLiteral("unitCost"), *unitCost);
-    const QString path
-        = shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/batches"));
+    const QString path = cheminDuProduit(shopId, productId, QStringLiteral("/batches"));
     std::function<QCoro::Task<StockBatch>()> direct = [this, path, lot]() -> QCoro::Task<StockBatch> {
         auto posting = m_api.post(path, QJsonValue(lot));
         const ApiResponse reponse = co_await std::move(posting);
@@ -671,8 +653,7 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::enableVariants(QString pro
     const QJsonObject corps { { QStringLiteral("axis1Label"), axis1Label },
         { QStringLiteral("axis2Label"), axis2Label ? QJsonValue(*axis2Label) : QJsonValue(QJsonValue::Null) },
         { QStringLiteral("variants"), enTableau(copies) } };
-    const QString path
-        = shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/variants"));
+    const QString path = cheminDuProduit(shopId, productId, QStringLiteral("/variants"));
     using Declinaisons = QList<ProductVariant>;
     std::function<QCoro::Task<Declinaisons>()> direct = [this, path, corps]() -> QCoro::Task<Declinaisons> {
         auto posting = m_api.post(path, QJsonValue(corps));
@@ -715,8 +696,7 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::enableVariants(QString pro
 QCoro::Task<ProductVariant> CatalogRepository::addVariant(QString productId, QString shopId, QJsonObject variant)
 {
     const QJsonObject copie = avecIdentifiant(variant);
-    const QString path
-        = shopPath(shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/variants/add"));
+    const QString path = cheminDuProduit(shopId, productId, QStringLiteral("/variants/add"));
     std::function<QCoro::Task<ProductVariant>()> direct = [this, path, copie]() -> QCoro::Task<ProductVariant> {
         auto posting = m_api.post(path, QJsonValue(copie));
         const ApiResponse reponse = co_await std::move(posting);

@@ -1,9 +1,8 @@
 #include "features/catalog/data/price_adjustment_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"

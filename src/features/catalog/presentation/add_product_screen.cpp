@@ -1,11 +1,11 @@
 #include "features/catalog/presentation/add_product_screen.h"
-#include "design/app_style.h"
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/taux_format.h"
 #include "core/network/offline_guard.h"
 #include "core/validation/nombre_saisi.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/domain/packaging_rules.h"

@@ -1,5 +1,4 @@
 #include "features/catalog/presentation/catalog_screen.h"
-#include "design/app_style.h"
 
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
@@ -9,6 +8,7 @@
 #include "core/session/session_store.h"
 #include "design/app_icons.h"
 #include "design/app_spacing.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "features/catalog/data/catalog_providers.h"

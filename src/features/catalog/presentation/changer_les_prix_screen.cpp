@@ -1,5 +1,4 @@
 #include "features/catalog/presentation/changer_les_prix_screen.h"
-#include "design/app_style.h"
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
@@ -10,6 +9,7 @@
 #include "core/network/offline_guard.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"

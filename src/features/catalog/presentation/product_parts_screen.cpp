@@ -1,5 +1,4 @@
 #include "features/catalog/presentation/product_parts_screen.h"
-#include "design/app_typography.h"
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
@@ -8,6 +7,7 @@
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "design/app_typography.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/product_records_list.h"
 #include "features/inventory/data/inventory_providers.h"

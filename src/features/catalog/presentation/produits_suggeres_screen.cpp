@@ -1,5 +1,4 @@
 #include "features/catalog/presentation/produits_suggeres_screen.h"
-#include "design/app_style.h"
 
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
@@ -8,6 +7,7 @@
 #include "core/time/clock.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/domain/import_names.h"

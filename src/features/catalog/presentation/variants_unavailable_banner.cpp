@@ -1,8 +1,8 @@
 #include "features/catalog/presentation/variants_unavailable_banner.h"
-#include "design/app_typography.h"
 
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "design/app_typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

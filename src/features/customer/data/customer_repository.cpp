@@ -1,13 +1,12 @@
 #include "features/customer/data/customer_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/errors/app_errors.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/local_db/lignes_decodees.h"
 #include "core/local_db/local_time_text.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/autres_boutiques.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"

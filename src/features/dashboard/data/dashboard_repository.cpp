@@ -1,10 +1,9 @@
 #include "features/dashboard/data/dashboard_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/errors/app_errors.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/reponse_serveur.h"
 
 #include <exception>

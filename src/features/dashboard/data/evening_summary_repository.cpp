@@ -1,9 +1,8 @@
 #include "features/dashboard/data/evening_summary_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/local_db/database_helper.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"

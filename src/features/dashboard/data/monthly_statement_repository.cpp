@@ -1,8 +1,7 @@
 #include "features/dashboard/data/monthly_statement_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
 #include "core/network/reponse_serveur.h"

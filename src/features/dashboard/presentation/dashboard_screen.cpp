@@ -122,10 +122,8 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::optional<Sho
     m_tendance = new TendanceDeLAccueil(container, this);
     connect(m_tendance, &TendanceDeLAccueil::change, this, &DashboardScreen::render);
     connect(m_cadre, &CadreDAccueil::actualisationDemandee, this, &DashboardScreen::refresh);
-    connect(m_cadre, &CadreDAccueil::retourSurAccueil, this, [this] {
-        loadDashboard();
-        refreshIdentity();
-    });
+    // The figures are read again as the home shows again (showEvent).
+    connect(m_cadre, &CadreDAccueil::retourSurAccueil, this, [this] { refreshIdentity(); });
     container.listen<int>(syncTickProvider, this, [this](const int& before, const int& after) {
         if (before == after)
             return;
@@ -172,12 +170,8 @@ void DashboardScreen::showEvent(QShowEvent* event)
     // A window restored by the system is no return to the home.
     if (event->spontaneous())
         return;
-    if (!std::exchange(m_shownOnce, true))
-        return;
-    if (m_screenShop)
-        loadDashboard(true);
-    else
-        loadConsolidatedDashboard(true);
+    if (std::exchange(m_shownOnce, true))
+        refresh();
 }
 
 QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
@@ -188,7 +182,7 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
     const QString shopId = m_screenShop->id;
     if (employeeView()) {
         chargerCaisseDeLEmploye(forceRefresh || !m_caisseLueDuServeur);
-        chargerVentesNonEnvoyees();
+        chargerVentesNonEnvoyees(forceRefresh);
         finirChargement();
         co_return;
     }
@@ -492,8 +486,6 @@ QCoro::Task<> DashboardScreen::ouvrirEtapePremiersPas(QString id)
         co_await openGuidedInventory();
     } else if (id == QStringLiteral("caisse")) {
         co_await empiler(ecranParLibelle(QStringLiteral("Caisse du jour")));
-        if (self)
-            loadDashboard();
     } else if (id == QStringLiteral("vente")) {
         co_await openNewSale();
     }
@@ -591,45 +583,30 @@ QCoro::Task<bool> DashboardScreen::openNewSale()
     const QVariant answer = co_await std::move(pushing);
     if (!self)
         co_return false;
-    const bool sold = answer.toBool();
-    // The home's figures were read again as it showed (showEvent); the employee's unsent sales too.
-    if (employeeView())
-        chargerVentesNonEnvoyees(true);
-    co_return sold;
+    // The home's figures, the employee's till and unsent sales, were read again as it showed (showEvent).
+    co_return answer.toBool();
 }
 
 QCoro::Task<> DashboardScreen::openCatalog()
 {
-    QPointer<DashboardScreen> self(this);
     co_await empiler(ecranLie(QStringLiteral("catalogue")));
-    if (self)
-        loadDashboard();
 }
 
 QCoro::Task<> DashboardScreen::openCustomers()
 {
-    QPointer<DashboardScreen> self(this);
     const FabriqueDEcran clients = m_container.read(registreDuMenuProvider).section(SectionMenu::clients);
     if (clients && m_screenShop)
         co_await empiler(clients({ &m_container, QVariant::fromValue(*m_screenShop), {} }));
-    if (self)
-        loadDashboard();
 }
 
 QCoro::Task<> DashboardScreen::openCashSession()
 {
-    QPointer<DashboardScreen> self(this);
     co_await empiler(ecranParLibelle(QStringLiteral("Caisse du jour")));
-    if (self && employeeView())
-        chargerCaisseDeLEmploye(false);
 }
 
 QCoro::Task<> DashboardScreen::openReceivables()
 {
-    QPointer<DashboardScreen> self(this);
     co_await empiler(ecranParLibelle(QStringLiteral("Argent dehors")));
-    if (self)
-        loadDashboard();
 }
 
 QCoro::Task<> DashboardScreen::openGuidedInventory()
@@ -639,13 +616,10 @@ QCoro::Task<> DashboardScreen::openGuidedInventory()
     if (!permis || !self)
         co_return;
     co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));
-    if (self)
-        loadDashboard();
 }
 
 QCoro::Task<> DashboardScreen::agirSurLaSante(CritereSante critere)
 {
-    QPointer<DashboardScreen> self(this);
     if (!m_screenShop)
         co_return;
     switch (critere) {
@@ -661,8 +635,6 @@ QCoro::Task<> DashboardScreen::agirSurLaSante(CritereSante critere)
         break;
     case CritereSante::depenses:
         co_await empiler(ecranParLibelle(QStringLiteral("Sorties d'argent")));
-        if (self)
-            loadDashboard();
         break;
     case CritereSante::inventaire:
         co_await openGuidedInventory();

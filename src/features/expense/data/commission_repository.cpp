@@ -1,8 +1,7 @@
 #include "features/expense/data/commission_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 
 CommissionRepository::CommissionRepository(
     ApiClient& api, SessionStore& session, Clock& clock, DatabaseHelper& database)

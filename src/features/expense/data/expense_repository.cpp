@@ -1,9 +1,8 @@
 #include "features/expense/data/expense_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/ecriture_serveur.h"
 #include "core/network/reponse_serveur.h"
 #include "core/network/requete_api.h"

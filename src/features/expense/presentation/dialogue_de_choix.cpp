@@ -1,6 +1,6 @@
 #include "features/expense/presentation/dialogue_de_choix.h"
-#include "design/app_style.h"
 
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"

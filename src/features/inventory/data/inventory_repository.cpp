@@ -1,7 +1,5 @@
 #include "features/inventory/data/inventory_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
 #include "core/local_db/database_error.h"
@@ -9,6 +7,7 @@
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/sync/identifiant_du_serveur.h"

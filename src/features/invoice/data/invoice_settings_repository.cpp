@@ -1,9 +1,8 @@
 #include "features/invoice/data/invoice_settings_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/local_db/kept_picture.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
 

@@ -1,9 +1,8 @@
 #include "features/mobile_payment/data/mobile_payment_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/local_db/kept_picture.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/reponse_serveur.h"
 #include "core/network/requete_api.h"

@@ -1,9 +1,8 @@
 #include "features/sales/data/layaway_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
+#include "core/network/api_path.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/tour_d_envoi.h"

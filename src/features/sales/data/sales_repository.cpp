@@ -1,10 +1,9 @@
 #include "features/sales/data/sales_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/offline_guard.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/tour_d_envoi.h"

@@ -1,4 +1,5 @@
 #include "features/sales/presentation/counter_chip_row.h"
+
 #include "design/app_style.h"
 
 #include <QFrame>

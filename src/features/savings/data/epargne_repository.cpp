@@ -1,10 +1,9 @@
 #include "features/savings/data/epargne_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/domain/import_names.h"

@@ -1,8 +1,8 @@
 #include "features/savings/presentation/enregistrer_epargne_screen.h"
-#include "design/app_style.h"
 
 #include "core/formatting/money_format.h"
 #include "core/validation/nombre_saisi.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "features/catalog/domain/import_names.h"
 #include "features/savings/data/savings_providers.h"

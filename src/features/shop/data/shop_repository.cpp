@@ -1,11 +1,10 @@
 #include "features/shop/data/shop_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/lignes_decodees.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/reponse_serveur.h"
 #include "core/network/requete_api.h"

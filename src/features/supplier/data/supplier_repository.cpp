@@ -1,9 +1,8 @@
 #include "features/supplier/data/supplier_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/local_db/lignes_decodees.h"
 #include "core/local_db/recherche_pliee.h"
+#include "core/network/api_path.h"
 #include "features/supplier/data/supplier_requests.h"
 
 #include "core/errors/app_errors.h"

@@ -2,11 +2,10 @@
 // other shops' suppliers. Every change goes through the queue of supplier_repository.cpp.
 #include "features/supplier/data/supplier_repository.h"
 
-#include "core/network/api_path.h"
-
 #include "core/errors/app_errors.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
+#include "core/network/api_path.h"
 #include "core/network/autres_boutiques.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"

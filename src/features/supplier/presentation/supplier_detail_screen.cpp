@@ -1,5 +1,4 @@
 #include "features/supplier/presentation/supplier_detail_screen.h"
-#include "design/app_typography.h"
 
 #include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
@@ -13,6 +12,7 @@
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "design/app_typography.h"
 #include "features/catalog/domain/quantite_en_colis.h"
 #include "features/supplier/data/supplier_providers.h"
 #include "features/supplier/domain/supplier_labels.h"

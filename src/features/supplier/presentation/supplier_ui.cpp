@@ -1,8 +1,8 @@
 #include "features/supplier/presentation/supplier_ui.h"
-#include "design/app_typography.h"
 
 #include "core/network/offline_guard.h"
 #include "design/app_theme.h"
+#include "design/app_typography.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"

@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
+#include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -30,9 +31,13 @@ struct CatalogueDeTest
             t.clock.setNow(now);
         t.connectivity.setOnline(online);
         repo = std::make_unique<CatalogRepository>(t.container.read(apiClientProvider), db.helper(), t.clock);
+        // The catalogue's rules and the application's creations pass, as the application's start gives them.
+        declareCatalogueOperations();
+        SyncQueueService::definirLEnvoiDesCreations(this, [this] { return repo->flushCreations(); });
     }
     ~CatalogueDeTest()
     {
+        SyncQueueService::oublierLEnvoiDesCreations(this);
         t.connectivity.setOnline(false);
         await(repo->flushCreations());
     }

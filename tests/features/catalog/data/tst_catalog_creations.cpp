@@ -179,7 +179,6 @@ private slots:
     {
         QFETCH(QJsonValue, id);
         Fixture f(false);
-        enregistrerLeCatalogue(f.t.container);
         const Product p = f.add("Savon");
         await(f.queue.enqueue(CatalogRepository::batchTrackingEnabled, QJsonObject { { "productId", p.id } }, "s1"));
         f.t.server.on("POST", products(), [id](const RecordedRequest& r) {
@@ -201,7 +200,7 @@ private slots:
         QVERIFY(estAbandonneeParLaFile(left.first()));
         QVERIFY(left.first().lastError->startsWith("Réponse du serveur illisible"));
         QCOMPARE(left.last().payload.value("productId").toString(), p.id);
-        QCOMPARE(await(f.queue.creationsAwaited()).value(left.last().id), left.first().id);
+        QCOMPARE(await(f.queue.waitingOperations()).value(left.last().id), left.first().id);
         QCOMPARE(currentId(p.id), p.id);
     }
 
