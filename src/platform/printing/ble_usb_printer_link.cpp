@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QPromise>
 #include <QTimer>
-#include <utility>
 
 namespace {
 
@@ -38,17 +37,20 @@ template <typename Wire> QCoro::Task<bool> firstOf(QObject* context, int ms, Wir
 // Bluetooth is touched only by a printer search, whose screen says in French that it is missing: Qt's own
 // English line about BlueZ, written under its general Bluetooth category at every search, would only repeat
 // it on the terminal. Only that line is dropped; every other message goes where it went.
+QtMessageHandler g_beforeQuietBluez = nullptr;
+
 void quietMissingBluezLine()
 {
-    static QtMessageHandler previous = nullptr;
-    static bool installed = false;
-    if (std::exchange(installed, true))
-        return;
-    // Qt hands back its default handler when none was installed.
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (!message.startsWith(QLatin1String("Cannot find a compatible running Bluez")))
-            previous(type, context, message);
-    });
+    // Once per process; Qt hands back its default handler when none was installed.
+    static const bool installed = [] {
+        g_beforeQuietBluez
+            = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                  if (!message.startsWith(QLatin1String("Cannot find a compatible running Bluez")))
+                      g_beforeQuietBluez(type, context, message);
+              });
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 // One Bluetooth LE printer connected, with the first characteristic of its services that takes writes.

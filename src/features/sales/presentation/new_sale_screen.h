@@ -124,7 +124,6 @@ private:
     std::optional<QString> rayonActif();
     // The positions in the catalogue of the products shown, in its order.
     const QList<int>& filteredProducts();
-    const IndexDesCodes& index();
     // The code index once ready: the one being built off the interface thread is awaited, never waited for on
     // it; none when the screen went meanwhile.
     QCoro::Task<std::shared_ptr<const IndexDesCodes>> indexReady();

@@ -164,26 +164,10 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
     m_rayonsFrom = m_products;
     m_cart.setCatalogue(m_products);
     render();
-    if (m_codeIndex)
-        co_return;
     // The first products are shown at once, their codes indexed meanwhile: a code read before the index is
-    // ready builds it at once (index()).
-    QFuture<std::shared_ptr<const IndexDesCodes>> indexing
-        = QtConcurrent::run([produits = m_products, variantes = m_variants] {
-              return makeFreedElsewhere<const IndexDesCodes>(*produits, *variantes);
-          });
-    const std::shared_ptr<const ProductList> indexed = m_products;
-    m_indexing = indexing;
-    m_indexingFrom = indexed;
-    std::shared_ptr<const IndexDesCodes> index = co_await std::move(indexing);
-    if (!self)
-        co_return;
-    if (m_indexingFrom == indexed) {
-        m_indexing = {};
-        m_indexingFrom.reset();
-    }
-    if (demande == m_catalogueDemande && !m_codeIndex)
-        m_codeIndex = std::move(index);
+    // ready awaits the same one (indexReady).
+    auto indexing = indexReady();
+    co_await std::move(indexing);
 }
 
 const QStringList& NewSaleScreen::rayons()
@@ -227,20 +211,6 @@ const QList<int>& NewSaleScreen::filteredProducts()
     return m_filtered;
 }
 
-const IndexDesCodes& NewSaleScreen::index()
-{
-    if (!m_codeIndex) {
-        // The index already being built for these products is waited for, not built a second time beside it.
-        if (m_indexingFrom == m_products && m_indexing.isValid())
-            m_codeIndex = m_indexing.result();
-        else
-            m_codeIndex = makeFreedElsewhere<const IndexDesCodes>(*m_products, *m_variants);
-        m_indexing = {};
-        m_indexingFrom.reset();
-    }
-    return *m_codeIndex;
-}
-
 void NewSaleScreen::setQuery(const QString& query)
 {
     if (m_query == query)
@@ -272,7 +242,7 @@ QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
     // the index of the catalogue shown then, a few at most.
     for (int round = 0; round < 4 && !m_codeIndex; ++round) {
         if (!m_indexing.isValid() || m_indexingFrom != m_products) {
-            // Nothing indexes this catalogue yet: indexed off the interface thread, as its loading does.
+            // Nothing indexes this catalogue yet: indexed off the interface thread.
             m_indexing = QtConcurrent::run([produits = m_products, variantes = m_variants] {
                 return makeFreedElsewhere<const IndexDesCodes>(*produits, *variantes);
             });
@@ -290,7 +260,8 @@ QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
             m_indexingFrom.reset();
         }
     }
-    index(); // only should the catalogue have changed at every round
+    if (!m_codeIndex) // the catalogue changed at every round: indexed here, once
+        m_codeIndex = makeFreedElsewhere<const IndexDesCodes>(*m_products, *m_variants);
     // A copy: QCoro moves from what co_return names, which would empty the screen's own index.
     const std::shared_ptr<const IndexDesCodes> ready = m_codeIndex;
     co_return ready;
