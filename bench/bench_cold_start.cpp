@@ -1,43 +1,43 @@
-// A shop opening the application in the morning: a fresh process over a device database holding 100,000
-// products with accented names (40,000 variants), offline, nothing of it read before. The clock starts when the
-// process is launched (this program runs itself again, with --cold), and stops at the counter drawn with its
-// products, at the first scan in the cart, or at the catalogue screen drawn with its list. The memory the
-// process needed, at its peak (VmHWM), with the counter open after a scan, a sale and the reloads that follow.
+// A shop opening the application in the morning: the application itself (the build the run command gives),
+// launched as a fresh process over a device database of 100,000 products with accented names (40,000 variants,
+// one in fifty no longer sold), its session read from the keyring of a private D-Bus session, the server out of
+// reach. A probe loaded into the process (bench/probe) does what the shopkeeper does: the shop chosen in the shop
+// list, "Nouvelle vente" on the home, a scanner's burst at the counter; or a sale paid in cash and the periodic
+// sync's tick after it; or the catalogue from the home's menu. The clock starts when the process is launched and
+// stops at the counter drawn with its products, at the first scan in the cart, or at the catalogue drawn with its
+// list; the memory is the process's peak (VmHWM).
 // Budgets (bench/budget.h): the counter drawn 1 s, the first scan in the cart 1.5 s, the catalogue drawn 1 s
 // (medians of fresh processes); 200 MB of resident memory at the counter, peak included.
-#include "boutique_de_test.h"
 #include "budget.h"
 #include "core/local_db/database_helper.h"
 #include "core/providers/core_providers.h"
-#include "design/app_theme.h"
-#include "event_loop_waits.h"
-#include "features/catalog/presentation/catalog_screen.h"
-#include "features/sales/presentation/counter_product_grid.h"
-#include "features/sales/presentation/new_sale_screen.h"
-#include "features/sales/presentation/receipt_screen.h"
+#include "core/providers/provider_container.h"
+#include "core/session/session_store.h"
 #include "realistic_catalogue.h"
-#include "screen_test.h"
-#include "shared/widgets/navigator.h"
-#include "temporary_database.h"
-#include "test_container.h"
+#include "test_tasks.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QLineEdit>
+#include <QJsonObject>
 #include <QProcess>
-#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int kProducts = 100'000;
-// The product the first scan reads: one in the middle of the catalogue.
-constexpr int kScanned = 54'321;
+// The product the first scan reads: one in the middle of the catalogue, still sold.
+const int kScanned = realistic::sellable(54'321);
 
 qint64 monotonicNs()
 {
@@ -45,165 +45,97 @@ qint64 monotonicNs()
         .count();
 }
 
-// A line of /proc/self/status ("VmHWM", "VmRSS"), in MB.
-double statusMb(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(field + ':')))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-// In the fresh process: what it measures, written on its standard output as one JSON object.
-class ColdProcess
-{
-public:
-    ColdProcess(const QString& folder, qint64 launchedAtNs) : m_helper(folder), m_launchedAtNs(launchedAtNs)
-    {
-        DatabaseHelper::setShared(&m_helper);
-        t = std::make_unique<TestContainer>(false);
-        t->signIn();
-        harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t->clock);
-    }
-    ~ColdProcess()
-    {
-        harness.reset();
-        t.reset();
-        DatabaseHelper::setShared(nullptr);
-    }
-
-    double sinceLaunchMs() const { return double(monotonicNs() - m_launchedAtNs) / 1e6; }
-
-    // The counter until drawn with its products, then a scanner's burst until the product is in the cart;
-    // with `sale`, that product sold in cash, the reloads after it and a sync tick.
-    QJsonObject counter(bool sale)
-    {
-        QJsonObject out;
-        auto* screen = new NewSaleScreen(t->container, boutiqueDeLOrganisation());
-        harness->show(screen);
-        const auto grid = [this] { return harness->find<CounterProductGrid>(QStringLiteral("product-list")); };
-        if (!runUntil([&] { return !screen->isLoading() && grid() && grid()->itemCount() > 0; }))
-            return { { "error", "the counter never showed its products" } };
-        drawNow(harness->window());
-        out["drawn_ms"] = sinceLaunchMs();
-        out["rows"] = grid()->itemCount();
-        out["tiles"] = grid()->builtCount();
-
-        auto* search = harness->find<QLineEdit>(QStringLiteral("recherche-produit"));
-        search->setFocus();
-        for (const QChar c : realistic::barcode(kScanned))
-            typeKey(search, c); // a scanner's keys come together
-        QTest::keyClick(search, Qt::Key_Return);
-        if (!runUntil([&] { return !screen->cart().isEmpty(); }))
-            return { { "error", "the first scan never reached the cart" } };
-        out["scan_ms"] = sinceLaunchMs();
-        out["scanned"] = screen->cart().first().productId == realistic::id(kScanned);
-        out["peak_at_scan_mb"] = statusMb("VmHWM");
-        if (!sale)
-            return out;
-
-        QSignalSpy loaded(screen, &NewSaleScreen::productsLoaded);
-        if (!harness->click(QStringLiteral("passer-au-paiement"))
-            || !runUntil([&] { return harness->find(QStringLiteral("paiement-confirmer")) != nullptr; })
-            || !harness->click(QStringLiteral("paiement-confirmer"))
-            || !runUntil([&] { return qobject_cast<ReceiptScreen*>(harness->navigator()->top()) != nullptr; }))
-            return { { "error", "the sale was not recorded" } };
-        harness->navigator()->pop();
-        if (!runUntil([&] { return loaded.size() >= 2 && screen->cart().isEmpty(); }))
-            return { { "error", "the counter did not reload after the sale" } };
-        runFor(500);
-        prevenirLesEcrans(t->container);
-        if (!runUntil([&] { return loaded.size() >= 3; }))
-            return { { "error", "the counter did not reload after a sync tick" } };
-        runFor(500);
-        out["peak_mb"] = statusMb("VmHWM");
-        out["resident_mb"] = statusMb("VmRSS");
-        return out;
-    }
-
-    // The catalogue screen until drawn with its list.
-    QJsonObject catalogue()
-    {
-        QJsonObject out;
-        auto* screen = new CatalogScreen(t->container, boutiqueDeLOrganisation());
-        harness->show(screen);
-        if (!runUntil([&] { return !screen->isLoading() && harness->find(QStringLiteral("liste-produits")); }))
-            return { { "error", "the catalogue never showed its list" } };
-        drawNow(harness->window());
-        out["drawn_ms"] = sinceLaunchMs();
-        out["rows"] = int(screen->shownProducts().size());
-        QSignalSpy done(screen, &CatalogScreen::chargementTermine);
-        runUntil([&] { return !done.isEmpty(); });
-        runFor(500);
-        out["peak_mb"] = statusMb("VmHWM");
-        return out;
-    }
-
-private:
-    DatabaseHelper m_helper;
-    qint64 m_launchedAtNs;
-    std::unique_ptr<TestContainer> t;
-    std::unique_ptr<ScreenHarness> harness;
-};
-
-// argv: --cold <counter|sale|catalogue> <database folder> <launch instant, monotonic ns>
-int runColdProcess(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::install(app);
-    const QString what = QString::fromUtf8(argv[2]);
-    QJsonObject out;
-    {
-        ColdProcess process(QString::fromUtf8(argv[3]), QByteArray(argv[4]).toLongLong());
-        out = what == QLatin1String("catalogue") ? process.catalogue() : process.counter(what == QLatin1String("sale"));
-        fprintf(stdout, "%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
-        fflush(stdout);
-    }
-    return out.contains("error") ? 1 : 0;
-}
-
-// The device database the fresh processes open: written once, then closed.
+// A home of its own for the application (its data, its settings, its keyring), in a D-Bus session of its own
+// where a keyring daemon serves the secrets, unlocked; the device database written there once, and the session
+// kept in the keyring as a sign-in leaves it.
 class ShopOnDisk
 {
 public:
     ShopOnDisk()
     {
-        database.open();
+        const QString root = m_home.path();
+        for (const char* folder : { "data", "config", "cache", "runtime" })
+            QDir(root).mkpath(QString::fromLatin1(folder));
+        QFile::setPermissions(root + QStringLiteral("/runtime"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("HOME", root.toUtf8());
+        qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
+        startKeyring();
+        DatabaseHelper helper;
+        DatabaseHelper::setShared(&helper);
         {
-            TestContainer t(false);
-            realistic::storeOnDevice(t.container, kProducts);
+            ProviderContainer container;
+            realistic::storeOnDevice(container, kProducts);
+            await(container.read(sessionStoreProvider)
+                      .saveSession(QStringLiteral("access"), QStringLiteral("refresh"), QStringLiteral("org-1"),
+                          QStringLiteral("user-1"), QStringLiteral("OWNER"), QStringLiteral("awa@example.com"),
+                          QStringLiteral("690000000"), QStringLiteral("Awa"), QStringLiteral("Diallo")));
         }
-        database.restart();
+        DatabaseHelper::setShared(nullptr);
     }
-    TemporaryDatabase database;
+
+    bool ready() const { return m_keyring; }
+
+private:
+    // The daemon forks and stays for the D-Bus session; what it prints is the environment its clients read.
+    void startKeyring()
+    {
+        QProcess daemon;
+        daemon.start(QStringLiteral("gnome-keyring-daemon"),
+            { QStringLiteral("--unlock"), QStringLiteral("--components=secrets") });
+        if (!daemon.waitForStarted())
+            return;
+        daemon.write(QByteArray::number(qint64(getpid())) + "-bench\n");
+        daemon.closeWriteChannel();
+        if (!daemon.waitForFinished(30'000))
+            return;
+        for (const QByteArray& line : daemon.readAllStandardOutput().split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0)
+                qputenv(line.left(equals).constData(), line.mid(equals + 1));
+        }
+        m_keyring = daemon.exitCode() == 0;
+    }
+
+    QTemporaryDir m_home;
+    bool m_keyring = false;
 };
 std::unique_ptr<ShopOnDisk> g_shop;
 
-// A fresh process of this program measuring `what`; its figures, or an "error".
+// The application launched fresh with the probe asked to measure `what`; its figures, or an "error".
 QJsonObject launch(const QString& what)
 {
     if (!g_shop)
         g_shop = std::make_unique<ShopOnDisk>();
+    if (!g_shop->ready())
+        return { { "error", "no keyring daemon could be started (gnome-keyring-daemon)" } };
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZELVORA_APP_PROBE));
+    environment.insert(QStringLiteral("ZELVORA_PROBE"), what);
+    environment.insert(QStringLiteral("ZELVORA_PROBE_SHOP"), realistic::kShopId);
+    environment.insert(QStringLiteral("ZELVORA_PROBE_SCAN"), realistic::barcode(kScanned));
+    environment.insert(QStringLiteral("ZELVORA_PROBE_SCAN_NAME"), realistic::name(kScanned));
+    process.setProcessChannelMode(QProcess::SeparateChannels);
     const qint64 launched = monotonicNs();
-    process.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--cold"), what, g_shop->database.folder(), QString::number(launched) });
+    environment.insert(QStringLiteral("ZELVORA_PROBE_LAUNCHED"), QString::number(launched));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ZELVORA_APP), {});
     if (!process.waitForFinished(600'000)) {
         process.kill();
         process.waitForFinished();
-        return { { "error", "the fresh process did not end" } };
+        return { { "error", "the application did not end" } };
     }
-    const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
-    const QJsonObject out = QJsonDocument::fromJson(lines.last()).object();
-    if (out.isEmpty())
-        return { { "error",
-            QString::fromUtf8("no figures from the fresh process: " + process.readAllStandardError()) } };
-    return out;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("zelvora-probe "))
+            return QJsonDocument::fromJson(line.mid(14)).object();
+    }
+    return { { "error",
+        QString::fromUtf8("no figures from the application: " + process.readAllStandardError().right(2000)) } };
 }
 
 // The figures of a fresh process measuring the counter; none (the benchmark skipped) when it failed or did
@@ -213,7 +145,7 @@ std::optional<QJsonObject> counterFigures(benchmark::State& state, const QString
     const QJsonObject out = launch(what);
     if (out.contains("error"))
         state.SkipWithError(out.value("error").toString().toStdString().c_str());
-    else if (out.value("rows").toInt() != kProducts || !out.value("scanned").toBool())
+    else if (out.value("rows").toInt() != realistic::sellableCount(kProducts) || !out.value("scanned").toBool())
         state.SkipWithError("the counter did not show every product or did not add the scanned one");
     else
         return out;
@@ -222,7 +154,8 @@ std::optional<QJsonObject> counterFigures(benchmark::State& state, const QString
 
 double median(QList<double> samples)
 {
-    return percentile(std::move(samples), 0.5);
+    std::sort(samples.begin(), samples.end());
+    return samples.isEmpty() ? 0 : samples.at((samples.size() - 1) / 2);
 }
 
 void BM_ColdStartToCounter(benchmark::State& state)
@@ -255,7 +188,7 @@ void BM_ColdStartToCatalogue(benchmark::State& state)
             state.SkipWithError(out.value("error").toString().toStdString().c_str());
             return;
         }
-        if (out.value("rows").toInt() != kProducts) {
+        if (out.value("rows").toInt() != realistic::sellableCount(kProducts)) {
             state.SkipWithError("the catalogue did not list every product");
             return;
         }
@@ -275,9 +208,15 @@ void BM_ResidentMemoryAtCounter(benchmark::State& state)
         const std::optional<QJsonObject> out = counterFigures(state, QStringLiteral("sale"));
         if (!out)
             return;
+        if (!out->value("tick").toBool()) {
+            state.SkipWithError("the periodic sync never told the counter after the sale");
+            return;
+        }
         budget::atMost(state, "peak_mb", out->value("peak_mb").toDouble(), 200);
         state.counters["resident_mb"] = out->value("resident_mb").toDouble();
         state.counters["peak_at_first_scan_mb"] = out->value("peak_at_scan_mb").toDouble();
+        state.counters["resident_at_home_mb"] = out->value("resident_at_home_mb").toDouble();
+        state.counters["resident_at_counter_drawn_mb"] = out->value("resident_at_counter_mb").toDouble();
         state.SetIterationTime(out->value("scan_ms").toDouble() / 1000.0);
     }
     state.SetLabel("memory, counter on 100,000 products after a scan, a sale and a sync tick (peak)");
@@ -288,9 +227,21 @@ BENCHMARK(BM_ResidentMemoryAtCounter)->Iterations(1)->UseManualTime()->Unit(benc
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && QByteArray(argv[1]) == "--cold")
-        return runColdProcess(argc, argv);
+    // The application's keyring lives on a D-Bus session: without one of its own, this program starts again in one.
+    if (qEnvironmentVariableIsEmpty("ZELVORA_BENCH_SESSION")) {
+        setenv("ZELVORA_BENCH_SESSION", "1", 1);
+        std::vector<char*> arguments { const_cast<char*>("dbus-run-session"), const_cast<char*>("--") };
+        for (int i = 0; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        arguments.push_back(nullptr);
+        execvp("dbus-run-session", arguments.data());
+        perror("dbus-run-session");
+        return 1;
+    }
     QCoreApplication app(argc, argv);
+    // The application's names: its keyring entry and its data folder are found by them.
+    QCoreApplication::setApplicationName(QStringLiteral("Zelvora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Zelvora"));
     const int status = budget::runAll(argc, argv);
     g_shop.reset();
     return status;

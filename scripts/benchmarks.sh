@@ -18,10 +18,13 @@ fi
 programs=(bench_durable_commit $(printf '%s\n' "${programs[@]}" | grep -vx bench_durable_commit || true))
 
 source scripts/app-build-type.sh
+# The application the cold start launches finds its server out of reach: a loopback port nobody listens on
+# (the discard port), refused at once, as a shop's connection that is down.
+UNREACHABLE_API=http://127.0.0.1:9
 echo "building ${programs[*]} in $BUILD_DIR ($APP_BUILD_TYPE)" >&2
 mkdir -p "$BUILD_DIR"
 BUILD_DIR=$BUILD_DIR BUILD_TARGETS="${programs[*]}" scripts/build.sh -DCMAKE_BUILD_TYPE="$APP_BUILD_TYPE" \
-  -DQUARNET_BUILD_TESTS=ON -DQUARNET_BUILD_BENCHMARKS=ON >"$BUILD_DIR/benchmarks-build.log" 2>&1 \
+  -DQUARNET_BUILD_TESTS=ON -DQUARNET_BUILD_BENCHMARKS=ON -DQUARNET_API_BASE_URL="$UNREACHABLE_API" >"$BUILD_DIR/benchmarks-build.log" 2>&1 \
   || { tail -30 "$BUILD_DIR/benchmarks-build.log" >&2; exit 1; }
 
 results=$BUILD_DIR/bench-results

@@ -27,6 +27,8 @@ struct ListeEnColonnesOptions
 class ListeEnColonnes : public QScrollArea
 {
     Q_OBJECT
+    // Read by name from outside the screen's code (the cold-start benchmark's probe in the running application).
+    Q_PROPERTY(int itemCount READ itemCount)
 public:
     using Options = ListeEnColonnesOptions;
 
@@ -36,6 +38,7 @@ public:
     // New items: the rows are built again from the builder (or refilled, see Options::refill).
     void setItemCount(int itemCount);
 
+    int itemCount() const { return m_itemCount; }
     int columnCount() const { return m_columns; }
     // Lines of the list: the header, the rows of items and the footer.
     int lineCount() const;

@@ -311,7 +311,8 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
         if (produit != parId.cend())
             copie->m_codes.ajouter(code, *produit);
     });
-    copie->m_listes = copie->listsOf(completerLesProduits(sql, shopId, std::move(produits)));
+    copie->m_listes.tous = completerLesProduits(sql, shopId, std::move(produits));
+    copie->noteActive();
     return copie;
 }
 
@@ -427,26 +428,23 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
         if (!folded.ownCode.isNull())
             copie->m_codesDuProduit.ajouter(folded.ownCode, position);
     }
-    copie->m_listes = copie->listsOf(std::move(produits));
+    copie->m_listes.tous = std::move(produits);
+    copie->noteActive();
     return copie;
 }
 
-CopieDesProduits::Listes CopieDesProduits::listsOf(QList<Product> tous) const
+void CopieDesProduits::noteActive()
 {
-    Listes listes;
-    if (std::all_of(m_actif.cbegin(), m_actif.cend(), [](char actif) { return actif; })) {
-        listes.tous = std::move(tous);
-        listes.actifs = listes.tous;
-        return listes;
+    m_positionsActives.reset();
+    if (std::all_of(m_actif.cbegin(), m_actif.cend(), [](char actif) { return actif; }))
+        return;
+    QList<int> positions;
+    positions.reserve(qsizetype(m_actif.size()));
+    for (size_t i = 0; i < m_actif.size(); ++i) {
+        if (m_actif[i])
+            positions.append(int(i));
     }
-    QList<Product> actifs;
-    for (qsizetype i = 0; i < tous.size(); ++i) {
-        if (m_actif[size_t(i)])
-            actifs.append(tous.at(i));
-    }
-    listes.tous = std::move(tous);
-    listes.actifs = std::move(actifs);
-    return listes;
+    m_positionsActives = std::move(positions);
 }
 
 std::shared_ptr<const CopieDesProduits> CopieDesProduits::followInPlace(const SqlRows& relues,
@@ -472,15 +470,16 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::followInPlace(const Sq
     }
     auto copie = makeFreedElsewhere<CopieDesProduits>();
     copie->m_actif = m_actif;
+    copie->m_positionsActives = m_positionsActives;
     copie->m_rowids = m_rowids;
     copie->m_noms = m_noms;
     copie->m_codes = m_codes;
     copie->m_codesDuProduit = m_codesDuProduit;
-    copie->m_listes = withReplacements(m_listes, std::move(replacements));
+    copie->m_listes.tous = m_listes.tous.replaced(std::move(replacements));
     // A long day of writes would make every read look among them: past a thousand, the lists are made whole.
     static constexpr qsizetype kReplacementsAtMost = 1024;
     if (copie->m_listes.tous.replacementCount() > kReplacementsAtMost)
-        copie->m_listes = copie->listsOf(copie->m_listes.tous.toList());
+        copie->m_listes.tous = copie->m_listes.tous.toList();
     return copie;
 }
 
@@ -488,40 +487,16 @@ CopieDesProduits::Listes CopieDesProduits::listes(std::vector<ProductList::Repla
 {
     if (replacements.empty())
         return m_listes;
-    return withReplacements(m_listes, std::move(replacements));
-}
-
-CopieDesProduits::Listes CopieDesProduits::withReplacements(
-    const Listes& from, std::vector<ProductList::Replacement> replacements) const
-{
-    Listes listes;
-    // Every product active: one list for both.
-    if (from.actifs.isSharedWith(from.tous)) {
-        listes.tous = from.tous.replaced(std::move(replacements));
-        listes.actifs = listes.tous;
-        return listes;
-    }
-    // Among the active ones, a product's place is the number of active ones before it.
-    std::vector<ProductList::Replacement> amongActive;
-    qsizetype rank = 0;
-    qsizetype position = 0;
-    for (const auto& [place, produit] : replacements) {
-        for (; position < place; ++position)
-            rank += m_actif[size_t(position)] ? 1 : 0;
-        if (m_actif[size_t(place)])
-            amongActive.emplace_back(rank, produit);
-    }
-    listes.tous = from.tous.replaced(std::move(replacements));
-    listes.actifs = from.actifs.replaced(std::move(amongActive));
-    return listes;
+    return Listes { m_listes.tous.replaced(std::move(replacements)) };
 }
 
 ProduitsTrouves CopieDesProduits::trouver(bool includeInactive, const QString& recherche, const Listes& listes) const
 {
     const QString q = plierPourRecherche(recherche.trimmed());
-    const ProductList& eligibles = includeInactive ? listes.tous : listes.actifs;
+    // The active products are read among all of them: one list whatever is shown, none copied.
+    const bool every = includeInactive || !m_positionsActives;
     if (q.isEmpty())
-        return ProduitsTrouves(eligibles);
+        return every ? ProduitsTrouves(listes.tous) : ProduitsTrouves(listes.tous, *m_positionsActives);
     std::vector<char> trouves(m_actif.size(), 0);
     m_noms.marquer(q.toUtf8(), trouves);
     for (const QString& cle : clesDeCode(q))
@@ -531,9 +506,11 @@ ProduitsTrouves CopieDesProduits::trouver(bool includeInactive, const QString& r
         if (trouves[i] && (includeInactive || m_actif[i]))
             positions.append(int(i));
     }
-    // Everything found: the list itself.
-    if (positions.size() == eligibles.size())
-        return ProduitsTrouves(eligibles);
+    // Everything found: the list itself (or the active ones, as a blank search gives them).
+    if (positions.size() == listes.tous.size())
+        return ProduitsTrouves(listes.tous);
+    if (!every && positions.size() == m_positionsActives->size())
+        return ProduitsTrouves(listes.tous, *m_positionsActives);
     return ProduitsTrouves(listes.tous, std::move(positions));
 }
 

@@ -20,11 +20,10 @@
 class CopieDesProduits
 {
 public:
-    // Every product of the copy in its order, and the active ones.
+    // Every product of the copy in its order (the active ones are read among them, by their positions).
     struct Listes
     {
         ProductList tous;
-        ProductList actifs;
     };
 
     static std::shared_ptr<const CopieDesProduits> lire(SqlExecutor& sql, const QString& shopId);
@@ -54,8 +53,8 @@ public:
 private:
     // The lists of the copy's products, in its order.
     Listes listsOf(QList<Product> tous) const;
-    // These lists of the copy with the products at these positions among all of them (ascending) replaced.
-    Listes withReplacements(const Listes& listes, std::vector<ProductList::Replacement> replacements) const;
+    // The positions of the active products among all of them: none when all of them are active.
+    void noteActive();
     // The follow-up when every row read again stands where it stood, with its name, code and state: the copy's
     // texts kept as they are and those products replaced in its lists, none copied. Null otherwise.
     std::shared_ptr<const CopieDesProduits> followInPlace(const SqlRows& relues, const QList<Product>& nouveaux,
@@ -81,6 +80,7 @@ private:
 
     Listes m_listes;
     std::vector<char> m_actif;
+    std::optional<QList<int>> m_positionsActives;
     std::vector<qint64> m_rowids;
     Textes m_noms;
     Textes m_codes;

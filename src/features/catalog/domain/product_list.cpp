@@ -8,7 +8,7 @@ ProductList::ProductList(QList<Product> base, std::vector<Replacement> replaced)
         m_replaced = std::make_shared<const std::vector<Replacement>>(std::move(replaced));
 }
 
-const Product& ProductList::at(qsizetype i) const
+const Product& ProductList::atWhole(qsizetype i) const
 {
     if (m_replaced) {
         const auto it = std::lower_bound(m_replaced->cbegin(), m_replaced->cend(), i,
@@ -21,10 +21,13 @@ const Product& ProductList::at(qsizetype i) const
 
 ProductList ProductList::replaced(std::vector<Replacement> more) const
 {
-    if (!m_replaced)
-        return ProductList(m_base, std::move(more));
     if (more.empty())
         return *this;
+    ProductList list = *this;
+    if (!m_replaced) {
+        list.m_replaced = std::make_shared<const std::vector<Replacement>>(std::move(more));
+        return list;
+    }
     std::vector<Replacement> merged;
     merged.reserve(m_replaced->size() + more.size());
     auto kept = m_replaced->cbegin();
@@ -38,16 +41,41 @@ ProductList ProductList::replaced(std::vector<Replacement> more) const
             ++kept;
         merged.push_back(std::move(*added++));
     }
-    return ProductList(m_base, std::move(merged));
+    list.m_replaced = std::make_shared<const std::vector<Replacement>>(std::move(merged));
+    return list;
+}
+
+ProductList ProductList::keeping(QList<int> positions) const
+{
+    ProductList list = *this;
+    if (m_kept) {
+        for (int& position : positions)
+            position = m_kept->at(position);
+    }
+    list.m_kept = std::move(positions);
+    return list;
+}
+
+bool ProductList::isSharedWith(const ProductList& other) const
+{
+    return m_base.isSharedWith(other.m_base) && m_replaced == other.m_replaced
+        && m_kept.has_value() == other.m_kept.has_value() && (!m_kept || m_kept->isSharedWith(*other.m_kept));
 }
 
 QList<Product> ProductList::toList() const
 {
-    if (!m_replaced)
+    if (!m_replaced && !m_kept)
         return m_base;
-    QList<Product> list = m_base;
-    for (const auto& [position, product] : *m_replaced)
-        list[position] = product;
+    if (!m_kept) {
+        QList<Product> list = m_base;
+        for (const auto& [position, product] : *m_replaced)
+            list[position] = product;
+        return list;
+    }
+    QList<Product> list;
+    list.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        list.append(at(i));
     return list;
 }
 
@@ -55,15 +83,19 @@ bool ProductList::operator==(const ProductList& other) const
 {
     if (size() != other.size())
         return false;
-    if (m_base.isSharedWith(other.m_base)) {
-        // One list under both: only the replaced products can differ.
+    const bool sameKept = m_kept.has_value() == other.m_kept.has_value() && (!m_kept || *m_kept == *other.m_kept);
+    if (m_base.isSharedWith(other.m_base) && sameKept) {
+        // One list under both, the same positions read: only the replaced products can differ.
         if (m_replaced == other.m_replaced)
             return true;
+        const auto read = [this](qsizetype position) {
+            return !m_kept || std::binary_search(m_kept->cbegin(), m_kept->cend(), int(position));
+        };
         for (const ProductList* list : { this, &other }) {
             if (!list->m_replaced)
                 continue;
             for (const Replacement& replacement : *list->m_replaced) {
-                if (!(at(replacement.first) == other.at(replacement.first)))
+                if (read(replacement.first) && !(atWhole(replacement.first) == other.atWhole(replacement.first)))
                     return false;
             }
         }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,8 +43,9 @@ private:
 };
 
 // A list of products shared with the local copy, a few of them replaced (their stock corrected by the unsent
-// operations): the corrected catalogue holds the copy's list and the products it changes, not a second list of
-// 100,000. Read like a list of products; immutable.
+// operations), perhaps only some of them read (the active ones, say): the corrected catalogue holds the copy's
+// list, the products it changes and the positions it keeps, not a second list of 100,000. Read like a list of
+// products; immutable.
 class ProductList
 {
 public:
@@ -56,22 +58,21 @@ public:
     // `base` with the products at these positions (ascending, each within `base`) replaced.
     ProductList(QList<Product> base, std::vector<Replacement> replaced);
 
-    qsizetype size() const { return m_base.size(); }
-    bool isEmpty() const { return m_base.isEmpty(); }
-    const Product& at(qsizetype i) const;
+    qsizetype size() const { return m_kept ? m_kept->size() : m_base.size(); }
+    bool isEmpty() const { return size() == 0; }
+    const Product& at(qsizetype i) const { return atWhole(m_kept ? m_kept->at(i) : i); }
 
-    // The same list with these products (positions ascending) replaced as well, in place of any replacement at
-    // the same position.
+    // The same list with these products (positions ascending, among the whole list beneath any kept positions)
+    // replaced as well, in place of any replacement at the same position.
     ProductList replaced(std::vector<Replacement> more) const;
+    // The products of this list at these positions (ascending), read in their place: none copied.
+    ProductList keeping(QList<int> positions) const;
 
-    // The list without its replacements.
+    // The whole list beneath, without its replacements and whatever positions are kept.
     const QList<Product>& base() const { return m_base; }
     qsizetype replacementCount() const { return m_replaced ? qsizetype(m_replaced->size()) : 0; }
-    // The same list and the same replacements, not only equal ones.
-    bool isSharedWith(const ProductList& other) const
-    {
-        return m_base.isSharedWith(other.m_base) && m_replaced == other.m_replaced;
-    }
+    // The same list, the same replacements and the same positions kept, not only equal ones.
+    bool isSharedWith(const ProductList& other) const;
 
     // As a list of its own: the base itself, shared rather than copied, when nothing is replaced.
     QList<Product> toList() const;
@@ -83,7 +84,12 @@ public:
     const_iterator end() const { return { this, size() }; }
 
 private:
+    // The product at this position of the whole list, replacement included.
+    const Product& atWhole(qsizetype position) const;
+
     QList<Product> m_base;
     // Shared between copies of the list; none when nothing is replaced.
     std::shared_ptr<const std::vector<Replacement>> m_replaced;
+    // The positions of the whole list read, ascending; none when every product is.
+    std::optional<QList<int>> m_kept;
 };

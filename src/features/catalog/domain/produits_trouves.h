@@ -30,8 +30,22 @@ public:
 
     // The products as a list of their own (shared, not copied, when they are the whole source and none is replaced).
     QList<Product> enListe() const;
-    // The same as a product list: the source itself when they are the whole of it.
-    ProductList asProductList() const { return m_positions ? ProductList(enListe()) : m_source; }
+    // The same as a product list, reading the source in place: none copied.
+    ProductList asProductList() const { return m_positions ? m_source.keeping(*m_positions) : m_source; }
+
+    // Those of these products that `keep` keeps, as positions in the same source: these themselves when it
+    // keeps them all.
+    template <typename Keep> ProduitsTrouves keeping(Keep keep) const
+    {
+        QList<int> positions;
+        for (qsizetype i = 0; i < size(); ++i) {
+            if (keep(at(i)))
+                positions.append(m_positions ? m_positions->at(i) : int(i));
+        }
+        if (positions.size() == size())
+            return *this;
+        return ProduitsTrouves(m_source, std::move(positions));
+    }
 
     // The same products in the same order.
     bool operator==(const ProduitsTrouves& autre) const;

@@ -528,11 +528,7 @@ ProduitsTrouves CatalogScreen::affiches() const
 {
     if (!m_selectedRayon)
         return m_products;
-    QList<Product> shown;
-    for (const Product& p : m_products)
-        if (rayonDe(p) == *m_selectedRayon)
-            shown.append(p);
-    return ProduitsTrouves(shown);
+    return m_products.keeping([this](const Product& p) { return rayonDe(p) == *m_selectedRayon; });
 }
 
 QList<ResumeDeRayon> CatalogScreen::rayons()
@@ -664,18 +660,9 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool reche
                 m_selectedRayon.reset();
         }
         m_expiringBatches = *expiring;
-        if (unfiltered) {
-            // Every product found active (the usual case): the list itself, shared rather than copied.
-            if (std::all_of(m_products.begin(), m_products.end(), [](const Product& p) { return p.active; })) {
-                m_activeProducts = m_products.asProductList();
-            } else {
-                QList<Product> active;
-                for (const Product& p : m_products)
-                    if (p.active)
-                        active.append(p);
-                m_activeProducts = active;
-            }
-        }
+        // Read in place among those found, none copied.
+        if (unfiltered)
+            m_activeProducts = m_products.keeping([](const Product& p) { return p.active; });
         if ((change || !seulementSiChange) && !(recherche && renderSearch()))
             render();
     }

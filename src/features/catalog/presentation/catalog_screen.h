@@ -114,7 +114,7 @@ private:
     // its own.
     std::shared_ptr<ProduitsTrouves> m_shown;
     std::shared_ptr<CardTextMeasures> m_cardTextMeasures;
-    std::optional<ProductList> m_activeProducts;
+    std::optional<ProduitsTrouves> m_activeProducts;
     // Each product's rayon in the local copy, numbered once per copy: the chips of a search count numbers
     // rather than read a name per product.
     ProductList m_rayonSource;

@@ -13,6 +13,8 @@ class QToolButton;
 class CounterElidedLabel : public QLabel
 {
     Q_OBJECT
+    // Read by name from outside the screen's code (the cold-start benchmark's probe in the running application).
+    Q_PROPERTY(QString fullText READ fullText)
 public:
     explicit CounterElidedLabel(QWidget* parent = nullptr);
 

@@ -10,6 +10,8 @@
 class CounterProductGrid : public QScrollArea
 {
     Q_OBJECT
+    // Read by name from outside the screen's code (the cold-start benchmark's probe in the running application).
+    Q_PROPERTY(int itemCount READ itemCount)
 public:
     static constexpr int maxTileWidth = 190;
     static constexpr int spacing = 8;

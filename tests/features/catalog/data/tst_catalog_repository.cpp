@@ -658,9 +658,11 @@ private slots:
         const ProduitsCherchables cherchables = await(f.repo->localProductsToSearch("s1"));
         QCOMPARE(cherchables.produits, ProductList(f.searchByQuery(false, QString())));
         QCOMPARE(cherchables.produits.replacementCount(), 2);
-        QVERIFY(cherchables.produits.base().isSharedWith(cherchables.copie->listes().actifs.base()));
+        // The active ones are read among all the copy's products (Pain, inactive, first), none copied.
+        QVERIFY(cherchables.produits.base().isSharedWith(cherchables.copie->listes().tous.base()));
+        QCOMPARE(cherchables.produits.size(), 3);
         QCOMPARE(cherchables.produits.at(0).currentStock, 5.0); // Riz
-        QCOMPARE(cherchables.produits.base().at(0).currentStock, 10.0);
+        QCOMPARE(cherchables.produits.base().at(1).currentStock, 10.0);
         f.enqueue("STOCK_MOVEMENT_CREATED", R"({"productId":"p3","kind":"ENTRY","quantity":5})");
         QCOMPARE(await(f.repo->localProducts("s1", false, "s")), f.searchByQuery(false, "s"));
         LocalDatabase* local = await(f.db.helper().database());

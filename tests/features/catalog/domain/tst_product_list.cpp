@@ -57,6 +57,19 @@ private slots:
         QCOMPARE(asList(once), (QList<Product> { product("a", 1), product("b", 0), product("c", 3), product("d", 0) }));
     }
 
+    void keptPositionsAreReadInPlace()
+    {
+        const QList<Product> base = catalogue();
+        const ProductList kept = ProductList(base).keeping({ 1, 3 });
+        QCOMPARE(asList(kept), (QList<Product> { product("b", 2), product("d", 4) }));
+        // Replacements name the whole list's positions, kept or not.
+        const ProductList corrected = kept.replaced({ { 0, product("a", 0) }, { 3, product("d", 0) } });
+        QCOMPARE(corrected.toList(), (QList<Product> { product("b", 2), product("d", 0) }));
+        QCOMPARE(corrected.keeping({ 1 }).toList(), QList<Product> { product("d", 0) });
+        QVERIFY(corrected.base().isSharedWith(base));
+        QVERIFY(!kept.isSharedWith(ProductList(base)));
+    }
+
     void equalWhateverHoldsTheProducts_data()
     {
         QTest::addColumn<ProductList>("a");
@@ -79,6 +92,17 @@ private slots:
         QTest::newRow("different replacements")
             << ProductList(base, { { 2, product("c", 0) } }) << ProductList(base, { { 1, product("b", 0) } }) << false;
         QTest::newRow("shorter") << ProductList(base.first(3)) << ProductList(base) << false;
+        const QList<Product> bd { product("b", 2), product("d", 4) };
+        QTest::newRow("kept as the other list holds them")
+            << ProductList(base).keeping({ 1, 3 }) << ProductList(bd) << true;
+        QTest::newRow("other positions kept")
+            << ProductList(base).keeping({ 1, 3 }) << ProductList(base).keeping({ 1, 2 }) << false;
+        QTest::newRow("a product not kept replaced")
+            << ProductList(base).keeping({ 1, 3 }) << ProductList(base, { { 2, product("c", 0) } }).keeping({ 1, 3 })
+            << true;
+        QTest::newRow("a kept product replaced")
+            << ProductList(base).keeping({ 1, 3 }) << ProductList(base, { { 3, product("d", 0) } }).keeping({ 1, 3 })
+            << false;
     }
     void equalWhateverHoldsTheProducts()
     {

@@ -1,0 +1,323 @@
+// Loaded into the application's own process (LD_PRELOAD) by bench_cold_start, it does what a shopkeeper does
+// after a launch and notes when each thing was on screen: the shop chosen in the shop list, "Nouvelle vente" on
+// the home, the counter drawn with its products, a scanner's burst until the product is in the cart; then, asked
+// for, a sale paid in cash and the reloads that follow, or the catalogue from the home's menu. It reads the
+// screens only through what Qt gives by name (object names, class names, properties, signals), never the
+// application's own classes: the process is the application as the run command builds it.
+//
+// ZELVORA_PROBE            "counter", "sale" or "catalogue"; nothing happens without it
+// ZELVORA_PROBE_LAUNCHED   the launch instant, CLOCK_MONOTONIC in ns, taken by the parent
+// ZELVORA_PROBE_SHOP       the shop's id in the shop list
+// ZELVORA_PROBE_SCAN       the code the scanner types, and ZELVORA_PROBE_SCAN_NAME the product it names
+// The figures go to standard output as one line: "zelvora-probe {json}"; then the application quits.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Each step's ceiling: past it the run fails rather than waits for ever.
+constexpr qint64 kStepCeilingMs = 120'000;
+// After the sale, how long the probe waits for the periodic sync to tell the screens (its period is 30 s).
+constexpr qint64 kTickCeilingMs = 40'000;
+// What a change leaves running is given this long before memory is read.
+constexpr qint64 kSettleMs = 500;
+
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double statusMb(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(field + ':')))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// A widget on screen with this object name, in any window.
+QWidget* shown(const QString& name)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (window->objectName() == name)
+            return window;
+        for (QWidget* w : window->findChildren<QWidget*>(name)) {
+            if (w->isVisible())
+                return w;
+        }
+    }
+    return nullptr;
+}
+
+// A widget on screen of this class (its meta-object's name).
+QWidget* shownOfClass(const char* className)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->isVisible() && qstrcmp(w->metaObject()->className(), className) == 0)
+                return w;
+        }
+    }
+    return nullptr;
+}
+
+class Probe : public QObject
+{
+public:
+    explicit Probe(QObject* parent) : QObject(parent)
+    {
+        m_mode = qEnvironmentVariable("ZELVORA_PROBE");
+        m_launchedNs = qEnvironmentVariable("ZELVORA_PROBE_LAUNCHED").toLongLong();
+        m_shop = qEnvironmentVariable("ZELVORA_PROBE_SHOP");
+        m_scan = qEnvironmentVariable("ZELVORA_PROBE_SCAN");
+        m_scanName = qEnvironmentVariable("ZELVORA_PROBE_SCAN_NAME");
+        m_step.start();
+        // A precise 2 ms look: what is on screen is seen within that of being there.
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(2);
+        connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
+        m_timer.start();
+    }
+
+private:
+    enum class Step { shopList, home, counter, cart, payment, receipt, reloadedAfterSale, tick, menu, catalogue, end };
+
+    double sinceLaunchMs() const { return double(monotonicNs() - m_launchedNs) / 1e6; }
+
+    void next(Step step)
+    {
+        m_at = step;
+        m_step.restart();
+    }
+
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+    void look()
+    {
+        if (m_at != Step::end && m_step.elapsed() > (m_at == Step::tick ? kTickCeilingMs + 5'000 : kStepCeilingMs))
+            return fail(QStringLiteral("nothing came at step %1").arg(int(m_at)));
+        switch (m_at) {
+        case Step::shopList:
+            if (QWidget* card = shown(QStringLiteral("boutique-") + m_shop)) {
+                m_out[QStringLiteral("shop_list_ms")] = sinceLaunchMs();
+                click(card);
+                next(Step::home);
+            }
+            return;
+        case Step::home:
+            if (m_mode == QLatin1String("catalogue")) {
+                if (QWidget* more = shown(QStringLiteral("menu-plus")); more && more->isEnabled()) {
+                    m_out[QStringLiteral("home_ms")] = sinceLaunchMs();
+                    click(more);
+                    next(Step::menu);
+                }
+            } else if (QWidget* sale = shown(QStringLiteral("nouvelle-vente")); sale && sale->isEnabled()) {
+                m_out[QStringLiteral("home_ms")] = sinceLaunchMs();
+                m_out[QStringLiteral("resident_at_home_mb")] = statusMb("VmRSS");
+                click(sale);
+                next(Step::counter);
+            }
+            return;
+        case Step::counter:
+            return lookAtCounter();
+        case Step::cart:
+            return lookAtCart();
+        case Step::payment:
+            if (QWidget* confirm = shown(QStringLiteral("paiement-confirmer")); confirm && confirm->isEnabled()) {
+                click(confirm);
+                next(Step::receipt);
+            }
+            return;
+        case Step::receipt:
+            if (QWidget* done = shown(QStringLiteral("ticket-terminer")); done && done->isEnabled()) {
+                m_loadsAtSale = loads();
+                click(done);
+                next(Step::reloadedAfterSale);
+            }
+            return;
+        case Step::reloadedAfterSale:
+            if (loads() > m_loadsAtSale && !shownOfClass("CartLineTile")) {
+                m_loadsAtSale = loads();
+                next(Step::tick);
+            }
+            return;
+        case Step::tick:
+            // The sale waits unsent (the server is out of reach): the periodic sync tries it and tells the
+            // screens, and the counter reads its products again.
+            if (loads() > m_loadsAtSale && !m_settling.isValid())
+                m_settling.start();
+            if (!m_settling.isValid() && m_step.elapsed() > kTickCeilingMs)
+                m_settling.start();
+            if (m_settling.isValid() && m_settling.elapsed() >= kSettleMs) {
+                m_out[QStringLiteral("tick")] = loads() > m_loadsAtSale;
+                m_out[QStringLiteral("peak_mb")] = statusMb("VmHWM");
+                m_out[QStringLiteral("resident_mb")] = statusMb("VmRSS");
+                finish();
+            }
+            return;
+        case Step::menu:
+            if (QWidget* sheet = shown(QStringLiteral("menu-plus-feuille"))) {
+                for (QAbstractButton* entry :
+                    sheet->findChildren<QAbstractButton*>(QStringLiteral("menu-plus-entree"))) {
+                    if (entry->isVisible() && entry->text() == QLatin1String("Catalogue")) {
+                        click(entry);
+                        next(Step::catalogue);
+                        return;
+                    }
+                }
+            }
+            return;
+        case Step::catalogue:
+            return lookAtCatalogue();
+        case Step::end:
+            return;
+        }
+    }
+
+    void lookAtCounter()
+    {
+        QWidget* screen = shownOfClass("NewSaleScreen");
+        if (!screen)
+            return;
+        watchLoads(screen, "productsLoaded()");
+        QWidget* grid = shown(QStringLiteral("product-list"));
+        if (!grid || grid->property("itemCount").toInt() == 0)
+            return;
+        QCoreApplication::processEvents();
+        grid->window()->repaint();
+        m_out[QStringLiteral("drawn_ms")] = sinceLaunchMs();
+        m_out[QStringLiteral("resident_at_counter_mb")] = statusMb("VmRSS");
+        m_out[QStringLiteral("rows")] = grid->property("itemCount").toInt();
+        auto* search = qobject_cast<QLineEdit*>(shown(QStringLiteral("recherche-produit")));
+        if (!search)
+            return fail(QStringLiteral("the counter has no search field"));
+        search->setFocus();
+        // A scanner's keys come together, then its Enter.
+        for (const QChar c : std::as_const(m_scan))
+            QTest::keyClick(search, c.toLatin1());
+        QTest::keyClick(search, Qt::Key_Return);
+        next(Step::cart);
+    }
+
+    void lookAtCart()
+    {
+        QWidget* line = shownOfClass("CartLineTile");
+        if (!line)
+            return;
+        m_out[QStringLiteral("scan_ms")] = sinceLaunchMs();
+        bool named = false;
+        for (QLabel* label : line->findChildren<QLabel*>())
+            named = named || label->text() == m_scanName || label->property("fullText").toString() == m_scanName;
+        m_out[QStringLiteral("scanned")] = named;
+        m_out[QStringLiteral("peak_at_scan_mb")] = statusMb("VmHWM");
+        if (m_mode != QLatin1String("sale"))
+            return finish();
+        QWidget* pay = shown(QStringLiteral("passer-au-paiement"));
+        if (!pay)
+            return fail(QStringLiteral("no way to the payment"));
+        click(pay);
+        next(Step::payment);
+    }
+
+    void lookAtCatalogue()
+    {
+        QWidget* screen = shownOfClass("CatalogScreen");
+        if (!screen)
+            return;
+        watchLoads(screen, "chargementTermine()");
+        QWidget* list = shown(QStringLiteral("liste-produits"));
+        if (!m_drawn) {
+            if (!list || list->property("itemCount").toInt() == 0)
+                return;
+            QCoreApplication::processEvents();
+            list->window()->repaint();
+            m_out[QStringLiteral("drawn_ms")] = sinceLaunchMs();
+            m_out[QStringLiteral("rows")] = list->property("itemCount").toInt();
+            m_drawn = true;
+            m_step.restart();
+        }
+        // Its load's end, or a while after the list drawn when that end came before it was watched.
+        if ((loads() > 0 || m_step.elapsed() > 3'000) && !m_settling.isValid())
+            m_settling.start();
+        if (m_settling.isValid() && m_settling.elapsed() >= kSettleMs) {
+            m_out[QStringLiteral("peak_mb")] = statusMb("VmHWM");
+            finish();
+        }
+    }
+
+    // Counts the screen's signal, known by its name, from now on.
+    void watchLoads(QWidget* screen, const char* signal)
+    {
+        if (m_watched == screen)
+            return;
+        m_watched = screen;
+        m_loads = std::make_unique<QSignalSpy>(screen, QByteArray("2" + QByteArray(signal)).constData());
+    }
+    int loads() const { return m_loads ? int(m_loads->count()) : 0; }
+
+    void finish()
+    {
+        next(Step::end);
+        m_timer.stop();
+        const QByteArray line = "zelvora-probe " + QJsonDocument(m_out).toJson(QJsonDocument::Compact) + '\n';
+        fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        fflush(stdout);
+        QCoreApplication::exit(m_out.contains(QStringLiteral("error")) ? 1 : 0);
+    }
+
+    void fail(const QString& why)
+    {
+        m_out = QJsonObject { { QStringLiteral("error"), why } };
+        finish();
+    }
+
+    QString m_mode;
+    qint64 m_launchedNs = 0;
+    QString m_shop;
+    QString m_scan;
+    QString m_scanName;
+    QTimer m_timer;
+    Step m_at = Step::shopList;
+    QElapsedTimer m_step;
+    QElapsedTimer m_settling;
+    QJsonObject m_out;
+    bool m_drawn = false;
+    QPointer<QWidget> m_watched;
+    std::unique_ptr<QSignalSpy> m_loads;
+    int m_loadsAtSale = 0;
+};
+
+void startProbe()
+{
+    if (qEnvironmentVariableIsEmpty("ZELVORA_PROBE") || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // Started once the event loop runs: the application's own start comes first, as without the probe.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { new Probe(QCoreApplication::instance()); });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startProbe)
