@@ -3,11 +3,14 @@
 // millisecond from the moment the work starts until it is done and 300 ms more (what it left queued runs too):
 //   - after a sync tick (the screens told to reload);
 //   - after the counter's own timed refresh from the server (the whole catalogue read again, stock changed);
-//   - after a sale paid in cash: recorded, sent, and the catalogue read again.
+//   - after a sale paid in cash: recorded, sent, and the catalogue read again;
+//   - offline, after a sync tick that follows a sale queued unsent: the catalogue read again, its stock
+//     corrected by every sale still waiting.
 // Budget (bench/budget.h): no stall over 50 ms in any of them.
 #include "boutique_de_test.h"
 #include "budget.h"
 #include "core/providers/core_providers.h"
+#include "core/sync/sync_queue_service.h"
 #include "event_loop_waits.h"
 #include "features/sales/presentation/counter_product_grid.h"
 #include "features/sales/presentation/counter_product_tile.h"
@@ -19,11 +22,13 @@
 #include "shared/widgets/navigator.h"
 #include "temporary_database.h"
 #include "test_container.h"
+#include "test_tasks.h"
 #include "threaded_fake_server.h"
 #include "veille.h"
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -191,6 +196,62 @@ void BM_StallAfterSale(benchmark::State& state)
     report(state, stalls, "counter, 100,000 products online: longest interface stall after a sale");
 }
 BENCHMARK(BM_StallAfterSale)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The counter with the server out of reach: what it sells waits in the queue.
+struct OfflineCounter
+{
+    TemporaryDatabase db;
+    TestContainer t { false };
+    std::unique_ptr<ScreenHarness> harness;
+    NewSaleScreen* screen = nullptr;
+
+    OfflineCounter()
+    {
+        db.open();
+        t.signIn();
+        realistic::storeOnDevice(t.container, kProducts);
+        harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t.clock);
+        screen = openCounter(*harness, t.container);
+    }
+    ~OfflineCounter() { harness.reset(); }
+
+    // A sale of three products queued as the counter leaves it offline.
+    void queueSale(int sale)
+    {
+        QJsonArray items;
+        for (int line = 0; line < 3; ++line)
+            items.append(QJsonObject {
+                { "productId", realistic::id(realistic::sellable(sale * 3 + line * 7'001)) }, { "quantity", 1 } });
+        await(t.container.read(syncQueueServiceProvider)
+                  .enqueue(QStringLiteral("SALE_CREATED"),
+                      QJsonObject { { "clientSaleId", QStringLiteral("hors-ligne-%1").arg(sale) }, { "items", items } },
+                      realistic::kShopId));
+    }
+};
+
+void BM_StallAfterOfflineSyncTick(benchmark::State& state)
+{
+    // One catalogue on the device at a time.
+    g_counter.reset();
+    OfflineCounter c;
+    QList<double> stalls;
+    int sale = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.queueSale(sale++);
+        state.ResumeTiming();
+        QSignalSpy loaded(c.screen, &NewSaleScreen::productsLoaded);
+        const double ms = longestStall([&] { prevenirLesEcrans(c.t.container); }, [&] { return !loaded.isEmpty(); });
+        if (ms < 0) {
+            state.SkipWithError("the counter did not reload after the tick");
+            return;
+        }
+        stalls.append(ms);
+    }
+    report(
+        state, stalls, "counter, 100,000 products offline, sales waiting: longest interface stall after a sync tick");
+}
+BENCHMARK(BM_StallAfterOfflineSyncTick)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
