@@ -1,7 +1,7 @@
 // Loaded into the application's own process (LD_PRELOAD) by bench_cold_start, it does what a shopkeeper does
 // after a launch and notes when each thing was on screen: the shop chosen in the shop list, "Nouvelle vente" on
 // the home, the counter drawn with its products, a scanner's burst until the product is in the cart; then, asked
-// for, a sale paid in cash and the reloads that follow, or the catalogue from the home's menu. It reads the
+// for, a sale paid in cash and the counter's reloads after it, or the catalogue from the home's menu. It reads the
 // screens only through what Qt gives by name (object names, class names, properties, signals), never the
 // application's own classes: the process is the application as the run command builds it.
 //
@@ -31,10 +31,10 @@ namespace {
 
 // Each step's ceiling: past it the run fails rather than waits for ever.
 constexpr qint64 kStepCeilingMs = 120'000;
-// After the sale, how long the probe waits for the periodic sync to tell the screens (its period is 30 s).
-constexpr qint64 kTickCeilingMs = 40'000;
 // What a change leaves running is given this long before memory is read.
 constexpr qint64 kSettleMs = 500;
+// The counter's reloads after a sale are over when none came for this long (what they leave running ends too).
+constexpr qint64 kQuietMs = 2'000;
 
 qint64 monotonicNs()
 {
@@ -103,7 +103,7 @@ public:
     }
 
 private:
-    enum class Step { shopList, home, counter, cart, payment, receipt, reloadedAfterSale, tick, menu, catalogue, end };
+    enum class Step { shopList, home, counter, cart, payment, receipt, reloadedAfterSale, menu, catalogue, end };
 
     double sinceLaunchMs() const { return double(monotonicNs() - m_launchedNs) / 1e6; }
 
@@ -117,7 +117,7 @@ private:
 
     void look()
     {
-        if (m_at != Step::end && m_step.elapsed() > (m_at == Step::tick ? kTickCeilingMs + 5'000 : kStepCeilingMs))
+        if (m_at != Step::end && m_step.elapsed() > kStepCeilingMs)
             return fail(QStringLiteral("nothing came at step %1").arg(int(m_at)));
         switch (m_at) {
         case Step::shopList:
@@ -159,20 +159,14 @@ private:
             }
             return;
         case Step::reloadedAfterSale:
-            if (loads() > m_loadsAtSale && !shownOfClass("CartLineTile")) {
-                m_loadsAtSale = loads();
-                next(Step::tick);
+            // The reloads the sale brings (the sale recorded, its sending tried and the screens told), over once
+            // none has come for a while: the memory the counter then holds.
+            if (loads() != m_loadsSeen) {
+                m_loadsSeen = loads();
+                m_quiet.start();
             }
-            return;
-        case Step::tick:
-            // The sale waits unsent (the server is out of reach): the periodic sync tries it and tells the
-            // screens, and the counter reads its products again.
-            if (loads() > m_loadsAtSale && !m_settling.isValid())
-                m_settling.start();
-            if (!m_settling.isValid() && m_step.elapsed() > kTickCeilingMs)
-                m_settling.start();
-            if (m_settling.isValid() && m_settling.elapsed() >= kSettleMs) {
-                m_out[QStringLiteral("tick")] = loads() > m_loadsAtSale;
+            if (loads() > m_loadsAtSale && !shownOfClass("CartLineTile") && m_quiet.elapsed() >= kQuietMs) {
+                m_out[QStringLiteral("reloads_after_sale")] = loads() - m_loadsAtSale;
                 m_out[QStringLiteral("peak_mb")] = statusMb("VmHWM");
                 m_out[QStringLiteral("resident_mb")] = statusMb("VmRSS");
                 finish();
@@ -308,6 +302,8 @@ private:
     QPointer<QWidget> m_watched;
     std::unique_ptr<QSignalSpy> m_loads;
     int m_loadsAtSale = 0;
+    int m_loadsSeen = -1;
+    QElapsedTimer m_quiet;
 };
 
 void startProbe()

@@ -4,26 +4,44 @@
 
 #include <algorithm>
 
-void TableDeCodes::Chaines::reserver(qsizetype cles)
+void TableDeCodes::Chaines::reserver(qsizetype cles, const QList<QString>& codes)
 {
-    m_dernier.reserve(cles);
     m_maillons.reserve(cles);
+    if (m_tetes.size() < cles * 2)
+        grow(cles, codes);
 }
 
-void TableDeCodes::Chaines::ajouter(const QString& cle, int position, int code)
+void TableDeCodes::Chaines::grow(qsizetype cles, const QList<QString>& codes)
 {
-    int& dernier = m_dernier[qHash(cle, size_t(0))];
-    m_maillons.append({ position, code, dernier - 1 });
-    dernier = int(m_maillons.size());
+    qsizetype taille = 16;
+    while (taille < cles * 2)
+        taille *= 2;
+    m_tetes = QList<int>(taille, 0);
+    for (qsizetype i = 0; i < m_maillons.size(); ++i) {
+        int& tete = m_tetes[bucketOf(keyOf(m_kind, codes.at(m_maillons.at(i).code)))];
+        m_maillons[i].precedent = tete - 1;
+        tete = int(i + 1);
+    }
 }
 
-QList<int> TableDeCodes::Chaines::positions(const QString& cle, KeyKind kind, const QList<QString>& codes) const
+void TableDeCodes::Chaines::ajouter(const QString& cle, int position, int code, const QList<QString>& codes)
+{
+    // At most one key for two buckets: the chains stay short.
+    if ((m_maillons.size() + 1) * 2 > m_tetes.size())
+        grow(m_maillons.size() + 1, codes);
+    int& tete = m_tetes[bucketOf(cle)];
+    m_maillons.append({ position, code, tete - 1 });
+    tete = int(m_maillons.size());
+}
+
+QList<int> TableDeCodes::Chaines::positions(const QString& cle, const QList<QString>& codes) const
 {
     QList<int> trouvees;
-    for (int maillon = m_dernier.value(qHash(cle, size_t(0))) - 1; maillon >= 0;
-         maillon = m_maillons.at(maillon).precedent) {
+    if (m_tetes.isEmpty())
+        return trouvees;
+    for (int maillon = m_tetes.at(bucketOf(cle)) - 1; maillon >= 0; maillon = m_maillons.at(maillon).precedent) {
         const Maillon& m = m_maillons.at(maillon);
-        if (keyOf(kind, codes.at(m.code)) == cle)
+        if (keyOf(m_kind, codes.at(m.code)) == cle)
             trouvees.append(m.position);
     }
     std::reverse(trouvees.begin(), trouvees.end());
@@ -46,9 +64,9 @@ QString TableDeCodes::keyOf(KeyKind kind, const QString& code)
 void TableDeCodes::reserver(qsizetype codes)
 {
     m_codes.reserve(codes);
-    m_exact.reserver(codes);
-    m_gtin.reserver(codes);
-    m_souple.reserver(codes);
+    m_exact.reserver(codes, m_codes);
+    m_gtin.reserver(codes, m_codes);
+    m_souple.reserver(codes, m_codes);
 }
 
 void TableDeCodes::ajouter(const QString& code, int position)
@@ -58,12 +76,12 @@ void TableDeCodes::ajouter(const QString& code, int position)
         return;
     const int rang = int(m_codes.size());
     m_codes.append(c);
-    m_exact.ajouter(c, position, rang);
+    m_exact.ajouter(c, position, rang, m_codes);
     if (estCodeGtin(c))
-        m_gtin.ajouter(versGtin14(c), position, rang);
+        m_gtin.ajouter(versGtin14(c), position, rang, m_codes);
     const QString cle = cleSouple(c);
     if (!cle.isEmpty())
-        m_souple.ajouter(cle, position, rang);
+        m_souple.ajouter(cle, position, rang, m_codes);
 }
 
 QList<int> TableDeCodes::trouver(const QString& texte) const
@@ -71,7 +89,7 @@ QList<int> TableDeCodes::trouver(const QString& texte) const
     const QString t = texte.trimmed();
     if (t.isEmpty())
         return {};
-    if (QList<int> hits = m_exact.positions(t, KeyKind::exact, m_codes); !hits.isEmpty())
+    if (QList<int> hits = m_exact.positions(t, m_codes); !hits.isEmpty())
         return hits;
     const QString c = nettoyerCodeLu(texte);
     if (c.isEmpty())
@@ -79,7 +97,7 @@ QList<int> TableDeCodes::trouver(const QString& texte) const
     if (QList<int> hits = exactOuGtin(c); !hits.isEmpty())
         return hits;
     if (const QString cle = cleSouple(c); !cle.isEmpty()) {
-        if (QList<int> hits = m_souple.positions(cle, KeyKind::supple, m_codes); !hits.isEmpty())
+        if (QList<int> hits = m_souple.positions(cle, m_codes); !hits.isEmpty())
             return hits;
     }
     // A code stored without its check digit.
@@ -90,9 +108,9 @@ QList<int> TableDeCodes::trouver(const QString& texte) const
 
 QList<int> TableDeCodes::exactOuGtin(const QString& code) const
 {
-    if (QList<int> hits = m_exact.positions(code, KeyKind::exact, m_codes); !hits.isEmpty())
+    if (QList<int> hits = m_exact.positions(code, m_codes); !hits.isEmpty())
         return hits;
     if (estCodeGtin(code))
-        return m_gtin.positions(versGtin14(code), KeyKind::gtin, m_codes);
+        return m_gtin.positions(versGtin14(code), m_codes);
     return {};
 }

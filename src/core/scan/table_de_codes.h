@@ -23,30 +23,37 @@ private:
     static QString keyOf(KeyKind kind, const QString& code);
 
     // Positions by key, chained from the last one added, so a key costs no list of its own. A key is held by
-    // its hash alone, and the code it was made from is kept once for all three sorts: what a hash finds is
-    // checked against the key made again from that code, so two keys of one hash never mix.
+    // its hash alone, in a flat table of buckets (a hash table of 140,000 keys weighs three times as much), and
+    // the code it was made from is kept once for all three sorts: what a bucket finds is checked against the key
+    // made again from that code, so keys of one bucket never mix.
     class Chaines
     {
     public:
-        void reserver(qsizetype cles);
-        void ajouter(const QString& cle, int position, int code);
-        QList<int> positions(const QString& cle, KeyKind kind, const QList<QString>& codes) const;
+        explicit Chaines(KeyKind kind) : m_kind(kind) { }
+        void reserver(qsizetype cles, const QList<QString>& codes);
+        void ajouter(const QString& cle, int position, int code, const QList<QString>& codes);
+        QList<int> positions(const QString& cle, const QList<QString>& codes) const;
 
     private:
         struct Maillon
         {
             int position;
             int code;
-            int precedent; // index of the previous link of the same hash, or -1
+            int precedent; // index of the previous link of the same bucket, or -1
         };
-        QHash<size_t, int> m_dernier; // 1 + index of the hash's last link
+        qsizetype bucketOf(const QString& cle) const { return qsizetype(qHash(cle, size_t(0))) & (m_tetes.size() - 1); }
+        // Twice as many buckets (at least `cles` * 2), every link chained again.
+        void grow(qsizetype cles, const QList<QString>& codes);
+
+        KeyKind m_kind;
+        QList<int> m_tetes; // 1 + index of the bucket's last link, 0 for none; a power of two long
         QList<Maillon> m_maillons;
     };
 
     QList<int> exactOuGtin(const QString& code) const;
 
     QList<QString> m_codes; // each code added, trimmed
-    Chaines m_exact;
-    Chaines m_gtin;
-    Chaines m_souple;
+    Chaines m_exact { KeyKind::exact };
+    Chaines m_gtin { KeyKind::gtin };
+    Chaines m_souple { KeyKind::supple };
 };

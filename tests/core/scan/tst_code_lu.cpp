@@ -75,6 +75,23 @@ private slots:
         QCOMPARE(table.trouver(u"\x02\x03"_qs), QList<int> {});
         QCOMPARE(table.trouver(u"inconnu"_qs), QList<int> {});
     }
+
+    // Grown far past its first buckets, reserved for fewer codes than it gets, the table still finds every
+    // code by each of its keys, and codes that share a bucket never answer for each other.
+    void aGrownTableFindsEveryCode()
+    {
+        TableDeCodes table;
+        table.reserver(10);
+        for (int i = 0; i < 5000; ++i)
+            table.ajouter(QStringLiteral("CODE-%1").arg(i), i);
+        table.ajouter(QStringLiteral("CODE-17"), 5000);
+        for (int i = 0; i < 5000; i += 7) {
+            const QList<int> expected = i == 17 ? QList<int> { 17, 5000 } : QList<int> { i };
+            QCOMPARE(table.trouver(QStringLiteral("CODE-%1").arg(i)), expected);
+            QCOMPARE(table.trouver(QStringLiteral("code %1").arg(i)), expected); // by its supple key
+        }
+        QCOMPARE(table.trouver(QStringLiteral("CODE-5000")), QList<int> {});
+    }
 };
 
 QUARNET_GUILESS_TEST(TestCodeLu)
