@@ -65,8 +65,7 @@ void BM_KeystrokeAtCatalogue(benchmark::State& state)
         return [applied] { return runUntil([&] { return !applied->isEmpty(); }, 60'000); };
     };
     realistic::benchKeystrokes(state,
-        { search, c.harness->window(), c.t.clock, kTypingGapMs, [&] { return c.screen->shownProducts().size(); },
-            watchKey },
+        { search, c.harness->window(), c.t.clock, kTypingGapMs, [&] { return c.screen->shownCount(); }, watchKey },
         expected, realistic::sellableCount(kProducts), QStringLiteral("listed"),
         "catalogue screen, 100,000 products: a keystroke in the search, filtered and drawn");
 }

@@ -37,6 +37,8 @@ public:
     QList<Product> products() const { return m_products.enListe(); }
     // What the list shows: the products of the selected rayon, or all of them.
     QList<Product> shownProducts() const;
+    // How many are shown, counted without copying them.
+    qsizetype shownCount() const { return affiches().size(); }
     std::optional<QString> message() const { return m_message; }
     QLineEdit* searchField() const { return m_search; }
     QCheckBox* deactivatedSwitch() const { return m_showDeactivated; }
