@@ -121,6 +121,10 @@ function(quarnet_feature name)
   foreach(dep IN LISTS ARG_DEPENDS)
     list(APPEND ui_depends ${dep})
   endforeach()
+  # What it declares, for the layers' check (cmake/CheckLayers.cmake).
+  set_property(GLOBAL APPEND PROPERTY QUARNET_FEATURE_NAMES ${name})
+  set_property(GLOBAL PROPERTY QUARNET_DEPENDS_${name} ${ARG_DEPENDS})
+  set_property(GLOBAL PROPERTY QUARNET_UI_DEPENDS_${name} ${ARG_UI_DEPENDS})
   quarnet_library(feature_${name} DIRS data domain DEPENDS quarnet_kit ${ARG_DEPENDS})
   quarnet_library(feature_${name}_ui UI DIRS presentation DEPENDS feature_${name} quarnet_ui_kit ${ui_depends})
 endfunction()
@@ -139,4 +143,49 @@ function(quarnet_use_project_moc dir)
   foreach(subdir IN LISTS subdirs)
     quarnet_use_project_moc(${subdir})
   endforeach()
+endfunction()
+
+# The include folders of the widget modules (QtWidgets…), joined by "|": a bare <QLabel> or <qlabel.h> is a
+# widget header when one of them holds it.
+function(quarnet_widget_header_dirs out)
+  set(dirs_found "")
+  foreach(module Widgets PrintSupport SvgWidgets Charts OpenGLWidgets)
+    if(TARGET Qt6::${module})
+      get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
+      foreach(dir IN LISTS dirs)
+        if(dir MATCHES "/Qt${module}$")
+          list(APPEND dirs_found ${dir})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  string(REPLACE ";" "|" dirs_found "${dirs_found}")
+  set(${out} "${dirs_found}" PARENT_SCOPE)
+endfunction()
+
+# The layers' check runs as part of the build, before the application library links, again whenever a
+# source or a feature's declarations change: a widget in headless code, an undeclared use of another feature
+# or a file over 1,000 lines fails the build.
+function(quarnet_check_layers)
+  set(dir ${CMAKE_BINARY_DIR}/layers)
+  set(content "")
+  get_property(features GLOBAL PROPERTY QUARNET_FEATURE_NAMES)
+  foreach(feature IN LISTS features)
+    get_property(depends GLOBAL PROPERTY QUARNET_DEPENDS_${feature})
+    get_property(ui_depends GLOBAL PROPERTY QUARNET_UI_DEPENDS_${feature})
+    string(APPEND content "set(QUARNET_DEPENDS_${feature} \"${depends}\")\n"
+      "set(QUARNET_UI_DEPENDS_${feature} \"${ui_depends}\")\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${dir}/feature_depends.cmake CONTENT "${content}")
+  quarnet_widget_header_dirs(widget_dirs)
+  set_property(GLOBAL PROPERTY QUARNET_LAYERS_ARGUMENTS -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src
+    "-DWIDGET_HEADER_DIRS=${widget_dirs}" -DFEATURE_DEPENDS_FILE=${dir}/feature_depends.cmake)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp)
+  add_custom_command(OUTPUT ${dir}/checked.stamp
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src "-DWIDGET_HEADER_DIRS=${widget_dirs}"
+      -DFEATURE_DEPENDS_FILE=${dir}/feature_depends.cmake -DSTAMP=${dir}/checked.stamp
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake ${dir}/feature_depends.cmake
+    COMMENT "Checking the layers' boundaries" VERBATIM)
+  add_custom_target(layers_check DEPENDS ${dir}/checked.stamp)
 endfunction()

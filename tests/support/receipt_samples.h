@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/printing/domain/receipt_data.h"
+#include "features/sales/domain/receipt_data.h"
 
 #include <optional>
 

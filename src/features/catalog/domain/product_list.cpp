@@ -107,3 +107,14 @@ bool ProductList::operator==(const ProductList& other) const
     }
     return true;
 }
+
+ProductList activeProducts(const ProductList& products)
+{
+    QList<int> active;
+    active.reserve(products.size());
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        if (products.at(i).active)
+            active.append(int(i));
+    }
+    return active.size() == products.size() ? products : products.keeping(std::move(active));
+}

@@ -93,3 +93,7 @@ private:
     // The positions of the whole list read, ascending; none when every product is.
     std::optional<QList<int>> m_kept;
 };
+
+// The active products of this list, read in place among all of them: the list itself when all are active, as most
+// are; none copied either way.
+ProductList activeProducts(const ProductList& products);

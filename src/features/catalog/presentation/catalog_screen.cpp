@@ -15,6 +15,7 @@
 #include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/rayons.h"
 #include "features/catalog/domain/units_of_measure.h"
+#include "features/catalog/presentation/catalog_product_tile.h"
 #include "features/catalog/presentation/edit_product_screen.h"
 #include "features/catalog/presentation/expiring_batches_screen.h"
 #include "features/catalog/presentation/product_parts_screen.h"
@@ -58,58 +59,6 @@ QString rayonDe(const Product& product)
     return category.isEmpty() ? kSansCategorie : category;
 }
 
-QString _stockSubtitle(const Product& p)
-{
-    if (p.freePrice)
-        return QStringLiteral(" · forfait, montant à saisir");
-    if (p.isService)
-        return QStringLiteral(" · service, sans stock");
-    if (p.composed) {
-        QString text = QStringLiteral(" · ") + formatQuantity(p.stockOnHand()) + QStringLiteral(" complets");
-        for (const auto& [name, left] : p.orphanParts())
-            text += QStringLiteral(" · ") + formatQuantity(left) + QLatin1Char(' ') + name.toLower()
-                + QStringLiteral(" seul");
-        return text;
-    }
-    QString text = QStringLiteral(" · stock : ") + formatQuantity(p.stockOnHand());
-    if (p.unitOfMeasure != QLatin1String("PIECE"))
-        text += QLatin1Char(' ') + p.quantityUnitLabel();
-    if (p.isDivisibleForRetail()) {
-        if (const std::optional<PackagingEquivalent> eq = p.packagingEquivalent())
-            text += QStringLiteral(" (= ") + formatQuantity(eq->wholePackagings) + QLatin1Char(' ')
-                + unitLabelFor(p.unitOfMeasure).toLower() + QStringLiteral(" + ") + formatQuantity(eq->remainder)
-                + QLatin1Char(' ') + p.retailUnitLabel().value_or(QString()) + QLatin1Char(')');
-    }
-    return text;
-}
-
-QWidget* badge(AppIcon icon, const QColor& colour, const QString& text, const QString& key)
-{
-    auto* label = new QLabel;
-    label->setObjectName(key);
-    label->setToolTip(text);
-    label->setAccessibleName(text);
-    label->setFixedSize(28, 28);
-    label->setAlignment(Qt::AlignCenter);
-    QColor tint = colour;
-    tint.setAlphaF(0.15f);
-    label->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;").arg(tint.name(QColor::HexArgb)));
-    label->setPixmap(appIcon(icon, colour, 16).pixmap(16, 16));
-    return label;
-}
-
-QToolButton* bouton(AppIcon icon, const QString& tooltip, const QString& key)
-{
-    auto* button = new QToolButton;
-    button->setObjectName(key);
-    button->setIcon(appIcon(icon, AppColors::onSurfaceVariant, 20));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 QLabel* petitGris(const QString& text)
 {
     auto* label = new QLabel(text);
@@ -119,306 +68,10 @@ QLabel* petitGris(const QString& text)
     return label;
 }
 
-// What the cards' word-wrapped texts measure, by text, for one look (font and style): a search shows the same
-// names again and again, and laying a wrapped text out anew at each measure was most of refilling a card.
-struct TextMeasures
-{
-    QHash<QString, QSize> sizeHints;
-    QHash<QString, QSize> minimumSizeHints;
-    QHash<std::pair<QString, int>, int> heights;
-
-    // A few cards' worth of texts per product seen; bounded all the same.
-    void makeRoom()
-    {
-        constexpr qsizetype kAtMost = 20'000;
-        if (sizeHints.size() > kAtMost || minimumSizeHints.size() > kAtMost || heights.size() > kAtMost) {
-            sizeHints.clear();
-            minimumSizeHints.clear();
-            heights.clear();
-        }
-    }
-};
-
-// A word-wrapped label that takes its measures from those of its look once they are known.
-class MeasuredLabel : public QLabel
-{
-public:
-    explicit MeasuredLabel(std::shared_ptr<TextMeasures> measures) : m_measures(std::move(measures))
-    {
-        setWordWrap(true);
-    }
-
-    void setMeasures(std::shared_ptr<TextMeasures> measures)
-    {
-        m_measures = std::move(measures);
-        updateGeometry();
-    }
-
-    QSize sizeHint() const override
-    {
-        return remembered(m_measures->sizeHints, [this] { return QLabel::sizeHint(); });
-    }
-    QSize minimumSizeHint() const override
-    {
-        return remembered(m_measures->minimumSizeHints, [this] { return QLabel::minimumSizeHint(); });
-    }
-    int heightForWidth(int width) const override
-    {
-        const std::pair<QString, int> key { text(), width };
-        if (const auto known = m_measures->heights.constFind(key); known != m_measures->heights.cend())
-            return *known;
-        ensurePolished();
-        const int height = QLabel::heightForWidth(width);
-        m_measures->makeRoom();
-        m_measures->heights.insert(key, height);
-        return height;
-    }
-
-private:
-    template <typename Measure> QSize remembered(QHash<QString, QSize>& known, Measure measure) const
-    {
-        if (const auto found = known.constFind(text()); found != known.cend())
-            return *found;
-        ensurePolished();
-        const QSize size = measure();
-        m_measures->makeRoom();
-        known.insert(text(), size);
-        return size;
-    }
-
-    std::shared_ptr<TextMeasures> m_measures;
-};
-
 } // namespace
 
-// The measures of the cards' titles, of deactivated products' titles and of the subtitles.
-struct CatalogScreen::CardTextMeasures
-{
-    TextMeasures title;
-    TextMeasures inactiveTitle;
-    TextMeasures subtitle;
-};
-
-// A rayon's chip at its full width: the row scrolls sideways rather than squeeze a name. The width is held by the
-// chip itself rather than by a style sheet of its own, which would have every chip styled apart.
-class CatalogScreen::RayonChip : public QPushButton
-{
-public:
-    RayonChip()
-    {
-        setProperty("variant", QStringLiteral("chip"));
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-    void setLabel(const QString& text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        setText(literalButtonText(text));
-        holdFullWidth();
-    }
-
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        QPushButton::changeEvent(event);
-        // Styled again, the chip has the theme's minimum again.
-        if (event->type() == QEvent::StyleChange)
-            holdFullWidth();
-    }
-
-private:
-    // The theme's minimum is that of an empty chip, and a minimum outweighs the size a chip asks for: the row
-    // would squeeze the names rather than scroll.
-    void holdFullWidth()
-    {
-        ensurePolished();
-        const int full = QFontMetrics(AppTypography::font(14, 500)).horizontalAdvance(m_text) + 4;
-        const int measured = fontMetrics().size(Qt::TextShowMnemonic, text()).width();
-        setMinimumWidth(sizeHint().width() + qMax(0, full - measured));
-    }
-
-    QString m_text;
-};
-
-// A product's card in the list. Its parts are made when a product first needs them and shown or hidden since:
-// a keystroke refills the cards already on screen instead of building them again.
-class CatalogScreen::ProductTile : public CarteATaper
-{
-public:
-    ProductTile(CatalogScreen* screen, const Product& product)
-        : CarteATaper([this] {
-              m_screen->ouvrir(new EditProductScreen(m_screen->m_container, m_screen->m_shop, m_product), true);
-          }),
-          m_screen(screen),
-          m_product(product)
-    {
-        m_row = new QHBoxLayout;
-        m_row->setSpacing(12);
-        m_thumbnail = new ProductThumbnail(screen->m_container, screen->m_shop.id, product.id, product.hasPhoto, 40);
-        m_row->addWidget(m_thumbnail);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        m_title = new MeasuredLabel(measures(&CardTextMeasures::title));
-        texts->addWidget(m_title);
-        m_subtitle = new MeasuredLabel(measures(&CardTextMeasures::subtitle));
-        m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
-        texts->addWidget(m_subtitle);
-        m_row->addLayout(texts, 1);
-        body()->addLayout(m_row);
-        montrer(product);
-    }
-
-    void montrer(const Product& product)
-    {
-        const bool autre = product.id != m_product.id;
-        m_product = product;
-        setObjectName(QStringLiteral("produit-") + product.id);
-        if (autre)
-            m_thumbnail->setProduct(m_screen->m_shop.id, product.id, product.hasPhoto);
-        m_title->setText(product.name);
-        if (!m_styled || m_inactive != !product.active) {
-            const bool wasInactive = m_styled && m_inactive;
-            m_styled = true;
-            m_inactive = !product.active;
-            QFont bold = m_title->font();
-            bold.setBold(true);
-            bold.setStrikeOut(m_inactive);
-            m_title->setFont(bold);
-            m_title->setMeasures(measures(m_inactive ? &CardTextMeasures::inactiveTitle : &CardTextMeasures::title));
-            if (m_inactive || wasInactive)
-                m_title->setStyleSheet(
-                    m_inactive ? QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()) : QString());
-        }
-        QString subtitle = formatMoneyForDocument(product.salePrice, product.currency) + _stockSubtitle(product);
-        if (product.category && !product.category->isEmpty())
-            subtitle += QStringLiteral(" · ") + *product.category;
-        m_subtitle->setText(subtitle);
-
-        const RegistreDuMenu& registre = m_screen->m_container.read(registreDuMenuProvider);
-        montrerPartie(Partie::peremption, product.expiringSoon, QStringLiteral("badge-peremption"));
-        montrerPartie(Partie::stockBas, !product.isService && product.stockOnHand() <= product.minStock,
-            QStringLiteral("badge-stock-bas"));
-        montrerPartie(
-            Partie::declinaisons, bool(product.variantAxis1Label), QStringLiteral("declinaisons-") + product.id);
-        montrerPartie(Partie::poids,
-            m_screen->m_weightPricing && product.active && !product.variantAxis1Label && !product.isService
-                && !product.composed && registre.ecranLie(QStringLiteral("poids-et-tarif")),
-            QStringLiteral("poids-") + product.id);
-        montrerPartie(Partie::morceaux, product.composed, QStringLiteral("morceaux-") + product.id);
-        montrerPartie(Partie::desactive, !product.active, QStringLiteral("badge-desactive"));
-        montrerPartie(Partie::reactiver, !product.active, QStringLiteral("reactiver-") + product.id);
-        montrerPartie(Partie::stock, bool(registre.ecranLie(QStringLiteral("stock-produit"))),
-            QStringLiteral("stock-") + product.id);
-    }
-
-    // The labels keep the screen's measures alive: they may be asked for a size while the screen is destroyed.
-    std::shared_ptr<TextMeasures> measures(TextMeasures CardTextMeasures::*look) const
-    {
-        const std::shared_ptr<CardTextMeasures>& all = m_screen->m_cardTextMeasures;
-        return std::shared_ptr<TextMeasures>(all, &(*all.*look));
-    }
-
-    // Kept hidden for a later search: it no longer answers to its product's names.
-    void park()
-    {
-        setObjectName(QString());
-        for (QWidget* partie : m_parties)
-            if (partie)
-                partie->setObjectName(QString());
-    }
-
-private:
-    // In the order they stand after the texts.
-    enum class Partie { peremption, stockBas, declinaisons, poids, morceaux, desactive, reactiver, stock, count };
-
-    // A hidden part keeps no name: a search by name finds only what the card shows.
-    void montrerPartie(Partie partie, bool visible, const QString& key)
-    {
-        QWidget*& widget = m_parties[int(partie)];
-        if (!visible) {
-            if (widget) {
-                widget->hide();
-                widget->setObjectName(QString());
-            }
-            return;
-        }
-        if (!widget) {
-            widget = fairePartie(partie, key);
-            int index = 2;
-            for (int i = 0; i < int(partie); ++i)
-                index += m_parties[i] ? 1 : 0;
-            m_row->insertWidget(index, widget);
-        }
-        widget->setObjectName(key);
-        widget->show();
-    }
-
-    QWidget* fairePartie(Partie partie, const QString& key)
-    {
-        CatalogScreen* s = m_screen;
-        const auto ouvrirAvecLeProduit = [this](const QString& nom, bool reload) {
-            QVariantMap argument = m_screen->argumentDeBoutique();
-            argument.insert(QStringLiteral("productId"), m_product.id);
-            m_screen->ouvrirEcranLie(nom, argument, reload);
-        };
-        QToolButton* b = nullptr;
-        switch (partie) {
-        case Partie::peremption:
-            return badge(AppIcon::warning, AppColors::offline, QStringLiteral("Péremption proche"), key);
-        case Partie::stockBas:
-            return badge(AppIcon::inventory, AppColors::error, QStringLiteral("Stock bas"), key);
-        case Partie::desactive:
-            return badge(AppIcon::cancel, AppColors::neutralGrey, QStringLiteral("Désactivé"), key);
-        case Partie::declinaisons:
-            b = bouton(AppIcon::gridView, QStringLiteral("Déclinaisons"), key);
-            connect(b, &QToolButton::clicked, this,
-                [this, s] { s->ouvrir(new ProductVariantsScreen(s->m_container, s->m_shop, m_product), false); });
-            return b;
-        case Partie::poids:
-            b = bouton(AppIcon::scales, QStringLiteral("Poids et tarif"), key);
-            connect(b, &QToolButton::clicked, this,
-                [ouvrirAvecLeProduit] { ouvrirAvecLeProduit(QStringLiteral("poids-et-tarif"), false); });
-            return b;
-        case Partie::morceaux:
-            b = bouton(AppIcon::inventory, QStringLiteral("Morceaux"), key);
-            connect(b, &QToolButton::clicked, this,
-                [this, s] { s->ouvrir(new ProductPartsScreen(s->m_container, s->m_shop, m_product), false); });
-            return b;
-        case Partie::reactiver:
-            b = bouton(AppIcon::refresh, QStringLiteral("Réactiver ce produit"), key);
-            connect(b, &QToolButton::clicked, this, [this, s] { s->reactivate(m_product); });
-            return b;
-        case Partie::stock:
-            b = bouton(AppIcon::eventRepeat, QStringLiteral("Mouvements de stock (Epic 4)"), key);
-            connect(b, &QToolButton::clicked, this,
-                [ouvrirAvecLeProduit] { ouvrirAvecLeProduit(QStringLiteral("stock-produit"), true); });
-            return b;
-        case Partie::count:
-            break;
-        }
-        return nullptr;
-    }
-
-    CatalogScreen* m_screen;
-    Product m_product;
-    QHBoxLayout* m_row;
-    ProductThumbnail* m_thumbnail;
-    MeasuredLabel* m_title;
-    MeasuredLabel* m_subtitle;
-    bool m_styled = false;
-    bool m_inactive = false;
-    std::array<QWidget*, int(Partie::count)> m_parties {};
-};
-
 CatalogScreen::CatalogScreen(ProviderContainer& container, Shop shop, QWidget* parent)
-    : QWidget(parent),
-      m_container(container),
-      m_shop(std::move(shop)),
-      m_cardTextMeasures(std::make_shared<CardTextMeasures>())
+    : QWidget(parent), m_container(container), m_shop(std::move(shop)), m_cardActions(cardActions())
 {
     setObjectName(QStringLiteral("catalog-screen"));
     auto* layout = colonneDEcran(this);
@@ -512,6 +165,40 @@ CatalogScreen::CatalogScreen(ProviderContainer& container, Shop shop, QWidget* p
         lireLeRole();
         loadCustomUnits();
     });
+}
+
+std::shared_ptr<const CatalogCardActions> CatalogScreen::cardActions()
+{
+    // The cards may outlive the screen a moment (a list being replaced): they reach it only while it stands.
+    const QPointer<CatalogScreen> self(this);
+    auto actions = std::make_shared<CatalogCardActions>();
+    actions->container = &m_container;
+    actions->shopId = m_shop.id;
+    actions->weightPricing = [self] { return self && self->m_weightPricing; };
+    actions->open = [self](const Product& product) {
+        if (self)
+            self->ouvrir(new EditProductScreen(self->m_container, self->m_shop, product), true);
+    };
+    actions->openVariants = [self](const Product& product) {
+        if (self)
+            self->ouvrir(new ProductVariantsScreen(self->m_container, self->m_shop, product), false);
+    };
+    actions->openParts = [self](const Product& product) {
+        if (self)
+            self->ouvrir(new ProductPartsScreen(self->m_container, self->m_shop, product), false);
+    };
+    actions->reactivate = [self](const Product& product) {
+        if (self)
+            self->reactivate(product);
+    };
+    actions->openLinked = [self](const QString& name, const Product& product, bool reload) {
+        if (!self)
+            return;
+        QVariantMap argument = self->argumentDeBoutique();
+        argument.insert(QStringLiteral("productId"), product.id);
+        self->ouvrirEcranLie(name, argument, reload);
+    };
+    return actions;
 }
 
 QVariantMap CatalogScreen::argumentDeBoutique() const
@@ -901,7 +588,7 @@ void CatalogScreen::showChips()
     const qsizetype count = shown ? presents.size() + 1 : 0;
     for (qsizetype i = 0; i < count; ++i) {
         if (i == m_chipButtons.size()) {
-            auto* chip = new RayonChip;
+            auto* chip = new CatalogRayonChip;
             connect(chip, &QPushButton::clicked, this, [this, i] {
                 const std::optional<QString> rayon = m_chipRayons.value(i);
                 m_selectedRayon = rayon && m_selectedRayon != rayon ? rayon : std::nullopt;
@@ -912,7 +599,7 @@ void CatalogScreen::showChips()
             m_chipButtons.append(chip);
             m_chipRayons.append(std::nullopt);
         }
-        RayonChip* chip = m_chipButtons.at(i);
+        CatalogRayonChip* chip = m_chipButtons.at(i);
         if (i == 0) {
             m_chipRayons[i].reset();
             chip->setObjectName(QStringLiteral("rayon-tous"));
@@ -1043,10 +730,12 @@ QWidget* CatalogScreen::buildList()
     options.spacing = 4;
     m_shown = std::make_shared<ProduitsTrouves>(affiches());
     options.refill
-        = [shown = m_shown](QWidget* item, int i) { static_cast<ProductTile*>(item)->montrer(shown->at(i)); };
-    options.park = [](QWidget* item) { static_cast<ProductTile*>(item)->park(); };
+        = [shown = m_shown](QWidget* item, int i) { static_cast<CatalogProductTile*>(item)->montrer(shown->at(i)); };
+    options.park = [](QWidget* item) { static_cast<CatalogProductTile*>(item)->park(); };
     auto* list = new ListeEnColonnes(
-        int(m_shown->size()), [this, shown = m_shown](int i) { return new ProductTile(this, shown->at(i)); }, options);
+        int(m_shown->size()),
+        [actions = m_cardActions, shown = m_shown](int i) { return new CatalogProductTile(actions, shown->at(i)); },
+        options);
     list->setObjectName(QStringLiteral("liste-produits"));
     m_list = list;
     // Redrawn after a reload or a return from a product: the list stays where the user left it.

@@ -16,6 +16,8 @@
 #include <optional>
 
 class AppBar;
+class CatalogRayonChip;
+struct CatalogCardActions;
 class ListeEnColonnes;
 class QCheckBox;
 class QHBoxLayout;
@@ -49,9 +51,6 @@ signals:
     void roleLu();
 
 private:
-    class ProductTile;
-    class RayonChip;
-    struct CardTextMeasures;
     // What stands above the list; a search that leaves it as it was redraws only the list and the counts.
     struct Cadre
     {
@@ -89,6 +88,7 @@ private:
     ProduitsTrouves affiches() const;
     QList<ResumeDeRayon> rayons();
     QVariantMap argumentDeBoutique() const;
+    std::shared_ptr<const CatalogCardActions> cardActions();
 
     ProviderContainer& m_container;
     Shop m_shop;
@@ -104,7 +104,7 @@ private:
     QWidget* m_chips = nullptr;
     QWidget* m_chipRow = nullptr;
     QHBoxLayout* m_chipLayout = nullptr;
-    QList<RayonChip*> m_chipButtons;
+    QList<CatalogRayonChip*> m_chipButtons;
     // The rayon each chip stands for, none for "Tous".
     QList<std::optional<QString>> m_chipRayons;
     QPointer<ListeEnColonnes> m_list;
@@ -115,7 +115,8 @@ private:
     // What the current list shows, read by its tiles as they are built or refilled; a list being replaced keeps
     // its own.
     std::shared_ptr<ProduitsTrouves> m_shown;
-    std::shared_ptr<CardTextMeasures> m_cardTextMeasures;
+    // What the product cards reach of the screen, with their texts' measures.
+    std::shared_ptr<const CatalogCardActions> m_cardActions;
     std::optional<ProduitsTrouves> m_activeProducts;
     // Each product's rayon in the local copy, numbered once per copy: the chips of a search count numbers
     // rather than read a name per product.

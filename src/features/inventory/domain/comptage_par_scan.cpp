@@ -42,17 +42,7 @@ ComptageParScan::~ComptageParScan() = default;
 const IndexDesCodes& ComptageParScan::index()
 {
     if (!m_index) {
-        const QList<Product>& produits = m_produits;
-        const auto actif = [](const Product& p) { return p.active; };
-        // Every product active, as most are: the list is shared, not copied.
-        QList<Product> actifs;
-        if (std::all_of(produits.cbegin(), produits.cend(), actif)) {
-            actifs = produits;
-        } else {
-            actifs.reserve(produits.size());
-            std::copy_if(produits.cbegin(), produits.cend(), std::back_inserter(actifs), actif);
-        }
-        m_index = std::make_unique<IndexDesCodes>(actifs, m_variantes);
+        m_index = std::make_unique<IndexDesCodes>(activeProducts(m_produits), m_variantes);
     }
     return *m_index;
 }

@@ -46,12 +46,7 @@ void GuidedInventory::replace(const Product& product)
 const IndexDesCodes& GuidedInventory::index()
 {
     if (!m_index) {
-        QList<Product> active;
-        for (const Product& p : std::as_const(m_products)) {
-            if (p.active)
-                active.append(p);
-        }
-        m_index = std::make_unique<IndexDesCodes>(active, m_variants);
+        m_index = std::make_unique<IndexDesCodes>(activeProducts(m_products), m_variants);
     }
     return *m_index;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/printing/domain/escpos_generator.h"
-#include "features/printing/domain/receipt_data.h"
+#include "features/sales/domain/receipt_data.h"
 
 #include <QByteArray>
 

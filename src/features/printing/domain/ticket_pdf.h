@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/pdf/polices_facture.h"
-#include "features/printing/domain/receipt_data.h"
+#include "features/sales/domain/receipt_data.h"
 
 #include <QByteArray>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "features/printing/domain/receipt_data.h"
 #include "features/sales/domain/cart_line.h"
 #include "features/sales/domain/counter_cart.h"
 #include "features/sales/domain/payment_record.h"
+#include "features/sales/domain/receipt_data.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>

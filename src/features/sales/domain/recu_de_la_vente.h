@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/printing/domain/receipt_data.h"
 #include "features/sales/domain/payment_record.h"
+#include "features/sales/domain/receipt_data.h"
 #include "features/shop/domain/shop.h"
 
 #include <QDateTime>

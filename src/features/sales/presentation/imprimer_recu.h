@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "features/printing/domain/receipt_data.h"
+#include "features/sales/domain/receipt_data.h"
 
 #include <QCoroTask>
 #include <QPointer>

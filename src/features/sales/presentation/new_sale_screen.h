@@ -3,11 +3,11 @@
 #include "core/providers/provider_container.h"
 #include "core/scan/detecteur_de_douchette.h"
 #include "features/catalog/domain/index_des_codes.h"
-#include "features/printing/domain/receipt_data.h"
 #include "features/sales/domain/cart_line.h"
 #include "features/sales/domain/counter_cart.h"
 #include "features/sales/domain/counter_checkout.h"
 #include "features/sales/domain/held_cart.h"
+#include "features/sales/domain/receipt_data.h"
 #include "features/shop/domain/shop.h"
 #include "shared/widgets/question_avant_de_quitter.h"
 

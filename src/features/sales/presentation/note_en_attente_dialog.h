@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "features/printing/domain/receipt_data.h"
 #include "features/sales/domain/held_cart.h"
+#include "features/sales/domain/receipt_data.h"
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "features/printing/domain/receipt_data.h"
 #include "features/sales/domain/payment_record.h"
+#include "features/sales/domain/receipt_data.h"
 #include "features/sales/domain/recu_de_la_vente.h"
 #include "features/shop/domain/shop.h"
 

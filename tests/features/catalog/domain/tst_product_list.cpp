@@ -70,6 +70,18 @@ private slots:
         QVERIFY(!kept.isSharedWith(ProductList(base)));
     }
 
+    void activeProductsAreReadAmongAll()
+    {
+        const QList<Product> base = catalogue();
+        QVERIFY(activeProducts(ProductList(base)).isSharedWith(ProductList(base)));
+        QList<Product> someInactive = catalogue();
+        someInactive[0].active = false;
+        someInactive[2].active = false;
+        const ProductList active = activeProducts(ProductList(someInactive));
+        QCOMPARE(active.toList(), (QList<Product> { product("b", 2), product("d", 4) }));
+        QVERIFY(active.base().isSharedWith(someInactive));
+    }
+
     void equalWhateverHoldsTheProducts_data()
     {
         QTest::addColumn<ProductList>("a");

@@ -1,4 +1,4 @@
-#include "features/printing/domain/receipt_data.h"
+#include "features/sales/domain/receipt_data.h"
 
 double ReceiptData::creditAmount() const
 {

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/catalog/domain/product.h"
+#include "shared/widgets/carte.h"
+
+#include <QHash>
+#include <QPushButton>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class MeasuredLabel;
+class ProductThumbnail;
+class QHBoxLayout;
+
+// What the cards' word-wrapped texts measure, by text, for one look (font and style): a search shows the same
+// names again and again, and laying a wrapped text out anew at each measure was most of refilling a card.
+struct TextMeasures
+{
+    QHash<QString, QSize> sizeHints;
+    QHash<QString, QSize> minimumSizeHints;
+    QHash<std::pair<QString, int>, int> heights;
+
+    // A few cards' worth of texts per product seen; bounded all the same.
+    void makeRoom();
+};
+
+// The measures of the cards' titles, of deactivated products' titles and of the subtitles, shared by the cards of
+// one list.
+struct CatalogCardTextMeasures
+{
+    TextMeasures title;
+    TextMeasures inactiveTitle;
+    TextMeasures subtitle;
+};
+
+// What a product's card reaches beyond itself: the catalogue's screens, opened for its product.
+struct CatalogCardActions
+{
+    ProviderContainer* container = nullptr;
+    QString shopId;
+    std::shared_ptr<CatalogCardTextMeasures> measures = std::make_shared<CatalogCardTextMeasures>();
+    // Products may be sold by weight in this shop.
+    std::function<bool()> weightPricing;
+    std::function<void(const Product&)> open;
+    std::function<void(const Product&)> openVariants;
+    std::function<void(const Product&)> openParts;
+    std::function<void(const Product&)> reactivate;
+    // A screen registered under this name, given the product ("productId"); `reload`: the list is read again
+    // after it.
+    std::function<void(const QString& name, const Product&, bool reload)> openLinked;
+};
+
+// A rayon's chip at its full width: the row scrolls sideways rather than squeeze a name. The width is held by the
+// chip itself rather than by a style sheet of its own, which would have every chip styled apart.
+class CatalogRayonChip : public QPushButton
+{
+public:
+    CatalogRayonChip();
+    void setLabel(const QString& text);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The theme's minimum is that of an empty chip, and a minimum outweighs the size a chip asks for: the row
+    // would squeeze the names rather than scroll.
+    void holdFullWidth();
+
+    QString m_text;
+};
+
+// A product's card in the catalogue's list. Its parts are made when a product first needs them and shown or hidden
+// since: a keystroke refills the cards already on screen instead of building them again.
+class CatalogProductTile : public CarteATaper
+{
+public:
+    CatalogProductTile(std::shared_ptr<const CatalogCardActions> actions, const Product& product);
+
+    void montrer(const Product& product);
+    // Kept hidden for a later search: it no longer answers to its product's names.
+    void park();
+
+private:
+    // In the order they stand after the texts.
+    enum class Partie { peremption, stockBas, declinaisons, poids, morceaux, desactive, reactiver, stock, count };
+
+    // The labels keep the list's measures alive: they may be asked for a size while the screen is destroyed.
+    std::shared_ptr<TextMeasures> measures(TextMeasures CatalogCardTextMeasures::*look) const;
+    // A hidden part keeps no name: a search by name finds only what the card shows.
+    void montrerPartie(Partie partie, bool visible, const QString& key);
+    QWidget* fairePartie(Partie partie, const QString& key);
+
+    std::shared_ptr<const CatalogCardActions> m_actions;
+    Product m_product;
+    QHBoxLayout* m_row;
+    ProductThumbnail* m_thumbnail;
+    MeasuredLabel* m_title;
+    MeasuredLabel* m_subtitle;
+    bool m_styled = false;
+    bool m_inactive = false;
+    std::array<QWidget*, int(Partie::count)> m_parties {};
+};
