@@ -223,3 +223,10 @@ std::optional<QString> margeDuMois(const ShopDashboard& d)
     const double marge = d.estimatedProfitMonth / d.revenueMonth * 100;
     return QStringLiteral("Marge ") + formatPercent(marge, PercentRounding::whole);
 }
+
+std::optional<double> ShopDashboard::averageBasketToday() const
+{
+    if (salesCountToday < 1)
+        return std::nullopt;
+    return (revenueToday + returnsToday.total) / salesCountToday;
+}

@@ -119,6 +119,8 @@ struct ShopDashboard : PeriodSalesFigures
     int productsWithoutPurchasePrice = 0;
 
     static ShopDashboard fromJson(const QJsonObject& json);
+    // Today's average sale, before returns (the day's revenue is net of them); none without a sale.
+    std::optional<double> averageBasketToday() const;
 };
 
 // The sum over every shop that uses one currency.

@@ -65,11 +65,10 @@ QWidget* ligneIconee(AppIcon icon, const QColor& color, const QString& text, con
 
 std::optional<QString> averageBasketTodaySubtitle(const ShopDashboard& d)
 {
-    if (d.salesCountToday < 1)
+    const std::optional<double> panier = d.averageBasketToday();
+    if (!panier)
         return std::nullopt;
-    // The day's revenue is already net of returns: they are added back.
-    const double panier = (d.revenueToday + d.returnsToday.total) / d.salesCountToday;
-    return QStringLiteral("Panier moyen : ") + formatMoneyWhole(panier, d.currency);
+    return QStringLiteral("Panier moyen : ") + formatMoneyWhole(*panier, d.currency);
 }
 
 QList<ChiffreCle> chiffresCles(const ShopDashboard& d)

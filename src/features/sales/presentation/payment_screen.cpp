@@ -10,6 +10,7 @@
 #include "design/app_theme.h"
 #include "features/customer/presentation/customer_list_screen.h"
 #include "features/mobile_payment/presentation/montrer_paiement_screen.h"
+#include "features/sales/domain/payment_balance.h"
 #include "features/sales/domain/payment_method_labels.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
@@ -475,7 +476,7 @@ double PaymentScreen::entered() const
 
 bool PaymentScreen::isFullyPaid() const
 {
-    return std::abs(entered() - m_total) < 0.01;
+    return paysExactly(entered(), m_total);
 }
 
 bool PaymentScreen::hasCredit() const
@@ -606,10 +607,11 @@ void PaymentScreen::refresh()
     const std::optional<double> change = changeToGive();
     m_change->setVisible(change.has_value());
     if (change) {
-        if (*change >= 0.01) {
+        const CashBalance balance = cashBalanceOf(*change);
+        if (balance == CashBalance::changeToGive) {
             m_change->setText(QStringLiteral("Monnaie à rendre : ") + formatMoneyForDocument(*change, currency));
             m_change->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        } else if (*change >= -0.01) {
+        } else if (balance == CashBalance::exact) {
             m_change->setText(QStringLiteral("Appoint exact — aucune monnaie à rendre."));
             m_change->setStyleSheet(QString());
         } else {

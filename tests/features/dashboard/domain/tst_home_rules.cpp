@@ -124,6 +124,13 @@ private slots:
         d.revenueMonth = 100000;
         d.estimatedProfitMonth = 28500;
         QCOMPARE(*margeDuMois(d), "Marge 29 %");
+        // A month without revenue (nothing sold, or returns only) has no margin to write, not a division by zero.
+        for (const double revenue : { 0.0, -5000.0 }) {
+            ShopDashboard month;
+            month.revenueMonth = revenue;
+            month.estimatedProfitMonth = -1200;
+            QVERIFY(!margeDuMois(month));
+        }
         tendance::SalesTrend trend;
         trend.totalRevenue = 1145;
         trend.previousTotalRevenue = 1000;
@@ -175,6 +182,31 @@ private slots:
         const auto change = variationDuJour(d);
         QCOMPARE(change ? change->first : QString(), badge);
         QCOMPARE(change ? int(change->second) : int(Fleche::aucune), fleche);
+    }
+
+    void averagesTheDaysSalesBeforeReturns_data()
+    {
+        QTest::addColumn<int>("sales");
+        QTest::addColumn<double>("revenue");
+        QTest::addColumn<double>("returns");
+        QTest::addColumn<std::optional<double>>("basket");
+        QTest::newRow("no sale") << 0 << 0.0 << 0.0 << std::optional<double>();
+        QTest::newRow("three sales") << 3 << 30000.0 << 0.0 << std::optional<double>(10000);
+        // The day's revenue is net of its returns: they are added back.
+        QTest::newRow("a return") << 2 << 18000.0 << 2000.0 << std::optional<double>(10000);
+        QTest::newRow("returns only") << 0 << -2000.0 << 2000.0 << std::optional<double>();
+    }
+    void averagesTheDaysSalesBeforeReturns()
+    {
+        QFETCH(int, sales);
+        QFETCH(double, revenue);
+        QFETCH(double, returns);
+        QFETCH(std::optional<double>, basket);
+        ShopDashboard d;
+        d.salesCountToday = sales;
+        d.revenueToday = revenue;
+        d.returnsToday.total = returns;
+        QCOMPARE(d.averageBasketToday(), basket);
     }
 
     void worksOutTheFirstSteps_data()

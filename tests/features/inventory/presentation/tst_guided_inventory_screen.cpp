@@ -299,6 +299,12 @@ private slots:
         QCOMPARE(saved.first().countedQuantity, 4.0);
         f.harness->settle();
         QVERIFY(f.harness->shows("Stock système : 4 complets — touchez pour compter"));
+        // The kit is its parts: what the device holds of the cigarettes is four packs' worth.
+        const QList<Product> local = await(f.t.container.read(catalogRepositoryProvider).localProducts("shop-1"));
+        const auto kit = std::find_if(local.cbegin(), local.cend(), [](const Product& p) { return p.id == "cig"; });
+        QVERIFY(kit != local.cend());
+        QCOMPARE(kit->parts.size(), 1);
+        QCOMPARE(kit->parts.first().currentStock, 80.0);
     }
 
     void aSerialProductIsCountedByScanningItsUnits()

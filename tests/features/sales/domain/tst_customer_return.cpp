@@ -7,14 +7,17 @@ namespace tst_customer_return {
 
 namespace {
 
-// "p1:3@500" is 3 of product p1 at 500; "p1/v2" names variant v2 of p1.
+// "p1:3@500" is 3 of product p1 at 500; "p1/v2" names variant v2 of p1, "p1#a" its part a.
 SaleLineItem ligne(const QString& text)
 {
     SaleLineItem line;
-    const QStringList article = text.section(':', 0, 0).split('/');
+    const QString name = text.section(':', 0, 0);
+    const QStringList article = name.section('#', 0, 0).split('/');
     line.productId = article.first();
     if (article.size() > 1)
         line.variantId = article.at(1);
+    if (name.contains('#'))
+        line.partId = name.section('#', 1);
     line.quantity = text.section(':', 1).section('@', 0, 0).toDouble();
     line.unitPrice = text.section('@', 1).toDouble();
     return line;
@@ -59,6 +62,12 @@ private slots:
                                          << QStringList { "0: 0/2", "1: 1/1" };
         QTest::newRow("fractional") << QStringList { "p2:2.5@800" } << QStringList { "p2:1" }
                                     << QStringList { "0: 1/1.5" };
+        QTest::newRow("two parts of one product") << QStringList { "p1#a:2@500", "p1#b:2@300" }
+                                                  << QStringList { "p1#a:1" } << QStringList { "0: 1/1", "1: 0/2" };
+        QTest::newRow("fractional, back in pieces")
+            << QStringList { "p2:0.9@800" } << QStringList { "p2:0.3", "p2:0.3", "p2:0.3" } << QStringList {};
+        QTest::newRow("fractional, all but a piece")
+            << QStringList { "p2:0.9@800" } << QStringList { "p2:0.3", "p2:0.3" } << QStringList { "0: 0.6/0.3" };
     }
     void earlierReturnsAreSharedOverTheArticlesLinesInOrder()
     {
