@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/passe_unique.h"
 #include "core/local_db/local_database.h"
 
 #include <QCoroTask>
@@ -11,8 +12,6 @@
 
 class SqlExecutor;
 class SqlWorker;
-
-template <typename T> class QPromise;
 
 // The one owner of the device's SQLite database "quarnet_local.db": opened once, on its own worker
 // thread, created or upgraded to the current schema in one transaction, shared and never closed.
@@ -42,7 +41,7 @@ public:
     static QCoro::Task<> configureDatabaseFactoryForPlatform();
 
 private:
-    QCoro::Task<> open(std::shared_ptr<QPromise<void>> done);
+    QCoro::Task<> open();
     void openOnWorker(const QString& path);
     void closeOnWorker();
 
@@ -51,6 +50,6 @@ private:
     std::unique_ptr<SqlWorker> m_worker;
     std::unique_ptr<SqlExecutor> m_executor; // created, used and destroyed on the worker only
     std::unique_ptr<LocalDatabase> m_database;
-    std::optional<QFuture<void>> m_opening;
+    PasseUnique m_ouverture;
     std::exception_ptr m_openFailure;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/passe_unique.h"
 #include "core/network/http_error.h"
 #include "core/session/session_store.h"
 
@@ -127,7 +128,6 @@ private:
 
     QCoro::Task<ApiResponse> perform(QNetworkAccessManager* client, ApiRequest request, bool intercepted);
     QCoro::Task<Renouvellement> refreshAccessToken();
-    QCoro::Task<> doRefresh(std::shared_ptr<QPromise<Renouvellement>> outcome);
     QCoro::Task<Renouvellement> tryRefresh();
 
     QUrl m_baseUrl;
@@ -137,5 +137,6 @@ private:
     QNetworkAccessManager* m_refreshClient;
     Timeouts m_timeouts;
     AnswerBounds m_bounds;
-    std::optional<QFuture<Renouvellement>> m_refreshInProgress;
+    // One refresh at a time: the requests refused meanwhile share its outcome.
+    PasseUnique m_renouvellement;
 };

@@ -51,14 +51,14 @@ PushNotificationService::PushNotificationService(ApiClient& api, PushMessaging& 
 
 QCoro::Task<> PushNotificationService::initializeAndRegister()
 {
-    const quint64 generation = m_generation;
+    const quint64 generation = m_generation.current();
     std::exception_ptr failure;
     try {
         co_await m_messaging.initialize();
         co_await ecouterLesNotifications();
         co_await m_messaging.requestPermission();
         const std::optional<QString> token = co_await m_messaging.token();
-        if (generation != m_generation)
+        if (!m_generation.isLatest(generation))
             co_return; // signed out or expired meanwhile
         if (token)
             co_await registerToken(*token);
@@ -134,7 +134,7 @@ QCoro::Task<> PushNotificationService::readAndForget()
 
 QCoro::Task<> PushNotificationService::unregister(bool withServer)
 {
-    ++m_generation;
+    m_generation.outdateAll();
     const bool hadRefreshSubscription = std::exchange(m_tokenRefreshSubscribed, false);
     if (hadRefreshSubscription)
         m_messaging.unsubscribeFromTokenRefresh();

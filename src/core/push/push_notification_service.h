@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/async/latest_request.h"
 #include "platform/push/push_messaging.h"
 
 #include <QCoroTask>
@@ -45,7 +46,7 @@ private:
     bool m_listeningToMessages = false;
     bool m_initialMessageSeen = false;
     bool m_tokenRefreshSubscribed = false;
-    quint64 m_generation = 0;
+    LatestRequest m_generation;
 };
 
 // Where received messages go; the application's wiring fills these in when it starts.

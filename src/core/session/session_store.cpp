@@ -64,10 +64,10 @@ QCoro::Task<std::optional<QJsonObject>> SessionStore::load()
 {
     if (m_loaded)
         co_return copyOf(m_memory);
-    const quint64 generation = m_generation;
+    const quint64 generation = m_generation.current();
     const std::optional<QString> stored = co_await m_storage.read(QString::fromLatin1(storageKey));
     // A write that completed meanwhile is newer than what was just read.
-    if (generation != m_generation || m_loaded)
+    if (!m_generation.isLatest(generation) || m_loaded)
         co_return copyOf(m_memory);
     std::optional<QJsonObject> record;
     if (stored) {
@@ -119,7 +119,7 @@ QCoro::Task<> SessionStore::writeRecord(Record record)
     co_await m_storage.write(QString::fromLatin1(storageKey), text);
     remember(QJsonDocument::fromJson(text.toUtf8()).object());
     m_loaded = true;
-    ++m_generation;
+    m_generation.outdateAll();
 }
 
 QCoro::Task<std::shared_ptr<QPromise<void>>> SessionStore::waitForTurn()
@@ -221,7 +221,7 @@ QCoro::Task<> SessionStore::clear()
     co_await m_storage.deleteAll();
     remember(std::nullopt);
     m_loaded = true;
-    ++m_generation;
+    m_generation.outdateAll();
 }
 
 QCoro::Task<std::optional<QString>> SessionStore::accessToken()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_request.h"
 #include "platform/secure_storage/partitioned_secure_store.h"
 
 #include <QCoroTask>
@@ -86,6 +87,6 @@ private:
     mutable QMutex m_signataireLock;
     std::optional<Signataire> m_signataire;
     bool m_loaded = false;
-    quint64 m_generation = 0;
+    LatestRequest m_generation;
     QFuture<void> m_tail;
 };

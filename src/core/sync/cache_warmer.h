@@ -2,7 +2,7 @@
 
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/providers/provider_container.h"
-#include "core/sync/passe_unique.h"
+#include "core/async/passe_unique.h"
 
 #include <QCoroTask>
 #include <QHash>

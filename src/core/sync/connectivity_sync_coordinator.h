@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "core/sync/passe_unique.h"
+#include "core/async/passe_unique.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/local_db/entity_snapshot_cache.h"
-#include "core/sync/passe_unique.h"
+#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 
 #include <QCoroTask>

@@ -35,11 +35,11 @@ QCoro::Task<bool> VoiceAnnouncer::frenchVoiceAvailable()
 
 QCoro::Task<> VoiceAnnouncer::announce(QString text)
 {
-    const quint64 ticket = ++m_generation;
+    const quint64 ticket = m_generation.begin();
     try {
         if (!co_await m_engine.prepareFrench())
             co_return;
-        if (m_generation != ticket)
+        if (!m_generation.isLatest(ticket))
             co_return; // a newer announcement or a stop came meanwhile
         co_await m_engine.stop();
         co_await m_engine.speak(text);
@@ -50,7 +50,7 @@ QCoro::Task<> VoiceAnnouncer::announce(QString text)
 
 QCoro::Task<> VoiceAnnouncer::stop()
 {
-    ++m_generation;
+    m_generation.outdateAll();
     try {
         co_await m_engine.stop();
     } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/async/latest_request.h"
 #include "platform/speech/speech_engine.h"
 
 #include <QCoroTask>
@@ -30,7 +31,7 @@ public:
 private:
     SpeechEngine& m_engine;
     DevicePreferences& m_preferences;
-    quint64 m_generation = 0;
+    LatestRequest m_generation;
 };
 
 extern const Provider<SpeechEngine> speechEngineProvider;

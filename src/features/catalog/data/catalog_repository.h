@@ -3,7 +3,7 @@
 #include "core/errors/app_errors.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/kept_photos.h"
-#include "core/sync/passe_unique.h"
+#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "features/catalog/data/catalog_freshness.h"

@@ -313,7 +313,7 @@ QCoro::Task<> CatalogScreen::load(bool silencieux)
 QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool recherche)
 {
     QPointer<CatalogScreen> self(this);
-    const quint64 demande = ++m_filterRequest;
+    const quint64 demande = m_filterRequest.begin();
     const QString search = m_search->text();
     const bool includeInactive = m_showDeactivated->isChecked();
     const bool unfiltered = search.trimmed().isEmpty() && !includeInactive;
@@ -332,7 +332,7 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool reche
     if (!self)
         co_return;
     // The later filter applies its list and says so; a full drawing asked here (a message changed) is done.
-    if (demande != m_filterRequest) {
+    if (!m_filterRequest.isLatest(demande)) {
         if (!seulementSiChange && !recherche)
             render();
         co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/async/latest_request.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/produits_trouves.h"
 #include "features/catalog/domain/rayons.h"
@@ -125,7 +126,7 @@ private:
     QStringList m_rayonNames;
     int m_expiringBatches = 0;
     // The latest filter asked: an earlier one that ends after it (its read waited longer) is dropped.
-    quint64 m_filterRequest = 0;
+    LatestRequest m_filterRequest;
     bool m_variantsUnavailable = false;
     bool m_loading = true;
     std::optional<QString> m_message;

@@ -4,7 +4,7 @@
 #include "core/local_db/database_helper.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/local_db/kept_photos.h"
-#include "core/sync/passe_unique.h"
+#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/time/clock.h"

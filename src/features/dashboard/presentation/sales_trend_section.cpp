@@ -618,7 +618,7 @@ TendanceDeLAccueil::TendanceDeLAccueil(ProviderContainer& container, QObject* pa
 QCoro::Task<> TendanceDeLAccueil::charger(QString shopId)
 {
     QPointer<TendanceDeLAccueil> self(this);
-    const int demande = ++m_demande;
+    const quint64 demande = m_demande.begin();
     const TrendPeriod periode = m_periode;
     m_chargement = true;
     m_erreur.reset();
@@ -631,7 +631,7 @@ QCoro::Task<> TendanceDeLAccueil::charger(QString shopId)
     } catch (...) {
     }
     // A late answer (an earlier request, or a period no longer chosen) is dropped.
-    if (!self || demande != m_demande || periode != m_periode)
+    if (!self || !m_demande.isLatest(demande) || periode != m_periode)
         co_return;
     if (lue) {
         const QPair<TrendPeriod, qsizetype> forme { lue->period, lue->points.size() };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_request.h"
 #include "features/dashboard/domain/sales_trend.h"
 
 #include <QChartView>
@@ -117,7 +118,7 @@ private:
     std::optional<tendance::SalesTrend> m_trend;
     bool m_chargement = true;
     std::optional<QString> m_erreur;
-    int m_demande = 0;
+    LatestRequest m_demande;
     // The chart's selection outlives the page's redraws; reset when the series changes shape.
     std::optional<int> m_selection;
     std::optional<QPair<tendance::TrendPeriod, qsizetype>> m_forme;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sync/passe_unique.h"
+#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "features/expense/data/lecteur_du_personnel.h"
 

@@ -3,7 +3,7 @@
 #include "core/local_db/cached_result.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/network/connectivity_service.h"
-#include "core/sync/passe_unique.h"
+#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "features/expense/domain/expense.h"
 

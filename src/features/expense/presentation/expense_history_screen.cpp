@@ -104,8 +104,8 @@ QCoro::Task<> ExpenseHistoryScreen::load(bool silencieux)
     const std::optional<QDate> to = m_to;
     // Loads are never refused, but only the latest started may change what is shown: an unfiltered load
     // that ends after a filtered one began must not put the full list back.
-    const quint64 mine = ++m_generation;
-    const auto latest = [&] { return self && m_generation == mine; };
+    const quint64 mine = m_generation.begin();
+    const auto latest = [&] { return self && m_generation.isLatest(mine); };
     if (!silencieux) {
         m_loading = true;
         m_error.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/async/latest_request.h"
 #include "features/expense/domain/expense.h"
 #include "features/shop/domain/shop.h"
 #include "shared/widgets/position_de_defilement.h"
@@ -54,7 +55,7 @@ private:
     std::optional<QDateTime> m_dataTime;
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;
-    quint64 m_generation = 0;
+    LatestRequest m_generation;
     QToolButton* m_filter;
     QToolButton* m_sync;
     QVBoxLayout* m_bodyLayout;

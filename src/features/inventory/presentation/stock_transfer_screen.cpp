@@ -195,7 +195,7 @@ QCoro::Task<> StockTransferScreen::chooseDestinationShop(std::optional<QString> 
     }
     m_destinationProduct.reset();
     m_destinationProducts.clear();
-    const int generation = ++m_destinationGeneration;
+    const quint64 generation = m_destinationGeneration.begin();
     if (!m_destinationShop) {
         render();
         co_return;
@@ -218,7 +218,7 @@ QCoro::Task<> StockTransferScreen::chooseDestinationShop(std::optional<QString> 
         }
     }
     // A later choice of shop wins over this one.
-    if (!self || generation != m_destinationGeneration)
+    if (!self || !m_destinationGeneration.isLatest(generation))
         co_return;
     m_destinationProducts = transferableProducts(products.value_or(QList<Product>()));
     m_loadingDestination = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/async/latest_request.h"
 #include "features/catalog/domain/product.h"
 #include "features/shop/domain/shop.h"
 
@@ -67,7 +68,7 @@ private:
     bool m_loadingDestination = false;
     bool m_sending = false;
     std::optional<QString> m_error;
-    int m_destinationGeneration = 0;
+    LatestRequest m_destinationGeneration;
     // The last transfer sent that the server did not refuse: sent again unchanged, it keeps its
     // identifier, so that the server applies it once even if the first attempt went through unanswered.
     struct EssaiDeTransfert

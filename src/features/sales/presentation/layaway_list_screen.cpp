@@ -101,7 +101,7 @@ QCoro::Task<> LayawayListScreen::charger()
     QPointer<LayawayListScreen> self(this);
     LayawayRepository& repository = m_container.read(layawayRepositoryProvider);
     const QString shopId = m_shop.id;
-    const int generation = ++m_generation;
+    const quint64 generation = m_generation.begin();
     m_loading = true;
     m_error.reset();
     render();
@@ -127,7 +127,7 @@ QCoro::Task<> LayawayListScreen::charger()
         failure = std::current_exception();
     }
     *fresh = true;
-    if (!self || generation != m_generation)
+    if (!self || !m_generation.isLatest(generation))
         co_return;
     if (read) {
         m_layaways = read;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/async/latest_request.h"
 #include "features/sales/domain/layaway.h"
 #include "features/shop/domain/shop.h"
 
@@ -40,7 +41,7 @@ private:
     std::optional<QList<Layaway>> m_layaways;
     std::optional<QString> m_error;
     bool m_loading = true;
-    int m_generation = 0;
+    LatestRequest m_generation;
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;
     QPushButton* m_fab;

@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/scan/detecteur_de_douchette.h"
+#include "core/async/latest_request.h"
 #include "features/catalog/domain/index_des_codes.h"
 #include "features/sales/domain/cart_line.h"
 #include "features/sales/domain/counter_cart.h"
@@ -208,7 +209,7 @@ private:
     std::shared_ptr<const ProductList> m_indexingFrom;
     // The copy the shown products come from: its folded texts search them.
     std::shared_ptr<const CopieDesProduits> m_copie;
-    quint64 m_catalogueDemande = 0;
+    LatestRequest m_catalogueDemande;
     QList<Product> m_frequentProducts;
     std::optional<QString> m_selectedRayon;
     bool m_discountPanelOpen = false;

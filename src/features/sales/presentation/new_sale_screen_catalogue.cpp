@@ -124,7 +124,7 @@ struct CataloguePrepare
 QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<ProductVariant> variants)
 {
     QPointer<NewSaleScreen> self(this);
-    const quint64 demande = ++m_catalogueDemande;
+    const quint64 demande = m_catalogueDemande.begin();
     auto nouveaux = makeFreedElsewhere<const ProductList>(std::move(products.produits));
     auto nouvelles = makeFreedElsewhere<const QList<ProductVariant>>(std::move(variants));
     QFuture<CataloguePrepare> preparing = QtConcurrent::run(
@@ -146,7 +146,7 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
         });
     CataloguePrepare prepare = co_await std::move(preparing);
     // A later catalogue supersedes this one.
-    if (!self || demande != m_catalogueDemande)
+    if (!self || !m_catalogueDemande.isLatest(demande))
         co_return;
     m_loading = false;
     // Equal products in the same order: the positions the new copy finds are those of the shown list.

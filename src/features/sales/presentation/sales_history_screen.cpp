@@ -165,7 +165,7 @@ QCoro::Task<> SalesHistoryScreen::premierAffichageDepuisLeCache(int request, std
     QPointer<SalesHistoryScreen> self(this);
     auto reading = m_container.read(salesRepositoryProvider).ventesEnCache(m_shop.id);
     const std::optional<QList<Sale>> kept = co_await std::move(reading);
-    if (!self || !kept || kept->isEmpty() || request != m_requestCounter || *answered)
+    if (!self || !kept || kept->isEmpty() || !m_requestCounter.isLatest(request) || *answered)
         co_return;
     m_sales = *kept;
     m_page = 0;
@@ -178,7 +178,7 @@ QCoro::Task<> SalesHistoryScreen::premierAffichageDepuisLeCache(int request, std
 QCoro::Task<> SalesHistoryScreen::load(bool silencieux)
 {
     QPointer<SalesHistoryScreen> self(this);
-    const int request = ++m_requestCounter;
+    const quint64 request = m_requestCounter.begin();
     auto answered = std::make_shared<bool>(false);
     if (!silencieux) {
         m_loading = true;
@@ -190,7 +190,7 @@ QCoro::Task<> SalesHistoryScreen::load(bool silencieux)
         auto reading = m_container.read(salesRepositoryProvider).listSales(m_shop.id, query(0));
         CachedResult<QList<Sale>> result = co_await std::move(reading);
         *answered = true;
-        if (self && request == m_requestCounter) {
+        if (self && m_requestCounter.isLatest(request)) {
             m_sales = std::move(result.data);
             m_fromCache = result.fromCache;
             m_syncedAt = result.syncedAt;
@@ -200,11 +200,11 @@ QCoro::Task<> SalesHistoryScreen::load(bool silencieux)
         }
     } catch (const StateError& error) {
         *answered = true;
-        if (self && !silencieux && request == m_requestCounter)
+        if (self && !silencieux && m_requestCounter.isLatest(request))
             m_error = error.message();
     } catch (const std::exception&) {
         *answered = true;
-        if (self && !silencieux && request == m_requestCounter)
+        if (self && !silencieux && m_requestCounter.isLatest(request))
             m_error = echecDeChargement;
     }
     if (!self)
@@ -224,11 +224,11 @@ QCoro::Task<> SalesHistoryScreen::loadMore()
     m_loadingMore = true;
     render();
     const int page = m_page + 1;
-    const int request = ++m_requestCounter;
+    const quint64 request = m_requestCounter.begin();
     try {
         auto reading = m_container.read(salesRepositoryProvider).listSales(m_shop.id, query(page));
         const CachedResult<QList<Sale>> result = co_await std::move(reading);
-        if (self && request == m_requestCounter) {
+        if (self && m_requestCounter.isLatest(request)) {
             m_sales.append(result.data);
             m_page = page;
             m_hasMore = result.data.size() == SalesRepository::pageSize;

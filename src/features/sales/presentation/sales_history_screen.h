@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/async/latest_request.h"
 #include "features/sales/data/sales_repository.h"
 #include "features/sales/domain/sale.h"
 #include "features/sales/domain/seller.h"
@@ -80,7 +81,7 @@ private:
     bool m_hasMore = false;
     bool m_loadingMore = false;
     int m_page = 0;
-    int m_requestCounter = 0;
+    LatestRequest m_requestCounter;
     Filtres m_filtres;
     QList<Seller> m_sellers;
     std::optional<QString> m_role;

@@ -1,4 +1,4 @@
-#include "core/sync/passe_unique.h"
+#include "core/async/passe_unique.h"
 #include "fake_clock.h"
 #include "test_registry.h"
 #include "test_tasks.h"

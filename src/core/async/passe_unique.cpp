@@ -1,4 +1,4 @@
-#include "core/sync/passe_unique.h"
+#include "core/async/passe_unique.h"
 
 #include "core/time/bounded_wait.h"
 
