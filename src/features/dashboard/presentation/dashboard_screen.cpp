@@ -12,7 +12,6 @@
 #include "design/app_theme.h"
 #include "features/auth/data/auth_providers.h"
 #include "features/auth/data/auth_repository.h"
-#include "features/catalog/presentation/product_thumbnail.h"
 #include "features/dashboard/data/dashboard_providers.h"
 #include "features/dashboard/data/suivi_des_premiers_pas.h"
 #include "features/dashboard/domain/premiers_pas.h"
@@ -20,6 +19,7 @@
 #include "features/dashboard/presentation/carte_sante.h"
 #include "features/dashboard/presentation/consolidated_view.h"
 #include "features/dashboard/presentation/dashboard_cards.h"
+#include "features/dashboard/presentation/dashboard_sections.h"
 #include "features/dashboard/presentation/employee_home.h"
 #include "features/dashboard/presentation/logo_de_l_accueil.h"
 #include "features/dashboard/presentation/sales_trend_section.h"
@@ -773,14 +773,15 @@ QWidget* DashboardScreen::buildShopDashboard()
             l->addWidget(new BoutonReprendrePremiersPas(*etapes, [this] { m_premiersPas->mettreDeCote(false); }), 0,
                 Qt::AlignLeft);
     }
-    l->addWidget(buildKpiCards(d));
-    l->addWidget(buildStockBlock(d));
+    l->addWidget(kpiSection(d, width(), m_beneficeOuvert, [this](bool ouvert) { m_beneficeOuvert = ouvert; }));
+    l->addWidget(stockSection(d, width()));
     l->addWidget(m_tendance->carte(m_screenShop->id));
-    l->addWidget(buildTopProductsSection(d));
+    l->addWidget(topProductsSection(
+        d, m_topProductsCount, [this](int n) { setTopProducts(n); }, m_container, m_screenShop->id));
     l->addWidget(new CarteSante(
         d.healthScore, d.currency, d.stockSummary, d.customerDebt, [this](CritereSante c) { agirSurLaSante(c); },
         [this](CritereSante c) { return peutAgirSurLaSante(c); }));
-    l->addWidget(buildLowStockCard(d));
+    l->addWidget(lowStockSection(d));
     l->addWidget(customerDebtCard(d.customerDebt, d.currency, [this] { openReceivables(); }));
     l->addStretch();
     return defilement(contenu);
@@ -814,107 +815,6 @@ QWidget* DashboardScreen::buildOfflineCard()
             TextRole::bodyLarge));
     if (m_pendingSalesCount.value_or(0) > 0)
         card->body()->addWidget(buildPendingSalesLine());
-    return card;
-}
-
-QWidget* DashboardScreen::buildKpiCards(const ShopDashboard& d)
-{
-    auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
-    QList<QWidget*> cartes;
-    const bool aCote = width() >= 360 || width() == 0;
-    for (const ChiffreCle& c : chiffresCles(d))
-        cartes.append(new DashboardKpiCard(c, aCote));
-    l->addWidget(new DashboardKpiRow(cartes));
-    if (!ProfitBreakdownNotice::estVide(d.profitBreakdownMonth)) {
-        auto* detail = new ProfitBreakdownNotice(d.profitBreakdownMonth, QStringLiteral("du mois"), d.currency);
-        if (m_beneficeOuvert)
-            detail->basculer();
-        detail->setOnBascule([this](bool ouvert) { m_beneficeOuvert = ouvert; });
-        l->addWidget(detail);
-    }
-    if (QWidget* retours = returnsNotice(d.returnsToday, QStringLiteral("du jour"), d.currency))
-        l->addWidget(retours);
-    if (d.estimatedProfitIsPartial)
-        l->addWidget(partialProfitNotice(d.productsWithoutPurchasePrice));
-    return w;
-}
-
-QWidget* DashboardScreen::buildStockBlock(const ShopDashboard& d)
-{
-    QWidget* valeur = stockValueCard(formatMoneyForDocument(d.stockValue, d.currency), d.productsWithoutPurchasePrice);
-    if (width() >= 700 || width() == 0)
-        return stockStatusSection(d.stockSummary, valeur);
-    auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
-    l->addWidget(stockStatusSection(d.stockSummary, nullptr));
-    l->addWidget(valeur);
-    return w;
-}
-
-QWidget* DashboardScreen::buildTopProductsSection(const ShopDashboard& d)
-{
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("produits-phares"));
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto* tete = new QHBoxLayout;
-    tete->addWidget(dashboardSectionTitle(QStringLiteral("Produits Phares")), 1);
-    tete->addWidget(topProductsSelector(m_topProductsCount, [this](int n) { setTopProducts(n); }));
-    l->addLayout(tete);
-    auto* card = new Carte;
-    if (d.topProducts.isEmpty()) {
-        card->body()->addWidget(styledLabel(QStringLiteral("Aucune vente ce mois-ci."), TextRole::bodyMedium));
-    }
-    const int n = std::min<int>(m_topProductsCount, int(d.topProducts.size()));
-    for (int i = 0; i < n; ++i) {
-        const TopProduct& p = d.topProducts.at(i);
-        auto* ligne = new QWidget;
-        ligne->setObjectName(QStringLiteral("produit-phare"));
-        auto* r = new QHBoxLayout(ligne);
-        r->setContentsMargins(0, 2, 0, 2);
-        auto* vignette = new ProductThumbnail(m_container, m_screenShop->id, p.productId, p.hasPhoto, 40);
-        r->addWidget(vignette);
-        auto* textes = new QVBoxLayout;
-        textes->setSpacing(0);
-        auto* nom = new QLabel(p.productName);
-        nom->setTextFormat(Qt::PlainText);
-        textes->addWidget(nom);
-        textes->addWidget(styledLabel(
-            QStringLiteral("Vendu : ") + formatQuantity(p.quantitySold), TextRole::bodySmall, kGrisSecondaire));
-        r->addLayout(textes, 1);
-        auto* montant = new QLabel(formatAmountExact(p.revenue) + u' ' + deviseEcrite(d.currency));
-        QFont f = montant->font();
-        f.setWeight(QFont::DemiBold);
-        montant->setFont(f);
-        r->addWidget(montant);
-        card->body()->addWidget(ligne);
-    }
-    l->addWidget(card);
-    return w;
-}
-
-QWidget* DashboardScreen::buildLowStockCard(const ShopDashboard& d)
-{
-    auto* card = new Carte;
-    card->setObjectName(QStringLiteral("alertes-stock-bas"));
-    card->body()->addWidget(styledLabel(QStringLiteral("Alertes de stock bas"), TextRole::titleSmall));
-    if (d.lowStockProducts.isEmpty())
-        card->body()->addWidget(
-            styledLabel(QStringLiteral("Aucune alerte — tous les stocks sont au-dessus de leur seuil minimum."),
-                TextRole::bodyMedium));
-    for (const LowStockProduct& p : d.lowStockProducts) {
-        auto* r = new QHBoxLayout;
-        auto* nom = new QLabel(p.name);
-        nom->setTextFormat(Qt::PlainText);
-        r->addWidget(nom, 1);
-        r->addWidget(new QLabel(formatQuantity(p.currentStock) + QStringLiteral(" / ") + formatQuantity(p.minStock)));
-        card->body()->addLayout(r);
-    }
     return card;
 }
 

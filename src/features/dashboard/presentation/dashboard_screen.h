@@ -99,10 +99,6 @@ private:
     QWidget* buildWelcomeLine();
     QWidget* buildPendingSalesLine();
     QWidget* buildOfflineCard();
-    QWidget* buildKpiCards(const ShopDashboard& d);
-    QWidget* buildStockBlock(const ShopDashboard& d);
-    QWidget* buildTopProductsSection(const ShopDashboard& d);
-    QWidget* buildLowStockCard(const ShopDashboard& d);
 
     ProviderContainer& m_container;
     std::optional<Shop> m_screenShop; // the shop the screen was opened with
