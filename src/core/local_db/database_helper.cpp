@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDir>
+#include <QPromise>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStandardPaths>
@@ -108,17 +109,20 @@ QCoro::Task<LocalDatabase*> DatabaseHelper::database()
 {
     if (m_database)
         co_return m_database.get();
-    // A failed open is not tried again: every later caller gets its failure.
+    if (!m_opening) {
+        auto done = std::make_shared<QPromise<void>>();
+        done->start();
+        m_opening = done->future();
+        open(done); // runs on; the shared future tells every requester when it ends
+    }
+    QFuture<void> opening = *m_opening;
+    co_await opening;
     if (m_openFailure)
         std::rethrow_exception(m_openFailure);
-    // The first caller opens; those that come meanwhile join its pass and share its outcome.
-    std::function<QCoro::Task<>()> opening = [this] { return open(); };
-    auto joined = m_ouverture.lancer(opening, PasseUnique::IfRunning::Join);
-    co_await std::move(joined);
     co_return m_database.get();
 }
 
-QCoro::Task<> DatabaseHelper::open()
+QCoro::Task<> DatabaseHelper::open(std::shared_ptr<QPromise<void>> done)
 {
     // Inside a try block every awaited task is named first: GCC 12 destroys temporaries of a co_await
     // expression there twice.
@@ -134,8 +138,7 @@ QCoro::Task<> DatabaseHelper::open()
     } catch (...) {
         m_openFailure = std::current_exception();
     }
-    if (m_openFailure)
-        std::rethrow_exception(m_openFailure);
+    done->finish();
 }
 
 void DatabaseHelper::openOnWorker(const QString& path)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/async/passe_unique.h"
 #include "core/local_db/local_database.h"
 
 #include <QCoroTask>
@@ -12,6 +11,8 @@
 
 class SqlExecutor;
 class SqlWorker;
+
+template <typename T> class QPromise;
 
 // The one owner of the device's SQLite database "quarnet_local.db": opened once, on its own worker
 // thread, created or upgraded to the current schema in one transaction, shared and never closed.
@@ -41,7 +42,7 @@ public:
     static QCoro::Task<> configureDatabaseFactoryForPlatform();
 
 private:
-    QCoro::Task<> open();
+    QCoro::Task<> open(std::shared_ptr<QPromise<void>> done);
     void openOnWorker(const QString& path);
     void closeOnWorker();
 
@@ -50,6 +51,9 @@ private:
     std::unique_ptr<SqlWorker> m_worker;
     std::unique_ptr<SqlExecutor> m_executor; // created, used and destroyed on the worker only
     std::unique_ptr<LocalDatabase> m_database;
-    PasseUnique m_ouverture;
+    // The first opening, shared by every request made meanwhile. Joined by hand rather than through PasseUnique:
+    // the opening runs on by itself (`open`) whatever becomes of the request that started it, and its outcome,
+    // a failure included, holds for the life of the helper instead of being tried again by the next request.
+    std::optional<QFuture<void>> m_opening;
     std::exception_ptr m_openFailure;
 };

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
@@ -443,9 +444,24 @@ qint64 ApiClient::AnswerBounds::bytesFor(AnswerKind kind) const
 
 QCoro::Task<ApiClient::Renouvellement> ApiClient::refreshAccessToken()
 {
-    std::function<QCoro::Task<Renouvellement>()> tour = [this] { return tryRefresh(); };
-    auto renewing = m_renouvellement.lancer(tour, PasseUnique::IfRunning::Join);
-    co_return co_await std::move(renewing);
+    if (m_refreshInProgress) {
+        QFuture<Renouvellement> shared = *m_refreshInProgress;
+        co_return co_await shared;
+    }
+    auto promise = std::make_shared<QPromise<Renouvellement>>();
+    promise->start();
+    QFuture<Renouvellement> pending = promise->future();
+    m_refreshInProgress = pending;
+    doRefresh(promise); // may end at once, before anyone waits
+    co_return co_await pending;
+}
+
+QCoro::Task<> ApiClient::doRefresh(std::shared_ptr<QPromise<Renouvellement>> outcome)
+{
+    const Renouvellement result = co_await tryRefresh();
+    m_refreshInProgress.reset();
+    outcome->addResult(result);
+    outcome->finish();
 }
 
 QCoro::Task<ApiClient::Renouvellement> ApiClient::tryRefresh()

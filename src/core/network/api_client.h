@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/async/passe_unique.h"
 #include "core/network/http_error.h"
 #include "core/session/session_store.h"
 
@@ -127,7 +126,12 @@ private:
     };
 
     QCoro::Task<ApiResponse> perform(QNetworkAccessManager* client, ApiRequest request, bool intercepted);
+    // One refresh at a time; the requests refused meanwhile wait for it and share its outcome. Joined by hand
+    // rather than through PasseUnique: a PasseUnique pass runs inside the coroutine of the call that started it,
+    // and the refresh must run on by itself (`doRefresh`) and wake every waiter whatever becomes of that first
+    // request. Run through PasseUnique, a test's teardown under load crashed resuming a request after the refresh.
     QCoro::Task<Renouvellement> refreshAccessToken();
+    QCoro::Task<> doRefresh(std::shared_ptr<QPromise<Renouvellement>> outcome);
     QCoro::Task<Renouvellement> tryRefresh();
 
     QUrl m_baseUrl;
@@ -137,6 +141,5 @@ private:
     QNetworkAccessManager* m_refreshClient;
     Timeouts m_timeouts;
     AnswerBounds m_bounds;
-    // One refresh at a time: the requests refused meanwhile share its outcome.
-    PasseUnique m_renouvellement;
+    std::optional<QFuture<Renouvellement>> m_refreshInProgress;
 };

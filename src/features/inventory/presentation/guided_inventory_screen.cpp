@@ -1,5 +1,7 @@
 #include "features/inventory/presentation/guided_inventory_screen.h"
 
+#include "features/inventory/domain/guided_inventory_counting.h"
+
 #include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
@@ -41,9 +43,13 @@
 #include <utility>
 
 GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop shop, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shop(std::move(shop))
+    : QWidget(parent),
+      m_container(container),
+      m_shop(std::move(shop)),
+      m_counting(new GuidedInventoryCounting(container, m_shop.id, m_inventaire, this))
 {
     setObjectName(QStringLiteral("guided-inventory-screen"));
+    connect(m_counting, &GuidedInventoryCounting::syncCountsChanged, this, [this] { render(); });
     auto* layout = colonneDEcran(this);
     m_bar = new AppBar(QStringLiteral("Inventaire guidé — choisir un rayon"));
     m_bar->setBackAction([this] {
@@ -176,46 +182,12 @@ QCoro::Task<> GuidedInventoryScreen::load()
 
 QCoro::Task<> GuidedInventoryScreen::refreshSyncCounts()
 {
-    QPointer<GuidedInventoryScreen> self(this);
-    InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
-    try {
-        auto pending = stock.pendingMovementsCount(m_shop.id);
-        const int enAttente = co_await std::move(pending);
-        auto failed = stock.failedMovementsCount(m_shop.id);
-        const int refuses = co_await std::move(failed);
-        // Ticks come often (every send, every warm-up step): the page is rebuilt only when a count moved.
-        if (self && m_inventaire.setSyncCounts(enAttente, refuses))
-            render();
-    } catch (...) {
-    }
-}
-
-QCoro::Task<> GuidedInventoryScreen::relireDuCache(QString productId)
-{
-    QPointer<GuidedInventoryScreen> self(this);
-    try {
-        auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id);
-        const QList<Product> products = co_await std::move(reading);
-        if (!self)
-            co_return;
-        for (const Product& p : products) {
-            if (p.id == productId) {
-                m_inventaire.replace(p);
-                break;
-            }
-        }
-    } catch (...) {
-    }
+    return m_counting->refreshSyncCounts();
 }
 
 QCoro::Task<QList<CountProgressEntry>> GuidedInventoryScreen::progressionDuRayon(QString rayon)
 {
-    try {
-        auto reading = m_container.read(inventoryRepositoryProvider).countProgressForCategory(m_shop.id, rayon);
-        co_return co_await std::move(reading);
-    } catch (...) {
-        co_return {};
-    }
+    return m_counting->rayonProgress(std::move(rayon));
 }
 
 QCoro::Task<> GuidedInventoryScreen::selectCategory(QString rayon)
@@ -233,59 +205,23 @@ QCoro::Task<> GuidedInventoryScreen::selectCategory(QString rayon)
     emit actionTerminee();
 }
 
-QCoro::Task<> GuidedInventoryScreen::envoyerPuisCompter()
+bool GuidedInventoryScreen::direLIssue(const CountOutcome& outcome)
 {
-    QPointer<GuidedInventoryScreen> self(this);
-    try {
-        auto sending = m_container.read(inventoryRepositoryProvider).flushPending();
-        co_await std::move(sending);
-    } catch (...) {
-    }
-    if (self) {
-        auto counting = refreshSyncCounts();
-        co_await std::move(counting);
-    }
-}
-
-QCoro::Task<bool> GuidedInventoryScreen::mettreEnFile(QCoro::Task<> mouvement, Product product, double quantite)
-{
-    QPointer<GuidedInventoryScreen> self(this);
-    InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
-    auto queueing = mettreLeComptageEnFile(stock, std::move(mouvement), m_shop.id, std::move(product), quantite);
-    const IssueDuComptage issue = co_await std::move(queueing);
-    if (!issue.enFile) {
-        if (self)
-            snack(*issue.message, 6000);
-        co_return false;
-    }
-    apresLeComptage(self, stock, issue.message);
-    co_return bool(self);
-}
-
-void GuidedInventoryScreen::apresLeComptage(
-    QPointer<GuidedInventoryScreen> self, InventoryRepository& stock, const std::optional<QString>& message)
-{
-    if (!self) {
-        stock.flushPending();
-        return;
-    }
-    if (message)
-        self->snack(*message, 6000);
-    self->envoyerPuisCompter();
+    if (outcome.message)
+        snack(*outcome.message, 6000);
+    if (!outcome.recorded)
+        return false;
+    render();
+    emit comptageEnregistre();
+    return true;
 }
 
 QCoro::Task<bool> GuidedInventoryScreen::enregistrerLeComptage(Product product, double quantite)
 {
     QPointer<GuidedInventoryScreen> self(this);
-    auto recording = m_container.read(inventoryRepositoryProvider)
-                         .recordAdjustment(m_shop.id, product.id, quantite, m_inventaire.note());
-    auto queueing = mettreEnFile(std::move(recording), product, quantite);
-    if (!co_await std::move(queueing) || !self)
-        co_return false;
-    m_inventaire.counted(product.id, quantite);
-    render();
-    emit comptageEnregistre();
-    co_return true;
+    auto recording = m_counting->recordCount(std::move(product), quantite);
+    const CountOutcome outcome = co_await std::move(recording);
+    co_return self&& direLIssue(outcome);
 }
 
 QCoro::Task<> GuidedInventoryScreen::submitCount(QString productId)
@@ -404,7 +340,7 @@ QCoro::Task<> GuidedInventoryScreen::compterDesEnsemblesComplets(Product product
         co_await std::move(opening);
         if (!self)
             co_return;
-        auto reading = relireDuCache(product.id);
+        auto reading = m_counting->readAgain(product.id);
         co_await std::move(reading);
         if (!self)
             co_return;
@@ -413,14 +349,10 @@ QCoro::Task<> GuidedInventoryScreen::compterDesEnsemblesComplets(Product product
         co_return;
     }
     const double counted = result->ensembles.value_or(0);
-    auto recording = m_container.read(inventoryRepositoryProvider)
-                         .recordComposedAdjustment(m_shop.id, product.id, counted, m_inventaire.note());
-    auto queueing = mettreEnFile(std::move(recording), product, counted);
-    if (!co_await std::move(queueing) || !self)
-        co_return;
-    m_inventaire.countedCompleteUnits(product.id, counted);
-    render();
-    emit comptageEnregistre();
+    auto recording = m_counting->recordCompleteUnits(product, counted);
+    const CountOutcome outcome = co_await std::move(recording);
+    if (self)
+        direLIssue(outcome);
 }
 
 QCoro::Task<> GuidedInventoryScreen::submitSerialInventory(Product product)
@@ -443,15 +375,12 @@ QCoro::Task<> GuidedInventoryScreen::submitSerialInventory(Product product)
     if (!self || !result)
         co_return;
     const double scanned = double(result->scannes.size());
-    auto keeping = garderLaProgression(stock, m_shop.id, product, scanned, double(result->attendus));
-    const std::optional<QString> lost = co_await std::move(keeping);
-    apresLeComptage(self, stock, lost);
-    if (!self)
+    auto keeping = m_counting->keepSerialCount(product, scanned, double(result->attendus));
+    const CountOutcome outcome = co_await std::move(keeping);
+    if (!self || !outcome.recorded)
         co_return;
-    m_inventaire.counted(product.id, scanned);
     m_inventaire.setCountText(product.id, formatQuantity(scanned));
-    render();
-    emit comptageEnregistre();
+    direLIssue(outcome);
 }
 
 QCoro::Task<std::optional<Product>> GuidedInventoryScreen::produitDesactiveDeCode(QString code)
@@ -638,18 +567,12 @@ QCoro::Task<> GuidedInventoryScreen::compterUnElement(
 QCoro::Task<> GuidedInventoryScreen::corrigerEnLigne(QCoro::Task<> correction, QString confirmation)
 {
     QPointer<GuidedInventoryScreen> self(this);
-    QString failure;
-    try {
-        co_await std::move(correction);
-    } catch (const StateError& error) {
-        failure = error.message();
-    } catch (...) {
-        failure = QStringLiteral("Impossible de corriger ce stock. Réessayez.");
-    }
+    auto correcting = m_counting->correctOnline(std::move(correction));
+    const std::optional<QString> failure = co_await std::move(correcting);
     if (!self)
         co_return;
-    if (!failure.isEmpty()) {
-        snack(failure);
+    if (failure) {
+        snack(*failure);
         co_return;
     }
     snack(confirmation);

@@ -15,6 +15,8 @@
 #include <optional>
 
 class AppBar;
+class GuidedInventoryCounting;
+struct CountOutcome;
 class InventoryRepository;
 class ChampDeCodeInventaire;
 class QLabel;
@@ -67,14 +69,10 @@ signals:
 
 private:
     QCoro::Task<QList<ProductVariant>> lireVariantes();
-    QCoro::Task<> relireDuCache(QString productId);
-    QCoro::Task<> envoyerPuisCompter();
-    // Waits for a queued count and keeps it as the rayon's progress, then starts sending; false when refused
-    // (said in a snack bar) or the screen went.
-    QCoro::Task<bool> mettreEnFile(QCoro::Task<> mouvement, Product product, double quantite);
-    // Once a count is queued: what its progress became is told while the screen is there, then it is sent.
-    static void apresLeComptage(
-        QPointer<GuidedInventoryScreen> self, InventoryRepository& stock, const std::optional<QString>& message);
+    // What a count gave said to the user; when it was recorded, the page drawn again and `comptageEnregistre`.
+    // Whether it was recorded.
+    bool direLIssue(const CountOutcome& outcome);
+    // False when refused (said in a snack bar) or the screen went.
     QCoro::Task<bool> enregistrerLeComptage(Product product, double quantite);
     QCoro::Task<> ouvrirLeResultat(CodeTrouve hit);
     QCoro::Task<> showScannedProductChoice(Product product);
@@ -110,6 +108,7 @@ private:
     ProviderContainer& m_container;
     Shop m_shop;
     GuidedInventory m_inventaire;
+    GuidedInventoryCounting* m_counting;
     bool m_loading = true;
 
     AppBar* m_bar;
