@@ -160,18 +160,23 @@ double median(QList<double> samples)
 
 void BM_ColdStartToCounter(benchmark::State& state)
 {
-    QList<double> drawn, scanned;
+    QList<double> drawn, scanned, shopList, home;
     for (auto _ : state) {
         const std::optional<QJsonObject> out = counterFigures(state, QStringLiteral("counter"));
         if (!out)
             return;
         drawn.append(out->value("drawn_ms").toDouble());
         scanned.append(out->value("scan_ms").toDouble());
+        shopList.append(out->value("shop_list_ms").toDouble());
+        home.append(out->value("home_ms").toDouble());
         state.SetIterationTime(scanned.last() / 1000.0);
     }
     state.counters["products"] = kProducts;
     budget::atMost(state, "drawn_ms", median(drawn), 1000);
     budget::atMost(state, "first_scan_ms", median(scanned), 1500);
+    // Where the wait goes: the shop list shown, then the home ready for "Nouvelle vente".
+    state.counters["shop_list_shown_ms"] = median(shopList);
+    state.counters["home_ready_ms"] = median(home);
     state.counters["drawn_max_ms"] = *std::max_element(drawn.begin(), drawn.end());
     state.counters["first_scan_max_ms"] = *std::max_element(scanned.begin(), scanned.end());
     state.SetLabel("cold start, 100,000 products offline: counter drawn, first scan in the cart");
