@@ -13,6 +13,7 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/provider_container.h"
 #include "core/session/session_store.h"
+#include "event_loop_waits.h"
 #include "realistic_catalogue.h"
 #include "test_tasks.h"
 
@@ -154,8 +155,7 @@ std::optional<QJsonObject> counterFigures(benchmark::State& state, const QString
 
 double median(QList<double> samples)
 {
-    std::sort(samples.begin(), samples.end());
-    return samples.isEmpty() ? 0 : samples.at((samples.size() - 1) / 2);
+    return percentile(std::move(samples), 0.5);
 }
 
 void BM_ColdStartToCounter(benchmark::State& state)

@@ -773,15 +773,15 @@ QWidget* DashboardScreen::buildShopDashboard()
             l->addWidget(new BoutonReprendrePremiersPas(*etapes, [this] { m_premiersPas->mettreDeCote(false); }), 0,
                 Qt::AlignLeft);
     }
-    l->addWidget(kpiSection(d, width(), m_beneficeOuvert, [this](bool ouvert) { m_beneficeOuvert = ouvert; }));
-    l->addWidget(stockSection(d, width()));
+    l->addWidget(buildKpiCards(d, width(), m_beneficeOuvert, [this](bool ouvert) { m_beneficeOuvert = ouvert; }));
+    l->addWidget(buildStockBlock(d, width()));
     l->addWidget(m_tendance->carte(m_screenShop->id));
-    l->addWidget(topProductsSection(
+    l->addWidget(buildTopProductsSection(
         d, m_topProductsCount, [this](int n) { setTopProducts(n); }, m_container, m_screenShop->id));
     l->addWidget(new CarteSante(
         d.healthScore, d.currency, d.stockSummary, d.customerDebt, [this](CritereSante c) { agirSurLaSante(c); },
         [this](CritereSante c) { return peutAgirSurLaSante(c); }));
-    l->addWidget(lowStockSection(d));
+    l->addWidget(buildLowStockCard(d));
     l->addWidget(customerDebtCard(d.customerDebt, d.currency, [this] { openReceivables(); }));
     l->addStretch();
     return defilement(contenu);

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-QWidget* kpiSection(const ShopDashboard& d, int width, bool benefitOpen, std::function<void(bool)> onBenefitToggled)
+QWidget* buildKpiCards(const ShopDashboard& d, int width, bool benefitOpen, std::function<void(bool)> onBenefitToggled)
 {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
@@ -36,7 +36,7 @@ QWidget* kpiSection(const ShopDashboard& d, int width, bool benefitOpen, std::fu
     return w;
 }
 
-QWidget* stockSection(const ShopDashboard& d, int width)
+QWidget* buildStockBlock(const ShopDashboard& d, int width)
 {
     QWidget* valeur = stockValueCard(formatMoneyForDocument(d.stockValue, d.currency), d.productsWithoutPurchasePrice);
     if (width >= 700 || width == 0)
@@ -50,7 +50,7 @@ QWidget* stockSection(const ShopDashboard& d, int width)
     return w;
 }
 
-QWidget* topProductsSection(const ShopDashboard& d, int count, std::function<void(int)> onCount,
+QWidget* buildTopProductsSection(const ShopDashboard& d, int count, std::function<void(int)> onCount,
     ProviderContainer& container, const QString& shopId)
 {
     auto* w = new QWidget;
@@ -93,7 +93,7 @@ QWidget* topProductsSection(const ShopDashboard& d, int count, std::function<voi
     return w;
 }
 
-QWidget* lowStockSection(const ShopDashboard& d)
+QWidget* buildLowStockCard(const ShopDashboard& d)
 {
     auto* card = new Carte;
     card->setObjectName(QStringLiteral("alertes-stock-bas"));

@@ -13,11 +13,11 @@ class QWidget;
 
 // The key figures of the day and the month, with the month's profit detail (open when `benefitOpen`), the
 // day's returns and the partial-profit warning. `width` is the home's (0 before it is laid out).
-QWidget* kpiSection(const ShopDashboard& d, int width, bool benefitOpen, std::function<void(bool)> onBenefitToggled);
+QWidget* buildKpiCards(const ShopDashboard& d, int width, bool benefitOpen, std::function<void(bool)> onBenefitToggled);
 // The stock's state and its value: side by side when the home is wide enough.
-QWidget* stockSection(const ShopDashboard& d, int width);
+QWidget* buildStockBlock(const ShopDashboard& d, int width);
 // The month's best sellers, the first `count` of them, with the choice of how many (`onCount`).
-QWidget* topProductsSection(const ShopDashboard& d, int count, std::function<void(int)> onCount,
+QWidget* buildTopProductsSection(const ShopDashboard& d, int count, std::function<void(int)> onCount,
     ProviderContainer& container, const QString& shopId);
 // The products under their minimum stock.
-QWidget* lowStockSection(const ShopDashboard& d);
+QWidget* buildLowStockCard(const ShopDashboard& d);

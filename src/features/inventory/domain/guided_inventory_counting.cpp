@@ -26,15 +26,10 @@ QCoro::Task<CountOutcome> GuidedInventoryCounting::queue(QCoro::Task<> movement,
         co_return CountOutcome { false, issue.message };
     // Queued, the count goes to the server whether or not anyone still looks at it.
     if (self)
-        sendAfterCounting();
+        sendThenCount();
     else
         stock.flushPending();
     co_return CountOutcome { bool(self), issue.message };
-}
-
-void GuidedInventoryCounting::sendAfterCounting()
-{
-    sendThenCount();
 }
 
 QCoro::Task<CountOutcome> GuidedInventoryCounting::recordCount(Product product, double quantity)
@@ -71,7 +66,7 @@ QCoro::Task<CountOutcome> GuidedInventoryCounting::keepSerialCount(Product produ
         stock.flushPending();
         co_return CountOutcome { false, lost };
     }
-    sendAfterCounting();
+    sendThenCount();
     m_inventaire.counted(product.id, scanned);
     co_return CountOutcome { true, lost };
 }
@@ -118,7 +113,7 @@ QCoro::Task<> GuidedInventoryCounting::sendThenCount()
     }
 }
 
-QCoro::Task<> GuidedInventoryCounting::readAgain(QString productId)
+QCoro::Task<> GuidedInventoryCounting::relireDuCache(QString productId)
 {
     QPointer<GuidedInventoryCounting> self(this);
     try {

@@ -49,7 +49,7 @@ public:
     // What waits sent, then counted again.
     QCoro::Task<> sendThenCount();
     // The product read again from the device's copy (after a screen changed its parts, say).
-    QCoro::Task<> readAgain(QString productId);
+    QCoro::Task<> relireDuCache(QString productId);
     // The rayon's progress kept on the device; none when it cannot be read.
     QCoro::Task<QList<CountProgressEntry>> rayonProgress(QString rayon);
 
@@ -59,7 +59,6 @@ signals:
 private:
     // `movement` queued for the count of `product`, then sent without waiting (even when the model is gone).
     QCoro::Task<CountOutcome> queue(QCoro::Task<> movement, Product product, double quantity);
-    void sendAfterCounting();
 
     ProviderContainer& m_container;
     QString m_shopId;

@@ -340,7 +340,7 @@ QCoro::Task<> GuidedInventoryScreen::compterDesEnsemblesComplets(Product product
         co_await std::move(opening);
         if (!self)
             co_return;
-        auto reading = m_counting->readAgain(product.id);
+        auto reading = m_counting->relireDuCache(product.id);
         co_await std::move(reading);
         if (!self)
             co_return;

@@ -7,6 +7,7 @@
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "features/sales/domain/cart_line.h"
+#include "features/sales/domain/payment_balance.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
@@ -80,7 +81,7 @@ QWidget* section(const QString& title, const QColor& color)
 QWidget* ligneEcart(double discrepancy, const QString& currency)
 {
     const double m = std::abs(discrepancy);
-    const bool juste = m < 0.01;
+    const bool juste = !estUnEcart(discrepancy);
     const QColor color = juste ? AppColors::primary : AppColors::error;
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("caisse-ecart"));
@@ -147,7 +148,7 @@ QString texteDeCause(CauseRapportIndisponible cause)
 
 bool estUnEcart(double discrepancy)
 {
-    return std::abs(discrepancy) >= 0.01;
+    return std::abs(discrepancy) >= kCentime;
 }
 
 EtatDeCaisse etatDeCaisse(const CashSession& s)

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(payloads.first().value("countedCompleteUnits").toDouble(), 4.0);
         QVERIFY(f.inventaire.isCounted("cig"));
         // The device's copy reads the parts as the count left them.
-        await(f.counting.readAgain("cig"));
+        await(f.counting.relireDuCache("cig"));
         QCOMPARE(f.find("cig").parts.size(), 1);
         QCOMPARE(f.find("cig").parts.first().currentStock, 80.0);
         QCOMPARE(f.find("cig").stockOnHand(), 4.0);
