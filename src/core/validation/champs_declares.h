@@ -80,6 +80,18 @@ template <typename T> QString texteDeListe(const QList<T>& elements)
     return QString::fromUtf8(QJsonDocument(tableauDe(elements)).toJson(QJsonDocument::Compact));
 }
 
+// The same field required in the server's JSON, where the server always sends it, while an old row may lack
+// it and takes the field's default.
+template <typename R> Champ<R> exigeEnJson(const char* cle, Champ<R> c)
+{
+    c.depuisJson = [lire = std::move(c.depuisJson), k = QString::fromLatin1(cle)](R& r, const QJsonObject& j) {
+        if (champs::absent(j.value(k)))
+            champs::manquant(k);
+        lire(r, j);
+    };
+    return c;
+}
+
 // Required text.
 template <typename R> Champ<R> texte(const char* cle, const char* colonne, QString R::*membre)
 {

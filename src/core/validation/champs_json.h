@@ -16,9 +16,9 @@
 // Records read from (and written to) the server's JSON only.
 namespace champs_json {
 
-// Strict reading, one key at a time, in the staff records' words: a required key that is missing, a value
-// of the wrong type or an instant that is not ISO-8601 throws an ArgumentError naming the key, so a record
-// is refused whole.
+// Strict reading, one key at a time, for a value that is not a record's field (a record is read by its
+// declared fields below): a required key that is missing, a value of the wrong type or an instant that is not
+// ISO-8601 throws an ArgumentError naming the key, in the words of record_fields.h.
 QJsonObject objet(const QJsonValue& valeur);
 QJsonArray liste(const QJsonValue& valeur);
 QString texte(const QJsonObject& json, const QString& cle);
@@ -33,7 +33,8 @@ QDateTime instantLocal(const QJsonObject& json, const QString& cle);
 QStringList textes(const QJsonObject& json, const QString& cle);
 
 // A record's fields declared once: a JSON key and the member it fills. Decoding and encoding are derived
-// from that list, with the rules of record_fields.h; the kind of a field is the type of its member:
+// from that list, with the rules and the words of record_fields.h; the kind of a field is the type of its
+// member:
 // - QString: text; qint64: any number truncated toward zero; int: a whole number (a fraction, or one beyond
 //   the integer's range, is of the wrong type); double: an amount kept as it came;
 // - bool: a JSON boolean; QDateTime: an ISO-8601 text, kept with the offset it came with;
@@ -43,38 +44,15 @@ QStringList textes(const QJsonObject& json, const QString& cle);
 // Absent or null gives the kind's empty value unless the field says otherwise. A present value of another
 // JSON type refuses the whole record (ArgumentError naming the key).
 
-// The words of a refusal: "Le champ « key » <manquant>." and "Le champ « key » <typeIncorrect>.", or the
-// kind's own words where they are set; `phrase` puts the key for %1 and the words for %2.
-struct Redaction
-{
-    const char* manquant = "est manquant";
-    const char* typeIncorrect = "n'a pas le type attendu";
-    const char* pasUnTexte = nullptr;
-    const char* pasUnBooleen = nullptr;
-    const char* pasUneListe = nullptr;
-    // An element of a list that is not of the element's kind.
-    const char* elementIncorrect = nullptr;
-    const char* pasUneDate = "n'est pas une date ISO-8601";
-    const char* phrase = "Le champ « %1 » %2.";
-
-    // The words for the elements of a list.
-    Redaction pourLesElements() const;
-};
-
-// The staff records' words: "n'est pas un texte", "n'est pas un booléen", …
-extern const Redaction motsDuPersonnel;
-
-[[noreturn]] void refusDeType(const QString& cle, const Redaction& redaction, const char* motsDuGenre = nullptr);
-[[noreturn]] void refusDAbsence(const QString& cle, const Redaction& redaction);
-bool absent(const QJsonValue& valeur);
+using champs::absent;
 
 template <typename T> struct Codec
 {
     static T vide() { return T {}; }
-    static T lire(const QJsonValue& v, const QString& cle, const Redaction& r)
+    static T lire(const QJsonValue& v, const QString& cle)
     {
         if (!v.isObject())
-            refusDeType(cle, r);
+            champs::typeIncorrect(cle);
         return T::fromJson(v.toObject());
     }
     static QJsonValue ecrire(const T& valeur) { return valeur.toJson(); }
@@ -83,52 +61,62 @@ template <typename T> struct Codec
 template <> struct Codec<QString>
 {
     static QString vide() { return {}; }
-    static QString lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static QString lire(const QJsonValue& v, const QString& cle);
     static QJsonValue ecrire(const QString& valeur) { return valeur; }
 };
 
 template <> struct Codec<qint64>
 {
     static qint64 vide() { return 0; }
-    static qint64 lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static qint64 lire(const QJsonValue& v, const QString& cle);
     static QJsonValue ecrire(qint64 valeur) { return valeur; }
 };
 
 template <> struct Codec<int>
 {
     static int vide() { return 0; }
-    static int lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static int lire(const QJsonValue& v, const QString& cle);
     static QJsonValue ecrire(int valeur) { return valeur; }
 };
 
 template <> struct Codec<double>
 {
     static double vide() { return 0; }
-    static double lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static double lire(const QJsonValue& v, const QString& cle);
     static QJsonValue ecrire(double valeur) { return valeur; }
 };
 
 template <> struct Codec<bool>
 {
     static bool vide() { return false; }
-    static bool lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static bool lire(const QJsonValue& v, const QString& cle);
     static QJsonValue ecrire(bool valeur) { return valeur; }
 };
 
 template <> struct Codec<QDateTime>
 {
     static QDateTime vide() { return {}; }
-    static QDateTime lire(const QJsonValue& v, const QString& cle, const Redaction& r);
+    static QDateTime lire(const QJsonValue& v, const QString& cle);
     static QJsonValue ecrire(const QDateTime& valeur) { return valeur.toString(Qt::ISODateWithMs); }
+};
+
+// An object kept as it came, for a part that its own screens read.
+template <> struct Codec<QJsonObject>
+{
+    static QJsonObject vide() { return {}; }
+    static QJsonObject lire(const QJsonValue& v, const QString& cle)
+    {
+        if (!v.isObject())
+            champs::typeIncorrect(cle);
+        return v.toObject();
+    }
+    static QJsonValue ecrire(const QJsonObject& valeur) { return valeur; }
 };
 
 template <typename T> struct Codec<std::optional<T>>
 {
     static std::optional<T> vide() { return std::nullopt; }
-    static std::optional<T> lire(const QJsonValue& v, const QString& cle, const Redaction& r)
-    {
-        return Codec<T>::lire(v, cle, r);
-    }
+    static std::optional<T> lire(const QJsonValue& v, const QString& cle) { return Codec<T>::lire(v, cle); }
     static QJsonValue ecrire(const std::optional<T>& valeur)
     {
         return valeur ? Codec<T>::ecrire(*valeur) : QJsonValue(QJsonValue::Null);
@@ -138,14 +126,13 @@ template <typename T> struct Codec<std::optional<T>>
 template <typename T> struct Codec<QList<T>>
 {
     static QList<T> vide() { return {}; }
-    static QList<T> lire(const QJsonValue& v, const QString& cle, const Redaction& r)
+    static QList<T> lire(const QJsonValue& v, const QString& cle)
     {
         if (!v.isArray())
-            refusDeType(cle, r, r.pasUneListe);
-        const Redaction motsDesElements = r.pourLesElements();
+            champs::typeIncorrect(cle);
         QList<T> elements;
         for (const QJsonValue& element : v.toArray())
-            elements.append(Codec<T>::lire(element, cle, motsDesElements));
+            elements.append(Codec<T>::lire(element, cle));
         return elements;
     }
     static QJsonValue ecrire(const QList<T>& valeurs)
@@ -158,23 +145,23 @@ template <typename T> struct Codec<QList<T>>
 };
 
 // A number's whole part, toward zero; beyond the integer's range it is of the wrong type.
-int partieEntiere(const QJsonValue& v, const QString& cle, const Redaction& r);
+int partieEntiere(const QJsonValue& v, const QString& cle);
 
 // An instant's calendar parts as written, with no zone conversion; a bare day is its midnight. Absent is
-// refused as missing, a text that is neither with "Réponse du serveur invalide : « key » n'est pas une date.".
-QDateTime partiesDuCalendrier(const QJsonValue& v, const QString& cle, const Redaction& r);
+// refused as missing.
+QDateTime partiesDuCalendrier(const QJsonValue& v, const QString& cle);
 
 // The same, for a field read by luPar: absent or null gives `Defaut`.
-template <int Defaut> int partieEntiereOu(const QJsonValue& v, const QString& cle, const Redaction& r)
+template <int Defaut> int partieEntiereOu(const QJsonValue& v, const QString& cle)
 {
-    return absent(v) ? Defaut : partieEntiere(v, cle, r);
+    return absent(v) ? Defaut : partieEntiere(v, cle);
 }
 
 // One field of record R.
 template <typename R> struct Champ
 {
     QString cle;
-    std::function<void(R&, const QJsonValue&, const Redaction&)> lire; // the value may be absent or null
+    std::function<void(R&, const QJsonValue&)> lire; // the value may be absent or null
     std::function<void(const R&, QJsonObject&)> ecrire;
 };
 
@@ -184,9 +171,7 @@ template <typename R, typename T> Champ<R> champLu(const char* cle, T R::*membre
 {
     const QString nom = QString::fromLatin1(cle);
     return { nom,
-        [membre, nom](R& r, const QJsonValue& v, const Redaction& red) {
-            r.*membre = absent(v) ? Codec<T>::vide() : Codec<T>::lire(v, nom, red);
-        },
+        [membre, nom](R& r, const QJsonValue& v) { r.*membre = absent(v) ? Codec<T>::vide() : Codec<T>::lire(v, nom); },
         [](const R&, QJsonObject&) {} };
 }
 
@@ -198,20 +183,13 @@ template <typename R, typename T> Champ<R> champ(const char* cle, T R::*membre)
     return c;
 }
 
-// The same field refused in words of its own, whatever the words of the rest of its record.
-template <typename R> Champ<R> enMotsPropres(Champ<R> c, const Redaction& mots)
-{
-    c.lire = [lireTel = c.lire, mots = &mots](R& r, const QJsonValue& v, const Redaction&) { lireTel(r, v, *mots); };
-    return c;
-}
-
 // The same field, refused when absent.
 template <typename R> Champ<R> exige(Champ<R> c)
 {
-    c.lire = [lireSiPresent = c.lire, nom = c.cle](R& r, const QJsonValue& v, const Redaction& red) {
+    c.lire = [lireSiPresent = c.lire, nom = c.cle](R& r, const QJsonValue& v) {
         if (absent(v))
-            refusDAbsence(nom, red);
-        lireSiPresent(r, v, red);
+            champs::manquant(nom);
+        lireSiPresent(r, v);
     };
     return c;
 }
@@ -222,13 +200,18 @@ template <typename R, typename T> Champ<R> requis(const char* cle, T R::*membre)
     return exige(champ(cle, membre));
 }
 
-// A field read by a rule of its own, `lecteur(value, key, redaction)`, given the value even when absent or
+// The same, read only: for the records that are never written back.
+template <typename R, typename T> Champ<R> requisLu(const char* cle, T R::*membre)
+{
+    return exige(champLu(cle, membre));
+}
+
+// A field read by a rule of its own, `lecteur(value, key)`, given the value even when absent or
 // null. Read only: it is not written back.
 template <typename R, typename T, typename Lecteur> Champ<R> luPar(const char* cle, T R::*membre, Lecteur lecteur)
 {
     const QString nom = QString::fromLatin1(cle);
-    return { nom,
-        [membre, lecteur, nom](R& r, const QJsonValue& v, const Redaction& red) { r.*membre = lecteur(v, nom, red); },
+    return { nom, [membre, lecteur, nom](R& r, const QJsonValue& v) { r.*membre = lecteur(v, nom); },
         [](const R&, QJsonObject&) {} };
 }
 
@@ -236,11 +219,11 @@ template <typename R, typename T, typename Lecteur> Champ<R> luPar(const char* c
 template <typename R, typename T> Champ<R> ou(const char* cle, T R::*membre, const T& defaut)
 {
     Champ<R> c = champ(cle, membre);
-    c.lire = [lireSiPresent = c.lire, membre, defaut](R& r, const QJsonValue& v, const Redaction& red) {
+    c.lire = [lireSiPresent = c.lire, membre, defaut](R& r, const QJsonValue& v) {
         if (absent(v))
             r.*membre = defaut;
         else
-            lireSiPresent(r, v, red);
+            lireSiPresent(r, v);
     };
     return c;
 }
@@ -248,8 +231,8 @@ template <typename R, typename T> Champ<R> ou(const char* cle, T R::*membre, con
 // An instant field given back in local time.
 template <typename R, typename T> Champ<R> enHeureLocale(Champ<R> c, T R::*membre)
 {
-    c.lire = [lireTel = c.lire, membre](R& r, const QJsonValue& v, const Redaction& red) {
-        lireTel(r, v, red);
+    c.lire = [lireTel = c.lire, membre](R& r, const QJsonValue& v) {
+        lireTel(r, v);
         if constexpr (std::is_same_v<T, QDateTime>)
             r.*membre = (r.*membre).toLocalTime();
         else if (r.*membre)
@@ -263,19 +246,18 @@ template <typename R, typename T> Champ<R> verifie(const char* cle)
 {
     const QString nom = QString::fromLatin1(cle);
     return { nom,
-        [nom](R&, const QJsonValue& v, const Redaction& red) {
+        [nom](R&, const QJsonValue& v) {
             if (!absent(v))
-                (void)Codec<T>::lire(v, nom, red);
+                (void)Codec<T>::lire(v, nom);
         },
         [](const R&, QJsonObject&) {} };
 }
 
-// A value checked by a rule of its own, `lecteur(value, key, redaction)`, not kept and not written back.
+// A value checked by a rule of its own, `lecteur(value, key)`, not kept and not written back.
 template <typename R, typename Lecteur> Champ<R> verifiePar(const char* cle, Lecteur lecteur)
 {
     const QString nom = QString::fromLatin1(cle);
-    return { nom, [nom, lecteur](R&, const QJsonValue& v, const Redaction& red) { (void)lecteur(v, nom, red); },
-        [](const R&, QJsonObject&) {} };
+    return { nom, [nom, lecteur](R&, const QJsonValue& v) { (void)lecteur(v, nom); }, [](const R&, QJsonObject&) {} };
 }
 
 // The same field left out of the JSON while it holds its kind's empty value: none, an empty list, false.
@@ -303,11 +285,10 @@ template <typename R, typename Partie> QList<Champ<R>> champsDeLaPartie(const QL
     return deR;
 }
 
-template <typename R> R lire(const QJsonObject& json, const QList<Champ<R>>& champs, const Redaction& redaction = {})
+template <typename R> R lire(const QJsonObject& json, const QList<Champ<R>>& champs, R record = {})
 {
-    R record;
     for (const Champ<R>& c : champs)
-        c.lire(record, json.value(c.cle), redaction);
+        c.lire(record, json.value(c.cle));
     return record;
 }
 
@@ -316,10 +297,26 @@ template <typename R> QJsonObject ecrire(const R& record, const QList<Champ<R>>&
     return champs::ecritParChaque<QJsonObject>(record, champs, &Champ<R>::ecrire);
 }
 
-// A list decoder for a record kind: any JSON value, absent or null giving the empty list.
-template <typename T> QList<T> listeDepuis(const QJsonValue& v, const QString& cle, const Redaction& redaction = {})
+// Fields of the record kept in an object of their own under `cle`: absent or null reads as an empty object,
+// so each of its fields as absent.
+template <typename R> Champ<R> dans(const char* cle, const QList<Champ<R>>& dedans)
 {
-    return absent(v) ? QList<T> {} : Codec<QList<T>>::lire(v, cle, redaction);
+    const QString nom = QString::fromLatin1(cle);
+    return { nom,
+        [nom, dedans](R& r, const QJsonValue& v) {
+            if (!absent(v) && !v.isObject())
+                champs::typeIncorrect(nom);
+            const QJsonObject objet = v.toObject();
+            for (const Champ<R>& c : dedans)
+                c.lire(r, objet.value(c.cle));
+        },
+        [nom, dedans](const R& r, QJsonObject& json) { json.insert(nom, ecrire(r, dedans)); } };
+}
+
+// A list decoder for a record kind: any JSON value, absent or null giving the empty list.
+template <typename T> QList<T> listeDepuis(const QJsonValue& v, const QString& cle)
+{
+    return absent(v) ? QList<T> {} : Codec<QList<T>>::lire(v, cle);
 }
 
 } // namespace champs_json

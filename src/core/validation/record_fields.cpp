@@ -20,18 +20,18 @@ void typeIncorrect(const QString& nom)
     throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(nom));
 }
 
-namespace {
-
-[[noreturn]] void dateIncorrecte(const QString& nom)
+void dateIncorrecte(const QString& nom)
 {
     throw ArgumentError(QStringLiteral("Le champ « %1 » n'est pas une date ISO-8601.").arg(nom));
 }
+
+namespace {
 
 // The JSON value under the key, or absent for a missing key or null.
 std::optional<QJsonValue> valeurJson(const QJsonObject& json, const QString& cle)
 {
     const QJsonValue v = json.value(cle);
-    if (v.isUndefined() || v.isNull())
+    if (absent(v))
         return std::nullopt;
     return v;
 }
@@ -67,7 +67,7 @@ bool estNumerique(const QVariant& v)
     }
 }
 
-QDateTime instantDe(const QString& texte, const QString& nom)
+QDateTime instantDuTexte(const QString& texte, const QString& nom)
 {
     const auto instant = lireInstantIso(texte);
     if (!instant)
@@ -76,6 +76,42 @@ QDateTime instantDe(const QString& texte, const QString& nom)
 }
 
 } // namespace
+
+bool absent(const QJsonValue& valeur)
+{
+    return valeur.isUndefined() || valeur.isNull();
+}
+
+QString texteDe(const QJsonValue& valeur, const QString& cle)
+{
+    if (!valeur.isString())
+        typeIncorrect(cle);
+    return valeur.toString();
+}
+
+double nombreDe(const QJsonValue& valeur, const QString& cle)
+{
+    if (!valeur.isDouble())
+        typeIncorrect(cle);
+    return valeur.toDouble();
+}
+
+int entierDe(const QJsonValue& valeur, const QString& cle)
+{
+    return enEntier(nombreDe(valeur, cle), cle);
+}
+
+bool drapeauDe(const QJsonValue& valeur, const QString& cle)
+{
+    if (!valeur.isBool())
+        typeIncorrect(cle);
+    return valeur.toBool();
+}
+
+QDateTime instantDe(const QJsonValue& valeur, const QString& cle)
+{
+    return instantDuTexte(texteDe(valeur, cle), cle);
+}
 
 std::optional<QDateTime> lireInstantIso(const QString& texte)
 {
@@ -90,9 +126,7 @@ std::optional<QString> texteOptionnel(const QJsonObject& json, const QString& cl
     const auto v = valeurJson(json, cle);
     if (!v)
         return std::nullopt;
-    if (!v->isString())
-        typeIncorrect(cle);
-    return v->toString();
+    return texteDe(*v, cle);
 }
 
 QString texte(const QJsonObject& json, const QString& cle)
@@ -113,9 +147,7 @@ std::optional<double> nombreOptionnel(const QJsonObject& json, const QString& cl
     const auto v = valeurJson(json, cle);
     if (!v)
         return std::nullopt;
-    if (!v->isDouble())
-        typeIncorrect(cle);
-    return v->toDouble();
+    return nombreDe(*v, cle);
 }
 
 double nombre(const QJsonObject& json, const QString& cle)
@@ -145,11 +177,7 @@ int entierOu(const QJsonObject& json, const QString& cle, int defaut)
 bool drapeau(const QJsonObject& json, const QString& cle, bool defaut)
 {
     const auto v = valeurJson(json, cle);
-    if (!v)
-        return defaut;
-    if (!v->isBool())
-        typeIncorrect(cle);
-    return v->toBool();
+    return v ? drapeauDe(*v, cle) : defaut;
 }
 
 std::optional<QDateTime> instantOptionnel(const QJsonObject& json, const QString& cle)
@@ -157,12 +185,12 @@ std::optional<QDateTime> instantOptionnel(const QJsonObject& json, const QString
     const auto v = texteOptionnel(json, cle);
     if (!v)
         return std::nullopt;
-    return instantDe(*v, cle);
+    return instantDuTexte(*v, cle);
 }
 
 QDateTime instant(const QJsonObject& json, const QString& cle)
 {
-    return instantDe(texte(json, cle), cle);
+    return instantDuTexte(texte(json, cle), cle);
 }
 
 std::optional<QString> texteOptionnel(const QVariantMap& ligne, const QString& colonne)
@@ -234,12 +262,12 @@ std::optional<QDateTime> instantOptionnel(const QVariantMap& ligne, const QStrin
     const auto v = texteOptionnel(ligne, colonne);
     if (!v)
         return std::nullopt;
-    return instantDe(*v, colonne);
+    return instantDuTexte(*v, colonne);
 }
 
 QDateTime instant(const QVariantMap& ligne, const QString& colonne)
 {
-    return instantDe(texte(ligne, colonne), colonne);
+    return instantDuTexte(texte(ligne, colonne), colonne);
 }
 
 QVariant ouNul(const std::optional<QString>& valeur)

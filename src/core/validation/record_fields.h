@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -13,9 +14,23 @@
 // ArgumentError naming the key or column, so a malformed record is refused whole, never half-made.
 namespace champs {
 
-// The refusals the readers throw, for a field read by hand beside them.
+// The refusals every reader throws, the only words a malformed record is refused in: "Le champ « key » est
+// manquant.", "… n'a pas le type attendu.", "… n'est pas une date ISO-8601.".
 [[noreturn]] void manquant(const QString& nom);
 [[noreturn]] void typeIncorrect(const QString& nom);
+[[noreturn]] void dateIncorrecte(const QString& nom);
+
+// A JSON value that is absent or null.
+bool absent(const QJsonValue& valeur);
+
+// A present JSON value read as its kind, refused otherwise; the key names it in the refusal.
+QString texteDe(const QJsonValue& valeur, const QString& cle);
+double nombreDe(const QJsonValue& valeur, const QString& cle);
+// A whole number within the integer's range.
+int entierDe(const QJsonValue& valeur, const QString& cle);
+bool drapeauDe(const QJsonValue& valeur, const QString& cle);
+// An ISO-8601 text, kept with the offset it came with.
+QDateTime instantDe(const QJsonValue& valeur, const QString& cle);
 
 // An ISO-8601 text: with a zone designator that instant, without one a local date and time; a date alone
 // is its local midnight. Absent when the text is not ISO-8601.

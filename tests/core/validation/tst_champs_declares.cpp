@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QTest>
+#include <functional>
 
 namespace tst_champs_declares {
 
@@ -67,9 +68,6 @@ struct Tout : Partie
     std::optional<QDateTime> le;
 };
 
-// Words of a record of its own: "cle : raison".
-constexpr champs_json::Redaction motsCourts { .pasUneDate = "date illisible", .phrase = "%1 : %2" };
-
 const QList<champs_json::Champ<Tout>>& champsDuTout()
 {
     using namespace champs_json;
@@ -77,6 +75,52 @@ const QList<champs_json::Champ<Tout>>& champsDuTout()
     static const QList<Champ<Tout>> champs = champsDeLaPartie<Tout>(partie)
         + QList<Champ<Tout>> { luPar("arrondi", &Tout::arrondi, partieEntiereOu<100>), champ("le", &Tout::le) };
     return champs;
+}
+
+// A record read from JSON only, with a part kept in an object of its own and a raw object.
+struct Carte
+{
+    QString nom;
+    bool actif = false;
+    QDateTime le;
+    int jours = 0;
+    QList<Piece> pieces;
+    QJsonObject brut;
+};
+
+Carte carteDe(const QJsonObject& json)
+{
+    using namespace champs_json;
+    using R = Carte;
+    static const QList<Champ<R>> champs { requis("nom", &R::nom), requis("actif", &R::actif), requis("le", &R::le),
+        dans<R>("presence", { requisLu("jours", &R::jours) }), champLu("pieces", &R::pieces),
+        champLu("brut", &R::brut) };
+    return lire(json, champs);
+}
+
+// A record kept in a table too, whose flag the server always sends while an old row may lack it.
+struct Ligne
+{
+    QString nom;
+    bool regle = false;
+};
+
+const QList<champs_declares::Champ<Ligne>>& champsDeLaLigne()
+{
+    using namespace champs_declares;
+    static const QList<Champ<Ligne>> champs { texte("nom", "nom", &Ligne::nom),
+        exigeEnJson("regle", drapeau("regle", "regle", &Ligne::regle, false, Drapeau::un)) };
+    return champs;
+}
+
+QString refusDe(const std::function<void()>& lecture)
+{
+    try {
+        lecture();
+    } catch (const ArgumentError& refus) {
+        return refus.message();
+    }
+    return QStringLiteral("lu");
 }
 
 class TestChampsDeclares : public QObject
@@ -175,20 +219,22 @@ private slots:
         const QJsonValue absent(QJsonValue::Undefined);
         QTest::newRow("whole number") << "ventes" << QJsonValue(2) << "" << 2;
         QTest::newRow("whole number with a fraction")
-            << "ventes" << QJsonValue(2.5) << "ventes : n'a pas le type attendu" << 0;
+            << "ventes" << QJsonValue(2.5) << "Le champ « ventes » n'a pas le type attendu." << 0;
         QTest::newRow("whole number beyond int")
-            << "ventes" << QJsonValue(3e9) << "ventes : n'a pas le type attendu" << 0;
-        QTest::newRow("shared part: missing") << "ventes" << absent << "ventes : est manquant" << 0;
+            << "ventes" << QJsonValue(3e9) << "Le champ « ventes » n'a pas le type attendu." << 0;
+        QTest::newRow("shared part: missing") << "ventes" << absent << "Le champ « ventes » est manquant." << 0;
         QTest::newRow("shared part: text as a number")
-            << "devise" << QJsonValue(5) << "devise : n'a pas le type attendu" << 0;
+            << "devise" << QJsonValue(5) << "Le champ « devise » n'a pas le type attendu." << 0;
         QTest::newRow("whole part toward zero") << "arrondi" << QJsonValue(2.9) << "" << 2;
         QTest::newRow("negative whole part toward zero") << "arrondi" << QJsonValue(-2.9) << "" << -2;
         QTest::newRow("whole part absent: its default") << "arrondi" << absent << "" << 100;
         QTest::newRow("whole part null: its default") << "arrondi" << QJsonValue() << "" << 100;
         QTest::newRow("whole part beyond int")
-            << "arrondi" << QJsonValue(-3e9) << "arrondi : n'a pas le type attendu" << 0;
-        QTest::newRow("whole part as text") << "arrondi" << QJsonValue("2") << "arrondi : n'a pas le type attendu" << 0;
-        QTest::newRow("date in the record's words") << "le" << QJsonValue("demain") << "le : date illisible" << 0;
+            << "arrondi" << QJsonValue(-3e9) << "Le champ « arrondi » n'a pas le type attendu." << 0;
+        QTest::newRow("whole part as text")
+            << "arrondi" << QJsonValue("2") << "Le champ « arrondi » n'a pas le type attendu." << 0;
+        QTest::newRow("date not ISO-8601")
+            << "le" << QJsonValue("demain") << "Le champ « le » n'est pas une date ISO-8601." << 0;
     }
     void wholeNumbersAndWords()
     {
@@ -202,13 +248,80 @@ private slots:
         else
             json.insert(cle, valeur);
         try {
-            const Tout tout = champs_json::lire(json, champsDuTout(), motsCourts);
+            const Tout tout = champs_json::lire(json, champsDuTout());
             QVERIFY2(refus.isEmpty(), "accepted");
             QCOMPARE(cle == "ventes" ? tout.ventes : tout.arrondi, lu);
             QCOMPARE(tout.devise, QStringLiteral("XAF"));
         } catch (const ArgumentError& refusee) {
             QCOMPARE(refusee.message(), refus);
         }
+    }
+
+    // One fault is refused in one wording, whichever reader meets it: a key read alone, a declared list, a
+    // list kept in a table, a row, a part in an object of its own, an element of a list.
+    void oneFaultOneWordingWhateverTheReader()
+    {
+        const QString manque = QStringLiteral("Le champ « %1 » est manquant.");
+        const QString type = QStringLiteral("Le champ « %1 » n'a pas le type attendu.");
+        const QString date = QStringLiteral("Le champ « %1 » n'est pas une date ISO-8601.");
+        const QJsonObject carte { { "nom", "Awa" }, { "actif", true }, { "le", "2026-03-01T10:00:00Z" },
+            { "presence", QJsonObject { { "jours", 3 } } },
+            { "pieces", QJsonArray { QJsonObject { { "nom", "vis" } } } }, { "brut", QJsonObject { { "x", 1 } } } };
+        const auto sans = [&](const char* cle) {
+            QJsonObject j = carte;
+            j.remove(QString::fromLatin1(cle));
+            return j;
+        };
+        const auto avec = [&](const char* cle, const QJsonValue& v) {
+            QJsonObject j = carte;
+            j.insert(QString::fromLatin1(cle), v);
+            return j;
+        };
+        const Carte lue = carteDe(carte);
+        QCOMPARE(lue.jours, 3);
+        QCOMPARE(lue.pieces.size(), 1);
+        QCOMPARE(lue.brut.value("x").toInt(), 1);
+
+        const QList<std::pair<QString, QString>> cas {
+            { refusDe([&] {
+                 champs::texte(QJsonObject { { "nom", 5 } }, "nom");
+             }),
+                type.arg("nom") },
+            { refusDe([&] { champs_json::texte(QJsonObject {}, "nom"); }), manque.arg("nom") },
+            { refusDe([&] { carteDe(sans("nom")); }), manque.arg("nom") },
+            { refusDe([&] { carteDe(avec("nom", 5)); }), type.arg("nom") },
+            { refusDe([&] { carteDe(avec("actif", "oui")); }), type.arg("actif") },
+            { refusDe([&] { carteDe(avec("le", "hier")); }), date.arg("le") },
+            { refusDe([&] { carteDe(avec("presence", 4)); }), type.arg("presence") },
+            { refusDe([&] { carteDe(sans("presence")); }), manque.arg("jours") },
+            { refusDe([&] {
+                 carteDe(avec("presence", QJsonObject { { "jours", 2.5 } }));
+             }),
+                type.arg("jours") },
+            { refusDe([&] { carteDe(avec("pieces", QJsonArray { 5 })); }), type.arg("pieces") },
+            { refusDe([&] { carteDe(avec("pieces", QJsonArray { QJsonObject {} })); }), manque.arg("nom") },
+            { refusDe([&] { carteDe(avec("brut", "x")); }), type.arg("brut") },
+            { refusDe([&] {
+                 champs_declares::depuisJson(QJsonObject { { "nom", 5 }, { "regle", true } }, champsDeLaLigne());
+             }),
+                type.arg("nom") },
+            { refusDe([&] {
+                 champs_declares::depuisJson(QJsonObject { { "nom", "a" } }, champsDeLaLigne());
+             }),
+                manque.arg("regle") },
+            { refusDe([&] {
+                 champs_declares::depuisLigne(QVariantMap { { "nom", 5 } }, champsDeLaLigne());
+             }),
+                type.arg("nom") },
+            { refusDe([&] {
+                 champs::instant(QVariantMap { { "le", "hier" } }, "le");
+             }),
+                date.arg("le") },
+        };
+        for (const auto& [refus, attendu] : cas)
+            QCOMPARE(refus, attendu);
+        // The row may lack the flag the server always sends.
+        QCOMPARE(champs_declares::depuisLigne(QVariantMap { { "nom", "a" } }, champsDeLaLigne()).regle, false);
     }
 };
 

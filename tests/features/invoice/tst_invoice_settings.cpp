@@ -15,11 +15,15 @@ private slots:
         QTest::addColumn<QString>("cle");
         QTest::addColumn<QJsonValue>("valeur");
         QTest::addColumn<QString>("refus");
-        QTest::newRow("mention as a number") << "rccm" << QJsonValue(5) << "rccm : texte attendu";
-        QTest::newRow("mark as a text") << "hasStamp" << QJsonValue("oui") << "hasStamp : booléen attendu";
-        QTest::newRow("rate as a text") << "vatRate" << QJsonValue("19,25") << "vatRate : nombre attendu";
-        QTest::newRow("version as a number") << "updatedAt" << QJsonValue(3) << "updatedAt : texte attendu";
-        QTest::newRow("version not a date") << "updatedAt" << QJsonValue("hier") << "updatedAt : date illisible";
+        QTest::newRow("mention as a number") << "rccm" << QJsonValue(5) << "Le champ « rccm » n'a pas le type attendu.";
+        QTest::newRow("mark as a text") << "hasStamp" << QJsonValue("oui")
+                                        << "Le champ « hasStamp » n'a pas le type attendu.";
+        QTest::newRow("rate as a text") << "vatRate" << QJsonValue("19,25")
+                                        << "Le champ « vatRate » n'a pas le type attendu.";
+        QTest::newRow("version as a number")
+            << "updatedAt" << QJsonValue(3) << "Le champ « updatedAt » n'a pas le type attendu.";
+        QTest::newRow("version not a date")
+            << "updatedAt" << QJsonValue("hier") << "Le champ « updatedAt » n'est pas une date ISO-8601.";
     }
     void refusalsNameTheKey()
     {

@@ -15,7 +15,7 @@ ActivityLogEntry ActivityLogEntry::fromJson(const QJsonObject& json)
         champ("targetFirstName", &R::targetFirstName), champ("targetLastName", &R::targetLastName),
         requis("action", &R::action), champ("details", &R::details),
         enHeureLocale(requis("occurredAt", &R::occurredAt), &R::occurredAt) };
-    return lire(json, champs, motsDuPersonnel);
+    return lire(json, champs);
 }
 
 QString ActivityLogEntry::actorIdentity() const

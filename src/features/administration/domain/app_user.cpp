@@ -11,7 +11,7 @@ AppUser AppUser::fromJson(const QJsonObject& json)
         champ("firstName", &R::firstName), champ("lastName", &R::lastName), requis("role", &R::role),
         requis("active", &R::active), enHeureLocale(requis("createdAt", &R::createdAt), &R::createdAt),
         champ("shopIds", &R::shopIds), champ("mayAdjustStock", &R::mayAdjustStock) };
-    return lire(json, champs, motsDuPersonnel);
+    return lire(json, champs);
 }
 
 QString AppUser::displayIdentity() const

@@ -10,21 +10,11 @@ namespace {
 
 using namespace champs_json;
 
-std::optional<QDateTime> dateOptionnelle(const QJsonValue& v, const QString& cle, const Redaction& mots)
+std::optional<QDateTime> dateOptionnelle(const QJsonValue& v, const QString& cle)
 {
     if (absent(v))
         return std::nullopt;
-    return partiesDuCalendrier(v, cle, mots);
-}
-
-template <typename T> QList<T> liste(const QJsonValue& v, const QString& cle, const Redaction&)
-{
-    if (absent(v))
-        return {};
-    if (!v.isArray())
-        throw ArgumentError(
-            QStringLiteral("Réponse du serveur invalide : « ") + cle + QStringLiteral(" » n'est pas une liste."));
-    return listeDe<T>(v, T::fromJson);
+    return partiesDuCalendrier(v, cle);
 }
 
 } // namespace
@@ -94,28 +84,20 @@ TrendPoint TrendPoint::fromJson(const QJsonObject& json)
 
 SalesTrend SalesTrend::fromJson(const QJsonObject& json)
 {
-    // Both parts are checked before either is read.
-    if (!json.value("month").isObject() || !json.value("week").isObject())
-        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : tendance des ventes."));
-    return { TrendPoint::fromJson(json.value("month").toObject()),
-        TrendPoint::fromJson(json.value("week").toObject()) };
+    using R = SalesTrend;
+    static const QList<Champ<R>> champs { requisLu("month", &R::month), requisLu("week", &R::week) };
+    return lire(json, champs);
 }
 
 Advice Advice::fromJson(const QJsonObject& json)
 {
     using R = Advice;
     static const QList<Champ<R>> champs { requis("currency", &R::currency),
-        luPar("lowStockAlerts", &R::lowStockAlerts, liste<LowStockAlert>),
-        luPar("expiringSoonAlerts", &R::expiringSoonAlerts, liste<ExpiringSoonAlert>),
-        luPar("soonOutOfStock", &R::soonOutOfStock, liste<SoonOutOfStockAlert>),
-        luPar("dormantProducts", &R::dormantProducts, liste<DormantProduct>),
-        luPar("overdueDebts", &R::overdueDebts, liste<DebtReminder>),
-        luPar("overdueSupplierInvoices", &R::overdueSupplierInvoices, liste<OverdueSupplierInvoice>),
-        luPar("salesTrend", &R::salesTrend,
-            [](const QJsonValue& v, const QString&, const Redaction&) {
-                return absent(v) ? std::nullopt : std::optional(SalesTrend::fromJson(objetDe(v)));
-            }),
-        champ("dormantValue", &R::dormantValue), champ("dormantValueIsPartial", &R::dormantValueIsPartial) };
+        champLu("lowStockAlerts", &R::lowStockAlerts), champLu("expiringSoonAlerts", &R::expiringSoonAlerts),
+        champLu("soonOutOfStock", &R::soonOutOfStock), champLu("dormantProducts", &R::dormantProducts),
+        champLu("overdueDebts", &R::overdueDebts), champLu("overdueSupplierInvoices", &R::overdueSupplierInvoices),
+        champLu("salesTrend", &R::salesTrend), champ("dormantValue", &R::dormantValue),
+        champ("dormantValueIsPartial", &R::dormantValueIsPartial) };
     return lire(json, champs);
 }
 

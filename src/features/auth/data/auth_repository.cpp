@@ -60,8 +60,7 @@ Identite identiteDe(const QJsonObject& json)
     static const QList<Champ<R>> champs { champ("email", &R::email), champ("phone", &R::phone),
         champ("firstName", &R::firstName), champ("lastName", &R::lastName), champ("role", &R::role),
         champ("mayAdjustStock", &R::mayAdjustStock),
-        luPar("mayAdjustStock", &R::droitNul,
-            [](const QJsonValue& v, const QString&, const Redaction&) { return v.isNull(); }) };
+        luPar("mayAdjustStock", &R::droitNul, [](const QJsonValue& v, const QString&) { return v.isNull(); }) };
     return lire(json, champs);
 }
 

@@ -86,8 +86,8 @@ PriceSkipped PriceSkipped::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
     using R = PriceSkipped;
-    const auto raison = [](const QJsonValue& v, const QString& cle, const Redaction& r) {
-        return price_skip_reason::fromCode(absent(v) ? QString() : Codec<QString>::lire(v, cle, r));
+    const auto raison = [](const QJsonValue& v, const QString& cle) {
+        return price_skip_reason::fromCode(absent(v) ? QString() : Codec<QString>::lire(v, cle));
     };
     static const QList<Champ<R>> champs { exige(verifie<R, QString>("productId")), requis("name", &R::name),
         luPar("reason", &R::reason, raison), champ("message", &R::message) };

@@ -70,7 +70,7 @@ WeightRate WeightRate::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = WeightRate;
     // An unknown code, or anything but a text, is no fee.
-    const auto typeDeFacon = [](const QJsonValue& v, const QString&, const Redaction&) {
+    const auto typeDeFacon = [](const QJsonValue& v, const QString&) {
         return v.isString() ? making_fee_type::fromCode(v.toString()) : MakingFeeType::none;
     };
     static const QList<Champ<R>> champs { requis("id", &R::id), requis("name", &R::name),
@@ -144,9 +144,9 @@ RepriceResult RepriceResult::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = RepriceResult;
     // Any element that is not a text reads as an empty one.
-    const auto problemes = [](const QJsonValue& v, const QString& cle, const Redaction& r) {
+    const auto problemes = [](const QJsonValue& v, const QString& cle) {
         if (!absent(v) && !v.isArray())
-            refusDeType(cle, r);
+            champs::typeIncorrect(cle);
         QStringList textes;
         for (const QJsonValue& probleme : v.toArray())
             textes.append(probleme.toString());

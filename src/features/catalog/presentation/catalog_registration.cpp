@@ -44,11 +44,13 @@ private:
     QCoro::Task<> charger()
     {
         QPointer<ProduitACharger> self(this);
+        // Read before the wait: the page may be gone when the products come.
+        const QString productId = m_productId;
         std::optional<Product> found;
         try {
             auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id, true);
             for (const Product& p : co_await std::move(reading))
-                if (p.id == m_productId)
+                if (p.id == productId)
                     found = p;
         } catch (...) {
         }

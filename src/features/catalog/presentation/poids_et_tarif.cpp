@@ -296,15 +296,18 @@ QCoro::Task<> PoidsEtTarifScreen::charger()
     std::optional<Product> product;
     std::optional<ProductVariant> variant;
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    // Read before the waits: the screen may be gone when the answers come.
+    const QString productId = m_productId;
+    const std::optional<QString> variantId = m_variantId;
     try {
         auto reading = catalog.localProducts(m_shop.id, true);
         for (const Product& p : co_await std::move(reading))
-            if (p.id == m_productId)
+            if (p.id == productId)
                 product = p;
-        if (self && product && m_variantId) {
-            auto readingVariants = catalog.localVariants(m_productId, false);
+        if (self && product && variantId) {
+            auto readingVariants = catalog.localVariants(productId, false);
             for (const ProductVariant& v : co_await std::move(readingVariants))
-                if (v.id == *m_variantId)
+                if (v.id == *variantId)
                     variant = v;
         }
     } catch (...) {

@@ -8,85 +8,41 @@
 #include <QTimeZone>
 #include <algorithm>
 
-using namespace champs;
-
 namespace {
 
-[[noreturn]] void obligatoireManquant(const QString& cle)
-{
-    throw ArgumentError(QStringLiteral("Champ obligatoire manquant : ") + cle);
-}
-
 // A calendar date "yyyy-MM-dd", meaning that local day: no time-zone conversion.
-std::optional<QDate> dateOptionnelle(const QJsonValue& valeur, const QString& cle, const champs_json::Redaction& mots)
+std::optional<QDate> dateOptionnelle(const QJsonValue& valeur, const QString& cle)
 {
-    if (champs_json::absent(valeur))
+    if (champs::absent(valeur))
         return std::nullopt;
-    const QDate date = QDate::fromString(champs_json::Codec<QString>::lire(valeur, cle, mots).left(10), Qt::ISODate);
+    const QDate date = QDate::fromString(champs::texteDe(valeur, cle).left(10), Qt::ISODate);
     if (!date.isValid())
-        throw ArgumentError(QStringLiteral("Date invalide pour « ") + cle + QStringLiteral(" »."));
+        champs::dateIncorrecte(cle);
     return date;
 }
 
-bool drapeauObligatoire(const QJsonValue& valeur, const QString& cle, const champs_json::Redaction&)
-{
-    if (!valeur.isBool())
-        obligatoireManquant(cle);
-    return valeur.toBool();
-}
-
 // Whole numbers are read as numbers and truncated.
-std::optional<int> entierTronqueOptionnel(
-    const QJsonValue& valeur, const QString& cle, const champs_json::Redaction& mots)
+std::optional<int> entierTronqueOptionnel(const QJsonValue& valeur, const QString& cle)
 {
-    if (champs_json::absent(valeur))
+    if (champs::absent(valeur))
         return std::nullopt;
-    return int(champs_json::Codec<double>::lire(valeur, cle, mots));
+    return champs_json::partieEntiere(valeur, cle);
 }
 
-int entierTronqueOuZero(const QJsonValue& valeur, const QString& cle, const champs_json::Redaction& mots)
+// One sale a global repayment went to: whether it settled that sale.
+struct AllocationLue
 {
-    return entierTronqueOptionnel(valeur, cle, mots).value_or(0);
-}
+    bool settled = false;
 
-// A list of objects; missing or null is empty unless required.
-template <typename T, typename Parse>
-QList<T> listeDeValeurs(const QJsonValue& value, const QString& cle, bool requise, Parse parse)
-{
-    if (value.isUndefined() || value.isNull()) {
-        if (requise)
-            obligatoireManquant(cle);
-        return {};
+    static AllocationLue fromJson(const QJsonObject& json)
+    {
+        using namespace champs_json;
+        using R = AllocationLue;
+        static const QList<Champ<R>> champs { exige(verifie<R, QString>("saleId")), exige(verifie<R, double>("amount")),
+            champLu("settled", &R::settled) };
+        return lire(json, champs);
     }
-    if (!value.isArray())
-        throw ArgumentError(QStringLiteral("Type incorrect pour le champ ") + cle);
-    QList<T> items;
-    for (const QJsonValue& element : value.toArray()) {
-        if (!element.isObject())
-            throw ArgumentError(QStringLiteral("Type incorrect dans la liste ") + cle);
-        items.append(parse(element.toObject()));
-    }
-    return items;
-}
-
-template <typename T, typename Parse>
-QList<T> liste(const QJsonObject& json, const QString& cle, bool requise, Parse parse)
-{
-    return listeDeValeurs<T>(json.value(cle), cle, requise, parse);
-}
-
-template <typename T> QList<T> listeRequise(const QJsonValue& valeur, const QString& cle, const champs_json::Redaction&)
-{
-    return listeDeValeurs<T>(valeur, cle, true, &T::fromJson);
-}
-
-QJsonObject objet(const QJsonObject& json, const QString& cle)
-{
-    const QJsonValue value = json.value(cle);
-    if (!value.isObject())
-        obligatoireManquant(cle);
-    return value.toObject();
-}
+};
 
 } // namespace
 
@@ -95,7 +51,7 @@ CreditSaleSummary CreditSaleSummary::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = CreditSaleSummary;
     static const QList<Champ<R>> champs { requis("saleId", &R::saleId), requis("creditAmount", &R::creditAmount),
-        requis("amountDue", &R::amountDue), luPar("settled", &R::settled, drapeauObligatoire),
+        requis("amountDue", &R::amountDue), requis("settled", &R::settled),
         luPar("dueDate", &R::dueDate, dateOptionnelle),
         enHeureLocale(requis("createdAt", &R::createdAt), &R::createdAt) };
     return lire(json, champs);
@@ -105,7 +61,7 @@ PurchaseSummary PurchaseSummary::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
     using R = PurchaseSummary;
-    static const QList<Champ<R>> champs { luPar("purchaseCount", &R::purchaseCount, entierTronqueOuZero),
+    static const QList<Champ<R>> champs { luPar("purchaseCount", &R::purchaseCount, partieEntiereOu<0>),
         champ("totalSpent", &R::totalSpent), champ("averageBasket", &R::averageBasket), champ("currency", &R::currency),
         enHeureLocale(champ("lastPurchaseAt", &R::lastPurchaseAt), &R::lastPurchaseAt),
         enHeureLocale(champ("firstPurchaseAt", &R::firstPurchaseAt), &R::firstPurchaseAt) };
@@ -124,22 +80,13 @@ std::optional<int> PurchaseSummary::daysSinceLastPurchase(const QDateTime& now) 
 
 CustomerDetail CustomerDetail::fromJson(const QJsonObject& json)
 {
-    CustomerDetail d;
-    d.customer = Customer::fromJson(objet(json, QStringLiteral("customer")));
-    d.balance = nombre(json, QStringLiteral("balance"));
-    d.balanceCurrency = texte(json, QStringLiteral("balanceCurrency"));
-    d.creditHistory
-        = liste<CreditSaleSummary>(json, QStringLiteral("creditHistory"), false, &CreditSaleSummary::fromJson);
-    const auto brut = [](const QJsonObject& o) { return o; };
-    d.purchaseHistory = liste<QJsonObject>(json, QStringLiteral("purchaseHistory"), false, brut);
-    d.reliabilityScore = nombreOptionnel(json, QStringLiteral("reliabilityScore"));
-    const QJsonValue summary = json.value(QStringLiteral("purchaseSummary"));
-    if (summary.isObject())
-        d.purchaseSummary = PurchaseSummary::fromJson(summary.toObject());
-    else if (!summary.isUndefined() && !summary.isNull())
-        throw ArgumentError(QStringLiteral("Type incorrect pour le champ purchaseSummary"));
-    d.activeLayaways = liste<QJsonObject>(json, QStringLiteral("activeLayaways"), false, brut);
-    return d;
+    using namespace champs_json;
+    using R = CustomerDetail;
+    static const QList<Champ<R>> champs { requisLu("customer", &R::customer), requis("balance", &R::balance),
+        requis("balanceCurrency", &R::balanceCurrency), champLu("creditHistory", &R::creditHistory),
+        champLu("purchaseHistory", &R::purchaseHistory), champLu("reliabilityScore", &R::reliabilityScore),
+        champLu("purchaseSummary", &R::purchaseSummary), champLu("activeLayaways", &R::activeLayaways) };
+    return lire(json, champs);
 }
 
 CustomerDetail CustomerDetail::withPendingRepayments(
@@ -189,8 +136,8 @@ ReceivableAging ReceivableAging::fromJson(const QJsonObject& json)
     using R = ReceivableAging;
     static const QList<Champ<R>> champs { exige(verifie<R, double>("customers")),
         exige(luPar("bucket", &R::bucket,
-            [](const QJsonValue& valeur, const QString& cle, const Redaction& mots) {
-                return agingBucketFromCode(Codec<QString>::lire(valeur, cle, mots));
+            [](const QJsonValue& valeur, const QString& cle) {
+                return agingBucketFromCode(Codec<QString>::lire(valeur, cle));
             })),
         requis("amount", &R::amount) };
     return lire(json, champs);
@@ -234,10 +181,9 @@ ReceivableDebtor ReceivableDebtor::fromJson(const QJsonObject& json)
         luPar("averageDelayDays", &R::averageDelayDays, entierTronqueOptionnel),
         enHeureLocale(champ("lastPaymentAt", &R::lastPaymentAt), &R::lastPaymentAt),
         enHeureLocale(champ("lastRemindedAt", &R::lastRemindedAt), &R::lastRemindedAt),
-        luPar("remindersSent", &R::remindersSent, entierTronqueOuZero),
-        luPar("risk", &R::risk, [](const QJsonValue& valeur, const QString& cle, const Redaction& mots) {
-            return debtRiskFromCode(
-                absent(valeur) ? std::nullopt : std::optional(Codec<QString>::lire(valeur, cle, mots)));
+        luPar("remindersSent", &R::remindersSent, partieEntiereOu<0>),
+        luPar("risk", &R::risk, [](const QJsonValue& valeur, const QString& cle) {
+            return debtRiskFromCode(absent(valeur) ? std::nullopt : std::optional(Codec<QString>::lire(valeur, cle)));
         }) };
     return lire(json, champs);
 }
@@ -268,10 +214,9 @@ Receivables Receivables::fromJson(const QJsonObject& json)
     static const QList<Champ<R>> champs { requis("currency", &R::currency), requis("totalOwed", &R::totalOwed),
         requis("overdue", &R::overdue), requis("atRisk", &R::atRisk),
         requis("collectedLast30Days", &R::collectedLast30Days),
-        exige(luPar("customersOwing", &R::customersOwing, entierTronqueOuZero)),
-        exige(luPar("customersOverdue", &R::customersOverdue, entierTronqueOuZero)),
-        luPar("aging", &R::aging, listeRequise<ReceivableAging>),
-        luPar("customers", &R::customers, listeRequise<ReceivableDebtor>) };
+        exige(luPar("customersOwing", &R::customersOwing, partieEntiere)),
+        exige(luPar("customersOverdue", &R::customersOverdue, partieEntiere)), requisLu("aging", &R::aging),
+        requisLu("customers", &R::customers) };
     return lire(json, champs);
 }
 
@@ -315,17 +260,10 @@ DueReminder DueReminder::fromJson(const QJsonObject& json)
     static const QList<Champ<R>> champs { requis("saleId", &R::saleId), requis("customerId", &R::customerId),
         requis("customerName", &R::customerName), requis("customerPhone", &R::customerPhone),
         requis("amountDue", &R::amountDue), requis("currency", &R::currency),
-        luPar("dueDate", &R::dueDate,
-            [](const QJsonValue& valeur, const QString& cle, const Redaction& mots) {
-                const std::optional<QDate> date = dateOptionnelle(valeur, cle, mots);
-                if (!date)
-                    obligatoireManquant(cle);
-                return date;
-            }),
-        luPar("overdue", &R::overdue, drapeauObligatoire),
+        exige(luPar("dueDate", &R::dueDate, dateOptionnelle)), requis("overdue", &R::overdue),
         enHeureLocale(champ("lastRemindedAt", &R::lastRemindedAt), &R::lastRemindedAt),
         champ("lastReminderChannel", &R::lastReminderChannel),
-        luPar("remindersSent", &R::remindersSent, entierTronqueOuZero) };
+        luPar("remindersSent", &R::remindersSent, partieEntiereOu<0>) };
     return lire(json, champs);
 }
 
@@ -340,18 +278,18 @@ DueReminder DueReminder::copyWithReminderTrace(const QDateTime& at, const QStrin
 
 GlobalRepaymentResult GlobalRepaymentResult::fromJson(const QJsonObject& json)
 {
-    texte(json, QStringLiteral("customerId"));
-    GlobalRepaymentResult r;
-    r.amountPaid = nombre(json, QStringLiteral("amountPaid"));
-    r.remainingBalance = nombre(json, QStringLiteral("remainingBalance"));
-    r.currency = texte(json, QStringLiteral("currency"));
-    const auto allocation = [](const QJsonObject& o) {
-        texte(o, QStringLiteral("saleId"));
-        nombre(o, QStringLiteral("amount"));
-        return drapeau(o, QStringLiteral("settled"), false);
+    using namespace champs_json;
+    using R = GlobalRepaymentResult;
+    const auto soldees = [](const QJsonValue& valeur, const QString& cle) {
+        QList<bool> settled;
+        for (const AllocationLue& allocation : listeDepuis<AllocationLue>(valeur, cle))
+            settled.append(allocation.settled);
+        return settled;
     };
-    r.allocationsSettled = liste<bool>(json, QStringLiteral("allocations"), false, allocation);
-    return r;
+    static const QList<Champ<R>> champs { exige(verifie<R, QString>("customerId")),
+        requis("amountPaid", &R::amountPaid), requis("remainingBalance", &R::remainingBalance),
+        requis("currency", &R::currency), luPar("allocations", &R::allocationsSettled, soldees) };
+    return lire(json, champs);
 }
 
 int GlobalRepaymentResult::settledCount() const

@@ -1,9 +1,7 @@
 #include "features/customer/domain/customer.h"
 
 #include "core/validation/champs_declares.h"
-#include "core/validation/record_fields.h"
-
-using namespace champs;
+#include "core/validation/champs_json.h"
 
 namespace {
 
@@ -91,16 +89,11 @@ QString customerTypeLabel(const std::optional<QString>& code)
 
 ClientAutreBoutique ClientAutreBoutique::fromJson(const QJsonObject& json)
 {
-    texte(json, QStringLiteral("shopId"));
-    ClientAutreBoutique c;
-    c.customerId = texte(json, QStringLiteral("customerId"));
-    c.shopName = texteOu(json, QStringLiteral("shopName"), QString());
-    c.name = texte(json, QStringLiteral("name"));
-    c.phone = texte(json, QStringLiteral("phone"));
-    c.nickname = texteOptionnel(json, QStringLiteral("nickname"));
-    c.secondaryPhone = texteOptionnel(json, QStringLiteral("secondaryPhone"));
-    c.addressLandmark = texteOptionnel(json, QStringLiteral("addressLandmark"));
-    c.type = texteOptionnel(json, QStringLiteral("type"));
-    c.taxId = texteOptionnel(json, QStringLiteral("taxId"));
-    return c;
+    using namespace champs_json;
+    using R = ClientAutreBoutique;
+    static const QList<Champ<R>> champs { exige(verifie<R, QString>("shopId")), requis("customerId", &R::customerId),
+        champ("shopName", &R::shopName), requis("name", &R::name), requis("phone", &R::phone),
+        champ("nickname", &R::nickname), champ("secondaryPhone", &R::secondaryPhone),
+        champ("addressLandmark", &R::addressLandmark), champ("type", &R::type), champ("taxId", &R::taxId) };
+    return lire(json, champs);
 }

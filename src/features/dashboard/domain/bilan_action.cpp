@@ -7,7 +7,7 @@ QList<BilanAction> BilanAction::listFromJson(const QJsonValue& json)
     if (champs_json::absent(json))
         return {};
     if (!json.isArray())
-        champs_json::refusDeType(QStringLiteral("actions"), redactionDesBilans);
+        champs::typeIncorrect(QStringLiteral("actions"));
     QList<BilanAction> actions;
     for (const QJsonValue& element : json.toArray()) {
         if (!element.isObject())

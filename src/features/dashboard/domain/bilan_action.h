@@ -20,15 +20,11 @@ struct BilanAction
     bool operator==(const BilanAction&) const = default;
 };
 
-// The reports' words for a refused field.
-inline constexpr champs_json::Redaction redactionDesBilans { "manque", "n'a pas le bon type" };
-
 // A report's "actions" field.
 template <typename R> champs_json::Champ<R> champDesActions(QList<BilanAction> R::*membre)
 {
     return { QStringLiteral("actions"),
-        [membre](
-            R& r, const QJsonValue& v, const champs_json::Redaction&) { r.*membre = BilanAction::listFromJson(v); },
+        [membre](R& r, const QJsonValue& v) { r.*membre = BilanAction::listFromJson(v); },
         [membre](const R& r, QJsonObject& json) {
             json.insert(QStringLiteral("actions"), champs_json::Codec<QList<BilanAction>>::ecrire(r.*membre));
         } };

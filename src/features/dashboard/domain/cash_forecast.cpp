@@ -6,16 +6,6 @@
 
 #include <QJsonArray>
 
-namespace {
-
-// A list that must be there, every element an object.
-template <typename T> QList<T> listeRequise(const QJsonValue& value, const QString&, const champs_json::Redaction&)
-{
-    return listeDe<T>(value, T::fromJson);
-}
-
-} // namespace
-
 ForecastDay ForecastDay::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
@@ -56,9 +46,8 @@ CashForecast CashForecast::fromJson(const QJsonObject& json)
         exige(luPar("historyDays", &R::historyDays, partieEntiere)),
         luPar("trendPercent", &R::trendPercent, partieEntiereOu<0>), champ("recoverable", &R::recoverable),
         champ("dailyVariableExpenses", &R::dailyVariableExpenses), exige(verifie<R, double>("horizonDays")),
-        verifie<R, double>("collectionsInHorizon"), luPar("days", &R::days, listeRequise<ForecastDay>),
-        luPar("obligations", &R::obligations, listeRequise<ForecastObligation>),
-        luPar("toCollect", &R::toCollect, listeRequise<ForecastToCollect>) };
+        verifie<R, double>("collectionsInHorizon"), requisLu("days", &R::days),
+        requisLu("obligations", &R::obligations), requisLu("toCollect", &R::toCollect) };
     return lire(json, champs);
 }
 

@@ -59,7 +59,7 @@ struct Reglages
 
 EveningCashClosing EveningCashClosing::fromJson(const QJsonObject& json)
 {
-    return lire(json, champsDu<EveningCashClosing>(), redactionDesBilans);
+    return lire(json, champsDu<EveningCashClosing>());
 }
 
 QJsonObject EveningCashClosing::toJson() const
@@ -69,7 +69,7 @@ QJsonObject EveningCashClosing::toJson() const
 
 EveningCancellation EveningCancellation::fromJson(const QJsonObject& json)
 {
-    return lire(json, champsDu<EveningCancellation>(), redactionDesBilans);
+    return lire(json, champsDu<EveningCancellation>());
 }
 
 QJsonObject EveningCancellation::toJson() const
@@ -79,7 +79,7 @@ QJsonObject EveningCancellation::toJson() const
 
 EveningSummary EveningSummary::fromJson(const QJsonObject& json)
 {
-    return lire(json, champsDu<EveningSummary>(), redactionDesBilans);
+    return lire(json, champsDu<EveningSummary>());
 }
 
 QJsonObject EveningSummary::toJson() const
@@ -98,7 +98,7 @@ EveningSummarySettings EveningSummarySettings::fromJson(const QJsonObject& json)
         champ("sendHour", &Reglages::sendHour), champ("cashAlertThreshold", &Reglages::cashAlertThreshold),
         champ("stockAlertThreshold", &Reglages::stockAlertThreshold), champ("minSendHour", &Reglages::minSendHour),
         champ("maxSendHour", &Reglages::maxSendHour) };
-    const Reglages r = lire(json, c, redactionDesBilans);
+    const Reglages r = lire(json, c);
     EveningSummarySettings s;
     s.enabled = r.enabled.value_or(true);
     s.sendHour = int(r.sendHour.value_or(22));

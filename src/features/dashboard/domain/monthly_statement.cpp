@@ -18,7 +18,6 @@ using champs_json::lire;
 using champs_json::listeDepuis;
 using champs_json::omisSiAbsent;
 using champs_json::ou;
-using champs_json::Redaction;
 using champs_json::requis;
 
 namespace {
@@ -165,7 +164,7 @@ template <> const QList<Champ<MonthlyStatementSummary>>& champsDe()
 Champ<MonthlyStatement> champASurveiller()
 {
     Champ<MonthlyStatement> c = omisSiAbsent("toWatch", &MonthlyStatement::toWatch);
-    c.lire = [](MonthlyStatement& s, const QJsonValue& v, const Redaction&) {
+    c.lire = [](MonthlyStatement& s, const QJsonValue& v) {
         s.toWatch = v.isObject() ? std::optional(StatementToWatch::fromJson(v.toObject())) : std::nullopt;
     };
     return c;
@@ -303,7 +302,7 @@ bool rempliBilan(const std::optional<QString>& texte)
 #define QUARNET_RECORD_JSON(R)                                                                                         \
     R R::fromJson(const QJsonObject& json)                                                                             \
     {                                                                                                                  \
-        return lire(json, champsDe<R>(), redactionDesBilans);                                                          \
+        return lire(json, champsDe<R>());                                                                              \
     }                                                                                                                  \
     QJsonObject R::toJson() const                                                                                      \
     {                                                                                                                  \
@@ -326,37 +325,37 @@ QUARNET_RECORD_JSON(StatementToWatch)
 
 QList<AmountByKey> AmountByKey::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<AmountByKey>(json, QStringLiteral("amounts"), redactionDesBilans);
+    return listeDepuis<AmountByKey>(json, QStringLiteral("amounts"));
 }
 
 QList<StatementProductLine> StatementProductLine::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<StatementProductLine>(json, QStringLiteral("products"), redactionDesBilans);
+    return listeDepuis<StatementProductLine>(json, QStringLiteral("products"));
 }
 
 QList<StatementUnitQuantity> StatementUnitQuantity::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<StatementUnitQuantity>(json, QStringLiteral("quantitiesByUnit"), redactionDesBilans);
+    return listeDepuis<StatementUnitQuantity>(json, QStringLiteral("quantitiesByUnit"));
 }
 
 QList<StatementSellerLine> StatementSellerLine::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<StatementSellerLine>(json, QStringLiteral("salesBySeller"), redactionDesBilans);
+    return listeDepuis<StatementSellerLine>(json, QStringLiteral("salesBySeller"));
 }
 
 QList<StatementCustomerToChase> StatementCustomerToChase::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<StatementCustomerToChase>(json, QStringLiteral("customersToChase"), redactionDesBilans);
+    return listeDepuis<StatementCustomerToChase>(json, QStringLiteral("customersToChase"));
 }
 
 QList<StatementDaySales> StatementDaySales::listFromJson(const QJsonValue& json)
 {
-    return listeDepuis<StatementDaySales>(json, QStringLiteral("dailySales"), redactionDesBilans);
+    return listeDepuis<StatementDaySales>(json, QStringLiteral("dailySales"));
 }
 
 StatementPreviousMonth StatementPreviousMonth::fromJson(const QJsonObject& json)
 {
-    StatementPreviousMonth previous = lire(json, champsDe<StatementPreviousMonth>(), redactionDesBilans);
+    StatementPreviousMonth previous = lire(json, champsDe<StatementPreviousMonth>());
     previous.monthLabel = libelleOuMois(json, previous.monthLabel);
     return previous;
 }
@@ -368,7 +367,7 @@ QJsonObject StatementPreviousMonth::toJson() const
 
 MonthlyStatement MonthlyStatement::fromJson(const QJsonObject& json)
 {
-    MonthlyStatement statement = lire(json, champsDe<MonthlyStatement>(), redactionDesBilans);
+    MonthlyStatement statement = lire(json, champsDe<MonthlyStatement>());
     statement.monthLabel = libelleOuMois(json, statement.monthLabel);
     return statement;
 }
@@ -380,7 +379,7 @@ QJsonObject MonthlyStatement::toJson() const
 
 MonthlyStatementSummary MonthlyStatementSummary::fromJson(const QJsonObject& json)
 {
-    MonthlyStatementSummary summary = lire(json, champsDe<MonthlyStatementSummary>(), redactionDesBilans);
+    MonthlyStatementSummary summary = lire(json, champsDe<MonthlyStatementSummary>());
     summary.monthLabel = libelleOuMois(json, summary.monthLabel);
     return summary;
 }

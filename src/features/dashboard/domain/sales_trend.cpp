@@ -96,27 +96,20 @@ SalesTrend SalesTrend::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
     using R = SalesTrend;
-    const auto periode = [](const QJsonValue& v, const QString& cle, const Redaction& r) {
-        return periodeDuCode(Codec<QString>::lire(v, cle, r));
-    };
-    const auto points = [](const QJsonValue& v, const QString&, const Redaction&) {
-        if (!v.isArray())
-            throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « points » manque."));
-        return listeDe<TrendPoint>(v, TrendPoint::fromJson);
-    };
+    const auto periode
+        = [](const QJsonValue& v, const QString& cle) { return periodeDuCode(Codec<QString>::lire(v, cle)); };
     // Qt keeps an object's keys sorted, so the methods come in that order.
-    const auto parMoyen = [](const QJsonValue& v, const QString&, const Redaction&) {
+    const auto parMoyen = [](const QJsonValue& v, const QString& cle) {
         QList<QPair<QString, double>> montants;
-        const QJsonObject moyens = absent(v) ? QJsonObject() : objetDe(v);
-        for (auto it = moyens.begin(); it != moyens.end(); ++it) {
-            if (!it.value().isDouble())
-                throw ArgumentError(QStringLiteral("Réponse du serveur invalide : montant par moyen de paiement."));
-            montants.append({ it.key(), it.value().toDouble() });
-        }
+        if (!absent(v) && !v.isObject())
+            champs::typeIncorrect(cle);
+        const QJsonObject moyens = v.toObject();
+        for (auto it = moyens.begin(); it != moyens.end(); ++it)
+            montants.append({ it.key(), champs::nombreDe(it.value(), cle) });
         return montants;
     };
     static const QList<Champ<R>> champs { requis("currency", &R::currency), exige(luPar("period", &R::period, periode)),
-        luPar("points", &R::points, points), requis("totalRevenue", &R::totalRevenue),
+        requisLu("points", &R::points), requis("totalRevenue", &R::totalRevenue),
         requis("totalSalesCount", &R::totalSalesCount), requis("previousTotalRevenue", &R::previousTotalRevenue),
         requis("previousTotalSalesCount", &R::previousTotalSalesCount),
         luPar("revenueByPaymentMethod", &R::revenueByPaymentMethod, parMoyen) };

@@ -18,38 +18,24 @@ QJsonObject objetOuVide(const QJsonValue& json)
 }
 
 // A summary read from anything: what is not an object reads as all zero.
-template <typename T> T resumeDe(const QJsonValue& value, const QString&, const champs_json::Redaction&)
+template <typename T> T resumeDe(const QJsonValue& value, const QString&)
 {
     return T::fromJson(value);
 }
 
-// A value that must be there and be an object.
-template <typename T> T objetRequis(const QJsonValue& v, const QString& cle, const champs_json::Redaction&)
-{
-    if (!v.isObject())
-        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « ") + cle + QStringLiteral(" » manque."));
-    return T::fromJson(v.toObject());
-}
-
-// A list that may be absent or null (empty then); every element must be an object.
-template <typename T> QList<T> listeOuVide(const QJsonValue& v, const QString&, const champs_json::Redaction&)
-{
-    return champs_json::absent(v) ? QList<T> {} : listeDe<T>(v, T::fromJson);
-}
-
 // The day of the figures, when present; the whole text: a date (or a date and time) followed by anything else
 // is no date.
-void jourDuTableau(const QJsonValue& v, const QString& cle, const champs_json::Redaction& r)
+void jourDuTableau(const QJsonValue& v, const QString& cle)
 {
-    if (!QDateTime::fromString(champs_json::Codec<QString>::lire(v, cle, r), Qt::ISODateWithMs).isValid())
-        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : « today » n'est pas une date."));
+    if (!QDateTime::fromString(champs_json::Codec<QString>::lire(v, cle), Qt::ISODateWithMs).isValid())
+        champs::dateIncorrecte(cle);
 }
 
 // The day of a day's sales, when present.
-void jourDeVente(const QJsonValue& v, const QString& cle, const champs_json::Redaction& r)
+void jourDeVente(const QJsonValue& v, const QString& cle)
 {
-    if (!champs::lireInstantIso(champs_json::Codec<QString>::lire(v, cle, r)))
-        throw ArgumentError(QStringLiteral("Réponse du serveur invalide : date de vente illisible."));
+    if (!champs::lireInstantIso(champs_json::Codec<QString>::lire(v, cle)))
+        champs::dateIncorrecte(cle);
 }
 
 template <typename R> QList<champs_json::Champ<R>> champsDesPeriodes()
@@ -155,13 +141,10 @@ ShopDashboard ShopDashboard::fromJson(const QJsonObject& json)
               verifiePar<R>("returnsWeek", resumeDe<ReturnsSummary>),
               verifiePar<R>("returnsMonth", resumeDe<ReturnsSummary>),
               luPar("profitBreakdownMonth", &R::profitBreakdownMonth, resumeDe<ProfitBreakdown>),
-              luPar("topProducts", &R::topProducts, listeOuVide<TopProduct>),
-              luPar("lowStockProducts", &R::lowStockProducts, listeOuVide<LowStockProduct>),
-              luPar("customerDebt", &R::customerDebt, objetRequis<CustomerDebtSummary>),
-              luPar("healthScore", &R::healthScore, objetRequis<ShopHealthScore>),
-              luPar("dailySales", &R::dailySales, listeOuVide<DailySales>),
-              luPar("stockSummary", &R::stockSummary, resumeDe<StockSummary>), champ("stockValue", &R::stockValue),
-              champ("estimatedProfitIsPartial", &R::estimatedProfitIsPartial),
+              champLu("topProducts", &R::topProducts), champLu("lowStockProducts", &R::lowStockProducts),
+              requisLu("customerDebt", &R::customerDebt), requisLu("healthScore", &R::healthScore),
+              champLu("dailySales", &R::dailySales), luPar("stockSummary", &R::stockSummary, resumeDe<StockSummary>),
+              champ("stockValue", &R::stockValue), champ("estimatedProfitIsPartial", &R::estimatedProfitIsPartial),
               champ("productsWithoutPurchasePrice", &R::productsWithoutPurchasePrice) };
     return lire(json, champs);
 }
@@ -199,8 +182,7 @@ ConsolidatedDashboard ConsolidatedDashboard::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
     using R = ConsolidatedDashboard;
-    static const QList<Champ<R>> champs { luPar("totals", &R::totals, listeOuVide<CurrencyTotal>),
-        luPar("shops", &R::shops, listeOuVide<ShopPerformanceSummary>) };
+    static const QList<Champ<R>> champs { champLu("totals", &R::totals), champLu("shops", &R::shops) };
     return lire(json, champs);
 }
 

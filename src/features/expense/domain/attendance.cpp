@@ -1,7 +1,6 @@
 #include "features/expense/domain/attendance.h"
 
 #include "core/validation/champs_json.h"
-#include "features/expense/domain/champs_equipe.h"
 
 #include <QHash>
 #include <QSet>
@@ -25,17 +24,15 @@ JourneeDePresence JourneeDePresence::fromJson(const QJsonObject& json)
         enHeureLocale(champ("endedAt", &R::endedAt), &R::endedAt),
         // Anything but a number reads as no count, and an unknown state or source as none of note.
         luPar("minutes", &R::minutes,
-            [](const QJsonValue& v, const QString&, const Redaction&) {
+            [](const QJsonValue& v, const QString&) {
                 return v.isDouble() ? std::optional<int>(int(v.toDouble())) : std::nullopt;
             }),
-        luPar("state", &R::etat,
-            [](const QJsonValue& v, const QString&, const Redaction&) { return etatPresenceDepuisApi(v.toString()); }),
+        luPar(
+            "state", &R::etat, [](const QJsonValue& v, const QString&) { return etatPresenceDepuisApi(v.toString()); }),
         luPar("source", &R::corrigee,
-            [](const QJsonValue& v, const QString&, const Redaction&) {
-                return v.toString() == QLatin1String("CORRECTION");
-            }),
+            [](const QJsonValue& v, const QString&) { return v.toString() == QLatin1String("CORRECTION"); }),
         champ("correctedBy", &R::correctedBy), champ("note", &R::note) };
-    return lire(json, champs, motsDuPersonnel);
+    return lire(json, champs);
 }
 
 JourneeDePresence JourneeDePresence::terminee(const QDateTime& fin) const
@@ -52,12 +49,11 @@ MoisDePresence MoisDePresence::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
     using R = MoisDePresence;
-    static const QList<Champ<R>> champs { requis("month", &R::month),
-        luPar("records", &R::records, champs_equipe::listeRequise<JourneeDePresence>),
-        luPar("current", &R::current, [](const QJsonValue& v, const QString&, const Redaction&) {
+    static const QList<Champ<R>> champs { requis("month", &R::month), requisLu("records", &R::records),
+        luPar("current", &R::current, [](const QJsonValue& v, const QString&) {
             return v.isObject() ? std::optional(JourneeDePresence::fromJson(v.toObject())) : std::nullopt;
         }) };
-    MoisDePresence mois = lire(json, champs, motsDuPersonnel);
+    MoisDePresence mois = lire(json, champs);
     const auto dejaListee = [&](const JourneeDePresence& r) { return r.id == mois.current->id; };
     if (mois.current && std::any_of(mois.records.cbegin(), mois.records.cend(), dejaListee))
         mois.current.reset();

@@ -1,22 +1,20 @@
 #include "features/expense/domain/commission.h"
 
 #include "core/formatting/money_format.h"
-#include "features/expense/domain/champs_equipe.h"
+#include "core/validation/champs_json.h"
 
 #include <cmath>
 
 LigneCommission LigneCommission::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
-    using namespace champs_equipe;
     using R = LigneCommission;
     static const QList<Champ<R>> champs { requis("employeeId", &R::employeeId),
-        requis("employeeName", &R::employeeName), luPar("salesCount", &R::salesCount, entierRequis),
-        verifiePar<R>("gross", nombreRequis), luPar("returned", &R::returned, nombreRequis),
-        luPar("net", &R::net, nombreRequis), luPar("margin", &R::margin, nombreFacultatif),
-        luPar("uncostedLines", &R::uncostedLines, entierOuZero), luPar("rate", &R::rate, nombreRequis),
-        luPar("commission", &R::commission, nombreRequis) };
-    return lire(json, champs, motsDuPersonnel);
+        requis("employeeName", &R::employeeName), exige(luPar("salesCount", &R::salesCount, partieEntiere)),
+        exige(verifie<R, double>("gross")), requis("returned", &R::returned), requis("net", &R::net),
+        champ("margin", &R::margin), luPar("uncostedLines", &R::uncostedLines, partieEntiereOu<0>),
+        requis("rate", &R::rate), requis("commission", &R::commission) };
+    return lire(json, champs);
 }
 
 MoisDeCommissions MoisDeCommissions::fromJson(const QJsonObject& json)
@@ -24,8 +22,8 @@ MoisDeCommissions MoisDeCommissions::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = MoisDeCommissions;
     static const QList<Champ<R>> champs { exige(verifie<R, QString>("month")), requis("currency", &R::currency),
-        luPar("employees", &R::employees, champs_equipe::listeRequise<LigneCommission>) };
-    return lire(json, champs, motsDuPersonnel);
+        requisLu("employees", &R::employees) };
+    return lire(json, champs);
 }
 
 double MoisDeCommissions::totalDesCommissions() const

@@ -81,6 +81,8 @@ struct AvanceRetenue
     double amount = 0;
     std::optional<QString> paymentMethod;
     std::optional<QString> note;
+
+    static AvanceRetenue fromJson(const QJsonObject& json);
 };
 
 // The figures frozen on a payslip when it was established.

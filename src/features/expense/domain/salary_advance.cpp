@@ -1,6 +1,6 @@
 #include "features/expense/domain/salary_advance.h"
 
-#include "features/expense/domain/champs_equipe.h"
+#include "core/validation/champs_json.h"
 
 #include <QHash>
 #include <algorithm>
@@ -33,11 +33,10 @@ AvanceSurSalaire AvanceSurSalaire::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = AvanceSurSalaire;
     static const QList<Champ<R>> champs { requis("id", &R::id), requis("employeeId", &R::employeeId),
-        requis("employeeName", &R::employeeName), luPar("amount", &R::amount, champs_equipe::nombreRequis),
-        requis("currency", &R::currency), champ("paymentMethod", &R::paymentMethod),
-        enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt), champ("note", &R::note),
-        champ("cancelled", &R::cancelled), champ("recordedBy", &R::recordedBy) };
-    return lire(json, champs, motsDuPersonnel);
+        requis("employeeName", &R::employeeName), requis("amount", &R::amount), requis("currency", &R::currency),
+        champ("paymentMethod", &R::paymentMethod), enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt),
+        champ("note", &R::note), champ("cancelled", &R::cancelled), champ("recordedBy", &R::recordedBy) };
+    return lire(json, champs);
 }
 
 MoisDAvances MoisDAvances::fromJson(const QJsonObject& json)
@@ -45,8 +44,8 @@ MoisDAvances MoisDAvances::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = MoisDAvances;
     static const QList<Champ<R>> champs { requis("month", &R::month), requis("currency", &R::currency),
-        luPar("advances", &R::advances, champs_equipe::listeRequise<AvanceSurSalaire>) };
-    return lire(json, champs, motsDuPersonnel);
+        requisLu("advances", &R::advances) };
+    return lire(json, champs);
 }
 
 MoisDAvances MoisDAvances::avecAvances(QList<AvanceSurSalaire> autres) const

@@ -87,10 +87,12 @@ QCoro::Task<> GuidedInventoryCounting::refreshSyncCounts()
 {
     QPointer<GuidedInventoryCounting> self(this);
     InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
+    // The model may be gone at either wait: nothing of it is read after the first.
+    const QString shopId = m_shopId;
     try {
-        auto pending = stock.pendingMovementsCount(m_shopId);
+        auto pending = stock.pendingMovementsCount(shopId);
         const int enAttente = co_await std::move(pending);
-        auto failed = stock.failedMovementsCount(m_shopId);
+        auto failed = stock.failedMovementsCount(shopId);
         const int refuses = co_await std::move(failed);
         // Ticks come often (every send, every warm-up step): the page is told only when a count moved.
         if (self && m_inventaire.setSyncCounts(enAttente, refuses))

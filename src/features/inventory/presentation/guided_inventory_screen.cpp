@@ -165,9 +165,10 @@ QCoro::Task<> GuidedInventoryScreen::load()
         co_await std::move(refreshing);
         if (!self)
             co_return;
+        const QString shopId = m_shop.id;
         auto variantsReading = lireVariantes();
         QList<ProductVariant> variants = co_await std::move(variantsReading);
-        auto reading = catalog.localProducts(m_shop.id);
+        auto reading = catalog.localProducts(shopId);
         QList<Product> products = co_await std::move(reading);
         if (self)
             m_inventaire.setCatalogue(std::move(products), std::move(variants));

@@ -302,10 +302,11 @@ QCoro::Task<> StockOverviewScreen::rafraichirCatalogue()
     if (!due)
         co_return;
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    const QString shopId = m_shop.id;
     try {
-        auto refreshing = catalog.refreshFromBackend(m_shop.id);
+        auto refreshing = catalog.refreshFromBackend(shopId);
         co_await std::move(refreshing);
-        auto reading = catalog.localProducts(m_shop.id);
+        auto reading = catalog.localProducts(shopId);
         const QList<Product> products = co_await std::move(reading);
         if (!self)
             co_return;

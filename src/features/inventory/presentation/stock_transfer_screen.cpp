@@ -135,10 +135,11 @@ QCoro::Task<> StockTransferScreen::load()
         co_return;
     ShopRepository& shops = m_container.read(shopRepositoryProvider);
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    const QString originId = m_origin.id;
     try {
         auto readingShops = shops.localShops();
-        const QList<Shop> others = autresBoutiques(co_await std::move(readingShops), m_origin.id);
-        auto readingProducts = catalog.localProducts(m_origin.id);
+        const QList<Shop> others = autresBoutiques(co_await std::move(readingShops), originId);
+        auto readingProducts = catalog.localProducts(originId);
         const QList<Product> products = transferableProducts(co_await std::move(readingProducts));
         if (self && !others.isEmpty() && !products.isEmpty()) {
             m_organizationId = organizationId;
@@ -263,6 +264,8 @@ QCoro::Task<> StockTransferScreen::submit()
     const QString clientOperationId = m_essai->clientOperationId;
     std::optional<QString> error;
     bool refuse = false;
+    // The copy is told to read again even when the screen has gone by the answer.
+    CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     try {
         auto sending = m_container.read(inventoryRepositoryProvider)
                            .transferStock(*m_organizationId, m_origin.id, origin.id, m_destinationShop->id,
@@ -275,7 +278,7 @@ QCoro::Task<> StockTransferScreen::submit()
         error = kEchec;
     }
     if (!error) {
-        m_container.read(catalogRepositoryProvider).oublierLesRelectures();
+        catalog.oublierLesRelectures();
         if (self) {
             emit envoiTermine();
             if (Navigator* navigator = Navigator::of(self))

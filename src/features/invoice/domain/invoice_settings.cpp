@@ -3,17 +3,6 @@
 #include "core/network/reponse_serveur.h"
 #include "core/validation/champs_json.h"
 
-namespace {
-
-// "rccm : texte attendu", "hasStamp : booléen attendu", "vatRate : nombre attendu", "updatedAt : date illisible".
-constexpr champs_json::Redaction motsDesReglages { .typeIncorrect = "nombre attendu",
-    .pasUnTexte = "texte attendu",
-    .pasUnBooleen = "booléen attendu",
-    .pasUneDate = "date illisible",
-    .phrase = "%1 : %2" };
-
-} // namespace
-
 InvoiceSettings InvoiceSettings::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
@@ -22,7 +11,7 @@ InvoiceSettings InvoiceSettings::fromJson(const QJsonObject& json)
         champ("city", &R::city), champ("signatory", &R::signatory), champ("vatRate", &R::vatRate),
         champ("hasSignature", &R::hasSignature), champ("hasStamp", &R::hasStamp),
         enHeureLocale(champ("updatedAt", &R::updatedAt), &R::updatedAt) };
-    return lire(json, champs, motsDesReglages);
+    return lire(json, champs);
 }
 
 QJsonObject InvoiceSettings::toJson() const

@@ -423,6 +423,7 @@ QCoro::Task<> InvoiceSettingsScreen::enregistrer()
     // Sent as they stand now: the buttons that change them are disabled until the save ends.
     const QList<ImageFacture> ordre = m_ordre;
     const QHash<int, ImageEnAttente> attente = m_attente;
+    const QString shopId = m_shop.id;
     bool mentionsEnregistrees = false;
     std::exception_ptr echec;
     InvoiceSettings dernier;
@@ -434,10 +435,10 @@ QCoro::Task<> InvoiceSettingsScreen::enregistrer()
         for (ImageFacture image : ordre) {
             const ImageEnAttente change = attente.value(int(image));
             if (change.retrait) {
-                auto retrait = repository.retirerImage(m_shop.id, image);
+                auto retrait = repository.retirerImage(shopId, image);
                 dernier = co_await std::move(retrait);
             } else {
-                auto envoi = repository.envoyerImage(m_shop.id, image, change.octets, change.contentType);
+                auto envoi = repository.envoyerImage(shopId, image, change.octets, change.contentType);
                 dernier = co_await std::move(envoi);
             }
         }

@@ -8,8 +8,7 @@ using namespace champs_json;
 namespace {
 
 // A list that must be there, every element an object `lireUn` reads.
-template <typename T, T (*lireUn)(const QJsonObject&)>
-QList<T> listeExigee(const QJsonValue& v, const QString&, const Redaction&)
+template <typename T, T (*lireUn)(const QJsonObject&)> QList<T> listeExigee(const QJsonValue& v, const QString&)
 {
     return listeDe<T>(v, lireUn);
 }
@@ -75,8 +74,8 @@ VentePointable VentePointable::fromJson(const QJsonObject& json)
         champ("soldBy", &R::soldBy), requis("expected", &R::expected),
         luPar("payments", &R::payments, listeExigee<PaiementMobile, paiementDepuisJson>),
         luPar("status", &R::status,
-            [](const QJsonValue& v, const QString& cle, const Redaction& mots) {
-                return absent(v) ? std::nullopt : statutDePointageDepuisApi(Codec<QString>::lire(v, cle, mots));
+            [](const QJsonValue& v, const QString& cle) {
+                return absent(v) ? std::nullopt : statutDePointageDepuisApi(Codec<QString>::lire(v, cle));
             }),
         verifie<R, QString>("note"), champ("checkedBy", &R::checkedBy), verifie<R, QDateTime>("checkedAt") };
     return lire(json, champs);

@@ -264,16 +264,22 @@ QCoro::Task<> MobilePaymentAccountFormScreen::save()
     MobilePaymentRepository& repository = m_container.read(mobilePaymentRepositoryProvider);
     bool numberSaved = false;
     std::exception_ptr failure;
+    // The QR's change is read before the first wait: the form may be gone by the time the number is saved.
+    const QString shopId = m_shop.id;
+    const QString operatorCode = m_operator;
+    const std::optional<QByteArray> newQr = m_newQr;
+    const QString newQrType = m_newQrType;
+    const bool removeQr = m_removeQr && m_account && m_account->hasQr;
     try {
-        auto saving = repository.enregistrer(m_shop.id, m_operator, normalizePhoneDigits(m_phone->text()),
+        auto saving = repository.enregistrer(shopId, operatorCode, normalizePhoneDigits(m_phone->text()),
             m_holder->text().trimmed(), m_merchant->text().trimmed());
         co_await std::move(saving);
         numberSaved = true;
-        if (m_newQr) {
-            auto sending = repository.envoyerQr(m_shop.id, m_operator, *m_newQr, m_newQrType);
+        if (newQr) {
+            auto sending = repository.envoyerQr(shopId, operatorCode, *newQr, newQrType);
             co_await std::move(sending);
-        } else if (m_removeQr && m_account && m_account->hasQr) {
-            auto removing = repository.retirerQr(m_shop.id, m_operator);
+        } else if (removeQr) {
+            auto removing = repository.retirerQr(shopId, operatorCode);
             co_await std::move(removing);
         }
     } catch (...) {

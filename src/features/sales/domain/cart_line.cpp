@@ -54,7 +54,7 @@ const QList<champs_json::Champ<CartLine>>& fieldsOfAHeldLine()
         requis("unitPrice", &R::unitPrice), requis("currency", &R::currency), requis("quantity", &R::quantity),
         omisSiAbsent("category", &R::category), omisSiAbsent("wholesaleUnitPrice", &R::wholesaleUnitPrice),
         omisSiAbsent("wholesaleMinQuantity", &R::wholesaleMinQuantity),
-        omisSiVide(luPar("serialNumbers", &R::serialNumbers, textsFromJson), &R::serialNumbers),
+        omisSiVide(champ("serialNumbers", &R::serialNumbers), &R::serialNumbers),
         omisSiAbsent("variantId", &R::variantId), omisSiAbsent("variantLabel", &R::variantLabel),
         omisSiAbsent("partId", &R::partId), omisSiAbsent("partLabel", &R::partLabel),
         omisSiVide(champ("freePrice", &R::freePrice), &R::freePrice), omisSiAbsent("forfaitId", &R::forfaitId) };

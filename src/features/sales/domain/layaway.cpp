@@ -12,9 +12,6 @@
 
 namespace {
 
-// Every fault of a layaway is told the same way.
-constexpr champs_json::Redaction motsDeLEpargne { .phrase = "Épargne illisible : %1" };
-
 QJsonValue textOrNull(const std::optional<QString>& text)
 {
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
@@ -59,7 +56,7 @@ const QList<champs_json::Champ<LayawayLine>>& champsDeLaLigne()
 
 LayawayLine LayawayLine::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLaLigne(), motsDeLEpargne);
+    return champs_json::lire(json, champsDeLaLigne());
 }
 
 QJsonObject LayawayLine::toJson() const
@@ -74,7 +71,7 @@ LayawayPayment LayawayPayment::fromJson(const QJsonObject& json)
     static const QList<Champ<R>> champs { requis("id", &R::id), requis("method", &R::method),
         requis("amount", &R::amount), enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt),
         champ("recordedByLabel", &R::recordedByLabel) };
-    return lire(json, champs, motsDeLEpargne);
+    return lire(json, champs);
 }
 
 QJsonObject LayawayPayment::toJson() const
@@ -93,12 +90,11 @@ Layaway Layaway::fromJson(const QJsonObject& json)
         requis("customerId", &R::customerId), champ("customerName", &R::customerName),
         champ("customerPhone", &R::customerPhone), champ("lines", &R::lines), requis("totalAmount", &R::totalAmount),
         ou("currency", &R::currency, QStringLiteral("XAF")),
-        luPar("status", &R::status,
-            [](const QJsonValue& code, const QString&, const Redaction&) { return layawayStatusFromCode(code); }),
+        luPar("status", &R::status, [](const QJsonValue& code, const QString&) { return layawayStatusFromCode(code); }),
         champ("payments", &R::payments), enHeureLocale(requis("createdAt", &R::createdAt), &R::createdAt),
         champ("createdByUserEmail", &R::createdByUserEmail), champ("saleId", &R::saleId),
         enHeureLocale(champ("closedAt", &R::closedAt), &R::closedAt) };
-    return lire(json, champs, motsDeLEpargne);
+    return lire(json, champs);
 }
 
 QJsonObject Layaway::toJson() const

@@ -5,46 +5,6 @@
 
 #include <QJsonArray>
 
-namespace {
-
-// The elements of a list of a sale's records, absent or null for none, refused in words of their own.
-template <typename T> QList<T> listOf(const QJsonValue& value, const QString& key, const champs_json::Redaction&)
-{
-    if (champs_json::absent(value))
-        return {};
-    if (!value.isArray())
-        throw ArgumentError(key + QStringLiteral(" : liste attendue."));
-    QList<T> items;
-    for (const QJsonValue& element : value.toArray()) {
-        if (!element.isObject())
-            throw ArgumentError(key + QStringLiteral(" : objet attendu."));
-        items.append(T::fromJson(element.toObject()));
-    }
-    return items;
-}
-
-template <typename R, typename T> champs_json::Champ<R> listField(const char* key, QList<T> R::*member)
-{
-    return champs_json::luPar(key, member, &listOf<T>);
-}
-
-} // namespace
-
-QStringList textsFromJson(const QJsonValue& value, const QString& key, const champs_json::Redaction&)
-{
-    if (champs_json::absent(value))
-        return {};
-    if (!value.isArray())
-        throw ArgumentError(key + QStringLiteral(" : liste attendue."));
-    QStringList texts;
-    for (const QJsonValue& element : value.toArray()) {
-        if (!element.isString())
-            throw ArgumentError(key + QStringLiteral(" : texte attendu."));
-        texts.append(element.toString());
-    }
-    return texts;
-}
-
 SaleLineItem SaleLineItem::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
@@ -52,7 +12,7 @@ SaleLineItem SaleLineItem::fromJson(const QJsonObject& json)
     static const QList<Champ<R>> fields { requis("productId", &R::productId), champ("variantId", &R::variantId),
         champ("partId", &R::partId), requis("quantity", &R::quantity), requis("unitPrice", &R::unitPrice),
         champ("productName", &R::productName), champ("category", &R::category), champ("variantLabel", &R::variantLabel),
-        luPar("serialNumbers", &R::serialNumbers, textsFromJson) };
+        champLu("serialNumbers", &R::serialNumbers) };
     return lire(json, fields);
 }
 
@@ -116,11 +76,11 @@ SaleReturn SaleReturn::fromJson(const QJsonObject& json)
     using R = SaleReturn;
     static const QList<Champ<R>> fields { exige(verifie<R, QString>("id")),
         exige(luPar("outcome", &R::outcome,
-            [](const QJsonValue& value, const QString& key, const Redaction& words) {
-                return returnOutcomeFromWire(Codec<QString>::lire(value, key, words));
+            [](const QJsonValue& value, const QString& key) {
+                return returnOutcomeFromWire(Codec<QString>::lire(value, key));
             })),
         requis("amount", &R::amount), champ("note", &R::note),
-        enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt), listField("items", &R::items) };
+        enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt), champLu("items", &R::items) };
     return lire(json, fields);
 }
 
@@ -131,13 +91,13 @@ Sale Sale::fromJson(const QJsonObject& json)
     static const QList<Champ<R>> fields { requis("id", &R::id), requis("shopId", &R::shopId),
         requis("subtotal", &R::subtotal), ou("discountType", &R::discountType, QStringLiteral("NONE")),
         champ("discountValue", &R::discountValue), champ("discountAmount", &R::discountAmount),
-        listField("payments", &R::payments), requis("totalAmount", &R::totalAmount), requis("currency", &R::currency),
-        listField("items", &R::items), champ("customerId", &R::customerId), champ("customerName", &R::customerName),
+        champLu("payments", &R::payments), requis("totalAmount", &R::totalAmount), requis("currency", &R::currency),
+        champLu("items", &R::items), champ("customerId", &R::customerId), champ("customerName", &R::customerName),
         champ("customerPhone", &R::customerPhone), champ("dueDate", &R::dueDate),
         champ("creditAmount", &R::creditAmount), champ("amountDue", &R::amountDue), ou("settled", &R::settled, true),
         champ("overdue", &R::overdue), champ("creditLimitExceeded", &R::creditLimitExceeded),
-        listField("creditRepayments", &R::creditRepayments), champ("netTotalAmount", &R::netTotalAmount),
-        champ("priceAdjustment", &R::priceAdjustment), listField("returns", &R::returns),
+        champLu("creditRepayments", &R::creditRepayments), champ("netTotalAmount", &R::netTotalAmount),
+        champ("priceAdjustment", &R::priceAdjustment), champLu("returns", &R::returns),
         champ("documentNumber", &R::documentNumber), champ("cancelled", &R::cancelled),
         champ("cancellable", &R::cancellable), champ("returnable", &R::returnable),
         enHeureLocale(requis("createdAt", &R::createdAt), &R::createdAt),

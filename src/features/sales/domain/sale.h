@@ -26,10 +26,6 @@ struct SaleLineItem
     static SaleLineItem fromJson(const QJsonObject& json);
 };
 
-// A list of texts in a sale's record (serial numbers): absent or null gives none; anything but a list of
-// texts is refused.
-QStringList textsFromJson(const QJsonValue& value, const QString& key, const champs_json::Redaction& = {});
-
 struct CreditRepayment
 {
     QString method;

@@ -99,16 +99,19 @@ QCoro::Task<> RecordReturnScreen::enregistrer()
     m_busy = true;
     m_error.reset();
     render();
+    // The refresh after the return runs even when the screen has gone by then.
+    ProviderContainer& container = m_container;
+    const QString shopId = m_shop.id;
     try {
-        auto recording = m_container.read(salesRepositoryProvider)
-                             .recordReturn(items, m_return.outcome(), m_returnId, m_return.sale().id, m_shop.id);
+        auto recording = container.read(salesRepositoryProvider)
+                             .recordReturn(items, m_return.outcome(), m_returnId, m_return.sale().id, shopId);
         co_await std::move(recording);
         // The stock the return put back shows at the counter; a failed refresh waits for the next one.
         auto refreshing = [](CatalogRepository& catalog, QString shopId) -> QCoro::Task<> {
             auto reading = catalog.refreshFromBackend(shopId, true);
             co_await std::move(reading);
-        }(m_container.read(catalogRepositoryProvider), m_shop.id);
-        m_container.enArrierePlan(std::move(refreshing));
+        }(container.read(catalogRepositoryProvider), shopId);
+        container.enArrierePlan(std::move(refreshing));
         if (!self)
             co_return;
         Navigator* navigator = Navigator::of(this);

@@ -35,12 +35,14 @@ private:
     QCoro::Task<> chercher()
     {
         QPointer<DetailDeVenteParIdentifiant> self(this);
+        // Read before the wait: the page may be gone when the sales come.
+        const QString saleId = m_saleId;
         std::optional<Sale> found;
         try {
             auto reading = m_container.read(salesRepositoryProvider).listSales(m_shop.id);
             const CachedResult<QList<Sale>> sales = co_await std::move(reading);
             for (const Sale& sale : sales.data)
-                if (sale.id == m_saleId)
+                if (sale.id == saleId)
                     found = sale;
         } catch (const std::exception&) {
         }

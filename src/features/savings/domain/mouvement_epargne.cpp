@@ -18,8 +18,7 @@ MouvementEpargne MouvementEpargne::fromJson(const QJsonObject& json)
     using R = MouvementEpargne;
     static const QList<Champ<R>> champs { requis("id", &R::id), champ("clientEntryId", &R::clientEntryId),
         ou("fromTill", &R::fromTill, true), champ("openingBalance", &R::openingBalance),
-        luPar("direction", &R::sens,
-            [](const QJsonValue& v, const QString&, const Redaction&) { return sensEpargneDepuisJson(v); }),
+        luPar("direction", &R::sens, [](const QJsonValue& v, const QString&) { return sensEpargneDepuisJson(v); }),
         champ("institution", &R::institution), requis("amount", &R::amount),
         ou("currency", &R::currency, QStringLiteral("XAF")),
         enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt), champ("note", &R::note),

@@ -13,8 +13,8 @@ SoldeInstitution SoldeInstitution::fromJson(const QJsonObject& json)
         requis("contributed", &R::contributed), requis("withdrawn", &R::withdrawn),
         ou("currency", &R::currency, QStringLiteral("XAF")), enHeureLocale(requis("lastAt", &R::lastAt), &R::lastAt),
         // Any number, cut to a whole count.
-        luPar("count", &R::count, [](const QJsonValue& v, const QString& cle, const Redaction& mots) {
-            const double count = absent(v) ? 0 : Codec<double>::lire(v, cle, mots);
+        luPar("count", &R::count, [](const QJsonValue& v, const QString& cle) {
+            const double count = absent(v) ? 0 : Codec<double>::lire(v, cle);
             return std::isfinite(count) && std::abs(count) < std::numeric_limits<int>::max() ? int(std::trunc(count))
                                                                                              : 0;
         }) };

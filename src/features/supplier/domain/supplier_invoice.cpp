@@ -2,29 +2,41 @@
 
 #include "core/local_db/local_time_text.h"
 #include "core/validation/champs_declares.h"
-#include "core/validation/record_fields.h"
-
-using namespace champs;
+#include "core/validation/champs_json.h"
 
 namespace {
 
-// Read and written alike from the server and the local table. The identifiers, and the amounts and flag
-// the server always sends but an old row may lack, have rules of their own.
+// Read and written alike from the server and the local table. The server always sends the identifiers, the
+// amounts paid and due and the settled flag; an old row may lack them.
 const QList<champs_declares::Champ<SupplierInvoice>>& champsDeLaFacture()
 {
     using namespace champs_declares;
-    static const QList<Champ<SupplierInvoice>> liste {
-        texteOptionnel("documentNumber", "document_number", &SupplierInvoice::documentNumber),
-        texte("shopId", "shop_id", &SupplierInvoice::shopId),
-        texte("supplierId", "supplier_id", &SupplierInvoice::supplierId),
-        texteOptionnel("orderId", "order_id", &SupplierInvoice::orderId),
-        nombre("amount", "amount", &SupplierInvoice::amount),
-        texte("currency", "currency", &SupplierInvoice::currency),
-        drapeau("cancelled", "cancelled", &SupplierInvoice::cancelled, false, Drapeau::nonNul),
-        instantTelQuel("dueDate", "due_date", &SupplierInvoice::dueDate),
-        instantOptionnel("settledAt", "settled_at", &SupplierInvoice::settledAt),
-        champs_declares::liste("payments", "payments_json", &SupplierInvoice::payments, &SupplierPayment::fromJson),
-        instant("createdAt", "created_at", &SupplierInvoice::createdAt),
+    using R = SupplierInvoice;
+    // An invoice recorded elsewhere has no id of the device's own: its server id stands for it.
+    const auto idDuTelephone = [] {
+        Champ<R> c = texte("clientInvoiceId", "client_invoice_id", &R::clientInvoiceId);
+        c.depuisJson = [](R& r, const QJsonObject& j) {
+            r.clientInvoiceId = champs::texteOu(j, QStringLiteral("clientInvoiceId"), r.id.value_or(QString()));
+        };
+        return c;
+    };
+    static const QList<Champ<R>> liste {
+        exigeEnJson("id", texteOptionnel("id", "id", &R::id)),
+        idDuTelephone(),
+        exigeEnJson("amountPaid", nombreOu("amountPaid", "amount_paid", &R::amountPaid, 0)),
+        exigeEnJson("amountDue", nombreOu("amountDue", "amount_due", &R::amountDue, 0)),
+        exigeEnJson("settled", drapeau("settled", "settled", &R::settled, false, Drapeau::nonNul)),
+        texteOptionnel("documentNumber", "document_number", &R::documentNumber),
+        texte("shopId", "shop_id", &R::shopId),
+        texte("supplierId", "supplier_id", &R::supplierId),
+        texteOptionnel("orderId", "order_id", &R::orderId),
+        nombre("amount", "amount", &R::amount),
+        texte("currency", "currency", &R::currency),
+        drapeau("cancelled", "cancelled", &R::cancelled, false, Drapeau::nonNul),
+        instantTelQuel("dueDate", "due_date", &R::dueDate),
+        instantOptionnel("settledAt", "settled_at", &R::settledAt),
+        champs_declares::liste("payments", "payments_json", &R::payments, &SupplierPayment::fromJson),
+        instant("createdAt", "created_at", &R::createdAt),
     };
     return liste;
 }
@@ -33,12 +45,11 @@ const QList<champs_declares::Champ<SupplierInvoice>>& champsDeLaFacture()
 
 SupplierPayment SupplierPayment::fromJson(const QJsonObject& json)
 {
-    SupplierPayment payment;
-    payment.method = texte(json, QStringLiteral("method"));
-    payment.amount = nombre(json, QStringLiteral("amount"));
-    payment.currency = texte(json, QStringLiteral("currency"));
-    payment.recordedAt = instant(json, QStringLiteral("recordedAt")).toLocalTime();
-    return payment;
+    using namespace champs_json;
+    using R = SupplierPayment;
+    static const QList<Champ<R>> champs { requis("method", &R::method), requis("amount", &R::amount),
+        requis("currency", &R::currency), enHeureLocale(requis("recordedAt", &R::recordedAt), &R::recordedAt) };
+    return lire(json, champs);
 }
 
 QJsonObject SupplierPayment::toJson() const
@@ -65,35 +76,15 @@ SupplierInvoice SupplierInvoice::copyWith(const Changes& changes) const
 
 SupplierInvoice SupplierInvoice::fromJson(const QJsonObject& json)
 {
-    SupplierInvoice invoice;
-    invoice.id = texte(json, QStringLiteral("id"));
-    invoice.clientInvoiceId = texteOu(json, QStringLiteral("clientInvoiceId"), *invoice.id);
-    invoice.amountPaid = nombre(json, QStringLiteral("amountPaid"));
-    invoice.amountDue = nombre(json, QStringLiteral("amountDue"));
-    if (!json.value(QStringLiteral("settled")).isBool())
-        manquant(QStringLiteral("settled"));
-    invoice.settled = json.value(QStringLiteral("settled")).toBool();
-    return champs_declares::depuisJson(json, champsDeLaFacture(), std::move(invoice));
+    return champs_declares::depuisJson(json, champsDeLaFacture());
 }
 
 SupplierInvoice SupplierInvoice::fromRow(const SqlRow& row)
 {
-    SupplierInvoice invoice;
-    invoice.id = texteOptionnel(row, QStringLiteral("id"));
-    invoice.clientInvoiceId = texte(row, QStringLiteral("client_invoice_id"));
-    invoice.amountPaid = nombreOu(row, QStringLiteral("amount_paid"), 0);
-    invoice.amountDue = nombreOu(row, QStringLiteral("amount_due"), 0);
-    invoice.settled = drapeauNonNul(row, QStringLiteral("settled"), false);
-    return champs_declares::depuisLigne(row, champsDeLaFacture(), std::move(invoice));
+    return champs_declares::depuisLigne(row, champsDeLaFacture());
 }
 
 SqlRow SupplierInvoice::toRow() const
 {
-    SqlRow row = champs_declares::versLigne(*this, champsDeLaFacture());
-    row.insert(QStringLiteral("client_invoice_id"), clientInvoiceId);
-    row.insert(QStringLiteral("id"), ouNul(id));
-    row.insert(QStringLiteral("amount_paid"), amountPaid);
-    row.insert(QStringLiteral("amount_due"), amountDue);
-    row.insert(QStringLiteral("settled"), enDrapeau(settled));
-    return row;
+    return champs_declares::versLigne(*this, champsDeLaFacture());
 }

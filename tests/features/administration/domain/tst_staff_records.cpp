@@ -103,22 +103,23 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no id") << "id" << QJsonValue(QJsonValue::Undefined) << "Le champ « id » est manquant.";
         QTest::newRow("null role") << "role" << QJsonValue() << "Le champ « role » est manquant.";
-        QTest::newRow("numeric id") << "id" << QJsonValue(12) << "Le champ « id » n'est pas un texte.";
+        QTest::newRow("numeric id") << "id" << QJsonValue(12) << "Le champ « id » n'a pas le type attendu.";
         QTest::newRow("no active") << "active" << QJsonValue(QJsonValue::Undefined)
                                    << "Le champ « active » est manquant.";
         QTest::newRow("active as text") << "active" << QJsonValue("true")
-                                        << "Le champ « active » n'est pas un booléen.";
+                                        << "Le champ « active » n'a pas le type attendu.";
         QTest::newRow("no createdAt") << "createdAt" << QJsonValue(QJsonValue::Undefined)
                                       << "Le champ « createdAt » est manquant.";
         QTest::newRow("createdAt not a date")
             << "createdAt" << QJsonValue("hier") << "Le champ « createdAt » n'est pas une date ISO-8601.";
-        QTest::newRow("shop id not text") << "shopIds" << QJsonValue(QJsonArray { "s1", 2 })
-                                          << "Le champ « shopIds » contient autre chose que du texte.";
+        QTest::newRow("shop id not text")
+            << "shopIds" << QJsonValue(QJsonArray { "s1", 2 }) << "Le champ « shopIds » n'a pas le type attendu.";
         QTest::newRow("shopIds not a list")
-            << "shopIds" << QJsonValue("s1") << "Le champ « shopIds » n'est pas une liste.";
-        QTest::newRow("email not text") << "email" << QJsonValue(false) << "Le champ « email » n'est pas un texte.";
+            << "shopIds" << QJsonValue("s1") << "Le champ « shopIds » n'a pas le type attendu.";
+        QTest::newRow("email not text") << "email" << QJsonValue(false)
+                                        << "Le champ « email » n'a pas le type attendu.";
         QTest::newRow("stock right as number")
-            << "mayAdjustStock" << QJsonValue(1) << "Le champ « mayAdjustStock » n'est pas un booléen.";
+            << "mayAdjustStock" << QJsonValue(1) << "Le champ « mayAdjustStock » n'a pas le type attendu.";
     }
     void malformedUserIsRefused()
     {

@@ -80,16 +80,16 @@ private slots:
         const QJsonObject point { { "previousRevenue", 1 }, { "currentRevenue", 2 }, { "direction", "UP" } };
         const QJsonValue absent(QJsonValue::Undefined);
         QTest::newRow("currency missing") << "currency" << absent << "Le champ « currency » est manquant.";
-        QTest::newRow("list as an object") << "lowStockAlerts" << QJsonValue(QJsonObject {})
-                                           << "Réponse du serveur invalide : « lowStockAlerts » n'est pas une liste.";
+        QTest::newRow("list as an object")
+            << "lowStockAlerts" << QJsonValue(QJsonObject {}) << "Le champ « lowStockAlerts » n'a pas le type attendu.";
         QTest::newRow("element not an object") << "soonOutOfStock" << QJsonValue(QJsonArray { 5 })
-                                               << "Réponse inattendue du serveur : un objet était attendu.";
+                                               << "Le champ « soonOutOfStock » n'a pas le type attendu.";
         QTest::newRow("date missing") << "expiringSoonAlerts" << un(produit, "expiryDate", absent)
                                       << "Le champ « expiryDate » est manquant.";
         QTest::newRow("date as a number")
             << "overdueDebts" << un(dette, "dueDate", 5) << "Le champ « dueDate » n'a pas le type attendu.";
         QTest::newRow("not a date") << "overdueDebts" << un(dette, "dueDate", "bientôt")
-                                    << "Réponse du serveur invalide : « dueDate » n'est pas une date.";
+                                    << "Le champ « dueDate » n'est pas une date ISO-8601.";
         QTest::newRow("phone missing") << "overdueDebts" << un(dette, "customerPhone", absent)
                                        << "Le champ « customerPhone » est manquant.";
         QTest::newRow("days since the last sale as text") << "dormantProducts" << un(produit, "daysSinceLastSale", "4")
@@ -97,11 +97,11 @@ private slots:
         QTest::newRow("idle days missing")
             << "dormantProducts" << un(produit, "lastSaleDate", "2026-01-02") << "Le champ « daysIdle » est manquant.";
         QTest::newRow("last sale not a date") << "dormantProducts" << un(produit, "lastSaleDate", "hier")
-                                              << "Réponse du serveur invalide : « lastSaleDate » n'est pas une date.";
-        QTest::newRow("trend without its week") << "salesTrend" << QJsonValue(QJsonObject { { "month", point } })
-                                                << "Réponse du serveur invalide : tendance des ventes.";
+                                              << "Le champ « lastSaleDate » n'est pas une date ISO-8601.";
+        QTest::newRow("trend without its week")
+            << "salesTrend" << QJsonValue(QJsonObject { { "month", point } }) << "Le champ « week » est manquant.";
         QTest::newRow("trend as text") << "salesTrend" << QJsonValue("x")
-                                       << "Réponse inattendue du serveur : un objet était attendu.";
+                                       << "Le champ « salesTrend » n'a pas le type attendu.";
         QTest::newRow("previous revenue missing")
             << "salesTrend"
             << QJsonValue(QJsonObject { { "month", point }, { "week", un(point, "previousRevenue", absent)[0] } })

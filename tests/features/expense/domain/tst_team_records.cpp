@@ -123,8 +123,6 @@ private slots:
         const QJsonValue absent(QJsonValue::Undefined);
         const QJsonValue nul;
         const QString typeAttendu = "Le champ « %1 » n'a pas le type attendu.";
-        const QString pasUnTexte = "Le champ « %1 » n'est pas un texte.";
-        const QString bonType = "Le champ « %1 » n'a pas le bon type.";
         const QString manquant = "Le champ « %1 » est manquant.";
         const QString pasUneDate = "Le champ « %1 » n'est pas une date ISO-8601.";
         const QDateTime midi(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
@@ -187,17 +185,18 @@ private slots:
                                        << "endedAt" << nul << ""
                                        << "endedAt" << QVariant();
         QTest::newRow("day: id as a number") << "attendance day"
-                                             << "id" << QJsonValue(5) << pasUnTexte.arg("id") << "" << QVariant();
+                                             << "id" << QJsonValue(5) << typeAttendu.arg("id") << "" << QVariant();
         QTest::newRow("day: start missing") << "attendance day"
                                             << "startedAt" << absent << manquant.arg("startedAt") << "" << QVariant();
         QTest::newRow("day: end as a number")
             << "attendance day"
-            << "endedAt" << QJsonValue(5) << pasUnTexte.arg("endedAt") << "" << QVariant();
+            << "endedAt" << QJsonValue(5) << typeAttendu.arg("endedAt") << "" << QVariant();
         QTest::newRow("day: end not a date")
             << "attendance day"
             << "endedAt" << QJsonValue("midi") << pasUneDate.arg("endedAt") << "" << QVariant();
-        QTest::newRow("day: note as a number") << "attendance day"
-                                               << "note" << QJsonValue(5) << pasUnTexte.arg("note") << "" << QVariant();
+        QTest::newRow("day: note as a number")
+            << "attendance day"
+            << "note" << QJsonValue(5) << typeAttendu.arg("note") << "" << QVariant();
 
         QTest::newRow("month: current already listed") << "attendance month"
                                                        << "current" << QJsonValue(base("attendance day")) << ""
@@ -210,16 +209,14 @@ private slots:
                                                               << "current" << QJsonValue("j0") << ""
                                                               << "current" << QVariant();
         QTest::newRow("month: records missing") << "attendance month"
-                                                << "records" << absent << "Champ « records » manquant ou invalide."
-                                                << "" << QVariant();
+                                                << "records" << absent << manquant.arg("records") << "" << QVariant();
         QTest::newRow("month: a record not an object")
             << "attendance month"
-            << "records" << QJsonValue(QJsonArray { 5 }) << "Réponse inattendue du serveur : un objet était attendu."
-            << "" << QVariant();
+            << "records" << QJsonValue(QJsonArray { 5 }) << typeAttendu.arg("records") << "" << QVariant();
         QTest::newRow("month: current malformed")
             << "attendance month"
             << "current" << QJsonValue(avec(base("attendance day"), { "employeeName" }, 3))
-            << pasUnTexte.arg("employeeName") << "" << QVariant();
+            << typeAttendu.arg("employeeName") << "" << QVariant();
 
         QTest::newRow("pay: days cut") << "pay month"
                                        << "employees/0/days" << QJsonValue(2.9) << ""
@@ -246,25 +243,25 @@ private slots:
             << "unlinkedNote" << QVariant(" loyer ");
         QTest::newRow("pay: employees missing")
             << "pay month"
-            << "employees" << absent << bonType.arg("employees") << "" << QVariant();
+            << "employees" << absent << manquant.arg("employees") << "" << QVariant();
         QTest::newRow("pay: an employee not an object")
             << "pay month"
-            << "employees" << QJsonValue(QJsonArray { 5 }) << bonType.arg("employees") << "" << QVariant();
+            << "employees" << QJsonValue(QJsonArray { 5 }) << typeAttendu.arg("employees") << "" << QVariant();
         QTest::newRow("pay: currency as a number")
             << "pay month"
-            << "currency" << QJsonValue(5) << pasUnTexte.arg("currency") << "" << QVariant();
+            << "currency" << QJsonValue(5) << typeAttendu.arg("currency") << "" << QVariant();
         QTest::newRow("pay: name missing")
             << "pay month"
             << "employees/0/employeeName" << absent << manquant.arg("employeeName") << "" << QVariant();
         QTest::newRow("pay: days as text")
             << "pay month"
-            << "employees/0/days" << QJsonValue("2") << bonType.arg("days") << "" << QVariant();
+            << "employees/0/days" << QJsonValue("2") << typeAttendu.arg("days") << "" << QVariant();
         QTest::newRow("pay: net as text")
             << "pay month"
-            << "employees/0/netToPay" << QJsonValue("2") << bonType.arg("netToPay") << "" << QVariant();
+            << "employees/0/netToPay" << QJsonValue("2") << typeAttendu.arg("netToPay") << "" << QVariant();
         QTest::newRow("pay: payslip not an object")
             << "pay month"
-            << "employees/0/payslip" << QJsonValue(3) << bonType.arg("payslip") << "" << QVariant();
+            << "employees/0/payslip" << QJsonValue(3) << typeAttendu.arg("payslip") << "" << QVariant();
         QTest::newRow("pay: payslip id missing")
             << "pay month"
             << "employees/0/payslip" << QJsonValue(QJsonObject { { "status", "PAID" } }) << manquant.arg("id") << ""
@@ -276,37 +273,38 @@ private slots:
         QTest::newRow("pay: payslip method as a number")
             << "pay month"
             << "employees/0/payslip" << QJsonValue(QJsonObject { { "id", "p1" }, { "paidMethod", 3 } })
-            << bonType.arg("paidMethod") << "" << QVariant();
+            << typeAttendu.arg("paidMethod") << "" << QVariant();
         QTest::newRow("pay: active as text")
             << "pay month"
-            << "employees/0/active" << QJsonValue("oui") << bonType.arg("active") << "" << QVariant();
+            << "employees/0/active" << QJsonValue("oui") << typeAttendu.arg("active") << "" << QVariant();
         QTest::newRow("pay: gross as text")
             << "pay month"
-            << "employees/0/grossPay" << QJsonValue("1") << bonType.arg("grossPay") << "" << QVariant();
-        QTest::newRow("pay: leave changed as text") << "pay month"
-                                                    << "employees/0/leaveChangedSinceEstablished" << QJsonValue("oui")
-                                                    << bonType.arg("leaveChangedSinceEstablished") << "" << QVariant();
+            << "employees/0/grossPay" << QJsonValue("1") << typeAttendu.arg("grossPay") << "" << QVariant();
+        QTest::newRow("pay: leave changed as text")
+            << "pay month"
+            << "employees/0/leaveChangedSinceEstablished" << QJsonValue("oui")
+            << typeAttendu.arg("leaveChangedSinceEstablished") << "" << QVariant();
         QTest::newRow("pay: items not a list") << "pay month"
                                                << "unlinkedSalaryExpenses" << QJsonValue(QJsonObject { { "items", 3 } })
-                                               << bonType.arg("items") << "" << QVariant();
+                                               << typeAttendu.arg("items") << "" << QVariant();
         QTest::newRow("pay: an item not an object")
             << "pay month"
             << "unlinkedSalaryExpenses" << QJsonValue(QJsonObject { { "items", QJsonArray { 3 } } })
-            << bonType.arg("items") << "" << QVariant();
-        QTest::newRow("pay: unlinked not an object")
-            << "pay month"
-            << "unlinkedSalaryExpenses" << QJsonValue(3) << bonType.arg("unlinkedSalaryExpenses") << "" << QVariant();
+            << typeAttendu.arg("items") << "" << QVariant();
+        QTest::newRow("pay: unlinked not an object") << "pay month"
+                                                     << "unlinkedSalaryExpenses" << QJsonValue(3)
+                                                     << typeAttendu.arg("unlinkedSalaryExpenses") << "" << QVariant();
         QTest::newRow("pay: item recorded at as a number")
             << "pay month"
             << "unlinkedSalaryExpenses"
             << QJsonValue(QJsonObject {
                    { "items", QJsonArray { QJsonObject { { "expenseId", "x" }, { "recordedAt", 3 } } } } })
-            << pasUnTexte.arg("recordedAt") << "" << QVariant();
+            << typeAttendu.arg("recordedAt") << "" << QVariant();
         QTest::newRow("pay: item id as a number")
             << "pay month"
             << "unlinkedSalaryExpenses"
             << QJsonValue(QJsonObject { { "items", QJsonArray { QJsonObject { { "expenseId", 3 } } } } })
-            << pasUnTexte.arg("expenseId") << "" << QVariant();
+            << typeAttendu.arg("expenseId") << "" << QVariant();
 
         QTest::newRow("payslip: paid") << "payslip"
                                        << "status" << QJsonValue("PAID") << ""
@@ -329,7 +327,7 @@ private slots:
             << "contentDays" << QVariant(20);
         QTest::newRow("payslip: status as a number")
             << "payslip"
-            << "status" << QJsonValue(1) << bonType.arg("status") << "" << QVariant();
+            << "status" << QJsonValue(1) << typeAttendu.arg("status") << "" << QVariant();
         QTest::newRow("payslip: month missing") << "payslip"
                                                 << "month" << absent << manquant.arg("month") << "" << QVariant();
         QTest::newRow("payslip: established at missing")
@@ -337,19 +335,19 @@ private slots:
             << "establishedAt" << absent << manquant.arg("establishedAt") << "" << QVariant();
         QTest::newRow("payslip: established at as a number")
             << "payslip"
-            << "establishedAt" << QJsonValue(1) << pasUnTexte.arg("establishedAt") << "" << QVariant();
+            << "establishedAt" << QJsonValue(1) << typeAttendu.arg("establishedAt") << "" << QVariant();
         QTest::newRow("payslip: paid at as a number")
             << "payslip"
-            << "paidAt" << QJsonValue(1) << pasUnTexte.arg("paidAt") << "" << QVariant();
+            << "paidAt" << QJsonValue(1) << typeAttendu.arg("paidAt") << "" << QVariant();
         QTest::newRow("payslip: established by as a number")
             << "payslip"
-            << "establishedBy" << QJsonValue(1) << bonType.arg("establishedBy") << "" << QVariant();
+            << "establishedBy" << QJsonValue(1) << typeAttendu.arg("establishedBy") << "" << QVariant();
         QTest::newRow("payslip: content not an object")
             << "payslip"
-            << "content" << QJsonValue("x") << bonType.arg("content") << "" << QVariant();
+            << "content" << QJsonValue("x") << typeAttendu.arg("content") << "" << QVariant();
         QTest::newRow("payslip: net as text")
             << "payslip"
-            << "netToPay" << QJsonValue("1") << bonType.arg("netToPay") << "" << QVariant();
+            << "netToPay" << QJsonValue("1") << typeAttendu.arg("netToPay") << "" << QVariant();
     }
     void keysDefaultsAndRefusals()
     {

@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstring>
+#include <new>
 
 namespace tst_guided_inventory_counting {
 
@@ -154,6 +156,25 @@ private slots:
             std::optional<QString>("Impossible de corriger ce stock. Réessayez."));
         const auto done = []() -> QCoro::Task<> { co_return; };
         QCOMPARE(await(f.counting.correctOnline(done())), std::optional<QString>());
+    }
+
+    // The screen, and its model with it, may close while the counts are read again: the reads run on and
+    // nothing of the gone model is touched.
+    void theModelMayGoWhileItCountsAgain()
+    {
+        Fixture f;
+        await(f.counting.recordCount(f.find("riz"), 17));
+        // Made in a place of its own, so that its memory can be scribbled over once gone: a read of the gone
+        // model then fails every time.
+        alignas(GuidedInventoryCounting) std::byte place[sizeof(GuidedInventoryCounting)];
+        auto* model = new (place) GuidedInventoryCounting(f.t.container, kShop, f.inventaire);
+        int moved = 0;
+        QObject::connect(model, &GuidedInventoryCounting::syncCountsChanged, [&moved] { ++moved; });
+        QCoro::Task<> counting = model->refreshSyncCounts();
+        model->~GuidedInventoryCounting();
+        std::memset(place, 0xff, sizeof place);
+        await(std::move(counting));
+        QCOMPARE(moved, 0);
     }
 };
 
