@@ -253,4 +253,31 @@ Champ<R> liste(const char* cle, const char* colonne, QList<T> R::*membre, T (*li
         [=](const R& r, QJsonObject& j) { j.insert(k, tableauDe(r.*membre)); } };
 }
 
+// A field only the server tells: the local table keeps no column for it.
+template <typename R> Champ<R> seulementDuServeur(Champ<R> c)
+{
+    c.depuisLigne = [](R&, const QVariantMap&) {};
+    c.versLigne = [](const R&, QVariantMap&) {};
+    return c;
+}
+
+// The server's id of a record the device may create offline: the server always sends it, a row the device
+// wrote before the server answered has none.
+template <typename R> Champ<R> idDuServeur(std::optional<QString> R::*membre)
+{
+    return exigeEnJson("id", texteOptionnel("id", "id", membre));
+}
+
+// The device's own id of such a record, read after the server's: one recorded elsewhere has none of its own,
+// and its server id stands for it.
+template <typename R>
+Champ<R> idDuTelephone(const char* cle, const char* colonne, QString R::*membre, std::optional<QString> R::*idServeur)
+{
+    Champ<R> c = texte(cle, colonne, membre);
+    c.depuisJson = [membre, idServeur, k = QString::fromLatin1(cle)](R& r, const QJsonObject& j) {
+        r.*membre = champs::texteOu(j, k, (r.*idServeur).value_or(QString()));
+    };
+    return c;
+}
+
 } // namespace champs_declares

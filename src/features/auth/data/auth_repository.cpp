@@ -16,9 +16,6 @@
 
 #include <QDebug>
 #include <QJsonObject>
-
-using namespace champs;
-
 namespace {
 
 // The copies that belong to the signed-in user: the staff's own figures (attendance, advances, commissions,
@@ -61,6 +58,24 @@ Identite identiteDe(const QJsonObject& json)
         champ("firstName", &R::firstName), champ("lastName", &R::lastName), champ("role", &R::role),
         champ("mayAdjustStock", &R::mayAdjustStock),
         luPar("mayAdjustStock", &R::droitNul, [](const QJsonValue& v, const QString&) { return v.isNull(); }) };
+    return lire(json, champs);
+}
+
+// A session as the server opens it.
+struct SessionOuverte
+{
+    QString accessToken, refreshToken, organizationId;
+    std::optional<QString> userId, role, email, phone, firstName, lastName;
+};
+
+SessionOuverte sessionDe(const QJsonObject& json)
+{
+    using namespace champs_json;
+    using R = SessionOuverte;
+    static const QList<Champ<R>> champs { requis("accessToken", &R::accessToken),
+        requis("refreshToken", &R::refreshToken), requis("organizationId", &R::organizationId),
+        champ("userId", &R::userId), champ("role", &R::role), champ("email", &R::email), champ("phone", &R::phone),
+        champ("firstName", &R::firstName), champ("lastName", &R::lastName) };
     return lire(json, champs);
 }
 
@@ -112,19 +127,10 @@ QCoro::Task<> AuthRepository::login(QString identifier, QString password)
 
 QCoro::Task<> AuthRepository::saveSession(QJsonValue answer)
 {
-    const QJsonObject json = objetDe(answer);
     // Every key is read before anything is stored: a malformed answer leaves no partial session.
-    const QString accessToken = texte(json, QStringLiteral("accessToken"));
-    const QString refreshToken = texte(json, QStringLiteral("refreshToken"));
-    const QString organizationId = texte(json, QStringLiteral("organizationId"));
-    const std::optional<QString> userId = texteOptionnel(json, QStringLiteral("userId"));
-    const std::optional<QString> role = texteOptionnel(json, QStringLiteral("role"));
-    const std::optional<QString> email = texteOptionnel(json, QStringLiteral("email"));
-    const std::optional<QString> phone = texteOptionnel(json, QStringLiteral("phone"));
-    const std::optional<QString> firstName = texteOptionnel(json, QStringLiteral("firstName"));
-    const std::optional<QString> lastName = texteOptionnel(json, QStringLiteral("lastName"));
+    const SessionOuverte s = sessionDe(objetDe(answer));
     auto saving = m_session.saveSession(
-        accessToken, refreshToken, organizationId, userId, role, email, phone, firstName, lastName);
+        s.accessToken, s.refreshToken, s.organizationId, s.userId, s.role, s.email, s.phone, s.firstName, s.lastName);
     co_await std::move(saving);
 }
 
@@ -174,7 +180,7 @@ QCoro::Task<> AuthRepository::registerEnDeuxAppels(RegistrationForm form)
     auto creating = m_api.post(QStringLiteral("/api/organizations"), QJsonValue(organization));
     const ApiResponse created = co_await std::move(creating);
     const QString organizationId
-        = texte(objetDe(objetDe(created.data).value(QStringLiteral("organization"))), QStringLiteral("id"));
+        = champs::texte(objetDe(objetDe(created.data).value(QStringLiteral("organization"))), QStringLiteral("id"));
 
     QJsonObject owner {
         { QStringLiteral("organizationId"), organizationId },

@@ -4,8 +4,6 @@
 #include "core/validation/champs_declares.h"
 #include "core/validation/record_fields.h"
 
-using namespace champs;
-
 namespace {
 
 // Read and written alike from the server and the local table.
@@ -26,6 +24,8 @@ const QList<champs_declares::Champ<Shop>>& champsDeLaBoutique()
         texteOptionnel("closureReason", "closure_reason", &Shop::closureReason),
         entierOu("saleCancellationWindowDays", "sale_cancellation_window_days", &Shop::saleCancellationWindowDays, 0),
         entierOu("saleReturnWindowDays", "sale_return_window_days", &Shop::saleReturnWindowDays, 0),
+        seulementDuServeur(drapeau("hasLogo", "", &Shop::hasLogo, false, Drapeau::un)),
+        seulementDuServeur(texteOptionnel("businessSector", "", &Shop::businessSector)),
     };
     return liste;
 }
@@ -34,11 +34,7 @@ const QList<champs_declares::Champ<Shop>>& champsDeLaBoutique()
 
 Shop Shop::fromJson(const QJsonObject& json)
 {
-    Shop shop = champs_declares::depuisJson(json, champsDeLaBoutique());
-    // Only the server tells these.
-    shop.hasLogo = drapeau(json, QStringLiteral("hasLogo"), false);
-    shop.businessSector = texteOptionnel(json, QStringLiteral("businessSector"));
-    return shop;
+    return champs_declares::depuisJson(json, champsDeLaBoutique());
 }
 
 Shop Shop::fromRow(const QVariantMap& row)

@@ -4,15 +4,15 @@
 #include "core/validation/champs_declares.h"
 #include "core/validation/record_fields.h"
 
-using namespace champs;
-
 namespace {
 
-// Read and written alike from the server and the local table; the identifiers have rules of their own.
+// Read and written alike from the server and the local table.
 const QList<champs_declares::Champ<Supplier>>& champsDuFournisseur()
 {
     using namespace champs_declares;
     static const QList<Champ<Supplier>> liste {
+        idDuServeur(&Supplier::id),
+        idDuTelephone("clientSupplierId", "client_supplier_id", &Supplier::clientSupplierId, &Supplier::id),
         texte("shopId", "shop_id", &Supplier::shopId),
         texte("name", "name", &Supplier::name),
         texte("phone", "phone", &Supplier::phone),
@@ -29,24 +29,15 @@ const QList<champs_declares::Champ<Supplier>>& champsDuFournisseur()
 
 Supplier Supplier::fromJson(const QJsonObject& json)
 {
-    Supplier supplier;
-    supplier.id = texte(json, QStringLiteral("id"));
-    supplier.clientSupplierId = texteOu(json, QStringLiteral("clientSupplierId"), *supplier.id);
-    return champs_declares::depuisJson(json, champsDuFournisseur(), std::move(supplier));
+    return champs_declares::depuisJson(json, champsDuFournisseur());
 }
 
 Supplier Supplier::fromRow(const SqlRow& row)
 {
-    Supplier supplier;
-    supplier.id = texteOptionnel(row, QStringLiteral("id"));
-    supplier.clientSupplierId = texte(row, QStringLiteral("client_supplier_id"));
-    return champs_declares::depuisLigne(row, champsDuFournisseur(), std::move(supplier));
+    return champs_declares::depuisLigne(row, champsDuFournisseur());
 }
 
 SqlRow Supplier::toRow() const
 {
-    SqlRow row = champs_declares::versLigne(*this, champsDuFournisseur());
-    row.insert(QStringLiteral("client_supplier_id"), clientSupplierId);
-    row.insert(QStringLiteral("id"), ouNul(id));
-    return row;
+    return champs_declares::versLigne(*this, champsDuFournisseur());
 }

@@ -1,21 +1,13 @@
 #include "features/supplier/domain/supplier_detail.h"
 
-#include "core/validation/champs_declares.h"
-#include "core/validation/record_fields.h"
-
-using namespace champs;
+#include "core/validation/champs_json.h"
 
 SupplierDetail SupplierDetail::fromJson(const QJsonObject& json)
 {
-    const QJsonValue supplier = json.value(QStringLiteral("supplier"));
-    if (!supplier.isObject())
-        typeIncorrect(QStringLiteral("supplier"));
-    SupplierDetail detail;
-    detail.supplier = Supplier::fromJson(supplier.toObject());
-    detail.balance = nombre(json, QStringLiteral("balance"));
-    detail.balanceCurrency = texte(json, QStringLiteral("balanceCurrency"));
-    detail.orders = champs_declares::lireListe<SupplierOrder>(json, QStringLiteral("orders"), &SupplierOrder::fromJson);
-    detail.invoices
-        = champs_declares::lireListe<SupplierInvoice>(json, QStringLiteral("invoices"), &SupplierInvoice::fromJson);
-    return detail;
+    using namespace champs_json;
+    using R = SupplierDetail;
+    static const QList<Champ<R>> champs { requisLu("supplier", &R::supplier), requis("balance", &R::balance),
+        requis("balanceCurrency", &R::balanceCurrency), champLu("orders", &R::orders),
+        champLu("invoices", &R::invoices) };
+    return lire(json, champs);
 }

@@ -12,17 +12,9 @@ const QList<champs_declares::Champ<SupplierInvoice>>& champsDeLaFacture()
 {
     using namespace champs_declares;
     using R = SupplierInvoice;
-    // An invoice recorded elsewhere has no id of the device's own: its server id stands for it.
-    const auto idDuTelephone = [] {
-        Champ<R> c = texte("clientInvoiceId", "client_invoice_id", &R::clientInvoiceId);
-        c.depuisJson = [](R& r, const QJsonObject& j) {
-            r.clientInvoiceId = champs::texteOu(j, QStringLiteral("clientInvoiceId"), r.id.value_or(QString()));
-        };
-        return c;
-    };
     static const QList<Champ<R>> liste {
-        exigeEnJson("id", texteOptionnel("id", "id", &R::id)),
-        idDuTelephone(),
+        idDuServeur(&R::id),
+        idDuTelephone("clientInvoiceId", "client_invoice_id", &R::clientInvoiceId, &R::id),
         exigeEnJson("amountPaid", nombreOu("amountPaid", "amount_paid", &R::amountPaid, 0)),
         exigeEnJson("amountDue", nombreOu("amountDue", "amount_due", &R::amountDue, 0)),
         exigeEnJson("settled", drapeau("settled", "settled", &R::settled, false, Drapeau::nonNul)),

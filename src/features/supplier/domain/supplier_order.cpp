@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-using namespace champs;
-
 namespace {
 
 // Only ever JSON, inside its order's lines: the columns are not used.
@@ -25,11 +23,13 @@ const QList<champs_declares::Champ<SupplierOrderLine>>& champsDeLaLigneCommandee
     return liste;
 }
 
-// Read and written alike from the server and the local table; the identifiers have rules of their own.
+// Read and written alike from the server and the local table.
 const QList<champs_declares::Champ<SupplierOrder>>& champsDeLaCommande()
 {
     using namespace champs_declares;
     static const QList<Champ<SupplierOrder>> liste {
+        idDuServeur(&SupplierOrder::id),
+        idDuTelephone("clientOrderId", "client_order_id", &SupplierOrder::clientOrderId, &SupplierOrder::id),
         texteOptionnel("documentNumber", "document_number", &SupplierOrder::documentNumber),
         texte("shopId", "shop_id", &SupplierOrder::shopId),
         texte("supplierId", "supplier_id", &SupplierOrder::supplierId),
@@ -93,24 +93,15 @@ SupplierOrder SupplierOrder::copyWith(const QString& newStatus, std::optional<QL
 
 SupplierOrder SupplierOrder::fromJson(const QJsonObject& json)
 {
-    SupplierOrder order;
-    order.id = texte(json, QStringLiteral("id"));
-    order.clientOrderId = texteOu(json, QStringLiteral("clientOrderId"), *order.id);
-    return champs_declares::depuisJson(json, champsDeLaCommande(), std::move(order));
+    return champs_declares::depuisJson(json, champsDeLaCommande());
 }
 
 SupplierOrder SupplierOrder::fromRow(const SqlRow& row)
 {
-    SupplierOrder order;
-    order.id = texteOptionnel(row, QStringLiteral("id"));
-    order.clientOrderId = texte(row, QStringLiteral("client_order_id"));
-    return champs_declares::depuisLigne(row, champsDeLaCommande(), std::move(order));
+    return champs_declares::depuisLigne(row, champsDeLaCommande());
 }
 
 SqlRow SupplierOrder::toRow() const
 {
-    SqlRow row = champs_declares::versLigne(*this, champsDeLaCommande());
-    row.insert(QStringLiteral("client_order_id"), clientOrderId);
-    row.insert(QStringLiteral("id"), ouNul(id));
-    return row;
+    return champs_declares::versLigne(*this, champsDeLaCommande());
 }
