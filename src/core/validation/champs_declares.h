@@ -253,6 +253,14 @@ Champ<R> liste(const char* cle, const char* colonne, QList<T> R::*membre, T (*li
         [=](const R& r, QJsonObject& j) { j.insert(k, tableauDe(r.*membre)); } };
 }
 
+// The same field read by one rule from the server's JSON and by another from the local table.
+template <typename R> Champ<R> selonLaSource(Champ<R> duServeur, const Champ<R>& deLaTable)
+{
+    duServeur.depuisLigne = deLaTable.depuisLigne;
+    duServeur.versLigne = deLaTable.versLigne;
+    return duServeur;
+}
+
 // A field only the server tells: the local table keeps no column for it.
 template <typename R> Champ<R> seulementDuServeur(Champ<R> c)
 {

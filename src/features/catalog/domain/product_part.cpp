@@ -5,11 +5,9 @@
 
 #include <cmath>
 
-using namespace champs;
-
 namespace {
 
-// Read and written alike from the server and the local table; the product has a rule of its own.
+// Read and written alike from the server and the local table.
 const QList<champs_declares::Champ<ProductPart>>& champsDeLaPartie()
 {
     using namespace champs_declares;
@@ -21,6 +19,9 @@ const QList<champs_declares::Champ<ProductPart>>& champsDeLaPartie()
         texteOptionnel("barcode", "barcode", &ProductPart::barcode),
         nombreOu("currentStock", "current_stock", &ProductPart::currentStock, 0),
         drapeau("active", "active", &ProductPart::active, true, Drapeau::un),
+        // Parts received inside their product's object may leave their product out.
+        selonLaSource(texteOu("productId", "product_id", &ProductPart::productId, ""),
+            texte("productId", "product_id", &ProductPart::productId)),
     };
     return liste;
 }
@@ -29,24 +30,18 @@ const QList<champs_declares::Champ<ProductPart>>& champsDeLaPartie()
 
 ProductPart ProductPart::fromJson(const QJsonObject& json)
 {
-    ProductPart part = champs_declares::depuisJson(json, champsDeLaPartie());
-    // Parts received inside their product's object may leave their product out.
-    part.productId = texteOu(json, QStringLiteral("productId"), QString());
-    return part;
+    return champs_declares::depuisJson(json, champsDeLaPartie());
 }
 
 ProductPart ProductPart::fromRow(const QVariantMap& row)
 {
-    ProductPart part = champs_declares::depuisLigne(row, champsDeLaPartie());
-    part.productId = texte(row, QStringLiteral("product_id"));
-    return part;
+    return champs_declares::depuisLigne(row, champsDeLaPartie());
 }
 
 QVariantMap ProductPart::toRow(const QString& shopId) const
 {
     QVariantMap row = champs_declares::versLigne(*this, champsDeLaPartie());
     row.insert(QStringLiteral("shop_id"), shopId);
-    row.insert(QStringLiteral("product_id"), productId);
     return row;
 }
 

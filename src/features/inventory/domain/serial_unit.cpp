@@ -4,14 +4,27 @@
 #include "core/validation/champs_declares.h"
 #include "core/validation/record_fields.h"
 
-using namespace champs;
-
 namespace {
 
-// Read and written alike from the server and the local table; the sale's instant has a rule of its own.
+// Some rows keep an empty text for a unit never sold.
+template <typename Source> std::optional<QDateTime> venduLe(const Source& source, const QString& nom)
+{
+    const std::optional<QString> soldAt = champs::texteOptionnel(source, nom);
+    if (soldAt && !soldAt->isEmpty())
+        return champs::instant(source, nom).toLocalTime();
+    return std::nullopt;
+}
+
+// Read and written alike from the server and the local table.
 const QList<champs_declares::Champ<SerialUnit>>& champsDeLUnite()
 {
     using namespace champs_declares;
+    const auto vente = [] {
+        Champ<SerialUnit> c = instantOptionnel("soldAt", "sold_at", &SerialUnit::soldAt);
+        c.depuisJson = [](SerialUnit& u, const QJsonObject& j) { u.soldAt = venduLe(j, QStringLiteral("soldAt")); };
+        c.depuisLigne = [](SerialUnit& u, const QVariantMap& l) { u.soldAt = venduLe(l, QStringLiteral("sold_at")); };
+        return c;
+    };
     static const QList<Champ<SerialUnit>> liste {
         texte("id", "id", &SerialUnit::id),
         texte("shopId", "shop_id", &SerialUnit::shopId),
@@ -21,40 +34,26 @@ const QList<champs_declares::Champ<SerialUnit>>& champsDeLUnite()
         instant("recordedAt", "recorded_at", &SerialUnit::recordedAt),
         texteOptionnel("recordedByUserId", "recorded_by_user_id", &SerialUnit::recordedByUserId),
         texteOptionnel("saleId", "sale_id", &SerialUnit::saleId),
+        vente(),
     };
     return liste;
-}
-
-// Some rows keep an empty text for a unit never sold.
-template <typename Source> std::optional<QDateTime> venduLe(const Source& source, const QString& nom)
-{
-    const std::optional<QString> soldAt = texteOptionnel(source, nom);
-    if (soldAt && !soldAt->isEmpty())
-        return instant(source, nom).toLocalTime();
-    return std::nullopt;
 }
 
 } // namespace
 
 SerialUnit SerialUnit::fromJson(const QJsonObject& json)
 {
-    SerialUnit unit = champs_declares::depuisJson(json, champsDeLUnite());
-    unit.soldAt = venduLe(json, QStringLiteral("soldAt"));
-    return unit;
+    return champs_declares::depuisJson(json, champsDeLUnite());
 }
 
 SerialUnit SerialUnit::fromRow(const QVariantMap& row)
 {
-    SerialUnit unit = champs_declares::depuisLigne(row, champsDeLUnite());
-    unit.soldAt = venduLe(row, QStringLiteral("sold_at"));
-    return unit;
+    return champs_declares::depuisLigne(row, champsDeLUnite());
 }
 
 QVariantMap SerialUnit::toRow() const
 {
-    QVariantMap row = champs_declares::versLigne(*this, champsDeLUnite());
-    row.insert(QStringLiteral("sold_at"), soldAt ? QVariant(localIsoText(*soldAt)) : QVariant());
-    return row;
+    return champs_declares::versLigne(*this, champsDeLUnite());
 }
 
 SerialUnit SerialUnit::recuSurCetAppareil(
