@@ -14,11 +14,12 @@
 #include <functional>
 #include <optional>
 
-// A record's fields declared once, each with its JSON key, its column and its kind; reading from the
-// server's JSON, reading from a row and writing a row are derived from that list, with the rules of
-// record_fields.h (a required value missing or of the wrong type refuses the whole record). Fields with
-// rules of their own stay hand-written beside the list. Writing back the server's JSON is derived too, for
-// the records that send themselves whole: every key present, null for absent, instants in UTC.
+// A record kept in a local table as well: its fields declared once, each with its JSON key, its column and its
+// kind; reading from the server's JSON, reading from a row and writing a row are derived from that list, with
+// the readers and the words of record_fields.h (a required value missing or of the wrong type refuses the
+// whole record). Writing back the server's JSON is derived too, for the records that send themselves whole:
+// every key present, null for absent, instants in UTC. A record the device never keeps in a table is declared
+// with champs_json.h, on the same readers and in the same words.
 namespace champs_declares {
 
 template <typename R> struct Champ
@@ -246,8 +247,8 @@ Champ<R> liste(const char* cle, const char* colonne, QList<T> R::*membre, T (*li
         [=](R& r, const QVariantMap& l) {
             const QJsonDocument document = QJsonDocument::fromJson(l.value(col).toString().toUtf8());
             if (!document.isArray())
-                throw ArgumentError(QStringLiteral("La colonne « %1 » n'est pas une liste JSON.").arg(k));
-            r.*membre = lireListe<T>(QJsonObject { { k, document.array() } }, k, lire);
+                champs::typeIncorrect(col);
+            r.*membre = lireListe<T>(QJsonObject { { col, document.array() } }, col, lire);
         },
         [=](const R& r, QVariantMap& l) { l.insert(col, texteDeListe(r.*membre)); },
         [=](const R& r, QJsonObject& j) { j.insert(k, tableauDe(r.*membre)); } };
@@ -267,6 +268,16 @@ template <typename R> Champ<R> seulementDuServeur(Champ<R> c)
     c.depuisLigne = [](R&, const QVariantMap&) {};
     c.versLigne = [](const R&, QVariantMap&) {};
     return c;
+}
+
+// A field only the server tells, read by a rule of its own, `lecteur(value, key)`, given the value even when
+// absent or null; not written back.
+template <typename R, typename T, typename Lecteur>
+Champ<R> luDuServeurPar(const char* cle, T R::*membre, Lecteur lecteur)
+{
+    return { [membre, lecteur, k = QString::fromLatin1(cle)](
+                 R& r, const QJsonObject& j) { r.*membre = lecteur(j.value(k), k); },
+        [](R&, const QVariantMap&) {}, [](const R&, QVariantMap&) {}, [](const R&, QJsonObject&) {} };
 }
 
 // The server's id of a record the device may create offline: the server always sends it, a row the device

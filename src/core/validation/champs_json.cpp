@@ -1,68 +1,8 @@
 #include "core/validation/champs_json.h"
 
-#include "core/errors/app_errors.h"
-#include "core/network/reponse_serveur.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-namespace champs_json {
-
-namespace {
-
-// The value under the key, refused when absent.
-QJsonValue valeurRequise(const QJsonObject& json, const QString& cle)
-{
-    const QJsonValue v = json.value(cle);
-    if (absent(v))
-        champs::manquant(cle);
-    return v;
-}
-
-} // namespace
-
-} // namespace champs_json
-
-QJsonObject champs_json::objet(const QJsonValue& valeur)
-{
-    return objetDe(valeur);
-}
-
-QJsonArray champs_json::liste(const QJsonValue& valeur)
-{
-    return tableauDe(valeur);
-}
-
-QString champs_json::texte(const QJsonObject& json, const QString& cle)
-{
-    return champs::texteDe(valeurRequise(json, cle), cle);
-}
-
-std::optional<QString> champs_json::texteOptionnel(const QJsonObject& json, const QString& cle)
-{
-    return champs::texteOptionnel(json, cle);
-}
-
-bool champs_json::booleen(const QJsonObject& json, const QString& cle)
-{
-    return champs::drapeauDe(valeurRequise(json, cle), cle);
-}
-
-bool champs_json::booleenOu(const QJsonObject& json, const QString& cle, bool defaut)
-{
-    return champs::drapeau(json, cle, defaut);
-}
-
-QDateTime champs_json::instantLocal(const QJsonObject& json, const QString& cle)
-{
-    return champs::instantDe(valeurRequise(json, cle), cle).toLocalTime();
-}
-
-QStringList champs_json::textes(const QJsonObject& json, const QString& cle)
-{
-    return listeDepuis<QString>(json.value(cle), cle);
-}
 
 QString champs_json::Codec<QString>::lire(const QJsonValue& v, const QString& cle)
 {

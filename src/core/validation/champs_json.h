@@ -13,24 +13,9 @@
 #include <optional>
 #include <type_traits>
 
-// Records read from (and written to) the server's JSON only.
+// Records read from (and written to) the server's JSON only. A value that is not a record's field is read
+// alone with the readers of record_fields.h.
 namespace champs_json {
-
-// Strict reading, one key at a time, for a value that is not a record's field (a record is read by its
-// declared fields below): a required key that is missing, a value of the wrong type or an instant that is not
-// ISO-8601 throws an ArgumentError naming the key, in the words of record_fields.h.
-QJsonObject objet(const QJsonValue& valeur);
-QJsonArray liste(const QJsonValue& valeur);
-QString texte(const QJsonObject& json, const QString& cle);
-// Absent or null gives no value.
-std::optional<QString> texteOptionnel(const QJsonObject& json, const QString& cle);
-bool booleen(const QJsonObject& json, const QString& cle);
-// Absent or null gives the default.
-bool booleenOu(const QJsonObject& json, const QString& cle, bool defaut);
-// An ISO-8601 text, given back in local time.
-QDateTime instantLocal(const QJsonObject& json, const QString& cle);
-// A list of texts; absent or null gives an empty list.
-QStringList textes(const QJsonObject& json, const QString& cle);
 
 // A record's fields declared once: a JSON key and the member it fills. Decoding and encoding are derived
 // from that list, with the rules and the words of record_fields.h; the kind of a field is the type of its

@@ -113,6 +113,19 @@ QDateTime instantDe(const QJsonValue& valeur, const QString& cle)
     return instantDuTexte(texteDe(valeur, cle), cle);
 }
 
+QList<QPair<QString, double>> montantsParCle(const QJsonValue& valeur, const QString& cle)
+{
+    if (absent(valeur))
+        return {};
+    if (!valeur.isObject())
+        typeIncorrect(cle);
+    QList<QPair<QString, double>> montants;
+    const QJsonObject parCle = valeur.toObject();
+    for (auto it = parCle.begin(); it != parCle.end(); ++it)
+        montants.append({ it.key(), nombreDe(it.value(), cle) });
+    return montants;
+}
+
 std::optional<QDateTime> lireInstantIso(const QString& texte)
 {
     const QDateTime instant = QDateTime::fromString(texte.trimmed(), Qt::ISODateWithMs);

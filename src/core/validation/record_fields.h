@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -31,6 +32,8 @@ int entierDe(const QJsonValue& valeur, const QString& cle);
 bool drapeauDe(const QJsonValue& valeur, const QString& cle);
 // An ISO-8601 text, kept with the offset it came with.
 QDateTime instantDe(const QJsonValue& valeur, const QString& cle);
+// An object of amounts by key (by payment method, say), in the order its keys are kept; absent is empty.
+QList<QPair<QString, double>> montantsParCle(const QJsonValue& valeur, const QString& cle);
 
 // An ISO-8601 text: with a zone designator that instant, without one a local date and time; a date alone
 // is its local midnight. Absent when the text is not ISO-8601.

@@ -287,7 +287,7 @@ private slots:
                  champs::texte(QJsonObject { { "nom", 5 } }, "nom");
              }),
                 type.arg("nom") },
-            { refusDe([&] { champs_json::texte(QJsonObject {}, "nom"); }), manque.arg("nom") },
+            { refusDe([&] { champs::texte(QJsonObject {}, "nom"); }), manque.arg("nom") },
             { refusDe([&] { carteDe(sans("nom")); }), manque.arg("nom") },
             { refusDe([&] { carteDe(avec("nom", 5)); }), type.arg("nom") },
             { refusDe([&] { carteDe(avec("actif", "oui")); }), type.arg("actif") },

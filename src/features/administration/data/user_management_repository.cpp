@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/offline_guard.h"
+#include "core/network/reponse_serveur.h"
 #include "core/network/requete_api.h"
 #include "core/validation/champs_json.h"
 
@@ -25,8 +26,8 @@ QString userPath(const QString& organizationId, const QString& userId)
 QList<AppUser> decodeUsers(const QJsonValue& raw)
 {
     QList<AppUser> users;
-    for (const QJsonValue& element : champs_json::liste(raw))
-        users << AppUser::fromJson(champs_json::objet(element));
+    for (const QJsonValue& element : tableauDe(raw))
+        users << AppUser::fromJson(objetDe(element));
     return users;
 }
 
@@ -54,7 +55,7 @@ QCoro::Task<AppUser> UserManagementRepository::changeUser(
 {
     auto sending = envoyerEnLigne(m_connectivity, m_api, action, method, path, body);
     const ApiResponse response = co_await std::move(sending);
-    co_return AppUser::fromJson(champs_json::objet(response.data));
+    co_return AppUser::fromJson(objetDe(response.data));
 }
 
 QCoro::Task<AppUser> UserManagementRepository::inviteUser(QString organizationId, UserInvitation invitation)
@@ -163,7 +164,7 @@ QCoro::Task<QList<ActivityLogEntry>> UserManagementRepository::listActivityLog(Q
     auto reading = m_api.get(apiPath(u"organizations", organizationId) + QStringLiteral("/activity-log"), query);
     const ApiResponse response = co_await std::move(reading);
     QList<ActivityLogEntry> entries;
-    for (const QJsonValue& element : champs_json::liste(response.data))
-        entries << ActivityLogEntry::fromJson(champs_json::objet(element));
+    for (const QJsonValue& element : tableauDe(response.data))
+        entries << ActivityLogEntry::fromJson(objetDe(element));
     co_return entries;
 }

@@ -52,14 +52,18 @@ const QList<champs_declares::Champ<Product>>& champsDuProduit()
         drapeau("hasPhoto", "has_photo", &Product::hasPhoto, false, Drapeau::nonNul),
         nombreOptionnel("wholesalePrice", "wholesale_price", &Product::wholesalePrice),
         nombreOptionnel("wholesaleMinQuantity", "wholesale_min_quantity", &Product::wholesaleMinQuantity),
-        drapeau("tracksSerialNumbers", "tracks_serial_numbers", &Product::tracksSerialNumbers, false,
-            Drapeau::nonNul),
+        drapeau("tracksSerialNumbers", "tracks_serial_numbers", &Product::tracksSerialNumbers, false, Drapeau::nonNul),
         texteOptionnel("variantAxis1Label", "variant_axis1_label", &Product::variantAxis1Label),
         texteOptionnel("variantAxis2Label", "variant_axis2_label", &Product::variantAxis2Label),
         drapeau("tracksBatches", "tracks_batches", &Product::tracksBatches, false, Drapeau::nonNul),
         drapeau("isService", "is_service", &Product::isService, false, Drapeau::nonNul),
         drapeau("freePrice", "free_price", &Product::freePrice, false, Drapeau::nonNul),
         drapeau("composed", "composed", &Product::composed, false, Drapeau::nonNul),
+        // The parts come inside the product; the local table keeps them apart.
+        luDuServeurPar("parts", &Product::parts,
+            [](const QJsonValue& v, const QString& cle) {
+                return lireListe<ProductPart>(QJsonObject { { cle, v } }, cle, &ProductPart::fromJson);
+            }),
     };
     return liste;
 }
@@ -68,9 +72,7 @@ const QList<champs_declares::Champ<Product>>& champsDuProduit()
 
 Product Product::fromJson(const QJsonObject& json)
 {
-    Product p = champs_declares::depuisJson(json, champsDuProduit());
-    p.parts = champs_declares::lireListe<ProductPart>(json, QStringLiteral("parts"), ProductPart::fromJson);
-    return p;
+    return champs_declares::depuisJson(json, champsDuProduit());
 }
 
 Product Product::fromRow(const QVariantMap& row)

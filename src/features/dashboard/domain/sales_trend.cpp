@@ -99,20 +99,11 @@ SalesTrend SalesTrend::fromJson(const QJsonObject& json)
     const auto periode
         = [](const QJsonValue& v, const QString& cle) { return periodeDuCode(Codec<QString>::lire(v, cle)); };
     // Qt keeps an object's keys sorted, so the methods come in that order.
-    const auto parMoyen = [](const QJsonValue& v, const QString& cle) {
-        QList<QPair<QString, double>> montants;
-        if (!absent(v) && !v.isObject())
-            champs::typeIncorrect(cle);
-        const QJsonObject moyens = v.toObject();
-        for (auto it = moyens.begin(); it != moyens.end(); ++it)
-            montants.append({ it.key(), champs::nombreDe(it.value(), cle) });
-        return montants;
-    };
     static const QList<Champ<R>> champs { requis("currency", &R::currency), exige(luPar("period", &R::period, periode)),
         requisLu("points", &R::points), requis("totalRevenue", &R::totalRevenue),
         requis("totalSalesCount", &R::totalSalesCount), requis("previousTotalRevenue", &R::previousTotalRevenue),
         requis("previousTotalSalesCount", &R::previousTotalSalesCount),
-        luPar("revenueByPaymentMethod", &R::revenueByPaymentMethod, parMoyen) };
+        luPar("revenueByPaymentMethod", &R::revenueByPaymentMethod, champs::montantsParCle) };
     return lire(json, champs);
 }
 

@@ -42,27 +42,15 @@ const QList<champs_declares::Champ<CashSession>>& champsDuRapportDeCaisse()
         nombreOptionnel("discrepancy", "", &CashSession::discrepancy),
         texteOptionnel("openedByEmail", "", &CashSession::openedByEmail),
         texteOptionnel("closedByEmail", "", &CashSession::closedByEmail),
+        // Absent or null is none.
+        luDuServeurPar("revenueByPaymentMethod", &CashSession::revenueByPaymentMethod,
+            [](const QJsonValue& v, const QString& cle) -> std::optional<QList<QPair<QString, double>>> {
+                if (champs::absent(v))
+                    return std::nullopt;
+                return champs::montantsParCle(v, cle);
+            }),
     };
     return liste;
-}
-
-// The revenue by payment method, in the order the server sent it; absent or null is none.
-std::optional<QList<QPair<QString, double>>> recettesParMoyen(const QJsonObject& json)
-{
-    const QString cle = QStringLiteral("revenueByPaymentMethod");
-    const QJsonValue revenue = json.value(cle);
-    if (revenue.isUndefined() || revenue.isNull())
-        return std::nullopt;
-    if (!revenue.isObject())
-        champs::typeIncorrect(cle);
-    QList<QPair<QString, double>> entries;
-    const QJsonObject map = revenue.toObject();
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        if (!it.value().isDouble())
-            champs::typeIncorrect(cle);
-        entries.append({ it.key(), it.value().toDouble() });
-    }
-    return entries;
 }
 
 } // namespace
@@ -70,7 +58,6 @@ std::optional<QList<QPair<QString, double>>> recettesParMoyen(const QJsonObject&
 CashSession CashSession::fromJson(const QJsonObject& json)
 {
     CashSession session = champs_declares::depuisJson(json, champsDeLaSession());
-    session.revenueByPaymentMethod = recettesParMoyen(json);
     return champs_declares::depuisJson(json, champsDuRapportDeCaisse(), std::move(session));
 }
 

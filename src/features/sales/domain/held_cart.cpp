@@ -12,8 +12,7 @@
 
 namespace {
 
-// Only ever a row of this device: the JSON keys are not used. The lines and the instant have rules of
-// their own.
+// Only ever a row of this device: the JSON keys are not used.
 const QList<champs_declares::Champ<HeldCart>>& champsDuPanierMisDeCote()
 {
     using namespace champs_declares;
@@ -23,6 +22,17 @@ const QList<champs_declares::Champ<HeldCart>>& champsDuPanierMisDeCote()
         texteOptionnel("", "label", &HeldCart::label),
         texteOu("", "discount_type", &HeldCart::discountType, "NONE"),
         nombreOu("", "discount_value", &HeldCart::discountValue, 0),
+        champs_declares::liste("", "lines_json", &HeldCart::lines, &CartLine::fromJson),
+        // An instant the device no longer reads leaves the cart shown, without its time.
+        { {},
+            [](HeldCart& cart, const QVariantMap& row) {
+                const std::optional<QDateTime> at = parseIsoInstant(row.value(QStringLiteral("held_at")).toString());
+                cart.heldAt = at ? at->toLocalTime() : QDateTime();
+            },
+            [](const HeldCart& cart, QVariantMap& row) {
+                row.insert(QStringLiteral("held_at"), localIsoText(cart.heldAt));
+            },
+            {} },
     };
     return liste;
 }
@@ -43,26 +53,12 @@ QString HeldCart::displayLabel() const
 
 QVariantMap HeldCart::toRow() const
 {
-    QVariantMap row = champs_declares::versLigne(*this, champsDuPanierMisDeCote());
-    row.insert(QStringLiteral("lines_json"), champs_declares::texteDeListe(lines));
-    row.insert(QStringLiteral("held_at"), localIsoText(heldAt));
-    return row;
+    return champs_declares::versLigne(*this, champsDuPanierMisDeCote());
 }
 
 HeldCart HeldCart::fromRow(const QVariantMap& row)
 {
-    HeldCart cart = champs_declares::depuisLigne(row, champsDuPanierMisDeCote());
-    const QJsonDocument document = QJsonDocument::fromJson(row.value(QStringLiteral("lines_json")).toByteArray());
-    if (!document.isArray())
-        throw ArgumentError(QStringLiteral("Les lignes de ce panier sont illisibles."));
-    for (const QJsonValue& value : document.array()) {
-        if (!value.isObject())
-            throw ArgumentError(QStringLiteral("Les lignes de ce panier sont illisibles."));
-        cart.lines.append(CartLine::fromJson(value.toObject()));
-    }
-    const std::optional<QDateTime> heldAt = parseIsoInstant(row.value(QStringLiteral("held_at")).toString());
-    cart.heldAt = heldAt ? heldAt->toLocalTime() : QDateTime();
-    return cart;
+    return champs_declares::depuisLigne(row, champsDuPanierMisDeCote());
 }
 
 HeldCartRevalidation revalidateHeldCartLines(const QList<CartLine>& lines,
