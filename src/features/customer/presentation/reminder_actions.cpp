@@ -109,15 +109,18 @@ QCoro::Task<> ReminderActions::relancerParEcrit(QString channel)
 
 QCoro::Task<QString> ReminderActions::messageAvecOuPayer()
 {
+    // Copied before the wait, which the actions may not outlive; a copy too because QCoro moves from what
+    // co_return names, which would empty the message for the next send.
+    ProviderContainer& container = m_container;
+    const QString shopId = m_target.shopId;
+    const QString message = m_target.message;
     try {
-        MobilePaymentRepository& accounts = m_container.read(mobilePaymentRepositoryProvider);
-        auto reading = accounts.comptesEnCache(m_target.shopId);
+        MobilePaymentRepository& accounts = container.read(mobilePaymentRepositoryProvider);
+        auto reading = accounts.comptesEnCache(shopId);
         const QList<MobilePaymentAccount> kept = co_await std::move(reading);
-        m_container.enArrierePlan(rafraichirLesComptes(accounts, m_target.shopId));
-        co_return m_target.message + lignePaiementPourRelance(kept);
+        container.enArrierePlan(rafraichirLesComptes(accounts, shopId));
+        co_return message + lignePaiementPourRelance(kept);
     } catch (...) {
-        // A copy: QCoro moves from what co_return names, which would empty the message for the next send.
-        const QString message = m_target.message;
         co_return message;
     }
 }

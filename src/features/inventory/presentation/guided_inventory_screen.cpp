@@ -119,11 +119,14 @@ void GuidedInventoryScreen::snack(const QString& text, int ms)
 
 QCoro::Task<QList<ProductVariant>> GuidedInventoryScreen::lireVariantes()
 {
+    QPointer<GuidedInventoryScreen> self(this);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localVariantsOfShop(m_shop.id);
         co_return co_await std::move(reading);
     } catch (...) {
     }
+    if (!self)
+        co_return {};
     co_return m_inventaire.variants();
 }
 

@@ -320,12 +320,13 @@ QCoro::Task<> StockOverviewScreen::rafraichirCatalogue()
 QCoro::Task<QList<Product>> StockOverviewScreen::avecLesGestesEnAttente(QList<Product> serverList)
 {
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    const QString shopId = m_shop.id;
     try {
-        auto pendingReading = catalog.produitsAvecGesteEnAttente(m_shop.id);
+        auto pendingReading = catalog.produitsAvecGesteEnAttente(shopId);
         const QSet<QString> pending = co_await std::move(pendingReading);
         if (pending.isEmpty())
             co_return serverList;
-        auto reading = catalog.localProducts(m_shop.id, true);
+        auto reading = catalog.localProducts(shopId, true);
         const QList<Product> local = co_await std::move(reading);
         QHash<QString, Product> byId;
         for (const Product& p : local)

@@ -511,7 +511,10 @@ QCoro::Task<QHash<QString, QString>> SaleDetailScreen::referencesDesLignes()
 {
     QHash<QString, QString> references;
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
-    for (const SaleLineItem& line : m_sale.items) {
+    // Copied before the first wait: the screen may close while the variants are read.
+    const QList<SaleLineItem> items = m_sale.items;
+    const QHash<QString, QString> barcodes = m_barcodes;
+    for (const SaleLineItem& line : items) {
         QString candidate;
         if (line.variantId) {
             try {
@@ -526,7 +529,7 @@ QCoro::Task<QHash<QString, QString>> SaleDetailScreen::referencesDesLignes()
             }
         }
         if (candidate.trimmed().isEmpty())
-            candidate = m_barcodes.value(line.productId);
+            candidate = barcodes.value(line.productId);
         if (candidate.trimmed().isEmpty())
             continue;
         references.insert(line.variantId.value_or(line.productId), candidate.trimmed());
