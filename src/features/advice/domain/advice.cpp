@@ -8,19 +8,18 @@ namespace conseils {
 
 namespace {
 
-using namespace champs_json;
-
 std::optional<QDateTime> dateOptionnelle(const QJsonValue& v, const QString& cle)
 {
-    if (absent(v))
+    if (champs::absent(v))
         return std::nullopt;
-    return partiesDuCalendrier(v, cle);
+    return champs_json::partiesDuCalendrier(v, cle);
 }
 
 } // namespace
 
 LowStockAlert LowStockAlert::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = LowStockAlert;
     static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("productName", &R::productName),
         requis("currentStock", &R::currentStock), requis("minStock", &R::minStock) };
@@ -29,6 +28,7 @@ LowStockAlert LowStockAlert::fromJson(const QJsonObject& json)
 
 ExpiringSoonAlert ExpiringSoonAlert::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = ExpiringSoonAlert;
     static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("productName", &R::productName),
         luPar("expiryDate", &R::expiryDate, partiesDuCalendrier) };
@@ -37,6 +37,7 @@ ExpiringSoonAlert ExpiringSoonAlert::fromJson(const QJsonObject& json)
 
 SoonOutOfStockAlert SoonOutOfStockAlert::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = SoonOutOfStockAlert;
     static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("productName", &R::productName),
         requis("currentStock", &R::currentStock), requis("soldPerDay", &R::soldPerDay),
@@ -46,6 +47,7 @@ SoonOutOfStockAlert SoonOutOfStockAlert::fromJson(const QJsonObject& json)
 
 DormantProduct DormantProduct::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = DormantProduct;
     static const QList<Champ<R>> champs { verifie<R, double>("daysSinceLastSale"), // a number when present
         requis("productId", &R::productId), requis("productName", &R::productName),
@@ -56,6 +58,7 @@ DormantProduct DormantProduct::fromJson(const QJsonObject& json)
 
 DebtReminder DebtReminder::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = DebtReminder;
     static const QList<Champ<R>> champs { requis("saleId", &R::saleId), requis("customerId", &R::customerId),
         requis("customerName", &R::customerName), requis("customerPhone", &R::customerPhone),
@@ -65,6 +68,7 @@ DebtReminder DebtReminder::fromJson(const QJsonObject& json)
 
 OverdueSupplierInvoice OverdueSupplierInvoice::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = OverdueSupplierInvoice;
     // The supplier's id is required, though the invoice leads to the supplier.
     static const QList<Champ<R>> champs { exige(verifie<R, QString>("supplierId")), requis("invoiceId", &R::invoiceId),
@@ -75,6 +79,7 @@ OverdueSupplierInvoice OverdueSupplierInvoice::fromJson(const QJsonObject& json)
 
 TrendPoint TrendPoint::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = TrendPoint;
     static const QList<Champ<R>> champs { exige(verifie<R, double>("previousRevenue")),
         requis("currentRevenue", &R::currentRevenue), champ("changePercent", &R::changePercent),
@@ -84,6 +89,7 @@ TrendPoint TrendPoint::fromJson(const QJsonObject& json)
 
 SalesTrend SalesTrend::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = SalesTrend;
     static const QList<Champ<R>> champs { requisLu("month", &R::month), requisLu("week", &R::week) };
     return lire(json, champs);
@@ -91,6 +97,7 @@ SalesTrend SalesTrend::fromJson(const QJsonObject& json)
 
 Advice Advice::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = Advice;
     static const QList<Champ<R>> champs { requis("currency", &R::currency),
         champLu("lowStockAlerts", &R::lowStockAlerts), champLu("expiringSoonAlerts", &R::expiringSoonAlerts),

@@ -12,12 +12,10 @@
 
 namespace {
 
-using namespace champs_json;
-
 // Trimmed; blank gives none.
 std::optional<QString> texteNet(const QJsonValue& v, const QString& cle)
 {
-    const QString net = absent(v) ? QString() : Codec<QString>::lire(v, cle).trimmed();
+    const QString net = champs::absent(v) ? QString() : champs::texteDe(v, cle).trimmed();
     if (net.isEmpty())
         return std::nullopt;
     return net;
@@ -35,7 +33,7 @@ std::optional<QString> posteDuRole(const QJsonValue& role, const QString&)
 
 StatutFiche statutLu(const QJsonValue& v, const QString& cle)
 {
-    return statutDepuisApi(absent(v) ? std::nullopt : std::optional(Codec<QString>::lire(v, cle)));
+    return statutDepuisApi(champs::absent(v) ? std::nullopt : std::optional(champs::texteDe(v, cle)));
 }
 
 } // namespace
@@ -47,6 +45,7 @@ StatutFiche statutDepuisApi(const std::optional<QString>& texteFacultatif)
 
 ResumeFiche ResumeFiche::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = ResumeFiche;
     static const QList<Champ<R>> champs { requis("id", &R::id), luPar("status", &R::status, statutLu),
         champLu("netToPay", &R::netToPay), verifie<R, QDateTime>("paidAt"), verifie<R, QString>("paidMethod") };
@@ -55,6 +54,7 @@ ResumeFiche ResumeFiche::fromJson(const QJsonObject& json)
 
 LigneDePaie LigneDePaie::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = LigneDePaie;
     static const QList<Champ<R>> champs { requis("employeeId", &R::employeeId),
         requis("employeeName", &R::employeeName), champLu("baseSalary", &R::baseSalary),
@@ -69,6 +69,7 @@ LigneDePaie LigneDePaie::fromJson(const QJsonObject& json)
 
 SalaireSansEmploye SalaireSansEmploye::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = SalaireSansEmploye;
     static const QList<Champ<R>> champs { requis("expenseId", &R::expenseId), champLu("amount", &R::amount),
         enHeureLocale(champLu("recordedAt", &R::recordedAt), &R::recordedAt), champLu("note", &R::note),
@@ -78,6 +79,7 @@ SalaireSansEmploye SalaireSansEmploye::fromJson(const QJsonObject& json)
 
 MoisDePaie MoisDePaie::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = MoisDePaie;
     static const QList<Champ<R>> champs { requis("month", &R::month), requis("currency", &R::currency),
         exige(champLu("employees", &R::employees)),
@@ -104,6 +106,7 @@ double MoisDePaie::totalSansEmploye() const
 
 AvanceRetenue AvanceRetenue::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = AvanceRetenue;
     static const QList<Champ<R>> champs { enHeureLocale(champLu("recordedAt", &R::recordedAt), &R::recordedAt),
         champLu("amount", &R::amount), champLu("paymentMethod", &R::paymentMethod), champLu("note", &R::note) };
@@ -112,6 +115,7 @@ AvanceRetenue AvanceRetenue::fromJson(const QJsonObject& json)
 
 ContenuFiche ContenuFiche::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = ContenuFiche;
     // Leave is told only when the payslip carries it as an object.
     const auto conges = [](const QJsonValue& v, const QString&) -> std::optional<CongesDeLaFiche> {
@@ -154,6 +158,7 @@ QString ContenuFiche::detailDuCalcul(const std::function<QString(double)>& argen
 
 FicheDePaie FicheDePaie::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = FicheDePaie;
     static const QList<Champ<R>> champs { requis("id", &R::id), requis("employeeId", &R::employeeId),
         requis("employeeName", &R::employeeName), requis("month", &R::month), requis("currency", &R::currency),

@@ -1,27 +1,15 @@
 #include "features/mobile_payment/domain/pointage_mobile_money.h"
 
-#include "core/network/reponse_serveur.h"
 #include "core/validation/champs_json.h"
 
-using namespace champs_json;
-
-namespace {
-
-// A list that must be there, every element an object `lireUn` reads.
-template <typename T, T (*lireUn)(const QJsonObject&)> QList<T> listeExigee(const QJsonValue& v, const QString&)
+PaiementMobile PaiementMobile::fromJson(const QJsonObject& json)
 {
-    return listeDe<T>(v, lireUn);
-}
-
-PaiementMobile paiementDepuisJson(const QJsonObject& json)
-{
+    using namespace champs_json;
     using R = PaiementMobile;
     static const QList<Champ<R>> champs { requis("method", &R::method), requis("amount", &R::amount),
         champ("reference", &R::reference) };
     return lire(json, champs);
 }
-
-} // namespace
 
 const QList<StatutPointage>& statutsDePointage()
 {
@@ -68,11 +56,11 @@ std::optional<StatutPointage> statutDePointageDepuisApi(const std::optional<QStr
 
 VentePointable VentePointable::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = VentePointable;
     static const QList<Champ<R>> champs { requis("saleId", &R::saleId), champ("documentNumber", &R::documentNumber),
         enHeureLocale(requis("createdAt", &R::createdAt), &R::createdAt), champ("customerName", &R::customerName),
-        champ("soldBy", &R::soldBy), requis("expected", &R::expected),
-        luPar("payments", &R::payments, listeExigee<PaiementMobile, paiementDepuisJson>),
+        champ("soldBy", &R::soldBy), requis("expected", &R::expected), requisLu("payments", &R::payments),
         luPar("status", &R::status,
             [](const QJsonValue& v, const QString& cle) {
                 return absent(v) ? std::nullopt : statutDePointageDepuisApi(Codec<QString>::lire(v, cle));
@@ -105,10 +93,10 @@ MontantsPointage MontantsPointage::plus(std::optional<StatutPointage> statut, do
 
 JourneePointage JourneePointage::fromJson(const QJsonObject& json)
 {
+    using namespace champs_json;
     using R = JourneePointage;
     static const QList<Champ<R>> champs { requis("date", &R::date), requis("currency", &R::currency),
-        luPar("sales", &R::sales, listeExigee<VentePointable, VentePointable::fromJson>),
-        ou("otherMobileMoneyIn", &R::otherMobileMoneyIn, 0.0) };
+        requisLu("sales", &R::sales), ou("otherMobileMoneyIn", &R::otherMobileMoneyIn, 0.0) };
     return lire(json, champs);
 }
 

@@ -20,6 +20,8 @@ struct PaiementMobile
     QString method;
     double amount = 0;
     std::optional<QString> reference;
+
+    static PaiementMobile fromJson(const QJsonObject& json);
 };
 
 struct VentePointable
