@@ -77,9 +77,14 @@ expect_started_and_closed() {
 case $scenario in
 prefix)
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i >/dev/null 2>&1
+    # A first boot once failed at once, silently, in a fresh clone: its words are kept, and it is tried once
+    # more after ending any server left, before the test says why it failed.
+    if ! wineboot -i >"$work/wineboot.log" 2>&1; then
+      wineserver -k 2>/dev/null || true
+      wineboot -i >>"$work/wineboot.log" 2>&1 || { tail -20 "$work/wineboot.log"; fail "wineboot"; }
+    fi
   fi
-  wineserver -w
+  wineserver -w || true
   [ -f "$WINEPREFIX/system.reg" ] || fail "no Wine prefix in $WINEPREFIX"
   ;;
 resources)
