@@ -50,11 +50,10 @@ template <typename R> QJsonObject versJson(const R& record, const QList<Champ<R>
     return champs::ecritParChaque<QJsonObject>(record, champs, &Champ<R>::versJson);
 }
 
-// The list under `cle`, each element read by `lire`; absent or null is an empty list.
-template <typename T, typename Lire> QList<T> lireListe(const QJsonObject& json, const QString& cle, Lire lire)
+// A list, each element read by `lire`; absent or null is an empty list. `cle` names it in a refusal.
+template <typename T, typename Lire> QList<T> lireListe(const QJsonValue& valeur, const QString& cle, Lire lire)
 {
-    const QJsonValue valeur = json.value(cle);
-    if (valeur.isUndefined() || valeur.isNull())
+    if (champs::absent(valeur))
         return {};
     if (!valeur.isArray())
         champs::typeIncorrect(cle);
@@ -243,12 +242,12 @@ template <typename R, typename T>
 Champ<R> liste(const char* cle, const char* colonne, QList<T> R::*membre, T (*lire)(const QJsonObject&))
 {
     const QString k = QString::fromLatin1(cle), col = QString::fromLatin1(colonne);
-    return { [=](R& r, const QJsonObject& j) { r.*membre = lireListe<T>(j, k, lire); },
+    return { [=](R& r, const QJsonObject& j) { r.*membre = lireListe<T>(j.value(k), k, lire); },
         [=](R& r, const QVariantMap& l) {
             const QJsonDocument document = QJsonDocument::fromJson(l.value(col).toString().toUtf8());
             if (!document.isArray())
                 champs::typeIncorrect(col);
-            r.*membre = lireListe<T>(QJsonObject { { col, document.array() } }, col, lire);
+            r.*membre = lireListe<T>(QJsonValue(document.array()), col, lire);
         },
         [=](const R& r, QVariantMap& l) { l.insert(col, texteDeListe(r.*membre)); },
         [=](const R& r, QJsonObject& j) { j.insert(k, tableauDe(r.*membre)); } };

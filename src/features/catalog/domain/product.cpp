@@ -62,7 +62,7 @@ const QList<champs_declares::Champ<Product>>& champsDuProduit()
         // The parts come inside the product; the local table keeps them apart.
         luDuServeurPar("parts", &Product::parts,
             [](const QJsonValue& v, const QString& cle) {
-                return lireListe<ProductPart>(QJsonObject { { cle, v } }, cle, &ProductPart::fromJson);
+                return lireListe<ProductPart>(v, cle, &ProductPart::fromJson);
             }),
     };
     return liste;
