@@ -82,7 +82,7 @@ template <typename T> QString texteDeListe(const QList<T>& elements)
 
 // The same field required in the server's JSON, where the server always sends it, while an old row may lack
 // it and takes the field's default.
-template <typename R> Champ<R> exigeEnJson(const char* cle, Champ<R> c)
+template <typename R> Champ<R> requiredInJson(const char* cle, Champ<R> c)
 {
     c.depuisJson = [lire = std::move(c.depuisJson), k = QString::fromLatin1(cle)](R& r, const QJsonObject& j) {
         if (champs::absent(j.value(k)))
@@ -254,7 +254,7 @@ Champ<R> liste(const char* cle, const char* colonne, QList<T> R::*membre, T (*li
 }
 
 // The same field read by one rule from the server's JSON and by another from the local table.
-template <typename R> Champ<R> selonLaSource(Champ<R> duServeur, const Champ<R>& deLaTable)
+template <typename R> Champ<R> bySource(Champ<R> duServeur, const Champ<R>& deLaTable)
 {
     duServeur.depuisLigne = deLaTable.depuisLigne;
     duServeur.versLigne = deLaTable.versLigne;
@@ -262,7 +262,7 @@ template <typename R> Champ<R> selonLaSource(Champ<R> duServeur, const Champ<R>&
 }
 
 // A field only the server tells: the local table keeps no column for it.
-template <typename R> Champ<R> seulementDuServeur(Champ<R> c)
+template <typename R> Champ<R> serverOnly(Champ<R> c)
 {
     c.depuisLigne = [](R&, const QVariantMap&) {};
     c.versLigne = [](const R&, QVariantMap&) {};
@@ -272,7 +272,7 @@ template <typename R> Champ<R> seulementDuServeur(Champ<R> c)
 // A field only the server tells, read by a rule of its own, `lecteur(value, key)`, given the value even when
 // absent or null; not written back.
 template <typename R, typename T, typename Lecteur>
-Champ<R> luDuServeurPar(const char* cle, T R::*membre, Lecteur lecteur)
+Champ<R> serverOnlyReadBy(const char* cle, T R::*membre, Lecteur lecteur)
 {
     return { [membre, lecteur, k = QString::fromLatin1(cle)](
                  R& r, const QJsonObject& j) { r.*membre = lecteur(j.value(k), k); },
@@ -281,15 +281,15 @@ Champ<R> luDuServeurPar(const char* cle, T R::*membre, Lecteur lecteur)
 
 // The server's id of a record the device may create offline: the server always sends it, a row the device
 // wrote before the server answered has none.
-template <typename R> Champ<R> idDuServeur(std::optional<QString> R::*membre)
+template <typename R> Champ<R> serverId(std::optional<QString> R::*membre)
 {
-    return exigeEnJson("id", texteOptionnel("id", "id", membre));
+    return requiredInJson("id", texteOptionnel("id", "id", membre));
 }
 
 // The device's own id of such a record, read after the server's: one recorded elsewhere has none of its own,
 // and its server id stands for it.
 template <typename R>
-Champ<R> idDuTelephone(const char* cle, const char* colonne, QString R::*membre, std::optional<QString> R::*idServeur)
+Champ<R> deviceId(const char* cle, const char* colonne, QString R::*membre, std::optional<QString> R::*idServeur)
 {
     Champ<R> c = texte(cle, colonne, membre);
     c.depuisJson = [membre, idServeur, k = QString::fromLatin1(cle)](R& r, const QJsonObject& j) {

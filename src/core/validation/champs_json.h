@@ -186,7 +186,7 @@ template <typename R, typename T> Champ<R> requis(const char* cle, T R::*membre)
 }
 
 // The same, read only: for the records that are never written back.
-template <typename R, typename T> Champ<R> requisLu(const char* cle, T R::*membre)
+template <typename R, typename T> Champ<R> requiredRead(const char* cle, T R::*membre)
 {
     return exige(champLu(cle, membre));
 }
@@ -284,18 +284,18 @@ template <typename R> QJsonObject ecrire(const R& record, const QList<Champ<R>>&
 
 // Fields of the record kept in an object of their own under `cle`: absent or null reads as an empty object,
 // so each of its fields as absent.
-template <typename R> Champ<R> dans(const char* cle, const QList<Champ<R>>& dedans)
+template <typename R> Champ<R> inObject(const char* cle, const QList<Champ<R>>& inner)
 {
     const QString nom = QString::fromLatin1(cle);
     return { nom,
-        [nom, dedans](R& r, const QJsonValue& v) {
+        [nom, inner](R& r, const QJsonValue& v) {
             if (!absent(v) && !v.isObject())
                 champs::typeIncorrect(nom);
             const QJsonObject objet = v.toObject();
-            for (const Champ<R>& c : dedans)
+            for (const Champ<R>& c : inner)
                 c.lire(r, objet.value(c.cle));
         },
-        [nom, dedans](const R& r, QJsonObject& json) { json.insert(nom, ecrire(r, dedans)); } };
+        [nom, inner](const R& r, QJsonObject& json) { json.insert(nom, ecrire(r, inner)); } };
 }
 
 // A list decoder for a record kind: any JSON value, absent or null giving the empty list.

@@ -20,7 +20,7 @@ void typeIncorrect(const QString& nom)
     throw ArgumentError(QStringLiteral("Le champ « %1 » n'a pas le type attendu.").arg(nom));
 }
 
-void dateIncorrecte(const QString& nom)
+void notIsoDate(const QString& nom)
 {
     throw ArgumentError(QStringLiteral("Le champ « %1 » n'est pas une date ISO-8601.").arg(nom));
 }
@@ -67,11 +67,11 @@ bool estNumerique(const QVariant& v)
     }
 }
 
-QDateTime instantDuTexte(const QString& texte, const QString& nom)
+QDateTime instantFromText(const QString& texte, const QString& nom)
 {
     const auto instant = lireInstantIso(texte);
     if (!instant)
-        dateIncorrecte(nom);
+        notIsoDate(nom);
     return *instant;
 }
 
@@ -82,38 +82,38 @@ bool absent(const QJsonValue& valeur)
     return valeur.isUndefined() || valeur.isNull();
 }
 
-QString texteDe(const QJsonValue& valeur, const QString& cle)
+QString textOf(const QJsonValue& valeur, const QString& cle)
 {
     if (!valeur.isString())
         typeIncorrect(cle);
     return valeur.toString();
 }
 
-double nombreDe(const QJsonValue& valeur, const QString& cle)
+double numberOf(const QJsonValue& valeur, const QString& cle)
 {
     if (!valeur.isDouble())
         typeIncorrect(cle);
     return valeur.toDouble();
 }
 
-int entierDe(const QJsonValue& valeur, const QString& cle)
+int wholeNumberOf(const QJsonValue& valeur, const QString& cle)
 {
-    return enEntier(nombreDe(valeur, cle), cle);
+    return enEntier(numberOf(valeur, cle), cle);
 }
 
-bool drapeauDe(const QJsonValue& valeur, const QString& cle)
+bool flagOf(const QJsonValue& valeur, const QString& cle)
 {
     if (!valeur.isBool())
         typeIncorrect(cle);
     return valeur.toBool();
 }
 
-QDateTime instantDe(const QJsonValue& valeur, const QString& cle)
+QDateTime instantOf(const QJsonValue& valeur, const QString& cle)
 {
-    return instantDuTexte(texteDe(valeur, cle), cle);
+    return instantFromText(textOf(valeur, cle), cle);
 }
 
-QList<QPair<QString, double>> montantsParCle(const QJsonValue& valeur, const QString& cle)
+QList<QPair<QString, double>> amountsByKey(const QJsonValue& valeur, const QString& cle)
 {
     if (absent(valeur))
         return {};
@@ -122,7 +122,7 @@ QList<QPair<QString, double>> montantsParCle(const QJsonValue& valeur, const QSt
     QList<QPair<QString, double>> montants;
     const QJsonObject parCle = valeur.toObject();
     for (auto it = parCle.begin(); it != parCle.end(); ++it)
-        montants.append({ it.key(), nombreDe(it.value(), cle) });
+        montants.append({ it.key(), numberOf(it.value(), cle) });
     return montants;
 }
 
@@ -139,7 +139,7 @@ std::optional<QString> texteOptionnel(const QJsonObject& json, const QString& cl
     const auto v = valeurJson(json, cle);
     if (!v)
         return std::nullopt;
-    return texteDe(*v, cle);
+    return textOf(*v, cle);
 }
 
 QString texte(const QJsonObject& json, const QString& cle)
@@ -160,7 +160,7 @@ std::optional<double> nombreOptionnel(const QJsonObject& json, const QString& cl
     const auto v = valeurJson(json, cle);
     if (!v)
         return std::nullopt;
-    return nombreDe(*v, cle);
+    return numberOf(*v, cle);
 }
 
 double nombre(const QJsonObject& json, const QString& cle)
@@ -190,7 +190,7 @@ int entierOu(const QJsonObject& json, const QString& cle, int defaut)
 bool drapeau(const QJsonObject& json, const QString& cle, bool defaut)
 {
     const auto v = valeurJson(json, cle);
-    return v ? drapeauDe(*v, cle) : defaut;
+    return v ? flagOf(*v, cle) : defaut;
 }
 
 std::optional<QDateTime> instantOptionnel(const QJsonObject& json, const QString& cle)
@@ -198,12 +198,12 @@ std::optional<QDateTime> instantOptionnel(const QJsonObject& json, const QString
     const auto v = texteOptionnel(json, cle);
     if (!v)
         return std::nullopt;
-    return instantDuTexte(*v, cle);
+    return instantFromText(*v, cle);
 }
 
 QDateTime instant(const QJsonObject& json, const QString& cle)
 {
-    return instantDuTexte(texte(json, cle), cle);
+    return instantFromText(texte(json, cle), cle);
 }
 
 std::optional<QString> texteOptionnel(const QVariantMap& ligne, const QString& colonne)
@@ -275,12 +275,12 @@ std::optional<QDateTime> instantOptionnel(const QVariantMap& ligne, const QStrin
     const auto v = texteOptionnel(ligne, colonne);
     if (!v)
         return std::nullopt;
-    return instantDuTexte(*v, colonne);
+    return instantFromText(*v, colonne);
 }
 
 QDateTime instant(const QVariantMap& ligne, const QString& colonne)
 {
-    return instantDuTexte(texte(ligne, colonne), colonne);
+    return instantFromText(texte(ligne, colonne), colonne);
 }
 
 QVariant ouNul(const std::optional<QString>& valeur)

@@ -19,21 +19,21 @@ namespace champs {
 // manquant.", "… n'a pas le type attendu.", "… n'est pas une date ISO-8601.".
 [[noreturn]] void manquant(const QString& nom);
 [[noreturn]] void typeIncorrect(const QString& nom);
-[[noreturn]] void dateIncorrecte(const QString& nom);
+[[noreturn]] void notIsoDate(const QString& nom);
 
 // A JSON value that is absent or null.
 bool absent(const QJsonValue& valeur);
 
 // A present JSON value read as its kind, refused otherwise; the key names it in the refusal.
-QString texteDe(const QJsonValue& valeur, const QString& cle);
-double nombreDe(const QJsonValue& valeur, const QString& cle);
+QString textOf(const QJsonValue& valeur, const QString& cle);
+double numberOf(const QJsonValue& valeur, const QString& cle);
 // A whole number within the integer's range.
-int entierDe(const QJsonValue& valeur, const QString& cle);
-bool drapeauDe(const QJsonValue& valeur, const QString& cle);
+int wholeNumberOf(const QJsonValue& valeur, const QString& cle);
+bool flagOf(const QJsonValue& valeur, const QString& cle);
 // An ISO-8601 text, kept with the offset it came with.
-QDateTime instantDe(const QJsonValue& valeur, const QString& cle);
+QDateTime instantOf(const QJsonValue& valeur, const QString& cle);
 // An object of amounts by key (by payment method, say), in the order its keys are kept; absent is empty.
-QList<QPair<QString, double>> montantsParCle(const QJsonValue& valeur, const QString& cle);
+QList<QPair<QString, double>> amountsByKey(const QJsonValue& valeur, const QString& cle);
 
 // An ISO-8601 text: with a zone designator that instant, without one a local date and time; a date alone
 // is its local midnight. Absent when the text is not ISO-8601.

@@ -78,49 +78,49 @@ const QList<champs_json::Champ<Tout>>& champsDuTout()
 }
 
 // A record read from JSON only, with a part kept in an object of its own and a raw object.
-struct Carte
+struct Card
 {
-    QString nom;
-    bool actif = false;
-    QDateTime le;
-    int jours = 0;
-    QList<Piece> pieces;
-    QJsonObject brut;
+    QString name;
+    bool active = false;
+    QDateTime at;
+    int days = 0;
+    QList<Piece> parts;
+    QJsonObject raw;
 };
 
-Carte carteDe(const QJsonObject& json)
+Card cardFrom(const QJsonObject& json)
 {
     using namespace champs_json;
-    using R = Carte;
-    static const QList<Champ<R>> champs { requis("nom", &R::nom), requis("actif", &R::actif), requis("le", &R::le),
-        dans<R>("presence", { requisLu("jours", &R::jours) }), champLu("pieces", &R::pieces),
-        champLu("brut", &R::brut) };
-    return lire(json, champs);
+    using R = Card;
+    static const QList<Champ<R>> fields { requis("nom", &R::name), requis("actif", &R::active), requis("le", &R::at),
+        inObject<R>("presence", { requiredRead("jours", &R::days) }), champLu("pieces", &R::parts),
+        champLu("brut", &R::raw) };
+    return lire(json, fields);
 }
 
 // A record kept in a table too, whose flag the server always sends while an old row may lack it.
-struct Ligne
+struct StoredLine
 {
-    QString nom;
-    bool regle = false;
+    QString name;
+    bool settled = false;
 };
 
-const QList<champs_declares::Champ<Ligne>>& champsDeLaLigne()
+const QList<champs_declares::Champ<StoredLine>>& storedLineFields()
 {
     using namespace champs_declares;
-    static const QList<Champ<Ligne>> champs { texte("nom", "nom", &Ligne::nom),
-        exigeEnJson("regle", drapeau("regle", "regle", &Ligne::regle, false, Drapeau::un)) };
-    return champs;
+    static const QList<Champ<StoredLine>> fields { texte("nom", "nom", &StoredLine::name),
+        requiredInJson("regle", drapeau("regle", "regle", &StoredLine::settled, false, Drapeau::un)) };
+    return fields;
 }
 
-QString refusDe(const std::function<void()>& lecture)
+QString refusalOf(const std::function<void()>& reading)
 {
     try {
-        lecture();
-    } catch (const ArgumentError& refus) {
-        return refus.message();
+        reading();
+    } catch (const ArgumentError& refusal) {
+        return refusal.message();
     }
-    return QStringLiteral("lu");
+    return QStringLiteral("read");
 }
 
 class TestChampsDeclares : public QObject
@@ -261,67 +261,67 @@ private slots:
     // list kept in a table, a row, a part in an object of its own, an element of a list.
     void oneFaultOneWordingWhateverTheReader()
     {
-        const QString manque = QStringLiteral("Le champ « %1 » est manquant.");
-        const QString type = QStringLiteral("Le champ « %1 » n'a pas le type attendu.");
-        const QString date = QStringLiteral("Le champ « %1 » n'est pas une date ISO-8601.");
-        const QJsonObject carte { { "nom", "Awa" }, { "actif", true }, { "le", "2026-03-01T10:00:00Z" },
+        const QString missing = QStringLiteral("Le champ « %1 » est manquant.");
+        const QString wrongType = QStringLiteral("Le champ « %1 » n'a pas le type attendu.");
+        const QString notDate = QStringLiteral("Le champ « %1 » n'est pas une date ISO-8601.");
+        const QJsonObject card { { "nom", "Awa" }, { "actif", true }, { "le", "2026-03-01T10:00:00Z" },
             { "presence", QJsonObject { { "jours", 3 } } },
             { "pieces", QJsonArray { QJsonObject { { "nom", "vis" } } } }, { "brut", QJsonObject { { "x", 1 } } } };
-        const auto sans = [&](const char* cle) {
-            QJsonObject j = carte;
-            j.remove(QString::fromLatin1(cle));
+        const auto without = [&](const char* key) {
+            QJsonObject j = card;
+            j.remove(QString::fromLatin1(key));
             return j;
         };
-        const auto avec = [&](const char* cle, const QJsonValue& v) {
-            QJsonObject j = carte;
-            j.insert(QString::fromLatin1(cle), v);
+        const auto with = [&](const char* key, const QJsonValue& v) {
+            QJsonObject j = card;
+            j.insert(QString::fromLatin1(key), v);
             return j;
         };
-        const Carte lue = carteDe(carte);
-        QCOMPARE(lue.jours, 3);
-        QCOMPARE(lue.pieces.size(), 1);
-        QCOMPARE(lue.brut.value("x").toInt(), 1);
+        const Card read = cardFrom(card);
+        QCOMPARE(read.days, 3);
+        QCOMPARE(read.parts.size(), 1);
+        QCOMPARE(read.raw.value("x").toInt(), 1);
 
-        const QList<std::pair<QString, QString>> cas {
-            { refusDe([&] {
+        const QList<std::pair<QString, QString>> cases {
+            { refusalOf([&] {
                  champs::texte(QJsonObject { { "nom", 5 } }, "nom");
              }),
-                type.arg("nom") },
-            { refusDe([&] { champs::texte(QJsonObject {}, "nom"); }), manque.arg("nom") },
-            { refusDe([&] { carteDe(sans("nom")); }), manque.arg("nom") },
-            { refusDe([&] { carteDe(avec("nom", 5)); }), type.arg("nom") },
-            { refusDe([&] { carteDe(avec("actif", "oui")); }), type.arg("actif") },
-            { refusDe([&] { carteDe(avec("le", "hier")); }), date.arg("le") },
-            { refusDe([&] { carteDe(avec("presence", 4)); }), type.arg("presence") },
-            { refusDe([&] { carteDe(sans("presence")); }), manque.arg("jours") },
-            { refusDe([&] {
-                 carteDe(avec("presence", QJsonObject { { "jours", 2.5 } }));
+                wrongType.arg("nom") },
+            { refusalOf([&] { champs::texte(QJsonObject {}, "nom"); }), missing.arg("nom") },
+            { refusalOf([&] { cardFrom(without("nom")); }), missing.arg("nom") },
+            { refusalOf([&] { cardFrom(with("nom", 5)); }), wrongType.arg("nom") },
+            { refusalOf([&] { cardFrom(with("actif", "oui")); }), wrongType.arg("actif") },
+            { refusalOf([&] { cardFrom(with("le", "hier")); }), notDate.arg("le") },
+            { refusalOf([&] { cardFrom(with("presence", 4)); }), wrongType.arg("presence") },
+            { refusalOf([&] { cardFrom(without("presence")); }), missing.arg("jours") },
+            { refusalOf([&] {
+                 cardFrom(with("presence", QJsonObject { { "jours", 2.5 } }));
              }),
-                type.arg("jours") },
-            { refusDe([&] { carteDe(avec("pieces", QJsonArray { 5 })); }), type.arg("pieces") },
-            { refusDe([&] { carteDe(avec("pieces", QJsonArray { QJsonObject {} })); }), manque.arg("nom") },
-            { refusDe([&] { carteDe(avec("brut", "x")); }), type.arg("brut") },
-            { refusDe([&] {
-                 champs_declares::depuisJson(QJsonObject { { "nom", 5 }, { "regle", true } }, champsDeLaLigne());
+                wrongType.arg("jours") },
+            { refusalOf([&] { cardFrom(with("pieces", QJsonArray { 5 })); }), wrongType.arg("pieces") },
+            { refusalOf([&] { cardFrom(with("pieces", QJsonArray { QJsonObject {} })); }), missing.arg("nom") },
+            { refusalOf([&] { cardFrom(with("brut", "x")); }), wrongType.arg("brut") },
+            { refusalOf([&] {
+                 champs_declares::depuisJson(QJsonObject { { "nom", 5 }, { "regle", true } }, storedLineFields());
              }),
-                type.arg("nom") },
-            { refusDe([&] {
-                 champs_declares::depuisJson(QJsonObject { { "nom", "a" } }, champsDeLaLigne());
+                wrongType.arg("nom") },
+            { refusalOf([&] {
+                 champs_declares::depuisJson(QJsonObject { { "nom", "a" } }, storedLineFields());
              }),
-                manque.arg("regle") },
-            { refusDe([&] {
-                 champs_declares::depuisLigne(QVariantMap { { "nom", 5 } }, champsDeLaLigne());
+                missing.arg("regle") },
+            { refusalOf([&] {
+                 champs_declares::depuisLigne(QVariantMap { { "nom", 5 } }, storedLineFields());
              }),
-                type.arg("nom") },
-            { refusDe([&] {
+                wrongType.arg("nom") },
+            { refusalOf([&] {
                  champs::instant(QVariantMap { { "le", "hier" } }, "le");
              }),
-                date.arg("le") },
+                notDate.arg("le") },
         };
-        for (const auto& [refus, attendu] : cas)
-            QCOMPARE(refus, attendu);
+        for (const auto& [refusal, expected] : cases)
+            QCOMPARE(refusal, expected);
         // The row may lack the flag the server always sends.
-        QCOMPARE(champs_declares::depuisLigne(QVariantMap { { "nom", "a" } }, champsDeLaLigne()).regle, false);
+        QCOMPARE(champs_declares::depuisLigne(QVariantMap { { "nom", "a" } }, storedLineFields()).settled, false);
     }
 };
 

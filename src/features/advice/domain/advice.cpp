@@ -91,7 +91,7 @@ SalesTrend SalesTrend::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
     using R = SalesTrend;
-    static const QList<Champ<R>> champs { requisLu("month", &R::month), requisLu("week", &R::week) };
+    static const QList<Champ<R>> champs { requiredRead("month", &R::month), requiredRead("week", &R::week) };
     return lire(json, champs);
 }
 

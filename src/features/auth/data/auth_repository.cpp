@@ -62,16 +62,16 @@ Identite identiteDe(const QJsonObject& json)
 }
 
 // A session as the server opens it.
-struct SessionOuverte
+struct OpenedSession
 {
     QString accessToken, refreshToken, organizationId;
     std::optional<QString> userId, role, email, phone, firstName, lastName;
 };
 
-SessionOuverte sessionDe(const QJsonObject& json)
+OpenedSession sessionFrom(const QJsonObject& json)
 {
     using namespace champs_json;
-    using R = SessionOuverte;
+    using R = OpenedSession;
     static const QList<Champ<R>> champs { requis("accessToken", &R::accessToken),
         requis("refreshToken", &R::refreshToken), requis("organizationId", &R::organizationId),
         champ("userId", &R::userId), champ("role", &R::role), champ("email", &R::email), champ("phone", &R::phone),
@@ -128,7 +128,7 @@ QCoro::Task<> AuthRepository::login(QString identifier, QString password)
 QCoro::Task<> AuthRepository::saveSession(QJsonValue answer)
 {
     // Every key is read before anything is stored: a malformed answer leaves no partial session.
-    const SessionOuverte s = sessionDe(objetDe(answer));
+    const OpenedSession s = sessionFrom(objetDe(answer));
     auto saving = m_session.saveSession(
         s.accessToken, s.refreshToken, s.organizationId, s.userId, s.role, s.email, s.phone, s.firstName, s.lastName);
     co_await std::move(saving);

@@ -60,7 +60,7 @@ const QList<champs_declares::Champ<Product>>& champsDuProduit()
         drapeau("freePrice", "free_price", &Product::freePrice, false, Drapeau::nonNul),
         drapeau("composed", "composed", &Product::composed, false, Drapeau::nonNul),
         // The parts come inside the product; the local table keeps them apart.
-        luDuServeurPar("parts", &Product::parts,
+        serverOnlyReadBy("parts", &Product::parts,
             [](const QJsonValue& v, const QString& cle) {
                 return lireListe<ProductPart>(v, cle, &ProductPart::fromJson);
             }),

@@ -20,7 +20,7 @@ const QList<champs_declares::Champ<ProductPart>>& champsDeLaPartie()
         nombreOu("currentStock", "current_stock", &ProductPart::currentStock, 0),
         drapeau("active", "active", &ProductPart::active, true, Drapeau::un),
         // Parts received inside their product's object may leave their product out.
-        selonLaSource(texteOu("productId", "product_id", &ProductPart::productId, ""),
+        bySource(texteOu("productId", "product_id", &ProductPart::productId, ""),
             texte("productId", "product_id", &ProductPart::productId)),
     };
     return liste;

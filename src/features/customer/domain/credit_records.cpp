@@ -15,9 +15,9 @@ std::optional<QDate> dateOptionnelle(const QJsonValue& valeur, const QString& cl
 {
     if (champs::absent(valeur))
         return std::nullopt;
-    const QDate date = QDate::fromString(champs::texteDe(valeur, cle).left(10), Qt::ISODate);
+    const QDate date = QDate::fromString(champs::textOf(valeur, cle).left(10), Qt::ISODate);
     if (!date.isValid())
-        champs::dateIncorrecte(cle);
+        champs::notIsoDate(cle);
     return date;
 }
 
@@ -30,14 +30,14 @@ std::optional<int> entierTronqueOptionnel(const QJsonValue& valeur, const QStrin
 }
 
 // One sale a global repayment went to: whether it settled that sale.
-struct AllocationLue
+struct AllocationRead
 {
     bool settled = false;
 
-    static AllocationLue fromJson(const QJsonObject& json)
+    static AllocationRead fromJson(const QJsonObject& json)
     {
         using namespace champs_json;
-        using R = AllocationLue;
+        using R = AllocationRead;
         static const QList<Champ<R>> champs { exige(verifie<R, QString>("saleId")), exige(verifie<R, double>("amount")),
             champLu("settled", &R::settled) };
         return lire(json, champs);
@@ -82,7 +82,7 @@ CustomerDetail CustomerDetail::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
     using R = CustomerDetail;
-    static const QList<Champ<R>> champs { requisLu("customer", &R::customer), requis("balance", &R::balance),
+    static const QList<Champ<R>> champs { requiredRead("customer", &R::customer), requis("balance", &R::balance),
         requis("balanceCurrency", &R::balanceCurrency), champLu("creditHistory", &R::creditHistory),
         champLu("purchaseHistory", &R::purchaseHistory), champLu("reliabilityScore", &R::reliabilityScore),
         champLu("purchaseSummary", &R::purchaseSummary), champLu("activeLayaways", &R::activeLayaways) };
@@ -215,8 +215,8 @@ Receivables Receivables::fromJson(const QJsonObject& json)
         requis("overdue", &R::overdue), requis("atRisk", &R::atRisk),
         requis("collectedLast30Days", &R::collectedLast30Days),
         exige(luPar("customersOwing", &R::customersOwing, partieEntiere)),
-        exige(luPar("customersOverdue", &R::customersOverdue, partieEntiere)), requisLu("aging", &R::aging),
-        requisLu("customers", &R::customers) };
+        exige(luPar("customersOverdue", &R::customersOverdue, partieEntiere)), requiredRead("aging", &R::aging),
+        requiredRead("customers", &R::customers) };
     return lire(json, champs);
 }
 
@@ -280,15 +280,15 @@ GlobalRepaymentResult GlobalRepaymentResult::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
     using R = GlobalRepaymentResult;
-    const auto soldees = [](const QJsonValue& valeur, const QString& cle) {
+    const auto settledFlags = [](const QJsonValue& valeur, const QString& cle) {
         QList<bool> settled;
-        for (const AllocationLue& allocation : listeDepuis<AllocationLue>(valeur, cle))
+        for (const AllocationRead& allocation : listeDepuis<AllocationRead>(valeur, cle))
             settled.append(allocation.settled);
         return settled;
     };
     static const QList<Champ<R>> champs { exige(verifie<R, QString>("customerId")),
         requis("amountPaid", &R::amountPaid), requis("remainingBalance", &R::remainingBalance),
-        requis("currency", &R::currency), luPar("allocations", &R::allocationsSettled, soldees) };
+        requis("currency", &R::currency), luPar("allocations", &R::allocationsSettled, settledFlags) };
     return lire(json, champs);
 }
 

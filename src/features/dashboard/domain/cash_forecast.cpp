@@ -46,8 +46,8 @@ CashForecast CashForecast::fromJson(const QJsonObject& json)
         exige(luPar("historyDays", &R::historyDays, partieEntiere)),
         luPar("trendPercent", &R::trendPercent, partieEntiereOu<0>), champ("recoverable", &R::recoverable),
         champ("dailyVariableExpenses", &R::dailyVariableExpenses), exige(verifie<R, double>("horizonDays")),
-        verifie<R, double>("collectionsInHorizon"), requisLu("days", &R::days),
-        requisLu("obligations", &R::obligations), requisLu("toCollect", &R::toCollect) };
+        verifie<R, double>("collectionsInHorizon"), requiredRead("days", &R::days),
+        requiredRead("obligations", &R::obligations), requiredRead("toCollect", &R::toCollect) };
     return lire(json, champs);
 }
 

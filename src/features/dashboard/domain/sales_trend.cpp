@@ -100,10 +100,10 @@ SalesTrend SalesTrend::fromJson(const QJsonObject& json)
         = [](const QJsonValue& v, const QString& cle) { return periodeDuCode(Codec<QString>::lire(v, cle)); };
     // Qt keeps an object's keys sorted, so the methods come in that order.
     static const QList<Champ<R>> champs { requis("currency", &R::currency), exige(luPar("period", &R::period, periode)),
-        requisLu("points", &R::points), requis("totalRevenue", &R::totalRevenue),
+        requiredRead("points", &R::points), requis("totalRevenue", &R::totalRevenue),
         requis("totalSalesCount", &R::totalSalesCount), requis("previousTotalRevenue", &R::previousTotalRevenue),
         requis("previousTotalSalesCount", &R::previousTotalSalesCount),
-        luPar("revenueByPaymentMethod", &R::revenueByPaymentMethod, champs::montantsParCle) };
+        luPar("revenueByPaymentMethod", &R::revenueByPaymentMethod, champs::amountsByKey) };
     return lire(json, champs);
 }
 

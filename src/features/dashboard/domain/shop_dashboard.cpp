@@ -28,14 +28,14 @@ template <typename T> T resumeDe(const QJsonValue& value, const QString&)
 void jourDuTableau(const QJsonValue& v, const QString& cle)
 {
     if (!QDateTime::fromString(champs_json::Codec<QString>::lire(v, cle), Qt::ISODateWithMs).isValid())
-        champs::dateIncorrecte(cle);
+        champs::notIsoDate(cle);
 }
 
 // The day of a day's sales, when present.
 void jourDeVente(const QJsonValue& v, const QString& cle)
 {
     if (!champs::lireInstantIso(champs_json::Codec<QString>::lire(v, cle)))
-        champs::dateIncorrecte(cle);
+        champs::notIsoDate(cle);
 }
 
 template <typename R> QList<champs_json::Champ<R>> champsDesPeriodes()
@@ -142,7 +142,7 @@ ShopDashboard ShopDashboard::fromJson(const QJsonObject& json)
               verifiePar<R>("returnsMonth", resumeDe<ReturnsSummary>),
               luPar("profitBreakdownMonth", &R::profitBreakdownMonth, resumeDe<ProfitBreakdown>),
               champLu("topProducts", &R::topProducts), champLu("lowStockProducts", &R::lowStockProducts),
-              requisLu("customerDebt", &R::customerDebt), requisLu("healthScore", &R::healthScore),
+              requiredRead("customerDebt", &R::customerDebt), requiredRead("healthScore", &R::healthScore),
               champLu("dailySales", &R::dailySales), luPar("stockSummary", &R::stockSummary, resumeDe<StockSummary>),
               champ("stockValue", &R::stockValue), champ("estimatedProfitIsPartial", &R::estimatedProfitIsPartial),
               champ("productsWithoutPurchasePrice", &R::productsWithoutPurchasePrice) };

@@ -49,7 +49,7 @@ MoisDePresence MoisDePresence::fromJson(const QJsonObject& json)
 {
     using namespace champs_json;
     using R = MoisDePresence;
-    static const QList<Champ<R>> champs { requis("month", &R::month), requisLu("records", &R::records),
+    static const QList<Champ<R>> champs { requis("month", &R::month), requiredRead("records", &R::records),
         luPar("current", &R::current, [](const QJsonValue& v, const QString&) {
             return v.isObject() ? std::optional(JourneeDePresence::fromJson(v.toObject())) : std::nullopt;
         }) };

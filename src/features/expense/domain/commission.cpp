@@ -22,7 +22,7 @@ MoisDeCommissions MoisDeCommissions::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = MoisDeCommissions;
     static const QList<Champ<R>> champs { exige(verifie<R, QString>("month")), requis("currency", &R::currency),
-        requisLu("employees", &R::employees) };
+        requiredRead("employees", &R::employees) };
     return lire(json, champs);
 }
 

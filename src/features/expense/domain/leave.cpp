@@ -20,7 +20,7 @@ QDate jour(const QJsonValue& valeur, const QString& cle)
         date = instant.isValid() ? instant.toLocalTime().date() : QDate();
     }
     if (!date.isValid())
-        champs::dateIncorrecte(cle);
+        champs::notIsoDate(cle);
     return date;
 }
 
@@ -65,7 +65,7 @@ DemandeDeConge DemandeDeConge::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = DemandeDeConge;
     static const QList<Champ<R>> champs { exige(verifie<R, QString>("employeeId")),
-        champ("employeeName", &R::employeeName), requisLu("leave", &R::leave) };
+        champ("employeeName", &R::employeeName), requiredRead("leave", &R::leave) };
     return lire(json, champs);
 }
 

@@ -13,16 +13,16 @@
 namespace {
 
 // Trimmed; blank gives none.
-std::optional<QString> texteNet(const QJsonValue& v, const QString& cle)
+std::optional<QString> trimmedText(const QJsonValue& v, const QString& cle)
 {
-    const QString net = champs::absent(v) ? QString() : champs::texteDe(v, cle).trimmed();
+    const QString net = champs::absent(v) ? QString() : champs::textOf(v, cle).trimmed();
     if (net.isEmpty())
         return std::nullopt;
     return net;
 }
 
 // The owner's own payslip, or one of a role the device does not know, names no post.
-std::optional<QString> posteDuRole(const QJsonValue& role, const QString&)
+std::optional<QString> postOfRole(const QJsonValue& role, const QString&)
 {
     static const QHash<QString, QString> postes { { UserRole::shopManager, QStringLiteral("Gérant") },
         { UserRole::employee, QStringLiteral("Employé") } };
@@ -33,7 +33,7 @@ std::optional<QString> posteDuRole(const QJsonValue& role, const QString&)
 
 StatutFiche statutLu(const QJsonValue& v, const QString& cle)
 {
-    return statutDepuisApi(champs::absent(v) ? std::nullopt : std::optional(champs::texteDe(v, cle)));
+    return statutDepuisApi(champs::absent(v) ? std::nullopt : std::optional(champs::textOf(v, cle)));
 }
 
 } // namespace
@@ -84,7 +84,7 @@ MoisDePaie MoisDePaie::fromJson(const QJsonObject& json)
     static const QList<Champ<R>> champs { requis("month", &R::month), requis("currency", &R::currency),
         exige(champLu("employees", &R::employees)),
         // The expenses are listed under "items" of their own object.
-        dans<R>("unlinkedSalaryExpenses", { champLu("items", &R::unlinkedSalaryExpenses) }) };
+        inObject<R>("unlinkedSalaryExpenses", { champLu("items", &R::unlinkedSalaryExpenses) }) };
     return lire(json, champs);
 }
 
@@ -118,7 +118,7 @@ ContenuFiche ContenuFiche::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = ContenuFiche;
     // Leave is told only when the payslip carries it as an object.
-    const auto conges = [](const QJsonValue& v, const QString&) -> std::optional<CongesDeLaFiche> {
+    const auto leaveOf = [](const QJsonValue& v, const QString&) -> std::optional<CongesDeLaFiche> {
         using C = CongesDeLaFiche;
         static const QList<Champ<C>> champs { champLu("takenThisMonth", &C::takenThisMonth),
             champLu("takenYearToDate", &C::takenYearToDate), champLu("annualDays", &C::annualDays),
@@ -128,7 +128,7 @@ ContenuFiche ContenuFiche::fromJson(const QJsonObject& json)
         return lire(v.toObject(), champs);
     };
     static const QList<Champ<R>> champs {
-        dans<R>("commission",
+        inObject<R>("commission",
             { champLu("margin", &R::margin),
                 luPar("basis", &R::surLaMarge,
                     [](const QJsonValue& v, const QString&) {
@@ -137,11 +137,11 @@ ContenuFiche ContenuFiche::fromJson(const QJsonObject& json)
                 champLu("netSales", &R::netSales), champLu("rate", &R::rate), champLu("amount", &R::amount),
                 verifie<R, double>("grossSales"), verifie<R, double>("returned"), verifie<R, double>("salesCount"),
                 verifie<R, double>("uncostedLines") }),
-        dans<R>("attendance",
+        inObject<R>("attendance",
             { luPar("days", &R::days, partieEntiereOu<0>), luPar("minutes", &R::minutes, partieEntiereOu<0>),
                 luPar("unfinished", &R::unfinished, partieEntiereOu<0>) }),
-        luPar("firstName", &R::firstName, texteNet), luPar("lastName", &R::lastName, texteNet),
-        luPar("role", &R::poste, posteDuRole), luPar("leave", &R::leave, conges), champLu("baseSalary", &R::baseSalary),
+        luPar("firstName", &R::firstName, trimmedText), luPar("lastName", &R::lastName, trimmedText),
+        luPar("role", &R::poste, postOfRole), luPar("leave", &R::leave, leaveOf), champLu("baseSalary", &R::baseSalary),
         champLu("advances", &R::advances), champLu("advancesTotal", &R::advancesTotal),
         champLu("grossPay", &R::grossPay), champLu("advancesExcess", &R::advancesExcess), verifie<R, double>("netToPay")
     };

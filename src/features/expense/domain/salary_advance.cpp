@@ -44,7 +44,7 @@ MoisDAvances MoisDAvances::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = MoisDAvances;
     static const QList<Champ<R>> champs { requis("month", &R::month), requis("currency", &R::currency),
-        requisLu("advances", &R::advances) };
+        requiredRead("advances", &R::advances) };
     return lire(json, champs);
 }
 

@@ -19,16 +19,14 @@ GuidedInventoryCounting::GuidedInventoryCounting(
 QCoro::Task<CountOutcome> GuidedInventoryCounting::queue(QCoro::Task<> movement, Product product, double quantity)
 {
     QPointer<GuidedInventoryCounting> self(this);
-    InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
+    ProviderContainer& container = m_container;
+    InventoryRepository& stock = container.read(inventoryRepositoryProvider);
     auto queueing = mettreLeComptageEnFile(stock, std::move(movement), m_shopId, std::move(product), quantity);
     const IssueDuComptage issue = co_await std::move(queueing);
     if (!issue.enFile)
         co_return CountOutcome { false, issue.message };
     // Queued, the count goes to the server whether or not anyone still looks at it.
-    if (self)
-        sendThenCount();
-    else
-        stock.flushPending();
+    container.enArrierePlan(self ? sendThenCount() : stock.flushPending());
     co_return CountOutcome { bool(self), issue.message };
 }
 
@@ -59,14 +57,13 @@ QCoro::Task<CountOutcome> GuidedInventoryCounting::recordCompleteUnits(Product p
 QCoro::Task<CountOutcome> GuidedInventoryCounting::keepSerialCount(Product product, double scanned, double expected)
 {
     QPointer<GuidedInventoryCounting> self(this);
-    InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
+    ProviderContainer& container = m_container;
+    InventoryRepository& stock = container.read(inventoryRepositoryProvider);
     auto keeping = garderLaProgression(stock, m_shopId, product, scanned, expected);
     const std::optional<QString> lost = co_await std::move(keeping);
-    if (!self) {
-        stock.flushPending();
+    container.enArrierePlan(self ? sendThenCount() : stock.flushPending());
+    if (!self)
         co_return CountOutcome { false, lost };
-    }
-    sendThenCount();
     m_inventaire.counted(product.id, scanned);
     co_return CountOutcome { true, lost };
 }

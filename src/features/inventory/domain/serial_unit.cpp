@@ -19,7 +19,7 @@ template <typename Source> std::optional<QDateTime> venduLe(const Source& source
 const QList<champs_declares::Champ<SerialUnit>>& champsDeLUnite()
 {
     using namespace champs_declares;
-    const auto vente = [] {
+    const auto saleField = [] {
         Champ<SerialUnit> c = instantOptionnel("soldAt", "sold_at", &SerialUnit::soldAt);
         c.depuisJson = [](SerialUnit& u, const QJsonObject& j) { u.soldAt = venduLe(j, QStringLiteral("soldAt")); };
         c.depuisLigne = [](SerialUnit& u, const QVariantMap& l) { u.soldAt = venduLe(l, QStringLiteral("sold_at")); };
@@ -34,7 +34,7 @@ const QList<champs_declares::Champ<SerialUnit>>& champsDeLUnite()
         instant("recordedAt", "recorded_at", &SerialUnit::recordedAt),
         texteOptionnel("recordedByUserId", "recorded_by_user_id", &SerialUnit::recordedByUserId),
         texteOptionnel("saleId", "sale_id", &SerialUnit::saleId),
-        vente(),
+        saleField(),
     };
     return liste;
 }

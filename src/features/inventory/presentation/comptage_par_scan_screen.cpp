@@ -489,7 +489,8 @@ QCoro::Task<> ComptageParScanScreen::appliquer()
     // What a previous attempt said no longer holds.
     if (Navigator* navigator = Navigator::of(this))
         navigator->hideCurrentSnackBar();
-    InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
+    ProviderContainer& container = m_container; // the screen may be gone when the counts are queued
+    InventoryRepository& stock = container.read(inventoryRepositoryProvider);
     const QString shopId = m_shop.id;
     const QStringList scannes = m_comptage.scannes();
     struct Progression
@@ -530,7 +531,7 @@ QCoro::Task<> ComptageParScanScreen::appliquer()
         emit applicationEchouee();
         co_return;
     }
-    stock.flushPending();
+    container.enArrierePlan(stock.flushPending());
     // Queued: a progress that cannot be kept is told, never a reason to count again.
     bool progressionPerdue = false;
     for (const Progression& entry : std::as_const(progression)) {

@@ -99,7 +99,7 @@ GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop 
 
     container.listen<int>(syncTickProvider, this, [this](const int& previous, const int& next) {
         if (previous != next)
-            refreshSyncCounts();
+            m_container.enArrierePlan(refreshSyncCounts());
     });
     render();
     QTimer::singleShot(0, this, [this] { load(); });
@@ -646,7 +646,7 @@ QCoro::Task<> GuidedInventoryScreen::ouvrirLeComptageParScan()
     if (!self || !result.isValid())
         co_return;
     snack(QString::number(result.toInt()) + QStringLiteral(" produit(s) compté(s) : le stock est corrigé."));
-    refreshSyncCounts();
+    m_container.enArrierePlan(refreshSyncCounts());
     auto loading = load();
     co_await std::move(loading);
 }

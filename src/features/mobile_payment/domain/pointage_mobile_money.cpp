@@ -60,7 +60,7 @@ VentePointable VentePointable::fromJson(const QJsonObject& json)
     using R = VentePointable;
     static const QList<Champ<R>> champs { requis("saleId", &R::saleId), champ("documentNumber", &R::documentNumber),
         enHeureLocale(requis("createdAt", &R::createdAt), &R::createdAt), champ("customerName", &R::customerName),
-        champ("soldBy", &R::soldBy), requis("expected", &R::expected), requisLu("payments", &R::payments),
+        champ("soldBy", &R::soldBy), requis("expected", &R::expected), requiredRead("payments", &R::payments),
         luPar("status", &R::status,
             [](const QJsonValue& v, const QString& cle) {
                 return absent(v) ? std::nullopt : statutDePointageDepuisApi(Codec<QString>::lire(v, cle));
@@ -96,7 +96,7 @@ JourneePointage JourneePointage::fromJson(const QJsonObject& json)
     using namespace champs_json;
     using R = JourneePointage;
     static const QList<Champ<R>> champs { requis("date", &R::date), requis("currency", &R::currency),
-        requisLu("sales", &R::sales), ou("otherMobileMoneyIn", &R::otherMobileMoneyIn, 0.0) };
+        requiredRead("sales", &R::sales), ou("otherMobileMoneyIn", &R::otherMobileMoneyIn, 0.0) };
     return lire(json, champs);
 }
 

@@ -43,11 +43,11 @@ const QList<champs_declares::Champ<CashSession>>& champsDuRapportDeCaisse()
         texteOptionnel("openedByEmail", "", &CashSession::openedByEmail),
         texteOptionnel("closedByEmail", "", &CashSession::closedByEmail),
         // Absent or null is none.
-        luDuServeurPar("revenueByPaymentMethod", &CashSession::revenueByPaymentMethod,
+        serverOnlyReadBy("revenueByPaymentMethod", &CashSession::revenueByPaymentMethod,
             [](const QJsonValue& v, const QString& cle) -> std::optional<QList<QPair<QString, double>>> {
                 if (champs::absent(v))
                     return std::nullopt;
-                return champs::montantsParCle(v, cle);
+                return champs::amountsByKey(v, cle);
             }),
     };
     return liste;

@@ -24,8 +24,8 @@ const QList<champs_declares::Champ<Shop>>& champsDeLaBoutique()
         texteOptionnel("closureReason", "closure_reason", &Shop::closureReason),
         entierOu("saleCancellationWindowDays", "sale_cancellation_window_days", &Shop::saleCancellationWindowDays, 0),
         entierOu("saleReturnWindowDays", "sale_return_window_days", &Shop::saleReturnWindowDays, 0),
-        seulementDuServeur(drapeau("hasLogo", "", &Shop::hasLogo, false, Drapeau::un)),
-        seulementDuServeur(texteOptionnel("businessSector", "", &Shop::businessSector)),
+        serverOnly(drapeau("hasLogo", "", &Shop::hasLogo, false, Drapeau::un)),
+        serverOnly(texteOptionnel("businessSector", "", &Shop::businessSector)),
     };
     return liste;
 }

@@ -11,8 +11,8 @@ const QList<champs_declares::Champ<Supplier>>& champsDuFournisseur()
 {
     using namespace champs_declares;
     static const QList<Champ<Supplier>> liste {
-        idDuServeur(&Supplier::id),
-        idDuTelephone("clientSupplierId", "client_supplier_id", &Supplier::clientSupplierId, &Supplier::id),
+        serverId(&Supplier::id),
+        deviceId("clientSupplierId", "client_supplier_id", &Supplier::clientSupplierId, &Supplier::id),
         texte("shopId", "shop_id", &Supplier::shopId),
         texte("name", "name", &Supplier::name),
         texte("phone", "phone", &Supplier::phone),

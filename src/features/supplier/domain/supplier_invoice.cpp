@@ -13,11 +13,11 @@ const QList<champs_declares::Champ<SupplierInvoice>>& champsDeLaFacture()
     using namespace champs_declares;
     using R = SupplierInvoice;
     static const QList<Champ<R>> liste {
-        idDuServeur(&R::id),
-        idDuTelephone("clientInvoiceId", "client_invoice_id", &R::clientInvoiceId, &R::id),
-        exigeEnJson("amountPaid", nombreOu("amountPaid", "amount_paid", &R::amountPaid, 0)),
-        exigeEnJson("amountDue", nombreOu("amountDue", "amount_due", &R::amountDue, 0)),
-        exigeEnJson("settled", drapeau("settled", "settled", &R::settled, false, Drapeau::nonNul)),
+        serverId(&R::id),
+        deviceId("clientInvoiceId", "client_invoice_id", &R::clientInvoiceId, &R::id),
+        requiredInJson("amountPaid", nombreOu("amountPaid", "amount_paid", &R::amountPaid, 0)),
+        requiredInJson("amountDue", nombreOu("amountDue", "amount_due", &R::amountDue, 0)),
+        requiredInJson("settled", drapeau("settled", "settled", &R::settled, false, Drapeau::nonNul)),
         texteOptionnel("documentNumber", "document_number", &R::documentNumber),
         texte("shopId", "shop_id", &R::shopId),
         texte("supplierId", "supplier_id", &R::supplierId),

@@ -28,8 +28,8 @@ const QList<champs_declares::Champ<SupplierOrder>>& champsDeLaCommande()
 {
     using namespace champs_declares;
     static const QList<Champ<SupplierOrder>> liste {
-        idDuServeur(&SupplierOrder::id),
-        idDuTelephone("clientOrderId", "client_order_id", &SupplierOrder::clientOrderId, &SupplierOrder::id),
+        serverId(&SupplierOrder::id),
+        deviceId("clientOrderId", "client_order_id", &SupplierOrder::clientOrderId, &SupplierOrder::id),
         texteOptionnel("documentNumber", "document_number", &SupplierOrder::documentNumber),
         texte("shopId", "shop_id", &SupplierOrder::shopId),
         texte("supplierId", "supplier_id", &SupplierOrder::supplierId),
