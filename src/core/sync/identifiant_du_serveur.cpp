@@ -183,6 +183,8 @@ QString currentId(const QString& identifiant)
 std::optional<QString> serverIdFromAnswer(const QJsonValue& reponse)
 {
     const QJsonValue id = reponse.toObject().value(QStringLiteral("id"));
+    if (id.isUndefined() || id.isNull())
+        return std::nullopt;
     if (id.isString() && !id.toString().trimmed().isEmpty()) {
         const QString texte = id.toString().trimmed();
         if (!isAdoptableServerId(texte))
@@ -190,14 +192,16 @@ std::optional<QString> serverIdFromAnswer(const QJsonValue& reponse)
         return texte;
     }
     if (id.isDouble()) {
-        // Only a whole number that a double holds exactly: beyond 2^53 the text would name another record.
-        constexpr double exact = 9007199254740992.0;
+        // Only a whole number below 2^53: every whole number up to 2^53 - 1 reads back exactly, and any text
+        // from 2^53 up reads as at least 2^53, so a larger one never passes as another record's id.
+        constexpr double largest = 9007199254740991.0;
         const double nombre = id.toDouble();
-        if (std::trunc(nombre) != nombre || std::abs(nombre) > exact)
+        if (std::trunc(nombre) != nombre || std::abs(nombre) > largest)
             throw UnreadableServerId();
         return QString::number(qint64(nombre));
     }
-    return std::nullopt;
+    // A boolean, an object, a list or a blank text names no record.
+    throw UnreadableServerId();
 }
 
 QCoro::Task<> keepServerIdFromAnswer(DatabaseHelper& database, SorteDEnregistrement sorte, QString ancien,

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <algorithm>
+#include <cmath>
 
 ReglesDesOperations& ReglesDesOperations::instance()
 {
@@ -30,6 +31,34 @@ bool ReglesDesOperations::travailDuPersonnel(const QString& operationType) const
 QString ReglesDesOperations::creationPendingMessage(const QString& operationType) const
 {
     return m_regles.value(operationType).creationPendingMessage;
+}
+
+bool ReglesDesOperations::createsRecords(const QString& operationType) const
+{
+    return !creationPendingMessage(operationType).isEmpty();
+}
+
+QStringList ReglesDesOperations::createdRecords(const PendingOperation& operation) const
+{
+    const auto regle = m_regles.constFind(operation.operationType);
+    if (regle == m_regles.constEnd() || regle->creationPendingMessage.isEmpty() || operation.unreadable)
+        return {};
+    if (regle->createdRecords)
+        return regle->createdRecords(operation);
+    return enregistrements(operation);
+}
+
+bool ReglesDesOperations::movesMoney(const QString& operationType) const
+{
+    return bool(m_regles.value(operationType).amount);
+}
+
+std::optional<double> ReglesDesOperations::amount(const PendingOperation& operation) const
+{
+    const auto regle = m_regles.constFind(operation.operationType);
+    if (regle == m_regles.constEnd() || !regle->amount || operation.unreadable)
+        return std::nullopt;
+    return regle->amount(operation);
 }
 
 QStringList ReglesDesOperations::typesDuPersonnel() const
@@ -72,6 +101,16 @@ QStringList clesDesLignes(
     for (const QJsonValue& ligne : payload.value(liste).toArray())
         cles += clesDesChamps(ligne.toObject(), prefixe, { champ });
     return cles;
+}
+
+std::function<std::optional<double>(const PendingOperation&)> amountField(const QString& champ)
+{
+    return [champ](const PendingOperation& operation) -> std::optional<double> {
+        const QJsonValue value = operation.payload.value(champ);
+        if (!value.isDouble() || !std::isfinite(value.toDouble()))
+            return std::nullopt;
+        return value.toDouble();
+    };
 }
 
 OrdreParEnregistrement::OrdreParEnregistrement(const ReglesDesOperations& regles) : m_regles(regles)

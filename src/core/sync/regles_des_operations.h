@@ -15,7 +15,7 @@ struct RegleDOperation
 {
     // The records the operation acts on, one key each ("product:p1"): operations sharing a record reach the
     // server in the order they were recorded. None for an operation that shares no record.
-    std::function<QStringList(const PendingOperation&)> enregistrements;
+    std::function<QStringList(const PendingOperation&)> enregistrements {};
     // Staff work (attendance, advances, expenses…): sent only under the sign-in of the user who recorded it.
     bool travailDuPersonnel = false;
     // The payload field naming the user the operation was recorded for, read as its author when the device
@@ -24,6 +24,12 @@ struct RegleDOperation
     // For a type that creates the records it names: the refusal of a request sent at once that names one of
     // them while its creation has still not reached the server (SyncQueueService::sendCreationsFirst).
     QString creationPendingMessage {};
+    // For a creating type that also names records it does not create (an order names its supplier): the
+    // records it creates. None given: every record it names.
+    std::function<QStringList(const PendingOperation&)> createdRecords {};
+    // For an operation that moves money (a sale, a payment, an expense…): the amount it moves, when its payload
+    // gives one. Such an operation is erased only by the user's own gesture on it, never along with another.
+    std::function<std::optional<double>(const PendingOperation&)> amount {};
 };
 
 // The rules of every queued operation type. One set for the process, like the table every queue reads:
@@ -40,6 +46,13 @@ public:
     bool travailDuPersonnel(const QString& operationType) const;
     // The refusal declared by a creating type; empty for the others.
     QString creationPendingMessage(const QString& operationType) const;
+    // Whether this type creates the records it names (it declares a creationPendingMessage).
+    bool createsRecords(const QString& operationType) const;
+    // The records a creating operation creates; none for another operation.
+    QStringList createdRecords(const PendingOperation& operation) const;
+    bool movesMoney(const QString& operationType) const;
+    // The amount a money operation moves; none for another operation or a payload that gives none.
+    std::optional<double> amount(const PendingOperation& operation) const;
     QStringList typesDuPersonnel() const;
     // The kept author, or else the one the payload names (champDeLAuteur).
     std::optional<QString> auteur(const PendingOperation& operation) const;
@@ -61,6 +74,9 @@ QStringList clesDesChamps(const QJsonObject& payload, const QString& prefixe, co
 // "prefix" followed by the non-empty text `champ` of each object of the payload's list `liste`.
 QStringList clesDesLignes(
     const QJsonObject& payload, const QString& liste, const QString& champ, const QString& prefixe);
+
+// Reads a money operation's amount from one numeric field of its payload.
+std::function<std::optional<double>(const PendingOperation&)> amountField(const QString& champ);
 
 // Walks unsent operations oldest first and tells which must wait: one whose record an earlier one, still
 // unsent, acts on.

@@ -84,21 +84,25 @@ bool operationIsDue(const PendingOperation& operation, const QDateTime& now)
 // A type that creates the records it names: the server knows them only once it accepted their creation.
 bool createsItsRecords(const PendingOperation& operation)
 {
-    return !ReglesDesOperations::instance().creationPendingMessage(operation.operationType).isEmpty();
+    return ReglesDesOperations::instance().createsRecords(operation.operationType);
 }
 
 // Walks unsent operations oldest first and tells which must wait. A creation holds the operations that name
-// its record whatever its state (waiting, failing, given up): until it is accepted, the server does not know
-// the record's id. Any other operation holds the later ones on its records while it is still retried.
+// the records it creates whatever its state (waiting, failing, given up): until it is accepted, the server does
+// not know their ids. Any operation holds the later ones on every record it names while it is still retried.
 class Holds
 {
 public:
-    bool held(const PendingOperation& operation) const { return m_order.retenue(operation); }
+    bool held(const PendingOperation& operation) const
+    {
+        return m_order.retenue(operation) || !creationAwaited(operation).isEmpty();
+    }
     // The creation (its operation's id) that this operation waits for; empty when it waits for none.
     QString creationAwaited(const PendingOperation& operation) const
     {
         for (const QString& cle : ReglesDesOperations::instance().enregistrements(operation)) {
-            if (const auto creation = m_creations.constFind(cle); creation != m_creations.cend())
+            if (const auto creation = m_creations.constFind(cle);
+                creation != m_creations.cend() && *creation != operation.id)
                 return *creation;
         }
         return {};
@@ -106,12 +110,11 @@ public:
     // The operation stays unsent. `evenGivenUp`: it failed in this pass, and holds the rest of the pass.
     void keep(const PendingOperation& operation, bool evenGivenUp = false)
     {
-        if (createsItsRecords(operation)) {
-            for (const QString& cle : ReglesDesOperations::instance().enregistrements(operation))
-                m_creations.insert(cle, operation.id);
-        } else if (!evenGivenUp && estAbandonneeParLaFile(operation)) {
+        for (const QString& cle : ReglesDesOperations::instance().createdRecords(operation))
+            m_creations.insert(cle, operation.id);
+        // Given up, it holds only what it creates: the other records it names go on without it.
+        if (!evenGivenUp && estAbandonneeParLaFile(operation))
             return;
-        }
         m_order.retenir(operation);
     }
 
@@ -126,15 +129,16 @@ bool sendable(const PendingOperation& operation, const QDateTime& now)
     return !estAbandonneeParLaFile(operation) && operationIsDue(operation, now);
 }
 
-// Whether one of these due operations waits for a creation still retried, of another type.
-bool attendUneAutreSorte(const QList<PendingOperation>& unsent, const QStringList& types, const QDateTime& now)
+// Whether one of these due operations waits for the creation, still retried, of a record by an operation of
+// another type: only the creations' pass can let it through.
+bool awaitsACreationOfAnotherType(const QList<PendingOperation>& unsent, const QStringList& types, const QDateTime& now)
 {
     Holds autres;
     for (const PendingOperation& operation : unsent) {
         if (!types.contains(operation.operationType)) {
             if (!estAbandonneeParLaFile(operation))
                 autres.keep(operation);
-        } else if (sendable(operation, now) && autres.held(operation)) {
+        } else if (sendable(operation, now) && !autres.creationAwaited(operation).isEmpty()) {
             return true;
         }
     }
@@ -359,8 +363,7 @@ void SyncQueueService::oublierLEnvoiDesCreations(const void* proprietaire)
 
 QCoro::Task<> SyncQueueService::envoyerLesCreationsDAbord()
 {
-    // From inside the creations' own pass (one of its operations waits for another type) it would wait
-    // for itself: the operation then waits for a later pass.
+    // Another pass already runs them: this one goes on without waiting, what it holds goes in a later pass.
     if (g_creationsEnCours || g_envoisDesCreations.isEmpty())
         co_return;
     g_creationsEnCours = true;
@@ -376,7 +379,12 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
     // Every unsent operation, not only those of this pass: an earlier one of another type may hold a record,
     // and a creation given up still holds what names its record.
     QList<PendingOperation> unsent = co_await unsentInOrder();
-    if (attendUneAutreSorte(unsent, operationTypes, m_clock->now())) {
+    // A pass that sends creations may be the very pass the creations' pass would wait for: it never runs
+    // them first, what it holds goes in a later pass.
+    const ReglesDesOperations& regles = ReglesDesOperations::instance();
+    const bool sendsCreations = std::any_of(operationTypes.cbegin(), operationTypes.cend(),
+        [&regles](const QString& type) { return regles.createsRecords(type); });
+    if (!sendsCreations && awaitsACreationOfAnotherType(unsent, operationTypes, m_clock->now())) {
         // A product or a customer created on this device goes before the operations that name it, in this
         // pass rather than the coordinator's next one.
         auto creations = envoyerLesCreationsDAbord();
@@ -448,6 +456,31 @@ QCoro::Task<QHash<QString, QString>> SyncQueueService::waitingOperations()
     for (const PendingOperation& operation : unsent) {
         if (holds.held(operation))
             waiting.insert(operation.id, holds.creationAwaited(operation));
+        holds.keep(operation);
+    }
+    co_return waiting;
+}
+
+QCoro::Task<QSet<QString>> SyncQueueService::waitingForGivenUpCreation()
+{
+    const QList<PendingOperation> unsent = co_await unsentInOrder();
+    QSet<QString> givenUp;
+    for (const PendingOperation& operation : unsent) {
+        if (estAbandonneeParLaFile(operation) && createsItsRecords(operation))
+            givenUp.insert(operation.id);
+    }
+    QSet<QString> waiting;
+    if (givenUp.isEmpty())
+        co_return waiting;
+    Holds holds;
+    for (const PendingOperation& operation : unsent) {
+        const QString awaited = holds.creationAwaited(operation);
+        // A creation that waits for a given-up one is itself stuck behind it.
+        if (!awaited.isEmpty() && (givenUp.contains(awaited) || waiting.contains(awaited))) {
+            waiting.insert(operation.id);
+            if (createsItsRecords(operation))
+                givenUp.insert(operation.id);
+        }
         holds.keep(operation);
     }
     co_return waiting;
@@ -545,6 +578,16 @@ QCoro::Task<> SyncQueueService::sendCreationsFirst(QStringList enregistrements)
     throw StateError(ReglesDesOperations::instance().creationPendingMessage(creations.first().operationType));
 }
 
+MoneyOperationsDepend::MoneyOperationsDepend(QList<PendingOperation> operations)
+    : StateError(operations.size() == 1
+            ? QStringLiteral("Une vente ou un paiement en dépend : abandonnez-le d’abord, après avoir lu son "
+                             "propre avertissement, puis recommencez.")
+            : QStringLiteral("Des ventes ou des paiements en dépendent : abandonnez d’abord chacun d’eux, après "
+                             "avoir lu son propre avertissement, puis recommencez.")),
+      m_operations(std::move(operations))
+{
+}
+
 GivenUpCreation::GivenUpCreation()
     : StateError(QStringLiteral("Sa création a été refusée par le serveur et n’est plus renvoyée d’elle-même : "
                                 "ouvrez « En attente d’envoi », réessayez-la (ou abandonnez-la), puis recommencez."))
@@ -558,8 +601,8 @@ QList<PendingOperation> SyncQueueService::dependantsAmong(
     QSet<QString> cles;
     QSet<QString> abandoned(creationIds.cbegin(), creationIds.cend());
     for (const PendingOperation& operation : unsent) {
-        if (abandoned.contains(operation.id) && createsItsRecords(operation)) {
-            const QStringList own = regles.enregistrements(operation);
+        if (abandoned.contains(operation.id)) {
+            const QStringList own = regles.createdRecords(operation);
             cles.unite(QSet<QString>(own.cbegin(), own.cend()));
         }
     }
@@ -575,8 +618,8 @@ QList<PendingOperation> SyncQueueService::dependantsAmong(
             continue;
         dependants.append(operation);
         abandoned.insert(operation.id);
-        if (createsItsRecords(operation))
-            cles.unite(QSet<QString>(named.cbegin(), named.cend()));
+        const QStringList created = regles.createdRecords(operation);
+        cles.unite(QSet<QString>(created.cbegin(), created.cend()));
     }
     return dependants;
 }
@@ -634,15 +677,30 @@ QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
     co_await db->update(queueTable, reset, kept->first, kept->second);
 }
 
+QCoro::Task<QList<PendingOperation>> SyncQueueService::abandonTakes(QStringList ids)
+{
+    auto reading = unsentInOrder();
+    const QList<PendingOperation> unsent = co_await std::move(reading);
+    co_return dependantsAmong(unsent, ids);
+}
+
 QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
 {
     if (ids.isEmpty())
         co_return;
-    // A creation abandoned takes what names its record with it: nothing would ever let those be sent.
+    // A creation abandoned takes what names its record with it: nothing would ever let those be sent. Money
+    // never goes that way: each sale or payment is abandoned on its own, after its own warning.
     auto reading = unsentInOrder();
     const QList<PendingOperation> unsent = co_await std::move(reading);
-    for (const PendingOperation& dependant : dependantsAmong(unsent, ids))
+    const QList<PendingOperation> dependants = dependantsAmong(unsent, ids);
+    QList<PendingOperation> money;
+    for (const PendingOperation& dependant : dependants) {
+        if (ReglesDesOperations::instance().movesMoney(dependant.operationType))
+            money.append(dependant);
         ids.append(dependant.id);
+    }
+    if (!money.isEmpty())
+        throw MoneyOperationsDepend(money);
     auto finding = inScope(std::move(ids));
     const std::optional<std::pair<QString, QVariantList>> kept = co_await std::move(finding);
     if (!kept)

@@ -27,6 +27,18 @@ public:
     GivenUpCreation();
 };
 
+// Abandoning a creation would take sales or payments along with it: each must be abandoned on its own first,
+// after its own warning and amount.
+class MoneyOperationsDepend : public StateError
+{
+public:
+    explicit MoneyOperationsDepend(QList<PendingOperation> operations);
+    const QList<PendingOperation>& operations() const { return m_operations; }
+
+private:
+    QList<PendingOperation> m_operations;
+};
+
 // The queue of writes made on this device that the server has not accepted yet ("pending_operations").
 // Sent rows stay in the table, marked as sent. Every instance shares the table.
 //
@@ -74,6 +86,9 @@ public:
     // The same, each with the creation it waits for (that operation's id), or empty when it waits for another
     // earlier operation on its record.
     QCoro::Task<QHash<QString, QString>> waitingOperations();
+    // Those of the unsent operations that wait for a creation the queue gave up: they go nowhere until the
+    // user retries or abandons that creation.
+    QCoro::Task<QSet<QString>> waitingForGivenUpCreation();
     // Whether an operation of this type and payload would wait for one still queued: a request sent at
     // once must then be queued instead, so as not to overtake it.
     QCoro::Task<bool> attendrait(QString operationType, QJsonObject payload);
@@ -92,7 +107,11 @@ public:
     QCoro::Task<std::optional<QDateTime>> derniereSynchronisationReussie();
     // Makes these operations due at once, with no counted attempt.
     QCoro::Task<> reprendre(QStringList ids);
-    // Deletes these operations, and those that wait for a creation among them.
+    // What abandoning these operations takes along: every unsent operation that names a record one of them
+    // creates, or a record created by one so taken, oldest first.
+    QCoro::Task<QList<PendingOperation>> abandonTakes(QStringList ids);
+    // Deletes these operations, and those that wait for a creation among them (abandonTakes). Throws
+    // MoneyOperationsDepend, deleting nothing, when a sale or a payment not among `ids` would go with them.
     QCoro::Task<> abandonner(QStringList ids);
     // Those of the operations the signed-in user may act on (peutAgirSurLOperation); all without a session.
     QCoro::Task<QList<PendingOperation>> aLaPortee(QList<PendingOperation> operations);

@@ -815,10 +815,10 @@ private slots:
         if (creationsGiven)
             SyncQueueService::definirLEnvoiDesCreations(&rig, [&rig, &creationsRun]() -> QCoro::Task<> {
                 ++creationsRun;
-                auto flushing = rig.queue.flushPending({ created }, rig.sender());
+                auto flushing = rig.queue.flushPending({ made }, rig.sender());
                 co_await std::move(flushing);
             });
-        const PendingOperation product = await(rig.queue.enqueue(created, { { "id", "p1" } }, "s1"));
+        const PendingOperation product = await(rig.queue.enqueue(made, { { "id", "p1" } }, "s1"));
         rig.clock.advance(1000);
         const QJsonArray items { QJsonObject { { "productId", "p1" } } };
         const PendingOperation sale = await(rig.queue.enqueue(sold, { { "items", items } }, "s1"));

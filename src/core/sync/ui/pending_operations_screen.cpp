@@ -3,8 +3,10 @@
 #include "core/sync/identifiant_du_serveur.h"
 
 #include "core/formatting/date_format.h"
+#include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/connectivity_sync_coordinator.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/ui/detail_operation_resolver.h"
 #include "core/sync/ui/operation_descriptions.h"
@@ -232,19 +234,37 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
     const DescriptionsDOperations& descriptions = m_container.read(descriptionsDOperationsProvider);
     const QString nom = nameOf(operation);
 
-    // What waits for it, as the last load found it: the abandon takes them whatever this list says.
+    // What the abandon takes, by the queue's own walk: every operation naming a record it creates.
     QList<PendingOperation> dependants;
-    for (const PendingOperation& other : m_operations.value_or(QList<PendingOperation>())) {
-        if (m_retenues.value(other.id) == operation.id)
-            dependants.append(other);
+    try {
+        auto reading = m_container.read(syncQueueServiceProvider).abandonTakes(QStringList { operation.id });
+        dependants = co_await std::move(reading);
+    } catch (...) {
+        // The abandon itself walks the queue again and refuses what it must.
+    }
+    if (!self)
+        co_return;
+    QList<PendingOperation> money;
+    for (const PendingOperation& dependant : std::as_const(dependants)) {
+        if (ReglesDesOperations::instance().movesMoney(dependant.operationType))
+            money.append(dependant);
     }
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
+    if (!money.isEmpty()) {
+        co_await refuseAbandon(nom, money);
+        co_return;
+    }
     auto* dialog = new AppDialog(QStringLiteral("Abandonner : ") + nom + QStringLiteral(" ?"));
     dialog->setObjectName(QStringLiteral("abandon-dialog"));
     dialog->content()->addWidget(
         styledLabel(descriptions.avertissement(operation.operationType), TextRole::bodyMedium));
+    if (const std::optional<QString> amount = amountOf(operation)) {
+        QLabel* montant = styledLabel(QStringLiteral("Montant : ") + *amount, TextRole::titleSmall);
+        montant->setObjectName(QStringLiteral("abandon-montant"));
+        dialog->content()->addWidget(montant);
+    }
     if (!dependants.isEmpty()) {
         QStringList noms;
         for (const PendingOperation& dependant : std::as_const(dependants))
@@ -269,6 +289,44 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
     co_await abandonWithoutAsking(operation.id);
 }
 
+QCoro::Task<> PendingOperationsScreen::refuseAbandon(QString nom, QList<PendingOperation> money)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QStringList lignes;
+    for (const PendingOperation& operation : std::as_const(money)) {
+        const std::optional<QString> amount = amountOf(operation);
+        lignes.append(
+            QStringLiteral("• ") + nameOf(operation) + (amount ? QStringLiteral(" — ") + *amount : QString()));
+    }
+    auto* dialog = new AppDialog(QStringLiteral("Impossible d’abandonner : ") + nom);
+    dialog->setObjectName(QStringLiteral("abandon-refuse"));
+    QLabel* texte = styledLabel(QStringLiteral("De l’argent en dépend : abandonner cette opération effacerait aussi "
+                                               "ces ventes ou paiements, jamais arrivés au serveur.\n")
+            + lignes.join(QLatin1Char('\n'))
+            + QStringLiteral("\n\nRéessayez-la pour qu’ils partent, ou abandonnez d’abord chacun d’eux, après avoir lu "
+                             "son propre avertissement."),
+        TextRole::bodyMedium);
+    texte->setTextFormat(Qt::PlainText);
+    texte->setObjectName(QStringLiteral("abandon-argent"));
+    dialog->content()->addWidget(texte);
+    QPushButton* compris = dialog->addButton(QStringLiteral("Compris"), true);
+    compris->setObjectName(QStringLiteral("abandon-compris"));
+    connect(compris, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
+    auto asking = navigator->showDialog(dialog);
+    co_await std::move(asking);
+}
+
+std::optional<QString> PendingOperationsScreen::amountOf(const PendingOperation& operation) const
+{
+    const std::optional<double> amount = ReglesDesOperations::instance().amount(operation);
+    if (!amount)
+        return std::nullopt;
+    const QString currency = operation.payload.value(QStringLiteral("currency")).toString(QStringLiteral("XAF"));
+    return formatMoneyForDocument(*amount, currency);
+}
+
 QCoro::Task<> PendingOperationsScreen::abandonWithoutAsking(QString id)
 {
     QPointer<PendingOperationsScreen> self(this);
@@ -277,8 +335,18 @@ QCoro::Task<> PendingOperationsScreen::abandonWithoutAsking(QString id)
     try {
         auto removing = queue.abandonnerParLUtilisateur(QStringList { id });
         co_await std::move(removing);
+    } catch (const StateError& refus) {
+        // Said where the user looks; the reload below shows the operation still there.
+        abandonnee = false;
+        if (self) {
+            if (Navigator* navigator = Navigator::of(this)) {
+                SnackBar snackBar;
+                snackBar.message = refus.message();
+                snackBar.durationMs = 6000;
+                navigator->showSnackBar(snackBar);
+            }
+        }
     } catch (...) {
-        // The reload below shows the operation still there.
         abandonnee = false;
     }
     if (!self)

@@ -34,6 +34,11 @@ private:
     // wanted: false when the user abandons it (then gone) or closes the question.
     QCoro::Task<bool> confirmOvertakenRetry(PendingOperation operation);
     QCoro::Task<> abandonner(PendingOperation operation);
+    // Says why an abandon that would erase sales or payments along with it is not made, naming each with its
+    // amount.
+    QCoro::Task<> refuseAbandon(QString nom, QList<PendingOperation> money);
+    // A money operation's amount as the screens write it; none for another operation.
+    std::optional<QString> amountOf(const PendingOperation& operation) const;
     // Abandons it without asking, then says so and loads again.
     QCoro::Task<> abandonWithoutAsking(QString id);
     // The operation's title with its detail line, as the questions about it name it.

@@ -36,7 +36,9 @@ void enregistrerLaSynchronisationDesClients(ProviderContainer& container)
             .creationPendingMessage
             = QStringLiteral("Ce client est enregistré sur ce téléphone, mais il n'est pas encore "
                              "arrivé sur le serveur. Réessayez dans un instant.") });
-    regles.declarer(CustomerRepository::repaymentType, surLeClient);
+    RegleDOperation remboursement = surLeClient;
+    remboursement.amount = amountField(QStringLiteral("amount"));
+    regles.declarer(CustomerRepository::repaymentType, remboursement);
     regles.declarer(CustomerRepository::reminderType, surLeClient);
 
     SyncSteps& steps = container.read(syncStepsProvider);

@@ -19,7 +19,8 @@ const Provider<RecurringExpenseRepository> recurringExpenseRepositoryProvider(
 
 void enregistrerLesEtapesDesDepenses(ProviderContainer& container)
 {
-    ReglesDesOperations::instance().declarer(ExpenseRepository::operationType, { {}, true });
+    ReglesDesOperations::instance().declarer(ExpenseRepository::operationType,
+        { .travailDuPersonnel = true, .amount = amountField(QStringLiteral("amount")) });
     container.read(syncStepsProvider).add(QStringLiteral("dépense"), [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(expenseRepositoryProvider).flushPending();
         co_await std::move(sending);

@@ -59,7 +59,8 @@ void enregistrerLesEnvoisDuPersonnel(ProviderContainer& container)
     ReglesDesOperations& regles = ReglesDesOperations::instance();
     regles.declarer(AttendanceRepository::typeDebut, { journeeDePresence, true, QStringLiteral("userId") });
     regles.declarer(AttendanceRepository::typeFin, { journeeDePresence, true });
-    regles.declarer(SalaryAdvanceRepository::typeVersee, { {}, true });
+    regles.declarer(SalaryAdvanceRepository::typeVersee,
+        { .travailDuPersonnel = true, .amount = amountField(QStringLiteral("amount")) });
     SyncSteps& steps = container.read(syncStepsProvider);
     steps.add(QStringLiteral("présence"),
         [](ProviderContainer& c) { return c.read(attendanceRepositoryProvider).flushPending(); });

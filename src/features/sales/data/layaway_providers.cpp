@@ -13,9 +13,13 @@ const Provider<LayawayRepository> layawayRepositoryProvider("layawayRepositoryPr
 void enregistrerSynchronisationDesEpargnes(ProviderContainer& container)
 {
     // The instalments of one layaway arrive in the order they were paid.
-    ReglesDesOperations::instance().declarer(LayawayRepository::paymentType, { [](const PendingOperation& operation) {
-        return clesDesChamps(operation.payload, QStringLiteral("layaway:"), { QStringLiteral("layawayId") });
-    } });
+    ReglesDesOperations::instance().declarer(LayawayRepository::paymentType,
+        { .enregistrements =
+                [](const PendingOperation& operation) {
+                    return clesDesChamps(
+                        operation.payload, QStringLiteral("layaway:"), { QStringLiteral("layawayId") });
+                },
+            .amount = amountField(QStringLiteral("amount")) });
     container.read(syncStepsProvider).add(QStringLiteral("épargne"), [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(layawayRepositoryProvider).flushPending();
         co_await std::move(sending);

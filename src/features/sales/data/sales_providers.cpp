@@ -25,13 +25,23 @@ QCoro::Task<> premierePageDeLHistorique(ProviderContainer& c, QString shopId)
 void enregistrerSynchronisationDesVentes(ProviderContainer& container)
 {
     // A sale takes its products' stock, runs on its till and adds to its customer's credit.
-    ReglesDesOperations::instance().declarer(SalesRepository::operationType, { [](const PendingOperation& operation) {
-        const QJsonObject& sale = operation.payload;
-        return clesDesChamps(sale, Enregistrement::vente, { QStringLiteral("clientSaleId") })
-            + clesDesLignes(sale, QStringLiteral("items"), QStringLiteral("productId"), Enregistrement::produit)
-            + clesDesChamps(sale, Enregistrement::caisse, { QStringLiteral("clientCashSessionId") })
-            + clesDesChamps(sale, Enregistrement::client, { QStringLiteral("customerId") });
-    } });
+    // Its amount is what its payments bring, credit included.
+    ReglesDesOperations::instance().declarer(SalesRepository::operationType,
+        { .enregistrements =
+                [](const PendingOperation& operation) {
+                    const QJsonObject& sale = operation.payload;
+                    return clesDesChamps(sale, Enregistrement::vente, { QStringLiteral("clientSaleId") })
+                        + clesDesLignes(
+                            sale, QStringLiteral("items"), QStringLiteral("productId"), Enregistrement::produit)
+                        + clesDesChamps(sale, Enregistrement::caisse, { QStringLiteral("clientCashSessionId") })
+                        + clesDesChamps(sale, Enregistrement::client, { QStringLiteral("customerId") });
+                },
+            .amount = [](const PendingOperation& operation) -> std::optional<double> {
+                double total = 0;
+                for (const QJsonValue& payment : operation.payload.value(QStringLiteral("payments")).toArray())
+                    total += payment.toObject().value(QStringLiteral("amount")).toDouble();
+                return total;
+            } });
     container.read(syncStepsProvider).add(QStringLiteral("vente"), [](ProviderContainer& c) {
         return c.read(salesRepositoryProvider).flushPending();
     });

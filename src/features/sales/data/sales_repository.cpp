@@ -171,6 +171,12 @@ QCoro::Task<VentesNonEnvoyees> SalesRepository::unsentSales(QString shopId)
     }
     if (latest)
         summary.dernierRefus = latest->lastError;
+    if (summary.nombre > 0) {
+        auto checking = m_queue.waitingForGivenUpCreation();
+        const QSet<QString> stuck = co_await std::move(checking);
+        summary.waitingForRefusedRecord = static_cast<int>(std::count_if(operations.cbegin(), operations.cend(),
+            [&stuck](const PendingOperation& operation) { return stuck.contains(operation.id); }));
+    }
     co_return summary;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/async/passe_unique.h"
 #include "core/local_db/cached_result.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/network/connectivity_service.h"
-#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "features/sales/domain/cart_line.h"
@@ -42,6 +42,9 @@ struct VentesNonEnvoyees
     int nombre = 0;
     double montant = 0;
     std::optional<QString> dernierRefus; // the latest refusal by the server, when one was refused
+    // Of them, those waiting for a record whose creation the server refused (a product, a customer): they
+    // leave only once the user retried or abandoned that creation.
+    int waitingForRefusedRecord = 0;
 };
 
 // Which page of the history, with which filters.

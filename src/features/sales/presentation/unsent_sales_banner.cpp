@@ -4,7 +4,7 @@
 
 UnsentSalesBanner::UnsentSalesBanner(VentesNonEnvoyees summary, std::optional<QString> currency, QWidget* parent)
     : BandeauNonEnvoye(QStringLiteral("ventes-non-envoyees"), titre(summary, currency), detail(summary),
-        summary.dernierRefus.has_value(), parent)
+        summary.dernierRefus.has_value() || summary.waitingForRefusedRecord > 0, parent)
 {
 }
 
@@ -21,6 +21,15 @@ QString UnsentSalesBanner::titre(const VentesNonEnvoyees& summary, const std::op
 
 QString UnsentSalesBanner::detail(const VentesNonEnvoyees& summary)
 {
+    if (summary.waitingForRefusedRecord == 1)
+        return QStringLiteral("Une vente attend un enregistrement que le serveur a refusé (un produit ou un client) : "
+                              "elle ne partira pas seule. Ouvrez « En attente d’envoi » pour le réessayer ou "
+                              "l’abandonner.");
+    if (summary.waitingForRefusedRecord > 1)
+        return QString::number(summary.waitingForRefusedRecord)
+            + QStringLiteral(" ventes attendent un enregistrement que le serveur a refusé (un produit ou un "
+                             "client) : elles ne partiront pas seules. Ouvrez « En attente d’envoi » pour le "
+                             "réessayer ou l’abandonner.");
     if (summary.dernierRefus)
         return QStringLiteral("Le serveur a refusé l’envoi : ") + *summary.dernierRefus;
     return QStringLiteral("Les autres téléphones de la boutique ")

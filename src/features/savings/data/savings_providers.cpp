@@ -23,11 +23,14 @@ const Provider<EpargneRepository> epargneRepositoryProvider("epargneRepositoryPr
 void enregistrerLesEnvoisDEpargne(ProviderContainer& container)
 {
     // One institution's account of one shop: a withdrawal never overtakes the contribution it draws on.
-    ReglesDesOperations::instance().declarer(
-        QString::fromLatin1(EpargneRepository::typeDOperation), { [](const PendingOperation& operation) {
-            return clesDesChamps(operation.payload, QStringLiteral("savings:") + operation.shopId + QLatin1Char(':'),
-                { QStringLiteral("institution") });
-        } });
+    ReglesDesOperations::instance().declarer(QString::fromLatin1(EpargneRepository::typeDOperation),
+        { .enregistrements =
+                [](const PendingOperation& operation) {
+                    return clesDesChamps(operation.payload,
+                        QStringLiteral("savings:") + operation.shopId + QLatin1Char(':'),
+                        { QStringLiteral("institution") });
+                },
+            .amount = amountField(QStringLiteral("amount")) });
     container.read(syncStepsProvider).add(etape, [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(epargneRepositoryProvider).flushPending();
         co_await std::move(sending);

@@ -38,10 +38,17 @@ void enregistrerLesEtapesFournisseurs(ProviderContainer& container)
                              "encore arrivé sur le serveur. Réessayez dans un instant.") });
     for (const char* type : { "SUPPLIER_UPDATED", "SUPPLIER_DEACTIVATED", "SUPPLIER_REACTIVATED" })
         regles.declarer(QString::fromLatin1(type), { champs(fournisseur, { QStringLiteral("supplierId") }) });
-    regles.declarer(QStringLiteral("SUPPLIER_ORDER_CREATED"), { [=](const PendingOperation& operation) {
-        return clesDesChamps(operation.payload, commande, { QStringLiteral("clientOrderId") })
-            + clesDesChamps(operation.payload, fournisseur, { QStringLiteral("supplierId") });
-    } });
+    // An order and an invoice made on this device are creations too: what names them waits for them.
+    regles.declarer(QStringLiteral("SUPPLIER_ORDER_CREATED"),
+        { .enregistrements =
+                [=](const PendingOperation& operation) {
+                    return clesDesChamps(operation.payload, commande, { QStringLiteral("clientOrderId") })
+                        + clesDesChamps(operation.payload, fournisseur, { QStringLiteral("supplierId") });
+                },
+            .creationPendingMessage
+            = QStringLiteral("Cette commande est enregistrée sur ce téléphone, mais elle n'est pas encore "
+                             "arrivée sur le serveur. Réessayez dans un instant."),
+            .createdRecords = champs(commande, { QStringLiteral("clientOrderId") }) });
     for (const char* type : { "SUPPLIER_ORDER_UPDATED", "SUPPLIER_ORDER_SENT", "SUPPLIER_ORDER_RECEIVED",
              "SUPPLIER_ORDER_CLOSED", "SUPPLIER_ORDER_CANCELLED" })
         regles.declarer(QString::fromLatin1(type), { champs(commande, { QStringLiteral("orderId") }) });
@@ -50,13 +57,21 @@ void enregistrerLesEtapesFournisseurs(ProviderContainer& container)
             + clesDesLignes(
                 operation.payload, QStringLiteral("lines"), QStringLiteral("productId"), Enregistrement::produit);
     } });
-    regles.declarer(QStringLiteral("SUPPLIER_INVOICE_CREATED"), { [=](const PendingOperation& operation) {
-        return clesDesChamps(operation.payload, facture, { QStringLiteral("clientInvoiceId") })
-            + clesDesChamps(operation.payload, commande, { QStringLiteral("orderId") })
-            + clesDesChamps(operation.payload, fournisseur, { QStringLiteral("supplierId") });
-    } });
-    for (const char* type : { "SUPPLIER_INVOICE_CANCELLED", "SUPPLIER_PAYMENT_RECORDED" })
-        regles.declarer(QString::fromLatin1(type), { champs(facture, { QStringLiteral("invoiceId") }) });
+    regles.declarer(QStringLiteral("SUPPLIER_INVOICE_CREATED"),
+        { .enregistrements =
+                [=](const PendingOperation& operation) {
+                    return clesDesChamps(operation.payload, facture, { QStringLiteral("clientInvoiceId") })
+                        + clesDesChamps(operation.payload, commande, { QStringLiteral("orderId") })
+                        + clesDesChamps(operation.payload, fournisseur, { QStringLiteral("supplierId") });
+                },
+            .creationPendingMessage
+            = QStringLiteral("Cette facture est enregistrée sur ce téléphone, mais elle n'est pas encore "
+                             "arrivée sur le serveur. Réessayez dans un instant."),
+            .createdRecords = champs(facture, { QStringLiteral("clientInvoiceId") }) });
+    regles.declarer(QStringLiteral("SUPPLIER_INVOICE_CANCELLED"), { champs(facture, { QStringLiteral("invoiceId") }) });
+    regles.declarer(QStringLiteral("SUPPLIER_PAYMENT_RECORDED"),
+        { .enregistrements = champs(facture, { QStringLiteral("invoiceId") }),
+            .amount = amountField(QStringLiteral("amount")) });
 
     container.read(syncStepsProvider).add(QStringLiteral("fournisseur"), [](ProviderContainer& c) {
         return c.read(supplierRepositoryProvider).flushPending();

@@ -2,7 +2,10 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/ui/pending_operations_screen.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/customer/data/customer_providers.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "features/sales/data/sales_providers.h"
 #include "features/supplier/data/supplier_providers.h"
 #include "queued_sales.h"
 #include "screen_test.h"
@@ -66,6 +69,13 @@ struct Fixture
         for (QWidget* w : found)
             names.append(w->objectName().mid(10));
         return names;
+    }
+
+    // Taps « Abandonner » on an operation's card and waits for the question (the queue is read first).
+    bool askAbandon(const QString& id)
+    {
+        return harness.click("abandonner-" + id)
+            && waitFor([this] { return harness.find("abandon-dialog") || harness.find("abandon-refuse"); });
     }
 
     int unsent() { return await(t.container.read(syncQueueServiceProvider).pendingOperations()).size(); }
@@ -209,7 +219,7 @@ private slots:
         SyncQueueService& queue = f.t.container.read(syncQueueServiceProvider);
         await(queue.abandonnerParLUtilisateur({ "owner", "manager", "employee", "unknown" }));
         QCOMPARE(f.unsent(), 5 - cards.size() + 1);
-        QVERIFY(f.harness.click("abandonner-mine"));
+        QVERIFY(f.askAbandon("mine"));
         QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
         QVERIFY(f.harness.click("abandon-confirmer"));
         QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
@@ -315,14 +325,14 @@ private slots:
         Fixture f;
         ecrireEnFile(f.local, operationEnFile("sale", "SALE_CREATED", lundi, venteDe("a")));
         f.open();
-        QVERIFY(f.harness.click("abandonner-sale"));
+        QVERIFY(f.askAbandon("sale"));
         QVERIFY(f.harness.shows("Abandonner : Vente (Ananas) ?"));
         QVERIFY(f.harness.shows("Le client, lui, est déjà reparti avec la marchandise."));
         QVERIFY(f.harness.click("abandon-annuler"));
         QCOMPARE(f.unsent(), 1);
         QCOMPARE(f.cards(), QStringList { "sale" });
 
-        QVERIFY(f.harness.click("abandonner-sale"));
+        QVERIFY(f.askAbandon("sale"));
         QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
         QVERIFY(f.harness.click("abandon-confirmer"));
         QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
@@ -330,6 +340,63 @@ private slots:
         QCOMPARE(f.unsent(), 0);
         QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(), "Opération abandonnée.");
         QVERIFY(f.harness.shows(toutEstArrive));
+    }
+
+    // A product made here and refused for good, a cash sale and a credit sale for a customer also made here
+    // that name it. Abandoning the product is refused, naming each sale with its amount; each sale is then
+    // abandoned on its own, after its own warning and amount, and the product last, listing nothing more.
+    void abandoningARecordThatSalesNameIsRefusedWithTheirAmounts()
+    {
+        Fixture f;
+        declareCatalogueOperations();
+        enregistrerSynchronisationDesVentes(f.t.container);
+        enregistrerLaSynchronisationDesClients(f.t.container);
+        ecrireEnFile(f.local,
+            refusee(operationEnFile("product", "PRODUCT_CREATED", lundi, { { "id", "a" }, { "name", "Ananas" } }),
+                SortDeLOperation::chargeUtileInvalide, "serveur: Nom en double", 5, lundi));
+        ecrireEnFile(f.local,
+            operationEnFile(
+                "customer", "CUSTOMER_CREATED", lundi.addSecs(30), { { "id", "c-local" }, { "name", "Awa" } }));
+        const auto sale = [](const QString& method, double amount) {
+            QJsonObject body = venteDe("a");
+            body.insert("payments", QJsonArray { QJsonObject { { "method", method }, { "amount", amount } } });
+            return body;
+        };
+        ecrireEnFile(f.local, operationEnFile("cash", "SALE_CREATED", lundi.addSecs(60), sale("CASH", 500)));
+        QJsonObject credit = sale("CREDIT", 1200);
+        credit.insert("customerId", "c-local");
+        ecrireEnFile(f.local, operationEnFile("credit", "SALE_CREATED", lundi.addSecs(90), credit));
+        f.open();
+
+        QVERIFY(f.askAbandon("product"));
+        QVERIFY(f.harness.shows("Impossible d’abandonner : Nouveau produit (Ananas)"));
+        QLabel* listed = f.harness.find<QLabel>("abandon-argent");
+        QVERIFY(listed);
+        QVERIFY2(listed->text().contains("• Vente (Ananas) — 500 FCFA"), qPrintable(listed->text()));
+        QVERIFY2(listed->text().contains("— 1 200 FCFA"), qPrintable(listed->text()));
+        QVERIFY(f.harness.click("abandon-compris"));
+        f.harness.settle();
+        QCOMPARE(f.unsent(), 4);
+
+        for (const QString& id : { QString("cash"), QString("credit") }) {
+            QVERIFY(f.askAbandon(id));
+            QVERIFY(f.harness.shows("Le client, lui, est déjà reparti avec la marchandise."));
+            QLabel* amount = f.harness.find<QLabel>("abandon-montant");
+            QVERIFY(amount);
+            QCOMPARE(amount->text(), id == "cash" ? QString("Montant : 500 FCFA") : QString("Montant : 1 200 FCFA"));
+            QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
+            QVERIFY(f.harness.click("abandon-confirmer"));
+            QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
+            f.harness.settle();
+        }
+        QVERIFY(f.askAbandon("product"));
+        QVERIFY(f.harness.shows("Abandonner : Nouveau produit (Ananas) ?"));
+        QVERIFY(!f.harness.find<QLabel>("abandon-dependantes"));
+        QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
+        QVERIFY(f.harness.click("abandon-confirmer"));
+        QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
+        f.harness.settle();
+        QCOMPARE(f.cards(), QStringList { "customer" });
     }
 
     void anUnreadableRowIsListedAndCanOnlyBeAbandoned()
@@ -347,7 +414,7 @@ private slots:
         QVERIFY(!f.harness.find<QPushButton>("reessayer-broken"));
         QVERIFY(f.harness.find<QPushButton>("reessayer-sale"));
 
-        QVERIFY(f.harness.click("abandonner-broken"));
+        QVERIFY(f.askAbandon("broken"));
         QVERIFY(f.harness.shows("Abandonner : Opération illisible (Vente) ?"));
         QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
         QVERIFY(f.harness.click("abandon-confirmer"));

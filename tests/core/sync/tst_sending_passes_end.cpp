@@ -1,0 +1,291 @@
+#include "core/errors/app_errors.h"
+#include "core/local_db/local_database.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/connectivity_sync_coordinator.h"
+#include "core/sync/identifiant_du_serveur.h"
+#include "core/sync/regles_des_operations.h"
+#include "core/sync/sync_queue_service.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/customer/data/customer_providers.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/sales/data/sales_providers.h"
+#include "features/supplier/data/supplier_providers.h"
+#include "queued_sales.h"
+#include "temporary_database.h"
+#include "test_container.h"
+#include "test_registry.h"
+#include "test_tasks.h"
+#include "test_waits.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <memory>
+
+// Sending passes composed across features, through the real coordinator over a database file and the fake
+// server: every pass ends whatever the order of the gestures, and abandoning a record never erases money.
+namespace tst_sending_passes_end {
+
+namespace {
+
+const QDateTime lundi(QDate(2026, 3, 2), QTime(8, 0));
+
+struct Rig
+{
+    Rig() : local(db.open())
+    {
+        t.signIn();
+        connaitreLesBoutiques(local, { "s1", "shop-1" });
+        enregistrerLeCatalogue(t.container);
+        enregistrerLesEnvoisDeStock(t.container);
+        enregistrerLesEtapesFournisseurs(t.container);
+        enregistrerLaSynchronisationDesClients(t.container);
+        enregistrerSynchronisationDesVentes(t.container);
+    }
+
+    ConnectivitySyncCoordinator& coordinator() { return t.container.read(connectivitySyncCoordinatorProvider); }
+    SyncQueueService& queue() { return t.container.read(syncQueueServiceProvider); }
+
+    // One coordinator tick, waited for with a ceiling: a pass that waits for itself never ends.
+    bool tickEnds()
+    {
+        auto ended = std::make_shared<bool>(false);
+        [](ConnectivitySyncCoordinator& coordinator, std::shared_ptr<bool> flag) -> QCoro::Task<> {
+            co_await coordinator.periodicSync();
+            *flag = true;
+        }(coordinator(), ended);
+        return QTest::qWaitFor([ended] { return *ended; }, 20000);
+    }
+
+    // The POSTs the server received, by path, in order.
+    QStringList posted() const
+    {
+        QStringList paths;
+        for (const RecordedRequest& request : t.server.requests()) {
+            if (request.method == "POST")
+                paths.append(request.path);
+        }
+        return paths;
+    }
+
+    TemporaryDatabase db;
+    TestContainer t;
+    LocalDatabase& local;
+};
+
+} // namespace
+
+class TestSendingPassesEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Offline, a product is counted, then its parts are declared or its batches followed (a product already on
+    // the server, or one made on this device first). Back online every tick ends, and everything reaches the
+    // server once, in the order it was recorded, under the server's id.
+    void everyOrderOfGesturesEndsWithEachSentOnceInOrder_data()
+    {
+        QTest::addColumn<bool>("createdHere");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("counted, then its parts") << false << "/parts";
+        QTest::newRow("counted, then its batches followed") << false << "/batch-tracking";
+        QTest::newRow("created, counted, then its parts") << true << "/parts";
+    }
+    void everyOrderOfGesturesEndsWithEachSentOnceInOrder()
+    {
+        QFETCH(bool, createdHere);
+        QFETCH(QString, then);
+        Rig r;
+        const QString products = "/api/shops/s1/products";
+        r.t.server.on("POST", products, FakeResponse::json(QJsonObject { { "id", "srv-p" } }, 201));
+        for (const QString& id : { QString("p1"), QString("srv-p") }) {
+            r.t.server.on("POST", products + "/" + id + "/stock/adjustments", FakeResponse::json(QJsonObject {}, 201));
+            r.t.server.on("POST", products + "/" + id + "/parts", FakeResponse::json(QJsonArray {}, 201));
+            r.t.server.on("POST", products + "/" + id + "/batch-tracking", FakeResponse::json(QJsonObject {}, 200));
+        }
+        CatalogRepository& catalog = r.t.container.read(catalogRepositoryProvider);
+        r.t.connectivity.setOnline(false);
+        QString p = "p1";
+        if (createdHere) {
+            FicheProduit fiche;
+            fiche.name = "Savon";
+            fiche.salePrice = 500;
+            p = await(catalog.addProduct("s1", fiche, 3)).id;
+        } else {
+            await(r.local.insert("products",
+                { { "id", "p1" }, { "shop_id", "s1" }, { "name", "Savon" }, { "sale_price", 500 },
+                    { "currency", "XAF" }, { "current_stock", 3 } }));
+        }
+        r.t.clock.advance(1000);
+        await(r.t.container.read(inventoryRepositoryProvider).recordAdjustment("s1", p, 10, std::nullopt));
+        r.t.clock.advance(1000);
+        if (then == "/parts")
+            await(catalog.declareParts(
+                p, "s1", { QJsonObject { { "name", "Tranche" }, { "quantityPerUnit", 0.25 }, { "salePrice", 200 } } }));
+        else
+            await(catalog.enableBatchTracking(p, "s1"));
+        QCOMPARE(await(r.queue().pendingOperations()).size(), createdHere ? 3 : 2);
+        QVERIFY(r.posted().isEmpty());
+
+        r.t.connectivity.setOnline(true);
+        // Nothing failed, so everything is due at once: the ticks run with the clock still, no timer fires.
+        for (int tick = 0; tick < 3 && !await(r.queue().pendingOperations()).isEmpty(); ++tick)
+            QVERIFY2(r.tickEnds(), "a sending pass never ended");
+        QVERIFY(await(r.queue().pendingOperations()).isEmpty());
+        const QString id = createdHere ? "srv-p" : "p1";
+        QStringList expected;
+        if (createdHere)
+            expected.append(products);
+        expected += QStringList { products + "/" + id + "/stock/adjustments", products + "/" + id + then };
+        QCOMPARE(r.posted(), expected);
+        // The coordinator's next tick runs too.
+        QVERIFY(r.tickEnds());
+    }
+
+    // A product made here and refused for good, a customer too, and a cash sale and a credit sale naming them.
+    // Abandoning either record lists every operation it would take, whichever record they name; as sales would
+    // go with it, it is refused and nothing is erased. Each sale abandoned on its own, the record goes.
+    void abandoningARecordNeverErasesMoneyAlongWithIt()
+    {
+        Rig r;
+        const auto givenUp = [&](const QString& id, const QString& type, const QJsonObject& payload) {
+            PendingOperation operation = refusee(operationEnFile(id, type, lundi, payload),
+                SortDeLOperation::chargeUtileInvalide, "Refusé", SyncQueueService::invalidPayloadAttempts, lundi);
+            operation.shopId = "s1";
+            ecrireEnFile(r.local, operation);
+        };
+        const auto queued = [&](const QString& id, const QDateTime& at, const QJsonObject& payload) {
+            PendingOperation operation = operationEnFile(id, "SALE_CREATED", at, payload);
+            operation.shopId = "s1";
+            ecrireEnFile(r.local, operation);
+        };
+        givenUp("product", "PRODUCT_CREATED", { { "id", "p-local" }, { "name", "Savon" } });
+        givenUp("customer", "CUSTOMER_CREATED", { { "id", "c-local" }, { "name", "Awa" } });
+        const QJsonObject line { { "productId", "p-local" }, { "quantity", 1 } };
+        queued("cash", lundi.addSecs(60),
+            { { "clientSaleId", "v1" }, { "items", QJsonArray { line } },
+                { "payments", QJsonArray { QJsonObject { { "method", "CASH" }, { "amount", 500 } } } } });
+        queued("credit", lundi.addSecs(120),
+            { { "clientSaleId", "v2" }, { "customerId", "c-local" },
+                { "items", QJsonArray { QJsonObject { { "productId", "p-other" }, { "quantity", 2 } } } },
+                { "payments", QJsonArray { QJsonObject { { "method", "CREDIT" }, { "amount", 1200 } } } } });
+
+        SyncQueueService& queue = r.queue();
+        QCOMPARE(ReglesDesOperations::instance().amount(
+                     await(queue.pendingOperations({}, QStringList { "SALE_CREATED" })).first()),
+            500.0);
+        const auto ids = [](const QList<PendingOperation>& operations) {
+            QStringList found;
+            for (const PendingOperation& operation : operations)
+                found.append(operation.id);
+            return found;
+        };
+        QCOMPARE(ids(await(queue.abandonTakes({ "product" }))), QStringList { "cash" });
+        QCOMPARE(ids(await(queue.abandonTakes({ "customer" }))), QStringList { "credit" });
+        // Both sales say why they wait.
+        QCOMPARE(await(queue.waitingForGivenUpCreation()), (QSet<QString> { "cash", "credit" }));
+
+        for (const QString& record : { QString("product"), QString("customer") }) {
+            const std::exception_ptr refusal = failureOf(queue.abandonner({ record }));
+            QVERIFY(refusal);
+            try {
+                std::rethrow_exception(refusal);
+            } catch (const MoneyOperationsDepend& error) {
+                QCOMPARE(error.operations().size(), 1);
+                QVERIFY(error.message().contains("abandonnez-le d’abord"));
+            }
+            QCOMPARE(await(queue.pendingOperations()).size(), 4);
+        }
+
+        await(queue.abandonner({ "cash" }));
+        await(queue.abandonner({ "product" }));
+        QCOMPARE(ids(await(queue.pendingOperations())), (QStringList { "customer", "credit" }));
+    }
+
+    // A supplier, an order and an invoice made here. Their creations refused for good, nothing that names them
+    // is ever sent under the device's ids; the supplier's abandon would take the invoice's payment, so it is
+    // refused until the payment is abandoned on its own.
+    void supplierOrdersAndInvoicesMadeHereAreCreations()
+    {
+        Rig r;
+        const auto write
+            = [&](const QString& id, const QString& type, int minute, const QJsonObject& payload, bool refused) {
+                  PendingOperation operation = operationEnFile(id, type, lundi.addSecs(60 * minute), payload);
+                  if (refused)
+                      operation = refusee(operation, SortDeLOperation::chargeUtileInvalide, "Refusé",
+                          SyncQueueService::invalidPayloadAttempts, lundi);
+                  operation.shopId = "s1";
+                  ecrireEnFile(r.local, operation);
+              };
+        write(
+            "supplier", "SUPPLIER_CREATED", 0, { { "clientSupplierId", "sup-local" }, { "name", "Grossiste" } }, false);
+        write("order", "SUPPLIER_ORDER_CREATED", 1, { { "clientOrderId", "o-local" }, { "supplierId", "sup-local" } },
+            true);
+        write("order-sent", "SUPPLIER_ORDER_SENT", 2, { { "orderId", "o-local" } }, false);
+        write("invoice", "SUPPLIER_INVOICE_CREATED", 3,
+            { { "clientInvoiceId", "i-local" }, { "supplierId", "sup-local" }, { "amount", 9000 } }, true);
+        write("payment", "SUPPLIER_PAYMENT_RECORDED", 4,
+            { { "invoiceId", "i-local" }, { "amount", 4000 }, { "method", "CASH" }, { "clientPaymentId", "pay-1" } },
+            false);
+        r.t.server.on("POST", "/api/shops/s1/suppliers", FakeResponse::json(QJsonObject { { "id", "sup-srv" } }, 201));
+
+        QVERIFY2(r.tickEnds(), "a sending pass never ended");
+        for (int round = 0; round < 2; ++round) {
+            r.t.clock.advance(2 * 3'600'000); // the coordinator's timer ticks
+            QVERIFY(waitUntilQuiet());
+        }
+        for (const RecordedRequest& request : r.t.server.requests()) {
+            QVERIFY2(!request.path.contains("o-local") && !request.path.contains("i-local"), qPrintable(request.path));
+        }
+        SyncQueueService& queue = r.queue();
+        const QHash<QString, QString> waiting = await(queue.waitingOperations());
+        QCOMPARE(waiting.value("order-sent"), QString("order"));
+        QCOMPARE(waiting.value("payment"), QString("invoice"));
+
+        QVERIFY(failureOf(queue.abandonner({ "invoice" })));
+        QCOMPARE(await(queue.pendingOperations()).size(), 4);
+        await(queue.abandonner({ "payment" }));
+        await(queue.abandonner({ "order" }));
+        await(queue.abandonner({ "invoice" }));
+        QVERIFY(await(queue.pendingOperations()).isEmpty());
+    }
+
+    // A creation's answer names the record by a text, or by a whole number read exactly; anything else is an
+    // unreadable answer, never "no id".
+    void aServerIdIsAdoptedOnlyWhenItReadsExactly_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("adopted"); // empty: unreadable; "-": no id given
+        QTest::newRow("text") << QByteArray(R"({"id":"srv-1"})") << "srv-1";
+        QTest::newRow("whole number") << QByteArray(R"({"id":42})") << "42";
+        QTest::newRow("largest exact") << QByteArray(R"({"id":9007199254740991})") << "9007199254740991";
+        QTest::newRow("2^53") << QByteArray(R"({"id":9007199254740992})") << "";
+        QTest::newRow("2^53 + 1") << QByteArray(R"({"id":9007199254740993})") << "";
+        QTest::newRow("fraction") << QByteArray(R"({"id":12.5})") << "";
+        QTest::newRow("boolean") << QByteArray(R"({"id":true})") << "";
+        QTest::newRow("object") << QByteArray(R"({"id":{"value":"x"}})") << "";
+        QTest::newRow("list") << QByteArray(R"({"id":["x"]})") << "";
+        QTest::newRow("blank text") << QByteArray(R"({"id":"  "})") << "";
+        QTest::newRow("none") << QByteArray(R"({"name":"Savon"})") << "-";
+        QTest::newRow("null") << QByteArray(R"({"id":null})") << "-";
+    }
+    void aServerIdIsAdoptedOnlyWhenItReadsExactly()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, adopted);
+        const QJsonValue reponse = QJsonDocument::fromJson(answer).object();
+        if (adopted.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(UnreadableServerId, serverIdFromAnswer(reponse));
+            return;
+        }
+        const std::optional<QString> id = serverIdFromAnswer(reponse);
+        if (adopted == "-")
+            QVERIFY(!id);
+        else
+            QCOMPARE(id.value_or("?"), adopted);
+    }
+};
+
+QUARNET_GUILESS_TEST(TestSendingPassesEnd)
+
+} // namespace tst_sending_passes_end
+#include "tst_sending_passes_end.moc"
