@@ -76,8 +76,8 @@ QCoro::Task<> ConnectivitySyncCoordinator::runPeriodicSync()
     if (!online || m_disposed)
         co_return;
     SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
-    const QList<PendingOperation> due = co_await queue.operationsDueForRetry();
-    if (m_disposed || due.isEmpty())
+    const bool due = co_await queue.anyDueForRetry();
+    if (m_disposed || !due)
         co_return;
     co_await flushAll();
     if (!m_disposed)

@@ -12,11 +12,13 @@ ReglesDesOperations& ReglesDesOperations::instance()
 
 void ReglesDesOperations::declarer(const QString& operationType, RegleDOperation regle)
 {
+    const QWriteLocker locker(&m_lock);
     m_regles.insert(operationType, std::move(regle));
 }
 
 QStringList ReglesDesOperations::enregistrements(const PendingOperation& operation) const
 {
+    const QReadLocker locker(&m_lock);
     const auto regle = m_regles.constFind(operation.operationType);
     if (regle == m_regles.constEnd() || !regle->enregistrements || operation.unreadable)
         return {};
@@ -25,11 +27,13 @@ QStringList ReglesDesOperations::enregistrements(const PendingOperation& operati
 
 bool ReglesDesOperations::travailDuPersonnel(const QString& operationType) const
 {
+    const QReadLocker locker(&m_lock);
     return m_regles.value(operationType).travailDuPersonnel;
 }
 
 QString ReglesDesOperations::creationPendingMessage(const QString& operationType) const
 {
+    const QReadLocker locker(&m_lock);
     return m_regles.value(operationType).creationPendingMessage;
 }
 
@@ -40,21 +44,24 @@ bool ReglesDesOperations::createsRecords(const QString& operationType) const
 
 QStringList ReglesDesOperations::createdRecords(const PendingOperation& operation) const
 {
+    const QReadLocker locker(&m_lock);
     const auto regle = m_regles.constFind(operation.operationType);
     if (regle == m_regles.constEnd() || regle->creationPendingMessage.isEmpty() || operation.unreadable)
         return {};
     if (regle->createdRecords)
         return regle->createdRecords(operation);
-    return enregistrements(operation);
+    return regle->enregistrements ? regle->enregistrements(operation) : QStringList();
 }
 
 bool ReglesDesOperations::movesMoney(const QString& operationType) const
 {
+    const QReadLocker locker(&m_lock);
     return bool(m_regles.value(operationType).amount);
 }
 
 std::optional<double> ReglesDesOperations::amount(const PendingOperation& operation) const
 {
+    const QReadLocker locker(&m_lock);
     const auto regle = m_regles.constFind(operation.operationType);
     if (regle == m_regles.constEnd() || !regle->amount || operation.unreadable)
         return std::nullopt;
@@ -63,6 +70,7 @@ std::optional<double> ReglesDesOperations::amount(const PendingOperation& operat
 
 QStringList ReglesDesOperations::typesDuPersonnel() const
 {
+    const QReadLocker locker(&m_lock);
     QStringList types;
     for (auto it = m_regles.constBegin(); it != m_regles.constEnd(); ++it) {
         if (it->travailDuPersonnel)
@@ -74,6 +82,7 @@ QStringList ReglesDesOperations::typesDuPersonnel() const
 
 std::optional<QString> ReglesDesOperations::auteur(const PendingOperation& operation) const
 {
+    const QReadLocker locker(&m_lock);
     if (operation.recordedBy)
         return operation.recordedBy;
     const QString champ = m_regles.value(operation.operationType).champDeLAuteur;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QReadWriteLock>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -33,7 +34,7 @@ struct RegleDOperation
 };
 
 // The rules of every queued operation type. One set for the process, like the table every queue reads:
-// each feature declares its types when the application starts.
+// each feature declares its types when the application starts. Safe to read from any thread.
 class ReglesDesOperations
 {
 public:
@@ -58,6 +59,8 @@ public:
     std::optional<QString> auteur(const PendingOperation& operation) const;
 
 private:
+    // Read on the database's worker too, where the queue works out what each operation names.
+    mutable QReadWriteLock m_lock;
     QHash<QString, RegleDOperation> m_regles;
 };
 

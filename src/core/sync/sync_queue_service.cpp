@@ -81,45 +81,45 @@ bool operationIsDue(const PendingOperation& operation, const QDateTime& now)
     return now >= operation.lastAttemptAt->addSecs(wait);
 }
 
-// A type that creates the records it names: the server knows them only once it accepted their creation.
-bool createsItsRecords(const PendingOperation& operation)
-{
-    return ReglesDesOperations::instance().createsRecords(operation.operationType);
-}
-
 // Walks unsent operations oldest first and tells which must wait. A creation holds the operations that name
 // the records it creates whatever its state (waiting, failing, given up): until it is accepted, the server does
 // not know their ids. Any operation holds the later ones on every record it names while it is still retried.
+// It reads the records each operation names as the queue worked them out, off the interface thread.
 class Holds
 {
 public:
-    bool held(const PendingOperation& operation) const
+    using Queued = SyncQueueService::QueuedOperation;
+
+    bool held(const Queued& queued) const
     {
-        return m_order.retenue(operation) || !creationAwaited(operation).isEmpty();
+        return std::any_of(queued.names.cbegin(), queued.names.cend(), [this](const QString& cle) {
+            return m_tenus.contains(cle);
+        }) || !creationAwaited(queued).isEmpty();
     }
     // The creation (its operation's id) that this operation waits for; empty when it waits for none.
-    QString creationAwaited(const PendingOperation& operation) const
+    QString creationAwaited(const Queued& queued) const
     {
-        for (const QString& cle : ReglesDesOperations::instance().enregistrements(operation)) {
+        for (const QString& cle : queued.names) {
             if (const auto creation = m_creations.constFind(cle);
-                creation != m_creations.cend() && *creation != operation.id)
+                creation != m_creations.cend() && *creation != queued.operation.id)
                 return *creation;
         }
         return {};
     }
     // The operation stays unsent. `evenGivenUp`: it failed in this pass, and holds the rest of the pass.
-    void keep(const PendingOperation& operation, bool evenGivenUp = false)
+    void keep(const Queued& queued, bool evenGivenUp = false)
     {
-        for (const QString& cle : ReglesDesOperations::instance().createdRecords(operation))
-            m_creations.insert(cle, operation.id);
+        for (const QString& cle : queued.creates)
+            m_creations.insert(cle, queued.operation.id);
         // Given up, it holds only what it creates: the other records it names go on without it.
-        if (!evenGivenUp && estAbandonneeParLaFile(operation))
+        if (!evenGivenUp && estAbandonneeParLaFile(queued.operation))
             return;
-        m_order.retenir(operation);
+        for (const QString& cle : queued.names)
+            m_tenus.insert(cle);
     }
 
 private:
-    OrdreParEnregistrement m_order;
+    QSet<QString> m_tenus; // records an earlier unsent operation acts on
     QHash<QString, QString> m_creations; // record key -> the unsent creation of that record
 };
 
@@ -131,14 +131,14 @@ bool sendable(const PendingOperation& operation, const QDateTime& now)
 
 // Whether one of these due operations waits for the creation, still retried, of a record by an operation of
 // another type: only the creations' pass can let it through.
-bool awaitsACreationOfAnotherType(const QList<PendingOperation>& unsent, const QStringList& types, const QDateTime& now)
+bool awaitsACreationOfAnotherType(const QList<SyncQueueService::QueuedOperation>& unsent, const QStringList& types)
 {
     Holds autres;
-    for (const PendingOperation& operation : unsent) {
-        if (!types.contains(operation.operationType)) {
-            if (!estAbandonneeParLaFile(operation))
-                autres.keep(operation);
-        } else if (sendable(operation, now) && !autres.creationAwaited(operation).isEmpty()) {
+    for (const SyncQueueService::QueuedOperation& queued : unsent) {
+        if (!types.contains(queued.operation.operationType)) {
+            if (!estAbandonneeParLaFile(queued.operation))
+                autres.keep(queued);
+        } else if (queued.sendable && !autres.creationAwaited(queued).isEmpty()) {
             return true;
         }
     }
@@ -225,11 +225,11 @@ PendingOperation SyncQueueService::enqueue(
     return operation;
 }
 
-QCoro::Task<QList<PendingOperation>> SyncQueueService::select(
-    QString where, QVariantList arguments, bool withUnreadable)
+QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQueued(
+    QString where, QVariantList arguments, bool withUnreadable, bool withRecords, std::optional<QDateTime> dueAt)
 {
     if (!co_await scope(&where, &arguments))
-        co_return QList<PendingOperation>();
+        co_return QList<QueuedOperation>();
     LocalDatabase* db = co_await m_database->database();
     QueryOptions options;
     options.where = where;
@@ -237,33 +237,66 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::select(
     // The order they were recorded in on this device, whatever the clock said meanwhile (it may have been
     // moved back): rows are only ever appended and updated in place, so their rowid grows with each one.
     options.orderBy = QStringLiteral("rowid ASC");
-    const SqlRows rows = co_await db->query(queueTable, options);
     const std::optional<SessionStore::Signataire> signedIn = m_session ? m_session->cachedSignataire() : std::nullopt;
-    QList<PendingOperation> operations;
-    operations.reserve(rows.size());
-    for (const SqlRow& row : rows) {
-        PendingOperation operation;
-        std::optional<QString> damage;
-        try {
-            operation = PendingOperation::fromRow(row);
-        } catch (const std::exception& error) {
-            operation = PendingOperation::unreadableFromRow(row);
-            damage = QString::fromUtf8(error.what());
+    const bool authorsChecked = m_session != nullptr;
+    // Decoded, and their records worked out, on the database's worker: a queue of thousands would hold the
+    // interface. The rules are declared once at start-up and only read afterwards.
+    // Whether each is due is worked out there too: comparing local times costs a conversion each.
+    auto decoding = db->run([options, signedIn, authorsChecked, withRecords, dueAt](SqlExecutor& sql) {
+        const SqlRows rows = sql.query(queueTable, options);
+        const ReglesDesOperations& regles = ReglesDesOperations::instance();
+        QList<QueuedOperation> decoded;
+        decoded.reserve(rows.size());
+        for (const SqlRow& row : rows) {
+            QueuedOperation queued;
+            try {
+                queued.operation = PendingOperation::fromRow(row);
+            } catch (const std::exception& error) {
+                queued.operation = PendingOperation::unreadableFromRow(row);
+                queued.damage = QString::fromUtf8(error.what());
+            }
+            queued.operation.recordedBy = regles.auteur(queued.operation);
+            if (authorsChecked && waitsForItsAuthor(queued.operation, signedIn))
+                continue;
+            if (dueAt)
+                queued.sendable = sendable(queued.operation, *dueAt);
+            if (withRecords) {
+                queued.names = regles.enregistrements(queued.operation);
+                queued.creates = regles.createdRecords(queued.operation);
+                // A walk reads no payload, and thousands of them freed on the interface thread would hold it.
+                queued.operation.payload = QJsonObject();
+            }
+            decoded.append(std::move(queued));
         }
-        operation.recordedBy = ReglesDesOperations::instance().auteur(operation);
-        if (m_session && waitsForItsAuthor(operation, signedIn))
-            continue;
-        if (damage) {
-            if (!g_reportedUnreadable.contains(operation.id)) {
-                g_reportedUnreadable.insert(operation.id);
-                qWarning().noquote() << QStringLiteral("File d'envoi : opération mise de côté (") + *damage
+        return decoded;
+    });
+    QList<QueuedOperation> decoded = co_await std::move(decoding);
+    QList<QueuedOperation> operations;
+    operations.reserve(decoded.size());
+    for (QueuedOperation& queued : decoded) {
+        if (queued.damage) {
+            if (!g_reportedUnreadable.contains(queued.operation.id)) {
+                g_reportedUnreadable.insert(queued.operation.id);
+                qWarning().noquote() << QStringLiteral("File d'envoi : opération mise de côté (") + *queued.damage
                         + QLatin1Char(')');
             }
             if (!withUnreadable)
                 continue;
         }
-        operations.append(operation);
+        operations.append(std::move(queued));
     }
+    co_return operations;
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::select(
+    QString where, QVariantList arguments, bool withUnreadable)
+{
+    auto reading = selectQueued(std::move(where), std::move(arguments), withUnreadable, false);
+    const QList<QueuedOperation> queued = co_await std::move(reading);
+    QList<PendingOperation> operations;
+    operations.reserve(queued.size());
+    for (const QueuedOperation& one : queued)
+        operations.append(one.operation);
     co_return operations;
 }
 
@@ -292,10 +325,11 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::activePendingOperations(Q
     co_return co_await select(where, arguments);
 }
 
-QCoro::Task<QList<PendingOperation>> SyncQueueService::operationsDueForRetry(std::optional<QStringList> operationTypes)
+QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::dueForRetry(
+    std::optional<QStringList> operationTypes, bool forWalk)
 {
     if (operationTypes && operationTypes->isEmpty())
-        co_return QList<PendingOperation>();
+        co_return QList<QueuedOperation>();
     const QDateTime now = m_clock->now();
     QVariantList arguments = retriedArguments();
     arguments.append(localIsoText(now.addSecs(-minimumWaitSeconds)));
@@ -304,18 +338,32 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::operationsDueForRetry(std
         + QStringLiteral(" AND (last_attempt_at IS NULL OR last_attempt_at <= ? OR last_attempt_at > ?)");
     if (operationTypes)
         where += typeCondition(*operationTypes, arguments);
-    const QList<PendingOperation> candidates = co_await select(where, arguments);
+    auto reading = selectQueued(where, arguments, false, forWalk, now);
+    QList<QueuedOperation> candidates = co_await std::move(reading);
+    candidates.removeIf([](const QueuedOperation& candidate) { return !candidate.sendable; });
+    co_return candidates;
+}
+
+QCoro::Task<QList<PendingOperation>> SyncQueueService::operationsDueForRetry(std::optional<QStringList> operationTypes)
+{
+    auto reading = dueForRetry(std::move(operationTypes), false);
+    const QList<QueuedOperation> candidates = co_await std::move(reading);
     QList<PendingOperation> due;
-    for (const PendingOperation& operation : candidates) {
-        if (operationIsDue(operation, now))
-            due.append(operation);
-    }
+    due.reserve(candidates.size());
+    for (const QueuedOperation& candidate : candidates)
+        due.append(candidate.operation);
     co_return due;
 }
 
-QCoro::Task<QList<PendingOperation>> SyncQueueService::unsentInOrder()
+QCoro::Task<bool> SyncQueueService::anyDueForRetry()
 {
-    co_return co_await select(QStringLiteral("synced_at IS NULL"), {});
+    auto reading = dueForRetry(std::nullopt, true);
+    co_return !(co_await std::move(reading)).isEmpty();
+}
+
+QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::unsentInOrder(std::optional<QDateTime> dueAt)
+{
+    co_return co_await selectQueued(QStringLiteral("synced_at IS NULL"), {}, false, true, dueAt);
 }
 
 QCoro::Task<> SyncQueueService::store(PendingOperation operation)
@@ -378,28 +426,28 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
         co_return;
     // Every unsent operation, not only those of this pass: an earlier one of another type may hold a record,
     // and a creation given up still holds what names its record.
-    QList<PendingOperation> unsent = co_await unsentInOrder();
+    QList<QueuedOperation> unsent = co_await unsentInOrder(m_clock->now());
     // A pass that sends creations may be the very pass the creations' pass would wait for: it never runs
     // them first, what it holds goes in a later pass.
     const ReglesDesOperations& regles = ReglesDesOperations::instance();
     const bool sendsCreations = std::any_of(operationTypes.cbegin(), operationTypes.cend(),
         [&regles](const QString& type) { return regles.createsRecords(type); });
-    if (!sendsCreations && awaitsACreationOfAnotherType(unsent, operationTypes, m_clock->now())) {
+    if (!sendsCreations && awaitsACreationOfAnotherType(unsent, operationTypes)) {
         // A product or a customer created on this device goes before the operations that name it, in this
         // pass rather than the coordinator's next one.
         auto creations = envoyerLesCreationsDAbord();
         co_await std::move(creations);
-        unsent = co_await unsentInOrder();
+        unsent = co_await unsentInOrder(m_clock->now());
     }
-    const QDateTime due = m_clock->now();
     const std::optional<QString> organizationId = m_session ? m_session->cachedOrganizationId() : std::nullopt;
     const std::optional<QString> userId = signedInUser();
     Holds holds;
     // The outcome of the last send, stored before the next operation is read (or, at the end, on its own).
     std::optional<PendingOperation> aGarder;
-    for (PendingOperation operation : unsent) {
-        if (!operationTypes.contains(operation.operationType) || !sendable(operation, due) || holds.held(operation)) {
-            holds.keep(operation);
+    for (const QueuedOperation& queued : unsent) {
+        PendingOperation operation = queued.operation;
+        if (!operationTypes.contains(operation.operationType) || !queued.sendable || holds.held(queued)) {
+            holds.keep(queued);
             continue;
         }
         // A sign-out or another sign-in during the pass: the rest waits for its own organisation and user.
@@ -440,7 +488,7 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
             operation.lastError = describeSyncFailure(failure);
             operation.lastAttemptAt = now;
             operation.failureClass = sorte;
-            holds.keep(operation, true);
+            holds.keep(queued, true);
         }
         aGarder = std::move(operation);
     }
@@ -450,38 +498,38 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
 
 QCoro::Task<QHash<QString, QString>> SyncQueueService::waitingOperations()
 {
-    const QList<PendingOperation> unsent = co_await unsentInOrder();
+    const QList<QueuedOperation> unsent = co_await unsentInOrder();
     Holds holds;
     QHash<QString, QString> waiting;
-    for (const PendingOperation& operation : unsent) {
-        if (holds.held(operation))
-            waiting.insert(operation.id, holds.creationAwaited(operation));
-        holds.keep(operation);
+    for (const QueuedOperation& queued : unsent) {
+        if (holds.held(queued))
+            waiting.insert(queued.operation.id, holds.creationAwaited(queued));
+        holds.keep(queued);
     }
     co_return waiting;
 }
 
 QCoro::Task<QSet<QString>> SyncQueueService::waitingForGivenUpCreation()
 {
-    const QList<PendingOperation> unsent = co_await unsentInOrder();
+    const QList<QueuedOperation> unsent = co_await unsentInOrder();
     QSet<QString> givenUp;
-    for (const PendingOperation& operation : unsent) {
-        if (estAbandonneeParLaFile(operation) && createsItsRecords(operation))
-            givenUp.insert(operation.id);
+    for (const QueuedOperation& queued : unsent) {
+        if (estAbandonneeParLaFile(queued.operation) && !queued.creates.isEmpty())
+            givenUp.insert(queued.operation.id);
     }
     QSet<QString> waiting;
     if (givenUp.isEmpty())
         co_return waiting;
     Holds holds;
-    for (const PendingOperation& operation : unsent) {
-        const QString awaited = holds.creationAwaited(operation);
+    for (const QueuedOperation& queued : unsent) {
+        const QString awaited = holds.creationAwaited(queued);
         // A creation that waits for a given-up one is itself stuck behind it.
         if (!awaited.isEmpty() && (givenUp.contains(awaited) || waiting.contains(awaited))) {
-            waiting.insert(operation.id);
-            if (createsItsRecords(operation))
-                givenUp.insert(operation.id);
+            waiting.insert(queued.operation.id);
+            if (!queued.creates.isEmpty())
+                givenUp.insert(queued.operation.id);
         }
-        holds.keep(operation);
+        holds.keep(queued);
     }
     co_return waiting;
 }
@@ -499,11 +547,14 @@ QCoro::Task<bool> SyncQueueService::attendrait(QString operationType, QJsonObjec
     candidate.payload = std::move(payload);
     if (ReglesDesOperations::instance().enregistrements(candidate).isEmpty())
         co_return false;
-    const QList<PendingOperation> unsent = co_await unsentInOrder();
+    const QList<QueuedOperation> unsent = co_await unsentInOrder();
     Holds holds;
-    for (const PendingOperation& operation : unsent)
-        holds.keep(operation);
-    co_return holds.held(candidate);
+    for (const QueuedOperation& queued : unsent)
+        holds.keep(queued);
+    QueuedOperation asked;
+    asked.operation = candidate;
+    asked.names = ReglesDesOperations::instance().enregistrements(candidate);
+    co_return holds.held(asked);
 }
 
 QCoro::Task<bool> SyncQueueService::overtakenByNewerAccepted(QString id)
@@ -595,31 +646,27 @@ GivenUpCreation::GivenUpCreation()
 }
 
 QList<PendingOperation> SyncQueueService::dependantsAmong(
-    const QList<PendingOperation>& unsent, const QStringList& creationIds)
+    const QList<QueuedOperation>& unsent, const QStringList& creationIds)
 {
-    const ReglesDesOperations& regles = ReglesDesOperations::instance();
     QSet<QString> cles;
     QSet<QString> abandoned(creationIds.cbegin(), creationIds.cend());
-    for (const PendingOperation& operation : unsent) {
-        if (abandoned.contains(operation.id)) {
-            const QStringList own = regles.createdRecords(operation);
-            cles.unite(QSet<QString>(own.cbegin(), own.cend()));
-        }
+    for (const QueuedOperation& queued : unsent) {
+        if (abandoned.contains(queued.operation.id))
+            cles.unite(QSet<QString>(queued.creates.cbegin(), queued.creates.cend()));
     }
     QList<PendingOperation> dependants;
     if (cles.isEmpty())
         return dependants;
     // Oldest first, so that a dependant that is itself a creation passes its own records on.
-    for (const PendingOperation& operation : unsent) {
-        if (abandoned.contains(operation.id))
+    for (const QueuedOperation& queued : unsent) {
+        if (abandoned.contains(queued.operation.id))
             continue;
-        const QStringList named = regles.enregistrements(operation);
-        if (std::none_of(named.cbegin(), named.cend(), [&](const QString& cle) { return cles.contains(cle); }))
+        if (std::none_of(
+                queued.names.cbegin(), queued.names.cend(), [&](const QString& cle) { return cles.contains(cle); }))
             continue;
-        dependants.append(operation);
-        abandoned.insert(operation.id);
-        const QStringList created = regles.createdRecords(operation);
-        cles.unite(QSet<QString>(created.cbegin(), created.cend()));
+        dependants.append(queued.operation);
+        abandoned.insert(queued.operation.id);
+        cles.unite(QSet<QString>(queued.creates.cbegin(), queued.creates.cend()));
     }
     return dependants;
 }
@@ -680,8 +727,19 @@ QCoro::Task<> SyncQueueService::reprendre(QStringList ids)
 QCoro::Task<QList<PendingOperation>> SyncQueueService::abandonTakes(QStringList ids)
 {
     auto reading = unsentInOrder();
-    const QList<PendingOperation> unsent = co_await std::move(reading);
-    co_return dependantsAmong(unsent, ids);
+    const QList<QueuedOperation> unsent = co_await std::move(reading);
+    const QList<PendingOperation> dependants = dependantsAmong(unsent, ids);
+    if (dependants.isEmpty())
+        co_return dependants;
+    // Read whole again, payloads included: what a question shows of them (their amounts) is there.
+    QStringList dependantIds;
+    for (const PendingOperation& dependant : dependants)
+        dependantIds.append(dependant.id);
+    QVariantList arguments;
+    const QString where
+        = QStringLiteral("synced_at IS NULL AND ") + inCondition(QStringLiteral("id"), dependantIds, arguments);
+    auto rereading = select(where, arguments);
+    co_return co_await std::move(rereading);
 }
 
 QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
@@ -691,7 +749,7 @@ QCoro::Task<> SyncQueueService::abandonner(QStringList ids)
     // A creation abandoned takes what names its record with it: nothing would ever let those be sent. Money
     // never goes that way: each sale or payment is abandoned on its own, after its own warning.
     auto reading = unsentInOrder();
-    const QList<PendingOperation> unsent = co_await std::move(reading);
+    const QList<QueuedOperation> unsent = co_await std::move(reading);
     const QList<PendingOperation> dependants = dependantsAmong(unsent, ids);
     QList<PendingOperation> money;
     for (const PendingOperation& dependant : dependants) {

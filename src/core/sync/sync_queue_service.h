@@ -32,6 +32,7 @@ public:
 class MoneyOperationsDepend : public StateError
 {
 public:
+    // The sales and payments, as the queue walked them (without their payloads).
     explicit MoneyOperationsDepend(QList<PendingOperation> operations);
     const QList<PendingOperation>& operations() const { return m_operations; }
 
@@ -79,6 +80,8 @@ public:
     // What a sending pass would try now, oldest first.
     QCoro::Task<QList<PendingOperation>> operationsDueForRetry(
         std::optional<QStringList> operationTypes = std::nullopt);
+    // Whether any operation would be tried by a pass now (worked out without the interface thread).
+    QCoro::Task<bool> anyDueForRetry();
     // One sending pass over the due operations of these types; a failed send never stops it.
     QCoro::Task<> flushPending(QStringList operationTypes, Sender sender);
     // The unsent operations that wait for an earlier one on the same record, by identifier.
@@ -121,6 +124,17 @@ public:
     // The last time, in this process, the server accepted a queued operation.
     static std::optional<QDateTime> dernierEnvoiReussi();
 
+    // An unsent operation as the queue's walks read it: the records it names and those it creates, worked out
+    // once, off the interface thread; its payload is left out for a walk.
+    struct QueuedOperation
+    {
+        PendingOperation operation;
+        QStringList names;
+        QStringList creates;
+        std::optional<QString> damage; // why its row does not read, for an unreadable one
+        bool sendable = false; // still retried and due at the time the reading was asked for
+    };
+
     // The pass that sends what this device created and other operations name (products, customers): the
     // application's sending steps give it (the latest given serves). A pass that finds one of its
     // operations waiting for an operation of another type runs it first, then sends what it let through.
@@ -129,11 +143,18 @@ public:
 
 private:
     QCoro::Task<QList<PendingOperation>> select(QString where, QVariantList arguments, bool withUnreadable = false);
-    // Every readable unsent operation in scope, given up ones included, oldest first.
-    QCoro::Task<QList<PendingOperation>> unsentInOrder();
+    // The same, decoded on the database's worker, with their records when asked.
+    QCoro::Task<QList<QueuedOperation>> selectQueued(QString where, QVariantList arguments, bool withUnreadable,
+        bool withRecords, std::optional<QDateTime> dueAt = std::nullopt);
+    // What a sending pass would try now, oldest first; for a walk, without their payloads.
+    QCoro::Task<QList<QueuedOperation>> dueForRetry(std::optional<QStringList> operationTypes, bool forWalk);
+    // Every readable unsent operation in scope, given up ones included, oldest first, with its records (and
+    // without its payload, which no walk reads), and
+    // whether it is sendable at `dueAt` when given.
+    QCoro::Task<QList<QueuedOperation>> unsentInOrder(std::optional<QDateTime> dueAt = std::nullopt);
     // Those of `unsent` that wait for one of these creations, or for a creation that waits for one, oldest first.
     static QList<PendingOperation> dependantsAmong(
-        const QList<PendingOperation>& unsent, const QStringList& creationIds);
+        const QList<QueuedOperation>& unsent, const QStringList& creationIds);
     // Appends the organisation's condition; false when no organisation is signed in (nothing in scope).
     QCoro::Task<bool> scope(QString* where, QVariantList* arguments);
     // The condition on "id" that selects those of these operations that are in scope; none when none is.

@@ -2,8 +2,10 @@
 
 #include "core/local_db/local_database.h"
 
+#include <QCoroFuture>
 #include <QJsonArray>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -70,19 +72,26 @@ QCoro::Task<NomsDesProduits> DetailOperationResolver::nomsDesProduits(QStringLis
 
 QCoro::Task<QHash<QString, QString>> DetailOperationResolver::resoudre(QList<PendingOperation> operations)
 {
-    QHash<QString, QString> details;
     if (operations.isEmpty())
-        co_return details;
-    const QStringList ids = produitsCites(operations);
+        co_return QHash<QString, QString>();
+    // Read on a worker: thousands of payloads waiting would hold the screen. The descriptions are declared at
+    // start-up and only read afterwards.
+    QFuture<QStringList> citing = QtConcurrent::run([operations] { return produitsCites(operations); });
+    const QStringList ids = co_await citing;
     const NomsDesProduits noms = co_await nomsDesProduits(ids);
-    for (const PendingOperation& operation : operations) {
-        if (operation.id.isEmpty())
-            continue;
-        const std::optional<QString> line = m_descriptions.detail(operation, noms);
-        if (line)
-            details.insert(operation.id, *line);
-    }
-    co_return details;
+    const DescriptionsDOperations* descriptions = &m_descriptions;
+    QFuture<QHash<QString, QString>> describing = QtConcurrent::run([operations, noms, descriptions] {
+        QHash<QString, QString> details;
+        for (const PendingOperation& operation : operations) {
+            if (operation.id.isEmpty())
+                continue;
+            const std::optional<QString> line = descriptions->detail(operation, noms);
+            if (line)
+                details.insert(operation.id, *line);
+        }
+        return details;
+    });
+    co_return co_await describing;
 }
 
 const Provider<DetailOperationResolver> detailOperationResolverProvider(

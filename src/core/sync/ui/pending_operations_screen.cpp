@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -402,10 +403,23 @@ QWidget* PendingOperationsScreen::construireListe()
         envoi->setObjectName(QStringLiteral("dernier-envoi"));
         layout->addWidget(envoi);
     }
-    for (const PendingOperation& operation : std::as_const(*m_operations))
-        layout->addWidget(construireCarte(operation));
     layout->addStretch();
     scroll->setWidget(inner);
+    // The cards are built as they scroll into view: a queue of thousands would hold the screen for seconds.
+    QPointer<QVBoxLayout> cards(layout);
+    auto built = std::make_shared<qsizetype>(0);
+    const auto buildNext = [this, scroll, cards, built, operations = *m_operations] {
+        QScrollBar* bar = scroll->verticalScrollBar();
+        if (!cards || *built >= operations.size()
+            || (*built > 0 && bar->value() < bar->maximum() - scroll->viewport()->height()))
+            return;
+        const qsizetype end = std::min<qsizetype>(operations.size(), *built + cardsPerBatch);
+        for (; *built < end; ++*built)
+            cards->insertWidget(cards->count() - 1, construireCarte(operations.at(*built)));
+    };
+    buildNext();
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, scroll, buildNext);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll, buildNext);
     return scroll;
 }
 

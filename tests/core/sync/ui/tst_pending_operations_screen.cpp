@@ -19,6 +19,8 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -397,6 +399,35 @@ private slots:
         QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
         f.harness.settle();
         QCOMPARE(f.cards(), QStringList { "customer" });
+    }
+
+    // A long queue is built as the list scrolls into view, to its last operation.
+    void aLongQueueIsBuiltAsItScrolls()
+    {
+        Fixture f;
+        for (int i = 0; i < 100; ++i)
+            ecrireEnFile(f.local,
+                operationEnFile(
+                    QString("sale-%1").arg(i, 3, 10, QChar('0')), "SALE_CREATED", lundi.addSecs(i), venteDe("a")));
+        f.open();
+        const auto built = [&f] {
+            int count = 0;
+            for (QWidget* w : f.harness.window()->findChildren<QWidget*>()) {
+                if (w->objectName().startsWith("operation-sale-"))
+                    ++count;
+            }
+            return count;
+        };
+        QVERIFY(built() > 0);
+        QVERIFY2(built() < 100, qPrintable(QString::number(built())));
+        auto* list = f.harness.find<QScrollArea>("operations-liste");
+        QVERIFY(list);
+        for (int scroll = 0; scroll < 100 && built() < 100; ++scroll) {
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+            f.harness.settle();
+        }
+        QCOMPARE(built(), 100);
+        QVERIFY(f.harness.find("operation-sale-099"));
     }
 
     void anUnreadableRowIsListedAndCanOnlyBeAbandoned()
