@@ -135,8 +135,15 @@ QString formatAmountForInput(double amount)
     // An unreadable value leaves the field empty, which the field reads as 0.
     if (!std::isfinite(amount))
         return QString();
-    // As every screen writes it ("8 604,50"): lireNombreSaisi reads it back.
-    return formatAmountExact(amount);
+    // Plain digits and a full stop ("1234.50"), which the typed-number reader reads back as well as "1 234,50".
+    const double centimes = enCentimes(amount);
+    if (centimes == 0)
+        return QStringLiteral("0");
+    const QString sign = centimes < 0 ? QStringLiteral("-") : QString();
+    const double absolute = std::fabs(centimes);
+    if (estMultipleDeCent(centimes))
+        return sign + QString::number(absolute / 100.0, 'f', 0);
+    return sign + QString::number(absolute / 100.0, 'f', 2);
 }
 
 QString formatQuantity(double quantity)

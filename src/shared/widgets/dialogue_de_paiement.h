@@ -38,5 +38,9 @@ struct Paiement
     QString amountText;
 };
 
-// Shows the dialog over `context`; the method's code and the amount as typed, or none unless confirmed.
+// What an amount field says of a text that does not read as an amount above zero.
+inline const QString unreadableAmountMessage = QStringLiteral("Entrez un montant valide.");
+
+// Shows the dialog over `context`; the method's code and the amount as typed, or none unless confirmed. An
+// amount that does not read as a number above zero is refused next to its field, and the dialog stays open.
 QCoro::Task<std::optional<Paiement>> demanderUnPaiement(QWidget* context, DemandeDePaiement demande);

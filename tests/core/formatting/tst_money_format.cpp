@@ -79,11 +79,12 @@ private slots:
         QTest::newRow("whole half away") << "whole" << -1234.5 << "-1 235";
         QTest::newRow("whole rounding to zero has no sign") << "whole" << -0.3 << "0";
         QTest::newRow("whole beyond 64 bits") << "whole" << 1e19 << "10 000 000 000 000 000 000";
-        QTest::newRow("input cents") << "input" << 1234.5 << "1 234,50";
-        QTest::newRow("input whole") << "input" << 1500.0 << "1 500";
-        QTest::newRow("input negative") << "input" << -12.25 << "-12,25";
+        QTest::newRow("input cents") << "input" << 1234.5 << "1234.50";
+        QTest::newRow("input whole") << "input" << 1500.0 << "1500";
+        QTest::newRow("input negative") << "input" << -1234.5 << "-1234.50";
         QTest::newRow("input tiny negative") << "input" << -0.001 << "0";
-        QTest::newRow("input large, grouped as shown") << "input" << 1234567.0 << "1 234 567";
+        QTest::newRow("input large, never grouped") << "input" << 1234567.0 << "1234567";
+        QTest::newRow("input half a cent, away from zero") << "input" << 1.005 << "1.01";
     }
     void amounts()
     {

@@ -11,6 +11,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/presentation/product_form_pieces.h"
 #include "features/catalog/presentation/variants_unavailable_banner.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "shared/widgets/app_bar.h"
@@ -83,6 +84,7 @@ QCoro::Task<std::optional<QJsonObject>> VariantFormDialog::show(
     auto* price = new TextFormField(QStringLiteral("Prix (") + deviseEcrite(product.currency) + QLatin1Char(')'));
     price->setObjectName(QStringLiteral("declinaison-prix"));
     price->setText(editing && variant->hasOwnPrice ? formatAmountForInput(variant->salePrice) : QString());
+    price->setValidator([](const QString& t) { return typedPriceError(t, true); });
     l->addWidget(price);
     auto* help = new QLabel(QStringLiteral("Laisser vide pour garder le prix du produit"));
     help->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::onSurfaceVariant.name()));

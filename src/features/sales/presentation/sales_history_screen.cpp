@@ -20,6 +20,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"
+#include "shared/widgets/dialogue_de_paiement.h"
 #include "shared/widgets/droits_de_l_ecran.h"
 #include "shared/widgets/history_filters.h"
 #include "shared/widgets/liste_en_colonnes.h"
@@ -403,11 +404,23 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
     auto* amount = new QLineEdit(formatAmountForInput(remaining));
     amount->setObjectName(QStringLiteral("montant-remboursement"));
     dialog->content()->addWidget(amount);
+    QLabel* refusal = styledLabel(QString(), TextRole::bodySmall, AppColors::error);
+    refusal->setObjectName(QStringLiteral("montant-remboursement-erreur"));
+    refusal->hide();
+    dialog->content()->addWidget(refusal);
+    connect(amount, &QLineEdit::textEdited, refusal, &QLabel::hide);
     QPushButton* no = dialog->addButton(QStringLiteral("Annuler"));
     connect(no, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
     QPushButton* yes = dialog->addButton(QStringLiteral("Encaisser"), true);
     yes->setObjectName(QStringLiteral("encaisser-remboursement"));
-    connect(yes, &QPushButton::clicked, dialog, [dialog, method, amount] {
+    connect(yes, &QPushButton::clicked, dialog, [dialog, method, amount, refusal] {
+        const std::optional<double> typed = lireNombreSaisi(amount->text());
+        if (!typed || *typed <= 0) {
+            refusal->setText(unreadableAmountMessage);
+            refusal->show();
+            amount->setFocus();
+            return;
+        }
         Navigator::of(dialog)->close(dialog,
             QVariantMap { { QStringLiteral("method"), method->currentData() },
                 { QStringLiteral("amount"), lireNombreSaisi(amount->text()).value_or(0) } });

@@ -123,10 +123,6 @@ private slots:
         QTest::newRow("0,004 de plus, virgule: what is due") << "10000,004" << 10000.0 << "";
         QTest::newRow("0,006 de plus") << "10000.006" << 0.0 << beyond;
         QTest::newRow("une partie") << "2500" << 2500.0 << "";
-        QTest::newRow("vide") << "" << 0.0 << "";
-        QTest::newRow("lettres") << "abc" << 0.0 << "";
-        QTest::newRow("zéro") << "0" << 0.0 << "";
-        QTest::newRow("négatif") << "-50" << 0.0 << "";
     }
     void oneSaleRepaymentIsCappedAtWhatIsDuePlusTolerance()
     {
@@ -143,6 +139,41 @@ private slots:
             QCOMPARE(requests.first().json().toObject().value("amount").toDouble(), sent);
         if (!snack.isEmpty())
             QVERIFY(f.harness.shows(snack));
+        QVERIFY(f.queued("CREDIT_REPAYMENT_RECORDED").isEmpty());
+    }
+
+    // In each of the file's three repayment dialogs, an amount that does not read (a digit deleted from the
+    // pre-filled "15 000", letters, nothing, zero, below zero) is refused next to the field: the dialog stays
+    // open, nothing is recorded.
+    void anUnreadableAmountIsRefusedNextToTheField_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("typed");
+        const QList<std::pair<const char*, QString>> dialogs { { "one sale", "rembourser-sale-1" },
+            { "a purchase", "rembourser-achat-sale-1" }, { "the whole balance", "encaisser-remboursement" } };
+        for (const auto& [dialog, button] : dialogs) {
+            for (const char* typed : { "15 00", "abc", "", "0", "-50" })
+                QTest::addRow("%s, \"%s\"", dialog, typed) << button << QString(typed);
+        }
+    }
+    void anUnreadableAmountIsRefusedNextToTheField()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, typed);
+        Fixture f;
+        f.t.server.on("POST", "*", FakeResponse::json(QJsonObject { { "id", "r1" } }, 201));
+        f.open();
+        QVERIFY(f.harness.click(button));
+        QLineEdit* field = nullptr;
+        QVERIFY(waitFor([&] { return (field = f.harness.find<QLineEdit>("montant-remboursement")) != nullptr; }));
+        field->setText(typed);
+        QVERIFY(f.harness.click("remboursement-encaisser"));
+        f.harness.settle();
+        QLabel* refusal = f.harness.find<QLabel>("montant-remboursement-erreur");
+        QVERIFY(refusal && refusal->isVisible());
+        QCOMPARE(refusal->text(), "Entrez un montant valide.");
+        QVERIFY(f.harness.find("dialogue-remboursement"));
+        QVERIFY(f.t.server.requestsTo("POST", saleRepayment).isEmpty());
         QVERIFY(f.queued("CREDIT_REPAYMENT_RECORDED").isEmpty());
     }
 

@@ -127,7 +127,7 @@ private slots:
         c.creditLimit = 5000;
         Fixture f(false, c);
         QVERIFY(f.screen->optionalFields()->isExpanded());
-        QCOMPARE(f.harness.find<TextFormField>("limite-credit")->text(), QString("5 000"));
+        QCOMPARE(f.harness.find<TextFormField>("limite-credit")->text(), QString("5000"));
         f.submit();
         QCOMPARE(
             f.harness.errorText(), QString("Impossible de modifier le client. Vérifiez votre connexion et réessayez."));

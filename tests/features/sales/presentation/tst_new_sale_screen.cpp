@@ -485,7 +485,7 @@ private slots:
         f.tap("s1");
         QVERIFY(waitFor([&] { return f.numberField() != nullptr; }));
         QVERIFY(f.harness.shows("Montant convenu avec le client."));
-        QCOMPARE(f.numberField()->text(), "5 000");
+        QCOMPARE(f.numberField()->text(), "5000");
         QVERIFY(f.harness.shows("Ajouter"));
         f.enterNumber("5000");
         QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
@@ -500,7 +500,7 @@ private slots:
         QVERIFY(f.harness.click("montant-ligne-1"));
         QVERIFY(waitFor([&] { return f.numberField() != nullptr; }));
         QCOMPARE(f.harness.find<QLabel>("dialog-title")->text(), "Réparation");
-        QCOMPARE(f.numberField()->text(), "5 000");
+        QCOMPARE(f.numberField()->text(), "5000");
         QVERIFY(f.harness.shows("Enregistrer"));
         for (const QString bad : { "0", "abc" }) {
             f.enterNumber(bad);

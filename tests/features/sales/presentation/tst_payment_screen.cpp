@@ -90,13 +90,13 @@ private slots:
         Fixture f(7500);
         QVERIFY(f.harness.shows("Total à encaisser"));
         QVERIFY(f.harness.shows("7 500 FCFA"));
-        QCOMPARE(f.amount(0)->text(), "7 500");
+        QCOMPARE(f.amount(0)->text(), "7500");
         QVERIFY(!f.amount(0)->isEnabled());
         QVERIFY(f.confirmEnabled());
 
         f.harness.click("rapide-5000");
         f.harness.click("rapide-2000");
-        QCOMPARE(f.harness.find<QLineEdit>("especes-recues")->text(), "7 000");
+        QCOMPARE(f.harness.find<QLineEdit>("especes-recues")->text(), "7000");
         QVERIFY(f.label("monnaie").startsWith("Montant reçu insuffisant : il manque 500"));
 
         const QList<QPair<QString, QString>> cases { { "10000", "Monnaie à rendre : 2 500 FCFA" },
@@ -124,19 +124,19 @@ private slots:
         f.harness.find<QCheckBox>("paiement-mixte")->setChecked(true);
         f.harness.settle();
         QCOMPARE(f.amount(0)->text(), "0");
-        QCOMPARE(f.amount(1)->text(), "20 000");
+        QCOMPARE(f.amount(1)->text(), "20000");
         QVERIFY(!f.amount(1)->isEnabled());
         QVERIFY(f.harness.shows("Calculé automatiquement"));
         QVERIFY(f.shown("aide-MOBILE_MONEY"));
 
         f.type(f.amount(0), "5000");
-        QCOMPARE(f.amount(1)->text(), "15 000");
+        QCOMPARE(f.amount(1)->text(), "15000");
         f.harness.click("ajouter-mode");
         f.harness.settle();
         QCOMPARE(f.amount(2)->text(), "0");
         QVERIFY(f.amount(1)->isEnabled());
         f.type(f.amount(1), "7000");
-        QCOMPARE(f.amount(2)->text(), "8 000");
+        QCOMPARE(f.amount(2)->text(), "8000");
         QComboBox* third = f.harness.find<QComboBox>("mode-paiement-2");
         QCOMPARE(third->count(), 5);
         third->setCurrentIndex(third->findData("CREDIT"));
@@ -192,15 +192,15 @@ private slots:
         QTest::addColumn<QString>("balance");
         QTest::addColumn<bool>("confirmable");
         QTest::newRow("negative") << "-2000"
-                                  << "10 000" << false;
+                                  << "10000" << false;
         QTest::newRow("exponent") << "1e3"
-                                  << "10 000" << false;
+                                  << "10000" << false;
         QTest::newRow("infinity") << "inf"
-                                  << "10 000" << false;
+                                  << "10000" << false;
         QTest::newRow("empty") << ""
-                               << "10 000" << false;
+                               << "10000" << false;
         QTest::newRow("a decimal comma") << "2500,5"
-                                         << "7 499,50" << true;
+                                         << "7499.50" << true;
         QTest::newRow("more than the total") << "12000"
                                              << "0" << false;
     }

@@ -170,6 +170,23 @@ private slots:
             QVERIFY(request.method != "POST");
     }
 
+    void anUnreadableRepaymentIsRefusedNextToTheField()
+    {
+        Fixture f;
+        f.open();
+        QVERIFY(f.harness.click("rembourser"));
+        QVERIFY(waitFor([&] { return f.harness.find("montant-remboursement") != nullptr; }));
+        f.harness.find<QLineEdit>("montant-remboursement")->setText("15 00");
+        QVERIFY(f.harness.click("encaisser-remboursement"));
+        f.harness.settle();
+        auto* refusal = f.harness.find<QLabel>("montant-remboursement-erreur");
+        QVERIFY(refusal && refusal->isVisible());
+        QCOMPARE(refusal->text(), "Entrez un montant valide.");
+        QVERIFY(f.harness.find("montant-remboursement"));
+        for (const RecordedRequest& request : f.t.server.requests())
+            QVERIFY(request.method != "POST");
+    }
+
     // 20,345 left shows 20,35: the dialog's own amount, kept as it stands, records what is left, never more.
     void theAmountLeftKeptAsShownIsTaken()
     {
@@ -180,7 +197,7 @@ private slots:
         QVERIFY(f.harness.click("rembourser"));
         QVERIFY(waitFor([&] { return f.harness.find("montant-remboursement") != nullptr; }));
         QVERIFY(f.harness.shows("Reste dû : 20,35 FCFA"));
-        QCOMPARE(f.harness.find<QLineEdit>("montant-remboursement")->text(), QStringLiteral("20,35"));
+        QCOMPARE(f.harness.find<QLineEdit>("montant-remboursement")->text(), QStringLiteral("20.35"));
         QVERIFY(f.harness.click("encaisser-remboursement"));
         QVERIFY(waitFor([&] {
             return f.harness.shows("Remboursement enregistré sur ce téléphone")

@@ -78,7 +78,7 @@ private slots:
         QTest::addColumn<int>("sens");
         QTest::addColumn<bool>("reprise");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("contribution") << int(SensEpargne::cotisation) << false << "2 500,50";
+        QTest::newRow("contribution") << int(SensEpargne::cotisation) << false << "2500.50";
         QTest::newRow("withdrawal") << int(SensEpargne::retrait) << false << "";
         QTest::newRow("opening balance") << int(SensEpargne::cotisation) << true << "";
     }

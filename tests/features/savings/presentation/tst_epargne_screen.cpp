@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(name->text(), QString()); // two institutions known: none chosen
         QVERIFY(f.harness.click("choisir-tontine"));
         auto* amount = f.harness.find<TextFormField>("champ-montant-epargne");
-        QCOMPARE(amount->text(), QString("3 000")); // the usual amount
+        QCOMPARE(amount->text(), QString("3000")); // the usual amount
         amount->setText("1 500,50");
         QVERIFY(f.harness.clickAndWait("valider-epargne", f.screen.data(), &EpargneScreen::relectureTerminee));
         QTRY_VERIFY(f.harness.shows("À transmettre au serveur"));

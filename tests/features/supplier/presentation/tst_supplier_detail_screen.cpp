@@ -101,12 +101,15 @@ private slots:
         QTest::addColumn<double>("recorded");
         QTest::newRow("whole, decimal comma") << 250.0 << "250"
                                               << "150,75" << 150.75;
-        QTest::newRow("cents") << 12.5 << "12,50"
+        QTest::newRow("cents") << 12.5 << "12.50"
                                << "12,50" << 12.5;
+        // Refused next to the field, the dialog open.
         QTest::newRow("zero records nothing") << 250.0 << "250"
                                               << "0" << 0.0;
         QTest::newRow("letters record nothing") << 250.0 << "250"
                                                 << "abc" << 0.0;
+        QTest::newRow("a digit deleted records nothing") << 15000.0 << "15000"
+                                                         << "15 00" << 0.0;
     }
     void thePaymentDialogOpensAtTheAmountDueAndRecordsWhatIsTyped()
     {
@@ -133,6 +136,10 @@ private slots:
         } else {
             QVERIFY(f.harness.click("confirmation-confirmer"));
             f.harness.settle();
+            auto* refusal = f.harness.find<QLabel>("montant-versement-erreur");
+            QVERIFY(refusal && refusal->isVisible());
+            QCOMPARE(refusal->text(), "Entrez un montant valide.");
+            QVERIFY(f.harness.find("montant-versement"));
         }
         QList<PendingOperation> payments = f.unsent();
         payments.removeIf([](const PendingOperation& op) { return op.operationType != "SUPPLIER_PAYMENT_RECORDED"; });

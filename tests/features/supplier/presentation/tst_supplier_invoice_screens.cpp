@@ -51,10 +51,10 @@ private slots:
         QCOMPARE(screen->eligibleOrders().size(), 3);
         auto* amount = harness.find<TextFormField>("montant-facture");
         screen->onOrderSelected(QString("s"));
-        QCOMPARE(amount->text(), QString("150 000"));
+        QCOMPARE(amount->text(), QString("150000"));
         amount->setText("");
         screen->onOrderSelected(QString("r"));
-        QCOMPARE(amount->text(), QString("1 250,50"));
+        QCOMPARE(amount->text(), QString("1250.50"));
         amount->setText("");
         screen->onOrderSelected(QString("x"));
         QCOMPARE(amount->text(), QString());

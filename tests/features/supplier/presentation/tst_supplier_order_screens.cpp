@@ -174,7 +174,7 @@ private slots:
         f.push(screen);
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->rows().first()->quantityField()->text(), QString("3"));
-        QCOMPARE(screen->rows().first()->costField()->text(), QString("1 250,50"));
+        QCOMPARE(screen->rows().first()->costField()->text(), QString("1250.50"));
         QCOMPARE(screen->rows().first()->product()->id, QString("p2"));
     }
 
