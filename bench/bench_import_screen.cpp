@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -96,6 +97,7 @@ void chosenToCheckScreen(benchmark::State& state, const QString& name, const QBy
     double worstMs = 0;
     double peakMb = 0;
     int columns = -1;
+    QString importLabel;
     for (auto _ : state) {
         SignedInScreenFixture f(false, QStringLiteral("OWNER"), QSize(1280, 720));
         f.harness.show(new QLabel(QStringLiteral("Catalogue")));
@@ -122,6 +124,8 @@ void chosenToCheckScreen(benchmark::State& state, const QString& name, const QBy
         worstMs = std::max(worstMs, double(clock.nsecsElapsed()) / 1e6);
         peakMb = std::max(peakMb, statusMegabytes("VmHWM:") - before);
         columns = int(screen->findChildren<QComboBox*>().size());
+        const auto* import = screen->findChild<QPushButton*>(QStringLiteral("importerProduits"));
+        importLabel = import ? import->text() : QString();
     }
     budget::atMost(state, "check_screen_drawn_ms", worstMs, budgetMs);
     budget::atMost(state, "peak_above_start_mb", peakMb, 100);
@@ -129,6 +133,9 @@ void chosenToCheckScreen(benchmark::State& state, const QString& name, const QBy
     state.counters["column_selectors"] = columns;
     if (columns <= 0 || columns > 10)
         state.SkipWithError("the check screen does not show the list's columns");
+    // And only when every row was read.
+    else if (!importLabel.contains(QStringLiteral("100 produits")))
+        state.SkipWithError("the check screen does not offer the list's 100 products");
 }
 
 void BM_OrdinaryWorkbook(benchmark::State& state)

@@ -68,11 +68,15 @@ QList<ImportRow> checked(const ImportTable& table)
 void BM_WorkbookReadAndChecked(benchmark::State& state)
 {
     const QByteArray bytes = workbook();
+    qsizetype read = 0;
     for (auto _ : state) {
         const QList<ImportRow> rows = checked(lireFichierDeProduits(QStringLiteral("liste.xlsx"), bytes));
+        read = rows.size();
         benchmark::DoNotOptimize(rows.size());
     }
-    state.counters["rows"] = 5000;
+    if (read != 5000)
+        state.SkipWithError("not every row of the workbook was read");
+    state.counters["rows"] = double(read);
     state.counters["workbook_bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_WorkbookReadAndChecked)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -80,6 +84,8 @@ BENCHMARK(BM_WorkbookReadAndChecked)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_RowsCheckedAlone(benchmark::State& state)
 {
     const ImportTable table = lireFichierDeProduits(QStringLiteral("liste.xlsx"), workbook());
+    if (table.rows.size() != 5000)
+        state.SkipWithError("not every row of the workbook was read");
     for (auto _ : state)
         benchmark::DoNotOptimize(checked(table).size());
     state.counters["per_row"]

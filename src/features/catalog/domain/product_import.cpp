@@ -350,7 +350,18 @@ std::optional<HeaderRow> findHeaderRow(const QList<QStringList>& grid)
     return header;
 }
 
-ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& lineNumbers)
+void refuseTooManyColumns(qsizetype filled)
+{
+    if (filled > maxImportColumns)
+        throw ClasseurIllisible(QStringLiteral("Cette liste a %1 colonnes remplies : c’est trop pour les faire "
+                                               "correspondre une à une (%2 au plus). Gardez les colonnes utiles "
+                                               "(nom, prix, stock…), puis choisissez-la de nouveau.")
+                                    .arg(filled)
+                                    .arg(maxImportColumns));
+}
+
+ImportTable parseImportCells(
+    const QList<QStringList>& grid, const QList<int>& lineNumbers, const QList<int>& columnNumbers)
 {
     ImportTable table;
     if (grid.isEmpty())
@@ -388,12 +399,7 @@ ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& l
             if (filled.at(c))
                 used.append(int(c));
     }
-    if (used.size() > maxImportColumns)
-        throw ClasseurIllisible(QStringLiteral("Cette liste a %1 colonnes remplies : c’est trop pour les faire "
-                                               "correspondre une à une (%2 au plus). Gardez les colonnes utiles "
-                                               "(nom, prix, stock…), puis choisissez-la de nouveau.")
-                                    .arg(used.size())
-                                    .arg(maxImportColumns));
+    refuseTooManyColumns(used.size());
     const auto compacted = [&used](const QStringList& row) {
         QStringList cells;
         cells.reserve(used.size());
@@ -407,7 +413,7 @@ ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& l
     for (qsizetype i = start; i < end; ++i)
         table.rows.append(compacted(grid.at(i)));
     for (const int c : used)
-        table.columnNumbers.append(c + 1);
+        table.columnNumbers.append(columnNumbers.value(c, c + 1));
 
     static const ImportColumn defaults[] = { ImportColumn::name, ImportColumn::salePrice, ImportColumn::stock,
         ImportColumn::purchasePrice, ImportColumn::minStock, ImportColumn::barcode };
@@ -601,7 +607,7 @@ ImportTable lireFichierDeProduits(const QString& fileName, const QByteArray& byt
         || lower.endsWith(QLatin1String(".xlsx")) || lower.endsWith(QLatin1String(".xls"));
     if (classeur) {
         const GrilleDeClasseur grille = lireClasseurXlsx(bytes);
-        return parseImportCells(grille.rows, grille.lineNumbers);
+        return parseImportCells(grille.rows, grille.lineNumbers, grille.columnNumbers);
     }
     return parseImportText(decoderTexte(bytes));
 }

@@ -76,8 +76,12 @@ QString texteDeCellule(const QString& text);
 // Lower case, accents dropped, anything but letters and digits made spaces, runs of spaces made one.
 QString _fold(const QString& text);
 std::optional<ImportColumn> _columnForTitle(const QString& title);
-// Throws ClasseurIllisible when more than maxImportColumns columns hold a title or a value.
-ImportTable parseImportCells(const QList<QStringList>& grid, const QList<int>& lineNumbers);
+// Throws ClasseurIllisible when more than maxImportColumns columns hold a title or a value. `columnNumbers` gives
+// each grid column's place in the file (from 1) when it is not its index plus one (a workbook's grid).
+ImportTable parseImportCells(
+    const QList<QStringList>& grid, const QList<int>& lineNumbers, const QList<int>& columnNumbers = {});
+// Refuses a list with more filled columns than a person can match one by one.
+void refuseTooManyColumns(qsizetype filled);
 
 // The header row of a grid: where it is, the role of each of its cells and how many have one.
 struct HeaderRow

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -328,15 +329,6 @@ std::optional<int> colonneDe(QStringView reference)
     return column - 1;
 }
 
-// The columns of a header row up to its last title, two at least: a row of one cell is no header.
-qsizetype largeurDesTitres(const QStringList& header)
-{
-    qsizetype width = header.size();
-    while (width > 2 && texteDeCellule(header.at(width - 1)).trimmed().isEmpty())
-        --width;
-    return width;
-}
-
 // Calls `child` on each direct child element of the element the reader stands on, which must read it to
 // its end tag; ends on the element's end tag.
 template <typename Child> void enfantsDirects(QXmlStreamReader& xml, Child child)
@@ -380,36 +372,30 @@ QString valeurDeCellule(QXmlStreamReader& xml, const ChainesPartagees& shared)
     return _nombreExact(v.value_or(QString()));
 }
 
-// The rows that count, up to as many as the import can use: the rest of the worksheet is not read. From the
-// header on, no row is kept wider than its last title: the import reads no column beyond it, and a stray cell
-// far to the right costs nothing. The budget counts the cells kept.
+// A row as the worksheet gives it: the cells that hold something, by column.
+using LigneCreuse = QMap<int, QString>;
+
+// The row's cells from the first column to its last one that holds something.
+QStringList enLigne(const LigneCreuse& cells)
+{
+    QStringList row(cells.isEmpty() ? 0 : cells.lastKey() + 1);
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        row[it.key()] = it.value();
+    return row;
+}
+
+// The rows that count, up to as many as the import can use: the rest of the worksheet is not read. Every
+// column with a title or a value in a row from the header on is kept, wherever it stands, as a CSV of the same
+// list keeps it; the grid holds those columns only, each with its place in the worksheet. The budget counts
+// the cells that hold something, never the empty span between them.
 GrilleDeClasseur lireFeuille(QXmlStreamReader& xml, const ChainesPartagees& shared, Archive& archive)
 {
+    QList<LigneCreuse> rows;
     GrilleDeClasseur grid;
     qint64 cells = 0;
     int previous = 0;
-    bool headerSought = false;
-    std::optional<qsizetype> width;
-    const auto keep = [&](QStringList& row) {
-        if (width && row.size() > *width)
-            row.resize(*width);
-        cells += row.size();
-        if (cells > maxWorkbookCells)
-            throw ClasseurIllisible(kTropVolumineux);
-    };
-    // Looked for where the import will look for it, in the first rows, which are counted then. The title lines
-    // above it stay whole, so that the import finds the same header.
-    const auto seekHeader = [&] {
-        headerSought = true;
-        const std::optional<HeaderRow> header = findHeaderRow(grid.rows);
-        for (qsizetype i = 0; i < grid.rows.size(); ++i) {
-            if (header && i == header->index)
-                width = largeurDesTitres(grid.rows.at(i));
-            keep(grid.rows[i]);
-        }
-    };
     qint64 previousRowEnd = xml.characterOffset();
-    while (!xml.atEnd() && grid.rows.size() < maxImportGridRows) {
+    while (!xml.atEnd() && rows.size() < maxImportGridRows) {
         xml.readNext();
         if (!xml.isStartElement() || xml.qualifiedName() != QLatin1String("row"))
             continue;
@@ -417,7 +403,7 @@ GrilleDeClasseur lireFeuille(QXmlStreamReader& xml, const ChainesPartagees& shar
         const int r = xml.attributes().value(QStringLiteral("r")).toInt(&ok);
         const int number = ok ? r : previous + 1;
         previous = number;
-        QMap<int, QString> byColumn;
+        LigneCreuse byColumn;
         int next = 0;
         enfantsDirects(xml, [&] {
             if (xml.qualifiedName() != QLatin1String("c")) {
@@ -428,33 +414,52 @@ GrilleDeClasseur lireFeuille(QXmlStreamReader& xml, const ChainesPartagees& shar
             const int at = column.value_or(next);
             if (at > kDerniereColonne)
                 throw ClasseurIllisible(kIllisible);
-            byColumn.insert(at, valeurDeCellule(xml, shared));
+            const QString value = valeurDeCellule(xml, shared);
+            if (!texteDeCellule(value).trimmed().isEmpty())
+                byColumn.insert(at, value);
             next = at + 1;
         });
-        const bool counts = std::any_of(
-            byColumn.cbegin(), byColumn.cend(), [](const QString& text) { return !text.trimmed().isEmpty(); });
         // The row's own start tag is behind the reader already: what it skips is counted from the previous row's end.
         const qint64 rowEnd = xml.characterOffset();
         const qint64 rowStart = std::exchange(previousRowEnd, rowEnd);
-        if (!counts) {
+        if (byColumn.isEmpty()) {
             archive.skip(rowEnd - rowStart);
             continue;
         }
-        const int last = width ? std::min<int>(byColumn.lastKey(), int(*width) - 1) : byColumn.lastKey();
-        QStringList row(last + 1);
-        for (auto it = byColumn.cbegin(); it != byColumn.cend() && it.key() <= last; ++it)
-            row[it.key()] = it.value();
-        grid.rows.append(row);
+        cells += byColumn.size();
+        if (cells > maxWorkbookCells)
+            throw ClasseurIllisible(kTropVolumineux);
+        rows.append(std::move(byColumn));
         grid.lineNumbers.append(number);
-        if (headerSought)
-            keep(grid.rows.last());
-        else if (grid.rows.size() == maxHeaderSearchRows)
-            seekHeader();
     }
-    if (!headerSought)
-        seekHeader();
-    if (grid.rows.size() < maxImportGridRows)
+    if (rows.size() < maxImportGridRows)
         verifier(xml);
+
+    // The header is looked for where the import looks for it, in the first rows, whole.
+    QList<QStringList> first;
+    for (qsizetype i = 0; i < std::min<qsizetype>(rows.size(), maxHeaderSearchRows); ++i)
+        first.append(enLigne(rows.at(i)));
+    const std::optional<HeaderRow> header = findHeaderRow(first);
+    QSet<int> filled;
+    for (qsizetype i = header ? header->index : 0; i < rows.size(); ++i) {
+        for (auto it = rows.at(i).cbegin(); it != rows.at(i).cend(); ++it)
+            filled.insert(it.key());
+    }
+    QList<int> used(filled.cbegin(), filled.cend());
+    std::sort(used.begin(), used.end());
+    refuseTooManyColumns(used.size());
+    grid.rows.reserve(rows.size());
+    for (const LigneCreuse& sparse : std::as_const(rows)) {
+        QStringList row;
+        row.reserve(used.size());
+        for (const int column : std::as_const(used))
+            row.append(sparse.value(column));
+        while (!row.isEmpty() && row.last().isEmpty())
+            row.removeLast();
+        grid.rows.append(row);
+    }
+    for (const int column : std::as_const(used))
+        grid.columnNumbers.append(column + 1);
     return grid;
 }
 

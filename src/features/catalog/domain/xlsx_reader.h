@@ -5,11 +5,13 @@
 #include <QStringList>
 
 // The rows of a workbook's first worksheet that holds data, with their worksheet row numbers; at most
-// maxImportGridRows of them.
+// maxImportGridRows of them. Only the columns with a title or a value are in the rows, each with its place in the
+// worksheet (from 1).
 struct GrilleDeClasseur
 {
     QList<QStringList> rows;
     QList<int> lineNumbers;
+    QList<int> columnNumbers;
 };
 
 // Reads an .xlsx workbook; throws ClasseurIllisible for what is not one, or is too large once inflated.

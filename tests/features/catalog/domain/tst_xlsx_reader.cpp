@@ -43,7 +43,7 @@ QByteArray row(int r, const QByteArray& cells)
     return "<row r=\"" + QByteArray::number(r) + "\">" + cells + "</row>";
 }
 
-QByteArray inl(const char* ref, const char* text)
+QByteArray inl(const QByteArray& ref, const QByteArray& text)
 {
     return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
 }
@@ -114,12 +114,13 @@ private slots:
         const GrilleDeClasseur grid = lireClasseurXlsx(zip({ { u"xl/sharedStrings.xml"_qs, shared },
             { u"xl/worksheets/sheet1.xml"_qs,
                 sheet(row(1, cells) + "<row><c><v>1</v></c><c t=\"b\"><v>0</v></c></row>") } }));
+        // Only the columns that hold something (D holds an error, F a string out of the table), with their places.
         QCOMPARE(grid.rows.at(0),
-            (QStringList {
-                u"Riz parfumé 5kg"_qs, QString(), u"VRAI"_qs, QString(), u"calc"_qs, QString(), M + u"46752"_qs }));
+            (QStringList { u"Riz parfumé 5kg"_qs, QString(), u"VRAI"_qs, u"calc"_qs, M + u"46752"_qs }));
         QCOMPARE(grid.rows.at(1), (QStringList { M + u"1"_qs, u"FAUX"_qs }));
+        QCOMPARE(grid.columnNumbers, (QList<int> { 1, 2, 3, 5, 7 }));
         QCOMPARE(grid.lineNumbers, (QList<int> { 1, 2 }));
-        QCOMPARE(parseImportDate(grid.rows.at(0).at(6)), QDate(2027, 12, 31));
+        QCOMPARE(parseImportDate(grid.rows.at(0).at(4)), QDate(2027, 12, 31));
     }
 
     void exactNumbers()
@@ -160,16 +161,22 @@ private slots:
                           { u"xl/worksheets/sheet1.xml"_qs, sheet(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>")) } }))
                     .startsWith(u"Ce classeur est trop volumineux"_qs));
 
-        // A grid past the bound of cells, each row reaching column XFD.
-        QByteArray rows;
-        for (int r = 1; r <= 123; ++r)
-            rows += row(r, "<c r=\"XFD" + QByteArray::number(r) + "\" t=\"inlineStr\"><is><t>x</t></is></c>");
-        QVERIFY(refus(zip({ { u"xl/worksheets/sheet1.xml"_qs, sheet(rows) } }))
-                    .startsWith(u"Ce classeur est trop volumineux"_qs));
+        // A few kilobytes with a title and values in column XFD: the empty span before it costs nothing.
+        QByteArray rows = row(1, inl("A1", "Nom") + inl("XFD1", "Code"));
+        for (int r = 2; r <= 123; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            rows += row(r, inl("A" + n, "P" + n) + inl("XFD" + n, "611" + n));
+        }
+        const QByteArray bytes = zip({ { u"xl/worksheets/sheet1.xml"_qs, sheet(rows) } });
+        QCOMPARE(refus(bytes), QString());
+        const ImportTable table = lireFichierDeProduits(u"liste.xlsx"_qs, bytes);
+        QCOMPARE(table.columnNumbers, (QList<int> { 1, 16384 }));
+        QCOMPARE(table.rows.last(), (QStringList { u"P123"_qs, u"611123"_qs }));
     }
 
-    // A stray cell in the last column of every row costs nothing: no column beyond the header is kept.
-    void strayCellsBeyondTheHeaderAreLeftAside()
+    // Values with no title in the last column of every row: kept as a column of its own, as a CSV keeps it, and the
+    // empty span between costs nothing.
+    void valuesBeyondTheLastTitleAreKept()
     {
         QByteArray rows = row(1, inl("A1", "Nom") + inl("B1", "Prix") + inl("C1", "Stock"));
         for (int r = 2; r <= 101; ++r) {
@@ -182,9 +189,36 @@ private slots:
         QCOMPARE(refus(bytes), QString());
         const ImportTable table = lireFichierDeProduits(u"liste.xlsx"_qs, bytes);
         QCOMPARE(table.rows.size(), 100);
-        QCOMPARE(
-            table.columns, (QList<ImportColumn> { ImportColumn::name, ImportColumn::salePrice, ImportColumn::stock }));
-        QCOMPARE(table.rows.last(), (QStringList { u"P101"_qs, M + u"1500"_qs, M + u"4"_qs }));
+        QCOMPARE(table.columns,
+            (QList<ImportColumn> {
+                ImportColumn::name, ImportColumn::salePrice, ImportColumn::stock, ImportColumn::ignore }));
+        QCOMPARE(table.columnNumbers, (QList<int> { 1, 2, 3, 16384 }));
+        QCOMPARE(table.rows.last(), (QStringList { u"P101"_qs, M + u"1500"_qs, M + u"4"_qs, u"x"_qs }));
+    }
+
+    // One list saved as a workbook and as CSV gives the same table: the same columns (a barcode column without a
+    // title, right of the last title, and a blank column between dropped), the same rows, the same headers.
+    void aWorkbookAndItsCsvGiveTheSameTable()
+    {
+        QByteArray rows = row(1, inl("A1", "Inventaire de mars"));
+        rows += row(2, inl("A2", "Nom") + inl("B2", "Prix") + inl("C2", "Stock"));
+        QByteArray csv = "Inventaire de mars\nNom;Prix;Stock;;\n";
+        for (int r = 3; r <= 12; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            rows += row(
+                r, inl("A" + n, "Savon " + n) + inl("B" + n, "500") + inl("C" + n, n) + inl("E" + n, "61100" + n));
+            csv += "Savon " + n + ";500;" + n + ";;61100" + n + "\n";
+        }
+        const ImportTable workbook
+            = lireFichierDeProduits(u"liste.xlsx"_qs, zip({ { u"xl/worksheets/sheet1.xml"_qs, sheet(rows) } }));
+        const ImportTable text = lireFichierDeProduits(u"liste.csv"_qs, csv);
+        QCOMPARE(workbook.rows, text.rows);
+        QCOMPARE(workbook.columns, text.columns);
+        QCOMPARE(workbook.columnNumbers, text.columnNumbers);
+        QCOMPARE(workbook.columnNumbers, (QList<int> { 1, 2, 3, 5 }));
+        QCOMPARE(workbook.headers, text.headers);
+        QCOMPARE(workbook.lineNumbers, text.lineNumbers);
+        QCOMPARE(workbook.rows.first().last(), u"611003"_qs);
     }
 
     // A stray cell at XFD1, on the header row, and a million formatted blank rows below the list (some 80 MB
