@@ -246,6 +246,47 @@ private slots:
         QCOMPARE(corps.keys(), QStringList { "commissionRate" });
     }
 
+    // A good answer kept, then one that does not read: the read falls back on the good copy, and offline
+    // afterwards the good copy is still there.
+    void aBadAnswerNeverReplacesTheGoodCopy_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::newRow("a month's pay") << "month";
+        QTest::newRow("my payslips") << "mine";
+        QTest::newRow("one payslip") << "one";
+    }
+    void aBadAnswerNeverReplacesTheGoodCopy()
+    {
+        QFETCH(QString, read);
+        Appareil d;
+        QJsonObject badSlip = fiche("open", "ESTABLISHED");
+        badSlip.insert("netToPay", "beaucoup");
+        QJsonObject badMonth = mois();
+        badMonth.insert("employees", "personne");
+        const QString path = read == "month" ? "/api/organizations/org-1/payroll"
+            : read == "mine"                 ? "/api/shops/s1/payslips/mine"
+                                             : "/api/shops/s1/payslips/open";
+        const QJsonValue good = read == "month" ? QJsonValue(mois())
+            : read == "mine"                    ? QJsonValue(QJsonArray { fiche("open", "ESTABLISHED") })
+                                                : QJsonValue(fiche("open", "ESTABLISHED"));
+        const QJsonValue bad = read == "month" ? QJsonValue(badMonth)
+            : read == "mine"                   ? QJsonValue(QJsonArray { badSlip })
+                                               : QJsonValue(badSlip);
+        const auto readNow = [&d, read]() -> double {
+            if (read == "month")
+                return await(d.paie().paie("org-1", "s1", "2025-03")).employees.size();
+            if (read == "mine")
+                return await(d.paie().mesFiches("s1")).first().netToPay;
+            return await(d.paie().fiche("s1", "open")).netToPay;
+        };
+        d.t.server.on("GET", path, FakeResponse::json(good));
+        const double first = readNow();
+        d.t.server.on("GET", path, FakeResponse::json(bad));
+        QCOMPARE(readNow(), first);
+        d.t.connectivity.setOnline(false);
+        QCOMPARE(readNow(), first);
+    }
+
     void chaqueEcritureHorsLigneEchoueAvantToutEnvoi()
     {
         Appareil d;

@@ -47,7 +47,8 @@ QCoro::Task<MoisDePresence> AttendanceRepository::mois(QString shopId, QString c
     const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("month"), cle);
-    const QJsonObject reponse = co_await moisLuOuGarde(cleCache, chemin(shopId), query);
+    const QJsonObject reponse = co_await moisLuOuGarde(
+        cleCache, chemin(shopId), query, [](const QJsonObject& mois) { MoisDePresence::fromJson(mois); });
     MoisDePresence lu = MoisDePresence::fromJson(reponse);
     co_return co_await superposer(shopId, std::move(lu));
 }

@@ -28,7 +28,8 @@ QCoro::Task<MoisDeCommissions> CommissionRepository::mois(
         path = apiPath(u"organizations", organizationId) + QStringLiteral("/commissions");
         query.addQueryItem(QStringLiteral("shopId"), shopId);
     }
-    const QJsonObject reponse = co_await moisLuOuGarde(cleCache, path, query);
+    const QJsonObject reponse = co_await moisLuOuGarde(
+        cleCache, path, query, [](const QJsonObject& mois) { MoisDeCommissions::fromJson(mois); });
     co_return MoisDeCommissions::fromJson(reponse);
 }
 

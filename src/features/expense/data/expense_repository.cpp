@@ -139,9 +139,11 @@ QCoro::Task<CachedResult<QList<Expense>>> ExpenseRepository::listExpenses(QStrin
             auto fetching = m_api.get(expensesPath(shopId));
             const ApiResponse response = co_await std::move(fetching);
             const QJsonArray array = tableauDe(response.data);
+            // Decoded first: a malformed answer never replaces the last good copy.
+            QList<Expense> decoded = decodeAll<Expense>(array);
             auto saving = m_snapshots.save(key, QJsonObject { { QStringLiteral("expenses"), array } });
             co_await std::move(saving);
-            fresh = decodeAll<Expense>(array);
+            fresh = std::move(decoded);
         } catch (...) {
         }
         if (fresh)

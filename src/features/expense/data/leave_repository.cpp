@@ -80,7 +80,8 @@ QCoro::Task<AnneeDeConges> LeaveRepository::annee(QString organizationId, QStrin
         path = organisation(organizationId) + QStringLiteral("/leaves");
         query.addQueryItem(QStringLiteral("shopId"), shopId);
     }
-    const QJsonObject reponse = co_await objetLuOuGarde(cleCache, membreAnnee, anneeNonGardee, path, query);
+    const QJsonObject reponse = co_await objetLuOuGarde(cleCache, membreAnnee, anneeNonGardee, path, query,
+        [](const QJsonObject& annee) { AnneeDeConges::fromJson(annee); });
     co_return AnneeDeConges::fromJson(reponse);
 }
 

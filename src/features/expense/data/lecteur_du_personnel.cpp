@@ -90,7 +90,7 @@ QCoro::Task<QJsonObject> LecteurDuPersonnel::objetGardeOuEchec(
 }
 
 QCoro::Task<QJsonObject> LecteurDuPersonnel::objetLuOuGarde(
-    std::optional<QString> cle, QString membre, QString message, QString path, QUrlQuery query)
+    std::optional<QString> cle, QString membre, QString message, QString path, QUrlQuery query, Lecture lecture)
 {
     std::optional<QJsonObject> reponse;
     const bool connecte = co_await enLigne();
@@ -99,6 +99,7 @@ QCoro::Task<QJsonObject> LecteurDuPersonnel::objetLuOuGarde(
             co_await avantDeLireLeServeur();
             const ApiResponse answer = co_await m_api.get(path, query);
             if (answer.data.isObject()) {
+                lecture(answer.data.toObject());
                 if (cle)
                     co_await garderCopie(*cle, membre, answer.data);
                 reponse = answer.data.toObject();
@@ -134,9 +135,11 @@ QCoro::Task<QJsonObject> LecteurDuPersonnel::moisGardeOuEchec(std::optional<QStr
     return objetGardeOuEchec(std::move(cle), QStringLiteral("month"), moisNonGarde);
 }
 
-QCoro::Task<QJsonObject> LecteurDuPersonnel::moisLuOuGarde(std::optional<QString> cle, QString path, QUrlQuery query)
+QCoro::Task<QJsonObject> LecteurDuPersonnel::moisLuOuGarde(
+    std::optional<QString> cle, QString path, QUrlQuery query, Lecture lecture)
 {
-    return objetLuOuGarde(std::move(cle), QStringLiteral("month"), moisNonGarde, std::move(path), std::move(query));
+    return objetLuOuGarde(
+        std::move(cle), QStringLiteral("month"), moisNonGarde, std::move(path), std::move(query), std::move(lecture));
 }
 
 QCoro::Task<> LecteurDuPersonnel::garder(QString cle, QJsonObject mois)

@@ -44,17 +44,20 @@ protected:
     // The object `membre` kept under `cle`, else the state error `message`.
     QCoro::Task<std::optional<QJsonObject>> objetGarde(std::optional<QString> cle, QString membre);
     QCoro::Task<QJsonObject> objetGardeOuEchec(std::optional<QString> cle, QString membre, QString message);
-    // Online, the object read from `path` (kept as `membre` under `cle`); on any failure of that read, or
-    // offline, the kept one, else the state error `message`.
+    // Reads an answer as its record; throws when it does not read.
+    using Lecture = std::function<void(const QJsonObject&)>;
+    // Online, the object read from `path`, kept as `membre` under `cle` once `lecture` read it; on any failure of
+    // that read (an answer that does not read included: it never replaces the kept copy), or offline, the kept
+    // one, else the state error `message`.
     QCoro::Task<QJsonObject> objetLuOuGarde(
-        std::optional<QString> cle, QString membre, QString message, QString path, QUrlQuery query);
+        std::optional<QString> cle, QString membre, QString message, QString path, QUrlQuery query, Lecture lecture);
     // Awaited online before a read of the server.
     virtual QCoro::Task<> avantDeLireLeServeur();
     QCoro::Task<> garderCopie(QString cle, QString membre, QJsonValue valeur);
     // The same for a month, kept under "month", and the "not kept" error of a month.
     QCoro::Task<std::optional<QJsonObject>> moisGarde(std::optional<QString> cle);
     QCoro::Task<QJsonObject> moisGardeOuEchec(std::optional<QString> cle);
-    QCoro::Task<QJsonObject> moisLuOuGarde(std::optional<QString> cle, QString path, QUrlQuery query);
+    QCoro::Task<QJsonObject> moisLuOuGarde(std::optional<QString> cle, QString path, QUrlQuery query, Lecture lecture);
     QCoro::Task<> garder(QString cle, QJsonObject mois);
     // The month of the instant `champ` of a record; none when it is missing or unreadable.
     static std::optional<QString> moisDeLInstant(const QJsonObject& fiche, const QString& champ);

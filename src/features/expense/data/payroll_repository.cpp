@@ -70,7 +70,8 @@ QCoro::Task<MoisDePaie> PayrollRepository::paie(QString organizationId, QString 
     query.addQueryItem(QStringLiteral("month"), mois);
     query.addQueryItem(QStringLiteral("shopId"), shopId);
     const QString path = apiPath(u"organizations", organizationId) + QStringLiteral("/payroll");
-    const QJsonObject reponse = co_await objetLuOuGarde(cle, membreMois, moisNonGarde, path, query);
+    const QJsonObject reponse = co_await objetLuOuGarde(
+        cle, membreMois, moisNonGarde, path, query, [](const QJsonObject& mois) { MoisDePaie::fromJson(mois); });
     co_return MoisDePaie::fromJson(reponse);
 }
 
@@ -98,15 +99,16 @@ QCoro::Task<QList<FicheDePaie>> PayrollRepository::mesFiches(QString shopId)
             if (!answer.data.isArray())
                 throw ArgumentError(QStringLiteral("La réponse du serveur n’est pas une liste."));
             const QJsonArray liste = answer.data.toArray();
+            // Read whole before anything is kept: a payslip that does not read never replaces the good copies.
+            fichesDe(liste);
+            for (const QJsonValue& v : liste) {
+                if (!v.toObject().value(QStringLiteral("id")).isString())
+                    throw ArgumentError(QStringLiteral("Une fiche sans identifiant."));
+            }
             if (cle)
                 co_await garderCopie(*cle, membreFiches, liste);
-            for (const QJsonValue& v : liste) {
-                const QJsonObject fiche = objetRecu(v);
-                const QJsonValue id = fiche.value(QStringLiteral("id"));
-                if (!id.isString())
-                    throw ArgumentError(QStringLiteral("Une fiche sans identifiant."));
-                co_await garderLaFiche(id.toString(), fiche);
-            }
+            for (const QJsonValue& v : liste)
+                co_await garderLaFiche(v.toObject().value(QStringLiteral("id")).toString(), v.toObject());
             reponse = liste;
         } catch (...) {
             reponse.reset();
@@ -162,8 +164,9 @@ QCoro::Task<FicheDePaie> PayrollRepository::fiche(QString shopId, QString paysli
         const ApiResponse answer
             = co_await m_api.get(apiPath(u"shops", shopId) + QStringLiteral("/payslips/") + apiSegment(payslipId));
         const QJsonObject recu = objetRecu(answer.data);
+        const FicheDePaie lue = FicheDePaie::fromJson(recu);
         co_await garderLaFiche(payslipId, recu);
-        co_return FicheDePaie::fromJson(recu);
+        co_return lue;
     } catch (...) {
         echec = std::current_exception();
     }
@@ -182,8 +185,9 @@ QCoro::Task<FicheDePaie> PayrollRepository::etablir(QString organizationId, QStr
     const QJsonValue id = recu.value(QStringLiteral("id"));
     if (!id.isString())
         throw ArgumentError(QStringLiteral("Une fiche sans identifiant."));
+    const FicheDePaie etablie = FicheDePaie::fromJson(recu);
     co_await garderLaFiche(id.toString(), recu);
-    co_return FicheDePaie::fromJson(recu);
+    co_return etablie;
 }
 
 QCoro::Task<FicheDePaie> PayrollRepository::payer(QString shopId, QString payslipId, QString method)

@@ -42,7 +42,8 @@ QCoro::Task<MoisDAvances> SalaryAdvanceRepository::mois(QString shopId, QString 
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("month"), cle);
     const QString path = cheminDesAvances(shopId) + (mine ? QStringLiteral("/mine") : QString());
-    const QJsonObject reponse = co_await moisLuOuGarde(cleCache, path, query);
+    const QJsonObject reponse
+        = co_await moisLuOuGarde(cleCache, path, query, [](const QJsonObject& mois) { MoisDAvances::fromJson(mois); });
     MoisDAvances lu = MoisDAvances::fromJson(reponse);
     if (mine)
         co_return lu;
