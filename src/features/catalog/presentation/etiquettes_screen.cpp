@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -92,6 +93,9 @@ EtiquettesScreen::EtiquettesScreen(
 void EtiquettesScreen::recevoir(const CatalogueLocal& local)
 {
     m_articles = articlesEtiquetables(local.products, local.variants);
+    m_indexByKey.clear();
+    for (qsizetype i = 0; i < m_articles->size(); ++i)
+        m_indexByKey.insert(m_articles->at(i).key, i);
 }
 
 int EtiquettesScreen::total() const
@@ -137,7 +141,39 @@ void EtiquettesScreen::regler(const QString& key, int nombre)
     else
         m_nombres.remove(key);
     m_erreur.reset();
-    redessiner();
+    // Under « Choisis » the line may leave the list: drawn whole, the chosen few.
+    if (m_filtre == Filtre::choisis || !m_lines.value(key))
+        redessiner();
+    else
+        refreshAfterTap(key);
+}
+
+void EtiquettesScreen::refreshAfterTap(const QString& key)
+{
+    if (QWidget* old = m_lines.value(key); old && m_linesLayout && m_indexByKey.contains(key)) {
+        QWidget* fresh = ligne(m_articles->at(m_indexByKey.value(key)));
+        m_linesLayout->replaceWidget(old, fresh);
+        m_lines.insert(key, fresh);
+        // The tap may come from the old line's own button.
+        old->hide();
+        old->deleteLater();
+    }
+    if (m_chosenChip)
+        m_chosenChip->setText(QStringLiteral("Choisis (%1)").arg(choisis().size()));
+    if (m_uncheckAll)
+        m_uncheckAll->setEnabled(!m_nombres.isEmpty());
+    if (m_chooseShown) {
+        const QList<ArticleEtiquette> shown = affiches();
+        m_chooseShown->setEnabled(std::any_of(shown.cbegin(), shown.cend(),
+            [this](const ArticleEtiquette& a) { return a.aUnCode() && m_nombres.value(a.key) <= 0; }));
+    }
+    if (m_bottomBar && m_column) {
+        QWidget* fresh = barreDuBas();
+        m_column->replaceWidget(m_bottomBar, fresh);
+        m_bottomBar->hide();
+        m_bottomBar->deleteLater();
+        m_bottomBar = fresh;
+    }
 }
 
 QWidget* EtiquettesScreen::ligne(const ArticleEtiquette& article)
@@ -321,12 +357,14 @@ void EtiquettesScreen::redessiner()
                 redessiner();
             });
             chips->addWidget(button);
+            return button;
         };
         int sansCode = 0;
         for (const ArticleEtiquette& article : *m_articles)
             sansCode += article.aUnCode() ? 0 : 1;
         chip(Filtre::tous, QStringLiteral("tous"), QStringLiteral("Tous (%1)").arg(m_articles->size()));
-        chip(Filtre::choisis, QStringLiteral("choisis"), QStringLiteral("Choisis (%1)").arg(choisis().size()));
+        m_chosenChip
+            = chip(Filtre::choisis, QStringLiteral("choisis"), QStringLiteral("Choisis (%1)").arg(choisis().size()));
         chip(Filtre::sansCode, QStringLiteral("sansCode"), QStringLiteral("Sans code (%1)").arg(sansCode));
         chips->addStretch();
         column->addLayout(chips);
@@ -336,19 +374,19 @@ void EtiquettesScreen::redessiner()
             [this](const ArticleEtiquette& a) { return a.aUnCode() && m_nombres.value(a.key) <= 0; });
         auto* boutons = new QHBoxLayout;
         boutons->setContentsMargins(8, 0, 8, 0);
-        boutons->addWidget(texteEtiquette(QStringLiteral("etiquettesChoisirVisibles"),
-            QStringLiteral("Choisir ceux qui sont affichés"), aChoisir, [this] {
-                for (const ArticleEtiquette& a : affiches())
-                    if (a.aUnCode() && m_nombres.value(a.key) <= 0)
-                        m_nombres.insert(a.key, 1);
-                m_erreur.reset();
-                redessiner();
-            }));
-        boutons->addWidget(texteEtiquette(
-            QStringLiteral("etiquettesToutDecocher"), QStringLiteral("Tout décocher"), !m_nombres.isEmpty(), [this] {
-                m_nombres.clear();
-                redessiner();
-            }));
+        boutons->addWidget(m_chooseShown = texteEtiquette(QStringLiteral("etiquettesChoisirVisibles"),
+                               QStringLiteral("Choisir ceux qui sont affichés"), aChoisir, [this] {
+                                   for (const ArticleEtiquette& a : affiches())
+                                       if (a.aUnCode() && m_nombres.value(a.key) <= 0)
+                                           m_nombres.insert(a.key, 1);
+                                   m_erreur.reset();
+                                   redessiner();
+                               }));
+        boutons->addWidget(m_uncheckAll = texteEtiquette(QStringLiteral("etiquettesToutDecocher"),
+                               QStringLiteral("Tout décocher"), !m_nombres.isEmpty(), [this] {
+                                   m_nombres.clear();
+                                   redessiner();
+                               }));
         boutons->addStretch();
         column->addLayout(boutons);
 
@@ -362,14 +400,33 @@ void EtiquettesScreen::redessiner()
         lignesLayout->setSpacing(0);
         if (shown.isEmpty())
             lignesLayout->addWidget(texteCentre(QStringLiteral("Aucun article ne correspond.")));
-        for (const ArticleEtiquette& article : shown)
-            lignesLayout->addWidget(ligne(article));
         lignesLayout->addStretch();
         scroll->setWidget(lignes);
-        // A tap on a line redraws the list: it stays where the user scrolled to.
+        // The lines are built as they scroll into view: a catalogue of thousands would hold the screen.
+        m_lines.clear();
+        m_linesLayout = lignesLayout;
+        auto built = std::make_shared<qsizetype>(0);
+        const auto buildNext = [this, scroll, lignesLayout, built, shown] {
+            QScrollBar* bar = scroll->verticalScrollBar();
+            if (lignesLayout != m_linesLayout || *built >= shown.size()
+                || (*built > 0 && bar->value() < bar->maximum() - scroll->viewport()->height()))
+                return;
+            const qsizetype end = std::min<qsizetype>(shown.size(), *built + linesPerBatch);
+            for (; *built < end; ++*built) {
+                QWidget* line = ligne(shown.at(*built));
+                m_lines.insert(shown.at(*built).key, line);
+                lignesLayout->insertWidget(lignesLayout->count() - 1, line);
+            }
+        };
+        buildNext();
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, scroll, buildNext);
+        connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll, buildNext);
+        // A redraw keeps the list where the user scrolled to.
         m_position.suivre(scroll);
         column->addWidget(scroll, 1);
-        column->addWidget(barreDuBas());
+        m_column = column;
+        m_bottomBar = barreDuBas();
+        column->addWidget(m_bottomBar);
     }
     remplacerContenu(contenu);
 }

@@ -6,6 +6,9 @@
 #include "shared/widgets/position_de_defilement.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 class QLineEdit;
 
@@ -31,6 +34,8 @@ private:
     void regler(const QString& key, int nombre);
     QWidget* ligne(const ArticleEtiquette& article);
     QWidget* barreDuBas();
+    // After a tap: the line tapped, the counts above the list and the bar below it, drawn again in place.
+    void refreshAfterTap(const QString& key);
 
     std::optional<QList<ArticleEtiquette>> m_articles;
     QHash<QString, int> m_nombres;
@@ -44,4 +49,14 @@ private:
 
     QLineEdit* m_recherche = nullptr;
     PositionDeDefilement m_position;
+    // What a tap redraws in place, in the list shown now; the lines are built as they scroll into view.
+    QHash<QString, qsizetype> m_indexByKey;
+    QHash<QString, QPointer<QWidget>> m_lines;
+    QPointer<QVBoxLayout> m_linesLayout;
+    QPointer<QVBoxLayout> m_column;
+    QPointer<QWidget> m_bottomBar;
+    QPointer<QPushButton> m_chosenChip;
+    QPointer<QPushButton> m_chooseShown;
+    QPointer<QPushButton> m_uncheckAll;
+    static constexpr qsizetype linesPerBatch = 25;
 };

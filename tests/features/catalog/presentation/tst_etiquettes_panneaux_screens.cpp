@@ -155,22 +155,34 @@ private slots:
         }
     }
 
-    void aTapOnALineKeepsTheListWhereItWas()
+    // The list is built as it scrolls into view; a tap changes its own line, the counts and the bar, in place:
+    // the list stays where it was and the other lines are left as they are.
+    void aTapChangesItsOwnLineAndTheListStaysWhereItWas()
     {
         Fixture f;
         for (int i = 10; i < 70; ++i)
             f.product(u"p%1"_qs.arg(i), u"Boissons"_qs, u"6001234500%1"_qs.arg(i));
         auto* screen = new EtiquettesScreen(f.t.container, boutique(), f.routines());
         f.open(screen);
+        QVERIFY(!f.harness.find(u"article-p69"_qs));
         QPointer<QScrollBar> bar = f.harness.find<QScrollArea>(u"etiquettesListe"_qs)->verticalScrollBar();
-        QVERIFY(bar->maximum() > 400);
-        bar->setValue(400);
+        for (int scroll = 0; scroll < 30 && !f.harness.find(u"plus-p60"_qs); ++scroll) {
+            bar->setValue(bar->maximum());
+            f.harness.settle();
+        }
+        QPointer<QWidget> neighbour = f.harness.find(u"article-p59"_qs);
+        QVERIFY(neighbour);
+        bar->setValue(bar->value() - 100);
+        const int at = bar->value();
         QVERIFY(f.harness.click(u"plus-p60"_qs));
         f.harness.settle();
         QCOMPARE(screen->total(), 1);
-        // The list was drawn again for the new count, at the same place.
-        QVERIFY(!bar);
-        QTRY_COMPARE(f.harness.find<QScrollArea>(u"etiquettesListe"_qs)->verticalScrollBar()->value(), 400);
+        QVERIFY(bar);
+        QCOMPARE(bar->value(), at);
+        QVERIFY(neighbour);
+        QVERIFY(f.harness.find(u"moins-p60"_qs));
+        QCOMPARE(f.text(u"etiquettesCompte"_qs).left(12), u"1 étiquette "_qs);
+        QVERIFY(f.harness.shows(u"Choisis (1)"_qs));
     }
 
     void signsPerRayon()
