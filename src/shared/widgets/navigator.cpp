@@ -226,6 +226,8 @@ QCoro::Task<QVariant> Navigator::add(QWidget* content, QString name, Kind kind, 
     entry.kind = kind;
     entry.dismissible = dismissible;
     entry.outcome = std::make_shared<Outcome>();
+    if (kind != Kind::route)
+        entry.focusBefore = window()->focusWidget();
     if (kind == Kind::route) {
         content->setParent(this);
         entry.frame = content;
@@ -293,6 +295,11 @@ void Navigator::removeAt(int index)
         entry.frame->deleteLater();
     }
     arrange();
+    if (QWidget* before = entry.focusBefore; before && !m_entries.isEmpty() && index == m_entries.size()) {
+        QWidget* top = m_entries.last().frame;
+        if (top && (before == top || top->isAncestorOf(before)) && before->isVisible())
+            before->setFocus(Qt::OtherFocusReason);
+    }
     emit stackChanged();
 }
 

@@ -111,6 +111,9 @@ private:
         Kind kind = Kind::route;
         bool dismissible = true;
         std::shared_ptr<Outcome> outcome;
+        // For a dialog or a sheet: the widget that had the focus when it opened, which gets it back when it
+        // closes (a question answered « Rester » returns the keys to the field they left).
+        QPointer<QWidget> focusBefore;
     };
 
     QCoro::Task<QVariant> add(QWidget* content, QString name, Kind kind, bool dismissible);

@@ -5,6 +5,7 @@
 #include "test_container.h"
 #include "test_registry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -84,6 +85,11 @@ private slots:
         QVERIFY(harness.click("confirmation-annuler")); // stays: what was typed is still there
         QTRY_VERIFY(!harness.find("quitter-sans-enregistrer"));
         QCOMPARE(harness.find<QLineEdit>(field)->text(), QStringLiteral("5000"));
+        // The keys typed next land in the field the question left, wherever the cashier types them.
+        QTRY_COMPARE(QApplication::focusWidget(), harness.find<QLineEdit>(field));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), "1");
+        QCOMPARE(harness.find<QLineEdit>(field)->text(), QStringLiteral("50001"));
         QTest::keyClick(harness.window(), Qt::Key_Escape);
         QTRY_VERIFY(harness.find("quitter-sans-enregistrer"));
         QVERIFY(harness.click("quitter-sans-enregistrer"));
