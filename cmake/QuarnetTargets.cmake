@@ -7,7 +7,9 @@ target_compile_definitions(quarnet_common INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_USE_QSTRINGBUILDER
   QT_NO_URL_CAST_FROM_STRING
-  QT_NO_FOREACH)
+  QT_NO_FOREACH
+  # Debug lines are for the developer's builds; the application a user runs keeps its terminal quiet.
+  $<$<CONFIG:Release>:QT_NO_DEBUG_OUTPUT>)
 # gold links the application library and the many test programs several times faster than the default linker.
 find_program(QUARNET_GOLD_LINKER ld.gold)
 if(QUARNET_GOLD_LINKER AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

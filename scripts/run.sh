@@ -14,8 +14,15 @@ if [ "${1:-}" != "--in-session" ]; then
   source scripts/app-build-type.sh
   BUILD_TARGETS="quarnet_mobile demo_api" scripts/build.sh -DCMAKE_BUILD_TYPE="$APP_BUILD_TYPE" \
     -DQUARNET_API_BASE_URL="http://127.0.0.1:$DEMO_PORT"
+  # The folder of this user's runtime files, which Qt and the session bus expect: made when the system gave
+  # none, as Qt itself would, so that neither says so on the terminal.
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/runtime-$(id -u)"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+  fi
   if ! scripts/secret-service-running.sh; then
-    exec dbus-run-session -- "$0" --in-session
+    exec dbus-run-session --dbus-daemon="$PWD/scripts/dbus-daemon-quiet.sh" -- "$0" --in-session
   fi
 else
   secrets_dir="${XDG_DATA_HOME:-$HOME/.local/share}/zelvora"

@@ -56,8 +56,13 @@ void ResponsiveAppShell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), AppColors::pageBackground);
-    if (Navigator* navigator = navigatorIn(content()); navigator && navigator->showsOverlay())
+    // Only beside the screens: over them the dialog's own barrier dims, and two layers would dim twice
+    // wherever a screen lets the page show through.
+    if (Navigator* navigator = navigatorIn(content()); navigator && navigator->showsOverlay()) {
+        const QRect screens(navigator->mapTo(this, QPoint(0, 0)), navigator->size());
+        painter.setClipRegion(QRegion(rect()).subtracted(screens));
         painter.fillRect(rect(), Navigator::scrim());
+    }
 }
 
 #include "moc_responsive_app_shell.cpp"

@@ -1,5 +1,7 @@
 #include "fake_clock.h"
 #include "screen_test.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/carte.h"
 #include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
@@ -110,9 +112,8 @@ private slots:
         QWidget* accueil = screenNamed(QStringLiteral("accueil"));
         harness.show(accueil);
         RegistreDuMenu& registre = t.container.read(registreDuMenuProvider);
-        registre.enregistrerEcranLie(QStringLiteral("vide"), [](ProviderContainer&, const QVariantMap&) {
-            return static_cast<QWidget*>(nullptr);
-        });
+        registre.enregistrerEcranLie(QStringLiteral("vide"),
+            [](ProviderContainer&, const QVariantMap&) { return static_cast<QWidget*>(nullptr); });
         registre.enregistrerEcranLie(QStringLiteral("detail"), [](ProviderContainer&, const QVariantMap& argument) {
             return screenNamed(argument.value(QStringLiteral("nom")).toString());
         });
@@ -331,6 +332,48 @@ private slots:
         clock.advance(4000);
         QVERIFY(nav->snackBars()->currentMessage().isEmpty());
         QVERIFY(!harness.find(QStringLiteral("snack-bar"))->isVisible());
+    }
+
+    // Behind a dialog one even layer dims the whole window: the app bar, a card, an empty area of the screen and
+    // the margins beside the screens each show their own colour dimmed once by the scrim.
+    void theDimmingBehindADialogIsOneEvenLayer()
+    {
+        TestContainer t;
+        ScreenHarness harness(QSize(1600, 720), t.clock);
+        auto* screen = new QWidget;
+        auto* layout = new QVBoxLayout(screen);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new AppBar(QStringLiteral("Fiche")));
+        auto* card = new Carte;
+        card->setObjectName(QStringLiteral("carte"));
+        card->setFixedSize(300, 200);
+        layout->addWidget(card, 0, Qt::AlignLeft);
+        layout->addStretch();
+        harness.show(screen);
+        harness.settle();
+        QWidget* window = harness.window();
+        const QPoint bar = window->mapFromGlobal(screen->mapToGlobal(QPoint(screen->width() - 40, 20)));
+        const QPoint inCard = window->mapFromGlobal(card->mapToGlobal(QPoint(150, 100)));
+        const QPoint empty = window->mapFromGlobal(screen->mapToGlobal(QPoint(screen->width() - 40, 650)));
+        const QPoint margin(5, 650);
+        QVERIFY2(screen->mapTo(window, QPoint()).x() > margin.x(), "the window is wider than the screens");
+        const QImage before = window->grab().toImage();
+
+        (void)harness.navigator()->showDialog(dialogAnswering(1));
+        harness.settle();
+        const QImage after = window->grab().toImage();
+        const QColor scrim = Navigator::scrim();
+        const double alpha = scrim.alphaF();
+        for (const QPoint& at : { bar, inCard, empty, margin }) {
+            const QColor was = before.pixelColor(at);
+            const QColor is = after.pixelColor(at);
+            const auto once = [&](int base, int over) { return base * (1 - alpha) + over * alpha; };
+            const QString where
+                = QStringLiteral("(%1, %2): %3 then %4").arg(at.x()).arg(at.y()).arg(was.name(), is.name());
+            QVERIFY2(std::abs(is.red() - once(was.red(), scrim.red())) <= 2, qPrintable(where));
+            QVERIFY2(std::abs(is.green() - once(was.green(), scrim.green())) <= 2, qPrintable(where));
+            QVERIFY2(std::abs(is.blue() - once(was.blue(), scrim.blue())) <= 2, qPrintable(where));
+        }
     }
 
     void destroyedNavigatorReleasesItsCallers()

@@ -368,12 +368,14 @@ ImportTable parseImportCells(
         return table;
 
     const std::optional<HeaderRow> found = findHeaderRow(grid);
-    const std::optional<qsizetype> header = found ? std::optional<qsizetype>(found->index) : std::nullopt;
-    table.hasHeader = header.has_value();
+    // A plain index beside the flag: an optional index here makes GCC warn of a read it never does.
+    const bool header = found.has_value();
+    const qsizetype headerIndex = header ? found->index : 0;
+    table.hasHeader = header;
     if (header)
-        table.headerLine = lineNumbers.value(*header, int(*header) + 1);
+        table.headerLine = lineNumbers.value(headerIndex, int(headerIndex) + 1);
 
-    const qsizetype start = header ? *header + 1 : 0;
+    const qsizetype start = header ? headerIndex + 1 : 0;
     const qsizetype available = grid.size() - start;
     const qsizetype kept = std::min<qsizetype>(available, maxImportRows);
     table.truncated = available > maxImportRows;
@@ -381,7 +383,7 @@ ImportTable parseImportCells(
 
     // Only the columns with a title or a value in a row kept: a stray cell far to the right of the titles, or
     // lines padded with separators, build nothing for the thousands of empty columns between.
-    const qsizetype first = header.value_or(0);
+    const qsizetype first = headerIndex;
     const qsizetype end = start + kept;
     QList<int> used;
     {
@@ -429,7 +431,7 @@ ImportTable parseImportCells(
         if (const qsizetype at = table.columns.indexOf(ImportColumn::description); at >= 0)
             table.columns[at] = ImportColumn::name;
     if (header)
-        for (const QString& cell : compacted(grid.at(*header)))
+        for (const QString& cell : compacted(grid.at(headerIndex)))
             table.headers.append(texteDeCellule(cell).trimmed());
     return table;
 }
