@@ -59,7 +59,8 @@ void FormulaireDeFiche::ajouterChamp(QWidget* champ)
 void FormulaireDeFiche::remplir(const QString& name, const QString& phone)
 {
     m_name->setText(name);
-    m_phone->setText(phone);
+    // Written as every screen writes a number; read back to its digits when saved.
+    m_phone->setText(formatPhoneForDisplay(phone));
 }
 
 QString FormulaireDeFiche::nomSaisi() const

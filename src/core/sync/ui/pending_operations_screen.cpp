@@ -182,6 +182,30 @@ QCoro::Task<> PendingOperationsScreen::reessayer(PendingOperation operation)
     m_envoi = false;
     afficher();
     co_await charger();
+    if (!self)
+        co_return;
+    // What became of it, said where the user looks: sent, or why it is still here.
+    std::optional<PendingOperation> still;
+    for (const PendingOperation& listed : m_operations.value_or(QList<PendingOperation>())) {
+        if (listed.id == id)
+            still = listed;
+    }
+    if (Navigator* navigator = Navigator::of(this)) {
+        SnackBar snackBar;
+        if (!repris)
+            snackBar.message = QStringLiteral("Impossible de la remettre en route. Réessayez dans un instant.");
+        else if (!still)
+            snackBar.message = QStringLiteral("Opération envoyée au serveur.");
+        else
+            snackBar.message = QStringLiteral("Pas encore envoyée : ")
+                + (still->lastError && !still->lastError->isEmpty() ? *still->lastError
+                                                                    : QStringLiteral("le serveur est injoignable"))
+                + QStringLiteral(". Elle repartira dès que le réseau le permettra.");
+        snackBar.durationMs = 6000;
+        // The answer to this tap, not behind an older message.
+        navigator->hideCurrentSnackBar();
+        navigator->showSnackBar(snackBar);
+    }
 }
 
 QCoro::Task<bool> PendingOperationsScreen::confirmOvertakenRetry(PendingOperation operation)

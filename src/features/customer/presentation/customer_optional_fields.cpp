@@ -30,7 +30,7 @@ CustomerOptionalFieldsController::CustomerOptionalFieldsController(const std::op
     if (!existing)
         return;
     nickname = existing->nickname.value_or(QString());
-    secondaryPhone = existing->secondaryPhone.value_or(QString());
+    secondaryPhone = formatPhoneForDisplay(existing->secondaryPhone.value_or(QString()));
     addressLandmark = existing->addressLandmark.value_or(QString());
     notes = existing->notes.value_or(QString());
     taxId = existing->taxId.value_or(QString());

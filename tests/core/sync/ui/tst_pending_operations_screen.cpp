@@ -255,6 +255,26 @@ private slots:
         QVERIFY(f.harness.shows("Dernier envoi réussi : 02/03/2026 09:00."));
     }
 
+    // « Réessayer maintenant » says what happened: sent, or why it is still there.
+    void aRetrySaysWhatHappened()
+    {
+        Fixture f;
+        enregistrerEnvoiDesVentes(f.t.container);
+        f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::dropped());
+        ecrireEnFile(f.local, operationEnFile("sale", "SALE_CREATED", lundi, venteDe("a")));
+        f.open();
+        QVERIFY(f.harness.click("reessayer-sale"));
+        QTRY_VERIFY(f.harness.navigator()->snackBars()->currentMessage().startsWith("Pas encore envoyée : "));
+        QVERIFY(f.harness.navigator()->snackBars()->currentMessage().endsWith(
+            "Elle repartira dès que le réseau le permettra."));
+        QCOMPARE(f.cards(), QStringList { "sale" });
+
+        f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject {}, 201));
+        QVERIFY(f.harness.click("reessayer-sale"));
+        QTRY_COMPARE(f.harness.navigator()->snackBars()->currentMessage(), "Opération envoyée au serveur.");
+        QVERIFY(f.harness.shows(toutEstArrive));
+    }
+
     // An old value given up after five refusals, then a newer one on the same record accepted: retried by
     // hand, the old one is not sent before the user chose, knowing a newer value is already on the server.
     void aRetryByHandOfAnOvertakenOperationAsksFirst_data()

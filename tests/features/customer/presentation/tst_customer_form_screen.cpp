@@ -128,6 +128,8 @@ private slots:
         Fixture f(false, c);
         QVERIFY(f.screen->optionalFields()->isExpanded());
         QCOMPARE(f.harness.find<TextFormField>("limite-credit")->text(), QString("5000"));
+        // The number is written as the screens write it.
+        QCOMPARE(f.harness.find<TextFormField>("telephone-client")->text(), QString("6 90 11 12 22"));
         f.submit();
         QCOMPARE(
             f.harness.errorText(), QString("Impossible de modifier le client. Vérifiez votre connexion et réessayez."));
