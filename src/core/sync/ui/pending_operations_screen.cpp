@@ -20,6 +20,7 @@
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -45,8 +46,23 @@ QWidget* texteCentre(const QString& text)
 {
     QLabel* label = styledLabel(text, TextRole::bodyLarge, AppColors::onSurfaceVariant);
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
     label->setMaximumWidth(560);
-    return centre(label);
+    // In a row that gives it its width, so that its height follows the lines it wraps into: centred alone,
+    // it kept the height of one width and lost the top and bottom of its lines at another.
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addStretch();
+    rowLayout->addWidget(label, 1);
+    rowLayout->addStretch();
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addStretch();
+    layout->addWidget(row);
+    layout->addStretch();
+    return page;
 }
 
 } // namespace

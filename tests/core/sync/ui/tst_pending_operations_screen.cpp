@@ -15,6 +15,7 @@
 #include "test_container.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "textes_coupes.h"
 
 #include <QJsonArray>
 #include <QPushButton>
@@ -113,6 +114,12 @@ private slots:
         f.open();
         QVERIFY(f.harness.shows(toutEstArrive));
         QVERIFY(f.cards().isEmpty());
+        // Its two lines whole, at the widths a window takes.
+        for (const int width : { 1280, 700, 420 }) {
+            f.harness.resize(width);
+            f.harness.settle();
+            QCOMPARE(textesCoupes(f.harness.window()), QStringList {});
+        }
     }
 
     void listsWhatWaitsOldestFirst_data()
