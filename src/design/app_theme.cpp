@@ -115,6 +115,8 @@ QString AppTheme::buildStyleSheet()
     css += QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 20px; min-width: 40px;"
                           " min-height: 40px; }\n"
                           "QToolButton:hover { background: %1; }\n"
+                          // An icon that opens a menu (⋮) says so itself: no arrow beside it.
+                          "QToolButton::menu-indicator { image: none; width: 0; }\n"
                           // A field's own icons (a search glass, a clearing cross) keep the field's measure: the
                           // field places them inside its border.
                           "QLineEdit QToolButton { min-width: 0; min-height: 0; padding: 0; border-radius: 0; }\n"

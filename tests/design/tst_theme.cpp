@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tst_theme {
@@ -33,6 +35,27 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(button));
         }
         QVERIFY(mark.grab().toImage() != plain.grab().toImage());
+    }
+
+    // An icon that opens a menu (the ⋮ of a customer's or a supplier's page) is drawn as the icon alone: no
+    // arrow beside it.
+    void anIconOpeningAMenuShowsNoArrow()
+    {
+        AppTheme::install(*qApp);
+        QToolButton plain;
+        QToolButton withMenu;
+        QMenu menu;
+        menu.addAction(QStringLiteral("Désactiver"));
+        withMenu.setMenu(&menu);
+        withMenu.setPopupMode(QToolButton::InstantPopup);
+        for (QToolButton* button : { &plain, &withMenu }) {
+            button->setIcon(appIcon(AppIcon::moreVert, AppColors::onSurface));
+            button->show();
+            QVERIFY(QTest::qWaitForWindowExposed(button));
+        }
+        QCOMPARE(withMenu.sizeHint(), plain.sizeHint());
+        withMenu.resize(plain.size());
+        QCOMPARE(withMenu.grab().toImage(), plain.grab().toImage());
     }
 
     void productColourIsFixedAcrossRuns_data()

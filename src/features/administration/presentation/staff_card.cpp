@@ -79,7 +79,6 @@ StaffCard::StaffCard(const AppUser& user, bool ownAccount, QWidget* parent) : Ca
     button->setToolTip(QStringLiteral("Actions"));
     button->setIcon(appIcon(AppIcon::moreVert, AppColors::onSurfaceVariant));
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(button);
     const auto add = [this, menu](const QString& label, const QString& value) {
         QAction* action = menu->addAction(label);

@@ -81,7 +81,6 @@ ShopCard::ShopCard(const Shop& shop, bool owner, QWidget* parent)
     button->setToolTip(QStringLiteral("Options de la boutique"));
     button->setIcon(appIcon(AppIcon::moreVert, AppColors::onSurfaceVariant));
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     m_options = new QMenu(button);
     const auto add = [this](AppIcon icon, const QString& label, const QString& value) {
         QAction* action = m_options->addAction(appIcon(icon, AppColors::onSurface), label);
