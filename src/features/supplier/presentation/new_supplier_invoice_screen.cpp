@@ -70,6 +70,7 @@ NewSupplierInvoiceScreen::NewSupplierInvoiceScreen(
         m_order = new DropdownFormField(QStringLiteral("Commande liée (obligatoire)"));
         m_order->setObjectName(QStringLiteral("commande-liee"));
         m_order->setRequired(true);
+        m_order->setHint(QStringLiteral("Choisissez la commande de cette facture"));
         QList<DropdownFormField::Choice> choices;
         for (const SupplierOrder& order : m_eligible)
             choices << DropdownFormField::Choice { order.reference(),
@@ -79,10 +80,8 @@ NewSupplierInvoiceScreen::NewSupplierInvoiceScreen(
         connect(m_order, &DropdownFormField::chosen, this, [this](const QString& value) { onOrderSelected(value); });
         fields->addWidget(m_order);
     }
+    // One calendar on the row: the button that picks the day.
     auto* dueRow = new QHBoxLayout;
-    auto* icon = new QLabel;
-    icon->setPixmap(appIcon(AppIcon::calendar, AppColors::onSurfaceVariant, 20).pixmap(20, 20));
-    dueRow->addWidget(icon);
     m_dueLabel = new QLabel;
     m_dueLabel->setObjectName(QStringLiteral("echeance-facture"));
     dueRow->addWidget(m_dueLabel, 1);

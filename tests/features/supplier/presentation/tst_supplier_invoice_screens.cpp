@@ -49,6 +49,10 @@ private slots:
                 commande("c", "CANCELLED", 1) });
         harness.show(screen);
         QCOMPARE(screen->eligibleOrders().size(), 3);
+        // Nothing chosen yet: the drop-down says what to choose.
+        auto* order = harness.find<DropdownFormField>("commande-liee");
+        QCOMPARE(order->comboBox()->currentIndex(), -1);
+        QCOMPARE(order->comboBox()->placeholderText(), QString("Choisissez la commande de cette facture"));
         auto* amount = harness.find<TextFormField>("montant-facture");
         screen->onOrderSelected(QString("s"));
         QCOMPARE(amount->text(), QString("150000"));
