@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/async/latest_request.h"
 #include "core/providers/provider_container.h"
 #include "core/scan/detecteur_de_douchette.h"
-#include "core/async/latest_request.h"
 #include "features/catalog/domain/index_des_codes.h"
 #include "features/sales/domain/cart_line.h"
 #include "features/sales/domain/counter_cart.h"
@@ -250,6 +250,8 @@ private:
     QWidget* m_discountPanel;
     QComboBox* m_discountKind;
     QLineEdit* m_discountValue;
+    // What the discount's value is counted in, beside it: a placeholder leaves as soon as a digit is typed.
+    QLabel* m_discountValueLabel = nullptr;
     QLabel* m_subtotalLine;
     QPushButton* m_pay;
     QLabel* m_confirmation;

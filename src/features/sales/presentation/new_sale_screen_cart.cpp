@@ -84,6 +84,9 @@ QWidget* NewSaleScreen::buildSaleBar(AppBar* bar)
         renderBottom();
     });
     panelLayout->addWidget(m_discountValue, 1);
+    m_discountValueLabel = labelNamed(QStringLiteral("unite-remise"));
+    m_discountValueLabel->setBuddy(m_discountValue);
+    panelLayout->addWidget(m_discountValueLabel);
     bottomLayout->addWidget(m_discountPanel);
     m_subtotalLine = labelNamed(QStringLiteral("sous-total"));
     bottomLayout->addWidget(m_subtotalLine);
@@ -271,6 +274,9 @@ void NewSaleScreen::renderBottom()
     m_discountValue->setPlaceholderText(
         discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("Pourcentage") : QStringLiteral("Montant"));
     m_discountValue->setAccessibleName(m_discountValue->placeholderText());
+    m_discountValueLabel->setVisible(discountType != QStringLiteral("NONE"));
+    m_discountValueLabel->setText(
+        discountType == QStringLiteral("PERCENTAGE") ? QStringLiteral("%") : deviseEcrite(m_shop.currency));
     m_subtotalLine->setVisible(totals.discountAmount > 0);
     m_subtotalLine->setText(QStringLiteral("Sous-total : ") + formatMoneyForDocument(totals.subtotal, m_shop.currency)
         + QStringLiteral(" — remise : -") + formatMoneyForDocument(totals.discountAmount, m_shop.currency));

@@ -387,6 +387,11 @@ private slots:
         QCOMPARE(f.screen->discountAmount(), discount);
         QCOMPARE(f.screen->total(), total);
         QCOMPARE(f.harness.find<QPushButton>("remise")->text(), toggles.value(type));
+        // The value's unit stays beside it once something is typed.
+        auto* unit = f.harness.find<QLabel>("unite-remise");
+        QCOMPARE(unit->isVisible(), type != "NONE");
+        if (type != "NONE")
+            QCOMPARE(unit->text(), type == "PERCENTAGE" ? QString("%") : QString("FCFA"));
         QCOMPARE(f.harness.shows("Sous-total : "), discount > 0);
         QVERIFY(f.harness.shows("Total : "));
 
