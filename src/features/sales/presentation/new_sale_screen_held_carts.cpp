@@ -226,6 +226,11 @@ void NewSaleScreen::renderHeldCartControls()
         return;
     m_holdButton->setEnabled(!m_cart.isEmpty() && !panierFige());
     m_heldCartsButton->setText(m_heldCartCount > 0 ? QString::number(m_heldCartCount) : QString());
+    // Without a cart held there is nothing to open: the button says so where it is, rather than a message
+    // over the counter's own buttons.
+    m_heldCartsButton->setEnabled(m_heldCartCount > 0);
+    m_heldCartsButton->setToolTip(
+        m_heldCartCount > 0 ? QStringLiteral("Paniers en attente") : QStringLiteral("Aucun panier en attente"));
 }
 
 QCoro::Task<> NewSaleScreen::loadHeldCartCount()

@@ -136,6 +136,9 @@ private slots:
         Fixture f;
         f.open();
         QVERIFY(!f.harness.find<QWidget>("mettre-en-attente")->isEnabled());
+        // No cart held: nothing to open, said by the button itself.
+        QVERIFY(waitFor([&] { return !f.harness.find<QWidget>("paniers-en-attente-bouton")->isEnabled(); }));
+        QCOMPARE(f.harness.find<QWidget>("paniers-en-attente-bouton")->toolTip(), QString("Aucun panier en attente"));
         for (int i = 0; i < 3; ++i)
             await(f.screen->addOneDirectly(f.product("p1")));
         f.hold("Table 4");
