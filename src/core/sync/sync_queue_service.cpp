@@ -512,25 +512,15 @@ QCoro::Task<QHash<QString, QString>> SyncQueueService::waitingOperations()
 QCoro::Task<QSet<QString>> SyncQueueService::waitingForGivenUpCreation()
 {
     const QList<QueuedOperation> unsent = co_await unsentInOrder();
-    QSet<QString> givenUp;
+    QStringList givenUp;
     for (const QueuedOperation& queued : unsent) {
         if (estAbandonneeParLaFile(queued.operation) && !queued.creates.isEmpty())
-            givenUp.insert(queued.operation.id);
+            givenUp.append(queued.operation.id);
     }
+    // The same walk as an abandon's: what names a record they create, or one created by what waits for them.
     QSet<QString> waiting;
-    if (givenUp.isEmpty())
-        co_return waiting;
-    Holds holds;
-    for (const QueuedOperation& queued : unsent) {
-        const QString awaited = holds.creationAwaited(queued);
-        // A creation that waits for a given-up one is itself stuck behind it.
-        if (!awaited.isEmpty() && (givenUp.contains(awaited) || waiting.contains(awaited))) {
-            waiting.insert(queued.operation.id);
-            if (!queued.creates.isEmpty())
-                givenUp.insert(queued.operation.id);
-        }
-        holds.keep(queued);
-    }
+    for (const PendingOperation& dependant : dependantsAmong(unsent, givenUp))
+        waiting.insert(dependant.id);
     co_return waiting;
 }
 

@@ -16,6 +16,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -24,10 +25,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -425,15 +426,10 @@ void PendingOperationsScreen::afficher()
 
 QWidget* PendingOperationsScreen::construireListe()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("operations-liste"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* inner = new QWidget;
-    auto* layout = new QVBoxLayout(inner);
-    layout->setContentsMargins(16, 8, 16, 16);
+    auto* header = new QWidget;
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-
     layout->addWidget(styledLabel(QStringLiteral("Ces données n’existent que sur ce téléphone. L’envoi repart tout "
                                                  "seul ; quand le serveur refuse, sa raison est indiquée."),
         TextRole::bodyMedium));
@@ -443,24 +439,18 @@ QWidget* PendingOperationsScreen::construireListe()
         envoi->setObjectName(QStringLiteral("dernier-envoi"));
         layout->addWidget(envoi);
     }
-    layout->addStretch();
-    scroll->setWidget(inner);
     // The cards are built as they scroll into view: a queue of thousands would hold the screen for seconds.
-    QPointer<QVBoxLayout> cards(layout);
-    auto built = std::make_shared<qsizetype>(0);
-    const auto buildNext = [this, scroll, cards, built, operations = *m_operations] {
-        QScrollBar* bar = scroll->verticalScrollBar();
-        if (!cards || *built >= operations.size()
-            || (*built > 0 && bar->value() < bar->maximum() - scroll->viewport()->height()))
-            return;
-        const qsizetype end = std::min<qsizetype>(operations.size(), *built + cardsPerBatch);
-        for (; *built < end; ++*built)
-            cards->insertWidget(cards->count() - 1, construireCarte(operations.at(*built)));
-    };
-    buildNext();
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, scroll, buildNext);
-    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll, buildNext);
-    return scroll;
+    ListeEnColonnes::Options options;
+    options.header = header;
+    options.padding = QMargins(16, 8, 16, 16);
+    options.spacing = 8;
+    // One card a line, oldest first, as the queue sends them.
+    options.minColumn = std::numeric_limits<int>::max();
+    const QList<PendingOperation> operations = *m_operations;
+    auto* list = new ListeEnColonnes(
+        int(operations.size()), [this, operations](int i) { return construireCarte(operations.at(i)); }, options);
+    list->setObjectName(QStringLiteral("operations-liste"));
+    return list;
 }
 
 QString PendingOperationsScreen::titreDe(const PendingOperation& operation) const

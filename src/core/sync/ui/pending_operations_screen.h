@@ -60,8 +60,6 @@ private:
     // Waiting for an earlier operation on the same record: the creation it waits for, or empty.
     QHash<QString, QString> m_retenues;
     bool m_envoi = false;
-    // The list's cards are built this many at a time, as it scrolls down.
-    static constexpr qsizetype cardsPerBatch = 12;
 
     QVBoxLayout* m_corps;
     QWidget* m_contenu = nullptr;
