@@ -1,46 +1,13 @@
 #!/usr/bin/env bash
-# Builds the application against the demo API on loopback and starts both, so that the application
-# can be tried on one machine (account and password are printed at start).
-# Without a running Secret Service, one is started for the application: a private D-Bus session with
-# gnome-keyring, unlocked with a password generated on first use and kept in a file only you can read.
+# Builds the application against the demo API on loopback and starts both (scripts/start.sh), so that the
+# application can be tried on one machine (account and password are printed at start).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 DEMO_PORT=${DEMO_PORT:-8765}
-export BUILD_DIR=${BUILD_DIR:-build-demo}
-
-if [ "${1:-}" != "--in-session" ]; then
-  # Only what is started: the application and the demo API, not the tests and benchmarks; fully optimised,
-  # the build the benchmarks measure (scripts/app-build-type.sh).
-  source scripts/app-build-type.sh
-  BUILD_TARGETS="quarnet_mobile demo_api" scripts/build.sh -DCMAKE_BUILD_TYPE="$APP_BUILD_TYPE" \
-    -DQUARNET_API_BASE_URL="http://127.0.0.1:$DEMO_PORT"
-  # The folder of this user's runtime files, which Qt and the session bus expect: made when the system gave
-  # none, as Qt itself would, so that neither says so on the terminal.
-  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/runtime-$(id -u)"
-    mkdir -p "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
-  fi
-  if ! scripts/secret-service-running.sh; then
-    exec dbus-run-session --dbus-daemon="$PWD/scripts/dbus-daemon-quiet.sh" -- "$0" --in-session
-  fi
-else
-  secrets_dir="${XDG_DATA_HOME:-$HOME/.local/share}/zelvora"
-  password_file="$secrets_dir/keyring-password"
-  (umask 077 && mkdir -p "$secrets_dir" && [ -s "$password_file" ] || head -c 32 /dev/urandom | base64 > "$password_file")
-  chmod 600 "$password_file"
-  gnome-keyring-daemon --unlock --components=secrets < "$password_file" > /dev/null
-fi
-
-"$BUILD_DIR/tools/demo_api" "$DEMO_PORT" &
-demo_pid=$!
-trap 'kill $demo_pid 2>/dev/null || true' EXIT
-sleep 0.5
-
-app="$BUILD_DIR/host/quarnet_mobile"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "Aucun écran graphique : l'application démarre sur un écran virtuel (Xvfb)."
-  xvfb-run -a "$app"
-else
-  "$app"
-fi
+export BUILD_DIR=${BUILD_DIR:-build-demo} DEMO_PORT
+# Only what is started: the application and the demo API, not the tests and benchmarks; fully optimised, the
+# build the benchmarks measure (scripts/app-build-type.sh).
+source scripts/app-build-type.sh
+BUILD_TARGETS="quarnet_mobile demo_api" scripts/build.sh -DCMAKE_BUILD_TYPE="$APP_BUILD_TYPE" \
+  -DQUARNET_API_BASE_URL="http://127.0.0.1:$DEMO_PORT"
+exec scripts/start.sh

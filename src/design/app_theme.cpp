@@ -171,7 +171,10 @@ QString AppTheme::buildStyleSheet()
         "QFrame[carte=\"true\"] QLabel { border: none; background: transparent; margin: 0; }\n")
                .arg(outlineVariant);
     css += QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget#qt_scrollarea_viewport { background: transparent; }\n"
+        // A scroll area fills what it holds with the window's colour: inside a white dialog or card it would show
+        // as an off-white panel.
+        "QScrollArea, QScrollArea > QWidget > QWidget#qt_scrollarea_viewport,"
+        " QScrollArea > QWidget#qt_scrollarea_viewport > QWidget { background: transparent; }\n"
         "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }\n"
         "QScrollBar::handle:vertical { background: %1; border-radius: 5px; min-height: 32px; }\n"
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }\n"

@@ -1,6 +1,7 @@
 #include "fake_clock.h"
 #include "screen_test.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/menu_principal.h"
@@ -13,8 +14,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -374,6 +377,34 @@ private slots:
             QVERIFY2(std::abs(is.green() - once(was.green(), scrim.green())) <= 2, qPrintable(where));
             QVERIFY2(std::abs(is.blue() - once(was.blue(), scrim.blue())) <= 2, qPrintable(where));
         }
+    }
+
+    // A form that scrolls inside a white dialog is drawn on the dialog's own white, with no panel of the window's
+    // colour around its fields.
+    void aScrollingFormInADialogHasTheDialogsBackground()
+    {
+        TestContainer t;
+        ScreenHarness harness(QSize(1280, 720), t.clock);
+        harness.show(new QLabel(QStringLiteral("Stock")));
+        auto* dialog = new AppDialog(QStringLiteral("Entrée de stock"));
+        auto* form = new QWidget;
+        auto* fields = new QVBoxLayout(form);
+        fields->setSpacing(24);
+        fields->addWidget(new QLineEdit);
+        fields->addWidget(new QLineEdit);
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(form);
+        dialog->content()->addWidget(scroll);
+        (void)harness.navigator()->showDialog(dialog);
+        harness.settle();
+        QWidget* window = harness.window();
+        const QImage drawn = window->grab().toImage();
+        const QPoint dialogOwn = dialog->mapTo(window, QPoint(dialog->width() / 2, 10));
+        const QWidget* first = fields->itemAt(0)->widget();
+        const QPoint betweenFields = form->mapTo(window, QPoint(first->x() + 20, first->geometry().bottom() + 12));
+        QCOMPARE(drawn.pixelColor(betweenFields).name(), drawn.pixelColor(dialogOwn).name());
     }
 
     void destroyedNavigatorReleasesItsCallers()

@@ -132,39 +132,6 @@ QToolButton* bouton(AppIcon icon, const QString& tooltip, const QString& key)
 
 } // namespace
 
-CatalogRayonChip::CatalogRayonChip()
-{
-    setProperty("variant", QStringLiteral("chip"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void CatalogRayonChip::setLabel(const QString& text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    setText(literalButtonText(text));
-    holdFullWidth();
-}
-
-void CatalogRayonChip::changeEvent(QEvent* event)
-{
-    QPushButton::changeEvent(event);
-    // Styled again, the chip has the theme's minimum again.
-    if (event->type() == QEvent::StyleChange)
-        holdFullWidth();
-}
-
-void CatalogRayonChip::holdFullWidth()
-{
-    ensurePolished();
-    const int full = QFontMetrics(AppTypography::font(14, 500)).horizontalAdvance(m_text) + 4;
-    const int measured = fontMetrics().size(Qt::TextShowMnemonic, text()).width();
-    setMinimumWidth(sizeHint().width() + qMax(0, full - measured));
-}
-
 CatalogProductTile::CatalogProductTile(std::shared_ptr<const CatalogCardActions> actions, const Product& product)
     : CarteATaper([this] { m_actions->open(m_product); }), m_actions(std::move(actions)), m_product(product)
 {

@@ -55,25 +55,6 @@ struct CatalogCardActions
     std::function<void(const QString& name, const Product&, bool reload)> openLinked;
 };
 
-// A rayon's chip at its full width: the row scrolls sideways rather than squeeze a name. The width is held by the
-// chip itself rather than by a style sheet of its own, which would have every chip styled apart.
-class CatalogRayonChip : public QPushButton
-{
-public:
-    CatalogRayonChip();
-    void setLabel(const QString& text);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    // The theme's minimum is that of an empty chip, and a minimum outweighs the size a chip asks for: the row
-    // would squeeze the names rather than scroll.
-    void holdFullWidth();
-
-    QString m_text;
-};
-
 // A product's card in the catalogue's list. Its parts are made when a product first needs them and shown or hidden
 // since: a keystroke refills the cards already on screen instead of building them again.
 class CatalogProductTile : public CarteATaper

@@ -27,6 +27,7 @@
 #include "shared/widgets/bouton_flottant.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/chip_row.h"
 #include "shared/widgets/corps_d_ecran.h"
 #include "shared/widgets/ligne_bornee.h"
 #include "shared/widgets/liste_en_colonnes.h"
@@ -43,7 +44,6 @@
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -560,63 +560,61 @@ bool CatalogScreen::renderSearch()
 
 QWidget* CatalogScreen::buildChips()
 {
-    m_chipRow = new QWidget;
-    m_chipLayout = new QHBoxLayout(m_chipRow);
-    m_chipLayout->setContentsMargins(16, 0, 16, 0);
-    m_chipLayout->setSpacing(8);
-    m_chipLayout->addStretch(1);
+    m_chipRow = new ChipRow(QString());
     m_chipButtons.clear();
     m_chipRayons.clear();
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(m_chipRow);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // 52 for the chips, and room for the scroll bar when they are wider than the screen.
-    scroll->setFixedHeight(52 + scroll->horizontalScrollBar()->sizeHint().height());
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_chips = scroll;
-    return scroll;
+    auto* chips = new QWidget;
+    auto* layout = new QHBoxLayout(chips);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->addWidget(m_chipRow);
+    m_chips = chips;
+    return chips;
 }
 
 void CatalogScreen::showChips()
 {
     const QList<ResumeDeRayon> presents = rayons();
-    // A row of one rayon filters nothing. Chips not needed now are hidden and keep no name: a search by name
-    // finds only what the row shows.
+    // A row of one rayon filters nothing, and a hidden row keeps no name: a search by name finds only what shows.
     const bool shown = presents.size() >= 2;
-    m_chipRow->setObjectName(shown ? QStringLiteral("filtresRayons") : QString());
+    m_chipRow->widget()->setObjectName(shown ? QStringLiteral("filtresRayons") : QString());
     const qsizetype count = shown ? presents.size() + 1 : 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i == m_chipButtons.size()) {
-            auto* chip = new CatalogRayonChip;
+    // New chips only when their number changes: the chip just tapped stays, and so does where the row was scrolled.
+    const bool rebuilt = count != m_chipButtons.size();
+    if (rebuilt) {
+        m_chipButtons.clear();
+        m_chipRayons.clear();
+        for (qsizetype i = 0; i < count; ++i) {
+            QPushButton* chip = ChipRow::chip(QString());
+            chip->setCheckable(true);
+            chip->setCursor(Qt::PointingHandCursor);
             connect(chip, &QPushButton::clicked, this, [this, i] {
                 const std::optional<QString> rayon = m_chipRayons.value(i);
                 m_selectedRayon = rayon && m_selectedRayon != rayon ? rayon : std::nullopt;
                 m_position.revenirEnHaut();
                 render();
             });
-            m_chipLayout->insertWidget(int(i), chip);
             m_chipButtons.append(chip);
             m_chipRayons.append(std::nullopt);
         }
-        CatalogRayonChip* chip = m_chipButtons.at(i);
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        QPushButton* chip = m_chipButtons.at(i);
         if (i == 0) {
             m_chipRayons[i].reset();
             chip->setObjectName(QStringLiteral("rayon-tous"));
-            chip->setLabel(QStringLiteral("Tous (") + QString::number(m_products.size()) + QLatin1Char(')'));
+            ChipRow::setChipText(chip, QStringLiteral("Tous"), QStringLiteral(" (%1)").arg(m_products.size()));
         } else {
             const ResumeDeRayon& r = presents.at(i - 1);
             m_chipRayons[i] = r.rayon;
             chip->setObjectName(QStringLiteral("rayon-") + r.rayon);
-            chip->setLabel(r.rayon + QStringLiteral(" (") + QString::number(r.produits) + QLatin1Char(')'));
+            ChipRow::setChipText(chip, r.rayon, QStringLiteral(" (%1)").arg(r.produits));
         }
         chip->setChecked(m_selectedRayon == m_chipRayons.at(i));
-        chip->show();
     }
-    for (qsizetype i = count; i < m_chipButtons.size(); ++i) {
-        m_chipButtons.at(i)->hide();
-        m_chipButtons.at(i)->setObjectName(QString());
-    }
+    if (rebuilt)
+        m_chipRow->setChips(m_chipButtons);
+    else
+        m_chipRow->arrange();
     m_chips->setVisible(shown);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
 #include "core/async/latest_request.h"
+#include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/produits_trouves.h"
 #include "features/catalog/domain/rayons.h"
@@ -17,7 +17,7 @@
 #include <optional>
 
 class AppBar;
-class CatalogRayonChip;
+class ChipRow;
 struct CatalogCardActions;
 class ListeEnColonnes;
 class QCheckBox;
@@ -103,9 +103,8 @@ private:
     QVBoxLayout* m_bodyLayout;
     QWidget* m_body = nullptr;
     QWidget* m_chips = nullptr;
-    QWidget* m_chipRow = nullptr;
-    QHBoxLayout* m_chipLayout = nullptr;
-    QList<CatalogRayonChip*> m_chipButtons;
+    ChipRow* m_chipRow = nullptr;
+    QList<QPushButton*> m_chipButtons;
     // The rayon each chip stands for, none for "Tous".
     QList<std::optional<QString>> m_chipRayons;
     QPointer<ListeEnColonnes> m_list;

@@ -12,7 +12,6 @@
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/presentation/cash_session_screen.h"
 #include "features/sales/presentation/counter_cart_pane.h"
-#include "features/sales/presentation/counter_chip_row.h"
 #include "features/sales/presentation/counter_product_grid.h"
 #include "features/sales/presentation/counter_product_tile.h"
 #include "features/sales/presentation/receipt_screen.h"
@@ -20,6 +19,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/capture_de_douchette.h"
+#include "shared/widgets/chip_row.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
 
@@ -141,9 +141,9 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_productPane->setObjectName(QStringLiteral("product-area"));
     auto* productLayout = new QVBoxLayout(m_productPane);
     productLayout->setContentsMargins(8, 8, 8, 8);
-    m_frequentRow = new CounterChipRow(QStringLiteral("frequent-products-list"));
+    m_frequentRow = new ChipRow(QStringLiteral("frequent-products-list"));
     productLayout->addWidget(m_frequentRow);
-    m_rayonRow = new CounterChipRow(QStringLiteral("rayon-chips"));
+    m_rayonRow = new ChipRow(QStringLiteral("rayon-chips"));
     productLayout->addWidget(m_rayonRow);
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("recherche-produit"));

@@ -26,7 +26,7 @@ class AppBar;
 class ClockTimer;
 class CopieDesProduits;
 class CounterCartPane;
-class CounterChipRow;
+class ChipRow;
 class CounterProductGrid;
 struct CounterTileLook;
 struct ProduitsCherchables;
@@ -227,6 +227,7 @@ private:
     QStringList m_rayons;
     // What the header chips were last built for.
     QStringList m_headersShown;
+    bool m_frequentRowShown = false;
 
     QVBoxLayout* m_body;
     QLabel* m_loadingLabel;
@@ -238,8 +239,8 @@ private:
     QWidget* m_divider;
     QWidget* m_stale;
     QWidget* m_tillBanner;
-    CounterChipRow* m_frequentRow;
-    CounterChipRow* m_rayonRow;
+    ChipRow* m_frequentRow;
+    ChipRow* m_rayonRow;
     QLineEdit* m_search;
     CounterProductGrid* m_grid;
     QWidget* m_noMatch;

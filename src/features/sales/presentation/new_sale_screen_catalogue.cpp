@@ -8,11 +8,11 @@
 #include "features/catalog/data/catalog_repository.h"
 #include "features/catalog/data/copie_des_produits.h"
 #include "features/catalog/domain/rayons.h"
-#include "features/sales/presentation/counter_chip_row.h"
 #include "features/sales/presentation/counter_dialogs.h"
 #include "features/sales/presentation/counter_product_grid.h"
 #include "features/sales/presentation/counter_product_tile.h"
 #include "features/sales/presentation/new_sale_screen.h"
+#include "shared/widgets/chip_row.h"
 
 #include "core/sync/freed_elsewhere.h"
 #include "shared/widgets/navigator.h"
@@ -370,7 +370,11 @@ void NewSaleScreen::renderHeaders()
         m_headersShown = shown;
         buildHeaderChips(all, active);
     }
-    m_frequentRow->setVisible(!m_frequentProducts.isEmpty() && m_query.isEmpty());
+    // The row of frequent products comes or goes only between sales: in the middle of one it would move the chips
+    // and the search field under the cashier's hand.
+    if (m_cart.isEmpty())
+        m_frequentRowShown = !m_frequentProducts.isEmpty();
+    m_frequentRow->setVisible(m_frequentRowShown && m_query.isEmpty());
     m_rayonRow->setVisible(all.size() >= 2 && m_query.isEmpty());
 }
 
@@ -379,7 +383,7 @@ void NewSaleScreen::buildHeaderChips(const QStringList& all, const std::optional
     QList<QPushButton*> frequent;
     for (const Product& product : std::as_const(m_frequentProducts)) {
         const bool out = m_cart.isOutOfStock(product);
-        QPushButton* chip = CounterChipRow::chip(product.name,
+        QPushButton* chip = ChipRow::chip(product.name,
             QIcon(
                 counterIcon(out ? AppIcon::block : AppIcon::bolt, out ? AppColors::neutralGrey : AppColors::primary)));
         chip->setStyleSheet(
@@ -399,7 +403,7 @@ void NewSaleScreen::buildHeaderChips(const QStringList& all, const std::optional
 
     QList<QPushButton*> chips;
     auto addChip = [&](const QString& label, std::optional<QString> rayon) {
-        QPushButton* chip = CounterChipRow::chip(label);
+        QPushButton* chip = ChipRow::chip(label);
         chip->setObjectName(QStringLiteral("rayon-") + rayon.value_or(QStringLiteral("tous")));
         chip->setCheckable(true);
         chip->setChecked(active == rayon);

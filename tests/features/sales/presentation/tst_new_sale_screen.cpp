@@ -900,6 +900,30 @@ private slots:
         QCOMPARE(items[0]["productId"].toString(), made.id);
     }
 
+    // A product added a second time becomes frequent: its chip waits for the end of the sale, so the chips and the
+    // search field stay where the cashier's hand is.
+    void theFrequentRowAppearsOnlyBetweenSales()
+    {
+        QJsonObject p1 = produit("p1", "Jus de bissap", 10);
+        p1.insert("category", "Boissons");
+        QJsonObject p2 = produit("p2", "Savon", 10);
+        p2.insert("category", "Hygiène");
+        Fixture f({ p1, p2 });
+        f.open();
+        QLineEdit* search = f.search();
+        const int top = search->mapTo(f.screen.data(), QPoint()).y();
+        f.tap("p1");
+        f.tap("p1");
+        QVERIFY(waitFor([&] { return f.screen->findChild<QPushButton*>("frequent-p1") != nullptr; }));
+        f.harness.settle();
+        QVERIFY(!f.harness.find("frequent-products-list")->isVisible());
+        QCOMPARE(search->mapTo(f.screen.data(), QPoint()).y(), top);
+
+        f.payInCash();
+        QVERIFY(waitFor([&] { return f.harness.find("frequent-products-list")->isVisible(); }));
+        QVERIFY(f.screen->findChild<QPushButton*>("frequent-p1")->isVisible());
+    }
+
     void categoryChipsFilterAndCutLongNames()
     {
         const QString longName = "Produits d'entretien ménager et de nettoyage pour toute la maison";

@@ -286,6 +286,23 @@ private slots:
         sale.settled = false;
         QVERIFY(!SaleHistoryTile::inDebt(sale));
     }
+
+    // Beside a taller neighbour a tile is made as tall: its lines stay together under its amount, no gap opens.
+    void aTileMadeTallerKeepsItsLinesTogether()
+    {
+        SaleHistoryTile tile(
+            Sale::fromJson(vente("s1", 2900)), QStringLiteral("Aujourd’hui 16:32"), { [] {}, {}, [] {}, [] {} }, false);
+        tile.resize(380, tile.sizeHint().height() + 60);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        // A label is drawn centred in its height: one taller than its text opens a gap above it.
+        const QWidget* detail = tile.findChild<QWidget*>("detailVente");
+        QVERIFY(detail->height() <= detail->heightForWidth(detail->width()) + 2);
+        const QWidget* upper = tile.findChild<QWidget*>("quand")->parentWidget();
+        QVERIFY(detail->mapTo(&tile, QPoint()).y() - upper->mapTo(&tile, QPoint(0, upper->height())).y() <= 8);
+        const QWidget* cancel = tile.findChild<QWidget*>("annuler");
+        QVERIFY(cancel->mapTo(&tile, QPoint(0, cancel->height())).y() >= tile.height() - 16);
+    }
 };
 
 QUARNET_TEST(TestSalesHistoryScreen)

@@ -1,12 +1,13 @@
-#include "features/sales/presentation/counter_chip_row.h"
+#include "shared/widgets/chip_row.h"
 #include "test_registry.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
-namespace tst_counter_chip_row {
+namespace tst_chip_row {
 
 namespace {
 
@@ -15,7 +16,7 @@ QList<QPushButton*> rayons()
     QList<QPushButton*> chips;
     for (const char* name : { "Alimentation", "Boissons", "Hygiène & Santé", "Pharmacie", "Quincaillerie",
              "Fournitures (scolaire & bureau)", "Électronique", "Vins & Liqueurs" })
-        chips.append(CounterChipRow::chip(QString::fromUtf8(name)));
+        chips.append(ChipRow::chip(QString::fromUtf8(name)));
     return chips;
 }
 
@@ -23,13 +24,13 @@ QList<QPushButton*> rayons()
 
 // The strip of rayons at the counter: rebuilt after a scan, it shows its first chip whole, never a chip cut at
 // the edge, and no scroll bar takes room in it; the wheel still moves it sideways.
-class TestCounterChipRow : public QObject
+class TestChipRow : public QObject
 {
     Q_OBJECT
 private slots:
     void aRebuiltStripStartsAtItsFirstChipWithoutAScrollBar()
     {
-        CounterChipRow row(QStringLiteral("rayon-chips"));
+        ChipRow row(QStringLiteral("rayon-chips"));
         row.resize(400, 56);
         row.setChips(rayons());
         row.show();
@@ -47,10 +48,35 @@ private slots:
         for (QPushButton* chip : row.widget()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
             QCOMPARE(chip->focusPolicy(), Qt::NoFocus);
     }
+
+    // The catalogue's row: a chip tapped keeps its place and the row stays where it was scrolled, even when the
+    // chip's text grows.
+    void chipsGivenAgainStayAndArrangingKeepsThePosition()
+    {
+        ChipRow row(QStringLiteral("filtresRayons"));
+        row.resize(400, 56);
+        const QList<QPushButton*> chips = rayons();
+        row.setChips(chips);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        row.horizontalScrollBar()->setValue(150);
+        ChipRow::setChipText(chips.at(1), QStringLiteral("Boissons"), QStringLiteral(" (12)"));
+        row.arrange();
+        QCOMPARE(row.horizontalScrollBar()->value(), 150);
+        QCOMPARE(chips.at(1)->text(), QStringLiteral("Boissons (12)"));
+        QVERIFY(chips.at(1)->geometry().right() < chips.at(2)->x());
+
+        QPointer<QPushButton> kept(chips.first());
+        QPointer<QPushButton> dropped(chips.last());
+        row.setChips({ chips.first() });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(kept && kept->isVisible());
+        QVERIFY(!dropped);
+    }
 };
 
-QUARNET_TEST(TestCounterChipRow)
+QUARNET_TEST(TestChipRow)
 
-} // namespace tst_counter_chip_row
+} // namespace tst_chip_row
 
-#include "tst_counter_chip_row.moc"
+#include "tst_chip_row.moc"

@@ -1,4 +1,4 @@
-#include "features/sales/presentation/counter_chip_row.h"
+#include "shared/widgets/chip_row.h"
 
 #include "design/app_style.h"
 
@@ -15,7 +15,7 @@ constexpr int chipRowHeight = 56;
 
 } // namespace
 
-CounterChipRow::CounterChipRow(const QString& name, QWidget* parent) : QScrollArea(parent), m_row(new QWidget)
+ChipRow::ChipRow(const QString& name, QWidget* parent) : QScrollArea(parent), m_row(new QWidget)
 {
     m_row->setObjectName(name);
     setWidgetResizable(false);
@@ -27,31 +27,51 @@ CounterChipRow::CounterChipRow(const QString& name, QWidget* parent) : QScrollAr
     setWidget(m_row);
 }
 
-void CounterChipRow::setChips(const QList<QPushButton*>& chips)
+QList<QPushButton*> ChipRow::chips() const
+{
+    return m_row->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+}
+
+void ChipRow::setChips(const QList<QPushButton*>& chips)
 {
     // A chip's own click may be what rebuilds the row: the old ones go once it has returned.
-    for (QPushButton* old : m_row->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+    for (QPushButton* old : this->chips()) {
+        if (chips.contains(old))
+            continue;
         old->hide();
         old->setParent(nullptr);
         old->deleteLater();
     }
-    constexpr int gap = 8;
-    const int height = m_row->parentWidget() ? m_row->parentWidget()->height() : 48;
-    int x = 0;
     for (QPushButton* chip : chips) {
         chip->setParent(m_row);
         // A chip that takes the focus would scroll the strip to itself, cut at the edge.
         chip->setFocusPolicy(Qt::NoFocus);
-        const QSize size = chip->sizeHint();
-        chip->setGeometry(x, std::max(0, (height - size.height()) / 2), size.width(), size.height());
         chip->show();
-        x += size.width() + gap;
     }
-    m_row->resize(std::max(1, x - gap), height);
+    // The order given, whatever the order the chips joined the row in.
+    for (QPushButton* chip : chips)
+        chip->raise();
+    arrange();
     horizontalScrollBar()->setValue(0);
 }
 
-void CounterChipRow::wheelEvent(QWheelEvent* event)
+void ChipRow::arrange()
+{
+    constexpr int gap = 8;
+    const int height = m_row->parentWidget() ? m_row->parentWidget()->height() : 48;
+    int x = 0;
+    // Children are listed in their stacking order, which setChips made the order given.
+    for (QPushButton* chip : chips()) {
+        if (chip->isHidden())
+            continue;
+        const QSize size = chip->sizeHint();
+        chip->setGeometry(x, std::max(0, (height - size.height()) / 2), size.width(), size.height());
+        x += size.width() + gap;
+    }
+    m_row->resize(std::max(1, x - gap), height);
+}
+
+void ChipRow::wheelEvent(QWheelEvent* event)
 {
     // The wheel's turn moves the chips sideways, the only way they go.
     const QPoint delta = event->angleDelta();
@@ -60,15 +80,20 @@ void CounterChipRow::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-QPushButton* CounterChipRow::chip(const QString& text, const QIcon& icon)
+QPushButton* ChipRow::chip(const QString& text, const QIcon& icon)
 {
     auto* chip = new QPushButton(icon, QString());
     chip->setProperty("variant", QStringLiteral("chip"));
-    chip->ensurePolished();
-    chip->setText(literalButtonText(chip->fontMetrics().elidedText(text, Qt::ElideRight, chipTextWidth)));
-    chip->setToolTip(text);
-    chip->setAccessibleName(text);
+    setChipText(chip, text);
     return chip;
 }
 
-#include "moc_counter_chip_row.cpp"
+void ChipRow::setChipText(QPushButton* chip, const QString& text, const QString& suffix)
+{
+    chip->ensurePolished();
+    chip->setText(literalButtonText(chip->fontMetrics().elidedText(text, Qt::ElideRight, chipTextWidth) + suffix));
+    chip->setToolTip(text + suffix);
+    chip->setAccessibleName(text + suffix);
+}
+
+#include "moc_chip_row.cpp"
