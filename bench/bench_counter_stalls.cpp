@@ -3,7 +3,8 @@
 // millisecond from the moment the work starts until it is done and 300 ms more (what it left queued runs too):
 //   - after a sync tick (the screens told to reload);
 //   - after the counter's own timed refresh from the server (the whole catalogue read again, stock changed);
-//   - after a sale paid in cash: recorded, sent, and the catalogue read again;
+//   - opening the payment screen, and after a sale paid in cash: recorded, sent, and the catalogue read again,
+//     for a cart of 3 lines and one of 41;
 //   - offline, after a sync tick that follows a sale queued unsent: the catalogue read again, its stock
 //     corrected by every sale still waiting.
 // Budget (bench/budget.h): no stall over 50 ms in any of them.
@@ -156,27 +157,35 @@ BENCHMARK(BM_StallAfterRefresh)->Iterations(2)->Unit(benchmark::kMillisecond)->U
 void BM_StallAfterSale(benchmark::State& state)
 {
     OnlineCounter& c = counter();
+    const int lines = int(state.range(0));
+    QList<double> openings;
     QList<double> stalls;
     int sale = 0;
     for (auto _ : state) {
-        // Three products scanned, then the payment screen.
+        // The cart scanned, then the payment screen.
         state.PauseTiming();
         auto* search = c.harness->find<QLineEdit>(QStringLiteral("recherche-produit"));
         search->setFocus();
-        for (int line = 0; line < 3; ++line) {
-            for (const QChar key : realistic::barcode(realistic::sellable(sale * 3 + line * 7'001)))
+        for (int line = 0; line < lines; ++line) {
+            for (const QChar key : realistic::barcode(realistic::sellable(sale * 53 + line * 1'009)))
                 typeKey(search, key); // a scanner's keys come together
             QTest::keyClick(search, Qt::Key_Return);
             c.t.clock.advance(NewSaleScreen::confirmationMs);
         }
         ++sale;
+        state.ResumeTiming();
         const int sent = *c.salesReceived;
-        if (c.screen->cart().size() != 3 || !c.harness->click(QStringLiteral("passer-au-paiement"))
-            || !runUntil([&] { return c.harness->find(QStringLiteral("paiement-confirmer")) != nullptr; })) {
+        if (c.screen->cart().size() != lines) {
+            state.SkipWithError("the scanned products did not all reach the cart");
+            return;
+        }
+        const double opening = longestStall([&] { c.harness->click(QStringLiteral("passer-au-paiement")); },
+            [&] { return c.harness->find(QStringLiteral("paiement-confirmer")) != nullptr; });
+        if (opening < 0) {
             state.SkipWithError("the cart did not reach the payment screen");
             return;
         }
-        state.ResumeTiming();
+        openings.append(opening);
         QSignalSpy loaded(c.screen, &NewSaleScreen::productsLoaded);
         bool receiptClosed = false;
         const double ms = longestStall([&] { c.harness->click(QStringLiteral("paiement-confirmer")); },
@@ -193,9 +202,15 @@ void BM_StallAfterSale(benchmark::State& state)
         }
         stalls.append(ms);
     }
-    report(state, stalls, "counter, 100,000 products online: longest interface stall after a sale");
+    state.counters["median_ms"] = percentile(stalls, 0.5);
+    budget::atMost(state, "payment_opening_blocked_max_ms", percentile(openings, 1), 50);
+    budget::atMost(state, "ui_blocked_max_ms", percentile(stalls, 1), 50);
+    state.SetLabel(lines == 3 ? "counter, 100,000 products online, a 3-line cart: longest interface stall opening the "
+                                "payment, and after the sale"
+                              : "counter, 100,000 products online, a 41-line cart: longest interface stall opening the "
+                                "payment, and after the sale");
 }
-BENCHMARK(BM_StallAfterSale)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StallAfterSale)->Arg(3)->Arg(41)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The counter with the server out of reach: what it sells waits in the queue.
 struct OfflineCounter

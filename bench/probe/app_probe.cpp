@@ -222,10 +222,7 @@ private:
         if (!line)
             return;
         m_out[QStringLiteral("scan_ms")] = sinceLaunchMs();
-        bool named = false;
-        for (QLabel* label : line->findChildren<QLabel*>())
-            named = named || label->text() == m_scanName || label->property("fullText").toString() == m_scanName;
-        m_out[QStringLiteral("scanned")] = named;
+        m_out[QStringLiteral("scanned")] = line->property("displayName").toString() == m_scanName;
         m_out[QStringLiteral("peak_at_scan_mb")] = statusMb("VmHWM");
         if (m_mode != QLatin1String("sale"))
             return finish();

@@ -88,6 +88,8 @@ QStringList ScreenHarness::visibleTexts() const
             text = edit->text();
         else if (auto* combo = qobject_cast<QComboBox*>(widget))
             text = combo->currentText();
+        else if (const QVariant drawn = widget->property("drawnText"); drawn.isValid())
+            text = drawn.toString(); // a widget that draws its texts rather than holding labels
         if (!text.isEmpty())
             texts.append(text);
     }

@@ -1,4 +1,5 @@
 #include "features/sales/presentation/receipt_screen.h"
+#include "features/sales/presentation/receipt_lines_view.h"
 
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
@@ -165,18 +166,21 @@ QWidget* ReceiptScreen::buildReceipt()
     layout->setSpacing(6);
     const QString currency = m_receipt.currency;
     const QList<CartLineGroup> groups = groupCartLinesByCategory(m_receipt.lines);
+    auto* articles = new ReceiptLinesView;
+    articles->setObjectName(QStringLiteral("ticket-articles"));
     for (const CartLineGroup& group : groups) {
         if (groups.size() >= 2)
-            layout->addWidget(styledLabel(group.first, TextRole::titleSmall, AppColors::primary));
+            articles->addTitle(group.first);
         for (const CartLine& line : group.second) {
-            layout->addWidget(ligneReceipt(line.displayName(), montantExact(line.lineTotal(), currency)));
+            articles->addLine(line.displayName(), montantExact(line.lineTotal(), currency));
             if (line.quantity != 1)
-                layout->addWidget(petit(formatQuantity(line.quantity) + QStringLiteral(" × ")
-                    + montantExact(line.effectiveUnitPrice(), currency)));
+                articles->addNote(formatQuantity(line.quantity) + QStringLiteral(" × ")
+                    + montantExact(line.effectiveUnitPrice(), currency));
             if (!line.serialNumbers.isEmpty())
-                layout->addWidget(petit(QStringLiteral("IMEI : ") + line.serialNumbers.join(QStringLiteral(", "))));
+                articles->addNote(QStringLiteral("IMEI : ") + line.serialNumbers.join(QStringLiteral(", ")));
         }
     }
+    layout->addWidget(articles);
     layout->addWidget(divider());
     layout->addWidget(ligneReceipt(QStringLiteral("Sous-total"), formatMoneyForDocument(m_receipt.subtotal, currency)));
     if (m_receipt.discountAmount > 0)
