@@ -5,18 +5,25 @@
 //   - after the counter's own timed refresh from the server (the whole catalogue read again, stock changed);
 //   - opening the payment screen, and after a sale paid in cash: recorded, sent, and the catalogue read again,
 //     for a cart of 3 lines and one of 41;
-//   - offline, after a sync tick that follows a sale queued unsent: the catalogue read again, its stock
-//     corrected by every sale still waiting.
+//   - the server out of reach, through the application's tick after a sale queued unsent: the sending passes
+//     try it and fail, then the catalogue is read again, its stock corrected by the sale still waiting (checked
+//     on the counter).
 // Budget (bench/budget.h): no stall over 50 ms in any of them.
 #include "boutique_de_test.h"
 #include "budget.h"
 #include "core/providers/core_providers.h"
+#include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
 #include "event_loop_waits.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/customer/data/customer_providers.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/counter_product_grid.h"
 #include "features/sales/presentation/counter_product_tile.h"
 #include "features/sales/presentation/new_sale_screen.h"
 #include "features/sales/presentation/receipt_screen.h"
+#include "features/supplier/data/supplier_providers.h"
 #include "open_counter.h"
 #include "realistic_catalogue.h"
 #include "screen_test.h"
@@ -212,11 +219,12 @@ void BM_StallAfterSale(benchmark::State& state)
 }
 BENCHMARK(BM_StallAfterSale)->Arg(3)->Arg(41)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The counter with the server out of reach: what it sells waits in the queue.
+// The counter with the server out of reach: the device believes it is online, each sale sent finds its
+// connection dropped, and what it sells waits in the queue.
 struct OfflineCounter
 {
     TemporaryDatabase db;
-    TestContainer t { false };
+    TestContainer t;
     std::unique_ptr<ScreenHarness> harness;
     NewSaleScreen* screen = nullptr;
 
@@ -225,22 +233,49 @@ struct OfflineCounter
         db.open();
         t.signIn();
         realistic::storeOnDevice(t.container, kProducts);
+        // Every sending step of the application, as its start registers them.
+        enregistrerLeCatalogue(t.container);
+        enregistrerLesEnvoisDeStock(t.container);
+        enregistrerLesEtapesFournisseurs(t.container);
+        enregistrerLaSynchronisationDesClients(t.container);
+        enregistrerSynchronisationDesVentes(t.container);
+        t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::dropped());
         harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t.clock);
         screen = openCounter(*harness, t.container);
     }
     ~OfflineCounter() { harness.reset(); }
 
-    // A sale of three products queued as the counter leaves it offline.
+    // The product a sale of `sale` sells first, three units of it.
+    static int soldProduct(int sale) { return realistic::sellable(sale * 7'001 + 11); }
+
+    // A sale of three units of one product, queued as the counter leaves it offline.
     void queueSale(int sale)
     {
-        QJsonArray items;
-        for (int line = 0; line < 3; ++line)
-            items.append(QJsonObject {
-                { "productId", realistic::id(realistic::sellable(sale * 3 + line * 7'001)) }, { "quantity", 1 } });
+        const QJsonArray items { QJsonObject {
+            { "productId", realistic::id(soldProduct(sale)) }, { "quantity", 3 }, { "unitPrice", 500 } } };
+        const QJsonArray payments { QJsonObject { { "method", "CASH" }, { "amount", 1500 } } };
         await(t.container.read(syncQueueServiceProvider)
                   .enqueue(QStringLiteral("SALE_CREATED"),
-                      QJsonObject { { "clientSaleId", QStringLiteral("hors-ligne-%1").arg(sale) }, { "items", items } },
+                      QJsonObject { { "clientSaleId", QStringLiteral("hors-ligne-%1").arg(sale) }, { "items", items },
+                          { "payments", payments } },
                       realistic::kShopId));
+    }
+
+    // The stock line the counter shows for product `i`, found by its name.
+    QString stockShown(int i)
+    {
+        auto* search = harness->find<QLineEdit>(QStringLiteral("recherche-produit"));
+        auto* grid = harness->find<CounterProductGrid>(QStringLiteral("product-list"));
+        search->setText(realistic::name(i));
+        QString stock;
+        runUntil([&] {
+            const auto* tile = grid ? qobject_cast<const CounterProductTile*>(grid->tile(0)) : nullptr;
+            if (tile && tile->look().name == realistic::name(i))
+                stock = tile->look().stock;
+            return !stock.isEmpty();
+        });
+        search->clear();
+        return stock;
     }
 };
 
@@ -249,24 +284,45 @@ void BM_StallAfterOfflineSyncTick(benchmark::State& state)
     // One catalogue on the device at a time.
     g_counter.reset();
     OfflineCounter c;
+    ConnectivitySyncCoordinator& coordinator = c.t.container.read(connectivitySyncCoordinatorProvider);
     QList<double> stalls;
     int sale = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        c.queueSale(sale++);
+        const QString before = c.stockShown(OfflineCounter::soldProduct(sale));
+        c.queueSale(sale);
+        const int tried = c.t.server.count("POST", "/api/shops/shop-1/sales");
         state.ResumeTiming();
         QSignalSpy loaded(c.screen, &NewSaleScreen::productsLoaded);
-        const double ms = longestStall([&] { prevenirLesEcrans(c.t.container); }, [&] { return !loaded.isEmpty(); });
+        // The application's tick: the sending passes try the sale and fail, then the screens are told to reload.
+        const double ms = longestStall([&] { coordinator.periodicSync(); }, [&] { return !loaded.isEmpty(); });
         if (ms < 0) {
             state.SkipWithError("the counter did not reload after the tick");
             return;
         }
+        state.PauseTiming();
+        const QString after = c.stockShown(OfflineCounter::soldProduct(sale));
+        state.ResumeTiming();
+        if (c.t.server.count("POST", "/api/shops/shop-1/sales") <= tried) {
+            state.SkipWithError("the tick did not try to send the sale");
+            return;
+        }
+        if (before.isEmpty() || after == before || !after.contains(QStringLiteral("997"))) {
+            const QString why = QStringLiteral("the counter did not show the stock less the unsent sale: ") + before
+                + QStringLiteral(" then ") + after;
+            state.SkipWithError(why.toStdString().c_str());
+            return;
+        }
         stalls.append(ms);
+        ++sale;
+        // Due again at the next tick.
+        c.t.clock.advance(3'600'000);
     }
-    report(
-        state, stalls, "counter, 100,000 products offline, sales waiting: longest interface stall after a sync tick");
+    report(state, stalls,
+        "counter, 100,000 products, server out of reach, a sale waiting: longest interface stall through a "
+        "coordinator tick, its sending passes included");
 }
-BENCHMARK(BM_StallAfterOfflineSyncTick)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StallAfterOfflineSyncTick)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

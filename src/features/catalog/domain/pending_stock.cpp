@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -159,6 +160,38 @@ bool sansRienACorriger(const QList<PendingOperation>& operations, qsizetype reco
     return operations.isEmpty() || records == 0;
 }
 
+// What the sales waiting name: a shop's 40,000 variants or parts are indexed only by the few the sales sold, never
+// whole, and not at all when they sell none.
+struct NamedBySales
+{
+    QSet<QString> products; // sold as complete units: no variant, no part
+    QSet<QString> variants;
+    QSet<QString> parts;
+};
+
+NamedBySales namedBySales(const QList<PendingOperation>& operations)
+{
+    NamedBySales named;
+    for (const PendingOperation& operation : operations) {
+        if (operation.operationType != kVente)
+            continue;
+        for (const QJsonObject& item : articles(operation.payload)) {
+            if (const auto partId = texteDe(item, QStringLiteral("partId"))) {
+                named.parts.insert(*partId);
+                continue;
+            }
+            const QJsonValue variante = item.value(QStringLiteral("variantId"));
+            if (const auto variantId = texteDe(item, QStringLiteral("variantId")))
+                named.variants.insert(*variantId);
+            if (!variante.isUndefined() && !variante.isNull())
+                continue;
+            if (const auto productId = texteDe(item, QStringLiteral("productId")))
+                named.products.insert(*productId);
+        }
+    }
+    return named;
+}
+
 } // namespace
 
 QList<Product> produitsAvecStockEnAttente(const QList<PendingOperation>& operations, QList<Product> produits)
@@ -182,7 +215,10 @@ QList<ProductVariant> variantsAvecStockEnAttente(
 {
     if (sansRienACorriger(operations, variantes.size()))
         return variantes;
-    Corrections<ProductVariant> travail(variantes);
+    const QSet<QString> nommees = namedBySales(operations).variants;
+    if (nommees.isEmpty())
+        return variantes;
+    Corrections<ProductVariant> travail(variantes, nommees);
     for (const PendingOperation& operation : operations) {
         if (operation.operationType != kVente)
             continue;
@@ -207,10 +243,19 @@ QList<ProductPart> morceauxAvecStockEnAttente(
 {
     if (sansRienACorriger(operations, morceaux.size()))
         return morceaux;
-    Corrections<ProductPart> travail(morceaux);
+    const NamedBySales named = namedBySales(operations);
+    // A part moves when it is sold itself, or when its product is sold as complete units.
+    QSet<QString> touches = named.parts;
     QHash<QString, QStringList> parProduit;
-    for (const ProductPart& part : morceaux)
-        parProduit[part.productId].append(part.id);
+    for (const ProductPart& part : morceaux) {
+        if (named.products.contains(part.productId)) {
+            parProduit[part.productId].append(part.id);
+            touches.insert(part.id);
+        }
+    }
+    if (touches.isEmpty())
+        return morceaux;
+    Corrections<ProductPart> travail(morceaux, touches);
     auto retirer = [&travail](const QString& id, double quantite) {
         if (const ProductPart* part = travail.trouver(id)) {
             ProductPart corrige = *part;
@@ -249,12 +294,25 @@ QList<StockBatch> lotsAvecStockEnAttente(const QList<PendingOperation>& operatio
 {
     if (sansRienACorriger(operations, lots.size()))
         return lots;
+    // Only the batches of the products the sales name are walked for them.
+    QSet<QString> vendus;
+    for (const PendingOperation& operation : operations) {
+        if (operation.operationType != kVente)
+            continue;
+        for (const QJsonObject& item : articles(operation.payload)) {
+            if (const auto productId = texteDe(item, QStringLiteral("productId")))
+                vendus.insert(*productId);
+        }
+    }
+    if (vendus.isEmpty())
+        return lots;
     QList<double> reste;
     reste.reserve(lots.size());
     QHash<QString, QList<qsizetype>> parProduit;
     for (qsizetype i = 0; i < lots.size(); ++i) {
         reste.append(lots.at(i).quantity);
-        parProduit[lots.at(i).productId].append(i);
+        if (vendus.contains(lots.at(i).productId))
+            parProduit[lots.at(i).productId].append(i);
     }
     bool pris = false;
     for (const PendingOperation& operation : operations) {
