@@ -171,10 +171,12 @@ private slots:
         int moved = 0;
         QObject::connect(model, &GuidedInventoryCounting::syncCountsChanged, [&moved] { ++moved; });
         QCoro::Task<> counting = model->refreshSyncCounts();
+        // On a busy machine the read may already be done, and told, before the model goes.
+        const int whileAlive = moved;
         model->~GuidedInventoryCounting();
         std::memset(place, 0xff, sizeof place);
         await(std::move(counting));
-        QCOMPARE(moved, 0);
+        QCOMPARE(moved, whileAlive);
     }
 };
 
