@@ -160,7 +160,7 @@ double median(QList<double> samples)
 
 void BM_ColdStartToCounter(benchmark::State& state)
 {
-    QList<double> drawn, scanned, shopList, home;
+    QList<double> drawn, scanned, shopList, home, cpuDrawn, cpuScanned;
     for (auto _ : state) {
         const std::optional<QJsonObject> out = counterFigures(state, QStringLiteral("counter"));
         if (!out)
@@ -169,6 +169,8 @@ void BM_ColdStartToCounter(benchmark::State& state)
         scanned.append(out->value("scan_ms").toDouble());
         shopList.append(out->value("shop_list_ms").toDouble());
         home.append(out->value("home_ms").toDouble());
+        cpuDrawn.append(out->value("cpu_at_drawn_ms").toDouble());
+        cpuScanned.append(out->value("cpu_at_scan_ms").toDouble());
         state.SetIterationTime(scanned.last() / 1000.0);
     }
     state.counters["products"] = kProducts;
@@ -177,6 +179,9 @@ void BM_ColdStartToCounter(benchmark::State& state)
     // Where the wait goes: the shop list shown, then the home ready for "Nouvelle vente".
     state.counters["shop_list_shown_ms"] = median(shopList);
     state.counters["home_ready_ms"] = median(home);
+    // The CPU the process spent by then, all its threads: beside the wall time, what a busier machine would wait.
+    state.counters["cpu_at_drawn_ms"] = median(cpuDrawn);
+    state.counters["cpu_at_first_scan_ms"] = median(cpuScanned);
     state.counters["drawn_max_ms"] = *std::max_element(drawn.begin(), drawn.end());
     state.counters["first_scan_max_ms"] = *std::max_element(scanned.begin(), scanned.end());
     state.SetLabel("cold start, 100,000 products offline: counter drawn, first scan in the cart");

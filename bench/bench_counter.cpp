@@ -4,8 +4,8 @@
 //   - a keystroke in the search, through the screen's own filtering and drawing, typed at a person's pace;
 //   - a scan, from the first key of the scanner's burst (13 digits and Enter, 10 ms apart on the injected
 //     clock) to the line in the cart;
-//   - the counter opened on a catalogue already on the device and read from the server a moment ago, until a
-//     first scan lands in the cart.
+//   - the counter opened in a fresh application (nothing of the catalogue in memory) on a catalogue already on
+//     the device and read from the server a moment ago, until a first scan lands in the cart.
 // Budgets (bench/budget.h): a keystroke 16 ms (one frame) and a scan 30 ms at the 95th percentile; the opening
 // 1.5 s.
 #include "boutique_de_test.h"
@@ -119,33 +119,46 @@ void BM_ScanFromItsFirstKeyToTheCart(benchmark::State& state)
 BENCHMARK(BM_ScanFromItsFirstKeyToTheCart)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 100,000 products, a fifth of them with two variants (40,000), already on the device and read from the
-// server a moment ago. Each opening is a new counter; the first is the first of the run.
+// server a moment ago. Each opening is the first of a fresh application (its repositories new, nothing of the
+// catalogue kept in memory, the database file as the last run left it), as the user meets it after a start; it
+// must show every product still sold and add the scanned one.
 void BM_OpenCounterWith100000Products(benchmark::State& state)
 {
     TemporaryDatabase db;
-    TestContainer t;
-    t.signIn();
-    connaitreLesBoutiques(db.open(), { realistic::kShopId });
+    const QJsonArray products = realistic::productsJson(kProducts);
     const QJsonArray variants = realistic::variantsJson(kProducts);
-    t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(realistic::productsJson(kProducts)));
-    t.server.on("GET", "/api/shops/shop-1/product-variants", FakeResponse::json(variants));
-    t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(QJsonArray {}));
-    await(t.container.read(catalogRepositoryProvider).refreshFromBackend(realistic::kShopId));
-    ScreenHarness harness(QSize(1280, 720), t.clock);
-    harness.show(new QLabel(QStringLiteral("Accueil")));
+    const auto serve = [&](TestContainer& t) {
+        t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(products));
+        t.server.on("GET", "/api/shops/shop-1/product-variants", FakeResponse::json(variants));
+        t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(QJsonArray {}));
+    };
+    {
+        TestContainer t;
+        t.signIn();
+        connaitreLesBoutiques(db.open(), { realistic::kShopId });
+        serve(t);
+        await(t.container.read(catalogRepositoryProvider).refreshFromBackend(realistic::kShopId));
+    }
 
     QList<double> samples;
     double held = 0;
     int opening = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<TestContainer>();
+        t->signIn();
+        serve(*t);
+        auto harness = std::make_unique<ScreenHarness>(QSize(1280, 720), t->clock);
+        harness->show(new QLabel(QStringLiteral("Accueil")));
+        state.ResumeTiming();
         const QString code = realistic::barcode(realistic::sellable((opening++ % kScanned) * 4999));
         QElapsedTimer timer;
         timer.start();
-        auto* screen = new NewSaleScreen(t.container, boutiqueDeLOrganisation());
-        harness.navigator()->push(screen);
+        auto* screen = new NewSaleScreen(t->container, boutiqueDeLOrganisation());
+        harness->navigator()->push(screen);
         runUntil([&] { return !screen->isLoading(); });
-        harness.window()->repaint();
-        auto* search = harness.find<QLineEdit>(QStringLiteral("recherche-produit"));
+        harness->window()->repaint();
+        auto* search = harness->find<QLineEdit>(QStringLiteral("recherche-produit"));
         search->setFocus();
         {
             // The interface while the first scan lands, its code index perhaps still being built: each key is
@@ -162,10 +175,17 @@ void BM_OpenCounterWith100000Products(benchmark::State& state)
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000.0);
         samples.append(ms);
+        state.PauseTiming();
+        const auto* grid = harness->find<CounterProductGrid>(QStringLiteral("product-list"));
         if (screen->cart().isEmpty())
             state.SkipWithError("the first scan did not reach the cart");
-        harness.navigator()->pop();
-        harness.settle();
+        else if (!grid || grid->itemCount() != realistic::sellableCount(kProducts))
+            state.SkipWithError("the counter did not show every product still sold");
+        harness->navigator()->pop();
+        harness->settle();
+        harness.reset();
+        t.reset();
+        state.ResumeTiming();
     }
     state.counters["products"] = kProducts;
     state.counters["variants"] = double(variants.size());
@@ -173,7 +193,7 @@ void BM_OpenCounterWith100000Products(benchmark::State& state)
     state.counters["median_ms"] = percentile(samples, 0.5);
     budget::atMost(state, "max_ms", percentile(samples, 1), 1500);
     budget::atMost(state, "first_scan_interface_held_ms", held, 50);
-    state.SetLabel("counter opened on 100,000 products until a first scan lands in the cart");
+    state.SetLabel("counter opened in a fresh application on 100,000 products until a first scan lands in the cart");
 }
 BENCHMARK(BM_OpenCounterWith100000Products)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +53,21 @@ double statusMb(const QByteArray& field)
             return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+
+// The CPU time the process has spent so far, all its threads, user and system, in milliseconds.
+double cpuMs()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis: utime and stime are the 12th and 13th of them.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 // A widget on screen with this object name, in any window.
@@ -203,6 +219,7 @@ private:
         QCoreApplication::processEvents();
         grid->window()->repaint();
         m_out[QStringLiteral("drawn_ms")] = sinceLaunchMs();
+        m_out[QStringLiteral("cpu_at_drawn_ms")] = cpuMs();
         m_out[QStringLiteral("resident_at_counter_mb")] = statusMb("VmRSS");
         m_out[QStringLiteral("rows")] = grid->property("itemCount").toInt();
         auto* search = qobject_cast<QLineEdit*>(shown(QStringLiteral("recherche-produit")));
@@ -222,6 +239,7 @@ private:
         if (!line)
             return;
         m_out[QStringLiteral("scan_ms")] = sinceLaunchMs();
+        m_out[QStringLiteral("cpu_at_scan_ms")] = cpuMs();
         m_out[QStringLiteral("scanned")] = line->property("displayName").toString() == m_scanName;
         m_out[QStringLiteral("peak_at_scan_mb")] = statusMb("VmHWM");
         if (m_mode != QLatin1String("sale"))
