@@ -2,12 +2,12 @@
 // launched as a fresh process over a device database of 100,000 products with accented names (40,000 variants,
 // one in fifty no longer sold), its session read from the keyring of a private D-Bus session, the server out of
 // reach. A probe loaded into the process (bench/probe) does what the shopkeeper does: the shop chosen in the shop
-// list, "Nouvelle vente" on the home, a scanner's burst at the counter; or a sale paid in cash and the counter's
-// reloads after it (the sale queued unsent); or the catalogue from the home's menu. The clock starts when the process
-// is launched and stops at the counter drawn with its products, at the first scan in the cart, or at the catalogue
-// drawn with its list; the memory is the process's peak (VmHWM). Budgets (bench/budget.h): the counter drawn 1 s, the
-// first scan in the cart 1.5 s, the catalogue drawn 1 s (medians of fresh processes); 200 MB of resident memory at the
-// counter, peak included.
+// list, "Nouvelle vente" on the home, a scanner's burst at the counter; or a shop's hour at the counter after it
+// (its sales queued unsent); or the catalogue from the home's menu. The clock starts when the process is launched
+// and stops at the counter drawn with its products, at the first scan in the cart, or at the catalogue drawn with
+// its list; the CPU the process spent by then is stated beside. Budgets (bench/budget.h): the counter drawn 1 s, the
+// first scan in the cart 1.5 s, the catalogue drawn 1 s (medians of fresh processes); 200 MB of resident memory
+// through the hour, with its 40-line cart and at its peak.
 #include "budget.h"
 #include "core/local_db/database_helper.h"
 #include "core/providers/core_providers.h"
@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -106,8 +108,9 @@ private:
 };
 std::unique_ptr<ShopOnDisk> g_shop;
 
-// The application launched fresh with the probe asked to measure `what`; its figures, or an "error".
-QJsonObject launch(const QString& what)
+// The application launched fresh with the probe asked to measure `what`; its figures, or an "error". On a
+// display of its own (Xvfb, as the run command gives one) when `onDisplay` and one can be started, else offscreen.
+QJsonObject launch(const QString& what, const QMap<QString, QString>& more = {}, bool onDisplay = false)
 {
     if (!g_shop)
         g_shop = std::make_unique<ShopOnDisk>();
@@ -115,17 +118,29 @@ QJsonObject launch(const QString& what)
         return { { "error", "no keyring daemon could be started (gnome-keyring-daemon)" } };
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZELVORA_APP_PROBE));
+    const QString xvfb = onDisplay ? QStandardPaths::findExecutable(QStringLiteral("xvfb-run")) : QString();
+    if (xvfb.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZELVORA_APP_PROBE));
+    } else {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
     environment.insert(QStringLiteral("ZELVORA_PROBE"), what);
     environment.insert(QStringLiteral("ZELVORA_PROBE_SHOP"), realistic::kShopId);
     environment.insert(QStringLiteral("ZELVORA_PROBE_SCAN"), realistic::barcode(kScanned));
     environment.insert(QStringLiteral("ZELVORA_PROBE_SCAN_NAME"), realistic::name(kScanned));
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        environment.insert(it.key(), it.value());
     process.setProcessChannelMode(QProcess::SeparateChannels);
     const qint64 launched = monotonicNs();
     environment.insert(QStringLiteral("ZELVORA_PROBE_LAUNCHED"), QString::number(launched));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ZELVORA_APP), {});
+    if (xvfb.isEmpty())
+        process.start(QStringLiteral(ZELVORA_APP), {});
+    else // the probe loaded into the application alone, not into the display's server
+        process.start(xvfb,
+            { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+                QStringLiteral("env"), QStringLiteral("LD_PRELOAD=" ZELVORA_APP_PROBE), QStringLiteral(ZELVORA_APP) });
     if (!process.waitForFinished(600'000)) {
         process.kill();
         process.waitForFinished();
@@ -212,22 +227,46 @@ void BM_ColdStartToCatalogue(benchmark::State& state)
 }
 BENCHMARK(BM_ColdStartToCatalogue)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_ResidentMemoryAtCounter(benchmark::State& state)
+// A shop's hour at the counter in the application itself, on a display where one can be started: 300 scans of
+// distinct products in 30 sales of 1 to 40 lines, 50 searches typed between them, a cart held and taken back,
+// the home seen after each sale. The memory after every hundred scans, with the 40-line cart, after its sale and
+// at the end; budget (bench/budget.h): 200 MB resident with the 40-line cart, and at the peak.
+void BM_ShopHourAtCounter(benchmark::State& state)
 {
+    QStringList codes;
+    for (int i = 0; i < 310; ++i)
+        codes << realistic::barcode(realistic::sellable(i * 311 + 7));
+    QStringList searches;
+    for (int i = 0; i < 50; ++i)
+        searches << realistic::name(realistic::sellable(i * 1'999 + 3)).left(4);
     for (auto _ : state) {
-        const std::optional<QJsonObject> out = counterFigures(state, QStringLiteral("sale"));
-        if (!out)
+        const QJsonObject out = launch(QStringLiteral("hour"),
+            { { QStringLiteral("ZELVORA_PROBE_CODES"), codes.join(QLatin1Char(',')) },
+                { QStringLiteral("ZELVORA_PROBE_SEARCHES"), searches.join(QLatin1Char(',')) } },
+            true);
+        if (out.contains("error")) {
+            state.SkipWithError(out.value("error").toString().toStdString().c_str());
             return;
-        budget::atMost(state, "peak_mb", out->value("peak_mb").toDouble(), 200);
-        state.counters["resident_mb"] = out->value("resident_mb").toDouble();
-        state.counters["peak_at_first_scan_mb"] = out->value("peak_at_scan_mb").toDouble();
-        state.counters["resident_at_home_mb"] = out->value("resident_at_home_mb").toDouble();
-        state.counters["resident_at_counter_drawn_mb"] = out->value("resident_at_counter_mb").toDouble();
-        state.SetIterationTime(out->value("scan_ms").toDouble() / 1000.0);
+        }
+        if (out.value("scans").toInt() != 300 || out.value("searches").toInt() != 50) {
+            state.SkipWithError("the hour did not make its 300 scans and 50 searches");
+            return;
+        }
+        // Every resident figure the hour noted, in its order.
+        for (auto it = out.constBegin(); it != out.constEnd(); ++it) {
+            if (it.key().startsWith(QLatin1String("resident_"))
+                && it.key() != QLatin1String("resident_with_40_lines_mb"))
+                state.counters[it.key().toStdString()] = it.value().toDouble();
+        }
+        budget::atMost(state, "resident_with_40_lines_mb", out.value("resident_with_40_lines_mb").toDouble(), 200);
+        budget::atMost(state, "peak_mb", out.value("peak_mb").toDouble(), 200);
+        state.SetIterationTime(out.value("scan_ms").toDouble() / 1000.0);
     }
-    state.SetLabel("memory, counter on 100,000 products after a scan, a sale and its reloads (peak)");
+    state.SetLabel(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
+            ? "memory, a shop's hour at the counter on 100,000 products (offscreen)"
+            : "memory, a shop's hour at the counter on 100,000 products (on a display)");
 }
-BENCHMARK(BM_ResidentMemoryAtCounter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShopHourAtCounter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

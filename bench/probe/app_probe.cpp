@@ -5,10 +5,12 @@
 // screens only through what Qt gives by name (object names, class names, properties, signals), never the
 // application's own classes: the process is the application as the run command builds it.
 //
-// ZELVORA_PROBE            "counter", "sale" or "catalogue"; nothing happens without it
+// ZELVORA_PROBE            "counter", "sale", "hour" or "catalogue"; nothing happens without it
 // ZELVORA_PROBE_LAUNCHED   the launch instant, CLOCK_MONOTONIC in ns, taken by the parent
 // ZELVORA_PROBE_SHOP       the shop's id in the shop list
 // ZELVORA_PROBE_SCAN       the code the scanner types, and ZELVORA_PROBE_SCAN_NAME the product it names
+// ZELVORA_PROBE_CODES      for "hour": the codes of the hour's scans, comma-separated, each a product of its own
+// ZELVORA_PROBE_SEARCHES   for "hour": the texts typed in the search, comma-separated
 // The figures go to standard output as one line: "zelvora-probe {json}"; then the application quits.
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -25,6 +28,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -242,6 +246,13 @@ private:
         m_out[QStringLiteral("cpu_at_scan_ms")] = cpuMs();
         m_out[QStringLiteral("scanned")] = line->property("displayName").toString() == m_scanName;
         m_out[QStringLiteral("peak_at_scan_mb")] = statusMb("VmHWM");
+        if (m_mode == QLatin1String("hour")) {
+            // The hour runs as a cashier's sequence of its own; the look every 2 ms stops meanwhile.
+            next(Step::end);
+            m_timer.stop();
+            QTimer::singleShot(0, this, [this] { runHour(); });
+            return;
+        }
         if (m_mode != QLatin1String("sale"))
             return finish();
         QWidget* pay = shown(QStringLiteral("passer-au-paiement"));
@@ -275,6 +286,184 @@ private:
             m_out[QStringLiteral("peak_mb")] = statusMb("VmHWM");
             finish();
         }
+    }
+
+    // The event loop turned until `ready` holds, what it deletes later deleted as the application's own loop
+    // would; false past the step's ceiling.
+    bool waitUntil(const std::function<bool()>& ready)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!ready()) {
+            if (waited.elapsed() > kStepCeilingMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return true;
+    }
+
+    // What the screens left running given a moment, then the memory resident now.
+    double settledResidentMb()
+    {
+        QElapsedTimer quiet;
+        quiet.start();
+        waitUntil([&] { return quiet.elapsed() >= kSettleMs; });
+        return statusMb("VmRSS");
+    }
+
+    int cartLines() const
+    {
+        QWidget* list = shown(QStringLiteral("cart-list"));
+        if (!list)
+            return 0;
+        int lines = 0;
+        for (QWidget* w : list->findChildren<QWidget*>())
+            lines += w->isVisible() && qstrcmp(w->metaObject()->className(), "CartLineTile") == 0;
+        return lines;
+    }
+
+    bool clickWhenShown(const QString& name)
+    {
+        QWidget* w = nullptr;
+        if (!waitUntil([&] {
+                w = shown(name);
+                return w && w->isEnabled();
+            }))
+            return false;
+        click(w);
+        return true;
+    }
+
+    // A scanner's burst and its Enter, until its line is in the cart.
+    bool scan(const QString& code)
+    {
+        auto* search = qobject_cast<QLineEdit*>(shown(QStringLiteral("recherche-produit")));
+        if (!search)
+            return false;
+        const int before = cartLines();
+        search->setFocus();
+        for (const QChar c : code)
+            QTest::keyClick(search, c.toLatin1());
+        QTest::keyClick(search, Qt::Key_Return);
+        return waitUntil([&] { return cartLines() == before + 1; });
+    }
+
+    // A name typed a key at a time, its products found, then the search emptied.
+    bool typeSearch(const QString& text)
+    {
+        auto* search = qobject_cast<QLineEdit*>(shown(QStringLiteral("recherche-produit")));
+        QWidget* grid = shown(QStringLiteral("product-list"));
+        if (!search || !grid)
+            return false;
+        const int all = grid->property("itemCount").toInt();
+        search->setFocus();
+        for (const QChar c : text) {
+            // A key with its text, accented letters included, as the keyboard gives it.
+            const auto key
+                = c.unicode() < 128 && c.isLetterOrNumber() ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(search, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(search, &release);
+            QCoreApplication::processEvents();
+        }
+        if (!waitUntil([&] { return grid->property("itemCount").toInt() < all; }))
+            return false;
+        search->clear();
+        return waitUntil([&] { return grid->property("itemCount").toInt() == all; });
+    }
+
+    // The cart paid in cash, its receipt closed, then the home seen and the counter opened again.
+    bool sellAndSeeTheHome()
+    {
+        if (!clickWhenShown(QStringLiteral("passer-au-paiement"))
+            || !clickWhenShown(QStringLiteral("paiement-confirmer"))
+            || !clickWhenShown(QStringLiteral("ticket-terminer")))
+            return false;
+        if (!waitUntil([&] { return shownOfClass("NewSaleScreen") && cartLines() == 0; }))
+            return false;
+        if (!clickWhenShown(QStringLiteral("app-bar-retour")) || !clickWhenShown(QStringLiteral("nouvelle-vente")))
+            return false;
+        return waitUntil([&] {
+            QWidget* grid = shown(QStringLiteral("product-list"));
+            return grid && grid->property("itemCount").toInt() > 0;
+        });
+    }
+
+    // A shop's hour at the counter: 30 sales of 1 to 40 lines, 300 scans in all, 50 searches typed between
+    // them, one cart held then taken back and sold, the home seen after each sale.
+    void runHour()
+    {
+        const QStringList codes = qEnvironmentVariable("ZELVORA_PROBE_CODES").split(QLatin1Char(','));
+        const QStringList searches = qEnvironmentVariable("ZELVORA_PROBE_SEARCHES").split(QLatin1Char(','));
+        // The first scan, already in the cart, is the first of the first sale.
+        int scans = 1;
+        int searched = 0;
+        m_out[QStringLiteral("resident_at_first_scan_mb")] = settledResidentMb();
+        const auto noteHundreds = [&] {
+            if (scans % 100 == 0)
+                m_out[QStringLiteral("resident_at_%1_scans_mb").arg(scans)] = settledResidentMb();
+        };
+        QList<int> sizes;
+        for (int i = 0; i < 30; ++i)
+            sizes.append(i == 12 ? 40 : 1 + (i * 7) % 16);
+        int total = 0;
+        for (int size : std::as_const(sizes))
+            total += size;
+        sizes.last() += 300 - total; // 300 scans in all
+        for (int sale = 0; sale < sizes.size(); ++sale) {
+            for (int line = sale == 0 ? 1 : 0; line < sizes.at(sale); ++line) {
+                if (scans >= codes.size())
+                    return fail(QStringLiteral("fewer codes than scans"));
+                if (!scan(codes.at(scans)))
+                    return fail(QStringLiteral("scan %1 did not reach the cart").arg(scans));
+                ++scans;
+                noteHundreds();
+            }
+            if (sizes.at(sale) == 40)
+                m_out[QStringLiteral("resident_with_40_lines_mb")] = settledResidentMb();
+            if (sale == 5) {
+                // This customer's cart is held while the next is served, then taken back.
+                if (!clickWhenShown(QStringLiteral("mettre-en-attente"))
+                    || !clickWhenShown(QStringLiteral("mettre-de-cote"))
+                    || !waitUntil([&] { return cartLines() == 0; }))
+                    return fail(QStringLiteral("the cart was not held"));
+                m_heldLines = sizes.at(sale);
+                continue;
+            }
+            if (!sellAndSeeTheHome())
+                return fail(QStringLiteral("sale %1 was not made").arg(sale + 1));
+            if (m_heldLines > 0) {
+                if (!clickWhenShown(QStringLiteral("paniers-en-attente-bouton")))
+                    return fail(QStringLiteral("no held cart to take back"));
+                QWidget* resume = nullptr;
+                if (!waitUntil([&] {
+                        QWidget* sheet = shown(QStringLiteral("paniers-en-attente"));
+                        for (QWidget* w : sheet ? sheet->findChildren<QWidget*>() : QList<QWidget*>())
+                            if (w->isVisible() && w->objectName().startsWith(QStringLiteral("reprendre-panier-")))
+                                resume = w;
+                        return resume != nullptr;
+                    }))
+                    return fail(QStringLiteral("the held cart is not listed"));
+                click(resume);
+                if (!waitUntil([&] { return cartLines() == m_heldLines; }) || !sellAndSeeTheHome())
+                    return fail(QStringLiteral("the held cart was not sold"));
+                m_heldLines = 0;
+            }
+            if (sale == 12)
+                m_out[QStringLiteral("resident_after_40_line_sale_mb")] = settledResidentMb();
+            for (int k = 0; k < 2 && searched < 50 && searched < searches.size(); ++k) {
+                if (!typeSearch(searches.at(searched)))
+                    return fail(QStringLiteral("search %1 found nothing").arg(searched + 1));
+                ++searched;
+            }
+        }
+        m_out[QStringLiteral("scans")] = scans;
+        m_out[QStringLiteral("searches")] = searched;
+        m_out[QStringLiteral("resident_at_end_mb")] = settledResidentMb();
+        m_out[QStringLiteral("peak_mb")] = statusMb("VmHWM");
+        finish();
     }
 
     // Counts the screen's signal, known by its name, from now on.
@@ -319,6 +508,7 @@ private:
     int m_loadsAtSale = 0;
     int m_loadsSeen = -1;
     QElapsedTimer m_quiet;
+    int m_heldLines = 0;
 };
 
 void startProbe()
