@@ -924,6 +924,34 @@ private slots:
         QVERIFY(f.screen->findChild<QPushButton*>("frequent-p1")->isVisible());
     }
 
+    // A counter opened again takes the last one's catalogue and index while they are what it reads; the server's
+    // new code for a product still reaches the new counter's scans.
+    void aCounterOpenedAgainScansTheCodesItReads()
+    {
+        Fixture f({ produit("p1", "Lait", 10, "3017620422003") });
+        f.open();
+        f.typeAt("3017620422003", 10);
+        QTest::keyClick(f.search(), Qt::Key_Return);
+        QVERIFY(waitFor([&] { return f.units("p1") == 1; }));
+        f.harness.navigator()->pop();
+        QVERIFY(waitFor([&] { return f.screen.isNull(); }));
+
+        f.t.server.on(
+            "GET", productsPath, FakeResponse::json(QJsonArray { produit("p1", "Lait", 10, "5449000000996") }));
+        f.screen = new NewSaleScreen(f.t.container, boutiqueDeLOrganisation());
+        QSignalSpy loaded(f.screen.data(), &NewSaleScreen::productsLoaded);
+        f.harness.pushKeepingResult(f.screen, f.result, &f.closed);
+        QVERIFY(waitFor([&] { return !loaded.isEmpty(); }));
+        f.harness.settle();
+        // The counter's timed reading of the server brings the new code.
+        f.t.clock.advance(NewSaleScreen::refreshIntervalMs);
+        QVERIFY(waitFor([&] { return loaded.size() >= 2; }));
+        f.harness.settle();
+        f.typeAt("5449000000996", 10);
+        QTest::keyClick(f.search(), Qt::Key_Return);
+        QVERIFY(waitFor([&] { return f.units("p1") == 1; }));
+    }
+
     void categoryChipsFilterAndCutLongNames()
     {
         const QString longName = "Produits d'entretien ménager et de nettoyage pour toute la maison";
