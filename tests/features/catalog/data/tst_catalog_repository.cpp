@@ -516,7 +516,10 @@ private slots:
                     product("a9", "Straße Kaffee", QString(), "Épicerie"),
                     product("a10", "İstanbul lokum", QString(), "Épicerie"),
                     product("a11", QStringLiteral("Cafe\u0301 moulu"), QString(), "Épicerie", false), ampoule, pagne,
-                    cigarettes, product("a0", "Riz parfumé 5 kg", QString(), "Épicerie") },
+                    cigarettes, product("a0", "Riz parfumé 5 kg", QString(), "Épicerie"),
+                    // UTF-16 and UTF-8 order these two apart: the list follows SQLite's, UTF-8's.
+                    product("a15", QStringLiteral("\U0001F600 Bonbons"), QString(), "Épicerie"),
+                    product("a16", QStringLiteral("\uE000 Divers"), QString(), "Épicerie") },
             { variantJson("v1", "a13", 1, "var 77"), variant }, {});
         await(f.repo->refreshFromBackend("s1"));
         f.enqueue("SALE_CREATED", R"({"items":[{"productId":"a1","quantity":4},{"productId":"a14","quantity":1}]})");
