@@ -5,8 +5,8 @@
 // list, "Nouvelle vente" on the home, a scanner's burst at the counter; or a shop's hour at the counter after it
 // (its sales queued unsent); or the catalogue from the home's menu. The clock starts when the process is launched
 // and stops at the counter drawn with its products, at the first scan in the cart, or at the catalogue drawn with
-// its list; the CPU the process spent by then is stated beside. Budgets (bench/budget.h): the counter drawn 1 s, the
-// first scan in the cart 1.5 s, the catalogue drawn 1 s (medians of fresh processes); 200 MB of resident memory
+// its list; the CPU the process spent by then is stated beside. Budgets (bench/budget.h): the counter drawn 0.8 s, the
+// first scan in the cart 1.2 s, the catalogue drawn 1 s (medians of fresh processes); 200 MB of resident memory
 // through the hour, with its 40-line cart and at its peak.
 #include "budget.h"
 #include "core/local_db/database_helper.h"
@@ -189,8 +189,8 @@ void BM_ColdStartToCounter(benchmark::State& state)
         state.SetIterationTime(scanned.last() / 1000.0);
     }
     state.counters["products"] = kProducts;
-    budget::atMost(state, "drawn_ms", median(drawn), 1000);
-    budget::atMost(state, "first_scan_ms", median(scanned), 1500);
+    budget::atMost(state, "drawn_ms", median(drawn), 800);
+    budget::atMost(state, "first_scan_ms", median(scanned), 1200);
     // Where the wait goes: the shop list shown, then the home ready for "Nouvelle vente".
     state.counters["shop_list_shown_ms"] = median(shopList);
     state.counters["home_ready_ms"] = median(home);

@@ -762,6 +762,10 @@ private slots:
             j.t.clock.advance(NewSaleScreen::scanDebounceMs);
             QTRY_COMPARE(counter->cart().size(), 4);
             j.snapshot("nouvelle-vente");
+            j.click("remise");
+            QTRY_VERIFY(j.find("type-remise"));
+            j.snapshot("nouvelle-vente-remise");
+            j.click("remise");
 
             j.tapCounterProduct("shop-demo-1-tshirt", "T-shirt Lions");
             QTRY_VERIFY(j.find("variant-picker"));
@@ -823,6 +827,10 @@ private slots:
             QTest::mouseClick(j.find("debiteur-cust-demo-1"), Qt::LeftButton);
             QTRY_VERIFY(j.find("epargne-lay-demo-1"));
             j.snapshot("fiche-client");
+            j.click("modifier-client");
+            QTRY_COMPARE(j.top()->objectName(), QStringLiteral("edit-customer-screen"));
+            j.snapshot("modifier-client");
+            j.app->navigator()->pop();
         }
         // The home: the owner's page, a new shop's first steps, every shop, then the employee's home.
         {
