@@ -139,6 +139,12 @@ QString AppTheme::buildStyleSheet()
         "QComboBox::down-arrow { image: url(:/icons/liste_deroulante.svg); width: 20px; height: 20px; }\n"
         "QComboBox::down-arrow:disabled { image: url(:/icons/liste_deroulante_inactive.svg); }\n")
                .arg(onSurface, hex(AppColors::fieldBorder), primary, outlineVariant, disabledText, error);
+    // A button that opens a chooser in a form looks like the fields beside it, not like an action.
+    css += QStringLiteral("QPushButton[variant=\"field\"] { background: white; color: %1; border: 1px solid %2;"
+                          " border-radius: 12px; padding: 0 12px; min-height: 48px; text-align: left; }\n"
+                          "QPushButton[variant=\"field\"]:focus { border: 2px solid %3; }\n"
+                          "QPushButton[variant=\"field\"]:hover { background: white; }\n")
+               .arg(onSurface, hex(AppColors::fieldBorder), primary);
     // Lists and menus that open over the page: a plain list under the field (never a see-through menu), white,
     // the item under the pointer or the keys on the light green of the theme with its text dark.
     css += QStringLiteral(

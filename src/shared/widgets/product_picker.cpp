@@ -140,8 +140,7 @@ ProductPickerField::ProductPickerField(const QString& key, std::function<void(co
     setObjectName(key);
     m_frame = new QPushButton;
     m_frame->setObjectName(key + QStringLiteral("-cadre"));
-    m_frame->setMinimumHeight(44);
-    m_frame->setStyleSheet(QStringLiteral("QPushButton { border:1px solid #9E9E9E; border-radius:8px; }"));
+    m_frame->setProperty("variant", QStringLiteral("field"));
     auto* frameLayout = new QHBoxLayout(m_frame);
     m_text = new QLabel;
     m_text->setMinimumWidth(1);

@@ -52,6 +52,9 @@ private slots:
         harness.show(form);
         QVERIFY(harness.shows("Appuyer pour choisir"));
         QVERIFY(harness.shows("Produit"));
+        // A field among fields: white, its grey prompt readable, not a button filled with the primary colour.
+        QWidget* frame = harness.find("produit-cadre");
+        QCOMPARE(frame->grab().toImage().pixelColor(frame->width() - 60, frame->height() / 2), QColor(Qt::white));
         QVERIFY(!validerEtMontrer(form));
         QVERIFY(harness.shows("Choisissez un produit."));
 

@@ -350,6 +350,7 @@ void StockTransferScreen::render()
             choices.append({ shop.id, shop.name });
         destination->setChoices(choices);
         destination->setRequired(true);
+        destination->setHint(QStringLiteral("Choisissez la boutique qui reçoit le stock"));
         destination->setValue(m_destinationShop ? std::optional<QString>(m_destinationShop->id) : std::nullopt);
         connect(
             destination, &DropdownFormField::chosen, this, [this](const QString& id) { chooseDestinationShop(id); });

@@ -5,11 +5,13 @@
 #include "features/shop/data/shop_providers.h"
 #include "json_fields.h"
 #include "screen_test.h"
+#include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/text_form_field.h"
 #include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,6 +87,11 @@ private slots:
     void twoPacksOfTwentyFourSendFortyEightWithoutABlankNote()
     {
         Transfert f;
+        // Before a choice, the destination says what to choose.
+        auto* destination = f.harness->find<DropdownFormField>("boutique-destination");
+        QVERIFY(destination);
+        QCOMPARE(destination->comboBox()->currentIndex(), -1);
+        QCOMPARE(destination->comboBox()->placeholderText(), QString("Choisissez la boutique qui reçoit le stock"));
         f.t.server.on("POST", "/api/organizations/org-1/stock-transfers", FakeResponse::json(QJsonObject {}, 201));
         f.remplir("PACKAGE", "2", "   ");
         await(f.screen->submit());
