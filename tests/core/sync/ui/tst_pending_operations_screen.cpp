@@ -279,7 +279,8 @@ private slots:
         f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject {}, 201));
         QVERIFY(f.harness.click("reessayer-sale"));
         QTRY_COMPARE(f.harness.navigator()->snackBars()->currentMessage(), "Opération envoyée au serveur.");
-        QVERIFY(f.harness.shows(toutEstArrive));
+        // The list is read again after the message: the empty screen follows.
+        QTRY_VERIFY(f.harness.shows(toutEstArrive));
     }
 
     // An old value given up after five refusals, then a newer one on the same record accepted: retried by
