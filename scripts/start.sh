@@ -14,9 +14,15 @@ if [ "${1:-}" != "--in-session" ]; then
   # The folder of this user's runtime files, which Qt and the session bus expect: made when the system gave
   # none, as Qt itself would, so that neither says so on the terminal.
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/runtime-$(id -u)"
-    mkdir -p "$XDG_RUNTIME_DIR"
+    XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/runtime-$(id -u)"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR" 2>/dev/null || true
+    # A folder of that name that is a link or someone else's is never used: the session's sockets would be
+    # theirs to reach.
+    if [ -L "$XDG_RUNTIME_DIR" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -O "$XDG_RUNTIME_DIR" ]; then
+      XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/runtime-XXXXXX")
+    fi
     chmod 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
   fi
   if ! scripts/secret-service-running.sh; then
     exec dbus-run-session --dbus-daemon="$PWD/scripts/dbus-daemon-quiet.sh" -- "$PWD/scripts/start.sh" --in-session

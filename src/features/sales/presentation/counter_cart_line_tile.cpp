@@ -194,9 +194,7 @@ void CartLineTile::paintEvent(QPaintEvent*)
         painter.setFont(quantityFont());
         painter.drawText(
             QRect(m_minus->x() + buttonSize, row.top(), quantityWidth(), row.height()), Qt::AlignCenter, m_quantity);
-        painter.setFont(font());
-    }
-    if (m_serial) {
+    } else {
         const QRect serials(
             lineMargin, row.bottom() + 1, std::max(1, width() - 2 * lineMargin), metrics.lineSpacing() * 2);
         painter.drawText(serials, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_serials);

@@ -35,9 +35,6 @@ public:
     void setLine(const CartLine& line, int index);
     int index() const { return m_index; }
     QString displayName() const { return m_name; }
-    // What the line shows under its name: the unit price × the quantity and its marks.
-    QString detail() const { return m_detail; }
-    QString quantityText() const { return m_quantity; }
     QString drawnText() const;
 
     QSize sizeHint() const override;

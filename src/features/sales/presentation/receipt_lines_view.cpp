@@ -20,18 +20,21 @@ ReceiptLinesView::ReceiptLinesView(QWidget* parent) : QWidget(parent)
 void ReceiptLinesView::addTitle(const QString& text)
 {
     m_items.append({ TextRole::titleSmall, AppColors::primary, text, {} });
+    m_laidOutWidth = -1;
     updateGeometry();
 }
 
 void ReceiptLinesView::addLine(const QString& label, const QString& amount)
 {
     m_items.append({ TextRole::bodyMedium, AppTypography::textTheme(TextRole::bodyMedium).color, label, amount });
+    m_laidOutWidth = -1;
     updateGeometry();
 }
 
 void ReceiptLinesView::addNote(const QString& text)
 {
     m_items.append({ TextRole::bodySmall, AppColors::onSurfaceVariant, text, {} });
+    m_laidOutWidth = -1;
     updateGeometry();
 }
 
@@ -43,9 +46,13 @@ QString ReceiptLinesView::drawnText() const
     return texts.join(QLatin1Char('\n'));
 }
 
-QList<QRect> ReceiptLinesView::layoutFor(int width) const
+const QList<QRect>& ReceiptLinesView::layoutFor(int width) const
 {
-    QList<QRect> rects;
+    if (width == m_laidOutWidth)
+        return m_laidOut;
+    QList<QRect>& rects = m_laidOut;
+    rects.clear();
+    m_laidOutWidth = width;
     int y = 0;
     for (const Item& item : m_items) {
         const QFontMetrics metrics(AppTypography::font(item.role));
@@ -63,7 +70,7 @@ QList<QRect> ReceiptLinesView::layoutFor(int width) const
 
 int ReceiptLinesView::heightForWidth(int width) const
 {
-    const QList<QRect> rects = layoutFor(width);
+    const QList<QRect>& rects = layoutFor(width);
     return rects.isEmpty() ? 0 : rects.last().bottom() + 1;
 }
 
@@ -76,7 +83,7 @@ QSize ReceiptLinesView::sizeHint() const
 void ReceiptLinesView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QList<QRect> rects = layoutFor(width());
+    const QList<QRect>& rects = layoutFor(width());
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         const Item& item = m_items.at(i);
         const QRect rect = rects.at(i);

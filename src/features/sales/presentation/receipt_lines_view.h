@@ -39,8 +39,10 @@ private:
         QString left;
         QString right;
     };
-    // Each item's rectangle for `width`, top to bottom.
-    QList<QRect> layoutFor(int width) const;
+    // Each item's rectangle for `width`, top to bottom; worked out once per width and set of items.
+    const QList<QRect>& layoutFor(int width) const;
 
     QList<Item> m_items;
+    mutable int m_laidOutWidth = -1;
+    mutable QList<QRect> m_laidOut;
 };
