@@ -315,8 +315,14 @@ void BM_StallAfterOfflineSyncTick(benchmark::State& state)
         }
         stalls.append(ms);
         ++sale;
-        // Due again at the next tick.
+        // Due again at the next tick. The counter's own timed reading comes due too: it is over before the next
+        // sale is queued, so that the reload read after the next tick is the one the tick brings.
+        QSignalSpy reloaded(c.screen, &NewSaleScreen::productsLoaded);
         c.t.clock.advance(3'600'000);
+        if (!runUntil([&] { return !reloaded.isEmpty(); }, 60'000)) {
+            state.SkipWithError("the counter did not read its catalogue again when its reading came due");
+            return;
+        }
     }
     report(state, stalls,
         "counter, 100,000 products, server out of reach, a sale waiting: longest interface stall through a "

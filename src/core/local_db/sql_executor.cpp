@@ -295,9 +295,9 @@ enum class Kept : char { null, integer, real, text, blob };
 
 } // namespace
 
-template <typename T> void StoredRows::put(const T& value)
+void StoredRows::grow(qsizetype size)
 {
-    m_bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
+    m_bytes.resize(std::max(m_used + size, 2 * m_bytes.size()));
 }
 
 template <typename T> T StoredRows::take(qsizetype& at) const
@@ -311,39 +311,41 @@ template <typename T> T StoredRows::take(qsizetype& at) const
 void StoredRows::reserve(qsizetype rows, qsizetype bytesPerRow)
 {
     m_starts.reserve(size_t(rows));
-    m_bytes.reserve(rows * bytesPerRow);
+    m_bytes.resize(std::max(m_bytes.size(), rows * bytesPerRow));
 }
 
 void StoredRows::append(sqlite3_stmt* statement)
 {
-    m_starts.push_back(m_bytes.size());
+    m_starts.push_back(m_used);
     for (int i = 0; i < int(m_columns); ++i) {
-        switch (sqlite3_column_type(statement, i)) {
+        // The value taken once: each sqlite3_column_* call looks the column up again.
+        sqlite3_value* value = sqlite3_column_value(statement, i);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
             put(Kept::integer);
-            put(qint64(sqlite3_column_int64(statement, i)));
+            put(qint64(sqlite3_value_int64(value)));
             break;
         case SQLITE_FLOAT:
             put(Kept::real);
-            put(sqlite3_column_double(statement, i));
+            put(sqlite3_value_double(value));
             break;
         case SQLITE_NULL:
             put(Kept::null);
             break;
         case SQLITE_BLOB: {
             put(Kept::blob);
-            const void* blob = sqlite3_column_blob(statement, i);
-            const int bytes = sqlite3_column_bytes(statement, i);
+            const void* blob = sqlite3_value_blob(value);
+            const int bytes = sqlite3_value_bytes(value);
             put(qint32(bytes));
-            m_bytes.append(static_cast<const char*>(blob), bytes);
+            put(blob, bytes);
             break;
         }
         default: {
             put(Kept::text);
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-            const int bytes = sqlite3_column_bytes(statement, i);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            const int bytes = sqlite3_value_bytes(value);
             put(qint32(bytes));
-            m_bytes.append(text, bytes);
+            put(text, bytes);
             break;
         }
         }
@@ -352,7 +354,7 @@ void StoredRows::append(sqlite3_stmt* statement)
 
 void StoredRows::append(const QVariantList& values)
 {
-    m_starts.push_back(m_bytes.size());
+    m_starts.push_back(m_used);
     for (qsizetype i = 0; i < m_columns; ++i) {
         const QVariant& value = values.at(i);
         if (value.isNull()) {
@@ -367,12 +369,12 @@ void StoredRows::append(const QVariantList& values)
             put(Kept::blob);
             const QByteArray blob = value.toByteArray();
             put(qint32(blob.size()));
-            m_bytes.append(blob);
+            put(blob.constData(), blob.size());
         } else {
             put(Kept::text);
             const QByteArray text = value.toString().toUtf8();
             put(qint32(text.size()));
-            m_bytes.append(text);
+            put(text.constData(), text.size());
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,11 +133,24 @@ public:
     void valuesOf(qsizetype row, QVariant* values) const;
 
 private:
-    template <typename T> void put(const T& value);
+    template <typename T> void put(const T& value) { put(&value, qsizetype(sizeof(T))); }
+    void put(const void* bytes, qsizetype size)
+    {
+        if (size <= 0)
+            return;
+        if (m_used + size > m_bytes.size())
+            grow(size);
+        std::memcpy(m_bytes.data() + m_used, bytes, size_t(size));
+        m_used += size;
+    }
+    void grow(qsizetype size);
     template <typename T> T take(qsizetype& at) const;
 
     qsizetype m_columns;
+    // Written through a plain pointer, grown by doubling: a QByteArray append per value costs more than the copy
+    // on the thread every reading waits for. m_used of its bytes are rows.
     QByteArray m_bytes;
+    qsizetype m_used = 0;
     std::vector<qsizetype> m_starts;
 };
 

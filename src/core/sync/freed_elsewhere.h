@@ -5,6 +5,11 @@
 #include <memory>
 #include <utility>
 
+// Gives the memory freed lately back to the system, a moment after the last call from any thread, on a pool
+// thread: the allocator keeps what a large value or a closed screen freed, scattered among what stays, and
+// a shop's day of catalogues read again and carts sold would otherwise hold the most it ever held.
+void giveBackFreedMemory();
+
 namespace freed_elsewhere_detail {
 
 // Runs `work` on a pool thread, or here once the application is gone.
@@ -19,7 +24,10 @@ template <typename Work> void onPool(Work work)
 
 template <typename T> void destroy(T* held)
 {
-    onPool([held] { delete held; });
+    onPool([held] {
+        delete held;
+        giveBackFreedMemory();
+    });
 }
 
 } // namespace freed_elsewhere_detail
@@ -34,5 +42,8 @@ template <typename T, typename... Args> std::shared_ptr<T> makeFreedElsewhere(Ar
 // Lets go of `held` (implicitly shared lists, say) on a pool thread: freed there when it held the last copy.
 template <typename T> void releaseElsewhere(T held)
 {
-    freed_elsewhere_detail::onPool([held = std::move(held)]() mutable { held = T(); });
+    freed_elsewhere_detail::onPool([held = std::move(held)]() mutable {
+        held = T();
+        giveBackFreedMemory();
+    });
 }

@@ -1,5 +1,6 @@
 #include "shared/widgets/navigator.h"
 
+#include "core/sync/freed_elsewhere.h"
 #include "design/app_theme.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/question_avant_de_quitter.h"
@@ -292,6 +293,8 @@ void Navigator::removeAt(int index)
     Entry entry = m_entries.takeAt(index);
     if (entry.frame) {
         entry.frame->hide();
+        // What the screen held (a cart, a catalogue's tiles) goes back to the system once it is gone.
+        connect(entry.frame, &QObject::destroyed, [] { giveBackFreedMemory(); });
         entry.frame->deleteLater();
     }
     arrange();

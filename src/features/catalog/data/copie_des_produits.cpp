@@ -79,11 +79,12 @@ QStringList clesDeCode(const QString& recherchePliee)
 }
 
 // The shop's product rows with their folded texts, in the order of a query by condition: by name, equal names in
-// the order of the rows.
+// the order of the rows. The table is read straight through ("+shop_id" keeps SQLite off the shop index): a
+// shop's rows are most of it, and through the index each row costs a look-up of its own.
 QString productRowsQuery(const QString& condition)
 {
     return QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif
-        + QStringLiteral(" FROM products WHERE shop_id = ?") + condition + QStringLiteral(" ORDER BY name ASC");
+        + QStringLiteral(" FROM products WHERE +shop_id = ?") + condition + QStringLiteral(" ORDER BY name ASC");
 }
 
 SqlRows lignesDesProduits(
@@ -171,6 +172,13 @@ void CopieDesProduits::Textes::ajouter(QByteArrayView utf8, int proprietaire)
     octets.append(utf8);
     fins.push_back(octets.size());
     proprietaires.push_back(proprietaire);
+}
+
+void CopieDesProduits::Textes::reserve(size_t segments, qsizetype bytes)
+{
+    octets.reserve(bytes);
+    fins.reserve(segments);
+    proprietaires.reserve(segments);
 }
 
 void CopieDesProduits::Textes::keep(const Textes& from, const std::vector<int>& nouveaux, size_t more)
@@ -277,6 +285,10 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
         parId.reserve(total);
         copie->m_actif.reserve(size_t(total));
         copie->m_rowids.reserve(size_t(total));
+        // A name or a code folded is rarely longer than this: the texts seldom grow while they are read.
+        static constexpr qsizetype kFoldedBytes = 32;
+        for (Textes* textes : { &copie->m_noms, &copie->m_codes, &copie->m_codesDuProduit })
+            textes->reserve(size_t(total), total * kFoldedBytes);
         const auto rowsOfTheCopy = [places, total, &placesReady] {
             placesReady.waitForFinished();
             // The texts the products of a batch repeat are kept once.

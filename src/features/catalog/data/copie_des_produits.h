@@ -70,6 +70,7 @@ private:
         std::array<qsizetype, 256> frequences {};
 
         void ajouter(QByteArrayView utf8, int proprietaire);
+        void reserve(size_t segments, qsizetype bytes);
         // The segments of `from` whose owner o has a new owner (`nouveaux[o]`, -1 for none), given to it, with
         // room for `more` segments besides. The order of segments means nothing: a search marks their owners.
         void keep(const Textes& from, const std::vector<int>& nouveaux, size_t more);

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QPromise>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -128,6 +129,9 @@ private:
     // The code index once ready: the one being built off the interface thread is awaited, never waited for on
     // it; none when the screen went meanwhile.
     QCoro::Task<std::shared_ptr<const IndexDesCodes>> indexReady();
+    QCoro::Task<> showBeforeTheVariants(ProduitsCherchables products);
+    // The shop's variants held (m_variants): the codes waiting for them go on.
+    void variantsKnown();
     void surTexteChange(const QString& text);
     void setQuery(const QString& query);
     QCoro::Task<> ajouterSiCestUnCode(QString text);
@@ -207,6 +211,9 @@ private:
     // The index being built away from the interface for these products, while it is.
     QFuture<std::shared_ptr<const IndexDesCodes>> m_indexing;
     std::shared_ptr<const ProductList> m_indexingFrom;
+    // While the first catalogue is shown before its variants are read: finished once they are (or the screen
+    // goes), the codes waiting for them.
+    std::optional<QPromise<void>> m_variantsToCome;
     // The copy the shown products come from: its folded texts search them.
     std::shared_ptr<const CopieDesProduits> m_copie;
     LatestRequest m_catalogueDemande;

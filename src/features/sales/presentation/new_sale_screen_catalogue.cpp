@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
 #include <utility>
@@ -65,6 +66,14 @@ QCoro::Task<bool> NewSaleScreen::showLocalProducts(bool skipWhenNone, std::optio
     ProduitsCherchables local = co_await std::move(reading);
     if (!self)
         co_return false;
+    // The first products are shown before the shop's variants are read (a tenth of a second for 40,000): a code
+    // read meanwhile waits for them, as it waits for the index (indexReady).
+    const bool showFirst = m_products->isEmpty() && !local.produits.isEmpty() && !m_variantsToCome;
+    if (showFirst) {
+        m_variantsToCome.emplace();
+        m_variantsToCome->start();
+        showBeforeTheVariants(local);
+    }
     auto variantsReading = lireVariantes(shopId);
     QList<ProductVariant> variants = co_await std::move(variantsReading);
     if (!self)
@@ -121,6 +130,36 @@ struct CataloguePrepare
 
 } // namespace
 
+QCoro::Task<> NewSaleScreen::showBeforeTheVariants(ProduitsCherchables products)
+{
+    // Nothing to compare with nor index yet: the variants' arrival makes the index (setProducts), which then
+    // finds these same products, shared. The shelves are found away from the interface meanwhile.
+    QPointer<NewSaleScreen> self(this);
+    const quint64 demande = m_catalogueDemande.begin();
+    auto shown = makeFreedElsewhere<const ProductList>(std::move(products.produits));
+    // Ahead of the variants' rows the pool is decoding meanwhile: they are what the counter waits for.
+    auto found = std::make_shared<QPromise<QStringList>>();
+    QFuture<QStringList> finding = found->future();
+    QThreadPool::globalInstance()->start(
+        [found, shown] {
+            found->start();
+            found->addResult(rayonsDe(*shown));
+            found->finish();
+        },
+        1);
+    QStringList rayons = co_await std::move(finding);
+    if (!self || !m_catalogueDemande.isLatest(demande))
+        co_return;
+    m_loading = false;
+    m_copie = std::move(products.copie);
+    m_products = std::move(shown);
+    m_filteredFrom.reset();
+    m_rayons = std::move(rayons);
+    m_rayonsFrom = m_products;
+    m_cart.setCatalogue(m_products);
+    render();
+}
+
 QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<ProductVariant> variants)
 {
     QPointer<NewSaleScreen> self(this);
@@ -152,6 +191,7 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
     // Equal products in the same order: the positions the new copy finds are those of the shown list.
     m_copie = std::move(products.copie);
     if (!prepare.change) {
+        variantsKnown();
         render();
         co_return;
     }
@@ -159,6 +199,7 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
     m_products = std::move(nouveaux);
     m_variants = std::move(nouvelles);
     m_codeIndex = std::move(prepare.index);
+    variantsKnown();
     m_filteredFrom.reset();
     m_rayons = std::move(prepare.rayons);
     m_rayonsFrom = m_products;
@@ -168,6 +209,14 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
     // ready awaits the same one (indexReady).
     auto indexing = indexReady();
     co_await std::move(indexing);
+}
+
+void NewSaleScreen::variantsKnown()
+{
+    if (m_variantsToCome) {
+        m_variantsToCome->finish();
+        m_variantsToCome.reset();
+    }
 }
 
 const QStringList& NewSaleScreen::rayons()
@@ -238,6 +287,12 @@ void NewSaleScreen::surTexteChange(const QString& text)
 QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
 {
     QPointer<NewSaleScreen> self(this);
+    while (m_variantsToCome) {
+        QFuture<void> arrival = m_variantsToCome->future();
+        co_await arrival;
+        if (!self)
+            co_return std::shared_ptr<const IndexDesCodes>();
+    }
     // The catalogue may be read again while its codes are indexed (a refresh after opening): each round awaits
     // the index of the catalogue shown then, a few at most.
     for (int round = 0; round < 4 && !m_codeIndex; ++round) {

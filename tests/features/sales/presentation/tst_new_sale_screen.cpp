@@ -952,6 +952,33 @@ private slots:
         QVERIFY(waitFor([&] { return f.units("p1") == 1; }));
     }
 
+    // The products show before the shop's variants are read: a variant's code read as soon as they show waits for
+    // them and adds the variant, not nothing.
+    void aVariantScannedAsTheProductsShowIsFound()
+    {
+        QJsonObject shirt = produit("p1", "Chemise", 0);
+        shirt.insert("variantAxis1Label", "Taille");
+        Fixture f({ shirt, produit("p2", "Lait", 10, "3017620422003") });
+        f.t.server.on("GET", "/api/shops/shop-1/product-variants",
+            FakeResponse::json(QJsonArray { QJsonObject { { "id", "v1" }, { "productId", "p1" }, { "axis1Value", "XL" },
+                { "salePrice", 7000 }, { "currency", "XAF" }, { "barcode", "2000000000015" }, { "currentStock", 4 },
+                { "active", true } } }));
+        // A first counter keeps the server's catalogue on the device; the next one opens on it.
+        f.open();
+        f.harness.navigator()->pop();
+        QVERIFY(waitFor([&] { return f.screen.isNull(); }));
+        f.screen = new NewSaleScreen(f.t.container, boutiqueDeLOrganisation());
+        f.harness.pushKeepingResult(f.screen, f.result, &f.closed);
+        QVERIFY(waitFor([&] {
+            auto* grid = f.harness.find<CounterProductGrid>("product-list");
+            return grid && grid->property("itemCount").toInt() > 0;
+        }));
+        f.typeAt("2000000000015", 10);
+        QTest::keyClick(f.search(), Qt::Key_Return);
+        QVERIFY(waitFor([&] { return !f.screen->cart().isEmpty(); }));
+        QCOMPARE(f.screen->cart().first().variantId, QString("v1"));
+    }
+
     void categoryChipsFilterAndCutLongNames()
     {
         const QString longName = "Produits d'entretien ménager et de nettoyage pour toute la maison";
