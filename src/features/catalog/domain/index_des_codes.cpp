@@ -1,5 +1,7 @@
 #include "features/catalog/domain/index_des_codes.h"
 
+#include <QSet>
+
 QString CodeTrouve::libelle() const
 {
     static const QString tiret = QStringLiteral(" \u2014 ");
@@ -66,11 +68,17 @@ void IndexDesCodes::indexAll()
         codes += produit.parts.size();
     m_porteurs.reserve(codes);
     m_table.reserver(codes);
+    // The products the variants name, found by id: a few thousand of a catalogue's 100,000, so that indexing
+    // holds no table of every product's id beside the one it builds.
+    QSet<QString> nommes;
+    for (const ProductVariant& variante : std::as_const(m_variantes))
+        nommes.insert(variante.productId);
     QHash<QString, int> parId;
-    parId.reserve(m_produits.size());
+    parId.reserve(nommes.size());
     for (int i = 0; i < m_produits.size(); ++i) {
         const Product& produit = m_produits.at(i);
-        parId.insert(produit.id, i);
+        if (nommes.contains(produit.id))
+            parId.insert(produit.id, i);
         ajouter(produit.barcode, { i, -1, -1 });
         for (int j = 0; j < produit.parts.size(); ++j) {
             if (produit.parts.at(j).active)
