@@ -282,7 +282,6 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
         // new memory costs about as much as that sort. The first batch decoded waits for them.
         QFuture<void> placesReady = QtConcurrent::run([&produits, total] { produits.resize(total); });
         const auto waitForPlaces = qScopeGuard([&placesReady] { placesReady.waitForFinished(); });
-        parId.reserve(total);
         copie->m_actif.reserve(size_t(total));
         copie->m_rowids.reserve(size_t(total));
         // A name or a code folded is rarely longer than this: the texts seldom grow while they are read.
@@ -316,13 +315,24 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
             throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
                 QStringLiteral("products: fewer rows than counted"), QString());
     });
-    for (qsizetype position = 0; position < produits.size(); ++position)
-        parId.insert(produits.at(position).id, int(position));
+    // The codes of the variants and parts first: only the products they name are then found by id, a few
+    // thousand of the catalogue's products rather than a table of all of them.
+    std::vector<std::pair<QString, QByteArray>> codes;
+    QSet<QString> nommes;
     forEachCodeOfVariantsAndParts(sql, shopId, std::nullopt, [&](const QString& productId, QByteArray code) {
+        nommes.insert(productId);
+        codes.emplace_back(productId, std::move(code));
+    });
+    parId.reserve(nommes.size());
+    for (qsizetype position = 0; position < produits.size(); ++position) {
+        if (nommes.contains(produits.at(position).id))
+            parId.insert(produits.at(position).id, int(position));
+    }
+    for (const auto& [productId, code] : codes) {
         const auto produit = parId.constFind(productId);
         if (produit != parId.cend())
             copie->m_codes.ajouter(code, *produit);
-    });
+    }
     copie->m_listes.tous = completerLesProduits(sql, shopId, std::move(produits));
     copie->noteActive();
     return copie;
