@@ -1,7 +1,6 @@
 #include "core/sync/freed_elsewhere.h"
 
-#include <QThread>
-#include <QTimer>
+#include <atomic>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -9,31 +8,26 @@
 
 namespace {
 
-// Long enough for the frees of one change (a screen closed, the catalogue read again) to come together.
-constexpr int kGatherMs = 200;
+// Calls while a trim is queued or running ask for one more after it, not one each.
+std::atomic<bool> g_trimming { false };
+std::atomic<bool> g_again { false };
 
 } // namespace
 
 void giveBackFreedMemory()
 {
 #if defined(__GLIBC__)
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
+    g_again = true;
+    if (g_trimming.exchange(true))
         return;
-    // The timer lives on the interface thread; each call puts its moment off.
-    QMetaObject::invokeMethod(
-        app,
-        [app] {
-            static QTimer* gathering = nullptr;
-            if (!gathering) {
-                gathering = new QTimer(app);
-                gathering->setSingleShot(true);
-                gathering->setInterval(kGatherMs);
-                QObject::connect(gathering, &QTimer::timeout, app,
-                    [] { QThreadPool::globalInstance()->start([] { malloc_trim(0); }); });
-            }
-            gathering->start();
-        },
-        Qt::QueuedConnection);
+    // At once rather than later: a screen opened next (the counter again after a sale) would otherwise take new
+    // pages beside the ones the last one freed.
+    freed_elsewhere_detail::onPool([] {
+        do {
+            g_again = false;
+            malloc_trim(0);
+            g_trimming = false;
+        } while (g_again && !g_trimming.exchange(true));
+    });
 #endif
 }

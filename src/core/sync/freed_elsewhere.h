@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
-// Gives the memory freed lately back to the system, a moment after the last call from any thread, on a pool
-// thread: the allocator keeps what a large value or a closed screen freed, scattered among what stays, and
-// a shop's day of catalogues read again and carts sold would otherwise hold the most it ever held.
+// Gives the memory freed lately back to the system, on a pool thread, whatever thread calls: the allocator keeps
+// what a large value or a closed screen freed, scattered among what stays, and a shop's day of catalogues read
+// again and carts sold would otherwise hold the most it ever held.
 void giveBackFreedMemory();
 
 namespace freed_elsewhere_detail {
