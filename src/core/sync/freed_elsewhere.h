@@ -5,9 +5,11 @@
 #include <memory>
 #include <utility>
 
-// Gives the memory freed lately back to the system, on a pool thread, whatever thread calls: the allocator keeps
-// what a large value or a closed screen freed, scattered among what stays, and a shop's day of catalogues read
-// again and carts sold would otherwise hold the most it ever held.
+// Gives the memory freed lately back to the system, on a pool thread once the pool has let go of what it was
+// freeing, whatever thread calls: the allocator keeps what a closed screen freed, scattered among what stays,
+// and a shop's day of counters opened again and carts sold would otherwise hold the most it ever held. Called
+// when a screen goes rather than at each large value let go of: a trim holds the allocator a moment, and
+// typing or a sale under way must not wait for it.
 void giveBackFreedMemory();
 
 namespace freed_elsewhere_detail {
@@ -24,10 +26,7 @@ template <typename Work> void onPool(Work work)
 
 template <typename T> void destroy(T* held)
 {
-    onPool([held] {
-        delete held;
-        giveBackFreedMemory();
-    });
+    onPool([held] { delete held; });
 }
 
 } // namespace freed_elsewhere_detail
@@ -42,8 +41,5 @@ template <typename T, typename... Args> std::shared_ptr<T> makeFreedElsewhere(Ar
 // Lets go of `held` (implicitly shared lists, say) on a pool thread: freed there when it held the last copy.
 template <typename T> void releaseElsewhere(T held)
 {
-    freed_elsewhere_detail::onPool([held = std::move(held)]() mutable {
-        held = T();
-        giveBackFreedMemory();
-    });
+    freed_elsewhere_detail::onPool([held = std::move(held)]() mutable { held = T(); });
 }
