@@ -88,7 +88,8 @@ EcranDeFiches::EcranDeFiches(ProviderContainer& container, QVariant shop, Textes
 
     m_searchTimer = clockOf(container).createTimer(this);
     m_searchTimer->setSingleShot(true);
-    connect(m_searchTimer, &ClockTimer::timeout, this, [this] { rechercherAilleurs(m_pendingTerm, m_generation); });
+    connect(m_searchTimer, &ClockTimer::timeout, this,
+        [this] { rechercherAilleurs(m_pendingTerm, m_rechercheAilleurs.begin()); });
     // The local list follows every keystroke; the other shops are asked once typing pauses.
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         applyLocalFilter();
@@ -160,7 +161,7 @@ void EcranDeFiches::planifierRechercheAilleurs()
 {
     m_searchTimer->stop();
     const QString term = m_search->text().trimmed();
-    m_generation += 1;
+    m_rechercheAilleurs.outdateAll();
     if (term.size() < 2 || m_deactivatedView) {
         if (!m_others.isEmpty()) {
             m_others.clear();
@@ -172,12 +173,12 @@ void EcranDeFiches::planifierRechercheAilleurs()
     m_searchTimer->start(delaiRechercheAilleursMs);
 }
 
-QCoro::Task<> EcranDeFiches::rechercherAilleurs(QString term, int generation)
+QCoro::Task<> EcranDeFiches::rechercherAilleurs(QString term, quint64 recherche)
 {
     QPointer<EcranDeFiches> self(this);
     auto searching = chercherAilleurs(term);
     const QVariantList found = co_await std::move(searching);
-    if (!self || generation != m_generation)
+    if (!self || !m_rechercheAilleurs.isLatest(recherche))
         co_return;
     m_others = found;
     dessiner();

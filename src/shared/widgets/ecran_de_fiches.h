@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_request.h"
 #include "core/providers/provider_container.h"
 #include "design/app_icons.h"
 #include "shared/widgets/menu_principal.h"
@@ -133,7 +134,7 @@ protected:
     QList<QVariant> m_others;
 
 private:
-    QCoro::Task<> rechercherAilleurs(QString term, int generation);
+    QCoro::Task<> rechercherAilleurs(QString term, quint64 recherche);
     QCoro::Task<> toggleDeactivatedView();
     QCoro::Task<> ouvrirNouvelleFiche();
     QCoro::Task<> ajouterDepuisAilleurs(QVariant other);
@@ -153,7 +154,8 @@ private:
     bool m_loading = true;
     std::optional<QString> m_message;
     bool m_deactivatedView = false;
-    int m_generation = 0;
+    // The search elsewhere of the term typed last; one typed over comes too late to be shown.
+    LatestRequest m_rechercheAilleurs;
     QSet<QString> m_copies;
 };
 

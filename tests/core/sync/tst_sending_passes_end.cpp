@@ -265,6 +265,13 @@ private slots:
         QTest::newRow("object") << QByteArray(R"({"id":{"value":"x"}})") << "";
         QTest::newRow("list") << QByteArray(R"({"id":["x"]})") << "";
         QTest::newRow("blank text") << QByteArray(R"({"id":"  "})") << "";
+        const QByteArray longest(64, 'a');
+        QTest::newRow("64 characters") << QByteArray(R"({"id":")" + longest + R"("})") << QString::fromLatin1(longest);
+        QTest::newRow("65 characters") << QByteArray(R"({"id":")" + longest + R"(b"})") << "";
+        QTest::newRow("accented letter") << QByteArray(R"({"id":"caf\u00e9-1"})") << "";
+        QTest::newRow("letter beyond Latin") << QByteArray(R"({"id":"\u0430bc"})") << "";
+        QTest::newRow("path") << QByteArray(R"({"id":"a/b"})") << "";
+        QTest::newRow("parent folder") << QByteArray(R"({"id":".."})") << "";
         QTest::newRow("none") << QByteArray(R"({"name":"Savon"})") << "-";
         QTest::newRow("null") << QByteArray(R"({"id":null})") << "-";
     }

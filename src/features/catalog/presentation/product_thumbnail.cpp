@@ -64,7 +64,7 @@ void ProductThumbnail::setProduct(QString shopId, QString productId, bool hasPho
     m_productId = std::move(productId);
     m_hasPhoto = hasPhoto;
     m_image = QImage();
-    m_generation += 1;
+    m_lecture.outdateAll();
     update();
     if (isVisible())
         load();
@@ -85,14 +85,14 @@ QCoro::Task<> ProductThumbnail::load()
     if (!m_hasPhoto)
         co_return;
     QPointer<ProductThumbnail> self(this);
-    const int generation = m_generation;
+    const quint64 lecture = m_lecture.begin();
     std::optional<QByteArray> bytes;
     try {
         auto reading = m_container.read(catalogRepositoryProvider).productPhoto(m_productId, m_shopId);
         bytes = co_await std::move(reading);
     } catch (...) {
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_lecture.isLatest(lecture))
         co_return;
     m_image = bytes ? QImage::fromData(*bytes) : QImage();
     update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_request.h"
 #include "core/providers/provider_container.h"
 
 #include <QByteArray>
@@ -38,6 +39,7 @@ private:
     bool m_hasPhoto;
     int m_size;
     bool m_loadAsked = false;
-    int m_generation = 0;
+    // The photo of the product shown now; one read for another arrives too late to be drawn.
+    LatestRequest m_lecture;
     QImage m_image;
 };

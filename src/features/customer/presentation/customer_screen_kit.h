@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/latest_request.h"
+
 #include "core/providers/provider_container.h"
 #include "features/customer/domain/customer.h"
 #include "features/shop/domain/shop.h"
@@ -30,17 +32,17 @@ CadreDEcran monterLeCadre(QWidget* screen, ProviderContainer& container, const S
 class LectureEnDeuxTemps
 {
 public:
-    int commencer()
+    quint64 commencer()
     {
         m_answered = false;
-        return ++m_generation;
+        return m_lectures.begin();
     }
-    bool courante(int generation) const { return generation == m_generation; }
+    bool courante(quint64 lecture) const { return m_lectures.isLatest(lecture); }
     void repondue() { m_answered = true; }
-    bool copieAdmise(int generation) const { return courante(generation) && !m_answered; }
+    bool copieAdmise(quint64 lecture) const { return courante(lecture) && !m_answered; }
 
 private:
-    int m_generation = 0;
+    LatestRequest m_lectures;
     bool m_answered = false;
 };
 

@@ -155,11 +155,11 @@ ReceivablesScreen::ReceivablesScreen(ProviderContainer& container, Shop shop, QW
 QCoro::Task<> ReceivablesScreen::load()
 {
     QPointer<ReceivablesScreen> self(this);
-    const int generation = m_lecture.commencer();
+    const quint64 lecture = m_lecture.commencer();
     m_loading = true;
     m_error.reset();
     render();
-    montrerLaCopie(generation);
+    montrerLaCopie(lecture);
     std::optional<CachedResult<Receivables>> result;
     std::optional<QString> failure;
     try {
@@ -170,7 +170,7 @@ QCoro::Task<> ReceivablesScreen::load()
     } catch (...) {
         failure = QStringLiteral("Hors ligne — impossible de charger l'argent dehors.");
     }
-    if (!self || !m_lecture.courante(generation))
+    if (!self || !m_lecture.courante(lecture))
         co_return;
     m_lecture.repondue();
     if (result) {
@@ -185,13 +185,13 @@ QCoro::Task<> ReceivablesScreen::load()
     emit chargementTermine();
 }
 
-QCoro::Task<> ReceivablesScreen::montrerLaCopie(int generation)
+QCoro::Task<> ReceivablesScreen::montrerLaCopie(quint64 lecture)
 {
     QPointer<ReceivablesScreen> self(this);
     auto reading = copieDuTelephone();
     const std::optional<Receivables> kept = co_await std::move(reading);
     // The phone's copy never replaces the server's answer.
-    if (!self || !m_lecture.copieAdmise(generation) || !kept)
+    if (!self || !m_lecture.copieAdmise(lecture) || !kept)
         co_return;
     m_data = kept;
     m_loading = false;

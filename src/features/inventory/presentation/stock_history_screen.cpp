@@ -171,6 +171,8 @@ void StockHistoryScreen::toutVoir()
 QCoro::Task<> StockHistoryScreen::load(bool silencieux)
 {
     QPointer<StockHistoryScreen> self(this);
+    const quint64 lecture = m_lecture.begin();
+    const auto outdated = [&] { return !self || !m_lecture.isLatest(lecture); };
     InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
     if (!silencieux) {
         m_loading = true;
@@ -180,7 +182,7 @@ QCoro::Task<> StockHistoryScreen::load(bool silencieux)
 
     auto readingSaved = stock.cachedMovements(m_shop.id);
     const std::optional<QList<StockMovement>> saved = co_await std::move(readingSaved);
-    if (!self)
+    if (outdated())
         co_return;
     if (saved) {
         m_movements = *saved;
@@ -194,24 +196,24 @@ QCoro::Task<> StockHistoryScreen::load(bool silencieux)
         co_await std::move(sending);
     } catch (...) {
     }
-    if (!self)
+    if (outdated())
         co_return;
 
     try {
         auto reading = stock.listMovements(m_shop.id);
         const CachedResult<QList<StockMovement>> result = co_await std::move(reading);
-        if (!self)
+        if (outdated())
             co_return;
         m_movements = result.data;
         m_fromCache = result.fromCache;
         m_dataTime = result.syncedAt;
         m_error.reset();
     } catch (const StateError& error) {
-        if (!self)
+        if (outdated())
             co_return;
         m_error = error.message();
     } catch (...) {
-        if (!self)
+        if (outdated())
             co_return;
         m_error = QStringLiteral("Hors ligne — impossible de charger l'historique.");
     }
@@ -222,7 +224,7 @@ QCoro::Task<> StockHistoryScreen::load(bool silencieux)
         pending = co_await std::move(counting);
     } catch (...) {
     }
-    if (!self)
+    if (outdated())
         co_return;
     m_pendingCount = pending;
     m_loading = false;

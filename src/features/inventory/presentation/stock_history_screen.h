@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_request.h"
 #include "core/providers/provider_container.h"
 #include "features/inventory/domain/demande_ouverture_mouvements.h"
 #include "features/inventory/domain/stock_movement.h"
@@ -73,7 +74,8 @@ private:
     QDateTime m_dataTime;
     FiltreMouvements m_filtre;
     std::optional<QString> m_produit;
-    int m_generation = 0;
+    // A reading that ends after a later one began shows nothing of what it read.
+    LatestRequest m_lecture;
 
     AppBar* m_bar;
     HistoryFilterButton* m_filterButton;

@@ -1,4 +1,6 @@
 #include "core/providers/core_providers.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/data/inventory_repository.h"
 #include "features/inventory/presentation/stock_history_screen.h"
 #include "features/shop/data/shop_providers.h"
 #include "shared/widgets/navigator.h"
@@ -105,6 +107,35 @@ private slots:
         watch.stop();
         QVERIFY(!loading);
         QTRY_COMPARE(f.harness.find<QScrollArea>("liste-mouvements")->verticalScrollBar()->value(), 2000);
+    }
+
+    // The opening's reading answers after the one a sync tick started: the screen keeps the later reading's
+    // movements, not the earlier answer that came last.
+    void anEarlierReadingThatEndsLastShowsNothing()
+    {
+        SignedInScreenFixture f;
+        int served = 0;
+        f.t.server.on("GET", "/api/shops/shop-1/stock/movements", [&served](const RecordedRequest&) {
+            const QJsonObject riz = mouvement("m1", "riz", "SALE", -3);
+            if (++served == 1)
+                return FakeResponse::json(QJsonArray { riz }).delayed(800);
+            return FakeResponse::json(QJsonArray { riz, mouvement("m2", "huile", "LOSS", -1) });
+        });
+        auto* screen = new StockHistoryScreen(f.t.container, boutique());
+        QSignalSpy loaded(screen, &StockHistoryScreen::chargementTermine);
+        f.harness.show(screen);
+        QVERIFY(waitFor([&] { return served == 1; }));
+        prevenirLesEcrans(f.t.container);
+        QVERIFY(waitFor([&] { return !loaded.isEmpty(); }));
+        QCOMPARE(screen->movements().size(), 2);
+        // The first answer has come once the history it saves on the device is its own.
+        InventoryRepository& stock = f.t.container.read(inventoryRepositoryProvider);
+        QVERIFY(waitFor([&] {
+            const std::optional<QList<StockMovement>> saved = await(stock.cachedMovements("shop-1"));
+            return saved && saved->size() == 1;
+        }));
+        f.harness.settle();
+        QCOMPARE(screen->movements().size(), 2);
     }
 
     void aShortfallRequestOpensTheHistoryForAnOwnerOnly_data()

@@ -64,6 +64,9 @@ private slots:
                                     << QStringList { "0: 1/1.5" };
         QTest::newRow("two parts of one product") << QStringList { "p1#a:2@500", "p1#b:2@300" }
                                                   << QStringList { "p1#a:1" } << QStringList { "0: 1/1", "1: 0/2" };
+        // The second part back: a return matched by its product alone would land on the first part's line.
+        QTest::newRow("the second part of one product") << QStringList { "p1#a:2@500",
+            "p1#b:2@300" } << QStringList { "p1#b:1" } << QStringList { "0: 0/2", "1: 1/1" };
         QTest::newRow("fractional, back in pieces")
             << QStringList { "p2:0.9@800" } << QStringList { "p2:0.3", "p2:0.3", "p2:0.3" } << QStringList {};
         QTest::newRow("fractional, all but a piece")
