@@ -325,8 +325,13 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool reche
         found = co_await std::move(reading);
         if (!self)
             co_return;
-        auto batches = catalog.localExpiringBatches(m_shop.id);
-        expiring = int((co_await std::move(batches)).size());
+        // A key typed or the inactive ones shown changes no batch: the count read with the list stays.
+        if (recherche && m_expiringBatchesRead) {
+            expiring = m_expiringBatches;
+        } else {
+            auto batches = catalog.localExpiringBatches(m_shop.id);
+            expiring = int((co_await std::move(batches)).size());
+        }
     } catch (...) {
     }
     if (!self)
@@ -347,6 +352,7 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool reche
                 m_selectedRayon.reset();
         }
         m_expiringBatches = *expiring;
+        m_expiringBatchesRead = true;
         // Read in place among those found, none copied.
         if (unfiltered)
             m_activeProducts = m_products.keeping([](const Product& p) { return p.active; });

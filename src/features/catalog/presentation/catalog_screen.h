@@ -124,6 +124,7 @@ private:
     QList<int> m_rayonOf;
     QStringList m_rayonNames;
     int m_expiringBatches = 0;
+    bool m_expiringBatchesRead = false;
     // The latest filter asked: an earlier one that ends after it (its read waited longer) is dropped.
     LatestRequest m_filterRequest;
     bool m_variantsUnavailable = false;
