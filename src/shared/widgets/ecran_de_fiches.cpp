@@ -89,7 +89,7 @@ EcranDeFiches::EcranDeFiches(ProviderContainer& container, QVariant shop, Textes
     m_searchTimer = clockOf(container).createTimer(this);
     m_searchTimer->setSingleShot(true);
     connect(m_searchTimer, &ClockTimer::timeout, this,
-        [this] { rechercherAilleurs(m_pendingTerm, m_rechercheAilleurs.begin()); });
+        [this] { rechercherAilleurs(m_pendingTerm, m_otherShopsSearch.begin()); });
     // The local list follows every keystroke; the other shops are asked once typing pauses.
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         applyLocalFilter();
@@ -161,7 +161,7 @@ void EcranDeFiches::planifierRechercheAilleurs()
 {
     m_searchTimer->stop();
     const QString term = m_search->text().trimmed();
-    m_rechercheAilleurs.outdateAll();
+    m_otherShopsSearch.outdateAll();
     if (term.size() < 2 || m_deactivatedView) {
         if (!m_others.isEmpty()) {
             m_others.clear();
@@ -173,12 +173,12 @@ void EcranDeFiches::planifierRechercheAilleurs()
     m_searchTimer->start(delaiRechercheAilleursMs);
 }
 
-QCoro::Task<> EcranDeFiches::rechercherAilleurs(QString term, quint64 recherche)
+QCoro::Task<> EcranDeFiches::rechercherAilleurs(QString term, quint64 request)
 {
     QPointer<EcranDeFiches> self(this);
     auto searching = chercherAilleurs(term);
     const QVariantList found = co_await std::move(searching);
-    if (!self || !m_rechercheAilleurs.isLatest(recherche))
+    if (!self || !m_otherShopsSearch.isLatest(request))
         co_return;
     m_others = found;
     dessiner();

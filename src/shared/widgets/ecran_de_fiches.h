@@ -134,7 +134,7 @@ protected:
     QList<QVariant> m_others;
 
 private:
-    QCoro::Task<> rechercherAilleurs(QString term, quint64 recherche);
+    QCoro::Task<> rechercherAilleurs(QString term, quint64 request);
     QCoro::Task<> toggleDeactivatedView();
     QCoro::Task<> ouvrirNouvelleFiche();
     QCoro::Task<> ajouterDepuisAilleurs(QVariant other);
@@ -155,7 +155,7 @@ private:
     std::optional<QString> m_message;
     bool m_deactivatedView = false;
     // The search elsewhere of the term typed last; one typed over comes too late to be shown.
-    LatestRequest m_rechercheAilleurs;
+    LatestRequest m_otherShopsSearch;
     QSet<QString> m_copies;
 };
 

@@ -318,14 +318,14 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     // The codes of the variants and parts first: only the products they name are then found by id, a few
     // thousand of the catalogue's products rather than a table of all of them.
     std::vector<std::pair<QString, QByteArray>> codes;
-    QSet<QString> nommes;
+    QSet<QString> named;
     forEachCodeOfVariantsAndParts(sql, shopId, std::nullopt, [&](const QString& productId, QByteArray code) {
-        nommes.insert(productId);
+        named.insert(productId);
         codes.emplace_back(productId, std::move(code));
     });
-    parId.reserve(nommes.size());
+    parId.reserve(named.size());
     for (qsizetype position = 0; position < produits.size(); ++position) {
-        if (nommes.contains(produits.at(position).id))
+        if (named.contains(produits.at(position).id))
             parId.insert(produits.at(position).id, int(position));
     }
     for (const auto& [productId, code] : codes) {

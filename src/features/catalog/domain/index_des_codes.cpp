@@ -70,14 +70,14 @@ void IndexDesCodes::indexAll()
     m_table.reserver(codes);
     // The products the variants name, found by id: a few thousand of a catalogue's 100,000, so that indexing
     // holds no table of every product's id beside the one it builds.
-    QSet<QString> nommes;
+    QSet<QString> named;
     for (const ProductVariant& variante : std::as_const(m_variantes))
-        nommes.insert(variante.productId);
+        named.insert(variante.productId);
     QHash<QString, int> parId;
-    parId.reserve(nommes.size());
+    parId.reserve(named.size());
     for (int i = 0; i < m_produits.size(); ++i) {
         const Product& produit = m_produits.at(i);
-        if (nommes.contains(produit.id))
+        if (named.contains(produit.id))
             parId.insert(produit.id, i);
         ajouter(produit.barcode, { i, -1, -1 });
         for (int j = 0; j < produit.parts.size(); ++j) {

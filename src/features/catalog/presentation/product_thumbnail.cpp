@@ -64,7 +64,7 @@ void ProductThumbnail::setProduct(QString shopId, QString productId, bool hasPho
     m_productId = std::move(productId);
     m_hasPhoto = hasPhoto;
     m_image = QImage();
-    m_lecture.outdateAll();
+    m_photoRequest.outdateAll();
     update();
     if (isVisible())
         load();
@@ -85,14 +85,14 @@ QCoro::Task<> ProductThumbnail::load()
     if (!m_hasPhoto)
         co_return;
     QPointer<ProductThumbnail> self(this);
-    const quint64 lecture = m_lecture.begin();
+    const quint64 request = m_photoRequest.begin();
     std::optional<QByteArray> bytes;
     try {
         auto reading = m_container.read(catalogRepositoryProvider).productPhoto(m_productId, m_shopId);
         bytes = co_await std::move(reading);
     } catch (...) {
     }
-    if (!self || !m_lecture.isLatest(lecture))
+    if (!self || !m_photoRequest.isLatest(request))
         co_return;
     m_image = bytes ? QImage::fromData(*bytes) : QImage();
     update();

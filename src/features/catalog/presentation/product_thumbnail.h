@@ -40,6 +40,6 @@ private:
     int m_size;
     bool m_loadAsked = false;
     // The photo of the product shown now; one read for another arrives too late to be drawn.
-    LatestRequest m_lecture;
+    LatestRequest m_photoRequest;
     QImage m_image;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/async/latest_request.h"
-
 #include "core/providers/provider_container.h"
 #include "features/customer/domain/customer.h"
 #include "features/shop/domain/shop.h"
@@ -35,14 +34,14 @@ public:
     quint64 commencer()
     {
         m_answered = false;
-        return m_lectures.begin();
+        return m_reads.begin();
     }
-    bool courante(quint64 lecture) const { return m_lectures.isLatest(lecture); }
+    bool courante(quint64 read) const { return m_reads.isLatest(read); }
     void repondue() { m_answered = true; }
-    bool copieAdmise(quint64 lecture) const { return courante(lecture) && !m_answered; }
+    bool copieAdmise(quint64 read) const { return courante(read) && !m_answered; }
 
 private:
-    LatestRequest m_lectures;
+    LatestRequest m_reads;
     bool m_answered = false;
 };
 

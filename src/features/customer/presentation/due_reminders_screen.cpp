@@ -44,11 +44,11 @@ DueRemindersScreen::DueRemindersScreen(ProviderContainer& container, Shop shop, 
 QCoro::Task<> DueRemindersScreen::load()
 {
     QPointer<DueRemindersScreen> self(this);
-    const quint64 lecture = m_lecture.commencer();
+    const quint64 request = m_lecture.commencer();
     m_loading = true;
     m_error.reset();
     render();
-    montrerLaCopie(lecture);
+    montrerLaCopie(request);
     std::optional<CachedResult<QList<DueReminder>>> result;
     std::optional<QString> failure;
     try {
@@ -59,7 +59,7 @@ QCoro::Task<> DueRemindersScreen::load()
     } catch (...) {
         failure = QStringLiteral("Hors ligne — impossible de charger les relances.");
     }
-    if (!self || !m_lecture.courante(lecture))
+    if (!self || !m_lecture.courante(request))
         co_return;
     if (result) {
         m_reminders = result->data;
@@ -73,7 +73,7 @@ QCoro::Task<> DueRemindersScreen::load()
     emit chargementTermine();
 }
 
-QCoro::Task<> DueRemindersScreen::montrerLaCopie(quint64 lecture)
+QCoro::Task<> DueRemindersScreen::montrerLaCopie(quint64 request)
 {
     QPointer<DueRemindersScreen> self(this);
     std::optional<QList<DueReminder>> kept;
@@ -83,7 +83,7 @@ QCoro::Task<> DueRemindersScreen::montrerLaCopie(quint64 lecture)
     } catch (...) {
     }
     // The phone's copy never replaces the server's answer.
-    if (!self || !m_lecture.copieAdmise(lecture) || !kept || kept->isEmpty())
+    if (!self || !m_lecture.copieAdmise(request) || !kept || kept->isEmpty())
         co_return;
     m_reminders = *kept;
     m_loading = false;

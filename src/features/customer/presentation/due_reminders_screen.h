@@ -35,7 +35,7 @@ signals:
     void chargementTermine();
 
 private:
-    QCoro::Task<> montrerLaCopie(quint64 lecture);
+    QCoro::Task<> montrerLaCopie(quint64 request);
     QCoro::Task<> openCustomer(DueReminder reminder);
     void render();
     QWidget* banner() const;

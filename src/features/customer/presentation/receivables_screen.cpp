@@ -155,11 +155,11 @@ ReceivablesScreen::ReceivablesScreen(ProviderContainer& container, Shop shop, QW
 QCoro::Task<> ReceivablesScreen::load()
 {
     QPointer<ReceivablesScreen> self(this);
-    const quint64 lecture = m_lecture.commencer();
+    const quint64 request = m_lecture.commencer();
     m_loading = true;
     m_error.reset();
     render();
-    montrerLaCopie(lecture);
+    montrerLaCopie(request);
     std::optional<CachedResult<Receivables>> result;
     std::optional<QString> failure;
     try {
@@ -170,7 +170,7 @@ QCoro::Task<> ReceivablesScreen::load()
     } catch (...) {
         failure = QStringLiteral("Hors ligne — impossible de charger l'argent dehors.");
     }
-    if (!self || !m_lecture.courante(lecture))
+    if (!self || !m_lecture.courante(request))
         co_return;
     m_lecture.repondue();
     if (result) {
@@ -185,13 +185,13 @@ QCoro::Task<> ReceivablesScreen::load()
     emit chargementTermine();
 }
 
-QCoro::Task<> ReceivablesScreen::montrerLaCopie(quint64 lecture)
+QCoro::Task<> ReceivablesScreen::montrerLaCopie(quint64 request)
 {
     QPointer<ReceivablesScreen> self(this);
     auto reading = copieDuTelephone();
     const std::optional<Receivables> kept = co_await std::move(reading);
     // The phone's copy never replaces the server's answer.
-    if (!self || !m_lecture.copieAdmise(lecture) || !kept)
+    if (!self || !m_lecture.copieAdmise(request) || !kept)
         co_return;
     m_data = kept;
     m_loading = false;

@@ -43,7 +43,7 @@ signals:
     void chargementTermine();
 
 private:
-    QCoro::Task<> montrerLaCopie(quint64 lecture);
+    QCoro::Task<> montrerLaCopie(quint64 request);
     QCoro::Task<std::optional<Receivables>> copieDuTelephone();
     QCoro::Task<> openCustomer(ReceivableDebtor debtor);
     void render();

@@ -171,8 +171,8 @@ void StockHistoryScreen::toutVoir()
 QCoro::Task<> StockHistoryScreen::load(bool silencieux)
 {
     QPointer<StockHistoryScreen> self(this);
-    const quint64 lecture = m_lecture.begin();
-    const auto outdated = [&] { return !self || !m_lecture.isLatest(lecture); };
+    const quint64 request = m_loadRequest.begin();
+    const auto outdated = [&] { return !self || !m_loadRequest.isLatest(request); };
     InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
     if (!silencieux) {
         m_loading = true;

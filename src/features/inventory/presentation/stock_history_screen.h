@@ -75,7 +75,7 @@ private:
     FiltreMouvements m_filtre;
     std::optional<QString> m_produit;
     // A reading that ends after a later one began shows nothing of what it read.
-    LatestRequest m_lecture;
+    LatestRequest m_loadRequest;
 
     AppBar* m_bar;
     HistoryFilterButton* m_filterButton;

@@ -130,6 +130,8 @@ private:
     // it; none when the screen went meanwhile.
     QCoro::Task<std::shared_ptr<const IndexDesCodes>> indexReady();
     QCoro::Task<> showBeforeTheVariants(ProduitsCherchables products);
+    // These products shown, with their shelves, in place of the last ones.
+    void showProducts(std::shared_ptr<const ProductList> products, QStringList rayons);
     // The shop's variants held (m_variants): the codes waiting for them go on.
     void variantsKnown();
     void surTexteChange(const QString& text);

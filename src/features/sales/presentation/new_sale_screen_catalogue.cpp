@@ -152,7 +152,12 @@ QCoro::Task<> NewSaleScreen::showBeforeTheVariants(ProduitsCherchables products)
         co_return;
     m_loading = false;
     m_copie = std::move(products.copie);
-    m_products = std::move(shown);
+    showProducts(std::move(shown), std::move(rayons));
+}
+
+void NewSaleScreen::showProducts(std::shared_ptr<const ProductList> products, QStringList rayons)
+{
+    m_products = std::move(products);
     m_filteredFrom.reset();
     m_rayons = std::move(rayons);
     m_rayonsFrom = m_products;
@@ -196,15 +201,10 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
         co_return;
     }
     // The previous catalogue and its index are let go of on another thread (makeFreedElsewhere).
-    m_products = std::move(nouveaux);
     m_variants = std::move(nouvelles);
     m_codeIndex = std::move(prepare.index);
     variantsKnown();
-    m_filteredFrom.reset();
-    m_rayons = std::move(prepare.rayons);
-    m_rayonsFrom = m_products;
-    m_cart.setCatalogue(m_products);
-    render();
+    showProducts(std::move(nouveaux), std::move(prepare.rayons));
     // The first products are shown at once, their codes indexed meanwhile: a code read before the index is
     // ready awaits the same one (indexReady).
     auto indexing = indexReady();
