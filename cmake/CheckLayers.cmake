@@ -1,22 +1,47 @@
-# The boundaries the compiler cannot see, checked on the sources themselves at every build (and by the test
-# layers.check):
-#   - headless code (a feature's `data` or `domain` folder, the core and the platform layers apart from their
-#     `ui` and `presentation` folders) includes no widget, design, shared-widget or screen header, however the
-#     include is written (relative to the file, from src/, a Qt header in upper or lower case);
+# The boundaries the compiler cannot enforce, checked at every build (and by the test layers.check) on each
+# source's includes as the compiler resolved them (cmake/ListIncludes.cmake), so that no way of writing an
+# include escapes: angle brackets or quotes, a path relative to the file, a macro, a comment or a line break
+# inside the directive, a Qt header under any of its names.
+#   - headless code (a feature's `data` or `domain` folder, the core and the platform layers) includes no
+#     widget, design, shared-widget or screen header;
 #   - a feature uses another feature only as it declares it: its data and domain what quarnet_feature's
 #     DEPENDS names (another feature's data and domain), its screens that and UI_DEPENDS (another feature's
 #     screens too); the core, the platform layers and the widget kits use no feature;
-#   - no source of src/ runs over 1,000 lines.
-#   cmake -DSOURCE_DIR=<src> -DWIDGET_HEADER_DIRS=<dir|dir> -DFEATURE_DEPENDS_FILE=<file> [-DSTAMP=<file>]
+#   - a feature declares nothing it does not use: each feature in DEPENDS is included by its data or domain,
+#     each in UI_DEPENDS by its screens, and a feature's screens are declared only where they are included;
+#   - no source of src/ runs over 1,000 lines, a last line without its line end counted.
+#   cmake -DSOURCE_DIR=<src> -DINCLUDES_DIR=<dir> -DFLAGS_FILE=<file> -DSYSTEM_DIRS=<dir|dir>
+#         -DWIDGET_HEADER_DIRS=<dir|dir> -DFEATURE_DEPENDS_FILE=<file> [-DCOMPILER=<c++>] [-DSTAMP=<file>]
 #         -P CheckLayers.cmake
-# FEATURE_DEPENDS_FILE sets QUARNET_DEPENDS_<feature> and QUARNET_UI_DEPENDS_<feature>: the libraries named,
-# "feature_<name>" (its data and domain) or "feature_<name>_ui" (its screens, with what they link).
+# INCLUDES_DIR holds <source relative to src>.includes for each source; with COMPILER, every list is made
+# again first. FLAGS_FILE is the compiler's options, one per line: its -I folders, then SYSTEM_DIRS, are where
+# a directive that opened no file (a header already included) is found again. FEATURE_DEPENDS_FILE sets
+# QUARNET_FEATURES and, per feature, QUARNET_DEPENDS_<feature> and QUARNET_UI_DEPENDS_<feature>: the
+# libraries named, "feature_<name>" (its data and domain) or "feature_<name>_ui" (its screens).
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/ListIncludes.cmake)
 string(REPLACE "|" ";" widget_header_dirs "${WIDGET_HEADER_DIRS}")
+string(REPLACE "|" ";" system_dirs "${SYSTEM_DIRS}")
 if(FEATURE_DEPENDS_FILE)
   include(${FEATURE_DEPENDS_FILE})
 endif()
 set(max_lines 1000)
+
+set(search_dirs "")
+file(STRINGS ${FLAGS_FILE} flags)
+foreach(flag IN LISTS flags)
+  if(flag MATCHES "^\"?-I(.+[^\"])\"?$")
+    list(APPEND search_dirs ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(APPEND search_dirs ${system_dirs})
+
+set(real_widget_dirs "")
+foreach(dir IN LISTS widget_header_dirs)
+  file(REAL_PATH ${dir} real_dir)
+  list(APPEND real_widget_dirs ${real_dir})
+endforeach()
+file(REAL_PATH ${SOURCE_DIR} real_source_dir)
 
 file(GLOB_RECURSE sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(faults "")
@@ -25,62 +50,82 @@ foreach(source IN LISTS sources)
   file(READ ${source} content)
   string(REGEX REPLACE "[^\n]" "" feeds "${content}")
   string(LENGTH "${feeds}" line_count)
+  if(NOT content STREQUAL "" AND NOT content MATCHES "\n$")
+    math(EXPR line_count "${line_count} + 1")
+  endif()
   if(line_count GREATER max_lines)
     string(APPEND faults "  ${rel}: ${line_count} lines, more than ${max_lines}\n")
   endif()
 
+  set(list_file ${INCLUDES_DIR}/${rel}.includes)
+  if(COMPILER)
+    quarnet_list_includes(${COMPILER} ${FLAGS_FILE} ${source} ${list_file})
+  endif()
+  if(NOT EXISTS ${list_file})
+    string(APPEND faults "  ${rel}: its includes were not listed\n")
+    continue()
+  endif()
+
   set(headless FALSE)
-  if(rel MATCHES "^features/[^/]+/(data|domain)/"
-     OR (rel MATCHES "^(core|platform)/" AND NOT rel MATCHES "/(ui|presentation)/"))
+  if(rel MATCHES "^(features/[^/]+/(data|domain)|core|platform)/")
     set(headless TRUE)
   endif()
   set(feature "")
   set(allowed "")
+  set(side "")
   if(rel MATCHES "^features/([^/]+)/([^/]+)/")
     set(feature ${CMAKE_MATCH_1})
     set(allowed ${QUARNET_DEPENDS_${feature}})
     if(CMAKE_MATCH_2 STREQUAL "presentation")
       list(APPEND allowed ${QUARNET_UI_DEPENDS_${feature}})
+      set(side screens)
+    else()
+      set(side data)
     endif()
   endif()
   get_filename_component(here ${source} DIRECTORY)
 
-  string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*[<\"][^>\"\n]+[>\"]" includes "${content}")
+  file(STRINGS ${list_file} includes)
   foreach(line IN LISTS includes)
-    string(REGEX MATCH "([<\"])([^>\"]+)[>\"]" _ "${line}")
+    if(NOT line MATCHES "^([<\"])([^>\"]+)[>\"]\t(.*)$")
+      continue()
+    endif()
     set(quote ${CMAKE_MATCH_1})
     set(header ${CMAKE_MATCH_2})
-    # The file the include names: beside the source first, then from src/ (quoted includes only).
-    set(target "")
-    if(quote STREQUAL "\"")
-      get_filename_component(beside ${here}/${header} ABSOLUTE)
-      get_filename_component(from_src ${SOURCE_DIR}/${header} ABSOLUTE)
-      if(EXISTS ${beside})
-        set(target ${beside})
-      elseif(EXISTS ${from_src})
-        set(target ${from_src})
+    set(target ${CMAKE_MATCH_3})
+    if(NOT target)
+      # A header already included opens no file: it is looked for where the compiler looked.
+      set(candidates "")
+      if(quote STREQUAL "\"")
+        list(APPEND candidates ${here})
       endif()
+      list(APPEND candidates ${search_dirs})
+      foreach(dir IN LISTS candidates)
+        if(NOT target AND EXISTS ${dir}/${header} AND NOT IS_DIRECTORY ${dir}/${header})
+          set(target ${dir}/${header})
+        endif()
+      endforeach()
     endif()
+    if(NOT target)
+      continue()
+    endif()
+    file(REAL_PATH ${target} target)
     set(target_rel "")
-    if(target)
-      file(RELATIVE_PATH target_rel ${SOURCE_DIR} ${target})
-      if(target_rel MATCHES "^\\.\\./")
-        set(target_rel "")
-      endif()
+    string(FIND "${target}" "${real_source_dir}/" at)
+    if(at EQUAL 0)
+      file(RELATIVE_PATH target_rel ${real_source_dir} ${target})
     endif()
 
     if(headless)
       set(widget FALSE)
       if(target_rel)
-        if(target_rel MATCHES "^(design|shared|app)/" OR target_rel MATCHES "/(presentation|ui)/")
+        if(target_rel MATCHES "^(design|shared|app)/" OR target_rel MATCHES "/presentation/")
           set(widget TRUE)
         endif()
-      elseif(header MATCHES "^Qt(Widgets|PrintSupport|SvgWidgets|Charts|OpenGLWidgets)(/|$)")
-        set(widget TRUE)
-      elseif(NOT header MATCHES "/")
-        # A bare Qt header, <QLabel> or <qlabel.h>, from one of the widget modules.
-        foreach(dir IN LISTS widget_header_dirs)
-          if(EXISTS ${dir}/${header})
+      else()
+        foreach(dir IN LISTS real_widget_dirs)
+          string(FIND "${target}" "${dir}/" at)
+          if(at EQUAL 0)
             set(widget TRUE)
           endif()
         endforeach()
@@ -105,7 +150,32 @@ foreach(source IN LISTS sources)
           string(APPEND faults "  ${rel}: ${header} belongs to the feature ${used}, "
             "which ${feature} does not declare (feature_${used})\n")
         endif()
+        if(part STREQUAL "presentation")
+          list(APPEND used_${feature}_${side} feature_${used}_ui)
+        else()
+          list(APPEND used_${feature}_${side} feature_${used})
+        endif()
       endif()
+    endif()
+  endforeach()
+endforeach()
+
+# What a feature declares, each use seen where it is declared for.
+foreach(feature IN LISTS QUARNET_FEATURES)
+  foreach(declared IN LISTS QUARNET_DEPENDS_${feature})
+    if(declared MATCHES "^feature_" AND NOT declared IN_LIST used_${feature}_data)
+      if(declared IN_LIST used_${feature}_screens)
+        string(APPEND faults "  features/${feature}: declares ${declared} in DEPENDS, "
+          "which only its screens include (UI_DEPENDS)\n")
+      else()
+        string(APPEND faults "  features/${feature}: declares ${declared} in DEPENDS, which nothing of it includes\n")
+      endif()
+    endif()
+  endforeach()
+  foreach(declared IN LISTS QUARNET_UI_DEPENDS_${feature})
+    if(declared MATCHES "^feature_" AND NOT declared IN_LIST used_${feature}_screens)
+      string(APPEND faults "  features/${feature}: declares ${declared} in UI_DEPENDS, "
+        "which none of its screens include\n")
     endif()
   endforeach()
 endforeach()

@@ -104,6 +104,9 @@ function(quarnet_library name)
   else()
     add_library(${name} OBJECT ${sources})
     target_link_libraries(${name} PUBLIC quarnet_common ${ARG_DEPENDS})
+    # Its sources include their moc output: the layers' check lists them once moc has run.
+    set_property(GLOBAL APPEND PROPERTY QUARNET_MOC_TARGETS ${name}_autogen)
+    set_property(GLOBAL APPEND PROPERTY QUARNET_MOC_INCLUDE_DIRS ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
     quarnet_rescan_moc_on_new_files(${name} "${sources}")
     quarnet_share_precompiled_header(${name} ${ARG_UI})
     quarnet_skip_pch_for_moc_compilation(${name})
@@ -165,13 +168,16 @@ function(quarnet_widget_header_dirs out)
   set(${out} "${dirs_found}" PARENT_SCOPE)
 endfunction()
 
-# The layers' check runs as part of the build, before the application library links, again whenever a
-# source or a feature's declarations change: a widget in headless code, an undeclared use of another feature
-# or a file over 1,000 lines fails the build.
+# The layers' check runs as part of the build, before the libraries link. Each source's includes are listed
+# by the preprocessor, with every folder and definition the application is built with (so that a widget
+# header is found, and refused, wherever it is included), again whenever the source or a header it reaches
+# changes; the check reads the lists whenever one of them or a feature's declarations change. A widget in
+# headless code, a use of another feature that is not declared, a declaration nothing uses or a file over
+# 1,000 lines fails the build.
 function(quarnet_check_layers)
   set(dir ${CMAKE_BINARY_DIR}/layers)
-  set(content "")
   get_property(features GLOBAL PROPERTY QUARNET_FEATURE_NAMES)
+  set(content "set(QUARNET_FEATURES \"${features}\")\n")
   foreach(feature IN LISTS features)
     get_property(depends GLOBAL PROPERTY QUARNET_DEPENDS_${feature})
     get_property(ui_depends GLOBAL PROPERTY QUARNET_UI_DEPENDS_${feature})
@@ -179,15 +185,42 @@ function(quarnet_check_layers)
       "set(QUARNET_UI_DEPENDS_${feature} \"${ui_depends}\")\n")
   endforeach()
   file(CONFIGURE OUTPUT ${dir}/feature_depends.cmake CONTENT "${content}")
+
+  get_property(moc_targets GLOBAL PROPERTY QUARNET_MOC_TARGETS)
+  get_property(moc_dirs GLOBAL PROPERTY QUARNET_MOC_INCLUDE_DIRS)
+  list(JOIN moc_dirs "\"\n\"-I" moc_flags)
+  set(definitions "$<TARGET_PROPERTY:app,COMPILE_DEFINITIONS>")
+  set(include_dirs "$<TARGET_PROPERTY:app,INCLUDE_DIRECTORIES>")
+  file(GENERATE OUTPUT ${dir}/flags.rsp CONTENT "-std=gnu++20
+\"-D$<JOIN:${definitions},\"\n\"-D>\"
+\"-I$<JOIN:${include_dirs},\"\n\"-I>\"
+\"-I${moc_flags}\"
+")
+  list(JOIN CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES "|" system_dirs)
   quarnet_widget_header_dirs(widget_dirs)
-  set_property(GLOBAL PROPERTY QUARNET_LAYERS_ARGUMENTS -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src
-    "-DWIDGET_HEADER_DIRS=${widget_dirs}" -DFEATURE_DEPENDS_FILE=${dir}/feature_depends.cmake)
+  set(arguments -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src -DINCLUDES_DIR=${dir}/includes
+    -DFLAGS_FILE=${dir}/flags.rsp "-DSYSTEM_DIRS=${system_dirs}" "-DWIDGET_HEADER_DIRS=${widget_dirs}"
+    -DFEATURE_DEPENDS_FILE=${dir}/feature_depends.cmake)
+  set_property(GLOBAL PROPERTY QUARNET_LAYERS_ARGUMENTS ${arguments})
+
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp)
+  set(lists "")
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${source})
+    set(list_file ${dir}/includes/${rel}.includes)
+    add_custom_command(OUTPUT ${list_file}
+      COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DFLAGS_FILE=${dir}/flags.rsp
+        -DSOURCE=${source} -DOUTPUT=${list_file} -P ${PROJECT_SOURCE_DIR}/cmake/ListIncludes.cmake
+      DEPENDS ${source} ${dir}/flags.rsp ${PROJECT_SOURCE_DIR}/cmake/ListIncludes.cmake
+        ${PROJECT_SOURCE_DIR}/cmake/list_includes.awk
+      DEPFILE ${list_file}.d
+      VERBATIM)
+    list(APPEND lists ${list_file})
+  endforeach()
   add_custom_command(OUTPUT ${dir}/checked.stamp
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src "-DWIDGET_HEADER_DIRS=${widget_dirs}"
-      -DFEATURE_DEPENDS_FILE=${dir}/feature_depends.cmake -DSTAMP=${dir}/checked.stamp
-      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
-    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake ${dir}/feature_depends.cmake
+    COMMAND ${CMAKE_COMMAND} ${arguments} -DSTAMP=${dir}/checked.stamp -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    DEPENDS ${lists} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake ${dir}/feature_depends.cmake
     COMMENT "Checking the layers' boundaries" VERBATIM)
   add_custom_target(layers_check DEPENDS ${dir}/checked.stamp)
+  add_dependencies(layers_check ${moc_targets})
 endfunction()

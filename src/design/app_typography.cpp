@@ -1,8 +1,8 @@
 #include "design/app_typography.h"
 
-#include "core/errors/app_errors.h"
 #include "core/pdf/polices_facture.h"
 #include "design/app_theme.h"
+#include "platform/errors/app_errors.h"
 
 static void initialiserRessources()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sharing/ui/file_dialogs.h"
+#include "shared/sharing/file_dialogs.h"
 
 #include <QPointer>
 #include <QWidget>

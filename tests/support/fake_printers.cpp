@@ -1,6 +1,6 @@
 #include "fake_printers.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroSignal>
 #include <QHostAddress>

@@ -1,7 +1,7 @@
 #include "fake_speech_engine.h"
 
-#include "core/errors/app_errors.h"
 #include "core/time/clock.h"
+#include "platform/errors/app_errors.h"
 
 QCoro::Task<bool> FakeSpeechEngine::prepareFrench()
 {

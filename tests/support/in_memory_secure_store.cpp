@@ -1,7 +1,7 @@
 #include "in_memory_secure_store.h"
 
-#include "core/errors/app_errors.h"
 #include "core/time/clock.h"
+#include "platform/errors/app_errors.h"
 
 QCoro::Task<std::optional<QString>> InMemorySecureStore::read(QString key)
 {

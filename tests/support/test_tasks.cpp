@@ -1,6 +1,6 @@
 #include "test_tasks.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 #include <exception>
 

@@ -1,12 +1,12 @@
 #include "core/local_db/database_helper.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/local_schema.h"
 #include "core/local_db/recherche_pliee.h"
 #include "core/local_db/schema_upgrade.h"
 #include "core/local_db/sql_executor.h"
 #include "core/local_db/sql_worker.h"
+#include "platform/errors/app_errors.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

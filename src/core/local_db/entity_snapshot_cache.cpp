@@ -1,7 +1,7 @@
 #include "core/local_db/entity_snapshot_cache.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,8 +1,8 @@
 #include "core/local_db/lire_avec_cache.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
+#include "platform/errors/app_errors.h"
 
 std::function<QCoro::Task<QJsonValue>()> lectureDuServeur(ApiClient& api, QString path)
 {

@@ -1,7 +1,7 @@
 #include "core/local_db/sql_executor.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
+#include "platform/errors/app_errors.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>

@@ -2,7 +2,7 @@
 
 #include "core/sync/travail_en_cours.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroFuture>
 #include <QFuture>

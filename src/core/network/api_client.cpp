@@ -3,10 +3,10 @@
 #include "core/sync/travail_en_cours.h"
 
 #include "app_config.h"
-#include "core/errors/app_errors.h"
 #include "core/network/answer_body.h"
 #include "core/network/ecriture_serveur.h"
 #include "core/network/one_shot_body.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>

@@ -1,6 +1,6 @@
 #include "core/network/api_path.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 #include <QUrl>
 

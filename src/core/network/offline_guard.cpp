@@ -1,8 +1,8 @@
 #include "core/network/offline_guard.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonObject>
 

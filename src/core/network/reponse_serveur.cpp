@@ -1,6 +1,6 @@
 #include "core/network/reponse_serveur.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 QJsonObject objetDe(const QJsonValue& answer)
 {

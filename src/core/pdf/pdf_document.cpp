@@ -1,7 +1,7 @@
 #include "core/pdf/pdf_document.h"
 
-#include "core/errors/app_errors.h"
 #include "core/pdf/pdf_document_info.h"
+#include "platform/errors/app_errors.h"
 
 #include <QBuffer>
 #include <QPageLayout>

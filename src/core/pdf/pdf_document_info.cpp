@@ -1,6 +1,6 @@
 #include "core/pdf/pdf_document_info.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 #include <QRegularExpression>
 #include <QStringEncoder>

@@ -1,5 +1,5 @@
-#include "core/errors/app_errors.h"
 #include "core/pdf/pdf_blocks.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCache>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #include "core/pdf/polices_facture.h"
 
-#include "core/errors/app_errors.h"
 #include "core/pdf/renommer_famille.h"
+#include "platform/errors/app_errors.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "core/session/session_store.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroFuture>
 #include <QJsonDocument>

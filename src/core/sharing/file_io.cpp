@@ -1,6 +1,6 @@
 #include "core/sharing/file_io.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroFuture>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "core/sharing/file_saving.h"
 
-#include "core/errors/app_errors.h"
 #include "core/sharing/file_io.h"
 #include "core/sharing/safe_file_name.h"
+#include "platform/errors/app_errors.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,10 +1,10 @@
 #include "core/sync/cache_warmer.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/network/connectivity_service.h"
 #include "core/providers/core_providers.h"
 #include "core/session/droits.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroFuture>
 #include <QDebug>

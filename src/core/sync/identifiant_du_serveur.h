@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/sql_executor.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroTask>
 #include <QJsonValue>

@@ -1,8 +1,8 @@
 #include "core/sync/network_failure.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/http_error.h"
 #include "core/sync/identifiant_du_serveur.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonObject>
 

@@ -1,9 +1,9 @@
 #include "core/sync/pending_operation.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/ecriture_serveur.h"
 #include "core/sync/sync_queue_service.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,11 +1,11 @@
 #include "core/sync/sync_queue_service.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "core/sync/network_failure.h"
 #include "core/sync/regles_des_operations.h"
+#include "platform/errors/app_errors.h"
 
 #include <QDebug>
 #include <QSet>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_helper.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "core/sync/sync_steps.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/sync/sync_queue_service.h"
+#include "platform/errors/app_errors.h"
 
 #include <QDebug>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/validation/record_fields.h"
+#include "platform/errors/app_errors.h"
 
 #include <QDateTime>
 #include <QJsonArray>

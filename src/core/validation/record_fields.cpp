@@ -1,6 +1,6 @@
 #include "core/validation/record_fields.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonValue>
 #include <QMetaType>

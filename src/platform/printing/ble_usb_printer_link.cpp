@@ -1,4 +1,4 @@
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 #include "platform/printing/printer_links.h"
 
 #include <QBluetoothDeviceDiscoveryAgent>

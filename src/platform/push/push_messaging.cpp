@@ -1,6 +1,6 @@
 #include "platform/push/push_messaging.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 namespace {
 

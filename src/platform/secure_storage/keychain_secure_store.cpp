@@ -1,6 +1,6 @@
 #include "platform/secure_storage/keychain_secure_store.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>

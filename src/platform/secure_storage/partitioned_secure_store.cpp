@@ -1,6 +1,6 @@
 #include "platform/secure_storage/partitioned_secure_store.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 #include <QByteArrayList>
 

@@ -1,7 +1,7 @@
 #include "shared/widgets/document_barcode.h"
 
-#include "core/errors/app_errors.h"
 #include "core/pdf/pdf_blocks.h"
+#include "platform/errors/app_errors.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/parallel_decoding.h"
+#include "platform/errors/app_errors.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"

@@ -1,4 +1,3 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/device_preferences.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/local_db/lire_avec_cache.h"
@@ -6,6 +5,7 @@
 #include "core/network/http_error.h"
 #include "fake_clock.h"
 #include "fake_connectivity.h"
+#include "platform/errors/app_errors.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"

@@ -1,8 +1,8 @@
-#include "core/errors/app_errors.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "fake_connectivity.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 

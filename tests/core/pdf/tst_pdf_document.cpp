@@ -1,10 +1,10 @@
 #include "barcode_reader.h"
-#include "core/errors/app_errors.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/polices_facture.h"
 #include "image_samples.h"
 #include "pdf_reader.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QtTest>

@@ -1,9 +1,9 @@
-#include "core/errors/app_errors.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/polices_facture.h"
 #include "core/pdf/renommer_famille.h"
 #include "pdf_reader.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QDirIterator>

@@ -1,6 +1,6 @@
-#include "core/errors/app_errors.h"
 #include "core/sharing/file_saving.h"
 #include "file_bytes.h"
+#include "platform/errors/app_errors.h"
 #include "temporary_home.h"
 #include "test_registry.h"
 #include "test_tasks.h"

@@ -1,5 +1,5 @@
-#include "core/errors/app_errors.h"
 #include "core/sync/cache_warmer.h"
+#include "platform/errors/app_errors.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"

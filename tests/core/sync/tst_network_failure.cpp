@@ -1,6 +1,6 @@
-#include "core/errors/app_errors.h"
 #include "core/network/http_error.h"
 #include "core/sync/network_failure.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonObject>

@@ -1,4 +1,3 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
@@ -11,6 +10,7 @@
 #include "features/inventory/data/inventory_providers.h"
 #include "features/sales/data/layaway_providers.h"
 #include "features/supplier/data/supplier_providers.h"
+#include "platform/errors/app_errors.h"
 #include "queued_sales.h"
 #include "temporary_database.h"
 #include "test_container.h"

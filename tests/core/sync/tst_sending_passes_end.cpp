@@ -1,4 +1,3 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/connectivity_sync_coordinator.h"
@@ -10,6 +9,7 @@
 #include "features/inventory/data/inventory_providers.h"
 #include "features/sales/data/sales_providers.h"
 #include "features/supplier/data/supplier_providers.h"
+#include "platform/errors/app_errors.h"
 #include "queued_sales.h"
 #include "temporary_database.h"
 #include "test_container.h"

@@ -1,5 +1,4 @@
 #include "client_du_faux_serveur.h"
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
 #include "core/sync/identifiant_du_serveur.h"
@@ -7,6 +6,7 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "fake_clock.h"
+#include "platform/errors/app_errors.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"

@@ -1,7 +1,7 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/validation/champs_declares.h"
 #include "core/validation/champs_json.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonArray>

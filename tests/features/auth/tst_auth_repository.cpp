@@ -1,4 +1,3 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "core/network/api_client.h"
 #include "core/network/http_error.h"
@@ -7,6 +6,7 @@
 #include "core/session/session_store.h"
 #include "fake_push_messaging.h"
 #include "features/auth/data/auth_providers.h"
+#include "platform/errors/app_errors.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"

@@ -1,6 +1,6 @@
-#include "core/errors/app_errors.h"
 #include "features/expense/domain/commission.h"
 #include "features/expense/domain/leave.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonArray>

@@ -1,4 +1,3 @@
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/pdf/polices_facture.h"
@@ -7,6 +6,7 @@
 #include "features/expense/domain/payroll.h"
 #include "features/expense/domain/payslip_pdf.h"
 #include "pdf_reader.h"
+#include "platform/errors/app_errors.h"
 #include "staff_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"

@@ -1,5 +1,5 @@
-#include "core/errors/app_errors.h"
 #include "features/invoice/domain/invoice_settings.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QTest>

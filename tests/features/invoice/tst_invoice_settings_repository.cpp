@@ -1,4 +1,3 @@
-#include "core/errors/app_errors.h"
 #include "core/pdf/polices_facture.h"
 #include "features/customer/data/customer_providers.h"
 #include "features/invoice/data/generer_facture.h"
@@ -6,6 +5,7 @@
 #include "features/invoice/presentation/demander_client_facture.h"
 #include "features/mobile_payment/data/mobile_payment_providers.h"
 #include "pdf_reader.h"
+#include "platform/errors/app_errors.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"

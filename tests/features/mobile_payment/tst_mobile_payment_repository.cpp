@@ -1,6 +1,6 @@
-#include "core/errors/app_errors.h"
 #include "core/network/http_error.h"
 #include "features/mobile_payment/data/mobile_payment_providers.h"
+#include "platform/errors/app_errors.h"
 #include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"

@@ -1,9 +1,9 @@
-#include "core/errors/app_errors.h"
 #include "features/shop/domain/apparence_de_boutique.h"
 #include "features/shop/domain/business_sector.h"
 #include "features/shop/domain/shop.h"
 #include "features/shop/domain/shop_category.h"
 #include "features/shop/domain/suggested_product.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonArray>

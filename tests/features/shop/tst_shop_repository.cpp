@@ -1,7 +1,7 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "core/network/http_error.h"
 #include "features/shop/data/shop_providers.h"
+#include "platform/errors/app_errors.h"
 #include "signed_in_fixture.h"
 #include "temporary_database.h"
 #include "test_container.h"

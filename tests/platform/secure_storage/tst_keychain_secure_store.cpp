@@ -1,5 +1,5 @@
-#include "core/errors/app_errors.h"
 #include "core/session/session_store.h"
+#include "platform/errors/app_errors.h"
 #include "platform/secure_storage/keychain_secure_store.h"
 #include "test_registry.h"
 #include "test_tasks.h"

@@ -1,7 +1,6 @@
 #include "features/administration/presentation/user_management_screen.h"
 #include "features/administration/presentation/boutiques_de_l_organisation.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
@@ -19,6 +18,7 @@
 #include "features/administration/presentation/staff_dialogs.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/bouton_flottant.h"

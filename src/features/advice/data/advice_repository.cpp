@@ -1,6 +1,5 @@
 #include "features/advice/data/advice_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/local_db/local_database.h"
@@ -10,6 +9,7 @@
 #include "core/time/clock.h"
 #include "features/catalog/domain/product.h"
 #include "features/shop/data/devise_gardee.h"
+#include "platform/errors/app_errors.h"
 
 #include <algorithm>
 

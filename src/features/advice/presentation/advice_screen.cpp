@@ -1,6 +1,5 @@
 #include "features/advice/presentation/advice_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
 #include "core/formatting/pluriel.h"
@@ -21,6 +20,7 @@
 #include "features/supplier/data/supplier_providers.h"
 #include "features/supplier/data/supplier_repository.h"
 #include "features/supplier/presentation/supplier_invoice_detail_screen.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"

@@ -1,6 +1,5 @@
 #include "features/auth/data/auth_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/network/api_client.h"
 #include "core/network/reponse_serveur.h"
@@ -13,6 +12,7 @@
 #include "features/customer/data/customer_repository.h"
 #include "features/invoice/data/invoice_settings_repository.h"
 #include "features/shop/data/shop_repository.h"
+#include "platform/errors/app_errors.h"
 
 #include <QDebug>
 #include <QJsonObject>

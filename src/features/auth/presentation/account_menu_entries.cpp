@@ -1,12 +1,12 @@
 #include "features/auth/presentation/account_menu_entries.h"
 
-#include "core/errors/issue_d_action.h"
 #include "core/network/http_error.h"
 #include "features/auth/data/auth_providers.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/auth/presentation/change_password_screen.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/auth/presentation/texte_d_echec.h"
+#include "platform/errors/issue_d_action.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"

@@ -1,7 +1,7 @@
 #include "features/auth/presentation/auth_navigation.h"
 
-#include "core/errors/issue_d_action.h"
 #include "features/auth/presentation/texte_d_echec.h"
+#include "platform/errors/issue_d_action.h"
 #include "shared/widgets/navigator.h"
 
 #include <QDebug>

@@ -1,10 +1,10 @@
 #include "features/auth/presentation/change_password_screen.h"
 
-#include "core/errors/issue_d_action.h"
 #include "core/validation/form_rules.h"
 #include "features/auth/data/auth_providers.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/auth/presentation/texte_d_echec.h"
+#include "platform/errors/issue_d_action.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/password_field.h"
 

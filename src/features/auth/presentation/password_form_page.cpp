@@ -1,7 +1,7 @@
 #include "features/auth/presentation/password_form_page.h"
 
-#include "core/errors/issue_d_action.h"
 #include "features/auth/presentation/texte_d_echec.h"
+#include "platform/errors/issue_d_action.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"

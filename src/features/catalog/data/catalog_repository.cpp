@@ -6,13 +6,13 @@
 #include "features/catalog/data/catalog_repository_detail.h"
 #include "features/catalog/data/copie_des_produits.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/lignes_decodees.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/domain/pending_stock.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroFuture>
 #include <QDebug>

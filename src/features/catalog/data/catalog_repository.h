@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/errors/app_errors.h"
+#include "core/async/passe_unique.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/kept_photos.h"
-#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "features/catalog/data/catalog_freshness.h"
@@ -12,6 +11,7 @@
 #include "features/catalog/domain/product_variant.h"
 #include "features/catalog/domain/produits_trouves.h"
 #include "features/catalog/domain/stock_batch.h"
+#include "platform/errors/app_errors.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,6 +1,5 @@
 #include "features/catalog/data/copie_des_produits.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/parallel_decoding.h"
 #include "core/local_db/recherche_pliee.h"
@@ -9,6 +8,7 @@
 #include "core/sync/freed_elsewhere.h"
 #include "features/catalog/data/catalog_repository_detail.h"
 #include "features/catalog/domain/pending_stock.h"
+#include "platform/errors/app_errors.h"
 
 #include <QFuture>
 #include <QHash>

@@ -1,12 +1,12 @@
 #include "features/catalog/data/custom_unit_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/lire_avec_cache.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
 #include "core/network/reponse_serveur.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,5 @@
 #include "features/catalog/data/price_adjustment_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
@@ -9,6 +8,7 @@
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
+#include "platform/errors/app_errors.h"
 
 PriceAdjustmentRepository::PriceAdjustmentRepository(ApiClient& api, SyncQueueService* queue)
     : m_api(api),

@@ -1,6 +1,5 @@
 #include "features/catalog/data/weight_pricing_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/lire_avec_cache.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
@@ -11,6 +10,7 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 #include <QUrlQuery>

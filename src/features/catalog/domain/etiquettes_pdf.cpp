@@ -1,9 +1,9 @@
 #include "features/catalog/domain/etiquettes_pdf.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
+#include "platform/errors/app_errors.h"
 
 namespace {
 

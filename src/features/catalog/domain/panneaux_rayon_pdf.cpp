@@ -1,9 +1,9 @@
 #include "features/catalog/domain/panneaux_rayon_pdf.h"
 
-#include "core/errors/app_errors.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
 #include "features/catalog/domain/rayons.h"
+#include "platform/errors/app_errors.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "features/catalog/domain/product.h"
 
-#include "core/errors/app_errors.h"
 #include "core/validation/champs_declares.h"
 #include "features/catalog/domain/units_of_measure.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 #include <cmath>

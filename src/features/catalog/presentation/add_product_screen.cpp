@@ -1,6 +1,5 @@
 #include "features/catalog/presentation/add_product_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/taux_format.h"
 #include "core/network/offline_guard.h"
@@ -11,6 +10,7 @@
 #include "features/catalog/domain/packaging_rules.h"
 #include "features/catalog/domain/rayons.h"
 #include "features/catalog/domain/units_of_measure.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/cadre_d_ecran.h"

@@ -1,6 +1,5 @@
 #include "features/catalog/presentation/changer_les_prix_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
 #include "core/formatting/texte_en_morceaux.h"
@@ -15,6 +14,7 @@
 #include "features/catalog/data/catalog_repository.h"
 #include "features/catalog/data/price_adjustment_repository.h"
 #include "features/catalog/presentation/weight_rates_screen.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/app_error_text.h"

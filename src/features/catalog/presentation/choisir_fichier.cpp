@@ -1,7 +1,7 @@
 #include "features/catalog/presentation/choisir_fichier.h"
 
-#include "core/sharing/ui/file_dialogs.h"
 #include "features/catalog/domain/product_import.h"
+#include "shared/sharing/file_dialogs.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>

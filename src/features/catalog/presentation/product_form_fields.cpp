@@ -2,12 +2,12 @@
 
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
-#include "core/sharing/ui/pick_image.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/domain/packaging_rules.h"
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/catalog/presentation/product_form_pieces.h"
+#include "shared/sharing/pick_image.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/form.h"

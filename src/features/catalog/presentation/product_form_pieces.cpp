@@ -1,6 +1,5 @@
 #include "features/catalog/presentation/product_form_pieces.h"
 
-#include "core/errors/app_errors.h"
 #include "core/providers/core_providers.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
@@ -11,6 +10,7 @@
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/catalog/presentation/product_form_fields.h"
 #include "features/shop/data/shop_providers.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/choix_d_heure.h"
 #include "shared/widgets/text_form_field.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/errors/issue_d_action.h"
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/custom_unit.h"
 #include "features/catalog/domain/product.h"
+#include "platform/errors/issue_d_action.h"
 #include "shared/widgets/dropdown_form_field.h"
 
 #include <QCoroTask>

@@ -1,6 +1,5 @@
 #include "features/catalog/presentation/product_parts_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
@@ -11,6 +10,7 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/product_records_list.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"

@@ -1,11 +1,11 @@
 #include "features/catalog/presentation/proposer_document.h"
 
 #include "core/sharing/file_saving.h"
-#include "core/sharing/ui/enregistrer_fichier.h"
-#include "core/sharing/ui/imprimer_pdf.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "shared/sharing/enregistrer_fichier.h"
+#include "shared/sharing/imprimer_pdf.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 

@@ -1,6 +1,5 @@
 #include "features/customer/data/customer_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/local_db/lignes_decodees.h"
 #include "core/local_db/local_time_text.h"
@@ -18,6 +17,7 @@
 #include "core/sync/tour_d_envoi.h"
 #include "features/customer/domain/pending_repayments.h"
 #include "features/shop/data/devise_gardee.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroFuture>
 #include <QDebug>

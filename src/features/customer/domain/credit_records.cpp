@@ -1,8 +1,8 @@
 #include "features/customer/domain/credit_records.h"
 
-#include "core/errors/app_errors.h"
 #include "core/validation/champs_json.h"
 #include "core/validation/record_fields.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 #include <QTimeZone>

@@ -1,6 +1,5 @@
 #include "features/customer/presentation/customer_detail_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
@@ -20,6 +19,7 @@
 #include "features/customer/presentation/edit_customer_screen.h"
 #include "features/customer/presentation/reminder_actions.h"
 #include "features/shop/domain/shop.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"

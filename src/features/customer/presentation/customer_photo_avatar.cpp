@@ -2,10 +2,10 @@
 #include "shared/widgets/carte.h"
 
 #include "core/network/offline_guard.h"
-#include "core/sharing/ui/pick_image.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/customer/data/customer_providers.h"
+#include "shared/sharing/pick_image.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 

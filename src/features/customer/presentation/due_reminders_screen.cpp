@@ -1,6 +1,5 @@
 #include "features/customer/presentation/due_reminders_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
@@ -12,6 +11,7 @@
 #include "features/customer/domain/reminder_message.h"
 #include "features/customer/presentation/customer_screen_kit.h"
 #include "features/customer/presentation/reminder_actions.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/panneau_solde.h"

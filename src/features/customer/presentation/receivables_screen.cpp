@@ -1,6 +1,5 @@
 #include "features/customer/presentation/receivables_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
@@ -15,6 +14,7 @@
 #include "features/customer/domain/reminder_message.h"
 #include "features/customer/presentation/customer_screen_kit.h"
 #include "features/customer/presentation/reminder_actions.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/carte_heros.h"
 #include "shared/widgets/fond_arrondi.h"

@@ -1,10 +1,10 @@
 #include "features/dashboard/data/dashboard_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/reponse_serveur.h"
+#include "platform/errors/app_errors.h"
 
 #include <exception>
 

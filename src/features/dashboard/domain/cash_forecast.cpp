@@ -1,8 +1,8 @@
 #include "features/dashboard/domain/cash_forecast.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/reponse_serveur.h"
 #include "core/validation/champs_json.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,5 @@
 #include "features/dashboard/domain/monthly_statement_report.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
@@ -11,6 +10,7 @@
 #include "features/dashboard/domain/statement_wording.h"
 #include "features/expense/domain/expense_tables.h"
 #include "features/sales/domain/payment_method_labels.h"
+#include "platform/errors/app_errors.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "features/dashboard/domain/sales_trend.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/taux_format.h"
 #include "core/network/reponse_serveur.h"
 #include "core/validation/champs_json.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "features/dashboard/domain/shop_dashboard.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/taux_format.h"
 #include "core/network/reponse_serveur.h"
 #include "core/validation/champs_json.h"
+#include "platform/errors/app_errors.h"
 
 #include <QDateTime>
 #include <QJsonArray>

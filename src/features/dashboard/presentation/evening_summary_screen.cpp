@@ -1,6 +1,5 @@
 #include "features/dashboard/presentation/evening_summary_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
@@ -19,6 +18,7 @@
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
 #include "features/shop/domain/shop.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"

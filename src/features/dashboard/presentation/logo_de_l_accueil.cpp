@@ -5,12 +5,12 @@
 #include "core/sharing/file_io.h"
 #include "core/sharing/image_reduction.h"
 #include "core/sharing/picked_image.h"
-#include "core/sharing/ui/pick_image.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
 #include "features/shop/presentation/logo_de_boutique.h"
+#include "shared/sharing/pick_image.h"
 #include "shared/widgets/navigator.h"
 
 #include <QMouseEvent>

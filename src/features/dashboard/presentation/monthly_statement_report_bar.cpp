@@ -2,12 +2,12 @@
 
 #include "core/pdf/polices_facture.h"
 #include "core/sharing/file_saving.h"
-#include "core/sharing/ui/imprimer_pdf.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/dashboard/domain/monthly_statement_report.h"
 #include "features/dashboard/presentation/monthly_statement_screen.h"
 #include "features/shop/domain/shop.h"
+#include "shared/sharing/imprimer_pdf.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 

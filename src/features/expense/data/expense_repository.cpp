@@ -1,6 +1,5 @@
 #include "features/expense/data/expense_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/ecriture_serveur.h"
@@ -10,6 +9,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/tour_d_envoi.h"
 #include "features/expense/domain/attendance.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>

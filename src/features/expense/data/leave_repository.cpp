@@ -1,9 +1,9 @@
 #include "features/expense/data/leave_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "features/expense/domain/attendance.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 

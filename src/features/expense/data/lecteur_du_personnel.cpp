@@ -1,12 +1,12 @@
 #include "features/expense/data/lecteur_du_personnel.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/session/droits.h"
 #include "core/session/session_store.h"
 #include "features/expense/domain/attendance.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 #include <algorithm>

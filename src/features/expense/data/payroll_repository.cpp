@@ -1,8 +1,8 @@
 #include "features/expense/data/payroll_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 

@@ -1,11 +1,11 @@
 #include "features/expense/data/recurring_expense_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/lire_avec_cache.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/offline_guard.h"
 #include "core/network/requete_api.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

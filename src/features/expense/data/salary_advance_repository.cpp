@@ -1,12 +1,12 @@
 #include "features/expense/data/salary_advance_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/expense/domain/attendance.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "features/expense/domain/leave.h"
 
-#include "core/errors/app_errors.h"
 #include "core/validation/champs_json.h"
 #include "core/validation/nombre_saisi.h"
 #include "features/expense/domain/montant_saisi.h"
+#include "platform/errors/app_errors.h"
 
 #include <cmath>
 

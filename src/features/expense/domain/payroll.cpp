@@ -1,10 +1,10 @@
 #include "features/expense/domain/payroll.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/taux_format.h"
 #include "core/session/droits.h"
 #include "core/validation/champs_json.h"
+#include "platform/errors/app_errors.h"
 
 #include <QHash>
 #include <QJsonArray>

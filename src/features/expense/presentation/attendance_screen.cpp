@@ -1,6 +1,5 @@
 #include "features/expense/presentation/attendance_screen.h"
 
-#include "core/errors/issue_d_action.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
 #include "core/session/droits.h"
@@ -12,6 +11,7 @@
 #include "features/expense/data/attendance_repository.h"
 #include "features/expense/data/staff_providers.h"
 #include "features/expense/presentation/initiale_du_nom.h"
+#include "platform/errors/issue_d_action.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"

@@ -1,11 +1,11 @@
 #include "features/expense/presentation/ecran_du_mois.h"
 
-#include "core/errors/app_errors.h"
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
 #include "design/app_spacing.h"
 #include "design/app_theme.h"
 #include "features/expense/domain/attendance.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"

@@ -1,6 +1,5 @@
 #include "features/expense/presentation/expense_history_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/network/http_error.h"
 #include "core/providers/core_providers.h"
@@ -13,6 +12,7 @@
 #include "features/expense/presentation/new_expense_screen.h"
 #include "features/expense/presentation/receipt_photo_screen.h"
 #include "features/expense/presentation/recurring_expenses_screen.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/barre_d_attente.h"

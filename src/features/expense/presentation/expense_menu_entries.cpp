@@ -1,10 +1,10 @@
 #include "features/expense/presentation/expense_menu_entries.h"
 
 #include "core/formatting/money_format.h"
-#include "core/sync/ui/operation_descriptions.h"
 #include "features/expense/data/expense_providers.h"
 #include "features/expense/domain/expense_tables.h"
 #include "features/expense/presentation/expense_history_screen.h"
+#include "shared/sync/operation_descriptions.h"
 #include "shared/widgets/menu_principal.h"
 
 #include <cmath>

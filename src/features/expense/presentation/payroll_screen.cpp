@@ -3,7 +3,6 @@
 #include "design/app_theme.h"
 #include "features/expense/presentation/initiale_du_nom.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
 #include "core/validation/nombre_saisi.h"
@@ -16,6 +15,7 @@
 #include "features/expense/presentation/dialogue_de_saisie.h"
 #include "features/expense/presentation/leaves_screen.h"
 #include "features/expense/presentation/payslip_screen.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/carte_heros.h"
 #include "shared/widgets/ligne_montant.h"

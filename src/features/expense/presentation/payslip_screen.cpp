@@ -1,7 +1,6 @@
 #include "features/expense/presentation/payslip_screen.h"
 #include "design/app_theme.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/montant_en_lettres.h"
 #include "core/network/offline_guard.h"
@@ -15,6 +14,7 @@
 #include "features/expense/domain/payslip_pdf.h"
 #include "features/expense/domain/salary_advance.h"
 #include "features/expense/presentation/dialogue_de_choix.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"

@@ -1,8 +1,5 @@
 #include "features/expense/presentation/salary_advances_screen.h"
 
-#include "core/errors/app_errors.h"
-#include "core/errors/issue_d_action.h"
-#include "core/errors/message_d_etat.h"
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
@@ -16,6 +13,9 @@
 #include "features/expense/domain/attendance.h"
 #include "features/expense/domain/montant_saisi.h"
 #include "features/expense/presentation/initiale_du_nom.h"
+#include "platform/errors/app_errors.h"
+#include "platform/errors/issue_d_action.h"
+#include "platform/errors/message_d_etat.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"

@@ -1,6 +1,5 @@
 #include "features/inventory/data/inventory_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/lignes_decodees.h"
@@ -15,6 +14,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/domain/pending_stock.h"
 #include "features/inventory/domain/correction_de_stock_refusee.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroFuture>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 // Thrown when the signed-in user may not correct stock; callers recognise it by its type.
 class CorrectionDeStockRefusee : public StateError

@@ -1,11 +1,11 @@
 #include "features/inventory/domain/guided_inventory_counting.h"
 
-#include "core/errors/app_errors.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "features/inventory/data/guided_count.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/data/inventory_repository.h"
+#include "platform/errors/app_errors.h"
 
 #include <QPointer>
 #include <utility>

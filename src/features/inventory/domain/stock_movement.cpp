@@ -1,8 +1,8 @@
 #include "features/inventory/domain/stock_movement.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/libelles.h"
 #include "core/validation/champs_json.h"
+#include "platform/errors/app_errors.h"
 
 StockMovement StockMovement::fromJson(const QJsonObject& json)
 {

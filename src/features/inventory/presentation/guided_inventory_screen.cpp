@@ -2,7 +2,6 @@
 
 #include "features/inventory/domain/guided_inventory_counting.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
@@ -20,6 +19,7 @@
 #include "features/inventory/presentation/corrections_refusees.h"
 #include "features/inventory/presentation/dialogues_de_comptage.h"
 #include "features/inventory/presentation/ligne_d_inventaire.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"

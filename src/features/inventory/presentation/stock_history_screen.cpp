@@ -1,6 +1,5 @@
 #include "features/inventory/presentation/stock_history_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/session/droits.h"
@@ -11,6 +10,7 @@
 #include "features/inventory/data/inventory_providers.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"

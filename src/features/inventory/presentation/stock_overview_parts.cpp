@@ -1,10 +1,10 @@
 #include "features/inventory/presentation/stock_overview_parts.h"
 
 #include "core/formatting/money_format.h"
-#include "core/sync/ui/pending_operations_screen.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
+#include "shared/sync/pending_operations_screen.h"
 #include "shared/widgets/jauge_coloree.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/status_chip.h"

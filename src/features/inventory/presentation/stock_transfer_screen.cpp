@@ -1,6 +1,5 @@
 #include "features/inventory/presentation/stock_transfer_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
@@ -16,6 +15,7 @@
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/stock_movement_dialogs.h"
 #include "features/shop/data/shop_providers.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"

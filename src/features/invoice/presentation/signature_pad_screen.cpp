@@ -1,7 +1,7 @@
 #include "features/invoice/presentation/signature_pad_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "design/app_theme.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/form_action_bar.h"

@@ -1,12 +1,12 @@
 #include "features/mobile_payment/data/mobile_money_check_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
+#include "platform/errors/app_errors.h"
 
 #include <QHash>
 #include <QJsonArray>

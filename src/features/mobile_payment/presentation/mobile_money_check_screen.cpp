@@ -1,12 +1,12 @@
 #include "features/mobile_payment/presentation/mobile_money_check_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/mobile_payment/data/mobile_payment_providers.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/barre_d_attente.h"

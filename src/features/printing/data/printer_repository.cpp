@@ -1,9 +1,9 @@
 #include "features/printing/data/printer_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
 #include "core/time/bounded_wait.h"
+#include "platform/errors/app_errors.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "features/printing/domain/escpos_generator.h"
 
-#include "core/errors/app_errors.h"
 #include "core/printing/cp858_codec.h"
+#include "platform/errors/app_errors.h"
 
 PaperSize paperSizeFor(int paperMm)
 {

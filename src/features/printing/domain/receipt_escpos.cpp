@@ -1,11 +1,11 @@
 #include "features/printing/domain/receipt_escpos.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
 #include "core/printing/escpos_text.h"
 #include "features/printing/domain/ticket_writer.h"
+#include "platform/errors/app_errors.h"
 
 namespace {
 

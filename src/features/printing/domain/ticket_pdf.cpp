@@ -1,11 +1,11 @@
 #include "features/printing/domain/ticket_pdf.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/pluriel.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/pdf_document.h"
+#include "platform/errors/app_errors.h"
 
 #include <cmath>
 

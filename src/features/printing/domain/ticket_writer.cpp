@@ -1,7 +1,7 @@
 #include "features/printing/domain/ticket_writer.h"
 
-#include "core/errors/app_errors.h"
 #include "core/printing/escpos_text.h"
+#include "platform/errors/app_errors.h"
 
 TicketWriter::TicketWriter(PaperSize paper, bool accents)
     : m_generator(ticketGenerator(paper, accents)), m_accents(accents)

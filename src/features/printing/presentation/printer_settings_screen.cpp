@@ -1,11 +1,11 @@
 #include "features/printing/presentation/printer_settings_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/printing/data/printing_providers.h"
 #include "features/printing/domain/receipt_escpos.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"

@@ -1,12 +1,12 @@
 #include "features/sales/data/cash_session_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/local_db/lignes_decodees.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_path.h"
 #include "core/sync/tour_d_envoi.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>

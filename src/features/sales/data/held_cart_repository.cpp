@@ -1,8 +1,8 @@
 #include "features/sales/data/held_cart_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
+#include "platform/errors/app_errors.h"
 
 #include <QUuid>
 

@@ -1,12 +1,12 @@
 #include "features/sales/data/layaway_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
 #include "core/network/api_path.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/tour_d_envoi.h"
 #include "features/catalog/data/catalog_repository.h"
+#include "platform/errors/app_errors.h"
 
 #include <QUuid>
 

@@ -1,6 +1,5 @@
 #include "features/sales/data/sales_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
@@ -8,6 +7,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/tour_d_envoi.h"
 #include "features/catalog/data/catalog_repository.h"
+#include "platform/errors/app_errors.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>

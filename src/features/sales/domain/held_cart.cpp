@@ -1,9 +1,9 @@
 #include "features/sales/domain/held_cart.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_time_text.h"
 #include "core/validation/champs_declares.h"
 #include "features/catalog/domain/tolerance_de_stock.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 #include "features/sales/domain/layaway.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/validation/champs_json.h"
 #include "core/validation/nombre_saisi.h"
 #include "features/customer/domain/credit_records.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "features/sales/domain/sale.h"
 
-#include "core/errors/app_errors.h"
 #include "core/validation/champs_json.h"
+#include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 

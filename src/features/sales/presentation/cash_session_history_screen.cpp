@@ -1,12 +1,12 @@
 #include "features/sales/presentation/cash_session_history_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/presentation/cash_session_report.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"

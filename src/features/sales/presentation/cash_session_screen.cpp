@@ -1,6 +1,5 @@
 #include "features/sales/presentation/cash_session_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/local_db/database_error.h"
 #include "core/providers/core_providers.h"
@@ -11,6 +10,7 @@
 #include "design/app_theme.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/presentation/cash_session_history_screen.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/attendre_un_nombre.h"

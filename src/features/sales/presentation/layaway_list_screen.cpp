@@ -1,7 +1,5 @@
 #include "features/sales/presentation/layaway_list_screen.h"
 
-#include "core/errors/app_errors.h"
-#include "core/errors/message_d_etat.h"
 #include "core/formatting/money_format.h"
 #include "design/app_icons.h"
 #include "design/app_spacing.h"
@@ -10,6 +8,8 @@
 #include "features/sales/presentation/layaway_detail_screen.h"
 #include "features/sales/presentation/open_layaway_screen.h"
 #include "features/shop/domain/shop.h"
+#include "platform/errors/app_errors.h"
+#include "platform/errors/message_d_etat.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/bouton_flottant.h"

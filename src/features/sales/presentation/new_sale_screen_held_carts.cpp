@@ -1,6 +1,5 @@
 // The counter's held carts: putting the cart aside, the list of held carts, taking one back against the
 // current stock, and the unpaid note.
-#include "core/errors/issue_d_action.h"
 #include "core/formatting/money_format.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
@@ -11,6 +10,7 @@
 #include "features/sales/data/held_cart_repository.h"
 #include "features/sales/presentation/new_sale_screen.h"
 #include "features/sales/presentation/note_en_attente_dialog.h"
+#include "platform/errors/issue_d_action.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/navigator.h"

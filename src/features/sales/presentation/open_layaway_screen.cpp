@@ -1,7 +1,5 @@
 #include "features/sales/presentation/open_layaway_screen.h"
 
-#include "core/errors/app_errors.h"
-#include "core/errors/message_d_etat.h"
 #include "core/formatting/money_format.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
@@ -9,6 +7,8 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/customer/presentation/customer_list_screen.h"
 #include "features/sales/data/layaway_providers.h"
+#include "platform/errors/app_errors.h"
+#include "platform/errors/message_d_etat.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/cadre_d_ecran.h"

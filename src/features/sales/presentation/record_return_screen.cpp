@@ -1,12 +1,12 @@
 #include "features/sales/presentation/record_return_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/sales/data/sales_providers.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"

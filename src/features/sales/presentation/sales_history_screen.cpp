@@ -1,6 +1,5 @@
 #include "features/sales/presentation/sales_history_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
@@ -17,6 +16,7 @@
 #include "features/sales/presentation/sale_detail_screen.h"
 #include "features/sales/presentation/sale_history_tile.h"
 #include "features/sales/presentation/unsent_sales_banner.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"

@@ -1,6 +1,5 @@
 #include "features/savings/data/epargne_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/copie_sans_echec.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
@@ -8,6 +7,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/domain/import_names.h"
 #include "features/savings/domain/fusion_epargne.h"
+#include "platform/errors/app_errors.h"
 
 #include <QUuid>
 

@@ -1,7 +1,5 @@
 #include "features/savings/presentation/epargne_screen.h"
 
-#include "core/errors/app_errors.h"
-#include "core/errors/message_d_etat.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "design/app_icons.h"
@@ -10,6 +8,8 @@
 #include "features/savings/data/savings_providers.h"
 #include "features/savings/presentation/enregistrer_epargne_screen.h"
 #include "features/shop/domain/shop.h"
+#include "platform/errors/app_errors.h"
+#include "platform/errors/message_d_etat.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/barre_d_attente.h"

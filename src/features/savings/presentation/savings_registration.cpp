@@ -1,10 +1,10 @@
 #include "features/savings/presentation/savings_registration.h"
 
-#include "core/sync/ui/operation_descriptions.h"
 #include "features/savings/data/epargne_repository.h"
 #include "features/savings/data/savings_providers.h"
 #include "features/savings/presentation/epargne_screen.h"
 #include "features/shop/domain/shop.h"
+#include "shared/sync/operation_descriptions.h"
 #include "shared/widgets/menu_principal.h"
 
 void enregistrerEpargne(ProviderContainer& container)

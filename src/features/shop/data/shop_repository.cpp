@@ -1,6 +1,5 @@
 #include "features/shop/data/shop_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/lignes_decodees.h"
 #include "core/network/api_client.h"
@@ -9,6 +8,7 @@
 #include "core/network/reponse_serveur.h"
 #include "core/network/requete_api.h"
 #include "core/session/session_store.h"
+#include "platform/errors/app_errors.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "features/shop/domain/shop_document_header_block.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/pdf/polices_facture.h"
+#include "platform/errors/app_errors.h"
 
 #include <QImage>
 

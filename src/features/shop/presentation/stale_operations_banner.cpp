@@ -1,9 +1,9 @@
 #include "features/shop/presentation/stale_operations_banner.h"
 
 #include "core/sync/sync_queue_service.h"
-#include "core/sync/ui/operation_descriptions.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "shared/sync/operation_descriptions.h"
 #include "shared/widgets/fond_arrondi.h"
 #include "shared/widgets/styled_label.h"
 

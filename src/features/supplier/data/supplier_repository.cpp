@@ -5,7 +5,6 @@
 #include "core/network/api_path.h"
 #include "features/supplier/data/supplier_requests.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/reponse_serveur.h"
@@ -13,6 +12,7 @@
 #include "core/sync/network_failure.h"
 #include "core/sync/reponse_acceptee.h"
 #include "core/sync/tour_d_envoi.h"
+#include "platform/errors/app_errors.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -2,7 +2,6 @@
 // other shops' suppliers. Every change goes through the queue of supplier_repository.cpp.
 #include "features/supplier/data/supplier_repository.h"
 
-#include "core/errors/app_errors.h"
 #include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
@@ -12,6 +11,7 @@
 #include "core/network/reponse_serveur.h"
 #include "core/sync/network_failure.h"
 #include "features/supplier/data/supplier_requests.h"
+#include "platform/errors/app_errors.h"
 
 #include <QDebug>
 #include <QJsonArray>

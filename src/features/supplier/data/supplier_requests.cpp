@@ -1,8 +1,8 @@
 #include "features/supplier/data/supplier_requests.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/api_path.h"
 #include "core/network/reponse_serveur.h"
+#include "platform/errors/app_errors.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,6 +1,5 @@
 #include "features/supplier/domain/supplier_document_pdf.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
@@ -8,6 +7,7 @@
 #include "core/pdf/pdf_document.h"
 #include "features/invoice/domain/blocs_de_document.h"
 #include "features/supplier/domain/supplier_labels.h"
+#include "platform/errors/app_errors.h"
 
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #include "features/supplier/presentation/bouton_supprimer_annule.h"
 
-#include "core/errors/app_errors.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
@@ -9,6 +8,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/supplier/presentation/supplier_ui.h"
+#include "platform/errors/app_errors.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/droits_de_l_ecran.h"
 #include "shared/widgets/navigator.h"

@@ -1,6 +1,5 @@
 #include "features/supplier/presentation/supplier_detail_screen.h"
 
-#include "core/errors/app_errors.h"
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/phone_formatter.h"
@@ -8,7 +7,6 @@
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
-#include "core/sync/ui/overtaken_retry_question.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -23,6 +21,8 @@
 #include "features/supplier/presentation/supplier_invoice_detail_screen.h"
 #include "features/supplier/presentation/supplier_order_detail_screen.h"
 #include "features/supplier/presentation/supplier_ui.h"
+#include "platform/errors/app_errors.h"
+#include "shared/sync/overtaken_retry_question.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"

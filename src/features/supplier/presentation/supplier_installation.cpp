@@ -1,9 +1,9 @@
 #include "features/supplier/presentation/supplier_installation.h"
 
 #include "core/formatting/money_format.h"
-#include "core/sync/ui/operation_descriptions.h"
 #include "features/supplier/data/supplier_providers.h"
 #include "features/supplier/presentation/supplier_list_screen.h"
+#include "shared/sync/operation_descriptions.h"
 #include "shared/widgets/menu_principal.h"
 
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "features/advice/data/advice_providers.h"
+#include "platform/errors/app_errors.h"
 #include "produit_de_test.h"
 #include "signed_in_fixture.h"
 #include "test_registry.h"

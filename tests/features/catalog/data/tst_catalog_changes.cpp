@@ -1,10 +1,10 @@
 #include "catalog_fixture.h"
-#include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/network/http_error.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 

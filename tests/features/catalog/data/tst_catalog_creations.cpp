@@ -1,5 +1,4 @@
 #include "catalog_fixture.h"
-#include "core/errors/app_errors.h"
 #include "core/network/api_client.h"
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
@@ -9,6 +8,7 @@
 #include "demo_api.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/data/catalog_repository.h"
+#include "platform/errors/app_errors.h"
 #include "queued_sales.h"
 #include "test_registry.h"
 #include "test_tasks.h"

@@ -1,9 +1,9 @@
 #include "barcode_reader.h"
-#include "core/errors/app_errors.h"
 #include "features/catalog/domain/etiquettes_articles.h"
 #include "features/catalog/domain/etiquettes_pdf.h"
 #include "features/catalog/domain/panneaux_rayon_pdf.h"
 #include "pdf_reader.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QTest>

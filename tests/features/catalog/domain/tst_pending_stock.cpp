@@ -1,5 +1,5 @@
-#include "core/errors/app_errors.h"
 #include "features/catalog/domain/pending_stock.h"
+#include "platform/errors/app_errors.h"
 #include "produit_de_test.h"
 #include "test_registry.h"
 

@@ -1,7 +1,7 @@
 #include "catalog_rows.h"
-#include "core/errors/app_errors.h"
 #include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/product.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonArray>

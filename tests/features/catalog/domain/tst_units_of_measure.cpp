@@ -1,6 +1,6 @@
-#include "core/errors/app_errors.h"
 #include "features/catalog/domain/custom_unit_registry.h"
 #include "features/catalog/domain/units_of_measure.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonDocument>

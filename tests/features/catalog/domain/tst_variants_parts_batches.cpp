@@ -1,9 +1,9 @@
 #include "catalog_rows.h"
-#include "core/errors/app_errors.h"
 #include "fake_clock.h"
 #include "features/catalog/domain/product_part.h"
 #include "features/catalog/domain/product_variant.h"
 #include "features/catalog/domain/stock_batch.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonDocument>

@@ -1,4 +1,3 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "core/network/http_error.h"
 #include "core/providers/core_providers.h"
@@ -7,6 +6,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/customer/data/customer_providers.h"
 #include "json_fields.h"
+#include "platform/errors/app_errors.h"
 #include "queued_sales.h"
 #include "signed_in_fixture.h"
 #include "test_registry.h"

@@ -1,7 +1,7 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/providers/core_providers.h"
 #include "features/dashboard/data/dashboard_providers.h"
+#include "platform/errors/app_errors.h"
 #include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"

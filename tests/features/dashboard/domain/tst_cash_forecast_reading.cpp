@@ -1,5 +1,5 @@
-#include "core/errors/app_errors.h"
 #include "features/dashboard/domain/cash_forecast_reading.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
-#include "core/errors/app_errors.h"
 #include "demo/demo_monthly_statements.h"
 #include "features/dashboard/domain/monthly_statement.h"
 #include "features/dashboard/domain/statement_wording.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonArray>

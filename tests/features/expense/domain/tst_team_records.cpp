@@ -1,7 +1,7 @@
-#include "core/errors/app_errors.h"
 #include "features/expense/domain/attendance.h"
 #include "features/expense/domain/payroll.h"
 #include "features/expense/domain/recurring_expense.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonArray>

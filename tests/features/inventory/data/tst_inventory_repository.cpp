@@ -1,4 +1,3 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
@@ -6,6 +5,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/sales/data/sales_providers.h"
+#include "platform/errors/app_errors.h"
 #include "queued_sales.h"
 #include "temporary_database.h"
 #include "test_container.h"

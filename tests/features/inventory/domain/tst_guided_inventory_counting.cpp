@@ -1,5 +1,4 @@
 #include "boutique_de_test.h"
-#include "core/errors/app_errors.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_providers.h"
@@ -9,6 +8,7 @@
 #include "features/inventory/domain/guided_inventory_counting.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
+#include "platform/errors/app_errors.h"
 #include "signed_in_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"

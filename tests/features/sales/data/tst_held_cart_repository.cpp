@@ -1,7 +1,7 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/local_database.h"
 #include "fake_clock.h"
 #include "features/sales/data/held_cart_repository.h"
+#include "platform/errors/app_errors.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"

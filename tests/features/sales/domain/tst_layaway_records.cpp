@@ -1,6 +1,6 @@
-#include "core/errors/app_errors.h"
 #include "core/formatting/money_format.h"
 #include "features/sales/domain/layaway.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonArray>

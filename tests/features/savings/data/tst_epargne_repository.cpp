@@ -1,4 +1,3 @@
-#include "core/errors/app_errors.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/network/http_error.h"
 #include "core/providers/core_providers.h"
@@ -6,6 +5,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
 #include "features/savings/data/savings_providers.h"
+#include "platform/errors/app_errors.h"
 #include "queued_sales.h"
 #include "signed_in_fixture.h"
 #include "test_registry.h"

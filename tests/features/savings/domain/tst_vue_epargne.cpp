@@ -1,7 +1,7 @@
-#include "core/errors/app_errors.h"
 #include "features/catalog/domain/import_names.h"
 #include "features/savings/domain/fusion_epargne.h"
 #include "features/savings/domain/vue_epargne.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonArray>

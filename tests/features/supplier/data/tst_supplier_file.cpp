@@ -1,4 +1,4 @@
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 #include "supplier_fixture.h"
 #include "test_registry.h"
 #include "valeurs_de.h"

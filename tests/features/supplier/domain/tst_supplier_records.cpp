@@ -1,10 +1,10 @@
-#include "core/errors/app_errors.h"
 #include "features/supplier/domain/fournisseur_autre_boutique.h"
 #include "features/supplier/domain/supplier.h"
 #include "features/supplier/domain/supplier_detail.h"
 #include "features/supplier/domain/supplier_invoice.h"
 #include "features/supplier/domain/supplier_labels.h"
 #include "features/supplier/domain/supplier_order.h"
+#include "platform/errors/app_errors.h"
 #include "test_registry.h"
 
 #include <QJsonArray>

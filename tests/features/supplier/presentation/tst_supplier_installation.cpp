@@ -1,7 +1,7 @@
 #include "core/formatting/money_format.h"
 #include "core/sync/sync_steps.h"
-#include "core/sync/ui/operation_descriptions.h"
 #include "features/supplier/presentation/supplier_installation.h"
+#include "shared/sync/operation_descriptions.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"

@@ -1,8 +1,8 @@
 #include "core/providers/provider_container.h"
-#include "core/sharing/ui/imprimer_pdf.h"
 #include "fake_file_dialogs.h"
 #include "file_bytes.h"
 #include "pdf_reader.h"
+#include "shared/sharing/imprimer_pdf.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 

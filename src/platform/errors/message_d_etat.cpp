@@ -1,6 +1,6 @@
-#include "core/errors/message_d_etat.h"
+#include "platform/errors/message_d_etat.h"
 
-#include "core/errors/app_errors.h"
+#include "platform/errors/app_errors.h"
 
 QString messageDEtatOu(const std::exception_ptr& failure, const QString& fallback)
 {

@@ -1,8 +1,8 @@
-#include "core/sharing/ui/imprimer_pdf.h"
+#include "shared/sharing/imprimer_pdf.h"
 
-#include "core/errors/app_errors.h"
 #include "core/providers/provider_container.h"
-#include "core/sharing/ui/file_dialogs.h"
+#include "platform/errors/app_errors.h"
+#include "shared/sharing/file_dialogs.h"
 
 #include <QCoroFuture>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "app_config.h"
 #include "client_du_faux_serveur.h"
 #include "core/local_db/device_preferences.h"
-#include "core/update/ui/update_gate.h"
+#include "shared/update/update_gate.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"

@@ -1,4 +1,4 @@
-#include "core/sync/ui/operation_descriptions.h"
+#include "shared/sync/operation_descriptions.h"
 
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"

@@ -3,7 +3,7 @@
 #include "core/local_db/database_helper.h"
 #include "core/providers/provider_container.h"
 #include "core/sync/pending_operation.h"
-#include "core/sync/ui/operation_descriptions.h"
+#include "shared/sync/operation_descriptions.h"
 
 #include <QCoroTask>
 #include <QHash>

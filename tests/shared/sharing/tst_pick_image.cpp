@@ -1,6 +1,6 @@
-#include "core/sharing/ui/pick_image.h"
 #include "fake_file_dialogs.h"
 #include "image_samples.h"
+#include "shared/sharing/pick_image.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 

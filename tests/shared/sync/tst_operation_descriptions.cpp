@@ -1,6 +1,6 @@
 #include "core/local_db/local_database.h"
-#include "core/sync/ui/detail_operation_resolver.h"
-#include "core/sync/ui/operation_descriptions.h"
+#include "shared/sync/detail_operation_resolver.h"
+#include "shared/sync/operation_descriptions.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"

@@ -1,4 +1,4 @@
-#include "core/sync/ui/detail_operation_resolver.h"
+#include "shared/sync/detail_operation_resolver.h"
 
 #include "core/local_db/local_database.h"
 

@@ -1,4 +1,4 @@
-#include "core/sharing/ui/file_dialogs.h"
+#include "shared/sharing/file_dialogs.h"
 
 #include <QCoroFuture>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "core/formatting/french_qt_texts.h"
-#include "core/sharing/ui/file_dialogs.h"
+#include "shared/sharing/file_dialogs.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 

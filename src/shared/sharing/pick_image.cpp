@@ -1,8 +1,8 @@
-#include "core/sharing/ui/pick_image.h"
+#include "shared/sharing/pick_image.h"
 
 #include "core/sharing/file_io.h"
 #include "core/sharing/image_reduction.h"
-#include "core/sharing/ui/file_dialogs.h"
+#include "shared/sharing/file_dialogs.h"
 
 #include <QPointer>
 #include <QWidget>

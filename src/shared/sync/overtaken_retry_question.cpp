@@ -1,4 +1,4 @@
-#include "core/sync/ui/overtaken_retry_question.h"
+#include "shared/sync/overtaken_retry_question.h"
 
 #include "design/app_theme.h"
 #include "shared/widgets/app_dialog.h"

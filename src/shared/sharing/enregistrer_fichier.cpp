@@ -1,8 +1,8 @@
-#include "core/sharing/ui/enregistrer_fichier.h"
+#include "shared/sharing/enregistrer_fichier.h"
 
 #include "core/sharing/file_io.h"
 #include "core/sharing/safe_file_name.h"
-#include "core/sharing/ui/file_dialogs.h"
+#include "shared/sharing/file_dialogs.h"
 
 #include <QDir>
 

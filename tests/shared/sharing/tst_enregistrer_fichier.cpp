@@ -1,5 +1,5 @@
-#include "core/sharing/ui/enregistrer_fichier.h"
 #include "fake_file_dialogs.h"
+#include "shared/sharing/enregistrer_fichier.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 

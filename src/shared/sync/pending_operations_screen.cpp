@@ -1,4 +1,4 @@
-#include "core/sync/ui/pending_operations_screen.h"
+#include "shared/sync/pending_operations_screen.h"
 
 #include "core/sync/identifiant_du_serveur.h"
 
@@ -8,11 +8,11 @@
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
-#include "core/sync/ui/detail_operation_resolver.h"
-#include "core/sync/ui/operation_descriptions.h"
-#include "core/sync/ui/overtaken_retry_question.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "shared/sync/detail_operation_resolver.h"
+#include "shared/sync/operation_descriptions.h"
+#include "shared/sync/overtaken_retry_question.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/carte.h"

@@ -1,4 +1,4 @@
-#include "core/update/ui/update_gate.h"
+#include "shared/update/update_gate.h"
 
 #include "design/app_icons.h"
 #include "design/app_theme.h"
