@@ -52,7 +52,7 @@ void BM_RecordSaleBudget(benchmark::State& state)
         SyncQueueService queue(db.helper());
         auto filling = local.transaction([&queue](SqlExecutor& sql) {
             for (int i = 0; i < existing; ++i)
-                queue.enqueue(sql, "SALE_CREATED", SalesRepository::saleBody(twentyLineCart(i), QString::number(i)),
+                queue.enqueue(sql, salePayload, SalesRepository::saleBody(twentyLineCart(i), QString::number(i)),
                     i % 2 ? "s1" : "s2");
         });
         await(std::move(filling));

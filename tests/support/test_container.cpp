@@ -3,6 +3,9 @@
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
 #include "core/sharing/link_launching.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/sales/data/sales_providers.h"
+#include "features/supplier/data/supplier_providers.h"
 #include "test_tasks.h"
 #include "test_waits.h"
 
@@ -34,6 +37,11 @@ TestContainer::TestContainer(bool online) : connectivity(online)
         clockProvider, [this](ProviderContainer&) { return std::make_unique<ClockRef>(ClockRef { &clock }); });
     container.overrideWith(
         linkLauncherProvider, [this](ProviderContainer&) { return std::make_unique<LiensVers>(links); });
+    // What the features declare at the application's start for the catalogue's stock, so that every test reads
+    // the stock as the shop does.
+    declareSaleStockEffects();
+    declareStockMovementEffects();
+    declareReceptionStockEffects();
 }
 
 void TestContainer::signIn(const QString& role)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/local_db/database_helper.h"
+#include "core/sync/declared_payload.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "platform/errors/app_errors.h"
@@ -71,6 +72,18 @@ public:
     QCoro::Task<PendingOperation> enqueue(QString operationType, QJsonObject payload, QString shopId);
     // Queues it inside the caller's transaction (on the database's worker): written or undone with it.
     PendingOperation enqueue(SqlExecutor& transaction, QString operationType, QJsonObject payload, QString shopId);
+    // The same, for a declared payload.
+    template <typename R>
+    QCoro::Task<PendingOperation> enqueue(const DeclaredPayload<R>& declared, const R& payload, QString shopId)
+    {
+        return enqueue(declared.operationType(), declared.write(payload), std::move(shopId));
+    }
+    template <typename R>
+    PendingOperation enqueue(
+        SqlExecutor& transaction, const DeclaredPayload<R>& declared, const R& payload, QString shopId)
+    {
+        return enqueue(transaction, declared.operationType(), declared.write(payload), std::move(shopId));
+    }
 
     // Every unsent operation, given up ones included, oldest first; unreadable rows too when asked.
     QCoro::Task<QList<PendingOperation>> pendingOperations(std::optional<QString> shopId = std::nullopt,

@@ -3,40 +3,24 @@
 #include "core/local_db/local_database.h"
 
 #include <QCoroFuture>
-#include <QJsonArray>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
-
-namespace {
-
-void citer(const QJsonValue& id, QStringList& ids, QSet<QString>& seen)
-{
-    if (!id.isString() || id.toString().isEmpty())
-        return;
-    const QString text = id.toString();
-    if (!seen.contains(text)) {
-        seen.insert(text);
-        ids.append(text);
-    }
-}
-
-} // namespace
 
 DetailOperationResolver::DetailOperationResolver(DatabaseHelper& database, const DescriptionsDOperations& descriptions)
     : m_database(database), m_descriptions(descriptions)
 {
 }
 
-QStringList DetailOperationResolver::produitsCites(const QList<PendingOperation>& operations)
+QStringList DetailOperationResolver::produitsCites(const QList<PendingOperation>& operations) const
 {
     QStringList ids;
     QSet<QString> seen;
     for (const PendingOperation& operation : operations) {
-        citer(operation.payload.value(QStringLiteral("productId")), ids, seen);
-        const QJsonArray items = operation.payload.value(QStringLiteral("items")).toArray();
-        for (const QJsonValue& item : items) {
-            if (item.isObject())
-                citer(item.toObject().value(QStringLiteral("productId")), ids, seen);
+        for (const QString& id : m_descriptions.produits(operation)) {
+            if (!id.isEmpty() && !seen.contains(id)) {
+                seen.insert(id);
+                ids.append(id);
+            }
         }
     }
     return ids;
@@ -76,7 +60,7 @@ QCoro::Task<QHash<QString, QString>> DetailOperationResolver::resoudre(QList<Pen
         co_return QHash<QString, QString>();
     // Read on a worker: thousands of payloads waiting would hold the screen. The descriptions are declared at
     // start-up and only read afterwards.
-    QFuture<QStringList> citing = QtConcurrent::run([operations] { return produitsCites(operations); });
+    QFuture<QStringList> citing = QtConcurrent::run([this, operations] { return produitsCites(operations); });
     const QStringList ids = co_await citing;
     const NomsDesProduits noms = co_await nomsDesProduits(ids);
     const DescriptionsDOperations* descriptions = &m_descriptions;

@@ -22,7 +22,7 @@ public:
     QCoro::Task<QHash<QString, QString>> resoudre(QList<PendingOperation> operations);
 
     // The product identifiers the payloads cite ("productId", and that of each entry of "items"), once each.
-    static QStringList produitsCites(const QList<PendingOperation>& operations);
+    QStringList produitsCites(const QList<PendingOperation>& operations) const;
 
 private:
     QCoro::Task<NomsDesProduits> nomsDesProduits(QStringList ids);

@@ -38,84 +38,7 @@ std::optional<double> nombre(const QJsonValue& value)
 std::optional<QString> nomDuProduit(const QJsonObject& payload, const NomsDesProduits& noms)
 {
     const std::optional<QString> id = texteOperationDescriptions(payload.value(QStringLiteral("productId")));
-    if (!id || !noms.contains(*id))
-        return std::nullopt;
-    return noms.value(*id);
-}
-
-// Either part alone when the other is missing.
-std::optional<QString> joindre(const std::optional<QString>& first, const std::optional<QString>& second)
-{
-    if (first && second)
-        return *first + tiret + *second;
-    return first ? first : second;
-}
-
-QString accorde(const QString& word, double quantity)
-{
-    return std::abs(quantity) >= 2 ? word + QLatin1Char('s') : word;
-}
-
-std::optional<QString> gesteStock(const QJsonObject& payload)
-{
-    const QString kind = payload.value(QStringLiteral("kind")).toString();
-    const auto quantite = [&](const QString& mot) -> std::optional<QString> {
-        const std::optional<double> q = nombre(payload.value(QStringLiteral("quantity")));
-        if (!q)
-            return std::nullopt;
-        return formatQuantity(*q) + QLatin1Char(' ') + accorde(mot, *q);
-    };
-    if (kind == QLatin1String("ENTRY"))
-        return quantite(QStringLiteral("ajouté"));
-    if (kind == QLatin1String("EXIT"))
-        return quantite(QStringLiteral("retiré"));
-    if (kind == QLatin1String("LOSS"))
-        return quantite(QStringLiteral("perdu"));
-    if (kind == QLatin1String("ADJUSTMENT")) {
-        const std::optional<double> counted = nombre(payload.value(QStringLiteral("countedQuantity")));
-        if (!counted)
-            return std::nullopt;
-        return QStringLiteral("compté : ") + formatQuantity(*counted);
-    }
-    if (kind == QLatin1String("COMPOSED_ADJUSTMENT")) {
-        const std::optional<double> units = nombre(payload.value(QStringLiteral("countedCompleteUnits")));
-        if (!units)
-            return std::nullopt;
-        return QStringLiteral("compté : ") + formatQuantity(*units) + QLatin1Char(' ')
-            + accorde(QStringLiteral("entier"), *units);
-    }
-    if (kind == QLatin1String("SERIAL_INVENTORY")) {
-        const QJsonValue serials = payload.value(QStringLiteral("serialNumbers"));
-        if (!serials.isArray())
-            return std::nullopt;
-        const qsizetype count = serials.toArray().size();
-        if (count == 1)
-            return QStringLiteral("1 numéro scanné");
-        return QString::number(count) + QStringLiteral(" numéros scannés");
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> detailVente(const QJsonObject& payload, const NomsDesProduits& noms)
-{
-    const QJsonValue items = payload.value(QStringLiteral("items"));
-    if (!items.isArray() || items.toArray().isEmpty())
-        return std::nullopt;
-    const QJsonArray lines = items.toArray();
-    QStringList names;
-    for (const QJsonValue& line : lines) {
-        const std::optional<QString> name = nomDuProduit(line.toObject(), noms);
-        if (name && !names.contains(*name))
-            names.append(*name);
-    }
-    if (names.isEmpty())
-        return lines.size() == 1 ? QStringLiteral("1 article")
-                                 : QString::number(lines.size()) + QStringLiteral(" articles");
-    if (names.size() <= 2)
-        return names.join(QStringLiteral(", "));
-    const qsizetype others = names.size() - 2;
-    return names.mid(0, 2).join(QStringLiteral(", ")) + QStringLiteral(" et ") + QString::number(others)
-        + (others == 1 ? QStringLiteral(" autre") : QStringLiteral(" autres"));
+    return id ? knownProductName(*id, noms) : std::nullopt;
 }
 
 // Whole quantities without decimals, others as a plain decimal number with a point.
@@ -131,7 +54,7 @@ std::optional<QString> nomPuis(
     const QJsonObject& payload, const NomsDesProduits& noms, const std::optional<QString>& suite)
 {
     const std::optional<QString> name = nomDuProduit(payload, noms);
-    return name && suite ? joindre(name, suite) : name;
+    return name && suite ? joinedDetail(name, suite) : name;
 }
 
 std::optional<QString> detailLot(const QJsonObject& payload, const NomsDesProduits& noms)
@@ -172,9 +95,6 @@ DescriptionsDOperations construireStandard()
         "sans ouverture ni comptage, et les ventes qu’elle portait apparaîtront hors caisse.");
     const auto produit
         = [](const QJsonObject& payload, const NomsDesProduits& noms) { return nomDuProduit(payload, noms); };
-    const auto mouvement = [](const QJsonObject& payload, const NomsDesProduits& noms) {
-        return joindre(nomDuProduit(payload, noms), gesteStock(payload));
-    };
 
     struct Ligne
     {
@@ -184,8 +104,8 @@ DescriptionsDOperations construireStandard()
         decltype(DescriptionDOperation::detail) detail = {};
     };
     const QList<Ligne> lignes {
-        { "SALE_CREATED", QStringLiteral("Vente"), vente, detailVente },
-        { "STOCK_MOVEMENT_CREATED", QStringLiteral("Correction de stock"), std::nullopt, mouvement },
+        { "SALE_CREATED", QStringLiteral("Vente"), vente },
+        { "STOCK_MOVEMENT_CREATED", QStringLiteral("Correction de stock") },
         { "EXPENSE_RECORDED", QStringLiteral("Sortie d’argent"), argent },
         { "CASH_SESSION_OPENED", QStringLiteral("Ouverture de caisse"), caisse },
         { "CASH_SESSION_CLOSED", QStringLiteral("Clôture de caisse"), caisse },
@@ -217,9 +137,15 @@ DescriptionsDOperations construireStandard()
         { "ATTENDANCE_STARTED", QStringLiteral("Début de journée (présence)") },
         { "ATTENDANCE_ENDED", QStringLiteral("Fin de journée (présence)") },
     };
+    // The catalogue's lines name their product.
+    const std::function<QStringList(const QJsonObject&)> produitCite = [](const QJsonObject& payload) {
+        const std::optional<QString> id = texteOperationDescriptions(payload.value(QStringLiteral("productId")));
+        return id ? QStringList { *id } : QStringList {};
+    };
     DescriptionsDOperations descriptions;
     for (const Ligne& ligne : lignes)
-        descriptions.add(QString::fromLatin1(ligne.type), { ligne.libelle, ligne.avertissement, ligne.detail });
+        descriptions.add(QString::fromLatin1(ligne.type),
+            { ligne.libelle, ligne.avertissement, ligne.detail, ligne.detail ? produitCite : nullptr });
     return descriptions;
 }
 
@@ -250,6 +176,24 @@ QString DescriptionsDOperations::avertissement(const QString& operationType) con
     return *it->avertissement;
 }
 
+void DescriptionsDOperations::describe(const QString& operationType, decltype(DescriptionDOperation::detail) detail,
+    decltype(DescriptionDOperation::produits) produits)
+{
+    DescriptionDOperation& description = m_types[operationType];
+    if (description.libelle.isEmpty())
+        description.libelle = operationType;
+    description.detail = std::move(detail);
+    description.produits = std::move(produits);
+}
+
+QStringList DescriptionsDOperations::produits(const PendingOperation& operation) const
+{
+    const auto it = m_types.constFind(operation.operationType);
+    if (it == m_types.cend() || !it->produits)
+        return {};
+    return it->produits(operation.payload);
+}
+
 std::optional<QString> DescriptionsDOperations::detail(
     const PendingOperation& operation, const NomsDesProduits& noms) const
 {
@@ -257,6 +201,24 @@ std::optional<QString> DescriptionsDOperations::detail(
     if (it == m_types.cend() || !it->detail)
         return std::nullopt;
     return it->detail(operation.payload, noms);
+}
+
+std::optional<QString> knownProductName(const QString& productId, const NomsDesProduits& noms)
+{
+    const auto it = noms.constFind(productId);
+    return it == noms.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
+std::optional<QString> joinedDetail(const std::optional<QString>& first, const std::optional<QString>& second)
+{
+    if (first && second)
+        return *first + tiret + *second;
+    return first ? first : second;
+}
+
+QString plural(const QString& word, double quantity)
+{
+    return std::abs(quantity) >= 2 ? word + QLatin1Char('s') : word;
 }
 
 const Provider<DescriptionsDOperations> descriptionsDOperationsProvider("descriptionsDOperationsProvider",

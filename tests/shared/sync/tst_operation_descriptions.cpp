@@ -1,4 +1,6 @@
 #include "core/local_db/local_database.h"
+#include "features/inventory/presentation/stock_movement_description.h"
+#include "features/sales/presentation/sale_operation_description.h"
 #include "shared/sync/detail_operation_resolver.h"
 #include "shared/sync/operation_descriptions.h"
 #include "temporary_database.h"
@@ -37,6 +39,15 @@ void addProduct(LocalDatabase& db, const QString& id, const QString& name)
 }
 
 } // namespace
+
+// The core's labels, with the detail lines the features give their own payloads.
+DescriptionsDOperations described()
+{
+    DescriptionsDOperations descriptions = DescriptionsDOperations::standard();
+    describeSales(descriptions);
+    describeStockMovements(descriptions);
+    return descriptions;
+}
 
 class TestOperationDescriptions : public QObject
 {
@@ -108,15 +119,15 @@ private slots:
                                        << "Ananas, Banane et 1 autre";
         QTest::newRow("sale, one unknown")
             << "SALE_CREATED" << fromJson(R"({"items":[{"productId":"x"}]})") << "1 article";
-        QTest::newRow("sale, three unknown")
-            << "SALE_CREATED" << fromJson(R"({"items":[{"productId":"x"},{"productId":"y"},"z"]})") << "3 articles";
+        // A line that is not an article counts for none, as in the stock the sale takes.
+        QTest::newRow("sale, two unknown and a damaged line")
+            << "SALE_CREATED" << fromJson(R"({"items":[{"productId":"x"},{"productId":"y"},"z"]})") << "2 articles";
         QTest::newRow("sale without items") << "SALE_CREATED" << fromJson(R"({"items":[]})") << "";
         QTest::newRow("entry 1.5") << "STOCK_MOVEMENT_CREATED"
                                    << fromJson(R"({"productId":"a","kind":"ENTRY","quantity":1.5})")
                                    << "Ananas — 1,5 ajouté";
         QTest::newRow("exit 2") << "STOCK_MOVEMENT_CREATED"
-                                << fromJson(R"({"productId":"a","kind":"EXIT","quantity":"2"})")
-                                << "Ananas — 2 retirés";
+                                << fromJson(R"({"productId":"a","kind":"EXIT","quantity":2})") << "Ananas — 2 retirés";
         QTest::newRow("loss -3, unknown product")
             << "STOCK_MOVEMENT_CREATED" << fromJson(R"({"productId":"x","kind":"LOSS","quantity":-3})") << "-3 perdus";
         QTest::newRow("adjustment") << "STOCK_MOVEMENT_CREATED"
@@ -158,7 +169,8 @@ private slots:
         addProduct(local, "b", "Banane");
         addProduct(local, "c", "Citron");
         addProduct(local, "d", "Dattes");
-        DetailOperationResolver resolver(db.helper(), DescriptionsDOperations::standard());
+        const DescriptionsDOperations descriptions = described();
+        DetailOperationResolver resolver(db.helper(), descriptions);
         const QHash<QString, QString> details = await(resolver.resoudre({ operation(type, payload) }));
         QCOMPARE(details.value("op-1"), detail);
         QCOMPARE(details.contains("op-1"), !detail.isEmpty());
@@ -174,7 +186,8 @@ private slots:
             addProduct(local, id, "Produit " + QString::number(i));
             operations.append(operation("PARTS_DECLARED", { { "productId", id } }, "op-" + id));
         }
-        DetailOperationResolver resolver(db.helper(), DescriptionsDOperations::standard());
+        const DescriptionsDOperations descriptions = described();
+        DetailOperationResolver resolver(db.helper(), descriptions);
         const QHash<QString, QString> details = await(resolver.resoudre(operations));
         QCOMPARE(details.size(), 450);
         QCOMPARE(details.value("op-p0"), "Produit 0");
@@ -188,11 +201,12 @@ private slots:
                 "SALE_CREATED", fromJson(R"({"items":[{"productId":"a"},{"productId":""},3,{"productId":"b"}]})")),
             operation("STOCK_MOVEMENT_CREATED", fromJson(R"({"productId":"b"})")),
         };
-        QCOMPARE(DetailOperationResolver::produitsCites(operations), (QStringList { "a", "b" }));
+        TemporaryDatabase db;
+        const DescriptionsDOperations descriptions = described();
+        DetailOperationResolver resolver(db.helper(), descriptions);
+        QCOMPARE(resolver.produitsCites(operations), (QStringList { "a", "b" }));
 
         // No product cited: the lines that need no name are built without a look-up.
-        TemporaryDatabase db;
-        DetailOperationResolver resolver(db.helper(), DescriptionsDOperations::standard());
         QVERIFY(await(resolver.resoudre({})).isEmpty());
         const auto details = await(resolver.resoudre({ operation("CUSTOMER_CREATED", { { "name", "Awa" } }) }));
         QCOMPARE(details.value("op-1"), "Awa");

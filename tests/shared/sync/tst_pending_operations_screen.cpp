@@ -4,7 +4,9 @@
 #include "features/catalog/data/catalog_providers.h"
 #include "features/customer/data/customer_providers.h"
 #include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/presentation/stock_movement_description.h"
 #include "features/sales/data/sales_providers.h"
+#include "features/sales/presentation/sale_operation_description.h"
 #include "features/supplier/data/supplier_providers.h"
 #include "queued_sales.h"
 #include "screen_test.h"
@@ -41,6 +43,10 @@ struct Fixture
     Fixture() : local(db.open()), harness(QSize(1280, 720), t.clock)
     {
         t.signIn();
+        // The detail lines the features give their operations when the application starts.
+        DescriptionsDOperations& descriptions = t.container.read(descriptionsDOperationsProvider);
+        describeSales(descriptions);
+        describeStockMovements(descriptions);
         connaitreLesBoutiques(local, { "shop-1", "shop-2" });
         await(local.insert("products",
             { { "id", "a" }, { "shop_id", "shop-1" }, { "name", "Ananas" }, { "sale_price", 500 },

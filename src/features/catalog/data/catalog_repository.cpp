@@ -470,9 +470,9 @@ QCoro::Task<QSet<QString>> CatalogRepository::produitsAvecGesteEnAttente(QString
     co_return produitsTouchesParLesGestes(operations);
 }
 
-QCoro::Task<QList<PendingOperation>> CatalogRepository::ventesEnAttente()
+QCoro::Task<QList<PendingOperation>> CatalogRepository::stockGesturesWaiting()
 {
-    auto reading = m_queue->pendingOperations(std::nullopt, QStringList { QStringLiteral("SALE_CREATED") });
+    auto reading = m_queue->pendingOperations(std::nullopt, typesDesGestesDeStock());
     co_return co_await std::move(reading);
 }
 
@@ -481,7 +481,7 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::declinaisonsApresLesVentes
 {
     if (variants.isEmpty())
         co_return variants;
-    auto reading = ventesEnAttente();
+    auto reading = stockGesturesWaiting();
     const QList<PendingOperation> ventes = co_await std::move(reading);
     co_return variantsAvecStockEnAttente(ventes, variants);
 }
@@ -490,7 +490,7 @@ QCoro::Task<QList<StockBatch>> CatalogRepository::lotsApresLesVentesEnAttente(QL
 {
     if (batches.isEmpty())
         co_return batches;
-    auto reading = ventesEnAttente();
+    auto reading = stockGesturesWaiting();
     const QList<PendingOperation> ventes = co_await std::move(reading);
     co_return lotsAvecStockEnAttente(ventes, batches);
 }
@@ -610,7 +610,7 @@ QCoro::Task<QList<ProductPart>> CatalogRepository::localParts(QString productId)
         morceaux.append(ProductPart::fromRow(row));
     if (morceaux.isEmpty())
         co_return morceaux;
-    auto readingSales = ventesEnAttente();
+    auto readingSales = stockGesturesWaiting();
     const QList<PendingOperation> ventes = co_await std::move(readingSales);
     co_return morceauxAvecStockEnAttente(ventes, morceaux);
 }

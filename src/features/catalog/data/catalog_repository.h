@@ -251,7 +251,7 @@ private:
     QCoro::Task<QList<Product>> avecStockEnAttente(QString shopId, QList<Product> products);
     QCoro::Task<QList<ProductVariant>> declinaisonsApresLesVentesEnAttente(QList<ProductVariant> variants);
     QCoro::Task<QList<StockBatch>> lotsApresLesVentesEnAttente(QList<StockBatch> batches);
-    QCoro::Task<QList<PendingOperation>> ventesEnAttente();
+    QCoro::Task<QList<PendingOperation>> stockGesturesWaiting();
     QCoro::Task<QList<StockBatch>> lots(QString where, QVariantList arguments, QString orderBy = QString());
 
     ApiClient& m_api;

@@ -1,6 +1,6 @@
 #include "features/catalog/domain/pending_stock.h"
 
-#include "core/validation/record_fields.h"
+#include "features/catalog/domain/pending_stock_effects.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -8,10 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kVente = QStringLiteral("SALE_CREATED");
-const QString kMouvement = QStringLiteral("STOCK_MOVEMENT_CREATED");
-const QString kReception = QStringLiteral("SUPPLIER_ORDER_PARTIAL");
 
 // The records indexed by identifier; a copy is made only at the first correction, and none when the list was
 // handed over whole.
@@ -52,31 +48,6 @@ private:
     QHash<QString, qsizetype> m_positions;
 };
 
-// The items of a sale that are JSON objects; anything but a list has none.
-QList<QJsonObject> articles(const QJsonObject& payload)
-{
-    QList<QJsonObject> out;
-    const QJsonValue items = payload.value(QStringLiteral("items"));
-    if (!items.isArray())
-        return out;
-    for (const QJsonValue& item : items.toArray()) {
-        if (item.isObject())
-            out.append(item.toObject());
-    }
-    return out;
-}
-
-std::optional<QString> texteDe(const QJsonObject& json, const QString& cle)
-{
-    const QJsonValue v = json.value(cle);
-    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
-}
-
-double quantiteDe(const QJsonObject& json)
-{
-    return champs::nombreOu(json, QStringLiteral("quantity"), 0);
-}
-
 Product avecStock(const Product& p, double stock)
 {
     ProductChanges changes;
@@ -90,74 +61,54 @@ Product avecUnites(const Product& p, double unites)
     return p.composed ? p.copyWithPartsDelta(unites) : avecStock(p, p.currentStock + unites);
 }
 
-void appliquerVente(Corrections<Product>& produits, const QJsonObject& payload)
+void appliquerVente(Corrections<Product>& produits, const StockEffects::Sold& sold)
 {
-    for (const QJsonObject& item : articles(payload)) {
-        const std::optional<QString> productId = texteDe(item, QStringLiteral("productId"));
-        const Product* p = productId ? produits.trouver(*productId) : nullptr;
-        if (!p)
-            continue;
-        const double q = quantiteDe(item);
-        if (q == 0)
-            continue;
-        if (const auto partId = texteDe(item, QStringLiteral("partId"))) {
-            produits.remplacer(*productId, p->copyWithPartStock(*partId, -q));
-        } else if (!texteDe(item, QStringLiteral("variantId"))) {
-            produits.remplacer(*productId, avecUnites(*p, -q));
-        } else if (p->variantStock) {
-            ProductChanges changes;
-            changes.variantStock = *p->variantStock - q;
-            changes.variantCount = p->variantCount.value_or(0);
-            produits.remplacer(*productId, p->copy(changes));
-        }
+    const Product* p = produits.trouver(sold.productId);
+    if (!p || sold.quantity == 0)
+        return;
+    const double q = sold.quantity;
+    if (sold.partId) {
+        produits.remplacer(sold.productId, p->copyWithPartStock(*sold.partId, -q));
+    } else if (!sold.variantId) {
+        produits.remplacer(sold.productId, avecUnites(*p, -q));
+    } else if (p->variantStock) {
+        ProductChanges changes;
+        changes.variantStock = *p->variantStock - q;
+        changes.variantCount = p->variantCount.value_or(0);
+        produits.remplacer(sold.productId, p->copy(changes));
     }
 }
 
-void appliquerMouvement(Corrections<Product>& produits, const QJsonObject& payload)
+void appliquerMouvement(Corrections<Product>& produits, const StockEffects::Moved& moved)
 {
-    const std::optional<QString> productId = texteDe(payload, QStringLiteral("productId"));
-    const Product* p = productId ? produits.trouver(*productId) : nullptr;
+    const Product* p = produits.trouver(moved.productId);
     if (!p)
         return;
-    const QString kind = payload.value(QStringLiteral("kind")).toString();
-    const double q = quantiteDe(payload);
-    if (kind == QLatin1String("ENTRY")) {
-        produits.remplacer(*productId, avecUnites(*p, q));
-    } else if (kind == QLatin1String("EXIT") || kind == QLatin1String("LOSS")) {
-        produits.remplacer(*productId, avecStock(*p, p->currentStock - q));
-    } else if (kind == QLatin1String("ADJUSTMENT")) {
-        if (const auto compte = champs::nombreOptionnel(payload, QStringLiteral("countedQuantity")))
-            produits.remplacer(*productId, avecStock(*p, *compte));
-    } else if (kind == QLatin1String("COMPOSED_ADJUSTMENT")) {
-        const auto unites = champs::nombreOptionnel(payload, QStringLiteral("countedCompleteUnits"));
-        if (unites && p->composed)
-            produits.remplacer(*productId, p->copyWithCountedCompleteUnits(*unites));
-    } else if (kind == QLatin1String("SERIAL_INVENTORY")) {
-        const QJsonValue numeros = payload.value(QStringLiteral("serialNumbers"));
-        if (numeros.isArray())
-            produits.remplacer(*productId, avecStock(*p, double(numeros.toArray().size())));
-    }
-}
-
-void appliquerReception(Corrections<Product>& produits, const QJsonObject& payload)
-{
-    const QJsonValue delta = payload.value(QStringLiteral("stockDelta"));
-    if (!delta.isObject())
-        return;
-    const QJsonObject parProduit = delta.toObject();
-    for (auto it = parProduit.begin(); it != parProduit.end(); ++it) {
-        const Product* p = produits.trouver(it.key());
-        if (!p)
-            continue;
-        const double d = champs::nombreOu(parProduit, it.key(), 0);
-        if (d != 0)
-            produits.remplacer(it.key(), avecUnites(*p, d));
+    switch (moved.kind) {
+    case StockEffects::Kind::arrived:
+        produits.remplacer(moved.productId, avecUnites(*p, moved.quantity));
+        break;
+    case StockEffects::Kind::left:
+        produits.remplacer(moved.productId, avecStock(*p, p->currentStock - moved.quantity));
+        break;
+    case StockEffects::Kind::counted:
+        produits.remplacer(moved.productId, avecStock(*p, moved.quantity));
+        break;
+    case StockEffects::Kind::completeUnitsCounted:
+        if (p->composed)
+            produits.remplacer(moved.productId, p->copyWithCountedCompleteUnits(moved.quantity));
+        break;
     }
 }
 
 bool sansRienACorriger(const QList<PendingOperation>& operations, qsizetype records)
 {
     return operations.isEmpty() || records == 0;
+}
+
+QList<StockEffects> effetsDe(const QList<PendingOperation>& operations)
+{
+    return PendingStockEffects::instance().effectsOf(operations);
 }
 
 // What the sales waiting name: a shop's 40,000 variants or parts are indexed only by the few the sales sold, never
@@ -169,27 +120,34 @@ struct NamedBySales
     QSet<QString> parts;
 };
 
-NamedBySales namedBySales(const QList<PendingOperation>& operations)
+NamedBySales namedBySales(const QList<StockEffects>& effects)
 {
     NamedBySales named;
-    for (const PendingOperation& operation : operations) {
-        if (operation.operationType != kVente)
-            continue;
-        for (const QJsonObject& item : articles(operation.payload)) {
-            if (const auto partId = texteDe(item, QStringLiteral("partId"))) {
-                named.parts.insert(*partId);
-                continue;
-            }
-            const QJsonValue variante = item.value(QStringLiteral("variantId"));
-            if (const auto variantId = texteDe(item, QStringLiteral("variantId")))
-                named.variants.insert(*variantId);
-            if (!variante.isUndefined() && !variante.isNull())
-                continue;
-            if (const auto productId = texteDe(item, QStringLiteral("productId")))
-                named.products.insert(*productId);
+    for (const StockEffects& effect : effects) {
+        for (const StockEffects::Sold& sold : effect.sold) {
+            if (sold.partId)
+                named.parts.insert(*sold.partId);
+            else if (sold.variantId)
+                named.variants.insert(*sold.variantId);
+            else if (!sold.productId.isEmpty())
+                named.products.insert(sold.productId);
         }
     }
     return named;
+}
+
+QSet<QString> produitsTouches(const QList<StockEffects>& effects)
+{
+    QSet<QString> ids;
+    for (const StockEffects& effect : effects) {
+        for (const StockEffects::Sold& sold : effect.sold)
+            if (!sold.productId.isEmpty())
+                ids.insert(sold.productId);
+        for (const StockEffects::Moved& moved : effect.moved)
+            if (!moved.productId.isEmpty())
+                ids.insert(moved.productId);
+    }
+    return ids;
 }
 
 } // namespace
@@ -198,14 +156,13 @@ QList<Product> produitsAvecStockEnAttente(const QList<PendingOperation>& operati
 {
     if (sansRienACorriger(operations, produits.size()))
         return produits;
-    Corrections<Product> travail(std::move(produits), produitsTouchesParLesGestes(operations));
-    for (const PendingOperation& operation : operations) {
-        if (operation.operationType == kVente)
-            appliquerVente(travail, operation.payload);
-        else if (operation.operationType == kMouvement)
-            appliquerMouvement(travail, operation.payload);
-        else if (operation.operationType == kReception)
-            appliquerReception(travail, operation.payload);
+    const QList<StockEffects> effects = effetsDe(operations);
+    Corrections<Product> travail(std::move(produits), produitsTouches(effects));
+    for (const StockEffects& effect : effects) {
+        for (const StockEffects::Sold& sold : effect.sold)
+            appliquerVente(travail, sold);
+        for (const StockEffects::Moved& moved : effect.moved)
+            appliquerMouvement(travail, moved);
     }
     return travail.resultat();
 }
@@ -215,24 +172,19 @@ QList<ProductVariant> variantsAvecStockEnAttente(
 {
     if (sansRienACorriger(operations, variantes.size()))
         return variantes;
-    const QSet<QString> nommees = namedBySales(operations).variants;
+    const QList<StockEffects> effects = effetsDe(operations);
+    const QSet<QString> nommees = namedBySales(effects).variants;
     if (nommees.isEmpty())
         return variantes;
     Corrections<ProductVariant> travail(variantes, nommees);
-    for (const PendingOperation& operation : operations) {
-        if (operation.operationType != kVente)
-            continue;
-        for (const QJsonObject& item : articles(operation.payload)) {
-            const std::optional<QString> variantId = texteDe(item, QStringLiteral("variantId"));
-            const ProductVariant* v = variantId ? travail.trouver(*variantId) : nullptr;
-            if (!v)
-                continue;
-            const double q = quantiteDe(item);
-            if (q == 0)
+    for (const StockEffects& effect : effects) {
+        for (const StockEffects::Sold& sold : effect.sold) {
+            const ProductVariant* v = sold.variantId && !sold.partId ? travail.trouver(*sold.variantId) : nullptr;
+            if (!v || sold.quantity == 0)
                 continue;
             ProductVariant corrigee = *v;
-            corrigee.currentStock -= q;
-            travail.remplacer(*variantId, std::move(corrigee));
+            corrigee.currentStock -= sold.quantity;
+            travail.remplacer(*sold.variantId, std::move(corrigee));
         }
     }
     return travail.resultat();
@@ -243,7 +195,8 @@ QList<ProductPart> morceauxAvecStockEnAttente(
 {
     if (sansRienACorriger(operations, morceaux.size()))
         return morceaux;
-    const NamedBySales named = namedBySales(operations);
+    const QList<StockEffects> effects = effetsDe(operations);
+    const NamedBySales named = namedBySales(effects);
     // A part moves when it is sold itself, or when its product is sold as complete units.
     QSet<QString> touches = named.parts;
     QHash<QString, QStringList> parProduit;
@@ -263,25 +216,19 @@ QList<ProductPart> morceauxAvecStockEnAttente(
             travail.remplacer(id, std::move(corrige));
         }
     };
-    for (const PendingOperation& operation : operations) {
-        if (operation.operationType != kVente)
-            continue;
-        for (const QJsonObject& item : articles(operation.payload)) {
-            const double q = quantiteDe(item);
+    for (const StockEffects& effect : effects) {
+        for (const StockEffects::Sold& sold : effect.sold) {
+            const double q = sold.quantity;
             if (q == 0)
                 continue;
-            if (const auto partId = texteDe(item, QStringLiteral("partId"))) {
-                retirer(*partId, q);
+            if (sold.partId) {
+                retirer(*sold.partId, q);
                 continue;
             }
-            const QJsonValue variante = item.value(QStringLiteral("variantId"));
-            if (!variante.isUndefined() && !variante.isNull())
-                continue;
-            const std::optional<QString> productId = texteDe(item, QStringLiteral("productId"));
-            if (!productId)
+            if (sold.variantId || sold.productId.isEmpty())
                 continue;
             // A complete unit sold consumes one set of its parts.
-            for (const QString& id : parProduit.value(*productId)) {
+            for (const QString& id : parProduit.value(sold.productId)) {
                 const ProductPart* part = travail.trouver(id);
                 retirer(id, part->quantityPerUnit * q);
             }
@@ -294,16 +241,13 @@ QList<StockBatch> lotsAvecStockEnAttente(const QList<PendingOperation>& operatio
 {
     if (sansRienACorriger(operations, lots.size()))
         return lots;
+    const QList<StockEffects> effects = effetsDe(operations);
     // Only the batches of the products the sales name are walked for them.
     QSet<QString> vendus;
-    for (const PendingOperation& operation : operations) {
-        if (operation.operationType != kVente)
-            continue;
-        for (const QJsonObject& item : articles(operation.payload)) {
-            if (const auto productId = texteDe(item, QStringLiteral("productId")))
-                vendus.insert(*productId);
-        }
-    }
+    for (const StockEffects& effect : effects)
+        for (const StockEffects::Sold& sold : effect.sold)
+            if (!sold.productId.isEmpty())
+                vendus.insert(sold.productId);
     if (vendus.isEmpty())
         return lots;
     QList<double> reste;
@@ -315,20 +259,14 @@ QList<StockBatch> lotsAvecStockEnAttente(const QList<PendingOperation>& operatio
             parProduit[lots.at(i).productId].append(i);
     }
     bool pris = false;
-    for (const PendingOperation& operation : operations) {
-        if (operation.operationType != kVente)
-            continue;
-        for (const QJsonObject& item : articles(operation.payload)) {
-            double q = quantiteDe(item);
-            if (!(q > 0) || texteDe(item, QStringLiteral("partId")))
+    for (const StockEffects& effect : effects) {
+        for (const StockEffects::Sold& sold : effect.sold) {
+            double q = sold.quantity;
+            if (!(q > 0) || sold.partId || sold.productId.isEmpty())
                 continue;
-            const std::optional<QString> productId = texteDe(item, QStringLiteral("productId"));
-            if (!productId)
-                continue;
-            const std::optional<QString> variantId = texteDe(item, QStringLiteral("variantId"));
             QList<qsizetype> candidats;
-            for (qsizetype i : parProduit.value(*productId)) {
-                if (lots.at(i).variantId == variantId)
+            for (qsizetype i : parProduit.value(sold.productId)) {
+                if (lots.at(i).variantId == sold.variantId)
                     candidats.append(i);
             }
             std::stable_sort(candidats.begin(), candidats.end(),
@@ -356,42 +294,21 @@ QList<StockBatch> lotsAvecStockEnAttente(const QList<PendingOperation>& operatio
 
 QSet<QString> produitsTouchesParLesGestes(const QList<PendingOperation>& operations)
 {
-    QSet<QString> ids;
-    for (const PendingOperation& operation : operations) {
-        if (const auto productId = texteDe(operation.payload, QStringLiteral("productId")))
-            ids.insert(*productId);
-        for (const QJsonObject& item : articles(operation.payload)) {
-            if (const auto productId = texteDe(item, QStringLiteral("productId")))
-                ids.insert(*productId);
-        }
-        const QJsonValue delta = operation.payload.value(QStringLiteral("stockDelta"));
-        if (delta.isObject()) {
-            const QStringList cles = delta.toObject().keys();
-            for (const QString& cle : cles)
-                ids.insert(cle);
-        }
-    }
-    return ids;
+    return produitsTouches(effetsDe(operations));
 }
 
 QSet<QString> numerosVendusEnAttente(const QList<PendingOperation>& operations, const QString& productId)
 {
     QSet<QString> vendus;
-    for (const PendingOperation& operation : operations) {
-        if (operation.operationType != kVente)
-            continue;
-        for (const QJsonObject& item : articles(operation.payload)) {
-            if (texteDe(item, QStringLiteral("productId")) != productId)
-                continue;
-            for (const QJsonValue& numero : item.value(QStringLiteral("serialNumbers")).toArray())
-                if (numero.isString())
-                    vendus.insert(numero.toString());
-        }
-    }
+    for (const StockEffects& effect : effetsDe(operations))
+        for (const StockEffects::Sold& sold : effect.sold)
+            if (sold.productId == productId)
+                for (const QString& numero : sold.serialNumbers)
+                    vendus.insert(numero);
     return vendus;
 }
 
 QStringList typesDesGestesDeStock()
 {
-    return { kMouvement, kVente, kReception };
+    return PendingStockEffects::instance().operationTypes();
 }

@@ -11,9 +11,9 @@
 #include <QString>
 
 // The stock as it will be once the unsent operations reach the server, computed at every read and never
-// stored. Each function takes the unsent operations oldest first and returns the records in their order;
-// with nothing to correct it returns the very list it was given. A quantity that is present but not a
-// number throws ArgumentError.
+// stored, from what each operation's feature says it does (pending_stock_effects.h). Each function takes the
+// unsent operations oldest first and returns the records in their order; with nothing to correct it returns
+// the very list it was given. A payload without its declared shape throws ArgumentError.
 
 // Products: unsent sales, stock movements and supplier receptions. A list handed over whole is corrected in place.
 QList<Product> produitsAvecStockEnAttente(const QList<PendingOperation>& operations, QList<Product> produits);
@@ -32,5 +32,5 @@ QSet<QString> numerosVendusEnAttente(const QList<PendingOperation>& operations, 
 // The products that these unsent sales, stock movements and receptions touch.
 QSet<QString> produitsTouchesParLesGestes(const QList<PendingOperation>& operations);
 
-// The operation types that correct a shop's product stock.
+// The operation types that correct a shop's product stock: those declared in PendingStockEffects.
 QStringList typesDesGestesDeStock();

@@ -7,6 +7,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
 #include "features/auth/data/auth_providers.h"
+#include "features/catalog/domain/pending_stock_effects.h"
 #include "features/inventory/domain/correction_de_stock_refusee.h"
 
 const Provider<VerificationDuDroitDeCorriger> peutCorrigerLeStockProvider(
@@ -34,13 +35,40 @@ QCoro::Task<std::optional<QString>> refusDeCorriger(ProviderContainer& container
     co_return CorrectionDeStockRefusee::texte();
 }
 
+void declareStockMovementEffects()
+{
+    PendingStockEffects::instance().declare(
+        stockMovementPayload.operationType(), [](const PendingOperation& operation) {
+            const StockMovementPayload movement = stockMovementPayload.read(operation);
+            StockEffects effects;
+            using Kind = StockEffects::Kind;
+            const QString& kind = movement.kind;
+            if (kind == QLatin1String("ENTRY"))
+                effects.moved.append({ movement.productId, Kind::arrived, movement.quantity.value_or(0) });
+            else if (kind == QLatin1String("EXIT") || kind == QLatin1String("LOSS"))
+                effects.moved.append({ movement.productId, Kind::left, movement.quantity.value_or(0) });
+            else if (kind == QLatin1String("ADJUSTMENT") && movement.countedQuantity)
+                effects.moved.append({ movement.productId, Kind::counted, *movement.countedQuantity });
+            else if (kind == QLatin1String("COMPOSED_ADJUSTMENT") && movement.countedCompleteUnits)
+                effects.moved.append(
+                    { movement.productId, Kind::completeUnitsCounted, *movement.countedCompleteUnits });
+            else if (kind == QLatin1String("SERIAL_INVENTORY"))
+                effects.moved.append({ movement.productId, Kind::counted, double(movement.serialNumbers.size()) });
+            return effects;
+        });
+}
+
 void enregistrerLesEnvoisDeStock(ProviderContainer& container)
 {
     // A movement acts on its product's stock: a count never overtakes an earlier movement, nor the reverse.
     ReglesDesOperations::instance().declarer(
-        QString::fromLatin1(InventoryRepository::typeDOperation), { [](const PendingOperation& operation) {
-            return clesDesChamps(operation.payload, Enregistrement::produit, { QStringLiteral("productId") });
+        stockMovementPayload.operationType(), { [](const PendingOperation& operation) {
+            const std::optional<StockMovementPayload> movement = stockMovementPayload.tryRead(operation);
+            return movement && !movement->productId.isEmpty()
+                ? QStringList { Enregistrement::produit + movement->productId }
+                : QStringList {};
         } });
+    declareStockMovementEffects();
     container.read(syncStepsProvider).add(QStringLiteral("stock"), [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(inventoryRepositoryProvider).flushPending();
         co_await std::move(sending);

@@ -17,3 +17,5 @@ QCoro::Task<std::optional<QString>> refusDeCorriger(ProviderContainer& container
 
 // Puts the stock movements in the coordinator's sending pass, under "stock".
 void enregistrerLesEnvoisDeStock(ProviderContainer& container);
+// How an unsent stock movement moves the catalogue's stock; declared with the sending too.
+void declareStockMovementEffects();

@@ -34,7 +34,7 @@ const QString kCountProgress = QStringLiteral("inventory_count_progress");
 
 QString type()
 {
-    return QString::fromLatin1(InventoryRepository::typeDOperation);
+    return stockMovementPayload.operationType();
 }
 
 QString shopPath(const QString& shopId, const QString& tail)
@@ -66,13 +66,13 @@ const QList<Nature>& natures()
     return table;
 }
 
-QJsonObject payload(const char* kind, const QString& productId)
+StockMovementPayload payload(const char* kind, const QString& productId)
 {
-    return QJsonObject {
-        { QStringLiteral("clientOperationId"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
-        { QStringLiteral("kind"), QLatin1String(kind) },
-        { QStringLiteral("productId"), productId },
-    };
+    StockMovementPayload p;
+    p.clientOperationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    p.kind = QString::fromLatin1(kind);
+    p.productId = productId;
+    return p;
 }
 
 void insererSiDonnee(QJsonObject& object, const char* key, const std::optional<QString>& value)
@@ -81,27 +81,19 @@ void insererSiDonnee(QJsonObject& object, const char* key, const std::optional<Q
         object.insert(QLatin1String(key), *value);
 }
 
-// A movement of one counted figure under `champ`, with its note when given.
-QJsonObject mouvementChiffre(
-    const char* kind, const QString& productId, const char* champ, double valeur, const std::optional<QString>& note)
+// A movement of one counted figure, with its note when given.
+StockMovementPayload mouvementChiffre(const char* kind, const QString& productId,
+    std::optional<double> StockMovementPayload::*champ, double valeur, const std::optional<QString>& note)
 {
-    QJsonObject p = payload(kind, productId);
-    p.insert(QLatin1String(champ), valeur);
-    insererSiDonnee(p, "note", note);
+    StockMovementPayload p = payload(kind, productId);
+    p.*champ = valeur;
+    p.note = note;
     return p;
 }
 
-QJsonObject ajustement(const QString& productId, double countedQuantity, const std::optional<QString>& note)
+StockMovementPayload ajustement(const QString& productId, double countedQuantity, const std::optional<QString>& note)
 {
-    return mouvementChiffre("ADJUSTMENT", productId, "countedQuantity", countedQuantity, note);
-}
-
-QJsonArray enTableau(const QStringList& texts)
-{
-    QJsonArray array;
-    for (const QString& text : texts)
-        array.append(text);
-    return array;
+    return mouvementChiffre("ADJUSTMENT", productId, &StockMovementPayload::countedQuantity, countedQuantity, note);
 }
 
 // The serial numbers that an unsent entry of this product still brings to the shop.
@@ -109,14 +101,11 @@ QSet<QString> numerosDesEntreesEnAttente(const QList<PendingOperation>& unsent, 
 {
     QSet<QString> serials;
     for (const PendingOperation& op : unsent) {
-        const QJsonObject& p = op.payload;
-        if (p.value(QStringLiteral("kind")).toString() != QLatin1String("ENTRY")
-            || p.value(QStringLiteral("productId")).toString() != productId)
+        const std::optional<StockMovementPayload> p = stockMovementPayload.tryRead(op);
+        if (!p || p->kind != QLatin1String("ENTRY") || p->productId != productId)
             continue;
-        for (const QJsonValue& serial : p.value(QStringLiteral("serialNumbers")).toArray()) {
-            if (serial.isString())
-                serials.insert(serial.toString());
-        }
+        for (const QString& serial : p->serialNumbers)
+            serials.insert(serial);
     }
     return serials;
 }
@@ -155,13 +144,13 @@ QCoro::Task<> InventoryRepository::exigerLeDroitDeCorriger()
         throw CorrectionDeStockRefusee();
 }
 
-QCoro::Task<> InventoryRepository::enqueue(QString shopId, QJsonObject payload)
+QCoro::Task<> InventoryRepository::enqueue(QString shopId, StockMovementPayload payload)
 {
-    auto queuing = m_queue.enqueue(type(), payload, shopId);
+    auto queuing = m_queue.enqueue(stockMovementPayload, payload, shopId);
     co_await std::move(queuing);
 }
 
-QCoro::Task<> InventoryRepository::enqueueCorrection(QString shopId, QJsonObject payload)
+QCoro::Task<> InventoryRepository::enqueueCorrection(QString shopId, StockMovementPayload payload)
 {
     auto checking = exigerLeDroitDeCorriger();
     co_await std::move(checking);
@@ -172,11 +161,9 @@ QCoro::Task<> InventoryRepository::enqueueCorrection(QString shopId, QJsonObject
 QCoro::Task<> InventoryRepository::recordManualEntry(QString shopId, QString productId, double quantity,
     std::optional<QString> note, std::optional<double> unitCost, QStringList serialNumbers)
 {
-    QJsonObject p = mouvementChiffre("ENTRY", productId, "quantity", quantity, note);
-    if (unitCost)
-        p.insert(QStringLiteral("unitCost"), *unitCost);
-    if (!serialNumbers.isEmpty())
-        p.insert(QStringLiteral("serialNumbers"), enTableau(serialNumbers));
+    StockMovementPayload p = mouvementChiffre("ENTRY", productId, &StockMovementPayload::quantity, quantity, note);
+    p.unitCost = unitCost;
+    p.serialNumbers = serialNumbers;
     auto queuing = enqueue(shopId, p);
     co_await std::move(queuing);
     // The entry is queued: a failure to keep its serial numbers must not make the user enter it twice.
@@ -210,15 +197,16 @@ QCoro::Task<> InventoryRepository::cacheReceivedSerialUnits(
 QCoro::Task<> InventoryRepository::recordManualExit(
     QString shopId, QString productId, double quantity, std::optional<QString> note)
 {
-    auto queuing = enqueueCorrection(shopId, mouvementChiffre("EXIT", productId, "quantity", quantity, note));
+    auto queuing = enqueueCorrection(
+        shopId, mouvementChiffre("EXIT", productId, &StockMovementPayload::quantity, quantity, note));
     co_await std::move(queuing);
 }
 
 QCoro::Task<> InventoryRepository::recordLoss(QString shopId, QString productId, double quantity, QString reason)
 {
-    QJsonObject p = payload("LOSS", productId);
-    p.insert(QStringLiteral("quantity"), quantity);
-    p.insert(QStringLiteral("reason"), reason);
+    StockMovementPayload p = payload("LOSS", productId);
+    p.quantity = quantity;
+    p.reason = reason;
     auto queuing = enqueueCorrection(shopId, p);
     co_await std::move(queuing);
 }
@@ -237,17 +225,16 @@ QCoro::Task<> InventoryRepository::recordAdjustments(QString shopId, QList<Ajust
     // Once for the whole run: the right holds for every count or for none.
     auto checking = exigerLeDroitDeCorriger();
     co_await std::move(checking);
-    QList<QJsonObject> payloads;
+    QList<StockMovementPayload> payloads;
     payloads.reserve(counts.size());
     for (const AjustementCompte& count : std::as_const(counts))
         payloads.append(ajustement(count.productId, count.countedQuantity, count.note));
     auto opening = m_database.database();
     LocalDatabase* db = co_await std::move(opening);
     SyncQueueService* queue = &m_queue;
-    const QString operationType = type();
-    auto writing = db->transaction([payloads, shopId, queue, operationType](SqlExecutor& sql) {
-        for (const QJsonObject& p : payloads)
-            queue->enqueue(sql, operationType, p, shopId);
+    auto writing = db->transaction([payloads, shopId, queue](SqlExecutor& sql) {
+        for (const StockMovementPayload& p : payloads)
+            queue->enqueue(sql, stockMovementPayload, p, shopId);
     });
     co_await std::move(writing);
 }
@@ -255,17 +242,18 @@ QCoro::Task<> InventoryRepository::recordAdjustments(QString shopId, QList<Ajust
 QCoro::Task<> InventoryRepository::recordComposedAdjustment(
     QString shopId, QString productId, double countedCompleteUnits, std::optional<QString> note)
 {
-    auto queuing = enqueueCorrection(
-        shopId, mouvementChiffre("COMPOSED_ADJUSTMENT", productId, "countedCompleteUnits", countedCompleteUnits, note));
+    auto queuing = enqueueCorrection(shopId,
+        mouvementChiffre(
+            "COMPOSED_ADJUSTMENT", productId, &StockMovementPayload::countedCompleteUnits, countedCompleteUnits, note));
     co_await std::move(queuing);
 }
 
 QCoro::Task<> InventoryRepository::recordSerialInventory(
     QString shopId, QString productId, QStringList serialNumbers, std::optional<QString> note)
 {
-    QJsonObject p = payload("SERIAL_INVENTORY", productId);
-    p.insert(QStringLiteral("serialNumbers"), enTableau(serialNumbers));
-    p.insert(QStringLiteral("note"), note ? QJsonValue(*note) : QJsonValue(QJsonValue::Null)); // written even null
+    StockMovementPayload p = payload("SERIAL_INVENTORY", productId);
+    p.serialNumbers = serialNumbers;
+    p.note = note;
     auto queuing = enqueueCorrection(shopId, p);
     co_await std::move(queuing);
 }
@@ -274,13 +262,13 @@ QCoro::Task<> InventoryRepository::recordSerialInventory(
 
 EnvoiDeMouvement InventoryRepository::requeteDEnvoi(const PendingOperation& operation, const Clock& clock)
 {
-    if (operation.operationType != type())
-        throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
-    const QJsonObject& p = operation.payload;
-    const QJsonValue productId = p.value(QStringLiteral("productId"));
-    if (!productId.isString() || productId.toString().isEmpty())
+    const StockMovementPayload movement = stockMovementPayload.read(operation);
+    if (movement.productId.isEmpty())
         throw StateError(QStringLiteral("Mouvement de stock sans produit."));
-    const QString kind = p.value(QStringLiteral("kind")).toString();
+    // The body's keys are the payload's, as it declares them.
+    const QJsonObject p = movement.toJson();
+    const QString& productId = movement.productId;
+    const QString& kind = movement.kind;
     for (const Nature& nature : natures()) {
         if (kind != QLatin1String(nature.kind))
             continue;
@@ -295,12 +283,12 @@ EnvoiDeMouvement InventoryRepository::requeteDEnvoi(const PendingOperation& oper
         copied.append("clientOperationId");
         for (const char* key : std::as_const(copied)) {
             const QJsonValue value = p.value(QLatin1String(key));
-            if (!value.isNull() && !value.isUndefined())
+            if (!value.isNull() && !value.isUndefined() && !(value.isArray() && value.toArray().isEmpty()))
                 body.insert(QLatin1String(key), value);
         }
         body.insert(QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(clock)));
-        const QString path = shopPath(operation.shopId,
-            QStringLiteral("/products/") + apiSegment(productId.toString()) + QLatin1String(nature.suffixe));
+        const QString path = shopPath(
+            operation.shopId, QStringLiteral("/products/") + apiSegment(productId) + QLatin1String(nature.suffixe));
         return { path, body };
     }
     throw StateError(QStringLiteral("Nature de mouvement de stock inconnue : ") + kind);

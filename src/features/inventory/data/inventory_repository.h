@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/async/passe_unique.h"
 #include "core/local_db/cached_result.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/entity_snapshot_cache.h"
-#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "features/catalog/domain/product.h"
@@ -12,6 +12,7 @@
 #include "features/inventory/domain/mouvements_en_attente.h"
 #include "features/inventory/domain/serial_unit.h"
 #include "features/inventory/domain/stock_movement.h"
+#include "features/inventory/domain/stock_movement_payload.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -49,7 +50,7 @@ struct EnvoiDeMouvement
 class InventoryRepository
 {
 public:
-    static constexpr const char* typeDOperation = "STOCK_MOVEMENT_CREATED";
+    static inline const QString typeDOperation = stockMovementPayload.operationType();
     // A movement refused this many times is failed (whatever the class of its failures).
     static constexpr int essaisAvantEchec = 5;
 
@@ -118,9 +119,9 @@ public:
 
 private:
     QCoro::Task<> exigerLeDroitDeCorriger();
-    QCoro::Task<> enqueue(QString shopId, QJsonObject payload);
+    QCoro::Task<> enqueue(QString shopId, StockMovementPayload payload);
     // Queued only under the right to correct the stock.
-    QCoro::Task<> enqueueCorrection(QString shopId, QJsonObject payload);
+    QCoro::Task<> enqueueCorrection(QString shopId, StockMovementPayload payload);
     QCoro::Task<> cacheReceivedSerialUnits(QString shopId, QString productId, QStringList serialNumbers);
     QCoro::Task<> lancerLaPasse();
     QCoro::Task<QList<PendingOperation>> unsentMovements(QString shopId);

@@ -1,4 +1,5 @@
 #include "features/inventory/presentation/inventory_registration.h"
+#include "features/inventory/presentation/stock_movement_description.h"
 
 #include "features/catalog/data/catalog_providers.h"
 #include "features/inventory/data/inventory_providers.h"
@@ -108,6 +109,7 @@ std::optional<QString> texteOptionnel(const QVariant& value)
 void enregistrerLeStock(ProviderContainer& container)
 {
     enregistrerLesEnvoisDeStock(container);
+    describeStockMovements(container.read(descriptionsDOperationsProvider));
 
     RegistreDuMenu& menu = container.read(registreDuMenuProvider);
     menu.enregistrerSection(SectionMenu::stock,

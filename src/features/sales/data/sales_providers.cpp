@@ -6,6 +6,7 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
+#include "features/catalog/domain/pending_stock_effects.h"
 
 const Provider<SalesRepository> salesRepositoryProvider("salesRepositoryProvider", [](ProviderContainer& c) {
     return std::make_unique<SalesRepository>(
@@ -22,25 +23,43 @@ QCoro::Task<> premierePageDeLHistorique(ProviderContainer& c, QString shopId)
 
 } // namespace
 
+void declareSaleStockEffects()
+{
+    PendingStockEffects::instance().declare(salePayload.operationType(), [](const PendingOperation& operation) {
+        StockEffects effects;
+        for (const SalePayloadItem& item : salePayload.read(operation).items)
+            effects.sold.append({ item.productId, item.variantId, item.partId, item.quantity, item.serialNumbers });
+        return effects;
+    });
+}
+
 void enregistrerSynchronisationDesVentes(ProviderContainer& container)
 {
+    declareSaleStockEffects();
     // A sale takes its products' stock, runs on its till and adds to its customer's credit.
     // Its amount is what its payments bring, credit included.
-    ReglesDesOperations::instance().declarer(SalesRepository::operationType,
+    ReglesDesOperations::instance().declarer(salePayload.operationType(),
         { .enregistrements =
                 [](const PendingOperation& operation) {
-                    const QJsonObject& sale = operation.payload;
-                    return clesDesChamps(sale, Enregistrement::vente, { QStringLiteral("clientSaleId") })
-                        + clesDesLignes(
-                            sale, QStringLiteral("items"), QStringLiteral("productId"), Enregistrement::produit)
-                        + clesDesChamps(sale, Enregistrement::caisse, { QStringLiteral("clientCashSessionId") })
-                        + clesDesChamps(sale, Enregistrement::client, { QStringLiteral("customerId") });
+                    QStringList records;
+                    const std::optional<SalePayload> read = salePayload.tryRead(operation);
+                    if (!read)
+                        return records;
+                    const SalePayload& sale = *read;
+                    if (!sale.clientSaleId.isEmpty())
+                        records.append(Enregistrement::vente + sale.clientSaleId);
+                    for (const SalePayloadItem& item : sale.items)
+                        if (!item.productId.isEmpty())
+                            records.append(Enregistrement::produit + item.productId);
+                    if (sale.clientCashSessionId && !sale.clientCashSessionId->isEmpty())
+                        records.append(Enregistrement::caisse + *sale.clientCashSessionId);
+                    if (sale.customerId && !sale.customerId->isEmpty())
+                        records.append(Enregistrement::client + *sale.customerId);
+                    return records;
                 },
             .amount = [](const PendingOperation& operation) -> std::optional<double> {
-                double total = 0;
-                for (const QJsonValue& payment : operation.payload.value(QStringLiteral("payments")).toArray())
-                    total += payment.toObject().value(QStringLiteral("amount")).toDouble();
-                return total;
+                const std::optional<SalePayload> sale = salePayload.tryRead(operation);
+                return sale ? std::optional<double>(sale->paidAmount()) : std::nullopt;
             } });
     container.read(syncStepsProvider).add(QStringLiteral("vente"), [](ProviderContainer& c) {
         return c.read(salesRepositoryProvider).flushPending();

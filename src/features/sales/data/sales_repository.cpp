@@ -20,40 +20,25 @@ namespace {
 
 const QString credit = QStringLiteral("CREDIT");
 
-QJsonObject itemOf(const CartLine& line)
+SalePayloadItem itemOf(const CartLine& line)
 {
-    QJsonObject item { { QStringLiteral("productId"), line.productId } };
-    if (line.variantId)
-        item.insert(QStringLiteral("variantId"), *line.variantId);
-    if (line.partId)
-        item.insert(QStringLiteral("partId"), *line.partId);
-    item.insert(QStringLiteral("quantity"), line.quantity);
-    if (!line.serialNumbers.isEmpty())
-        item.insert(QStringLiteral("serialNumbers"), QJsonArray::fromStringList(line.serialNumbers));
+    SalePayloadItem item;
+    item.productId = line.productId;
+    item.variantId = line.variantId;
+    item.partId = line.partId;
+    item.quantity = line.quantity;
+    item.serialNumbers = line.serialNumbers;
     if (line.freePrice)
-        item.insert(QStringLiteral("unitPrice"), line.unitPrice);
+        item.unitPrice = line.unitPrice;
     return item;
-}
-
-// The payments of a stored body that have the expected shape.
-QList<QJsonObject> paymentsOf(const QJsonObject& body)
-{
-    QList<QJsonObject> payments;
-    const QJsonValue value = body.value(QStringLiteral("payments"));
-    if (!value.isArray())
-        return payments;
-    for (const QJsonValue& payment : value.toArray())
-        if (payment.isObject() && payment.toObject().value(QStringLiteral("amount")).isDouble())
-            payments.append(payment.toObject());
-    return payments;
 }
 
 double paidAmountSalesRepository(const QList<PendingOperation>& operations)
 {
     double total = 0;
     for (const PendingOperation& operation : operations)
-        for (const QJsonObject& payment : paymentsOf(operation.payload))
-            total += payment.value(QStringLiteral("amount")).toDouble();
+        if (const std::optional<SalePayload> sale = salePayload.tryRead(operation))
+            total += sale->paidAmount();
     return total;
 }
 
@@ -98,43 +83,35 @@ QString SalesRepository::path(const QString& shopId, const QString& rest)
     return apiPath(u"shops", shopId) + rest;
 }
 
-QJsonObject SalesRepository::saleBody(const NewSale& sale, const QString& clientSaleId)
+SalePayload SalesRepository::saleBody(const NewSale& sale, const QString& clientSaleId)
 {
-    QJsonObject body { { QStringLiteral("clientSaleId"), clientSaleId } };
-    QJsonArray payments;
-    for (const SalePayment& payment : sale.payments)
-        payments.append(payment.toJson());
-    body.insert(QStringLiteral("payments"), payments);
+    SalePayload body;
+    body.clientSaleId = clientSaleId;
+    body.payments = sale.payments;
     if (sale.discount && sale.discount->type != QLatin1String("NONE"))
-        body.insert(QStringLiteral("discount"),
-            QJsonObject { { QStringLiteral("type"), sale.discount->type },
-                { QStringLiteral("value"),
-                    boundedDiscountValue(sale.discount->type, sale.discount->value, cartSubtotal(sale.lines)) } });
-    QJsonArray items;
+        body.discount = SalePayloadDiscount { sale.discount->type,
+            boundedDiscountValue(sale.discount->type, sale.discount->value, cartSubtotal(sale.lines)) };
     for (const CartLine& line : sale.lines)
-        items.append(itemOf(line));
-    body.insert(QStringLiteral("items"), items);
-    if (sale.customerId)
-        body.insert(QStringLiteral("customerId"), *sale.customerId);
+        body.items.append(itemOf(line));
+    body.customerId = sale.customerId;
     if (sale.dueDate)
-        body.insert(QStringLiteral("dueDate"), texteDuJour(*sale.dueDate));
-    if (sale.clientCashSessionId)
-        body.insert(QStringLiteral("clientCashSessionId"), *sale.clientCashSessionId);
-    if (sale.cashReceived)
-        body.insert(QStringLiteral("cashReceived"), *sale.cashReceived);
+        body.dueDate = texteDuJour(*sale.dueDate);
+    body.clientCashSessionId = sale.clientCashSessionId;
+    body.cashReceived = sale.cashReceived;
     return body;
 }
 
 QCoro::Task<PendingOperation> SalesRepository::recordSale(NewSale sale)
 {
-    const QJsonObject body = saleBody(sale, QUuid::createUuid().toString(QUuid::WithoutBraces));
-    auto queuing = m_queue.enqueue(operationType, body, sale.shopId);
+    const SalePayload body = saleBody(sale, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    auto queuing = m_queue.enqueue(salePayload, body, sale.shopId);
     co_return co_await std::move(queuing);
 }
 
 QCoro::Task<> SalesRepository::sendToBackend(PendingOperation operation)
 {
-    if (operation.operationType != operationType)
+    // Sent as it was queued: the server judges what the device could not read.
+    if (!salePayload.holds(operation))
         throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
     QJsonObject body = operation.payload;
     body.insert(QStringLiteral("queuedSeconds"), operation.queuedSeconds(m_clock));
@@ -202,12 +179,12 @@ QCoro::Task<double> SalesRepository::pendingCreditFor(QString customerId, QStrin
     const QList<PendingOperation> operations = co_await std::move(reading);
     double total = 0;
     for (const PendingOperation& operation : operations) {
-        const QJsonValue customer = operation.payload.value(QStringLiteral("customerId"));
-        if (!customer.isString() || customer.toString() != customerId)
+        const std::optional<SalePayload> sale = salePayload.tryRead(operation);
+        if (!sale || sale->customerId != customerId)
             continue;
-        for (const QJsonObject& payment : paymentsOf(operation.payload))
-            if (payment.value(QStringLiteral("method")).toString() == credit)
-                total += payment.value(QStringLiteral("amount")).toDouble();
+        for (const SalePayment& payment : sale->payments)
+            if (payment.method == credit)
+                total += payment.amount;
     }
     co_return total;
 }

@@ -10,6 +10,7 @@
 #include "features/sales/domain/cart_line.h"
 #include "features/sales/domain/cart_totals.h"
 #include "features/sales/domain/sale.h"
+#include "features/sales/domain/sale_payload.h"
 #include "features/sales/domain/seller.h"
 
 #include <QCoroTask>
@@ -65,7 +66,7 @@ struct SalesQuery
 class SalesRepository
 {
 public:
-    static inline const QString operationType = QStringLiteral("SALE_CREATED");
+    static inline const QString operationType = salePayload.operationType();
     static constexpr int pageSize = 50;
 
     // Without a queue, the repository keeps one of its own over the database.
@@ -76,7 +77,7 @@ public:
     SalesRepository& operator=(const SalesRepository&) = delete;
 
     // The body that is queued for this sale; the discount is bounded to what the customer paid against.
-    static QJsonObject saleBody(const NewSale& sale, const QString& clientSaleId);
+    static SalePayload saleBody(const NewSale& sale, const QString& clientSaleId);
 
     // Queues the sale; never posts it. Fails only when the queue cannot store it.
     QCoro::Task<PendingOperation> recordSale(NewSale sale);

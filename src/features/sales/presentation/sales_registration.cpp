@@ -1,4 +1,5 @@
 #include "features/sales/presentation/sales_registration.h"
+#include "features/sales/presentation/sale_operation_description.h"
 
 #include "features/sales/data/sales_providers.h"
 #include "features/sales/presentation/new_sale_screen.h"
@@ -106,6 +107,7 @@ QWidget* historiqueDesVentes(ProviderContainer& container, const QVariantMap& ar
 void enregistrerVentes(ProviderContainer& container)
 {
     enregistrerSynchronisationDesVentes(container);
+    describeSales(container.read(descriptionsDOperationsProvider));
     RegistreDuMenu& menu = container.read(registreDuMenuProvider);
     // The counter opens from the home's "Nouvelle vente"; the menu's "Ventes" section is the history.
     menu.enregistrerEcran(QStringLiteral("Nouvelle vente"),

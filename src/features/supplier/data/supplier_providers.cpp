@@ -5,6 +5,8 @@
 #include "core/sync/cache_warmer.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
+#include "features/catalog/domain/pending_stock_effects.h"
+#include "features/supplier/domain/reception_payload.h"
 
 const Provider<SupplierRepository> supplierRepositoryProvider("supplierRepositoryProvider", [](ProviderContainer& c) {
     ProviderContainer* container = &c;
@@ -18,6 +20,18 @@ const Provider<SupplierRepository> supplierRepositoryProvider("supplierRepositor
     return std::make_unique<SupplierRepository>(
         c.read(apiClientProvider), notify, DatabaseHelper::instance(), clockOf(c), &c.read(sessionStoreProvider));
 });
+
+void declareReceptionStockEffects()
+{
+    PendingStockEffects::instance().declare(receptionPayload.operationType(), [](const PendingOperation& operation) {
+        StockEffects effects;
+        const ReceptionPayload reception = receptionPayload.read(operation);
+        for (auto it = reception.stockDelta.cbegin(); it != reception.stockDelta.cend(); ++it)
+            if (it.value() != 0)
+                effects.moved.append({ it.key(), StockEffects::Kind::arrived, it.value() });
+        return effects;
+    });
+}
 
 void enregistrerLesEtapesFournisseurs(ProviderContainer& container)
 {
@@ -52,11 +66,19 @@ void enregistrerLesEtapesFournisseurs(ProviderContainer& container)
     for (const char* type : { "SUPPLIER_ORDER_UPDATED", "SUPPLIER_ORDER_SENT", "SUPPLIER_ORDER_RECEIVED",
              "SUPPLIER_ORDER_CLOSED", "SUPPLIER_ORDER_CANCELLED" })
         regles.declarer(QString::fromLatin1(type), { champs(commande, { QStringLiteral("orderId") }) });
-    regles.declarer(QStringLiteral("SUPPLIER_ORDER_PARTIAL"), { [=](const PendingOperation& operation) {
-        return clesDesChamps(operation.payload, commande, { QStringLiteral("orderId") })
-            + clesDesLignes(
-                operation.payload, QStringLiteral("lines"), QStringLiteral("productId"), Enregistrement::produit);
+    regles.declarer(receptionPayload.operationType(), { [=](const PendingOperation& operation) {
+        QStringList records;
+        const std::optional<ReceptionPayload> reception = receptionPayload.tryRead(operation);
+        if (!reception)
+            return records;
+        if (!reception->orderId.isEmpty())
+            records.append(commande + reception->orderId);
+        for (const ReceptionPayloadLine& line : reception->lines)
+            if (!line.productId.isEmpty())
+                records.append(Enregistrement::produit + line.productId);
+        return records;
     } });
+    declareReceptionStockEffects();
     regles.declarer(QStringLiteral("SUPPLIER_INVOICE_CREATED"),
         { .enregistrements =
                 [=](const PendingOperation& operation) {

@@ -1,6 +1,7 @@
 // The supplier file and what is done from it: orders, receptions, invoices, payments, deletions and the
 // other shops' suppliers. Every change goes through the queue of supplier_repository.cpp.
 #include "features/supplier/data/supplier_repository.h"
+#include "features/supplier/domain/reception_payload.h"
 
 #include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
@@ -248,8 +249,8 @@ QCoro::Task<SupplierOrder> SupplierRepository::receivePartially(
     QString shopId, SupplierOrder order, QHash<QString, double> received, QHash<QString, double> damaged)
 {
     QList<SupplierOrderLine> lines;
-    QJsonArray sent;
-    QJsonObject stockDelta;
+    ReceptionPayload reception;
+    reception.orderId = order.reference();
     bool everyLineSettled = true;
     for (const SupplierOrderLine& line : std::as_const(order.lines)) {
         SupplierOrderLine updated = line;
@@ -257,20 +258,15 @@ QCoro::Task<SupplierOrder> SupplierRepository::receivePartially(
         updated.damagedQuantity = damaged.value(line.productId, line.damagedQuantity);
         everyLineSettled = everyLineSettled && updated.isSettled();
         lines.append(updated);
-        sent.append(QJsonObject { { QStringLiteral("productId"), line.productId },
-            { QStringLiteral("received"), updated.receivedQuantity },
-            { QStringLiteral("damaged"), updated.damagedQuantity } });
+        reception.lines.append({ line.productId, updated.receivedQuantity, updated.damagedQuantity });
         // Only what grew enters stock; the catalogue adds it until the reception is sent.
         if (received.contains(line.productId) && received.value(line.productId) > line.receivedQuantity)
-            stockDelta.insert(line.productId, received.value(line.productId) - line.receivedQuantity);
+            reception.stockDelta.insert(line.productId, received.value(line.productId) - line.receivedQuantity);
     }
     const SupplierOrder changed
         = order.copyWith(everyLineSettled ? SupplierOrder::recue : SupplierOrder::partiellementRecue, lines);
-    QJsonObject payload { { QStringLiteral("orderId"), order.reference() }, { QStringLiteral("lines"), sent } };
-    if (!stockDelta.isEmpty())
-        payload.insert(QStringLiteral("stockDelta"), stockDelta);
-    auto queuing = mettreEnFile(
-        shopId, QStringLiteral("SUPPLIER_ORDER_PARTIAL"), payload, ordersTable, changed.toRow(), ConflictRule::Replace);
+    auto queuing = mettreEnFile(shopId, receptionPayload.operationType(), receptionPayload.write(reception),
+        ordersTable, changed.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return changed;
 }

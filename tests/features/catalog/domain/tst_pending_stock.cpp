@@ -1,4 +1,7 @@
 #include "features/catalog/domain/pending_stock.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/sales/data/sales_providers.h"
+#include "features/supplier/data/supplier_providers.h"
 #include "platform/errors/app_errors.h"
 #include "produit_de_test.h"
 #include "test_registry.h"
@@ -72,10 +75,19 @@ QList<double> quantites(const QList<StockBatch>& lots)
 
 } // namespace
 
+// The rows are payloads in the form the sales, the stock movements and the receptions have always been
+// queued in, read through the readers those features declare.
 class TestPendingStock : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        declareSaleStockEffects();
+        declareStockMovementEffects();
+        declareReceptionStockEffects();
+    }
+
     void productStockFollowsUnsentOperationsInOrder_data()
     {
         QTest::addColumn<QList<PendingOperation>>("operations");

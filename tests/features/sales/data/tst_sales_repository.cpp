@@ -128,13 +128,13 @@ private slots:
 
     void bodyLeavesOutWhatWasNotGiven()
     {
-        const QJsonObject body = SalesRepository::saleBody(cashSale(1500), "id-1");
+        const QJsonObject body = SalesRepository::saleBody(cashSale(1500), "id-1").toJson();
         QCOMPARE(body.keys(), (QStringList { "clientSaleId", "items", "payments" }));
         QCOMPARE(
             body.value("items").toArray()[0].toObject(), (QJsonObject { { "productId", "p1" }, { "quantity", 1 } }));
         NewSale none = cashSale(1500);
         none.discount = SaleDiscount { "NONE", 300 };
-        QVERIFY(!SalesRepository::saleBody(none, "id-2").contains("discount"));
+        QVERIFY(!SalesRepository::saleBody(none, "id-2").toJson().contains("discount"));
     }
 
     void discountSentIsTheBoundedValue_data() { DiscountCase::table(); }
@@ -144,7 +144,7 @@ private slots:
         NewSale sale = cashSale(1000);
         sale.lines = { ligne("p1", 1000, 2), ligne("p2", 1000, 1) };
         sale.discount = SaleDiscount { c.type, c.value };
-        const QJsonObject body = SalesRepository::saleBody(sale, "id");
+        const QJsonObject body = SalesRepository::saleBody(sale, "id").toJson();
         QCOMPARE(body.contains("discount"), c.carried());
         if (!c.carried())
             return;

@@ -1,0 +1,112 @@
+#include "features/sales/domain/sale_payload.h"
+
+#include "core/validation/champs_json.h"
+
+namespace {
+
+// An identifier that is not text names nothing, as the readers of a stored sale have always taken it.
+template <typename T>
+champs_json::Champ<SalePayloadItem> identifier(champs_json::Champ<SalePayloadItem> c, T SalePayloadItem::*membre)
+{
+    c.lire = [membre](SalePayloadItem& r, const QJsonValue& v) { r.*membre = v.isString() ? T(v.toString()) : T {}; };
+    return c;
+}
+
+// What is not given is left out, as the server has always received it. Read back, a quantity or a price of
+// another kind refuses the payload; an absent value reads as its kind's empty value.
+const QList<champs_json::Champ<SalePayloadItem>>& champsDeLArticle()
+{
+    using namespace champs_json;
+    using R = SalePayloadItem;
+    static const QList<champs_json::Champ<R>> champs { identifier(champ("productId", &R::productId), &R::productId),
+        identifier(omisSiAbsent("variantId", &R::variantId), &R::variantId),
+        identifier(omisSiAbsent("partId", &R::partId), &R::partId), champ("quantity", &R::quantity),
+        omisSiVide(champ("serialNumbers", &R::serialNumbers), &R::serialNumbers),
+        omisSiAbsent("unitPrice", &R::unitPrice) };
+    return champs;
+}
+
+const QList<champs_json::Champ<SalePayloadDiscount>>& champsDeLaRemise()
+{
+    using namespace champs_json;
+    using R = SalePayloadDiscount;
+    static const QList<champs_json::Champ<R>> champs { requis("type", &R::type), requis("value", &R::value) };
+    return champs;
+}
+
+// A list as the readers of a stored sale have always taken it: anything but a list has no elements, and an
+// element that is not an object is passed over; so is a payment without its method or its amount, which
+// counts in no total. Written as every other field.
+template <typename T>
+champs_json::Champ<SalePayload> storedList(const char* cle, QList<T> SalePayload::*membre, bool passOverUnreadable)
+{
+    champs_json::Champ<SalePayload> c = champs_json::champ(cle, membre);
+    c.lire = [membre, passOverUnreadable](SalePayload& r, const QJsonValue& v) {
+        (r.*membre).clear();
+        for (const QJsonValue& element : v.toArray()) {
+            if (!element.isObject())
+                continue;
+            if (!passOverUnreadable) {
+                (r.*membre).append(T::fromJson(element.toObject()));
+                continue;
+            }
+            try {
+                (r.*membre).append(T::fromJson(element.toObject()));
+            } catch (const ArgumentError&) {
+            }
+        }
+    };
+    return c;
+}
+
+const QList<champs_json::Champ<SalePayload>>& champsDeLaVente()
+{
+    using namespace champs_json;
+    using R = SalePayload;
+    static const QList<champs_json::Champ<R>> champs { champ("clientSaleId", &R::clientSaleId),
+        storedList("payments", &R::payments, true), omisSiAbsent("discount", &R::discount),
+        storedList("items", &R::items, false), omisSiAbsent("customerId", &R::customerId),
+        omisSiAbsent("dueDate", &R::dueDate), omisSiAbsent("clientCashSessionId", &R::clientCashSessionId),
+        omisSiAbsent("cashReceived", &R::cashReceived) };
+    return champs;
+}
+
+} // namespace
+
+SalePayloadItem SalePayloadItem::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDeLArticle());
+}
+
+QJsonObject SalePayloadItem::toJson() const
+{
+    return champs_json::ecrire(*this, champsDeLArticle());
+}
+
+SalePayloadDiscount SalePayloadDiscount::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDeLaRemise());
+}
+
+QJsonObject SalePayloadDiscount::toJson() const
+{
+    return champs_json::ecrire(*this, champsDeLaRemise());
+}
+
+double SalePayload::paidAmount() const
+{
+    double total = 0;
+    for (const SalePayment& payment : payments)
+        total += payment.amount;
+    return total;
+}
+
+SalePayload SalePayload::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDeLaVente());
+}
+
+QJsonObject SalePayload::toJson() const
+{
+    return champs_json::ecrire(*this, champsDeLaVente());
+}

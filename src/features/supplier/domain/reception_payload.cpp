@@ -1,0 +1,61 @@
+#include "features/supplier/domain/reception_payload.h"
+
+#include "core/validation/champs_json.h"
+
+namespace {
+
+const QList<champs_json::Champ<ReceptionPayloadLine>>& champsDeLaLigne()
+{
+    using namespace champs_json;
+    using R = ReceptionPayloadLine;
+    static const QList<champs_json::Champ<R>> champs { champ("productId", &R::productId),
+        champ("received", &R::received), champ("damaged", &R::damaged) };
+    return champs;
+}
+
+const QList<champs_json::Champ<ReceptionPayload>>& champsDeLaReception()
+{
+    using namespace champs_json;
+    using R = ReceptionPayload;
+    static const QList<champs_json::Champ<R>> champs { champ("orderId", &R::orderId), champ("lines", &R::lines) };
+    return champs;
+}
+
+// The delta travels as an object keyed by product, read and written here rather than by a field.
+const QString kStockDelta = QStringLiteral("stockDelta");
+
+} // namespace
+
+ReceptionPayloadLine ReceptionPayloadLine::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDeLaLigne());
+}
+
+QJsonObject ReceptionPayloadLine::toJson() const
+{
+    return champs_json::ecrire(*this, champsDeLaLigne());
+}
+
+ReceptionPayload ReceptionPayload::fromJson(const QJsonObject& json)
+{
+    ReceptionPayload payload = champs_json::lire(json, champsDeLaReception());
+    const QJsonValue value = json.value(kStockDelta);
+    if (champs_json::absent(value))
+        return payload;
+    const QJsonObject delta = champs_json::Codec<QJsonObject>::lire(value, kStockDelta);
+    for (auto it = delta.begin(); it != delta.end(); ++it)
+        payload.stockDelta.insert(it.key(), champs_json::Codec<double>::lire(it.value(), kStockDelta));
+    return payload;
+}
+
+QJsonObject ReceptionPayload::toJson() const
+{
+    QJsonObject json = champs_json::ecrire(*this, champsDeLaReception());
+    if (!stockDelta.isEmpty()) {
+        QJsonObject delta;
+        for (auto it = stockDelta.cbegin(); it != stockDelta.cend(); ++it)
+            delta.insert(it.key(), it.value());
+        json.insert(kStockDelta, delta);
+    }
+    return json;
+}

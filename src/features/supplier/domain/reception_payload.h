@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/sync/declared_payload.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// What a queued reception of a supplier's order holds: each line's received and damaged quantities so far,
+// and what entered the stock with this reception, by product.
+struct ReceptionPayloadLine
+{
+    QString productId;
+    double received = 0;
+    double damaged = 0;
+
+    static ReceptionPayloadLine fromJson(const QJsonObject& json);
+    QJsonObject toJson() const;
+};
+
+struct ReceptionPayload
+{
+    QString orderId;
+    QList<ReceptionPayloadLine> lines;
+    QHash<QString, double> stockDelta; // units that entered, by product; left out when none did
+
+    // A delta that is not a number refuses the payload (ArgumentError).
+    static ReceptionPayload fromJson(const QJsonObject& json);
+    QJsonObject toJson() const;
+};
+
+inline constexpr DeclaredPayload<ReceptionPayload> receptionPayload("SUPPLIER_ORDER_PARTIAL");

@@ -1,0 +1,98 @@
+#include "features/catalog/domain/pending_stock_effects.h"
+#include "features/sales/data/sales_providers.h"
+#include "features/sales/domain/sale_payload.h"
+#include "platform/errors/app_errors.h"
+#include "test_registry.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace tst_sale_payload {
+
+namespace {
+
+PendingOperation queued(const QByteArray& payload)
+{
+    PendingOperation operation;
+    operation.operationType = QStringLiteral("SALE_CREATED");
+    operation.payload = QJsonDocument::fromJson(payload).object();
+    return operation;
+}
+
+// A sale as the counter has always queued it, every field given.
+const QByteArray kFullSale = R"({"clientSaleId":"v-1",
+    "payments":[{"method":"CASH","amount":1500},{"method":"MOBILE_MONEY","amount":500,"reference":"OM-9"}],
+    "discount":{"type":"PERCENTAGE","value":10},
+    "items":[{"productId":"p1","quantity":2},
+             {"productId":"p2","variantId":"v2","quantity":1,"serialNumbers":["IMEI-1"]},
+             {"productId":"p3","partId":"m3","quantity":0.5,"unitPrice":750}],
+    "customerId":"c-1","dueDate":"2026-12-31","clientCashSessionId":"caisse-1","cashReceived":2000})";
+
+} // namespace
+
+// The queued sale is read and written through one declaration: a payload stored by an earlier run reads back
+// whole and is written back as it was stored, and the stock it takes is what the catalogue is told.
+class TestSalePayload : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aStoredSaleReadsBackWholeAndIsWrittenAsStored()
+    {
+        const PendingOperation operation = queued(kFullSale);
+        const SalePayload sale = salePayload.read(operation);
+        QCOMPARE(sale.clientSaleId, "v-1");
+        QCOMPARE(sale.payments.size(), 2);
+        QCOMPARE(sale.payments[1].reference, "OM-9");
+        QCOMPARE(sale.paidAmount(), 2000.0);
+        QCOMPARE(sale.discount, (SalePayloadDiscount { "PERCENTAGE", 10 }));
+        QCOMPARE(sale.items.size(), 3);
+        QCOMPARE(sale.items[1].variantId, "v2");
+        QCOMPARE(sale.items[1].serialNumbers, QList<QString> { "IMEI-1" });
+        QCOMPARE(sale.items[2].partId, "m3");
+        QCOMPARE(sale.items[2].unitPrice, 750.0);
+        QCOMPARE(sale.customerId, "c-1");
+        QCOMPARE(sale.dueDate, "2026-12-31");
+        QCOMPARE(sale.clientCashSessionId, "caisse-1");
+        QCOMPARE(sale.cashReceived, 2000.0);
+        QCOMPARE(sale.toJson(), operation.payload);
+
+        const QJsonObject bare = queued(R"({"clientSaleId":"v-2","payments":[],"items":[]})").payload;
+        QCOMPARE(SalePayload::fromJson(bare).toJson(), bare);
+    }
+
+    void theStockItTakesIsWhatTheCatalogueIsTold()
+    {
+        declareSaleStockEffects();
+        const QList<StockEffects> effects = PendingStockEffects::instance().effectsOf({ queued(kFullSale) });
+        QCOMPARE(effects.size(), 1);
+        const QList<StockEffects::Sold>& sold = effects[0].sold;
+        QCOMPARE(sold.size(), 3);
+        QCOMPARE(sold[0].productId, "p1");
+        QCOMPARE(sold[0].quantity, 2.0);
+        QVERIFY(!sold[0].variantId && !sold[0].partId);
+        QCOMPARE(sold[1].variantId, "v2");
+        QCOMPARE(sold[1].serialNumbers, QStringList { "IMEI-1" });
+        QCOMPARE(sold[2].partId, "m3");
+        QCOMPARE(sold[2].quantity, 0.5);
+    }
+
+    void aDamagedPaymentCountsInNoTotalAndAWrongQuantityIsRefused()
+    {
+        const SalePayload sale = salePayload.read(
+            queued(R"({"payments":[{"method":"CASH","amount":1000},{"amount":"x"},7],"items":"x"})"));
+        QCOMPARE(sale.paidAmount(), 1000.0);
+        QVERIFY(sale.items.isEmpty());
+        const PendingOperation wrong = queued(R"({"items":[{"productId":"p1","quantity":"2"}]})");
+        QVERIFY_THROWS_EXCEPTION(ArgumentError, salePayload.read(wrong));
+        QVERIFY(!salePayload.tryRead(wrong));
+        PendingOperation other = queued(kFullSale);
+        other.operationType = QStringLiteral("EXPENSE_RECORDED");
+        QVERIFY_THROWS_EXCEPTION(StateError, salePayload.read(other));
+    }
+};
+
+QUARNET_GUILESS_TEST(TestSalePayload)
+
+} // namespace tst_sale_payload
+
+#include "tst_sale_payload.moc"
