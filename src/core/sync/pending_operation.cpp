@@ -3,6 +3,7 @@
 #include "core/local_db/local_time_text.h"
 #include "core/network/ecriture_serveur.h"
 #include "core/sync/sync_queue_service.h"
+#include "core/validation/champs_declares.h"
 #include "platform/errors/app_errors.h"
 
 #include <QJsonDocument>
@@ -54,6 +55,112 @@ void takeAuthor(QJsonObject& storedPayload, PendingOperation& operation)
     operation.recordedByRole = takeAuthorText(storedPayload, authorRoleKey);
 }
 
+using Column = champs_declares::Champ<PendingOperation>;
+
+// A column kept as it is read and written, with no JSON side.
+Column column(std::function<void(PendingOperation&, const SqlRow&)> read,
+    std::function<void(const PendingOperation&, SqlRow&)> write)
+{
+    return { [](PendingOperation&, const QJsonObject&) {}, std::move(read), std::move(write),
+        [](const PendingOperation&, QJsonObject&) {} };
+}
+
+Column text(const char* name, QString PendingOperation::*member)
+{
+    const QString col = QString::fromLatin1(name);
+    return column([=](PendingOperation& o, const SqlRow& row) { o.*member = row.value(col).toString(); },
+        [=](const PendingOperation& o, SqlRow& row) { row.insert(col, o.*member); });
+}
+
+Column optionalText(const char* name, std::optional<QString> PendingOperation::*member)
+{
+    const QString col = QString::fromLatin1(name);
+    return column([=](PendingOperation& o, const SqlRow& row) { o.*member = optionalTextOf(row, col); },
+        [=](const PendingOperation& o, SqlRow& row) { row.insert(col, nullable(o.*member)); });
+}
+
+// A damaged instant reads as none, as it always has: the row stays readable.
+Column optionalInstantColumn(const char* name, std::optional<QDateTime> PendingOperation::*member)
+{
+    const QString col = QString::fromLatin1(name);
+    return column([=](PendingOperation& o, const SqlRow& row) { o.*member = optionalInstant(row, col); },
+        [=](const PendingOperation& o, SqlRow& row) { row.insert(col, nullable(o.*member)); });
+}
+
+[[noreturn]] void unreadable(const PendingOperation& operation)
+{
+    throw StateError(QStringLiteral("L'opération en attente ") + operation.id
+        + QStringLiteral(" enregistrée sur cet appareil est illisible."));
+}
+
+// What a sending changes: written alone after each attempt.
+const QList<Column>& outcomeColumns()
+{
+    static const QList<Column> columns { optionalInstantColumn("synced_at", &PendingOperation::syncedAt),
+        column([](PendingOperation& o,
+                   const SqlRow& row) { o.attemptCount = row.value(QStringLiteral("attempt_count")).toInt(); },
+            [](const PendingOperation& o, SqlRow& row) {
+                row.insert(QStringLiteral("attempt_count"), o.attemptCount);
+            }),
+        optionalText("last_error", &PendingOperation::lastError),
+        optionalInstantColumn("last_attempt_at", &PendingOperation::lastAttemptAt),
+        column(
+            [](PendingOperation& o, const SqlRow& row) {
+                const std::optional<QString> name = optionalTextOf(row, QStringLiteral("failure_class"));
+                o.failureClass = name ? sorteDepuisNom(*name) : std::nullopt;
+            },
+            [](const PendingOperation& o, SqlRow& row) {
+                row.insert(QStringLiteral("failure_class"),
+                    o.failureClass ? QVariant(nomDeSorte(*o.failureClass)) : QVariant());
+            }) };
+    return columns;
+}
+
+// Every column of a row of "pending_operations", in the order they are read: the id first, so that an
+// unreadable payload or creation time is named.
+const QList<Column>& columns()
+{
+    static const QList<Column> columns = [] {
+        QList<Column> all { text("id", &PendingOperation::id), text("shop_id", &PendingOperation::shopId),
+            text("operation_type", &PendingOperation::operationType),
+            // The author travels inside the stored payload.
+            column(
+                [](PendingOperation& o, const SqlRow& row) {
+                    QJsonParseError error;
+                    const QJsonDocument payload = QJsonDocument::fromJson(
+                        row.value(QStringLiteral("payload_json")).toString().toUtf8(), &error);
+                    if (error.error != QJsonParseError::NoError || !payload.isObject())
+                        unreadable(o);
+                    o.payload = payload.object();
+                    takeAuthor(o.payload, o);
+                },
+                [](const PendingOperation& o, SqlRow& row) {
+                    QJsonObject stored = o.payload;
+                    stored.remove(authorKey);
+                    stored.remove(authorRoleKey);
+                    if (o.recordedBy)
+                        stored.insert(authorKey, *o.recordedBy);
+                    if (o.recordedByRole)
+                        stored.insert(authorRoleKey, *o.recordedByRole);
+                    row.insert(QStringLiteral("payload_json"), QString::fromUtf8(jsonCompact(stored)));
+                }),
+            column(
+                [](PendingOperation& o, const SqlRow& row) {
+                    const std::optional<QDateTime> createdAt
+                        = parseIsoInstant(row.value(QStringLiteral("created_at")).toString());
+                    if (!createdAt)
+                        unreadable(o);
+                    o.createdAt = *createdAt;
+                },
+                [](const PendingOperation& o, SqlRow& row) {
+                    row.insert(QStringLiteral("created_at"), localIsoText(o.createdAt));
+                }) };
+        all += outcomeColumns();
+        return all;
+    }();
+    return columns;
+}
+
 } // namespace
 
 QString nomDeSorte(SortDeLOperation sorte)
@@ -81,29 +188,7 @@ std::optional<SortDeLOperation> sorteDepuisNom(const QString& name)
 
 PendingOperation PendingOperation::fromRow(const SqlRow& row)
 {
-    PendingOperation operation;
-    operation.id = row.value(QStringLiteral("id")).toString();
-    operation.shopId = row.value(QStringLiteral("shop_id")).toString();
-    operation.operationType = row.value(QStringLiteral("operation_type")).toString();
-
-    QJsonParseError error;
-    const QJsonDocument payload
-        = QJsonDocument::fromJson(row.value(QStringLiteral("payload_json")).toString().toUtf8(), &error);
-    const std::optional<QDateTime> createdAt = parseIsoInstant(row.value(QStringLiteral("created_at")).toString());
-    if (error.error != QJsonParseError::NoError || !payload.isObject() || !createdAt)
-        throw StateError(QStringLiteral("L'opération en attente ") + operation.id
-            + QStringLiteral(" enregistrée sur cet appareil est illisible."));
-    operation.payload = payload.object();
-    takeAuthor(operation.payload, operation);
-    operation.createdAt = *createdAt;
-
-    operation.syncedAt = optionalInstant(row, QStringLiteral("synced_at"));
-    operation.attemptCount = row.value(QStringLiteral("attempt_count")).toInt();
-    operation.lastError = optionalTextOf(row, QStringLiteral("last_error"));
-    operation.lastAttemptAt = optionalInstant(row, QStringLiteral("last_attempt_at"));
-    const std::optional<QString> failureClass = optionalTextOf(row, QStringLiteral("failure_class"));
-    operation.failureClass = failureClass ? sorteDepuisNom(*failureClass) : std::nullopt;
-    return operation;
+    return champs_declares::depuisLigne(row, columns());
 }
 
 PendingOperation PendingOperation::unreadableFromRow(const SqlRow& row)
@@ -123,32 +208,12 @@ PendingOperation PendingOperation::unreadableFromRow(const SqlRow& row)
 
 SqlRow PendingOperation::toRow() const
 {
-    SqlRow row;
-    row.insert(QStringLiteral("id"), id);
-    row.insert(QStringLiteral("shop_id"), shopId);
-    row.insert(QStringLiteral("operation_type"), operationType);
-    QJsonObject stored = payload;
-    stored.remove(authorKey);
-    stored.remove(authorRoleKey);
-    if (recordedBy)
-        stored.insert(authorKey, *recordedBy);
-    if (recordedByRole)
-        stored.insert(authorRoleKey, *recordedByRole);
-    row.insert(QStringLiteral("payload_json"), QString::fromUtf8(jsonCompact(stored)));
-    row.insert(QStringLiteral("created_at"), localIsoText(createdAt));
-    row.insert(outcomeRow());
-    return row;
+    return champs_declares::versLigne(*this, columns());
 }
 
 SqlRow PendingOperation::outcomeRow() const
 {
-    SqlRow row;
-    row.insert(QStringLiteral("synced_at"), nullable(syncedAt));
-    row.insert(QStringLiteral("attempt_count"), attemptCount);
-    row.insert(QStringLiteral("last_error"), nullable(lastError));
-    row.insert(QStringLiteral("last_attempt_at"), nullable(lastAttemptAt));
-    row.insert(QStringLiteral("failure_class"), failureClass ? QVariant(nomDeSorte(*failureClass)) : QVariant());
-    return row;
+    return champs_declares::versLigne(*this, outcomeColumns());
 }
 
 qint64 PendingOperation::queuedSeconds(const Clock& clock) const

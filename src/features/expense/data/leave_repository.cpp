@@ -2,6 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
+#include "core/network/reponse_serveur.h"
 #include "features/expense/domain/attendance.h"
 #include "platform/errors/app_errors.h"
 
@@ -41,13 +42,7 @@ QJsonObject corpsDuConge(const QDate& debut, const QDate& fin, double days, cons
 
 QList<DemandeDeConge> decoderDemandes(const QJsonArray& liste)
 {
-    QList<DemandeDeConge> demandes;
-    for (const QJsonValue& demande : liste) {
-        if (!demande.isObject())
-            throw ArgumentError(QStringLiteral("Demande de congé invalide."));
-        demandes.append(DemandeDeConge::fromJson(demande.toObject()));
-    }
-    return demandes;
+    return listeDe<DemandeDeConge>(QJsonValue(liste), &DemandeDeConge::fromJson);
 }
 
 } // namespace

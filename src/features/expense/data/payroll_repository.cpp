@@ -2,6 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
+#include "core/network/reponse_serveur.h"
 #include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
@@ -11,13 +12,6 @@ namespace {
 QString horsLigne(const char* action)
 {
     return QStringLiteral("Impossible de ") + QString::fromUtf8(action) + QStringLiteral(" sans connexion.");
-}
-
-QJsonObject objetRecu(const QJsonValue& valeur)
-{
-    if (!valeur.isObject())
-        throw ArgumentError(QStringLiteral("La réponse du serveur n’est pas un objet."));
-    return valeur.toObject();
 }
 
 const QString membreMois = QStringLiteral("payroll");
@@ -59,7 +53,7 @@ QList<FicheDePaie> PayrollRepository::fichesDe(const QJsonArray& liste)
 {
     QList<FicheDePaie> fiches;
     for (const QJsonValue& v : liste)
-        fiches.append(FicheDePaie::fromJson(objetRecu(v)));
+        fiches.append(FicheDePaie::fromJson(objetDe(v)));
     return fiches;
 }
 
@@ -96,9 +90,7 @@ QCoro::Task<QList<FicheDePaie>> PayrollRepository::mesFiches(QString shopId)
     if (co_await enLigne()) {
         try {
             const ApiResponse answer = co_await m_api.get(apiPath(u"shops", shopId) + QStringLiteral("/payslips/mine"));
-            if (!answer.data.isArray())
-                throw ArgumentError(QStringLiteral("La réponse du serveur n’est pas une liste."));
-            const QJsonArray liste = answer.data.toArray();
+            const QJsonArray liste = tableauDe(answer.data);
             // Read whole before anything is kept: a payslip that does not read never replaces the good copies.
             fichesDe(liste);
             for (const QJsonValue& v : liste) {
@@ -163,7 +155,7 @@ QCoro::Task<FicheDePaie> PayrollRepository::fiche(QString shopId, QString paysli
     try {
         const ApiResponse answer
             = co_await m_api.get(apiPath(u"shops", shopId) + QStringLiteral("/payslips/") + apiSegment(payslipId));
-        const QJsonObject recu = objetRecu(answer.data);
+        const QJsonObject recu = objetDe(answer.data);
         const FicheDePaie lue = FicheDePaie::fromJson(recu);
         co_await garderLaFiche(payslipId, recu);
         co_return lue;
@@ -181,7 +173,7 @@ QCoro::Task<FicheDePaie> PayrollRepository::etablir(QString organizationId, QStr
     const QJsonObject corps { { QStringLiteral("employeeId"), employeeId }, { QStringLiteral("month"), mois } };
     const ApiResponse answer = co_await m_api.post(
         apiPath(u"organizations", organizationId) + QStringLiteral("/payslips"), QJsonValue(corps));
-    const QJsonObject recu = objetRecu(answer.data);
+    const QJsonObject recu = objetDe(answer.data);
     const QJsonValue id = recu.value(QStringLiteral("id"));
     if (!id.isString())
         throw ArgumentError(QStringLiteral("Une fiche sans identifiant."));
@@ -197,7 +189,7 @@ QCoro::Task<FicheDePaie> PayrollRepository::payer(QString shopId, QString paysli
     const ApiResponse answer = co_await m_api.post(
         apiPath(u"shops", shopId) + QStringLiteral("/payslips/") + apiSegment(payslipId) + QStringLiteral("/pay"),
         QJsonValue(corps));
-    const QJsonObject recu = objetRecu(answer.data);
+    const QJsonObject recu = objetDe(answer.data);
     const FicheDePaie payee = FicheDePaie::fromJson(recu);
     co_await garderLaFiche(payslipId, recu);
     co_return payee;

@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/offline_guard.h"
+#include "core/network/reponse_serveur.h"
 #include "core/network/requete_api.h"
 #include "platform/errors/app_errors.h"
 
@@ -17,21 +18,9 @@ QString base(const QString& shopId)
     return apiPath(u"shops", shopId) + QStringLiteral("/recurring-expenses");
 }
 
-QJsonObject objetDeReponse(const QJsonValue& value)
-{
-    if (!value.isObject())
-        throw ArgumentError(QStringLiteral("La réponse n'est pas un objet."));
-    return value.toObject();
-}
-
 QList<RecurringExpense> decodeList(const QJsonValue& raw)
 {
-    if (!raw.isArray())
-        throw ArgumentError(QStringLiteral("La réponse n'est pas une liste."));
-    QList<RecurringExpense> rules;
-    for (const QJsonValue& element : raw.toArray())
-        rules << RecurringExpense::fromJson(objetDeReponse(element));
-    return rules;
+    return listeDe<RecurringExpense>(raw, &RecurringExpense::fromJson);
 }
 
 QJsonObject body(const QString& category, double amount, int dayOfMonth, const std::optional<QString>& paymentMethod,
@@ -73,7 +62,7 @@ QCoro::Task<RecurringExpense> RecurringExpenseRepository::ecrit(
 {
     auto sending = envoyerEnLigne(m_connectivity, m_api, action, method, path, json);
     const ApiResponse response = co_await std::move(sending);
-    const RecurringExpense rule = RecurringExpense::fromJson(objetDeReponse(response.data));
+    const RecurringExpense rule = RecurringExpense::fromJson(objetDe(response.data));
     auto forgetting = m_snapshots.oublier(cle(shopId));
     co_await std::move(forgetting);
     co_return rule;

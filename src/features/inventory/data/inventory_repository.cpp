@@ -9,6 +9,7 @@
 #include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
 #include "core/network/offline_guard.h"
+#include "core/network/reponse_serveur.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
@@ -447,11 +448,9 @@ QCoro::Task<CachedResult<QList<StockMovement>>> InventoryRepository::listMovemen
         try {
             auto reading = m_api.get(shopPath(shopId, QStringLiteral("/stock/movements")));
             const ApiResponse answer = co_await std::move(reading);
-            if (!answer.data.isArray())
-                throw StateError(QStringLiteral("Réponse inattendue du serveur."));
-            readAt = m_clock.now();
             // Decoded before it replaces the copy: a malformed answer never destroys the last good one.
-            const QList<StockMovement> decoded = StockMovement::listFromJson(answer.data.toArray());
+            const QList<StockMovement> decoded = StockMovement::listFromJson(tableauDe(answer.data));
+            readAt = m_clock.now();
             auto saving = m_cache.save(cleDeLHistorique(shopId), QJsonObject { { kMovements, answer.data } });
             co_await std::move(saving);
             fresh = decoded;
@@ -476,10 +475,8 @@ QCoro::Task<CachedResult<QList<StockMovement>>> InventoryRepository::listMovemen
 
 QCoro::Task<QList<StockMovement>> InventoryRepository::decoderLaCopie(QString shopId, const CachedSnapshot& snapshot)
 {
-    const QJsonValue kept = snapshot.payload.value(kMovements);
-    if (!kept.isArray())
-        throw ArgumentError(QStringLiteral("La copie de l'historique des mouvements de stock est illisible."));
-    auto naming = avecLesNomsDuCatalogue(shopId, StockMovement::listFromJson(kept.toArray()));
+    auto naming
+        = avecLesNomsDuCatalogue(shopId, StockMovement::listFromJson(tableauDe(snapshot.payload.value(kMovements))));
     co_return co_await std::move(naming);
 }
 
@@ -530,12 +527,7 @@ QCoro::Task<QList<Product>> InventoryRepository::listLowStock(QString shopId)
         throw StateError(QStringLiteral("Hors ligne : impossible de charger les alertes de stock bas."));
     auto reading = m_api.get(shopPath(shopId, QStringLiteral("/products/low-stock")));
     const ApiResponse answer = co_await std::move(reading);
-    if (!answer.data.isArray())
-        throw StateError(QStringLiteral("Réponse inattendue du serveur."));
-    QList<Product> products;
-    for (const QJsonValue& element : answer.data.toArray())
-        products.append(Product::fromJson(element.toObject()));
-    co_return products;
+    co_return listeDe<Product>(answer.data, &Product::fromJson);
 }
 
 QCoro::Task<QList<SerialUnit>> InventoryRepository::availableSerialUnits(QString shopId, QString productId)
@@ -547,11 +539,7 @@ QCoro::Task<QList<SerialUnit>> InventoryRepository::availableSerialUnits(QString
             auto reading = m_api.get(shopPath(
                 shopId, QStringLiteral("/products/") + apiSegment(productId) + QStringLiteral("/serial-units")));
             const ApiResponse answer = co_await std::move(reading);
-            if (!answer.data.isArray())
-                throw StateError(QStringLiteral("Réponse inattendue du serveur."));
-            QList<SerialUnit> units;
-            for (const QJsonValue& element : answer.data.toArray())
-                units.append(SerialUnit::fromJson(element.toObject()));
+            const QList<SerialUnit> units = listeDe<SerialUnit>(answer.data, &SerialUnit::fromJson);
             auto replacing = replaceLocalUnits(shopId, productId, units);
             fresh = co_await std::move(replacing);
         }

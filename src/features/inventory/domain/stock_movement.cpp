@@ -1,6 +1,7 @@
 #include "features/inventory/domain/stock_movement.h"
 
 #include "core/formatting/libelles.h"
+#include "core/network/reponse_serveur.h"
 #include "core/validation/champs_json.h"
 #include "platform/errors/app_errors.h"
 
@@ -20,14 +21,7 @@ StockMovement StockMovement::fromJson(const QJsonObject& json)
 
 QList<StockMovement> StockMovement::listFromJson(const QJsonArray& list)
 {
-    QList<StockMovement> movements;
-    movements.reserve(list.size());
-    for (const QJsonValue& element : list) {
-        if (!element.isObject())
-            throw ArgumentError(QStringLiteral("Un mouvement de stock reçu n'est pas un objet."));
-        movements.append(fromJson(element.toObject()));
-    }
-    return movements;
+    return listeDe<StockMovement>(QJsonValue(list), &StockMovement::fromJson);
 }
 
 const QList<LibelleDeCode>& typesDeMouvement()

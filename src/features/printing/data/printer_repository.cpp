@@ -3,6 +3,7 @@
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
 #include "core/time/bounded_wait.h"
+#include "core/validation/champs_declares.h"
 #include "platform/errors/app_errors.h"
 
 namespace {
@@ -26,57 +27,48 @@ const char* typeName(PrinterConnectionType type)
     return "ble";
 }
 
-QVariant orNull(const std::optional<QString>& value)
+// The columns of the device's printer, one row; a connection type that is none of the three names is refused.
+const QList<champs_declares::Champ<PrinterDevice>>& printerColumns()
 {
-    return value ? QVariant(*value) : QVariant();
-}
-
-std::optional<QString> textOf(const QVariantMap& row, const char* column)
-{
-    const QVariant value = row.value(QLatin1String(column));
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    return value.toString();
+    using namespace champs_declares;
+    using R = PrinterDevice;
+    static const QList<Champ<R>> columns {
+        { [](R&, const QJsonObject&) {},
+            [](R& r, const QVariantMap& row) {
+                const QString type = row.value(QStringLiteral("connection_type")).toString();
+                if (type == QLatin1String("ble"))
+                    r.connectionType = PrinterConnectionType::ble;
+                else if (type == QLatin1String("usb"))
+                    r.connectionType = PrinterConnectionType::usb;
+                else if (type == QLatin1String("network"))
+                    r.connectionType = PrinterConnectionType::network;
+                else
+                    throw StateError(QStringLiteral("Type d'imprimante inconnu : ") + type);
+            },
+            [](const R& r, QVariantMap& row) {
+                row.insert(QStringLiteral("connection_type"), QString::fromLatin1(typeName(r.connectionType)));
+            },
+            [](const R&, QJsonObject&) {} },
+        texteOptionnel("name", "name", &R::name), texteOptionnel("address", "address", &R::address),
+        texteOptionnel("vendorId", "vendor_id", &R::vendorId), texteOptionnel("productId", "product_id", &R::productId),
+        texteOptionnel("ip", "ip", &R::ip), entierOptionnel("port", "port", &R::port)
+    };
+    return columns;
 }
 
 } // namespace
 
 QVariantMap PrinterDevice::toRow(const QDateTime& savedAt) const
 {
-    QVariantMap row;
+    QVariantMap row = champs_declares::versLigne(*this, printerColumns());
     row.insert(QStringLiteral("id"), currentId);
-    row.insert(QStringLiteral("connection_type"), QString::fromLatin1(typeName(connectionType)));
-    row.insert(QStringLiteral("name"), orNull(name));
-    row.insert(QStringLiteral("address"), orNull(address));
-    row.insert(QStringLiteral("vendor_id"), orNull(vendorId));
-    row.insert(QStringLiteral("product_id"), orNull(productId));
-    row.insert(QStringLiteral("ip"), orNull(ip));
-    row.insert(QStringLiteral("port"), port ? QVariant(*port) : QVariant());
     row.insert(QStringLiteral("saved_at"), localIsoText(savedAt));
     return row;
 }
 
 PrinterDevice PrinterDevice::fromRow(const QVariantMap& row)
 {
-    PrinterDevice device;
-    const QString type = row.value(QStringLiteral("connection_type")).toString();
-    if (type == QLatin1String("ble"))
-        device.connectionType = PrinterConnectionType::ble;
-    else if (type == QLatin1String("usb"))
-        device.connectionType = PrinterConnectionType::usb;
-    else if (type == QLatin1String("network"))
-        device.connectionType = PrinterConnectionType::network;
-    else
-        throw StateError(QStringLiteral("Type d'imprimante inconnu : ") + type);
-    device.name = textOf(row, "name");
-    device.address = textOf(row, "address");
-    device.vendorId = textOf(row, "vendor_id");
-    device.productId = textOf(row, "product_id");
-    device.ip = textOf(row, "ip");
-    const QVariant port = row.value(QStringLiteral("port"));
-    if (port.isValid() && !port.isNull())
-        device.port = port.toInt();
-    return device;
+    return champs_declares::depuisLigne(row, printerColumns());
 }
 
 QString PrinterDevice::typeWord() const

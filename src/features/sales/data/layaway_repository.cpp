@@ -2,6 +2,7 @@
 
 #include "core/local_db/copie_sans_echec.h"
 #include "core/network/api_path.h"
+#include "core/network/reponse_serveur.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/tour_d_envoi.h"
@@ -25,13 +26,7 @@ QString newUuid()
 // Every object decodes, or the list is refused whole: nothing half-read enters the device's copy.
 QList<Layaway> decoded(const QJsonArray& list)
 {
-    QList<Layaway> result;
-    for (const QJsonValue& item : list) {
-        if (!item.isObject())
-            throw ArgumentError(QStringLiteral("Épargne illisible."));
-        result.append(Layaway::fromJson(item.toObject()));
-    }
-    return result;
+    return listeDe<Layaway>(QJsonValue(list), &Layaway::fromJson);
 }
 
 } // namespace
@@ -60,9 +55,7 @@ QCoro::Task<QList<Layaway>> LayawayRepository::listLayaways(QString shopId)
         try {
             auto reading = m_api.get(path(shopId));
             const ApiResponse answer = co_await std::move(reading);
-            if (!answer.data.isArray())
-                throw StateError(QStringLiteral("Réponse inattendue du serveur."));
-            const QJsonArray fresh = answer.data.toArray();
+            const QJsonArray fresh = tableauDe(answer.data);
             decoded(fresh);
             auto saving = m_cache.save(cacheKey(shopId), QJsonObject { { kLayaways, fresh } });
             co_await std::move(saving);

@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/offline_guard.h"
+#include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/tour_d_envoi.h"
 #include "features/catalog/data/catalog_repository.h"
@@ -49,20 +50,12 @@ QDateTime lastAttemptOf(const PendingOperation& operation)
 
 QList<Sale> salesOf(const QJsonArray& array)
 {
-    QList<Sale> sales;
-    for (const QJsonValue& element : array) {
-        if (!element.isObject())
-            throw ArgumentError(QStringLiteral("Vente illisible dans la réponse."));
-        sales.append(Sale::fromJson(element.toObject()));
-    }
-    return sales;
+    return listeDe<Sale>(QJsonValue(array), &Sale::fromJson);
 }
 
 Sale saleOf(const ApiResponse& response)
 {
-    if (!response.data.isObject())
-        throw ArgumentError(QStringLiteral("Réponse inattendue du serveur."));
-    return Sale::fromJson(response.data.toObject());
+    return Sale::fromJson(objetDe(response.data));
 }
 
 } // namespace
@@ -207,10 +200,8 @@ QCoro::Task<CachedResult<QList<Sale>>> SalesRepository::listSales(QString shopId
                 parameters.addQueryItem(QStringLiteral("createdByUserId"), *query.createdByUserId);
             auto reading = m_api.get(path(shopId, QStringLiteral("/sales")), parameters);
             const ApiResponse response = co_await std::move(reading);
-            if (!response.data.isArray())
-                throw ArgumentError(QStringLiteral("Réponse inattendue du serveur."));
             // Decoded before it replaces the last good copy.
-            const QList<Sale> sales = salesOf(response.data.toArray());
+            const QList<Sale> sales = salesOf(tableauDe(response.data));
             if (firstPage) {
                 auto saving
                     = m_cache.save(cacheKey(shopId), QJsonObject { { QStringLiteral("sales"), response.data } });

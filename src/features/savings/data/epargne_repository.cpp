@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/connectivity_service.h"
+#include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/domain/import_names.h"
 #include "features/savings/domain/fusion_epargne.h"
@@ -71,9 +72,7 @@ QCoro::Task<VueEpargne> EpargneRepository::vue(QString shopId)
         try {
             auto reading = m_api.get(chemin(shopId));
             const ApiResponse answer = co_await std::move(reading);
-            if (!answer.data.isObject())
-                throw StateError(QStringLiteral("Réponse inattendue du serveur."));
-            const QJsonObject overview = answer.data.toObject();
+            const QJsonObject overview = objetDe(answer.data);
             // Decoded before it replaces the snapshot: a malformed answer never destroys the last good copy.
             try {
                 lue = VueEpargne::fromJson(overview);
