@@ -13,11 +13,19 @@ const Provider<CashSessionRepository> cashSessionRepositoryProvider(
 void enregistrerSynchronisationDeCaisse(ProviderContainer& container)
 {
     // A till is opened, then sells, then is closed: in that order on the server too.
-    const RegleDOperation surLaCaisse { [](const PendingOperation& operation) {
-        return clesDesChamps(operation.payload, Enregistrement::caisse, { QStringLiteral("clientSessionId") });
-    } };
-    ReglesDesOperations::instance().declarer(CashSessionRepository::openedType, surLaCaisse);
-    ReglesDesOperations::instance().declarer(CashSessionRepository::closedType, surLaCaisse);
+    const auto caisse = [](const QString& clientSessionId) {
+        return clientSessionId.isEmpty() ? QStringList {} : QStringList { Enregistrement::caisse + clientSessionId };
+    };
+    ReglesDesOperations::instance().declarer(
+        cashSessionOpenedPayload.operationType(), { [caisse](const PendingOperation& operation) {
+            const std::optional<CashSessionOpenedPayload> opening = cashSessionOpenedPayload.tryRead(operation);
+            return opening ? caisse(opening->clientSessionId) : QStringList {};
+        } });
+    ReglesDesOperations::instance().declarer(
+        cashSessionClosedPayload.operationType(), { [caisse](const PendingOperation& operation) {
+            const std::optional<CashSessionClosedPayload> closing = cashSessionClosedPayload.tryRead(operation);
+            return closing ? caisse(closing->clientSessionId) : QStringList {};
+        } });
     SyncSteps& steps = container.read(syncStepsProvider);
     steps.add(QStringLiteral("caisse"),
         [](ProviderContainer& c) { return c.read(cashSessionRepositoryProvider).flushPending(); });

@@ -52,9 +52,7 @@ QCoro::Task<CashSession> CashSessionRepository::openSession(QString currency, QS
     session.openingFloat = openingFloat;
     session.currency = currency;
     session.openedAt = m_clock.now().toLocalTime();
-    const QJsonObject payload { { QStringLiteral("clientSessionId"), session.clientSessionId },
-        { QStringLiteral("openingFloat"), openingFloat },
-        { QStringLiteral("openedAt"), utcIsoText(session.openedAt) } };
+    const CashSessionOpenedPayload payload { session.clientSessionId, openingFloat, utcIsoText(session.openedAt) };
     LocalDatabase* db = co_await m_database.database();
     SyncQueueService* queue = &m_queue;
     const QVariantMap row = session.toRow();
@@ -66,7 +64,7 @@ QCoro::Task<CashSession> CashSessionRepository::openSession(QString currency, QS
         if (!open.isEmpty())
             return false;
         sql.insert(table, row);
-        queue->enqueue(sql, openedType, payload, shopId);
+        queue->enqueue(sql, cashSessionOpenedPayload, payload, shopId);
         return true;
     });
     const bool opened = co_await std::move(writing);
@@ -87,10 +85,7 @@ QCoro::Task<CashSession> CashSessionRepository::closeSession(
     std::optional<QString> note;
     if (closingNote && !closingNote->trimmed().isEmpty())
         note = closingNote->trimmed();
-    QJsonObject payload { { QStringLiteral("clientSessionId"), clientSessionId },
-        { QStringLiteral("countedCash"), countedCash }, { QStringLiteral("closedAt"), utcIsoText(closedAt) } };
-    if (note)
-        payload.insert(QStringLiteral("closingNote"), *note);
+    const CashSessionClosedPayload payload { clientSessionId, countedCash, utcIsoText(closedAt), note };
     const QVariantMap changes { { QStringLiteral("closed_at"), localIsoText(closedAt) },
         { QStringLiteral("counted_cash"), countedCash },
         { QStringLiteral("closing_note"), note ? QVariant(*note) : QVariant() } };
@@ -98,7 +93,7 @@ QCoro::Task<CashSession> CashSessionRepository::closeSession(
     SyncQueueService* queue = &m_queue;
     auto writing = db->transaction([=](SqlExecutor& sql) {
         sql.update(table, changes, QStringLiteral("client_session_id = ?"), { clientSessionId });
-        queue->enqueue(sql, closedType, payload, shopId);
+        queue->enqueue(sql, cashSessionClosedPayload, payload, shopId);
     });
     co_await std::move(writing);
     const std::optional<CashSession> closed = co_await localSession(clientSessionId);
@@ -110,9 +105,10 @@ QCoro::Task<CashSession> CashSessionRepository::closeSession(
 QCoro::Task<> CashSessionRepository::sendToBackend(PendingOperation operation)
 {
     QString rest;
-    if (operation.operationType == openedType)
+    // Posted as queued, once its type is known.
+    if (cashSessionOpenedPayload.holds(operation))
         rest = QString();
-    else if (operation.operationType == closedType)
+    else if (cashSessionClosedPayload.holds(operation))
         rest = QStringLiteral("/close");
     else
         throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
@@ -200,9 +196,11 @@ QCoro::Task<> CashSessionRepository::reconcilierCaisseFermeeAilleurs(QString sho
     QStringList types;
     types.append(openedType);
     const QList<PendingOperation> queued = co_await m_queue.pendingOperations(shopId, types);
-    for (const PendingOperation& operation : queued)
-        if (operation.payload.value(QStringLiteral("clientSessionId")).toString() == open->clientSessionId)
+    for (const PendingOperation& operation : queued) {
+        const std::optional<CashSessionOpenedPayload> opening = cashSessionOpenedPayload.tryRead(operation);
+        if (opening && opening->clientSessionId == open->clientSessionId)
             co_return;
+    }
     if (!open->id) {
         auto listing = fetchSessions(shopId);
         co_await std::move(listing);

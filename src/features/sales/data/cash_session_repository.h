@@ -1,13 +1,14 @@
 #pragma once
 
+#include "core/async/passe_unique.h"
 #include "core/local_db/database_helper.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
-#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/time/clock.h"
 #include "features/sales/domain/cash_session.h"
+#include "features/sales/domain/cash_session_payloads.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -25,8 +26,8 @@ template <typename T> class QPromise;
 class CashSessionRepository
 {
 public:
-    static inline const QString openedType = QStringLiteral("CASH_SESSION_OPENED");
-    static inline const QString closedType = QStringLiteral("CASH_SESSION_CLOSED");
+    static inline const QString openedType = cashSessionOpenedPayload.operationType();
+    static inline const QString closedType = cashSessionClosedPayload.operationType();
     static constexpr int pageSize = 10;
 
     CashSessionRepository(ApiClient& api, SyncQueueService& queue,

@@ -5,6 +5,8 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
 
+#include <cmath>
+
 const Provider<LayawayRepository> layawayRepositoryProvider("layawayRepositoryProvider", [](ProviderContainer& c) {
     return std::make_unique<LayawayRepository>(
         c.read(apiClientProvider), c.read(syncQueueServiceProvider), DatabaseHelper::instance(), clockOf(c));
@@ -13,13 +15,19 @@ const Provider<LayawayRepository> layawayRepositoryProvider("layawayRepositoryPr
 void enregistrerSynchronisationDesEpargnes(ProviderContainer& container)
 {
     // The instalments of one layaway arrive in the order they were paid.
-    ReglesDesOperations::instance().declarer(LayawayRepository::paymentType,
+    ReglesDesOperations::instance().declarer(layawayPaymentPayload.operationType(),
         { .enregistrements =
                 [](const PendingOperation& operation) {
-                    return clesDesChamps(
-                        operation.payload, QStringLiteral("layaway:"), { QStringLiteral("layawayId") });
+                    const std::optional<LayawayPaymentPayload> payment = layawayPaymentPayload.tryRead(operation);
+                    return payment && !payment->layawayId.isEmpty()
+                        ? QStringList { QStringLiteral("layaway:") + payment->layawayId }
+                        : QStringList {};
                 },
-            .amount = amountField(QStringLiteral("amount")) });
+            .amount = [](const PendingOperation& operation) -> std::optional<double> {
+                const std::optional<LayawayPaymentPayload> payment = layawayPaymentPayload.tryRead(operation);
+                return payment && std::isfinite(payment->amount) ? std::optional<double>(payment->amount)
+                                                                 : std::nullopt;
+            } });
     container.read(syncStepsProvider).add(QStringLiteral("épargne"), [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(layawayRepositoryProvider).flushPending();
         co_await std::move(sending);

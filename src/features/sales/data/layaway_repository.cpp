@@ -106,16 +106,16 @@ QCoro::Task<QHash<QString, QList<LayawayPayment>>> LayawayRepository::versements
     const QList<PendingOperation> operations = co_await std::move(listing);
     QHash<QString, QList<LayawayPayment>> result;
     for (const PendingOperation& operation : operations) {
-        const QJsonValue layawayId = operation.payload.value(QStringLiteral("layawayId"));
-        if (operation.operationType != paymentType || !layawayId.isString())
+        const std::optional<LayawayPaymentPayload> queued = layawayPaymentPayload.tryRead(operation);
+        if (!queued || queued->layawayId.isEmpty())
             continue;
         LayawayPayment payment;
-        payment.id = operation.payload.value(QStringLiteral("paymentId")).toString();
-        payment.method = operation.payload.value(QStringLiteral("method")).toString();
-        payment.amount = operation.payload.value(QStringLiteral("amount")).toDouble();
+        payment.id = queued->paymentId;
+        payment.method = queued->method;
+        payment.amount = queued->amount;
         payment.recordedAt = operation.createdAt.toLocalTime();
         payment.pending = true;
-        result[layawayId.toString()].append(payment);
+        result[queued->layawayId].append(payment);
     }
     co_return result;
 }
@@ -171,9 +171,8 @@ QCoro::Task<LayawayPayment> LayawayRepository::recordPayment(
     payment.method = method;
     payment.amount = amount;
     payment.pending = true;
-    const QJsonObject payload { { QStringLiteral("layawayId"), layawayId }, { QStringLiteral("paymentId"), payment.id },
-        { QStringLiteral("method"), method }, { QStringLiteral("amount"), amount } };
-    auto queuing = m_queue.enqueue(paymentType, payload, shopId);
+    const LayawayPaymentPayload payload { layawayId, payment.id, method, amount };
+    auto queuing = m_queue.enqueue(layawayPaymentPayload, payload, shopId);
     co_await std::move(queuing);
     payment.recordedAt = m_clock.now().toLocalTime();
     // Started, not awaited: the instalment already shows from the queue.
@@ -225,14 +224,10 @@ QCoro::Task<> LayawayRepository::rejouer()
 
 QCoro::Task<> LayawayRepository::send(PendingOperation operation)
 {
-    const QJsonObject& p = operation.payload;
-    const QString layawayId = p.value(QStringLiteral("layawayId")).toString();
-    QJsonObject body;
-    for (const char* key : { "paymentId", "method", "amount" })
-        body.insert(QLatin1String(key), p.value(QLatin1String(key)));
-    auto posting
-        = m_api.post(path(operation.shopId, QLatin1Char('/') + apiSegment(layawayId) + QStringLiteral("/payments")),
-            QJsonValue(body));
+    const LayawayPaymentPayload payment = layawayPaymentPayload.read(operation);
+    auto posting = m_api.post(
+        path(operation.shopId, QLatin1Char('/') + apiSegment(payment.layawayId) + QStringLiteral("/payments")),
+        QJsonValue(payment.sentBody()));
     const ApiResponse answer = co_await std::move(posting);
     auto keeping = memoriserLEpargneAcceptee(operation.shopId, answer.data);
     co_await std::move(keeping);

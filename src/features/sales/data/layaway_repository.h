@@ -1,13 +1,14 @@
 #pragma once
 
+#include "core/async/passe_unique.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
-#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/time/clock.h"
+#include "features/sales/domain/cash_session_payloads.h"
 #include "features/sales/domain/layaway.h"
 
 #include <QCoroTask>
@@ -24,7 +25,7 @@
 class LayawayRepository
 {
 public:
-    static inline const QString paymentType = QStringLiteral("LAYAWAY_PAYMENT_RECORDED");
+    static inline const QString paymentType = layawayPaymentPayload.operationType();
 
     LayawayRepository(ApiClient& api, SyncQueueService& queue, DatabaseHelper& database = DatabaseHelper::instance(),
         Clock& clock = Clock::system());

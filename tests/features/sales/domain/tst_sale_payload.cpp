@@ -1,5 +1,6 @@
 #include "features/catalog/domain/pending_stock_effects.h"
 #include "features/sales/data/sales_providers.h"
+#include "features/sales/domain/cash_session_payloads.h"
 #include "features/sales/domain/sale_payload.h"
 #include "platform/errors/app_errors.h"
 #include "test_registry.h"
@@ -30,8 +31,9 @@ const QByteArray kFullSale = R"({"clientSaleId":"v-1",
 
 } // namespace
 
-// The queued sale is read and written through one declaration: a payload stored by an earlier run reads back
-// whole and is written back as it was stored, and the stock it takes is what the catalogue is told.
+// The queued sales, tills and instalments are read and written through one declaration each: a payload stored by an
+// earlier run reads back whole and is written back as it was stored, and the stock it takes is what the catalogue is
+// told.
 class TestSalePayload : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,46 @@ private slots:
 
         const QJsonObject bare = queued(R"({"clientSaleId":"v-2","payments":[],"items":[]})").payload;
         QCOMPARE(SalePayload::fromJson(bare).toJson(), bare);
+    }
+
+    // The till's and the layaways' queued payloads, as stored so far, write back as they were stored.
+    void theOtherQueuedPayloadsWriteBackAsStored_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("till opened")
+            << "CASH_SESSION_OPENED"
+            << QByteArray(R"({"clientSessionId":"c-1","openingFloat":5000,"openedAt":"2026-12-17T07:00:00.000Z"})");
+        QTest::newRow("till closed with a note")
+            << "CASH_SESSION_CLOSED"
+            << QByteArray(
+                   R"({"clientSessionId":"c-1","countedCash":12500,"closedAt":"2026-12-17T19:00:00.000Z","closingNote":"RAS"})");
+        QTest::newRow("till closed")
+            << "CASH_SESSION_CLOSED"
+            << QByteArray(R"({"clientSessionId":"c-1","countedCash":0,"closedAt":"2026-12-17T19:00:00.000Z"})");
+        QTest::newRow("layaway instalment")
+            << "LAYAWAY_PAYMENT_RECORDED"
+            << QByteArray(R"({"layawayId":"e-1","paymentId":"v-9","method":"CASH","amount":2500})");
+    }
+    void theOtherQueuedPayloadsWriteBackAsStored()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, payload);
+        PendingOperation operation = queued(payload);
+        operation.operationType = type;
+        QJsonObject written;
+        if (cashSessionOpenedPayload.holds(operation))
+            written = cashSessionOpenedPayload.read(operation).toJson();
+        else if (cashSessionClosedPayload.holds(operation))
+            written = cashSessionClosedPayload.read(operation).toJson();
+        else
+            written = layawayPaymentPayload.read(operation).toJson();
+        QCOMPARE(written, operation.payload);
+        if (layawayPaymentPayload.holds(operation)) {
+            QJsonObject sent = operation.payload;
+            sent.remove("layawayId");
+            QCOMPARE(layawayPaymentPayload.read(operation).sentBody(), sent);
+        }
     }
 
     void theStockItTakesIsWhatTheCatalogueIsTold()

@@ -1,0 +1,71 @@
+#include "features/sales/domain/cash_session_payloads.h"
+
+#include "core/validation/champs_json.h"
+
+namespace {
+
+const QList<champs_json::Champ<CashSessionOpenedPayload>>& champsDeLOuverture()
+{
+    using namespace champs_json;
+    using R = CashSessionOpenedPayload;
+    static const QList<Champ<R>> champs { champ("clientSessionId", &R::clientSessionId),
+        champ("openingFloat", &R::openingFloat), champ("openedAt", &R::openedAt) };
+    return champs;
+}
+
+const QList<champs_json::Champ<CashSessionClosedPayload>>& champsDeLaCloture()
+{
+    using namespace champs_json;
+    using R = CashSessionClosedPayload;
+    static const QList<Champ<R>> champs { champ("clientSessionId", &R::clientSessionId),
+        champ("countedCash", &R::countedCash), champ("closedAt", &R::closedAt),
+        omisSiAbsent("closingNote", &R::closingNote) };
+    return champs;
+}
+
+// The layaway first: what is sent leaves it out.
+const QList<champs_json::Champ<LayawayPaymentPayload>>& champsDuVersement()
+{
+    using namespace champs_json;
+    using R = LayawayPaymentPayload;
+    static const QList<Champ<R>> champs { champ("layawayId", &R::layawayId), champ("paymentId", &R::paymentId),
+        champ("method", &R::method), champ("amount", &R::amount) };
+    return champs;
+}
+
+} // namespace
+
+CashSessionOpenedPayload CashSessionOpenedPayload::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDeLOuverture());
+}
+
+QJsonObject CashSessionOpenedPayload::toJson() const
+{
+    return champs_json::ecrire(*this, champsDeLOuverture());
+}
+
+CashSessionClosedPayload CashSessionClosedPayload::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDeLaCloture());
+}
+
+QJsonObject CashSessionClosedPayload::toJson() const
+{
+    return champs_json::ecrire(*this, champsDeLaCloture());
+}
+
+LayawayPaymentPayload LayawayPaymentPayload::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDuVersement());
+}
+
+QJsonObject LayawayPaymentPayload::toJson() const
+{
+    return champs_json::ecrire(*this, champsDuVersement());
+}
+
+QJsonObject LayawayPaymentPayload::sentBody() const
+{
+    return champs_json::ecrire(*this, champsDuVersement().mid(1));
+}
