@@ -115,7 +115,7 @@ DescriptionsDOperations construireStandard()
         { "BATCH_RECEIVED", QStringLiteral("Lot reçu (péremption)"), std::nullopt, detailLot },
         { "VARIANTS_DECLARED", QStringLiteral("Déclinaisons d’un produit"), std::nullopt, produit },
         { "VARIANT_ADDED", QStringLiteral("Nouvelle déclinaison"), std::nullopt, detailDeclinaison },
-        { "CUSTOMER_CREATED", QStringLiteral("Nouveau client"), std::nullopt, detailNom },
+        { "CUSTOMER_CREATED", QStringLiteral("Nouveau client") },
         { "CUSTOMER_REMINDER_RECORDED", QStringLiteral("Relance d’un client") },
         { "LAYAWAY_PAYMENT_RECORDED", QStringLiteral("Versement d’épargne"), argent },
         { "SUPPLIER_CREATED", QStringLiteral("Nouveau fournisseur") },

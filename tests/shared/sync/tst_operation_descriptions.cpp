@@ -1,4 +1,5 @@
 #include "core/local_db/local_database.h"
+#include "features/customer/presentation/customer_operation_description.h"
 #include "features/inventory/presentation/stock_movement_description.h"
 #include "features/sales/presentation/sale_operation_description.h"
 #include "shared/sync/detail_operation_resolver.h"
@@ -46,6 +47,7 @@ DescriptionsDOperations described()
     DescriptionsDOperations descriptions = DescriptionsDOperations::standard();
     describeSales(descriptions);
     describeStockMovements(descriptions);
+    describeCustomerOperations(descriptions);
     return descriptions;
 }
 

@@ -3,6 +3,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/customer/data/customer_providers.h"
+#include "features/customer/presentation/customer_operation_description.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/presentation/stock_movement_description.h"
 #include "features/sales/data/sales_providers.h"
@@ -47,6 +48,7 @@ struct Fixture
         DescriptionsDOperations& descriptions = t.container.read(descriptionsDOperationsProvider);
         describeSales(descriptions);
         describeStockMovements(descriptions);
+        describeCustomerOperations(descriptions);
         connaitreLesBoutiques(local, { "shop-1", "shop-2" });
         await(local.insert("products",
             { { "id", "a" }, { "shop_id", "shop-1" }, { "name", "Ananas" }, { "sale_price", 500 },

@@ -6,6 +6,8 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
 
+#include <cmath>
+
 namespace {
 
 template <typename T> QCoro::Task<> sansResultat(QCoro::Task<T> task)
@@ -23,23 +25,39 @@ const Provider<CustomerRepository> customerRepositoryProvider("customerRepositor
 void enregistrerLaSynchronisationDesClients(ProviderContainer& container)
 {
     // A customer's credit moves in the order it was recorded: created, sold to on credit, repaid, reminded.
-    const RegleDOperation surLeClient { [](const PendingOperation& operation) {
-        return clesDesChamps(operation.payload, Enregistrement::client, { QStringLiteral("customerId") })
-            + clesDesChamps(operation.payload, Enregistrement::vente, { QStringLiteral("saleId") });
-    } };
+    const auto named = [](const std::optional<QString>& customerId, const std::optional<QString>& saleId) {
+        QStringList records;
+        if (customerId && !customerId->isEmpty())
+            records.append(Enregistrement::client + *customerId);
+        if (saleId && !saleId->isEmpty())
+            records.append(Enregistrement::vente + *saleId);
+        return records;
+    };
     ReglesDesOperations& regles = ReglesDesOperations::instance();
-    regles.declarer(CustomerRepository::creationType,
+    regles.declarer(customerCreatedPayload.operationType(),
         { .enregistrements =
-                [](const PendingOperation& operation) {
-                    return clesDesChamps(operation.payload, Enregistrement::client, { QStringLiteral("id") });
+                [named](const PendingOperation& operation) {
+                    const std::optional<CustomerCreatedPayload> created = customerCreatedPayload.tryRead(operation);
+                    return created ? named(created->id, std::nullopt) : QStringList {};
                 },
             .creationPendingMessage
             = QStringLiteral("Ce client est enregistré sur ce téléphone, mais il n'est pas encore "
                              "arrivé sur le serveur. Réessayez dans un instant.") });
-    RegleDOperation remboursement = surLeClient;
-    remboursement.amount = amountField(QStringLiteral("amount"));
-    regles.declarer(CustomerRepository::repaymentType, remboursement);
-    regles.declarer(CustomerRepository::reminderType, surLeClient);
+    regles.declarer(creditRepaymentPayload.operationType(),
+        { .enregistrements =
+                [named](const PendingOperation& operation) {
+                    const std::optional<CreditRepaymentPayload> repayment = creditRepaymentPayload.tryRead(operation);
+                    return repayment ? named(repayment->customerId, repayment->saleId) : QStringList {};
+                },
+            .amount = [](const PendingOperation& operation) -> std::optional<double> {
+                const std::optional<CreditRepaymentPayload> repayment = creditRepaymentPayload.tryRead(operation);
+                return repayment && std::isfinite(repayment->amount) ? std::optional<double>(repayment->amount)
+                                                                     : std::nullopt;
+            } });
+    regles.declarer(customerReminderPayload.operationType(), { [named](const PendingOperation& operation) {
+        const std::optional<CustomerReminderPayload> reminder = customerReminderPayload.tryRead(operation);
+        return reminder ? named(reminder->customerId, reminder->saleId) : QStringList {};
+    } });
 
     SyncSteps& steps = container.read(syncStepsProvider);
     steps.add(QStringLiteral("fiche client"),

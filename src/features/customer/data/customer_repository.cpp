@@ -93,16 +93,14 @@ QList<RemboursementQuiCompte> remboursementsQuiComptent(const QList<PendingOpera
 {
     QList<RemboursementQuiCompte> counted;
     for (const PendingOperation& op : operations) {
-        const QJsonValue customerId = op.payload.value(QStringLiteral("customerId"));
-        const QJsonValue amount = op.payload.value(QStringLiteral("amount"));
-        if (!compteEncore(op) || !amount.isDouble() || amount.toDouble() <= 0)
+        const std::optional<CreditRepaymentPayload> repayment = creditRepaymentPayload.tryRead(op);
+        if (!compteEncore(op) || !repayment || !(repayment->amount > 0))
             continue;
         RemboursementQuiCompte r;
-        if (customerId.isString())
-            r.customerId = customerId.toString();
-        r.repayment.amount = amount.toDouble();
-        if (op.payload.value(QStringLiteral("kind")).toString() == QLatin1String("SALE"))
-            r.repayment.saleId = op.payload.value(QStringLiteral("saleId")).toString();
+        r.customerId = repayment->customerId;
+        r.repayment.amount = repayment->amount;
+        if (repayment->ofASale())
+            r.repayment.saleId = repayment->saleId.value_or(QString());
         r.repayment.createdAt = op.createdAt;
         counted.append(r);
     }
@@ -253,8 +251,8 @@ QCoro::Task<Customer> CustomerRepository::createCustomer(QString shopId, FicheCl
     customer.type = fiche.type;
     customer.taxId = fiche.taxId;
 
-    QJsonObject payload = champsDeFiche(fiche);
-    payload.insert(QStringLiteral("id"), customer.id);
+    const CustomerCreatedPayload payload { customer.id, fiche.name, fiche.phone, fiche.creditLimit, fiche.nickname,
+        fiche.secondaryPhone, fiche.addressLandmark, fiche.notes, fiche.type, fiche.taxId };
     QVariantMap row = customer.toRow();
     row.insert(QStringLiteral("pending_sync"), 1);
 
@@ -263,7 +261,7 @@ QCoro::Task<Customer> CustomerRepository::createCustomer(QString shopId, FicheCl
     SyncQueueService* queue = &m_queue;
     auto writing = database->transaction([row, payload, shopId, queue](SqlExecutor& sql) {
         sql.insert(customersTable, row, ConflictRule::Replace);
-        queue->enqueue(sql, creationType, payload, shopId);
+        queue->enqueue(sql, customerCreatedPayload, payload, shopId);
     });
     co_await std::move(writing);
     sansAttendre(flushCreations(), QStringLiteral("Envoi des nouveaux clients interrompu : "));
@@ -299,9 +297,10 @@ QCoro::Task<> CustomerRepository::doFlushCreations()
 
 QCoro::Task<> CustomerRepository::sendCreationToBackend(PendingOperation operation)
 {
+    // Posted as queued.
+    const QString deviceId = customerCreatedPayload.read(operation).id;
     auto posting = m_api.post(customersPath(operation.shopId), QJsonValue(operation.payload));
     const ApiResponse response = co_await std::move(posting);
-    const QString deviceId = operation.payload.value(QStringLiteral("id")).toString();
     std::function<QCoro::Task<>()> garder
         = [this, deviceId, operationId = operation.id, data = response.data]() -> QCoro::Task<> {
         const Customer created = Customer::fromJson(objetDe(data));
@@ -474,18 +473,18 @@ QCoro::Task<> CustomerRepository::clearPhotoCache()
 
 // ---------------------------------------------------------------- Repayments
 
-QCoro::Task<bool> CustomerRepository::directementPossible(QJsonObject repayment)
+QCoro::Task<bool> CustomerRepository::directementPossible(CreditRepaymentPayload repayment)
 {
     auto asking = online();
     if (!co_await std::move(asking))
         co_return false;
     // An earlier repayment or credit sale of this customer still queued goes first: this one joins the queue.
-    auto checking = m_queue.attendrait(repaymentType, repayment);
+    auto checking = m_queue.attendrait(repaymentType, creditRepaymentPayload.write(repayment));
     co_return !co_await std::move(checking);
 }
 
 QCoro::Task<std::optional<ApiResponse>> CustomerRepository::envoyerOuMettreEnFile(
-    QString shopId, QJsonObject payload, QString path, QJsonObject body)
+    QString shopId, CreditRepaymentPayload payload, QString path, QJsonObject body)
 {
     auto asking = directementPossible(payload);
     if (co_await std::move(asking)) {
@@ -499,7 +498,7 @@ QCoro::Task<std::optional<ApiResponse>> CustomerRepository::envoyerOuMettreEnFil
         if (!isTransientNetworkFailure(failure))
             std::rethrow_exception(failure);
     }
-    auto queuing = m_queue.enqueue(repaymentType, payload, shopId);
+    auto queuing = m_queue.enqueue(creditRepaymentPayload, payload, shopId);
     co_await std::move(queuing);
     co_return std::nullopt;
 }
@@ -508,11 +507,7 @@ QCoro::Task<bool> CustomerRepository::recordSaleCreditRepayment(
     QString shopId, QString saleId, std::optional<QString> customerId, QString method, double amount)
 {
     const QString operationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("SALE") }, { QStringLiteral("saleId"), saleId },
-        { QStringLiteral("method"), method }, { QStringLiteral("amount"), amount },
-        { QStringLiteral("clientOperationId"), operationId } };
-    if (customerId)
-        payload.insert(QStringLiteral("customerId"), *customerId);
+    const CreditRepaymentPayload payload { QStringLiteral("SALE"), saleId, customerId, method, amount, operationId };
     auto sending = envoyerOuMettreEnFile(
         shopId, payload, saleRepaymentPath(shopId, saleId), corpsDeRemboursement(method, amount, operationId));
     const std::optional<ApiResponse> answer = co_await std::move(sending);
@@ -523,9 +518,8 @@ QCoro::Task<GlobalRepaymentResult> CustomerRepository::recordGlobalCreditRepayme
     QString shopId, QString customerId, QString method, double amount, QString currency, double shownBalance)
 {
     const QString operationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QJsonObject payload { { QStringLiteral("kind"), QStringLiteral("GLOBAL") },
-        { QStringLiteral("customerId"), customerId }, { QStringLiteral("method"), method },
-        { QStringLiteral("amount"), amount }, { QStringLiteral("clientOperationId"), operationId } };
+    const CreditRepaymentPayload payload { QStringLiteral("GLOBAL"), std::nullopt, customerId, method, amount,
+        operationId };
     auto sending
         = envoyerOuMettreEnFile(shopId, payload, customerPath(shopId, customerId, QStringLiteral("/credit-repayments")),
             corpsDeRemboursement(method, amount, operationId));
@@ -667,24 +661,18 @@ QCoro::Task<> CustomerRepository::sendToBackend(PendingOperation operation)
 
 QCoro::Task<> CustomerRepository::sendRepaymentToBackend(PendingOperation operation)
 {
-    if (operation.operationType != repaymentType)
-        throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
-    const QJsonObject& payload = operation.payload;
-    QJsonObject body { { QStringLiteral("method"), payload.value(QStringLiteral("method")) },
-        { QStringLiteral("amount"), payload.value(QStringLiteral("amount")) },
-        { QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(m_clock)) } };
-    const QJsonValue operationId = payload.value(QStringLiteral("clientOperationId"));
-    if (!operationId.isUndefined() && !operationId.isNull())
-        body.insert(QStringLiteral("clientOperationId"), operationId);
-    const QString path = payload.value(QStringLiteral("kind")).toString() == QLatin1String("SALE")
-        ? saleRepaymentPath(operation.shopId, payload.value(QStringLiteral("saleId")).toString())
-        : customerPath(operation.shopId, payload.value(QStringLiteral("customerId")).toString(),
-            QStringLiteral("/credit-repayments"));
+    const CreditRepaymentPayload repayment = creditRepaymentPayload.read(operation);
+    QJsonObject body = corpsDeRemboursement(repayment.method, repayment.amount, QString());
+    body.remove(QStringLiteral("clientOperationId"));
+    if (repayment.clientOperationId)
+        body.insert(QStringLiteral("clientOperationId"), *repayment.clientOperationId);
+    body.insert(QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(m_clock)));
+    const QString path = repayment.ofASale() ? saleRepaymentPath(operation.shopId, repayment.saleId.value_or(QString()))
+                                             : customerPath(operation.shopId, repayment.customerId.value_or(QString()),
+                                                 QStringLiteral("/credit-repayments"));
     auto posting = m_api.post(path, QJsonValue(body));
     co_await std::move(posting);
-    const QJsonValue customerId = payload.value(QStringLiteral("customerId"));
-    auto fiche = rafraichirLaFicheApresRemboursement(
-        operation.shopId, customerId.isString() ? std::optional<QString>(customerId.toString()) : std::nullopt);
+    auto fiche = rafraichirLaFicheApresRemboursement(operation.shopId, repayment.customerId);
     co_await std::move(fiche);
     auto creances = rafraichirArgentDehors(operation.shopId);
     co_await std::move(creances);
@@ -945,27 +933,17 @@ QCoro::Task<std::optional<CustomerDetail>> CustomerRepository::detailDepuisLaLis
 QCoro::Task<> CustomerRepository::recordReminder(
     QString channel, QString customerId, std::optional<QString> saleId, QString shopId)
 {
-    QJsonObject payload { { QStringLiteral("customerId"), customerId }, { QStringLiteral("channel"), channel },
-        { QStringLiteral("occurredAt"), m_clock.now().toUTC().toString(Qt::ISODateWithMs) } };
-    if (saleId)
-        payload.insert(QStringLiteral("saleId"), *saleId);
-    auto queuing = m_queue.enqueue(reminderType, payload, shopId);
+    const CustomerReminderPayload payload { customerId, channel, m_clock.now().toUTC().toString(Qt::ISODateWithMs),
+        saleId };
+    auto queuing = m_queue.enqueue(customerReminderPayload, payload, shopId);
     co_await std::move(queuing);
 }
 
 QCoro::Task<> CustomerRepository::sendReminderToBackend(PendingOperation operation)
 {
-    if (operation.operationType != reminderType)
-        throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
-    const QJsonObject& payload = operation.payload;
-    QJsonObject body { { QStringLiteral("channel"), payload.value(QStringLiteral("channel")) } };
-    for (const QString& key : { QStringLiteral("saleId"), QStringLiteral("occurredAt") }) {
-        const QJsonValue value = payload.value(key);
-        if (!value.isUndefined() && !value.isNull())
-            body.insert(key, value);
-    }
-    const QString path = customerPath(
-        operation.shopId, payload.value(QStringLiteral("customerId")).toString(), QStringLiteral("/reminders"));
+    const CustomerReminderPayload reminder = customerReminderPayload.read(operation);
+    const QJsonObject body = reminder.sentBody();
+    const QString path = customerPath(operation.shopId, reminder.customerId, QStringLiteral("/reminders"));
     auto posting = m_api.post(path, QJsonValue(body));
     co_await std::move(posting);
 }

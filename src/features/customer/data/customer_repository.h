@@ -1,15 +1,16 @@
 #pragma once
 
+#include "core/async/passe_unique.h"
 #include "core/local_db/cached_result.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/local_db/kept_photos.h"
-#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/time/clock.h"
 #include "features/customer/domain/credit_records.h"
 #include "features/customer/domain/customer.h"
+#include "features/customer/domain/customer_payloads.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -48,9 +49,9 @@ struct FicheClient
 class CustomerRepository
 {
 public:
-    static inline const QString creationType = QStringLiteral("CUSTOMER_CREATED");
-    static inline const QString repaymentType = QStringLiteral("CREDIT_REPAYMENT_RECORDED");
-    static inline const QString reminderType = QStringLiteral("CUSTOMER_REMINDER_RECORDED");
+    static inline const QString creationType = customerCreatedPayload.operationType();
+    static inline const QString repaymentType = creditRepaymentPayload.operationType();
+    static inline const QString reminderType = customerReminderPayload.operationType();
 
     explicit CustomerRepository(ApiClient& api, DatabaseHelper& database = DatabaseHelper::instance(),
         Clock& clock = Clock::system(), SessionStore* session = nullptr);
@@ -131,11 +132,11 @@ public:
 private:
     QCoro::Task<bool> online();
     // Online, and no earlier operation on the same customer or sale is still queued.
-    QCoro::Task<bool> directementPossible(QJsonObject repayment);
+    QCoro::Task<bool> directementPossible(CreditRepaymentPayload repayment);
     // Posts the repayment when it may go at once (the server's answer), else queues it (none); a refusal
     // passes on, a network failure queues it.
     QCoro::Task<std::optional<ApiResponse>> envoyerOuMettreEnFile(
-        QString shopId, QJsonObject payload, QString path, QJsonObject body);
+        QString shopId, CreditRepaymentPayload payload, QString path, QJsonObject body);
     QCoro::Task<LocalDatabase*> db();
     QCoro::Task<Customer> writeServerCustomer(QJsonValue answer);
     // A customer made on this device reaches the server before a change sent at once names it; gives the

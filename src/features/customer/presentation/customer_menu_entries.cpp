@@ -3,6 +3,7 @@
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_detail_screen.h"
 #include "features/customer/presentation/customer_list_screen.h"
+#include "features/customer/presentation/customer_operation_description.h"
 #include "features/customer/presentation/due_reminders_screen.h"
 #include "features/customer/presentation/receivables_screen.h"
 #include "features/shop/domain/shop.h"
@@ -31,4 +32,5 @@ void enregistrerClients(ProviderContainer& container)
         });
 
     enregistrerLaSynchronisationDesClients(container);
+    describeCustomerOperations(container.read(descriptionsDOperationsProvider));
 }

@@ -1,0 +1,73 @@
+#include "features/customer/domain/customer_payloads.h"
+
+#include "core/validation/champs_json.h"
+
+namespace {
+
+const QList<champs_json::Champ<CustomerCreatedPayload>>& champsDuNouveauClient()
+{
+    using namespace champs_json;
+    using R = CustomerCreatedPayload;
+    static const QList<Champ<R>> champs { champ("id", &R::id), champ("name", &R::name), champ("phone", &R::phone),
+        champ("creditLimit", &R::creditLimit), champ("nickname", &R::nickname),
+        champ("secondaryPhone", &R::secondaryPhone), champ("addressLandmark", &R::addressLandmark),
+        champ("notes", &R::notes), champ("type", &R::type), champ("taxId", &R::taxId) };
+    return champs;
+}
+
+const QList<champs_json::Champ<CreditRepaymentPayload>>& champsDuRemboursement()
+{
+    using namespace champs_json;
+    using R = CreditRepaymentPayload;
+    static const QList<Champ<R>> champs { champ("kind", &R::kind), omisSiAbsent("saleId", &R::saleId),
+        omisSiAbsent("customerId", &R::customerId), champ("method", &R::method), champ("amount", &R::amount),
+        omisSiAbsent("clientOperationId", &R::clientOperationId) };
+    return champs;
+}
+
+// The customer first: what is sent leaves it out.
+const QList<champs_json::Champ<CustomerReminderPayload>>& champsDeLaRelance()
+{
+    using namespace champs_json;
+    using R = CustomerReminderPayload;
+    static const QList<Champ<R>> champs { champ("customerId", &R::customerId), champ("channel", &R::channel),
+        omisSiAbsent("occurredAt", &R::occurredAt), omisSiAbsent("saleId", &R::saleId) };
+    return champs;
+}
+
+} // namespace
+
+CustomerCreatedPayload CustomerCreatedPayload::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDuNouveauClient());
+}
+
+QJsonObject CustomerCreatedPayload::toJson() const
+{
+    return champs_json::ecrire(*this, champsDuNouveauClient());
+}
+
+CreditRepaymentPayload CreditRepaymentPayload::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDuRemboursement());
+}
+
+QJsonObject CreditRepaymentPayload::toJson() const
+{
+    return champs_json::ecrire(*this, champsDuRemboursement());
+}
+
+CustomerReminderPayload CustomerReminderPayload::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDeLaRelance());
+}
+
+QJsonObject CustomerReminderPayload::toJson() const
+{
+    return champs_json::ecrire(*this, champsDeLaRelance());
+}
+
+QJsonObject CustomerReminderPayload::sentBody() const
+{
+    return champs_json::ecrire(*this, champsDeLaRelance().mid(1));
+}
