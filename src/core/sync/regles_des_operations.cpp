@@ -85,11 +85,11 @@ std::optional<QString> ReglesDesOperations::auteur(const PendingOperation& opera
     const QReadLocker locker(&m_lock);
     if (operation.recordedBy)
         return operation.recordedBy;
-    const QString champ = m_regles.value(operation.operationType).champDeLAuteur;
-    const QJsonValue nomme = champ.isEmpty() ? QJsonValue() : operation.payload.value(champ);
-    if (!nomme.isString() || nomme.toString().isEmpty())
+    const auto nommeur = m_regles.value(operation.operationType).auteurNomme;
+    const std::optional<QString> nomme = nommeur ? nommeur(operation) : std::nullopt;
+    if (!nomme || nomme->isEmpty())
         return std::nullopt;
-    return nomme.toString();
+    return nomme;
 }
 
 QStringList clesDesChamps(const QJsonObject& payload, const QString& prefixe, const QStringList& champs)

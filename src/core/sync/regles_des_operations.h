@@ -19,9 +19,9 @@ struct RegleDOperation
     std::function<QStringList(const PendingOperation&)> enregistrements {};
     // Staff work (attendance, advances, expenses…): sent only under the sign-in of the user who recorded it.
     bool travailDuPersonnel = false;
-    // The payload field naming the user the operation was recorded for, read as its author when the device
-    // did not keep one (an operation queued before it kept authors).
-    QString champDeLAuteur {}; // initialised: the rules that leave it out are declared without a warning
+    // The user the payload names as the one it was recorded for, read as its author when the device did not
+    // keep one (an operation queued before it kept authors).
+    std::function<std::optional<QString>(const PendingOperation&)> auteurNomme {};
     // For a type that creates the records it names: the refusal of a request sent at once that names one of
     // them while its creation has still not reached the server (SyncQueueService::sendCreationsFirst).
     QString creationPendingMessage {};

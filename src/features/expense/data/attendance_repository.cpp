@@ -5,13 +5,14 @@
 #include "core/network/api_path.h"
 #include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
+#include "features/expense/domain/expense_payloads.h"
 #include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
 #include <QUuid>
 
-const QString AttendanceRepository::typeDebut = QStringLiteral("ATTENDANCE_STARTED");
-const QString AttendanceRepository::typeFin = QStringLiteral("ATTENDANCE_ENDED");
+const QString AttendanceRepository::typeDebut = attendanceStartedPayload.operationType();
+const QString AttendanceRepository::typeFin = attendanceEndedPayload.operationType();
 
 namespace {
 
@@ -72,38 +73,41 @@ QCoro::Task<MoisDePresence> AttendanceRepository::superposer(QString shopId, Moi
     const QDateTime maintenant = m_clock.now();
     QList<JourneeDePresence> jours = mois.records;
     for (const PendingOperation& operation : operations) {
-        const QJsonValue id = operation.payload.value(QStringLiteral("id"));
-        if (!id.isString())
+        const std::optional<AttendancePayload> started = attendanceStartedPayload.tryRead(operation);
+        const std::optional<AttendancePayload> ended = attendanceEndedPayload.tryRead(operation);
+        const std::optional<AttendancePayload>& day = started ? started : ended;
+        if (!day || day->id.isEmpty())
             continue;
+        const QString& id = day->id;
         const QDateTime creation = operation.createdAt.toLocalTime();
-        if (operation.operationType == typeDebut) {
+        if (started) {
             // Only the signed-in user's own clock-ins are theirs to see.
-            const QString auteur = operation.payload.value(QStringLiteral("userId")).toString();
+            const QString auteur = started->userId.value_or(QString());
             if (!userId || auteur.isEmpty() || auteur != *userId)
                 continue;
-            const bool connu = std::any_of(
-                jours.cbegin(), jours.cend(), [&](const JourneeDePresence& j) { return j.id == id.toString(); });
+            const bool connu
+                = std::any_of(jours.cbegin(), jours.cend(), [&](const JourneeDePresence& j) { return j.id == id; });
             if (connu || ::moisDe(creation) != mois.month)
                 continue;
             JourneeDePresence jour;
-            jour.id = id.toString();
+            jour.id = id;
             jour.employeeName = QStringLiteral("Moi");
             jour.startedAt = creation;
             jour.etat = creation.secsTo(maintenant) > secondesAvantNonTerminee ? EtatPresence::nonTerminee
                                                                                : EtatPresence::enCours;
             jour.enAttente = true;
             jours.prepend(jour);
-        } else if (operation.operationType == typeFin) {
+        } else {
             for (JourneeDePresence& jour : jours) {
-                if (jour.id == id.toString() && !jour.endedAt)
+                if (jour.id == id && !jour.endedAt)
                     jour = jour.terminee(creation);
             }
         }
     }
     if (mois.current) {
         for (const PendingOperation& operation : operations) {
-            if (operation.operationType == typeFin && !mois.current->endedAt
-                && operation.payload.value(QStringLiteral("id")).toString() == mois.current->id)
+            const std::optional<AttendancePayload> ended = attendanceEndedPayload.tryRead(operation);
+            if (ended && !mois.current->endedAt && ended->id == mois.current->id)
                 mois.current = mois.current->terminee(operation.createdAt.toLocalTime());
         }
     }
@@ -115,16 +119,15 @@ QCoro::Task<> AttendanceRepository::commencer(QString shopId)
 {
     const std::optional<QString> userId = co_await utilisateurConnecte();
     // The recording user stays with the clock-in (never sent) so that no other user of the device sees it.
-    const QJsonObject payload { { QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
-        { QStringLiteral("userId"), userId.value_or(QString()) } };
-    co_await m_queue.enqueue(typeDebut, payload, shopId);
+    const AttendancePayload payload { QUuid::createUuid().toString(QUuid::WithoutBraces), userId.value_or(QString()) };
+    co_await m_queue.enqueue(attendanceStartedPayload, payload, shopId);
     envoyerSansAttendre();
 }
 
 QCoro::Task<> AttendanceRepository::terminer(QString shopId, QString id)
 {
-    const QJsonObject payload { { QStringLiteral("id"), id } };
-    co_await m_queue.enqueue(typeFin, payload, shopId);
+    const AttendancePayload payload { id, std::nullopt };
+    co_await m_queue.enqueue(attendanceEndedPayload, payload, shopId);
     envoyerSansAttendre();
 }
 
@@ -135,9 +138,9 @@ QStringList AttendanceRepository::typesEnvoyes() const
 
 QCoro::Task<> AttendanceRepository::envoyer(PendingOperation operation)
 {
-    const QString id = operation.payload.value(QStringLiteral("id")).toString();
+    const bool debut = attendanceStartedPayload.holds(operation);
+    const QString id = (debut ? attendanceStartedPayload.read(operation) : attendanceEndedPayload.read(operation)).id;
     const qint64 attente = operation.queuedSeconds(m_clock);
-    const bool debut = operation.operationType == typeDebut;
     const QString path = chemin(operation.shopId)
         + (debut ? QStringLiteral("/start") : QString(QLatin1Char('/') + apiSegment(id) + QStringLiteral("/end")));
     QJsonObject corps { { QStringLiteral("queuedSeconds"), attente } };

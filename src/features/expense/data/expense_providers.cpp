@@ -6,6 +6,9 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
+#include "features/expense/domain/expense_payloads.h"
+
+#include <cmath>
 
 const Provider<ExpenseRepository> expenseRepositoryProvider("expenseRepositoryProvider", [](ProviderContainer& c) {
     return std::make_unique<ExpenseRepository>(
@@ -19,8 +22,11 @@ const Provider<RecurringExpenseRepository> recurringExpenseRepositoryProvider(
 
 void enregistrerLesEtapesDesDepenses(ProviderContainer& container)
 {
-    ReglesDesOperations::instance().declarer(ExpenseRepository::operationType,
-        { .travailDuPersonnel = true, .amount = amountField(QStringLiteral("amount")) });
+    ReglesDesOperations::instance().declarer(expensePayload.operationType(),
+        { .travailDuPersonnel = true, .amount = [](const PendingOperation& operation) -> std::optional<double> {
+             const std::optional<ExpensePayload> expense = expensePayload.tryRead(operation);
+             return expense && std::isfinite(expense->amount) ? std::optional<double>(expense->amount) : std::nullopt;
+         } });
     container.read(syncStepsProvider).add(QStringLiteral("dépense"), [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(expenseRepositoryProvider).flushPending();
         co_await std::move(sending);

@@ -32,20 +32,6 @@ template <typename T> QList<T> decodeAll(const QJsonArray& array)
     return listeDe<T>(QJsonValue(array), [](const QJsonObject& record) { return T::fromJson(record); });
 }
 
-bool presentExpenseRepository(const QJsonObject& payload, const QString& key)
-{
-    const QJsonValue v = payload.value(key);
-    return !v.isUndefined() && !v.isNull();
-}
-
-// Fields are written as the server reads them: numbers as text, everything else as given.
-QString fieldText(const QJsonValue& value)
-{
-    if (value.isDouble())
-        return texteDecimal(value.toDouble());
-    return value.toString();
-}
-
 } // namespace
 
 ExpenseRepository::ExpenseRepository(ApiClient& api, SyncQueueService* queue, Clock& clock)
@@ -66,19 +52,16 @@ QCoro::Task<PendingOperation> ExpenseRepository::recordExpense(QString shopId, Q
     if (photo && !estUneImageReduite(*photo, largeurDuRecu))
         throw StateError(QStringLiteral("La photo du reçu n'est pas une image lisible : choisissez une photo JPEG, "
                                         "PNG ou WEBP."));
-    QJsonObject payload {
-        { QStringLiteral("clientExpenseId"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
-        { QStringLiteral("category"), category },
-        { QStringLiteral("amount"), amount },
-        { QStringLiteral("paymentMethod"), paymentMethod },
-    };
-    if (note)
-        payload.insert(QStringLiteral("note"), *note);
+    ExpensePayload payload;
+    payload.clientExpenseId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    payload.category = category;
+    payload.amount = amount;
+    payload.paymentMethod = paymentMethod;
+    payload.note = note;
     if (photo)
-        payload.insert(QStringLiteral("receiptPhotoBase64"), QString::fromLatin1(photo->toBase64()));
-    if (photoContentType)
-        payload.insert(QStringLiteral("receiptPhotoContentType"), *photoContentType);
-    auto storing = m_queue->enqueue(operationType, payload, shopId);
+        payload.receiptPhotoBase64 = QString::fromLatin1(photo->toBase64());
+    payload.receiptPhotoContentType = photoContentType;
+    auto storing = m_queue->enqueue(expensePayload, payload, shopId);
     co_return co_await std::move(storing);
 }
 
@@ -92,27 +75,21 @@ QCoro::Task<> ExpenseRepository::flushPending()
 
 QCoro::Task<> ExpenseRepository::sendToBackend(PendingOperation operation)
 {
-    if (operation.operationType != operationType)
-        throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
-    const QJsonObject& payload = operation.payload;
+    const ExpensePayload expense = expensePayload.read(operation);
     MultipartForm form;
-    const auto field = [&](const QString& key) {
-        if (presentExpenseRepository(payload, key))
-            form.fields.append({ key, fieldText(payload.value(key)) });
-    };
-    field(QStringLiteral("clientExpenseId"));
-    form.fields.append({ QStringLiteral("category"), payload.value(QStringLiteral("category")).toString() });
-    form.fields.append({ QStringLiteral("amount"), texteDecimal(payload.value(QStringLiteral("amount")).toDouble()) });
-    field(QStringLiteral("paymentMethod"));
-    field(QStringLiteral("note"));
+    if (!expense.clientExpenseId.isEmpty())
+        form.fields.append({ QStringLiteral("clientExpenseId"), expense.clientExpenseId });
+    form.fields.append({ QStringLiteral("category"), expense.category });
+    form.fields.append({ QStringLiteral("amount"), texteDecimal(expense.amount) });
+    if (expense.paymentMethod)
+        form.fields.append({ QStringLiteral("paymentMethod"), *expense.paymentMethod });
+    if (expense.note)
+        form.fields.append({ QStringLiteral("note"), *expense.note });
     form.fields.append({ QStringLiteral("queuedSeconds"), QString::number(operation.queuedSeconds(m_clock)) });
-    if (presentExpenseRepository(payload, QStringLiteral("receiptPhotoBase64"))) {
-        const QString contentType = presentExpenseRepository(payload, QStringLiteral("receiptPhotoContentType"))
-            ? payload.value(QStringLiteral("receiptPhotoContentType")).toString()
-            : QStringLiteral("image/jpeg");
-        const auto decoded
-            = QByteArray::fromBase64Encoding(payload.value(QStringLiteral("receiptPhotoBase64")).toString().toLatin1(),
-                QByteArray::AbortOnBase64DecodingErrors);
+    if (expense.receiptPhotoBase64) {
+        const QString contentType = expense.receiptPhotoContentType.value_or(QStringLiteral("image/jpeg"));
+        const auto decoded = QByteArray::fromBase64Encoding(
+            expense.receiptPhotoBase64->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             throw ArgumentError(QStringLiteral("La photo du reçu ne se décode pas."));
         form.files.append({ QStringLiteral("receiptPhoto"), QStringLiteral("receipt.") + extensionDImage(contentType),

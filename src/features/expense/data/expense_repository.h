@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/async/passe_unique.h"
 #include "core/local_db/cached_result.h"
 #include "core/local_db/entity_snapshot_cache.h"
 #include "core/network/connectivity_service.h"
-#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "features/expense/domain/expense.h"
+#include "features/expense/domain/expense_payloads.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -23,7 +24,7 @@ class SyncQueueService;
 class ExpenseRepository
 {
 public:
-    static inline const QString operationType = QStringLiteral("EXPENSE_RECORDED");
+    static inline const QString operationType = expensePayload.operationType();
     // A receipt photo is reduced to this width before it is recorded.
     static constexpr int largeurDuRecu = 1600;
 

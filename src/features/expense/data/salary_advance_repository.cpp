@@ -6,6 +6,7 @@
 #include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/expense/domain/attendance.h"
+#include "features/expense/domain/expense_payloads.h"
 #include "platform/errors/app_errors.h"
 
 #include <QJsonArray>
@@ -13,7 +14,7 @@
 #include <QUuid>
 #include <algorithm>
 
-const QString SalaryAdvanceRepository::typeVersee = QStringLiteral("SALARY_ADVANCE_GIVEN");
+const QString SalaryAdvanceRepository::typeVersee = salaryAdvancePayload.operationType();
 
 namespace {
 
@@ -77,23 +78,21 @@ QCoro::Task<MoisDAvances> SalaryAdvanceRepository::superposer(QString shopId, QJ
     const QList<PendingOperation> operations = co_await m_queue.activePendingOperations(shopId);
     QList<AvanceSurSalaire> enAttente;
     for (const PendingOperation& operation : operations) {
-        const QJsonObject& p = operation.payload;
-        const QJsonValue clientId = p.value(QStringLiteral("clientId"));
-        if (operation.operationType != typeVersee || !clientId.isString() || connus.contains(clientId.toString()))
+        const std::optional<SalaryAdvancePayload> p = salaryAdvancePayload.tryRead(operation);
+        if (!p || p->clientId.isEmpty() || connus.contains(p->clientId))
             continue;
         const QDateTime creation = operation.createdAt.toLocalTime();
         if (moisDe(creation) != mois.month)
             continue;
         AvanceSurSalaire avance;
-        avance.id = clientId.toString();
-        avance.employeeId = p.value(QStringLiteral("employeeId")).toString();
-        avance.employeeName = p.value(QStringLiteral("employeeName")).toString();
-        avance.amount = p.value(QStringLiteral("amount")).toDouble();
+        avance.id = p->clientId;
+        avance.employeeId = p->employeeId;
+        avance.employeeName = p->employeeName;
+        avance.amount = p->amount;
         avance.currency = mois.currency;
-        if (p.value(QStringLiteral("paymentMethod")).isString())
-            avance.paymentMethod = p.value(QStringLiteral("paymentMethod")).toString();
-        if (p.value(QStringLiteral("note")).isString())
-            avance.note = p.value(QStringLiteral("note")).toString();
+        if (!p->paymentMethod.isEmpty())
+            avance.paymentMethod = p->paymentMethod;
+        avance.note = p->note;
         avance.recordedAt = creation;
         avance.enAttente = true;
         enAttente.append(avance);
@@ -110,15 +109,9 @@ QCoro::Task<> SalaryAdvanceRepository::verser(QString shopId, QString employeeId
     QString paymentMethod, std::optional<QString> note)
 {
     const std::optional<QString> nette = noteNettoyee(note);
-    const QJsonObject payload {
-        { QStringLiteral("clientId"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
-        { QStringLiteral("employeeId"), employeeId },
-        { QStringLiteral("employeeName"), employeeName },
-        { QStringLiteral("amount"), amount },
-        { QStringLiteral("paymentMethod"), paymentMethod },
-        { QStringLiteral("note"), texteOuNul(nette) },
-    };
-    co_await m_queue.enqueue(typeVersee, payload, shopId);
+    const SalaryAdvancePayload payload { QUuid::createUuid().toString(QUuid::WithoutBraces), employeeId, employeeName,
+        amount, paymentMethod, nette };
+    co_await m_queue.enqueue(salaryAdvancePayload, payload, shopId);
     envoyerSansAttendre();
 }
 
@@ -129,13 +122,7 @@ QStringList SalaryAdvanceRepository::typesEnvoyes() const
 
 QCoro::Task<> SalaryAdvanceRepository::envoyer(PendingOperation operation)
 {
-    const QJsonObject& p = operation.payload;
-    QJsonObject corps;
-    for (const char* cle : { "clientId", "employeeId", "amount", "paymentMethod" })
-        corps.insert(QLatin1String(cle), p.value(QLatin1String(cle)));
-    const QJsonValue note = p.value(QStringLiteral("note"));
-    if (!note.isNull() && !note.isUndefined())
-        corps.insert(QStringLiteral("note"), note);
+    QJsonObject corps = salaryAdvancePayload.read(operation).sentBody();
     corps.insert(QStringLiteral("queuedSeconds"), operation.queuedSeconds(m_clock));
     const ApiResponse answer = co_await m_api.post(cheminDesAvances(operation.shopId), corps);
     try {

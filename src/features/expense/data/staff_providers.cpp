@@ -11,6 +11,9 @@
 #include "features/expense/data/leave_repository.h"
 #include "features/expense/data/payroll_repository.h"
 #include "features/expense/data/salary_advance_repository.h"
+#include "features/expense/domain/expense_payloads.h"
+
+#include <cmath>
 
 namespace {
 
@@ -27,7 +30,10 @@ template <typename Depot> std::unique_ptr<Depot> depotDuPersonnel(ProviderContai
 
 QStringList journeeDePresence(const PendingOperation& operation)
 {
-    return clesDesChamps(operation.payload, QStringLiteral("attendance:"), { QStringLiteral("id") });
+    std::optional<AttendancePayload> day = attendanceStartedPayload.tryRead(operation);
+    if (!day)
+        day = attendanceEndedPayload.tryRead(operation);
+    return day && !day->id.isEmpty() ? QStringList { QStringLiteral("attendance:") + day->id } : QStringList {};
 }
 
 } // namespace
@@ -57,10 +63,19 @@ void enregistrerLesEnvoisDuPersonnel(ProviderContainer& container)
     // Staff work, sent under its author's sign-in; a day ends after it started. A clock-in has always named
     // its user.
     ReglesDesOperations& regles = ReglesDesOperations::instance();
-    regles.declarer(AttendanceRepository::typeDebut, { journeeDePresence, true, QStringLiteral("userId") });
-    regles.declarer(AttendanceRepository::typeFin, { journeeDePresence, true });
-    regles.declarer(SalaryAdvanceRepository::typeVersee,
-        { .travailDuPersonnel = true, .amount = amountField(QStringLiteral("amount")) });
+    regles.declarer(attendanceStartedPayload.operationType(),
+        { .enregistrements = journeeDePresence,
+            .travailDuPersonnel = true,
+            .auteurNomme = [](const PendingOperation& operation) -> std::optional<QString> {
+                const std::optional<AttendancePayload> day = attendanceStartedPayload.tryRead(operation);
+                return day ? day->userId : std::nullopt;
+            } });
+    regles.declarer(attendanceEndedPayload.operationType(), { journeeDePresence, true });
+    regles.declarer(salaryAdvancePayload.operationType(),
+        { .travailDuPersonnel = true, .amount = [](const PendingOperation& operation) -> std::optional<double> {
+             const std::optional<SalaryAdvancePayload> advance = salaryAdvancePayload.tryRead(operation);
+             return advance && std::isfinite(advance->amount) ? std::optional<double>(advance->amount) : std::nullopt;
+         } });
     SyncSteps& steps = container.read(syncStepsProvider);
     steps.add(QStringLiteral("présence"),
         [](ProviderContainer& c) { return c.read(attendanceRepositoryProvider).flushPending(); });

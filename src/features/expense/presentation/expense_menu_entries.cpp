@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "features/expense/data/expense_providers.h"
+#include "features/expense/domain/expense_payloads.h"
 #include "features/expense/domain/expense_tables.h"
 #include "features/expense/presentation/expense_history_screen.h"
 #include "shared/sync/operation_descriptions.h"
@@ -9,32 +10,22 @@
 
 #include <cmath>
 
-namespace {
-
-std::optional<double> montantDu(const QJsonValue& value)
-{
-    bool ok = value.isDouble();
-    double amount = value.toDouble();
-    if (value.isString())
-        amount = value.toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount))
-        return std::nullopt;
-    return amount;
-}
-
-} // namespace
-
-// "Loyer — 15 000,00": the category's label (or code) and the amount, either alone when the other is missing.
+// "Loyer — 15 000,00": the category's label (or code) and the amount; a payload that cannot be read has no
+// line, the screen still lists it by its label.
 static std::optional<QString> detailDeDepense(const QJsonObject& payload, const NomsDesProduits&)
 {
+    std::optional<ExpensePayload> expense;
+    try {
+        expense = ExpensePayload::fromJson(payload);
+    } catch (const ArgumentError&) {
+        return std::nullopt;
+    }
     QStringList parts;
-    const QString category = payload.value(QStringLiteral("category")).toString().trimmed();
+    const QString category = expense->category.trimmed();
     if (!category.isEmpty())
         parts << libelleCategorieDepense(category);
-    if (const std::optional<double> amount = montantDu(payload.value(QStringLiteral("amount"))))
-        parts << formatAmount(*amount);
-    if (parts.isEmpty())
-        return std::nullopt;
+    if (std::isfinite(expense->amount))
+        parts << formatAmount(expense->amount);
     return parts.join(QStringLiteral(" — "));
 }
 
@@ -46,10 +37,7 @@ QWidget* ecranDesSortiesDArgent(ProviderContainer& container, const Shop& shop)
 void installerLesDepenses(ProviderContainer& container)
 {
     enregistrerLesEtapesDesDepenses(container);
-    const QString type = ExpenseRepository::operationType;
-    const DescriptionsDOperations& core = DescriptionsDOperations::standard();
-    container.read(descriptionsDOperationsProvider)
-        .add(type, { core.libelle(type), core.avertissement(type), detailDeDepense });
+    container.read(descriptionsDOperationsProvider).describe(expensePayload.operationType(), detailDeDepense);
     container.read(registreDuMenuProvider)
         .enregistrerEcran(QStringLiteral("Sorties d'argent"),
             [](const ContexteDuMenu& c) { return ecranDesSortiesDArgent(*c.container, c.shop.value<Shop>()); });
