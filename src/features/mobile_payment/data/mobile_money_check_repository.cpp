@@ -20,7 +20,7 @@ const QString kReport = QStringLiteral("report");
 
 MobileMoneyCheckRepository::MobileMoneyCheckRepository(ApiClient& api, SyncQueueService& queue,
     std::function<void()> prevenirLesEcrans, Clock& clock, DatabaseHelper& database)
-    : DepotHorsLigne(QString::fromLatin1(typeDOperation), api, queue, std::move(prevenirLesEcrans), clock, database)
+    : DepotHorsLigne(typeDOperation, api, queue, std::move(prevenirLesEcrans), clock, database)
 {
 }
 
@@ -78,16 +78,12 @@ QCoro::Task<JourneePointage> MobileMoneyCheckRepository::superposer(QString shop
     const QList<PendingOperation> operations = co_await std::move(listing);
     QHash<QString, StatutPointage> marques;
     for (const PendingOperation& operation : operations) {
-        if (operation.operationType != QLatin1String(typeDOperation))
-            continue;
-        const QJsonValue saleId = operation.payload.value(QStringLiteral("saleId"));
-        const QJsonValue code = operation.payload.value(QStringLiteral("status"));
-        const std::optional<StatutPointage> statut
-            = code.isString() ? statutDePointageDepuisApi(code.toString()) : std::nullopt;
-        if (!saleId.isString() || !statut)
+        const std::optional<MobileMoneyCheckPayload> mark = mobileMoneyCheckPayload.tryRead(operation);
+        const std::optional<StatutPointage> statut = mark ? statutDePointageDepuisApi(mark->status) : std::nullopt;
+        if (!statut || mark->saleId.isEmpty())
             continue;
         // In the queue's order: a later mark replaces an earlier one, whatever their clock times.
-        marques.insert(saleId.toString(), *statut);
+        marques.insert(mark->saleId, *statut);
     }
     if (marques.isEmpty())
         co_return journee;
@@ -103,9 +99,8 @@ QCoro::Task<JourneePointage> MobileMoneyCheckRepository::superposer(QString shop
 
 QCoro::Task<> MobileMoneyCheckRepository::marquer(QString day, QString saleId, QString shopId, StatutPointage statut)
 {
-    const QJsonObject payload { { QStringLiteral("saleId"), saleId }, { QStringLiteral("date"), day },
-        { QStringLiteral("status"), codeDuStatut(statut) }, { QStringLiteral("note"), QJsonValue() } };
-    auto queuing = m_queue.enqueue(QString::fromLatin1(typeDOperation), payload, shopId);
+    const MobileMoneyCheckPayload payload { saleId, day, codeDuStatut(statut), std::nullopt };
+    auto queuing = m_queue.enqueue(mobileMoneyCheckPayload, payload, shopId);
     co_await std::move(queuing);
     // Started, not awaited: the mark already shows from the queue.
     envoyerSansAttendre();
@@ -113,21 +108,20 @@ QCoro::Task<> MobileMoneyCheckRepository::marquer(QString day, QString saleId, Q
 
 QCoro::Task<> MobileMoneyCheckRepository::envoyer(PendingOperation operation)
 {
-    const QJsonObject& payload = operation.payload;
-    const QString saleId = payload.value(QStringLiteral("saleId")).toString();
-    QJsonObject body { { QStringLiteral("status"), payload.value(QStringLiteral("status")) },
+    const MobileMoneyCheckPayload mark = mobileMoneyCheckPayload.read(operation);
+    const QString& saleId = mark.saleId;
+    QJsonObject body { { QStringLiteral("status"), mark.status },
         { QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(m_clock)) } };
-    if (payload.value(QStringLiteral("note")).isString())
-        body.insert(QStringLiteral("note"), payload.value(QStringLiteral("note")));
+    if (mark.note)
+        body.insert(QStringLiteral("note"), *mark.note);
     auto putting = m_api.put(apiPath(u"shops", operation.shopId) + QStringLiteral("/sales/") + apiSegment(saleId)
             + QStringLiteral("/mobile-money-check"),
         QJsonValue(body));
     const ApiResponse answer = co_await std::move(putting);
-    const QJsonValue day = payload.value(QStringLiteral("date"));
-    if (!day.isString() || !answer.data.isObject())
+    if (mark.date.isEmpty() || !answer.data.isObject())
         co_return;
     try {
-        auto keeping = rapportGarde(operation.shopId, day.toString());
+        auto keeping = rapportGarde(operation.shopId, mark.date);
         const std::optional<QJsonObject> report = co_await std::move(keeping);
         if (!report)
             co_return;
@@ -143,7 +137,7 @@ QCoro::Task<> MobileMoneyCheckRepository::envoyer(PendingOperation operation)
         }
         QJsonObject amended = *report;
         amended.insert(QStringLiteral("sales"), sales);
-        auto saving = m_cache.save(cleDuCache(operation.shopId, day.toString()), QJsonObject { { kReport, amended } });
+        auto saving = m_cache.save(cleDuCache(operation.shopId, mark.date), QJsonObject { { kReport, amended } });
         co_await std::move(saving);
     } catch (...) {
         // The next read from the server puts the copy right.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sync/depot_hors_ligne.h"
+#include "features/mobile_payment/domain/mobile_money_check_payload.h"
 #include "features/mobile_payment/domain/pointage_mobile_money.h"
 
 #include <QCoroTask>
@@ -11,7 +12,7 @@
 class MobileMoneyCheckRepository : public DepotHorsLigne
 {
 public:
-    static constexpr const char* typeDOperation = "MOBILE_MONEY_CHECK_MARKED";
+    static inline const QString typeDOperation = mobileMoneyCheckPayload.operationType();
 
     // `prevenirLesEcrans` runs after every send started by a mark, so that the screens read the device again.
     MobileMoneyCheckRepository(ApiClient& api, SyncQueueService& queue, std::function<void()> prevenirLesEcrans,

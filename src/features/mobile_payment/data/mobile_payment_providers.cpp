@@ -5,6 +5,7 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
+#include "features/mobile_payment/domain/mobile_money_check_payload.h"
 
 const Provider<MobilePaymentRepository> mobilePaymentRepositoryProvider(
     "mobilePaymentRepositoryProvider", [](ProviderContainer& c) {
@@ -24,9 +25,11 @@ void enregistrerLesEnvoisDuPointage(ProviderContainer& container)
 {
     // The marks of one sale arrive in the order they were made, after the sale itself.
     ReglesDesOperations::instance().declarer(
-        QString::fromLatin1(MobileMoneyCheckRepository::typeDOperation), { [](const PendingOperation& operation) {
-            return clesDesChamps(operation.payload, QStringLiteral("mobile-money:"), { QStringLiteral("saleId") })
-                + clesDesChamps(operation.payload, Enregistrement::vente, { QStringLiteral("saleId") });
+        mobileMoneyCheckPayload.operationType(), { [](const PendingOperation& operation) {
+            const std::optional<MobileMoneyCheckPayload> mark = mobileMoneyCheckPayload.tryRead(operation);
+            if (!mark || mark->saleId.isEmpty())
+                return QStringList {};
+            return QStringList { QStringLiteral("mobile-money:") + mark->saleId, Enregistrement::vente + mark->saleId };
         } });
     container.read(syncStepsProvider)
         .add(QStringLiteral("pointage mobile money"), [](ProviderContainer& c) -> QCoro::Task<> {

@@ -24,23 +24,19 @@ const QString pasEncoreGardees = QStringLiteral(
 // A queued entry as the overview shows it until the server has it; none when it carries no identifier.
 std::optional<MouvementEpargne> mouvementEnAttente(const PendingOperation& operation, const QString& currency)
 {
-    const QJsonObject& p = operation.payload;
-    const QJsonValue clientEntryId = p.value(QStringLiteral("clientEntryId"));
-    if (!clientEntryId.isString() || clientEntryId.toString().isEmpty())
+    const std::optional<SavingsEntryPayload> p = savingsEntryPayload.tryRead(operation);
+    if (!p || p->clientEntryId.isEmpty())
         return std::nullopt;
     MouvementEpargne m;
-    m.id = clientEntryId.toString();
-    m.sens = sensEpargneDepuisJson(p.value(QStringLiteral("direction")));
-    m.institution = p.value(QStringLiteral("institution")).toString();
-    m.amount = p.value(QStringLiteral("amount")).toDouble();
+    m.id = p->clientEntryId;
+    m.sens = sensEpargneDepuisJson(QJsonValue(p->direction));
+    m.institution = p->institution;
+    m.amount = p->amount;
     m.currency = currency;
     m.recordedAt = operation.createdAt.toLocalTime();
-    const QJsonValue note = p.value(QStringLiteral("note"));
-    if (note.isString())
-        m.note = note.toString();
-    const QJsonValue fromTill = p.value(QStringLiteral("fromTill"));
-    m.fromTill = fromTill.isBool() ? fromTill.toBool() : true;
-    m.openingBalance = p.value(QStringLiteral("openingBalance")).toBool(false);
+    m.note = p->note;
+    m.fromTill = p->fromTill;
+    m.openingBalance = p->openingBalance;
     m.enAttente = true;
     return m;
 }
@@ -49,7 +45,7 @@ std::optional<MouvementEpargne> mouvementEnAttente(const PendingOperation& opera
 
 EpargneRepository::EpargneRepository(ApiClient& api, SyncQueueService& queue, std::function<void()> prevenirLesEcrans,
     Clock& clock, DatabaseHelper& database)
-    : DepotHorsLigne(QString::fromLatin1(typeDOperation), api, queue, std::move(prevenirLesEcrans), clock, database)
+    : DepotHorsLigne(typeDOperation, api, queue, std::move(prevenirLesEcrans), clock, database)
 {
 }
 
@@ -123,7 +119,7 @@ QCoro::Task<VueEpargne> EpargneRepository::superposer(QString shopId, VueEpargne
     const QList<PendingOperation> operations = co_await std::move(listing);
     QList<MouvementEpargne> queued;
     for (const PendingOperation& operation : operations) {
-        if (operation.operationType != QLatin1String(typeDOperation))
+        if (!savingsEntryPayload.holds(operation))
             continue;
         const std::optional<MouvementEpargne> m = mouvementEnAttente(operation, vue.currency());
         if (m && !known.contains(m->id))
@@ -138,18 +134,16 @@ QCoro::Task<> EpargneRepository::enregistrer(QString shopId, SensEpargne sens, Q
     if (openingBalance && sens != SensEpargne::cotisation)
         throw ArgumentError(QStringLiteral("Une reprise est toujours un montant déjà placé, jamais un retrait."));
     const QString trimmedNote = note.trimmed();
-    QJsonObject payload {
-        { QStringLiteral("clientEntryId"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
-        { QStringLiteral("direction"), codeDuSens(sens) },
-        { QStringLiteral("institution"), normaliser(institution) },
-        { QStringLiteral("amount"), amount },
-        { QStringLiteral("note"), trimmedNote.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmedNote) },
-        { QStringLiteral("fromTill"), fromTill && !openingBalance },
-    };
-    if (openingBalance)
-        payload.insert(QStringLiteral("openingBalance"), true);
-    const QString type = QString::fromLatin1(typeDOperation);
-    auto queuing = m_queue.enqueue(type, payload, shopId);
+    SavingsEntryPayload payload;
+    payload.clientEntryId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    payload.direction = codeDuSens(sens);
+    payload.institution = normaliser(institution);
+    payload.amount = amount;
+    if (!trimmedNote.isEmpty())
+        payload.note = trimmedNote;
+    payload.fromTill = fromTill && !openingBalance;
+    payload.openingBalance = openingBalance;
+    auto queuing = m_queue.enqueue(savingsEntryPayload, payload, shopId);
     co_await std::move(queuing);
     // Started, not awaited: the entry already shows from the queue.
     envoyerSansAttendre();
@@ -157,17 +151,10 @@ QCoro::Task<> EpargneRepository::enregistrer(QString shopId, SensEpargne sens, Q
 
 QJsonObject EpargneRepository::corpsDEnvoi(const PendingOperation& operation, const Clock& clock)
 {
-    const QJsonObject& p = operation.payload;
-    QJsonObject body;
-    for (const char* key : { "clientEntryId", "direction", "institution", "amount" })
-        body.insert(QLatin1String(key), p.value(QLatin1String(key)));
-    const QJsonValue note = p.value(QStringLiteral("note"));
-    if (!note.isNull() && !note.isUndefined())
-        body.insert(QStringLiteral("note"), note);
-    const QJsonValue fromTill = p.value(QStringLiteral("fromTill"));
-    body.insert(QStringLiteral("fromTill"), fromTill.isBool() ? fromTill.toBool() : true);
-    if (p.value(QStringLiteral("openingBalance")).toBool(false))
-        body.insert(QStringLiteral("openingBalance"), true);
+    // The payload as declared, the note only when there is one.
+    QJsonObject body = savingsEntryPayload.read(operation).toJson();
+    if (body.value(QStringLiteral("note")).isNull())
+        body.remove(QStringLiteral("note"));
     body.insert(QStringLiteral("queuedSeconds"), double(operation.queuedSeconds(clock)));
     return body;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sync/depot_hors_ligne.h"
+#include "features/savings/domain/savings_entry_payload.h"
 #include "features/savings/domain/vue_epargne.h"
 
 #include <QCoroTask>
@@ -13,7 +14,7 @@
 class EpargneRepository : public DepotHorsLigne
 {
 public:
-    static constexpr const char* typeDOperation = "SAVINGS_ENTRY_RECORDED";
+    static inline const QString typeDOperation = savingsEntryPayload.operationType();
 
     // `prevenirLesEcrans` runs after every send, so that the screens read the device again.
     EpargneRepository(ApiClient& api, SyncQueueService& queue, std::function<void()> prevenirLesEcrans, Clock& clock,

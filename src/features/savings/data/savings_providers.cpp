@@ -6,6 +6,9 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
+#include "features/savings/domain/savings_entry_payload.h"
+
+#include <cmath>
 
 namespace {
 
@@ -23,14 +26,19 @@ const Provider<EpargneRepository> epargneRepositoryProvider("epargneRepositoryPr
 void enregistrerLesEnvoisDEpargne(ProviderContainer& container)
 {
     // One institution's account of one shop: a withdrawal never overtakes the contribution it draws on.
-    ReglesDesOperations::instance().declarer(QString::fromLatin1(EpargneRepository::typeDOperation),
+    ReglesDesOperations::instance().declarer(savingsEntryPayload.operationType(),
         { .enregistrements =
                 [](const PendingOperation& operation) {
-                    return clesDesChamps(operation.payload,
-                        QStringLiteral("savings:") + operation.shopId + QLatin1Char(':'),
-                        { QStringLiteral("institution") });
+                    const std::optional<SavingsEntryPayload> entry = savingsEntryPayload.tryRead(operation);
+                    if (!entry || entry->institution.isEmpty())
+                        return QStringList {};
+                    return QStringList { QStringLiteral("savings:") + operation.shopId + QLatin1Char(':')
+                        + entry->institution };
                 },
-            .amount = amountField(QStringLiteral("amount")) });
+            .amount = [](const PendingOperation& operation) -> std::optional<double> {
+                const std::optional<SavingsEntryPayload> entry = savingsEntryPayload.tryRead(operation);
+                return entry && std::isfinite(entry->amount) ? std::optional<double>(entry->amount) : std::nullopt;
+            } });
     container.read(syncStepsProvider).add(etape, [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(epargneRepositoryProvider).flushPending();
         co_await std::move(sending);

@@ -14,6 +14,6 @@ void enregistrerEpargne(ProviderContainer& container)
             [](const ContexteDuMenu& c) { return new EpargneScreen(*c.container, c.shop.value<Shop>()); });
     enregistrerLesEnvoisDEpargne(container);
     // No French label exists for this type: the screen shows its code, with the general warning.
-    const QString type = QString::fromLatin1(EpargneRepository::typeDOperation);
+    const QString type = EpargneRepository::typeDOperation;
     container.read(descriptionsDOperationsProvider).add(type, { type, std::nullopt, {} });
 }

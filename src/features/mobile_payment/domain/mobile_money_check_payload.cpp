@@ -1,0 +1,26 @@
+#include "features/mobile_payment/domain/mobile_money_check_payload.h"
+
+#include "core/validation/champs_json.h"
+
+namespace {
+
+const QList<champs_json::Champ<MobileMoneyCheckPayload>>& champsDuPointage()
+{
+    using namespace champs_json;
+    using R = MobileMoneyCheckPayload;
+    static const QList<Champ<R>> champs { champ("saleId", &R::saleId), champ("date", &R::date),
+        champ("status", &R::status), champ("note", &R::note) };
+    return champs;
+}
+
+} // namespace
+
+MobileMoneyCheckPayload MobileMoneyCheckPayload::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDuPointage());
+}
+
+QJsonObject MobileMoneyCheckPayload::toJson() const
+{
+    return champs_json::ecrire(*this, champsDuPointage());
+}

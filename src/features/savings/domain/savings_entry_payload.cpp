@@ -1,0 +1,28 @@
+#include "features/savings/domain/savings_entry_payload.h"
+
+#include "core/validation/champs_json.h"
+
+namespace {
+
+const QList<champs_json::Champ<SavingsEntryPayload>>& champsDuMouvement()
+{
+    using namespace champs_json;
+    using R = SavingsEntryPayload;
+    static const QList<Champ<R>> champs { champ("clientEntryId", &R::clientEntryId), champ("direction", &R::direction),
+        champ("institution", &R::institution), champ("amount", &R::amount), champ("note", &R::note),
+        ou("fromTill", &R::fromTill, true),
+        omisSiVide(champ("openingBalance", &R::openingBalance), &R::openingBalance) };
+    return champs;
+}
+
+} // namespace
+
+SavingsEntryPayload SavingsEntryPayload::fromJson(const QJsonObject& json)
+{
+    return champs_json::lire(json, champsDuMouvement());
+}
+
+QJsonObject SavingsEntryPayload::toJson() const
+{
+    return champs_json::ecrire(*this, champsDuMouvement());
+}
