@@ -12,75 +12,11 @@ namespace {
 
 const QString tiret = QStringLiteral(" — ");
 
-std::optional<QString> texteOperationDescriptions(const QJsonValue& value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    const QString trimmed = value.toString().trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
-}
-
-std::optional<double> nombre(const QJsonValue& value)
-{
-    if (value.isDouble())
-        return value.toDouble();
-    if (!value.isString())
-        return std::nullopt;
-    bool ok = false;
-    const double read = value.toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(read))
-        return std::nullopt;
-    return read;
-}
-
-std::optional<QString> nomDuProduit(const QJsonObject& payload, const NomsDesProduits& noms)
-{
-    const std::optional<QString> id = texteOperationDescriptions(payload.value(QStringLiteral("productId")));
-    return id ? knownProductName(*id, noms) : std::nullopt;
-}
-
-// Whole quantities without decimals, others as a plain decimal number with a point.
-QString quantiteBrute(double quantity)
-{
-    if (quantity == std::trunc(quantity) && std::abs(quantity) < 1e15)
-        return QString::number(static_cast<qint64>(quantity));
-    return QString::number(quantity, 'g', 15);
-}
-
-// The product name, then " — " and `suite` when it is known; no line without the name.
-std::optional<QString> nomPuis(
-    const QJsonObject& payload, const NomsDesProduits& noms, const std::optional<QString>& suite)
-{
-    const std::optional<QString> name = nomDuProduit(payload, noms);
-    return name && suite ? joinedDetail(name, suite) : name;
-}
-
-std::optional<QString> detailLot(const QJsonObject& payload, const NomsDesProduits& noms)
-{
-    const std::optional<double> quantity
-        = nombre(payload.value(QStringLiteral("batch")).toObject().value(QStringLiteral("quantity")));
-    return nomPuis(payload, noms,
-        quantity ? std::optional<QString>(quantiteBrute(*quantity) + QStringLiteral(" reçus")) : std::nullopt);
-}
-
-std::optional<QString> detailDeclinaison(const QJsonObject& payload, const NomsDesProduits& noms)
-{
-    return nomPuis(payload, noms,
-        texteOperationDescriptions(
-            payload.value(QStringLiteral("variant")).toObject().value(QStringLiteral("axis1Value"))));
-}
-
-std::optional<QString> detailNom(const QJsonObject& payload, const NomsDesProduits&)
-{
-    return texteOperationDescriptions(payload.value(QStringLiteral("name")));
-}
-
 const QString avertissementGeneral = QStringLiteral(
     "Cette donnée n’est jamais arrivée au serveur et n’existe que sur ce téléphone. L’abandonner l’efface "
     "définitivement — les chiffres de ce téléphone redeviendront ceux de la boutique.");
 
+// The label and the warning of each type; the detail lines are the features' own, read from their payloads.
 DescriptionsDOperations construireStandard()
 {
     const QString vente = QStringLiteral(
@@ -93,15 +29,12 @@ DescriptionsDOperations construireStandard()
     const QString caisse = QStringLiteral(
         "Cette caisse n’est jamais arrivée au serveur. L’abandonner l’efface définitivement : la journée restera "
         "sans ouverture ni comptage, et les ventes qu’elle portait apparaîtront hors caisse.");
-    const auto produit
-        = [](const QJsonObject& payload, const NomsDesProduits& noms) { return nomDuProduit(payload, noms); };
 
     struct Ligne
     {
         const char* type;
         QString libelle;
         std::optional<QString> avertissement = std::nullopt;
-        decltype(DescriptionDOperation::detail) detail = {};
     };
     const QList<Ligne> lignes {
         { "SALE_CREATED", QStringLiteral("Vente"), vente },
@@ -109,12 +42,12 @@ DescriptionsDOperations construireStandard()
         { "EXPENSE_RECORDED", QStringLiteral("Sortie d’argent"), argent },
         { "CASH_SESSION_OPENED", QStringLiteral("Ouverture de caisse"), caisse },
         { "CASH_SESSION_CLOSED", QStringLiteral("Clôture de caisse"), caisse },
-        { "PRODUCT_CREATED", QStringLiteral("Nouveau produit"), std::nullopt, detailNom },
-        { "PARTS_DECLARED", QStringLiteral("Morceaux d’un produit"), std::nullopt, produit },
-        { "BATCH_TRACKING_ENABLED", QStringLiteral("Suivi des lots d’un produit"), std::nullopt, produit },
-        { "BATCH_RECEIVED", QStringLiteral("Lot reçu (péremption)"), std::nullopt, detailLot },
-        { "VARIANTS_DECLARED", QStringLiteral("Déclinaisons d’un produit"), std::nullopt, produit },
-        { "VARIANT_ADDED", QStringLiteral("Nouvelle déclinaison"), std::nullopt, detailDeclinaison },
+        { "PRODUCT_CREATED", QStringLiteral("Nouveau produit") },
+        { "PARTS_DECLARED", QStringLiteral("Morceaux d’un produit") },
+        { "BATCH_TRACKING_ENABLED", QStringLiteral("Suivi des lots d’un produit") },
+        { "BATCH_RECEIVED", QStringLiteral("Lot reçu (péremption)") },
+        { "VARIANTS_DECLARED", QStringLiteral("Déclinaisons d’un produit") },
+        { "VARIANT_ADDED", QStringLiteral("Nouvelle déclinaison") },
         { "CUSTOMER_CREATED", QStringLiteral("Nouveau client") },
         { "CUSTOMER_REMINDER_RECORDED", QStringLiteral("Relance d’un client") },
         { "LAYAWAY_PAYMENT_RECORDED", QStringLiteral("Versement d’épargne"), argent },
@@ -137,15 +70,9 @@ DescriptionsDOperations construireStandard()
         { "ATTENDANCE_STARTED", QStringLiteral("Début de journée (présence)") },
         { "ATTENDANCE_ENDED", QStringLiteral("Fin de journée (présence)") },
     };
-    // The catalogue's lines name their product.
-    const std::function<QStringList(const QJsonObject&)> produitCite = [](const QJsonObject& payload) {
-        const std::optional<QString> id = texteOperationDescriptions(payload.value(QStringLiteral("productId")));
-        return id ? QStringList { *id } : QStringList {};
-    };
     DescriptionsDOperations descriptions;
     for (const Ligne& ligne : lignes)
-        descriptions.add(QString::fromLatin1(ligne.type),
-            { ligne.libelle, ligne.avertissement, ligne.detail, ligne.detail ? produitCite : nullptr });
+        descriptions.add(QString::fromLatin1(ligne.type), { ligne.libelle, ligne.avertissement, {} });
     return descriptions;
 }
 

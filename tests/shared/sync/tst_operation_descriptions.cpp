@@ -1,4 +1,5 @@
 #include "core/local_db/local_database.h"
+#include "features/catalog/presentation/catalogue_operation_description.h"
 #include "features/customer/presentation/customer_operation_description.h"
 #include "features/inventory/presentation/stock_movement_description.h"
 #include "features/sales/presentation/sale_operation_description.h"
@@ -48,6 +49,7 @@ DescriptionsDOperations described()
     describeSales(descriptions);
     describeStockMovements(descriptions);
     describeCustomerOperations(descriptions);
+    describeCatalogueOperations(descriptions);
     return descriptions;
 }
 

@@ -2,6 +2,7 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/presentation/catalogue_operation_description.h"
 #include "features/customer/data/customer_providers.h"
 #include "features/customer/presentation/customer_operation_description.h"
 #include "features/inventory/data/inventory_providers.h"
@@ -49,6 +50,7 @@ struct Fixture
         describeSales(descriptions);
         describeStockMovements(descriptions);
         describeCustomerOperations(descriptions);
+        describeCatalogueOperations(descriptions);
         connaitreLesBoutiques(local, { "shop-1", "shop-2" });
         await(local.insert("products",
             { { "id", "a" }, { "shop_id", "shop-1" }, { "name", "Ananas" }, { "sale_price", 500 },

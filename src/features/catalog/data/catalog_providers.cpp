@@ -5,6 +5,7 @@
 #include "core/sync/cache_warmer.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
+#include "features/catalog/domain/catalogue_payloads.h"
 
 const Provider<CatalogRepository> catalogRepositoryProvider("catalogRepositoryProvider", [](ProviderContainer& c) {
     return std::make_unique<CatalogRepository>(
@@ -38,8 +39,8 @@ void declareCatalogueOperations()
     // A product's gestures follow its creation, and each other, in the order they were made.
     for (const QString& type : CatalogRepository::operationTypes()) {
         RegleDOperation regle { [](const PendingOperation& operation) {
-            return clesDesChamps(
-                operation.payload, Enregistrement::produit, { QStringLiteral("id"), QStringLiteral("productId") });
+            const std::optional<QString> productId = productOfCatalogueOperation(operation);
+            return productId ? QStringList { Enregistrement::produit + *productId } : QStringList {};
         } };
         if (type == CatalogRepository::productCreated)
             regle.creationPendingMessage = CreationNonArrivee().message();

@@ -5,6 +5,7 @@
 #include "core/network/api_path.h"
 #include "features/catalog/data/catalog_repository_detail.h"
 #include "features/catalog/data/copie_des_produits.h"
+#include "features/catalog/domain/catalogue_payloads.h"
 
 #include "core/local_db/database_error.h"
 #include "core/local_db/lignes_decodees.h"
@@ -134,14 +135,6 @@ QList<ProductPart> morceauxDes(const QList<Product>& produits)
         }
     }
     return morceaux;
-}
-
-std::optional<QString> texteDans(const QJsonValue& objet, const QString& cle)
-{
-    if (!objet.isObject())
-        return std::nullopt;
-    const QJsonValue v = objet.toObject().value(cle);
-    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
 } // namespace
@@ -280,19 +273,8 @@ QCoro::Task<CatalogRepository::IdentifiantsEnAttente> CatalogRepository::identif
     const QList<PendingOperation> operations = co_await std::move(reading);
     IdentifiantsEnAttente ids;
     for (const PendingOperation& operation : operations) {
-        if (operation.operationType == batchReceived) {
-            if (const auto id = texteDans(operation.payload.value(QStringLiteral("batch")), QStringLiteral("id")))
-                ids.lots.append(*id);
-        } else if (operation.operationType == variantAdded) {
-            if (const auto id = texteDans(operation.payload.value(QStringLiteral("variant")), QStringLiteral("id")))
-                ids.variantes.append(*id);
-        } else if (operation.operationType == variantsDeclared) {
-            const QJsonValue liste = operation.payload.value(QStringLiteral("variants"));
-            for (const QJsonValue& variante : liste.toArray()) {
-                if (const auto id = texteDans(variante, QStringLiteral("id")))
-                    ids.variantes.append(*id);
-            }
-        }
+        const QStringList made = idsMadeByCatalogueOperation(operation);
+        (batchReceivedPayload.holds(operation) ? ids.lots : ids.variantes) += made;
     }
     co_return ids;
 }
@@ -385,11 +367,11 @@ QCoro::Task<> CatalogRepository::remettreLesGestesEnAttente(QString shopId)
     LocalDatabase* db = co_await m_database.database();
     auto writing = db->transaction([operations](SqlExecutor& sql) {
         for (const PendingOperation& operation : operations) {
-            const QJsonValue productId = operation.payload.value(QStringLiteral("productId"));
-            if (!productId.isString())
+            const std::optional<QString> productId = productOfCatalogueOperation(operation);
+            if (!productId)
                 continue;
-            const QString id = productId.toString();
-            if (operation.operationType == batchTrackingEnabled) {
+            const QString& id = *productId;
+            if (batchTrackingEnabledPayload.holds(operation)) {
                 const SqlRows total = sql.rawQuery(QStringLiteral("SELECT COALESCE(SUM(quantity), 0) AS total FROM "
                                                                   "stock_batches WHERE product_id = ? AND variant_id "
                                                                   "IS NULL"),
@@ -398,11 +380,10 @@ QCoro::Task<> CatalogRepository::remettreLesGestesEnAttente(QString shopId)
                 sql.update(kProducts,
                     { { QStringLiteral("tracks_batches"), 1 }, { QStringLiteral("current_stock"), stock } },
                     QStringLiteral("id = ?"), { id });
-            } else {
-                const QString axe2 = operation.payload.value(QStringLiteral("axis2Label")).toString().trimmed();
+            } else if (const auto declared = variantsDeclaredPayload.tryRead(operation)) {
+                const QString axe2 = declared->axis2Label.value_or(QString()).trimmed();
                 sql.update(kProducts,
-                    { { QStringLiteral("variant_axis1_label"),
-                          operation.payload.value(QStringLiteral("axis1Label")).toVariant() },
+                    { { QStringLiteral("variant_axis1_label"), declared->axis1Label },
                         { QStringLiteral("variant_axis2_label"), axe2.isEmpty() ? QVariant() : QVariant(axe2) },
                         { QStringLiteral("current_stock"), 0 } },
                     QStringLiteral("id = ?"), { id });

@@ -8,6 +8,7 @@
 #include "core/network/offline_guard.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository_detail.h"
+#include "features/catalog/domain/catalogue_payloads.h"
 
 #include <QJsonDocument>
 
@@ -28,8 +29,8 @@ bool nommeLeProduit(const PendingOperation& operation, const QString& productId)
 
 bool creationDe(const PendingOperation& operation, const QString& productId)
 {
-    return operation.operationType == CatalogRepository::productCreated
-        && operation.payload.value(QStringLiteral("id")) == QJsonValue(productId);
+    const std::optional<ProductCreatedPayload> created = productCreatedPayload.tryRead(operation);
+    return created && created->id == productId;
 }
 
 const QString kMessageOperationsEnAttente = QStringLiteral(
@@ -38,30 +39,31 @@ const QString kMessageOperationsEnAttente = QStringLiteral(
 
 } // namespace
 
+ProductCreatedPayload catalog_detail::ficheDuProduit(const FicheProduit& fiche)
+{
+    ProductCreatedPayload form;
+    form.name = fiche.name;
+    form.salePrice = fiche.salePrice;
+    form.minStock = fiche.minStock;
+    form.unitOfMeasure = fiche.unitOfMeasure;
+    form.purchasePrice = fiche.purchasePrice;
+    form.category = fiche.category;
+    form.barcode = fiche.barcode;
+    if (fiche.expiryDate)
+        form.expiryDate = isoDate(*fiche.expiryDate);
+    form.description = fiche.description;
+    form.packagingSize = fiche.packagingSize;
+    form.wholesalePrice = fiche.wholesalePrice;
+    form.wholesaleMinQuantity = fiche.wholesaleMinQuantity;
+    form.tracksSerialNumbers = fiche.tracksSerialNumbers;
+    form.isService = fiche.isService;
+    form.freePrice = fiche.freePrice;
+    return form;
+}
+
 QJsonObject catalog_detail::corpsDeLaFiche(const FicheProduit& fiche, bool drapeauxToujours)
 {
-    QJsonObject body { { QStringLiteral("name"), fiche.name }, { QStringLiteral("salePrice"), fiche.salePrice },
-        { QStringLiteral("minStock"), fiche.minStock }, { QStringLiteral("unitOfMeasure"), fiche.unitOfMeasure } };
-    const auto optionnel = [&body](const QString& key, const auto& value) {
-        if (value)
-            body.insert(key, *value);
-    };
-    optionnel(QStringLiteral("purchasePrice"), fiche.purchasePrice);
-    optionnel(QStringLiteral("category"), fiche.category);
-    optionnel(QStringLiteral("barcode"), fiche.barcode);
-    if (fiche.expiryDate)
-        body.insert(QStringLiteral("expiryDate"), isoDate(*fiche.expiryDate));
-    optionnel(QStringLiteral("description"), fiche.description);
-    optionnel(QStringLiteral("packagingSize"), fiche.packagingSize);
-    optionnel(QStringLiteral("wholesalePrice"), fiche.wholesalePrice);
-    optionnel(QStringLiteral("wholesaleMinQuantity"), fiche.wholesaleMinQuantity);
-    const QList<QPair<QString, bool>> drapeaux { { QStringLiteral("tracksSerialNumbers"), fiche.tracksSerialNumbers },
-        { QStringLiteral("isService"), fiche.isService }, { QStringLiteral("freePrice"), fiche.freePrice } };
-    for (const auto& [key, value] : drapeaux) {
-        if (value || drapeauxToujours)
-            body.insert(key, value);
-    }
-    return body;
+    return ficheDuProduit(fiche).formBody(drapeauxToujours);
 }
 
 QString messageActionProduit(const std::exception_ptr& error, const QString& fallback)

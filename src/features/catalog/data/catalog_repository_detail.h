@@ -2,6 +2,7 @@
 
 #include "core/network/reponse_serveur.h"
 #include "features/catalog/data/catalog_repository.h"
+#include "features/catalog/domain/catalogue_payloads.h"
 
 #include <QDateTime>
 
@@ -41,5 +42,7 @@ QString cheminDuProduit(const QString& shopId, const QString& productId, const Q
 QString horodatage(const QDateTime& instant);
 // The product form as the server reads it; the three flags always, or only when true.
 QJsonObject corpsDeLaFiche(const FicheProduit& fiche, bool drapeauxToujours);
+// The form's fields as a new product's queued payload holds them.
+ProductCreatedPayload ficheDuProduit(const FicheProduit& fiche);
 
 } // namespace catalog_detail

@@ -12,6 +12,7 @@
 #include "core/sync/reponse_acceptee.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository_detail.h"
+#include "features/catalog/domain/catalogue_payloads.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -22,12 +23,12 @@
 
 using namespace catalog_detail;
 
-const QString CatalogRepository::productCreated = QStringLiteral("PRODUCT_CREATED");
-const QString CatalogRepository::partsDeclared = QStringLiteral("PARTS_DECLARED");
-const QString CatalogRepository::batchTrackingEnabled = QStringLiteral("BATCH_TRACKING_ENABLED");
-const QString CatalogRepository::batchReceived = QStringLiteral("BATCH_RECEIVED");
-const QString CatalogRepository::variantsDeclared = QStringLiteral("VARIANTS_DECLARED");
-const QString CatalogRepository::variantAdded = QStringLiteral("VARIANT_ADDED");
+const QString CatalogRepository::productCreated = productCreatedPayload.operationType();
+const QString CatalogRepository::partsDeclared = partsDeclaredPayload.operationType();
+const QString CatalogRepository::batchTrackingEnabled = batchTrackingEnabledPayload.operationType();
+const QString CatalogRepository::batchReceived = batchReceivedPayload.operationType();
+const QString CatalogRepository::variantsDeclared = variantsDeclaredPayload.operationType();
+const QString CatalogRepository::variantAdded = variantAddedPayload.operationType();
 
 namespace {
 
@@ -42,14 +43,6 @@ QJsonObject avecIdentifiant(QJsonObject objet)
     if (!objet.value(QStringLiteral("id")).isString())
         objet.insert(QStringLiteral("id"), nouvelIdentifiant());
     return objet;
-}
-
-QJsonArray enTableau(const QList<QJsonObject>& objets)
-{
-    QJsonArray tableau;
-    for (const QJsonObject& objet : objets)
-        tableau.append(objet);
-    return tableau;
 }
 
 std::optional<QString> texteRogne(const QJsonValue& valeur)
@@ -148,11 +141,10 @@ QCoro::Task<Product> CatalogRepository::addProduct(
     QString shopId, FicheProduit fiche, double initialStock, QStringList serialNumbers)
 {
     const QString id = nouvelIdentifiant();
-    QJsonObject payload = corpsDeLaFiche(fiche, false);
-    payload.insert(QStringLiteral("id"), id);
-    payload.insert(QStringLiteral("initialStock"), initialStock);
-    if (!serialNumbers.isEmpty())
-        payload.insert(QStringLiteral("serialNumbers"), QJsonArray::fromStringList(serialNumbers));
+    ProductCreatedPayload payload = ficheDuProduit(fiche);
+    payload.id = id;
+    payload.initialStock = initialStock;
+    payload.serialNumbers = serialNumbers;
 
     LocalDatabase* db = co_await m_database.database();
     auto readingShop
@@ -187,7 +179,7 @@ QCoro::Task<Product> CatalogRepository::addProduct(
     SyncQueueService* queue = m_queue.get();
     auto writing = db->transaction([row, payload, shopId, queue](SqlExecutor& sql) {
         sql.insert(kProducts, row, ConflictRule::Replace);
-        queue->enqueue(sql, productCreated, payload, shopId);
+        queue->enqueue(sql, productCreatedPayload, payload, shopId);
     });
     co_await std::move(writing);
     lancerLEnvoi();
@@ -241,7 +233,7 @@ QCoro::Task<> CatalogRepository::envoyer(PendingOperation operation, std::shared
         throw ArgumentError(QStringLiteral("Opération inconnue du catalogue : ") + type);
     // A gesture never reaches the server before its product: while the creation waits (a retry not due yet),
     // the gesture waits too, as a transient failure that keeps its place.
-    auto asking = _creationEnAttente(operation.payload.value(QStringLiteral("productId")).toString());
+    auto asking = _creationEnAttente(productOfCatalogueOperation(operation).value_or(QString()));
     if (co_await std::move(asking))
         throw HttpError::noAnswer(QStringLiteral("POST"), type,
             QStringLiteral("La création du produit n'est pas encore arrivée sur le serveur."));
@@ -267,7 +259,7 @@ QCoro::Task<CatalogRepository::ResultatsGroupes> CatalogRepository::_envoyerLesC
     QStringList boutiques;
     QHash<QString, QList<PendingOperation>> parBoutique;
     for (const PendingOperation& operation : dues) {
-        if (!operation.payload.value(QStringLiteral("id")).isString())
+        if (!productOfCatalogueOperation(operation))
             continue;
         if (!parBoutique.contains(operation.shopId))
             boutiques.append(operation.shopId);
@@ -280,7 +272,7 @@ QCoro::Task<CatalogRepository::ResultatsGroupes> CatalogRepository::_envoyerLesC
             const QList<PendingOperation> tranche = operations.mid(debut, bulkSlice);
             QJsonArray produits;
             for (const PendingOperation& operation : tranche)
-                produits.append(operation.payload);
+                produits.append(productCreatedPayload.read(operation).toJson());
             ApiResponse reponse;
             bool arret = false;
             try {
@@ -305,7 +297,7 @@ QCoro::Task<CatalogRepository::ResultatsGroupes> CatalogRepository::_envoyerLesC
                     parIdentifiant.insert(id.toString(), resultat.toObject());
             }
             for (const PendingOperation& operation : tranche) {
-                const QString id = operation.payload.value(QStringLiteral("id")).toString();
+                const QString id = productCreatedPayload.read(operation).id;
                 if (parIdentifiant.contains(id))
                     resultats.insert(operation.id, parIdentifiant.value(id));
             }
@@ -336,7 +328,7 @@ QCoro::Task<> CatalogRepository::ecrireLeProduitDuServeur(Product product, std::
     auto writing = db->transaction([row, creation, serverId = product.id](SqlExecutor& sql) {
         if (creation)
             remplacerLIdentifiant(sql, SorteDEnregistrement::produit,
-                creation->payload.value(QStringLiteral("id")).toString(), serverId, creation->id);
+                productOfCatalogueOperation(*creation).value_or(QString()), serverId, creation->id);
         sql.insert(kProducts, row, ConflictRule::Replace);
     });
     co_await std::move(writing);
@@ -344,7 +336,8 @@ QCoro::Task<> CatalogRepository::ecrireLeProduitDuServeur(Product product, std::
 
 QCoro::Task<> CatalogRepository::sendCreationToBackend(PendingOperation operation)
 {
-    auto posting = m_api.post(shopPath(operation.shopId, QStringLiteral("/products")), QJsonValue(operation.payload));
+    auto posting = m_api.post(shopPath(operation.shopId, QStringLiteral("/products")),
+        QJsonValue(productCreatedPayload.read(operation).toJson()));
     const ApiResponse reponse = co_await std::move(posting);
     auto keeping = garderLeProduitCree(operation, reponse.data);
     co_await std::move(keeping);
@@ -357,7 +350,7 @@ QCoro::Task<> CatalogRepository::garderLeProduitCree(PendingOperation operation,
     };
     // Without the server's product, the device's one is the one the server accepted, under the id the
     // answer gives when it gives one.
-    const QString id = operation.payload.value(QStringLiteral("id")).toString();
+    const QString id = productCreatedPayload.read(operation).id;
     std::function<QCoro::Task<>()> repli = [this, id, operationId = operation.id, produit] {
         return keepServerIdFromAnswer(m_database, SorteDEnregistrement::produit, id, produit, operationId,
             [id](SqlExecutor& sql, const std::optional<QString>&) {
@@ -370,9 +363,10 @@ QCoro::Task<> CatalogRepository::garderLeProduitCree(PendingOperation operation,
 
 QCoro::Task<> CatalogRepository::sendPartsToBackend(PendingOperation operation)
 {
-    const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    auto posting = m_api.post(cheminDuProduit(operation.shopId, productId, QStringLiteral("/parts")),
-        QJsonValue(QJsonObject { { QStringLiteral("parts"), operation.payload.value(QStringLiteral("parts")) } }));
+    const PartsDeclaredPayload declared = partsDeclaredPayload.read(operation);
+    const QString& productId = declared.productId;
+    auto posting = m_api.post(
+        cheminDuProduit(operation.shopId, productId, QStringLiteral("/parts")), QJsonValue(declared.sentBody()));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, productId, data = reponse.data] {
         QList<ProductPart> parts;
@@ -386,16 +380,16 @@ QCoro::Task<> CatalogRepository::sendPartsToBackend(PendingOperation operation)
 
 QCoro::Task<> CatalogRepository::sendBatchTrackingToBackend(PendingOperation operation)
 {
-    const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
+    const QString productId = batchTrackingEnabledPayload.read(operation).productId;
     auto posting = m_api.post(cheminDuProduit(operation.shopId, productId, QStringLiteral("/batch-tracking")));
     co_await std::move(posting);
 }
 
 QCoro::Task<> CatalogRepository::sendBatchReceivedToBackend(PendingOperation operation)
 {
-    const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    auto posting = m_api.post(cheminDuProduit(operation.shopId, productId, QStringLiteral("/batches")),
-        operation.payload.value(QStringLiteral("batch")));
+    const BatchReceivedPayload received = batchReceivedPayload.read(operation);
+    auto posting = m_api.post(cheminDuProduit(operation.shopId, received.productId, QStringLiteral("/batches")),
+        QJsonValue(received.batch.toJson()));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data]() -> QCoro::Task<> {
         const StockBatch lot = StockBatch::fromJson(objetDe(data));
@@ -409,13 +403,9 @@ QCoro::Task<> CatalogRepository::sendBatchReceivedToBackend(PendingOperation ope
 
 QCoro::Task<> CatalogRepository::sendVariantsDeclaredToBackend(PendingOperation operation)
 {
-    const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    QJsonObject corps;
-    for (const QString& key :
-        { QStringLiteral("axis1Label"), QStringLiteral("axis2Label"), QStringLiteral("variants") })
-        corps.insert(key, operation.payload.value(key));
-    auto posting
-        = m_api.post(cheminDuProduit(operation.shopId, productId, QStringLiteral("/variants")), QJsonValue(corps));
+    const VariantsDeclaredPayload declared = variantsDeclaredPayload.read(operation);
+    auto posting = m_api.post(cheminDuProduit(operation.shopId, declared.productId, QStringLiteral("/variants")),
+        QJsonValue(declared.sentBody()));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
         return _enregistrerLesDeclinaisons(shopId, tableauDe(data));
@@ -426,9 +416,9 @@ QCoro::Task<> CatalogRepository::sendVariantsDeclaredToBackend(PendingOperation 
 
 QCoro::Task<> CatalogRepository::sendVariantAddedToBackend(PendingOperation operation)
 {
-    const QString productId = operation.payload.value(QStringLiteral("productId")).toString();
-    auto posting = m_api.post(cheminDuProduit(operation.shopId, productId, QStringLiteral("/variants/add")),
-        operation.payload.value(QStringLiteral("variant")));
+    const VariantAddedPayload added = variantAddedPayload.read(operation);
+    auto posting = m_api.post(
+        cheminDuProduit(operation.shopId, added.productId, QStringLiteral("/variants/add")), QJsonValue(added.variant));
     const ApiResponse reponse = co_await std::move(posting);
     std::function<QCoro::Task<>()> garder = [this, shopId = operation.shopId, data = reponse.data] {
         return _enregistrerLesDeclinaisons(shopId, QJsonArray { objetDe(data) });
@@ -504,12 +494,12 @@ QCoro::Task<bool> CatalogRepository::_gestesDeStockPartis(QString shopId, QStrin
         auto reading = m_queue->pendingOperations(
             shopId, QStringList { batchTrackingEnabled, batchReceived, variantsDeclared, variantAdded });
         const QList<PendingOperation> gestes = co_await std::move(reading);
-        if (std::any_of(gestes.cbegin(), gestes.cend(), [&](const PendingOperation& operation) {
-                return operation.payload.value(QStringLiteral("productId")) == QJsonValue(productId);
-            }))
+        if (std::any_of(gestes.cbegin(), gestes.cend(),
+                [&](const PendingOperation& operation) { return productOfCatalogueOperation(operation) == productId; }))
             co_return true;
         // Nor may it overtake anything else still queued on the product (its stock, a sale of it).
-        auto checking = m_queue->attendrait(batchReceived, QJsonObject { { QStringLiteral("productId"), productId } });
+        auto checking
+            = m_queue->attendrait(batchReceived, batchReceivedPayload.write(BatchReceivedPayload { productId, {} }));
         co_return co_await std::move(checking);
     };
     if (!co_await enAttente())
@@ -575,11 +565,11 @@ QCoro::Task<Product> CatalogRepository::enableBatchTracking(QString productId, Q
         co_await std::move(checking);
         LocalDatabase* db = co_await m_database.database();
         SyncQueueService* queue = m_queue.get();
-        const QJsonObject payload { { QStringLiteral("productId"), productId } };
+        const ProductGesturePayload payload { productId };
         auto writing = db->transaction([productId, shopId, payload, queue](SqlExecutor& sql) {
             sql.update(kProducts, { { QStringLiteral("tracks_batches"), 1 }, { QStringLiteral("current_stock"), 0 } },
                 QStringLiteral("id = ? AND tracks_batches = 0"), { productId });
-            queue->enqueue(sql, batchTrackingEnabled, payload, shopId);
+            queue->enqueue(sql, batchTrackingEnabledPayload, payload, shopId);
         });
         co_await std::move(writing);
         auto reading = _produitLocal(productId);
@@ -592,13 +582,9 @@ QCoro::Task<Product> CatalogRepository::enableBatchTracking(QString productId, Q
 QCoro::Task<StockBatch> CatalogRepository::receiveBatch(QString productId, QString shopId, double quantity,
     std::optional<QString> variantId, std::optional<QDateTime> expiryDate, std::optional<double> unitCost)
 {
-    QJsonObject lot { { QStringLiteral("id"), nouvelIdentifiant() }, { QStringLiteral("quantity"), quantity } };
-    if (variantId)
-        lot.insert(QStringLiteral("variantId"), *variantId);
-    if (expiryDate)
-        lot.insert(QStringLiteral("expiryDate"), isoDate(*expiryDate));
-    if (unitCost)
-        lot.insert(QStringLiteral("unitCost"), *unitCost);
+    BatchPayload batch { nouvelIdentifiant(), quantity, variantId,
+        expiryDate ? std::optional<QString>(isoDate(*expiryDate)) : std::nullopt, unitCost };
+    const QJsonObject lot = batch.toJson();
     const QString path = cheminDuProduit(shopId, productId, QStringLiteral("/batches"));
     std::function<QCoro::Task<StockBatch>()> direct = [this, path, lot]() -> QCoro::Task<StockBatch> {
         auto posting = m_api.post(path, QJsonValue(lot));
@@ -613,7 +599,7 @@ QCoro::Task<StockBatch> CatalogRepository::receiveBatch(QString productId, QStri
         if (!variantId && produit.variantAxis1Label)
             throw StateError(QStringLiteral("Ce produit est décliné : précisez la déclinaison réceptionnée."));
         StockBatch local;
-        local.id = lot.value(QStringLiteral("id")).toString();
+        local.id = batch.id;
         local.productId = productId;
         local.variantId = variantId;
         local.quantity = quantity;
@@ -622,7 +608,7 @@ QCoro::Task<StockBatch> CatalogRepository::receiveBatch(QString productId, QStri
         local.currency = produit.currency;
         local.receivedAt = m_clock.now().toLocalTime();
         const QVariantMap row = local.toRow(shopId);
-        const QJsonObject payload { { QStringLiteral("productId"), productId }, { QStringLiteral("batch"), lot } };
+        const BatchReceivedPayload payload { productId, batch };
         SyncQueueService* queue = m_queue.get();
         LocalDatabase* db = co_await m_database.database();
         auto writing = db->transaction([=](SqlExecutor& sql) {
@@ -635,7 +621,7 @@ QCoro::Task<StockBatch> CatalogRepository::receiveBatch(QString productId, QStri
                 sql.execute(QStringLiteral("UPDATE products SET current_stock = current_stock + ? WHERE id = ?"),
                     { quantity, productId });
             }
-            queue->enqueue(sql, batchReceived, payload, shopId);
+            queue->enqueue(sql, batchReceivedPayload, payload, shopId);
         });
         co_await std::move(writing);
         co_return local;
@@ -650,9 +636,8 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::enableVariants(QString pro
     QList<QJsonObject> copies;
     for (const QJsonObject& variant : variants)
         copies.append(avecIdentifiant(variant));
-    const QJsonObject corps { { QStringLiteral("axis1Label"), axis1Label },
-        { QStringLiteral("axis2Label"), axis2Label ? QJsonValue(*axis2Label) : QJsonValue(QJsonValue::Null) },
-        { QStringLiteral("variants"), enTableau(copies) } };
+    const VariantsDeclaredPayload payload { productId, axis1Label, axis2Label, copies };
+    const QJsonObject corps = payload.sentBody();
     const QString path = cheminDuProduit(shopId, productId, QStringLiteral("/variants"));
     using Declinaisons = QList<ProductVariant>;
     std::function<QCoro::Task<Declinaisons>()> direct = [this, path, corps]() -> QCoro::Task<Declinaisons> {
@@ -676,15 +661,13 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::enableVariants(QString pro
         const QVariantMap labels { { QStringLiteral("variant_axis1_label"), axis1Label.trimmed() },
             { QStringLiteral("variant_axis2_label"), axe2.isEmpty() ? QVariant() : QVariant(axe2) },
             { QStringLiteral("current_stock"), 0 } };
-        QJsonObject payload = corps;
-        payload.insert(QStringLiteral("productId"), productId);
         SyncQueueService* queue = m_queue.get();
         LocalDatabase* db = co_await m_database.database();
         auto writing = db->transaction([=](SqlExecutor& sql) {
             sql.update(kProducts, labels, QStringLiteral("id = ?"), { productId });
             for (const QVariantMap& row : rows)
                 sql.insert(kVariants, row, ConflictRule::Replace);
-            queue->enqueue(sql, variantsDeclared, payload, shopId);
+            queue->enqueue(sql, variantsDeclaredPayload, payload, shopId);
         });
         co_await std::move(writing);
         co_return locales;
@@ -709,12 +692,12 @@ QCoro::Task<ProductVariant> CatalogRepository::addVariant(QString productId, QSt
             throw StateError(QStringLiteral("Ce produit n'est pas décliné : déclarez d'abord ses caractéristiques."));
         const ProductVariant locale = _declinaisonLocale(copie, produit);
         const QVariantMap row = locale.toRow(shopId);
-        const QJsonObject payload { { QStringLiteral("productId"), productId }, { QStringLiteral("variant"), copie } };
+        const VariantAddedPayload payload { productId, copie };
         SyncQueueService* queue = m_queue.get();
         LocalDatabase* db = co_await m_database.database();
         auto writing = db->transaction([=](SqlExecutor& sql) {
             sql.insert(kVariants, row, ConflictRule::Replace);
-            queue->enqueue(sql, variantAdded, payload, shopId);
+            queue->enqueue(sql, variantAddedPayload, payload, shopId);
         });
         co_await std::move(writing);
         co_return locale;
@@ -732,14 +715,13 @@ QCoro::Task<QList<ProductPart>> CatalogRepository::declareParts(
         copies.append(avecIdentifiant(part));
         locales.append(morceauLocal(copies.last(), productId));
     }
-    const QJsonObject payload { { QStringLiteral("productId"), productId },
-        { QStringLiteral("parts"), enTableau(copies) } };
+    const PartsDeclaredPayload payload { productId, copies };
     SyncQueueService* queue = m_queue.get();
     LocalDatabase* db = co_await m_database.database();
     // The parts and their declaration are stored together, so that neither stands without the other.
     auto writing = db->transaction([=](SqlExecutor& sql) {
         ecrireLesMorceaux(sql, shopId, productId, locales);
-        queue->enqueue(sql, partsDeclared, payload, shopId);
+        queue->enqueue(sql, partsDeclaredPayload, payload, shopId);
     });
     co_await std::move(writing);
     lancerLEnvoi();

@@ -3,6 +3,7 @@
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/catalog_screen.h"
+#include "features/catalog/presentation/catalogue_operation_description.h"
 #include "features/catalog/presentation/edit_product_screen.h"
 #include "features/catalog/presentation/product_batches_screen.h"
 #include "features/catalog/presentation/product_parts_screen.h"
@@ -87,6 +88,7 @@ RegistreDuMenu::FabriqueDEcranLie ecranDeProduit(EcranDeProduit ecran)
 
 void enregistrerEcransDuCatalogue(ProviderContainer& container)
 {
+    describeCatalogueOperations(container.read(descriptionsDOperationsProvider));
     RegistreDuMenu& menu = container.read(registreDuMenuProvider);
     menu.enregistrerEcran(QStringLiteral("Catalogue"),
         [](const ContexteDuMenu& c) { return new CatalogScreen(*c.container, c.shop.value<Shop>()); });
