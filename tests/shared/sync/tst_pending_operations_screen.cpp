@@ -284,7 +284,8 @@ private slots:
         QTRY_VERIFY(f.harness.navigator()->snackBars()->currentMessage().startsWith("Pas encore envoyée : "));
         QVERIFY(f.harness.navigator()->snackBars()->currentMessage().endsWith(
             "Elle repartira dès que le réseau le permettra."));
-        QCOMPARE(f.cards(), QStringList { "sale" });
+        // The list is read again after the message: the sale is back on it once read.
+        QTRY_COMPARE(f.cards(), QStringList { "sale" });
 
         f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject {}, 201));
         QVERIFY(f.harness.click("reessayer-sale"));

@@ -7,6 +7,9 @@
 #include "core/sync/sync_steps.h"
 #include "features/catalog/domain/pending_stock_effects.h"
 #include "features/supplier/domain/reception_payload.h"
+#include "features/supplier/domain/supplier_payloads.h"
+
+#include <cmath>
 
 const Provider<SupplierRepository> supplierRepositoryProvider("supplierRepositoryProvider", [](ProviderContainer& c) {
     ProviderContainer* container = &c;
@@ -40,60 +43,54 @@ void enregistrerLesEtapesFournisseurs(ProviderContainer& container)
     const QString fournisseur = QStringLiteral("supplier:");
     const QString commande = QStringLiteral("order:");
     const QString facture = QStringLiteral("invoice:");
-    const auto champs = [](const QString& prefixe, QStringList noms) {
-        return [prefixe, noms](
-                   const PendingOperation& operation) { return clesDesChamps(operation.payload, prefixe, noms); };
+    const auto prefixed = [](const QString& prefixe, const QString& reference) {
+        return reference.isEmpty() ? QStringList {} : QStringList { prefixe + reference };
+    };
+    // What the operation makes first, then what it names.
+    const auto named = [=](const PendingOperation& operation) {
+        const SupplierRecordsNamed n = supplierRecordsNamed(operation);
+        QStringList records = prefixed(fournisseur, n.clientSupplierId) + prefixed(commande, n.clientOrderId)
+            + prefixed(facture, n.clientInvoiceId) + prefixed(facture, n.invoiceId) + prefixed(commande, n.orderId)
+            + prefixed(fournisseur, n.supplierId);
+        for (const QString& product : n.products)
+            records.append(Enregistrement::produit + product);
+        return records;
     };
     ReglesDesOperations& regles = ReglesDesOperations::instance();
-    regles.declarer(QStringLiteral("SUPPLIER_CREATED"),
-        { .enregistrements = champs(fournisseur, { QStringLiteral("clientSupplierId") }),
+    regles.declarer(supplierCreatedPayload.operationType(),
+        { .enregistrements = named,
             .creationPendingMessage
             = QStringLiteral("Ce fournisseur est enregistré sur ce téléphone, mais il n'est pas "
                              "encore arrivé sur le serveur. Réessayez dans un instant.") });
-    for (const char* type : { "SUPPLIER_UPDATED", "SUPPLIER_DEACTIVATED", "SUPPLIER_REACTIVATED" })
-        regles.declarer(QString::fromLatin1(type), { champs(fournisseur, { QStringLiteral("supplierId") }) });
     // An order and an invoice made on this device are creations too: what names them waits for them.
-    regles.declarer(QStringLiteral("SUPPLIER_ORDER_CREATED"),
-        { .enregistrements =
-                [=](const PendingOperation& operation) {
-                    return clesDesChamps(operation.payload, commande, { QStringLiteral("clientOrderId") })
-                        + clesDesChamps(operation.payload, fournisseur, { QStringLiteral("supplierId") });
-                },
+    regles.declarer(supplierOrderCreatedPayload.operationType(),
+        { .enregistrements = named,
             .creationPendingMessage
             = QStringLiteral("Cette commande est enregistrée sur ce téléphone, mais elle n'est pas encore "
                              "arrivée sur le serveur. Réessayez dans un instant."),
-            .createdRecords = champs(commande, { QStringLiteral("clientOrderId") }) });
-    for (const char* type : { "SUPPLIER_ORDER_UPDATED", "SUPPLIER_ORDER_SENT", "SUPPLIER_ORDER_RECEIVED",
-             "SUPPLIER_ORDER_CLOSED", "SUPPLIER_ORDER_CANCELLED" })
-        regles.declarer(QString::fromLatin1(type), { champs(commande, { QStringLiteral("orderId") }) });
-    regles.declarer(receptionPayload.operationType(), { [=](const PendingOperation& operation) {
-        QStringList records;
-        const std::optional<ReceptionPayload> reception = receptionPayload.tryRead(operation);
-        if (!reception)
-            return records;
-        if (!reception->orderId.isEmpty())
-            records.append(commande + reception->orderId);
-        for (const ReceptionPayloadLine& line : reception->lines)
-            if (!line.productId.isEmpty())
-                records.append(Enregistrement::produit + line.productId);
-        return records;
-    } });
-    declareReceptionStockEffects();
-    regles.declarer(QStringLiteral("SUPPLIER_INVOICE_CREATED"),
-        { .enregistrements =
-                [=](const PendingOperation& operation) {
-                    return clesDesChamps(operation.payload, facture, { QStringLiteral("clientInvoiceId") })
-                        + clesDesChamps(operation.payload, commande, { QStringLiteral("orderId") })
-                        + clesDesChamps(operation.payload, fournisseur, { QStringLiteral("supplierId") });
-                },
+            .createdRecords = [=](const PendingOperation& operation) {
+                return prefixed(commande, supplierRecordsNamed(operation).clientOrderId);
+            } });
+    regles.declarer(supplierInvoiceCreatedPayload.operationType(),
+        { .enregistrements = named,
             .creationPendingMessage
             = QStringLiteral("Cette facture est enregistrée sur ce téléphone, mais elle n'est pas encore "
                              "arrivée sur le serveur. Réessayez dans un instant."),
-            .createdRecords = champs(facture, { QStringLiteral("clientInvoiceId") }) });
-    regles.declarer(QStringLiteral("SUPPLIER_INVOICE_CANCELLED"), { champs(facture, { QStringLiteral("invoiceId") }) });
-    regles.declarer(QStringLiteral("SUPPLIER_PAYMENT_RECORDED"),
-        { .enregistrements = champs(facture, { QStringLiteral("invoiceId") }),
-            .amount = amountField(QStringLiteral("amount")) });
+            .createdRecords = [=](const PendingOperation& operation) {
+                return prefixed(facture, supplierRecordsNamed(operation).clientInvoiceId);
+            } });
+    regles.declarer(supplierPaymentRecordedPayload.operationType(),
+        { .enregistrements = named, .amount = [](const PendingOperation& operation) -> std::optional<double> {
+             const std::optional<SupplierPaymentPayload> payment = supplierPaymentRecordedPayload.tryRead(operation);
+             return payment && payment->amount && std::isfinite(*payment->amount) ? payment->amount : std::nullopt;
+         } });
+    for (const QString& type : { supplierUpdatedPayload.operationType(), supplierDeactivatedPayload.operationType(),
+             supplierReactivatedPayload.operationType(), supplierOrderUpdatedPayload.operationType(),
+             supplierOrderSentPayload.operationType(), supplierOrderReceivedPayload.operationType(),
+             supplierOrderClosedPayload.operationType(), supplierOrderCancelledPayload.operationType(),
+             receptionPayload.operationType(), supplierInvoiceCancelledPayload.operationType() })
+        regles.declarer(type, { named });
+    declareReceptionStockEffects();
 
     container.read(syncStepsProvider).add(QStringLiteral("fournisseur"), [](ProviderContainer& c) {
         return c.read(supplierRepositoryProvider).flushPending();

@@ -4,6 +4,7 @@
 #include "core/local_db/recherche_pliee.h"
 #include "core/network/api_path.h"
 #include "features/supplier/data/supplier_requests.h"
+#include "features/supplier/domain/supplier_payloads.h"
 
 #include "core/network/api_client.h"
 #include "core/network/connectivity_service.h"
@@ -47,20 +48,20 @@ SupplierRepository::~SupplierRepository() = default;
 const QStringList& SupplierRepository::operationTypes()
 {
     static const QStringList types {
-        QStringLiteral("SUPPLIER_CREATED"),
-        QStringLiteral("SUPPLIER_UPDATED"),
-        QStringLiteral("SUPPLIER_DEACTIVATED"),
-        QStringLiteral("SUPPLIER_REACTIVATED"),
-        QStringLiteral("SUPPLIER_ORDER_CREATED"),
-        QStringLiteral("SUPPLIER_ORDER_UPDATED"),
-        QStringLiteral("SUPPLIER_ORDER_SENT"),
-        QStringLiteral("SUPPLIER_ORDER_RECEIVED"),
-        QStringLiteral("SUPPLIER_ORDER_PARTIAL"),
-        QStringLiteral("SUPPLIER_ORDER_CLOSED"),
-        QStringLiteral("SUPPLIER_ORDER_CANCELLED"),
-        QStringLiteral("SUPPLIER_INVOICE_CREATED"),
-        QStringLiteral("SUPPLIER_INVOICE_CANCELLED"),
-        QStringLiteral("SUPPLIER_PAYMENT_RECORDED"),
+        supplierCreatedPayload.operationType(),
+        supplierUpdatedPayload.operationType(),
+        supplierDeactivatedPayload.operationType(),
+        supplierReactivatedPayload.operationType(),
+        supplierOrderCreatedPayload.operationType(),
+        supplierOrderUpdatedPayload.operationType(),
+        supplierOrderSentPayload.operationType(),
+        supplierOrderReceivedPayload.operationType(),
+        receptionPayload.operationType(),
+        supplierOrderClosedPayload.operationType(),
+        supplierOrderCancelledPayload.operationType(),
+        supplierInvoiceCreatedPayload.operationType(),
+        supplierInvoiceCancelledPayload.operationType(),
+        supplierPaymentRecordedPayload.operationType(),
     };
     return types;
 }
@@ -68,12 +69,12 @@ const QStringList& SupplierRepository::operationTypes()
 const QHash<QString, QString>& SupplierRepository::gestesDesCommandes()
 {
     static const QHash<QString, QString> gestes {
-        { QStringLiteral("SUPPLIER_ORDER_PARTIAL"), QStringLiteral("réception") },
-        { QStringLiteral("SUPPLIER_ORDER_RECEIVED"), QStringLiteral("réception") },
-        { QStringLiteral("SUPPLIER_ORDER_SENT"), QStringLiteral("envoi de la commande") },
-        { QStringLiteral("SUPPLIER_ORDER_CLOSED"), QStringLiteral("clôture") },
-        { QStringLiteral("SUPPLIER_ORDER_CANCELLED"), QStringLiteral("annulation") },
-        { QStringLiteral("SUPPLIER_ORDER_UPDATED"), QStringLiteral("modification") },
+        { receptionPayload.operationType(), QStringLiteral("réception") },
+        { supplierOrderReceivedPayload.operationType(), QStringLiteral("réception") },
+        { supplierOrderSentPayload.operationType(), QStringLiteral("envoi de la commande") },
+        { supplierOrderClosedPayload.operationType(), QStringLiteral("clôture") },
+        { supplierOrderCancelledPayload.operationType(), QStringLiteral("annulation") },
+        { supplierOrderUpdatedPayload.operationType(), QStringLiteral("modification") },
     };
     return gestes;
 }
@@ -81,9 +82,9 @@ const QHash<QString, QString>& SupplierRepository::gestesDesCommandes()
 const QHash<QString, QString>& SupplierRepository::gestesDesFactures()
 {
     static const QHash<QString, QString> gestes {
-        { QStringLiteral("SUPPLIER_PAYMENT_RECORDED"), QStringLiteral("versement") },
-        { QStringLiteral("SUPPLIER_INVOICE_CANCELLED"), QStringLiteral("annulation de la facture") },
-        { QStringLiteral("SUPPLIER_INVOICE_CREATED"), QStringLiteral("création de la facture") },
+        { supplierPaymentRecordedPayload.operationType(), QStringLiteral("versement") },
+        { supplierInvoiceCancelledPayload.operationType(), QStringLiteral("annulation de la facture") },
+        { supplierInvoiceCreatedPayload.operationType(), QStringLiteral("création de la facture") },
     };
     return gestes;
 }
@@ -93,13 +94,14 @@ QString SupplierRepository::cleDeLaFiche(const QString& reference)
     return QStringLiteral("supplier_detail:") + reference;
 }
 
-QSet<QString> SupplierRepository::payloadValues(const QList<PendingOperation>& operations, const QString& key)
+QSet<QString> SupplierRepository::namedBy(
+    const QList<PendingOperation>& operations, QString SupplierRecordsNamed::*reference)
 {
     QSet<QString> values;
     for (const PendingOperation& operation : operations) {
-        const QJsonValue value = operation.payload.value(key);
-        if (value.isString())
-            values.insert(value.toString());
+        const QString value = supplierRecordsNamed(operation).*reference;
+        if (!value.isEmpty())
+            values.insert(value);
     }
     return values;
 }
@@ -143,7 +145,7 @@ QCoro::Task<QList<Supplier>> SupplierRepository::refreshFromBackend(QString shop
 QCoro::Task<> SupplierRepository::applyRemoteSuppliers(QString shopId, QList<Supplier> suppliers)
 {
     auto pending = m_queue.pendingOperations(shopId);
-    const QSet<QString> named = payloadValues(co_await std::move(pending), QStringLiteral("supplierId"));
+    const QSet<QString> named = namedBy(co_await std::move(pending), &SupplierRecordsNamed::supplierId);
     const QVariantList namedList(named.cbegin(), named.cend());
 
     QString prune = QStringLiteral("shop_id = ? AND id IS NOT NULL");
@@ -196,15 +198,9 @@ QCoro::Task<Supplier> SupplierRepository::createSupplier(
     supplier.address = address;
     supplier.notes = notes;
     supplier.createdAt = m_clock.now().toLocalTime();
-    const QJsonObject payload {
-        { QStringLiteral("clientSupplierId"), supplier.clientSupplierId },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("phone"), phone },
-        { QStringLiteral("address"), texteOuNul(address) },
-        { QStringLiteral("notes"), texteOuNul(notes) },
-    };
-    auto queuing = mettreEnFile(
-        shopId, QStringLiteral("SUPPLIER_CREATED"), payload, suppliersTable, supplier.toRow(), ConflictRule::Abort);
+    const SupplierCreatedPayload payload { supplier.clientSupplierId, name, phone, address, notes };
+    auto queuing = mettreEnFile(shopId, supplierCreatedPayload.operationType(), supplierCreatedPayload.write(payload),
+        suppliersTable, supplier.toRow(), ConflictRule::Abort);
     co_await std::move(queuing);
     co_return supplier;
 }
@@ -225,15 +221,9 @@ QCoro::Task<Supplier> SupplierRepository::updateSupplier(QString shopId, QString
     supplier.createdAt = local ? local->createdAt : m_clock.now().toLocalTime();
     supplier.active = local ? local->active : true;
     supplier.deactivatedAt = local ? local->deactivatedAt : std::nullopt;
-    const QJsonObject payload {
-        { QStringLiteral("supplierId"), reference },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("phone"), phone },
-        { QStringLiteral("address"), texteOuNul(address) },
-        { QStringLiteral("notes"), texteOuNul(notes) },
-    };
-    auto queuing = mettreEnFile(
-        shopId, QStringLiteral("SUPPLIER_UPDATED"), payload, suppliersTable, supplier.toRow(), ConflictRule::Replace);
+    const SupplierUpdatedPayload payload { reference, name, phone, address, notes };
+    auto queuing = mettreEnFile(shopId, supplierUpdatedPayload.operationType(), supplierUpdatedPayload.write(payload),
+        suppliersTable, supplier.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return supplier;
 }
@@ -262,9 +252,10 @@ QCoro::Task<Supplier> SupplierRepository::setActive(bool active, QString shopId,
     supplier.shopId = shopId;
     supplier.active = active;
     supplier.deactivatedAt = active ? std::nullopt : std::optional<QDateTime>(m_clock.now().toLocalTime());
-    const QString type = active ? QStringLiteral("SUPPLIER_REACTIVATED") : QStringLiteral("SUPPLIER_DEACTIVATED");
-    auto queuing = mettreEnFile(shopId, type, QJsonObject { { QStringLiteral("supplierId"), reference } },
-        suppliersTable, supplier.toRow(), ConflictRule::Replace);
+    const auto& declared = active ? supplierReactivatedPayload : supplierDeactivatedPayload;
+    auto queuing
+        = mettreEnFile(shopId, declared.operationType(), declared.write(SupplierReferencePayload { reference }),
+            suppliersTable, supplier.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return supplier;
 }
@@ -332,72 +323,77 @@ QCoro::Task<> SupplierRepository::stocker(ReponseAStocker reponse, QString opera
 QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
 {
     const QString& type = operation.operationType;
-    const QJsonObject& payload = operation.payload;
     const QString shop = operation.shopId;
-    const auto cle = [&](const char* key) { return apiSegment(cleRequise(payload, QString::fromLatin1(key))); };
+    // The record a request is addressed to: an operation that names none could never be placed.
+    const auto adresse = [](const QString& reference, const char* key) {
+        if (reference.isEmpty())
+            throw ArgumentError(QStringLiteral("Opération sans « %1 ».").arg(QLatin1String(key)));
+        return apiSegment(reference);
+    };
 
     enum class Sorte { fournisseur, commande, facture };
     ApiRequest request;
     request.method = QStringLiteral("POST");
     Sorte sorte = Sorte::commande;
     static const QHash<QString, QString> orderActions {
-        { QStringLiteral("SUPPLIER_ORDER_SENT"), QStringLiteral("/send") },
-        { QStringLiteral("SUPPLIER_ORDER_RECEIVED"), QStringLiteral("/receive") },
-        { QStringLiteral("SUPPLIER_ORDER_CLOSED"), QStringLiteral("/close") },
-        { QStringLiteral("SUPPLIER_ORDER_CANCELLED"), QStringLiteral("/cancel") },
+        { supplierOrderSentPayload.operationType(), QStringLiteral("/send") },
+        { supplierOrderReceivedPayload.operationType(), QStringLiteral("/receive") },
+        { supplierOrderClosedPayload.operationType(), QStringLiteral("/close") },
+        { supplierOrderCancelledPayload.operationType(), QStringLiteral("/cancel") },
     };
 
-    if (type == QLatin1String("SUPPLIER_CREATED")) {
+    if (supplierCreatedPayload.holds(operation)) {
         sorte = Sorte::fournisseur;
         request.path = shopPath(shop, QStringLiteral("/suppliers"));
-        request.json = payload;
-    } else if (type == QLatin1String("SUPPLIER_UPDATED")) {
+        request.json = supplierCreatedPayload.read(operation).toJson();
+    } else if (supplierUpdatedPayload.holds(operation)) {
         sorte = Sorte::fournisseur;
+        const SupplierUpdatedPayload updated = supplierUpdatedPayload.read(operation);
         request.method = QStringLiteral("PUT");
-        request.path = shopPath(shop, QStringLiteral("/suppliers/") + cle("supplierId"));
-        QJsonObject body;
-        for (const char* key : { "name", "phone", "address", "notes" })
-            body.insert(QString::fromLatin1(key), payload.value(QString::fromLatin1(key)));
-        request.json = body;
-    } else if (type == QLatin1String("SUPPLIER_DEACTIVATED") || type == QLatin1String("SUPPLIER_REACTIVATED")) {
+        request.path = shopPath(shop, QStringLiteral("/suppliers/") + adresse(updated.supplierId, "supplierId"));
+        request.json = updated.sentBody();
+    } else if (supplierDeactivatedPayload.holds(operation) || supplierReactivatedPayload.holds(operation)) {
         sorte = Sorte::fournisseur;
-        const bool deactivate = type == QLatin1String("SUPPLIER_DEACTIVATED");
+        const bool deactivate = supplierDeactivatedPayload.holds(operation);
+        const QString reference
+            = (deactivate ? supplierDeactivatedPayload : supplierReactivatedPayload).read(operation).supplierId;
         request.path = shopPath(shop,
-            QStringLiteral("/suppliers/") + cle("supplierId")
+            QStringLiteral("/suppliers/") + adresse(reference, "supplierId")
                 + (deactivate ? QStringLiteral("/deactivate") : QStringLiteral("/reactivate")));
-    } else if (type == QLatin1String("SUPPLIER_ORDER_CREATED")) {
+    } else if (supplierOrderCreatedPayload.holds(operation)) {
         request.path = shopPath(shop, QStringLiteral("/supplier-orders"));
-        request.json = payload;
-    } else if (type == QLatin1String("SUPPLIER_ORDER_UPDATED")) {
+        request.json = supplierOrderCreatedPayload.read(operation).toJson();
+    } else if (supplierOrderUpdatedPayload.holds(operation)) {
+        const SupplierOrderUpdatedPayload updated = supplierOrderUpdatedPayload.read(operation);
         request.method = QStringLiteral("PUT");
-        request.path = shopPath(shop, QStringLiteral("/supplier-orders/") + cle("orderId"));
-        QJsonObject body { { QStringLiteral("lines"), payload.value(QStringLiteral("lines")) } };
-        if (payload.value(QStringLiteral("note")).isString())
-            body.insert(QStringLiteral("note"), payload.value(QStringLiteral("note")));
-        request.json = body;
+        request.path = shopPath(shop, QStringLiteral("/supplier-orders/") + adresse(updated.orderId, "orderId"));
+        request.json = updated.sentBody();
     } else if (orderActions.contains(type)) {
-        request.path = shopPath(shop, QStringLiteral("/supplier-orders/") + cle("orderId") + orderActions.value(type));
-    } else if (type == QLatin1String("SUPPLIER_ORDER_PARTIAL")) {
-        // The stock delta stays on the device: the server counts the reception itself.
-        request.path
-            = shopPath(shop, QStringLiteral("/supplier-orders/") + cle("orderId") + QStringLiteral("/receive-partial"));
-        request.json = QJsonObject { { QStringLiteral("lines"), payload.value(QStringLiteral("lines")) } };
-    } else if (type == QLatin1String("SUPPLIER_INVOICE_CREATED")) {
+        const QString reference = SupplierOrderReferencePayload::fromJson(operation.payload).orderId;
+        request.path = shopPath(
+            shop, QStringLiteral("/supplier-orders/") + adresse(reference, "orderId") + orderActions.value(type));
+    } else if (receptionPayload.holds(operation)) {
+        const ReceptionPayload reception = receptionPayload.read(operation);
+        request.path = shopPath(shop,
+            QStringLiteral("/supplier-orders/") + adresse(reception.orderId, "orderId")
+                + QStringLiteral("/receive-partial"));
+        request.json = reception.sentBody();
+    } else if (supplierInvoiceCreatedPayload.holds(operation)) {
         sorte = Sorte::facture;
         request.path = shopPath(shop, QStringLiteral("/supplier-invoices"));
-        request.json = payload;
-    } else if (type == QLatin1String("SUPPLIER_INVOICE_CANCELLED")) {
+        request.json = supplierInvoiceCreatedPayload.read(operation).toJson();
+    } else if (supplierInvoiceCancelledPayload.holds(operation)) {
         sorte = Sorte::facture;
-        request.path
-            = shopPath(shop, QStringLiteral("/supplier-invoices/") + cle("invoiceId") + QStringLiteral("/cancel"));
-    } else if (type == QLatin1String("SUPPLIER_PAYMENT_RECORDED")) {
+        const QString reference = supplierInvoiceCancelledPayload.read(operation).invoiceId;
+        request.path = shopPath(
+            shop, QStringLiteral("/supplier-invoices/") + adresse(reference, "invoiceId") + QStringLiteral("/cancel"));
+    } else if (supplierPaymentRecordedPayload.holds(operation)) {
         sorte = Sorte::facture;
-        request.path
-            = shopPath(shop, QStringLiteral("/supplier-invoices/") + cle("invoiceId") + QStringLiteral("/payments"));
-        QJsonObject body;
-        for (const char* key : { "method", "amount", "clientPaymentId" })
-            body.insert(QString::fromLatin1(key), payload.value(QString::fromLatin1(key)));
-        request.json = body;
+        const SupplierPaymentPayload payment = supplierPaymentRecordedPayload.read(operation);
+        request.path = shopPath(shop,
+            QStringLiteral("/supplier-invoices/") + adresse(payment.invoiceId, "invoiceId")
+                + QStringLiteral("/payments"));
+        request.json = payment.sentBody();
     } else {
         throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + type);
     }
@@ -435,21 +431,24 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
     struct Creation
     {
         SorteDEnregistrement sorte;
-        const char* cleClient;
+        QString SupplierRecordsNamed::*idClient;
         QString table;
         const char* colonneClient;
     };
     static const QHash<QString, Creation> creations {
-        { QStringLiteral("SUPPLIER_CREATED"),
-            { SorteDEnregistrement::fournisseur, "clientSupplierId", suppliersTable, "client_supplier_id" } },
-        { QStringLiteral("SUPPLIER_ORDER_CREATED"),
-            { SorteDEnregistrement::commandeFournisseur, "clientOrderId", ordersTable, "client_order_id" } },
-        { QStringLiteral("SUPPLIER_INVOICE_CREATED"),
-            { SorteDEnregistrement::factureFournisseur, "clientInvoiceId", invoicesTable, "client_invoice_id" } },
+        { supplierCreatedPayload.operationType(),
+            { SorteDEnregistrement::fournisseur, &SupplierRecordsNamed::clientSupplierId, suppliersTable,
+                "client_supplier_id" } },
+        { supplierOrderCreatedPayload.operationType(),
+            { SorteDEnregistrement::commandeFournisseur, &SupplierRecordsNamed::clientOrderId, ordersTable,
+                "client_order_id" } },
+        { supplierInvoiceCreatedPayload.operationType(),
+            { SorteDEnregistrement::factureFournisseur, &SupplierRecordsNamed::clientInvoiceId, invoicesTable,
+                "client_invoice_id" } },
     };
     std::function<QCoro::Task<>()> repli;
     if (const auto creation = creations.constFind(type); creation != creations.cend()) {
-        const QString clientId = payload.value(QLatin1String(creation->cleClient)).toString();
+        const QString clientId = supplierRecordsNamed(operation).*(creation->idClient);
         repli = [this, c = *creation, clientId, operationId = operation.id, data = response.data] {
             return keepServerIdFromAnswer(m_database, c.sorte, clientId, data, operationId,
                 [c, clientId](SqlExecutor& sql, const std::optional<QString>& serverId) {
@@ -467,23 +466,25 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
 
 namespace {
 
-// An operation concerns a record when its payload names it by either of its identifiers: a change queued
-// before the server answered the creation still names the device's identifier.
-bool concerne(
-    const QJsonObject& payload, const QStringList& keys, const std::optional<QString>& id, const QString& clientId)
+// An operation concerns a record when it names it by either of its identifiers: a change queued before the
+// server answered the creation still names the device's identifier.
+bool concerne(const PendingOperation& operation, const QList<QString SupplierRecordsNamed::*>& names,
+    const std::optional<QString>& id, const QString& clientId)
 {
-    for (const QString& key : keys) {
-        const QJsonValue value = payload.value(key);
-        if (!value.isString())
+    const SupplierRecordsNamed named = supplierRecordsNamed(operation);
+    for (QString SupplierRecordsNamed::*name : names) {
+        const QString& value = named.*name;
+        if (value.isEmpty())
             continue;
-        if ((id && value.toString() == *id) || value.toString() == clientId)
+        if ((id && value == *id) || value == clientId)
             return true;
     }
     return false;
 }
 
-const QStringList orderKeys { QStringLiteral("orderId") };
-const QStringList invoiceKeys { QStringLiteral("invoiceId"), QStringLiteral("clientInvoiceId") };
+const QList<QString SupplierRecordsNamed::*> orderKeys { &SupplierRecordsNamed::orderId };
+const QList<QString SupplierRecordsNamed::*> invoiceKeys { &SupplierRecordsNamed::invoiceId,
+    &SupplierRecordsNamed::clientInvoiceId };
 
 // Only the newest operation counts.
 ModificationNonTransmise resumer(const QList<PendingOperation>& operations, const QHash<QString, QString>& gestes)
@@ -500,14 +501,14 @@ ModificationNonTransmise resumer(const QList<PendingOperation>& operations, cons
 
 template <typename Record>
 QHash<QString, ModificationNonTransmise> resumerParReference(const QList<Record>& records,
-    const QList<PendingOperation>& operations, const QStringList& keys, const QHash<QString, QString>& gestes,
-    QString Record::*clientId)
+    const QList<PendingOperation>& operations, const QList<QString SupplierRecordsNamed::*>& keys,
+    const QHash<QString, QString>& gestes, QString Record::*clientId)
 {
     QHash<QString, ModificationNonTransmise> summaries;
     for (const Record& record : records) {
         QList<PendingOperation> concerned;
         for (const PendingOperation& operation : operations)
-            if (concerne(operation.payload, keys, record.id, record.*clientId))
+            if (concerne(operation, keys, record.id, record.*clientId))
                 concerned.append(operation);
         if (!concerned.isEmpty())
             summaries.insert(record.reference(), resumer(concerned, gestes));
@@ -543,13 +544,13 @@ QCoro::Task<QHash<QString, ModificationNonTransmise>> SupplierRepository::modifi
 }
 
 QCoro::Task<> SupplierRepository::reprendreLesOperations(
-    QString shopId, QStringList types, std::function<bool(const QJsonObject&)> concerneLeDossier)
+    QString shopId, QStringList types, std::function<bool(const PendingOperation&)> concerneLeDossier)
 {
     auto reading = m_queue.pendingOperations(shopId, types);
     const QList<PendingOperation> operations = co_await std::move(reading);
     QStringList ids;
     for (const PendingOperation& operation : operations)
-        if (concerneLeDossier(operation.payload))
+        if (concerneLeDossier(operation))
             ids.append(operation.id);
     if (ids.isEmpty())
         co_return;
@@ -560,13 +561,13 @@ QCoro::Task<> SupplierRepository::reprendreLesOperations(
 }
 
 QCoro::Task<QStringList> SupplierRepository::operationsDepassees(
-    QString shopId, QStringList types, std::function<bool(const QJsonObject&)> concerneLeDossier)
+    QString shopId, QStringList types, std::function<bool(const PendingOperation&)> concerneLeDossier)
 {
     auto reading = m_queue.pendingOperations(shopId, types);
     const QList<PendingOperation> operations = co_await std::move(reading);
     QStringList depassees;
     for (const PendingOperation& operation : operations) {
-        if (!concerneLeDossier(operation.payload))
+        if (!concerneLeDossier(operation))
             continue;
         auto checking = m_queue.overtakenByNewerAccepted(operation.id);
         if (co_await std::move(checking))
@@ -577,14 +578,15 @@ QCoro::Task<QStringList> SupplierRepository::operationsDepassees(
 
 QCoro::Task<QStringList> SupplierRepository::reprisesDepassees(QString shopId, SupplierOrder order)
 {
-    return operationsDepassees(shopId, gestesDesCommandes().keys(),
-        [order](const QJsonObject& payload) { return concerne(payload, orderKeys, order.id, order.clientOrderId); });
+    return operationsDepassees(shopId, gestesDesCommandes().keys(), [order](const PendingOperation& operation) {
+        return concerne(operation, orderKeys, order.id, order.clientOrderId);
+    });
 }
 
 QCoro::Task<QStringList> SupplierRepository::reprisesDepasseesFacture(QString shopId, SupplierInvoice invoice)
 {
-    return operationsDepassees(shopId, gestesDesFactures().keys(), [invoice](const QJsonObject& payload) {
-        return concerne(payload, invoiceKeys, invoice.id, invoice.clientInvoiceId);
+    return operationsDepassees(shopId, gestesDesFactures().keys(), [invoice](const PendingOperation& operation) {
+        return concerne(operation, invoiceKeys, invoice.id, invoice.clientInvoiceId);
     });
 }
 
@@ -595,13 +597,14 @@ QCoro::Task<> SupplierRepository::abandonnerLesReprises(QStringList ids)
 
 QCoro::Task<> SupplierRepository::reprendreEnvoi(QString shopId, SupplierOrder order)
 {
-    return reprendreLesOperations(shopId, gestesDesCommandes().keys(),
-        [order](const QJsonObject& payload) { return concerne(payload, orderKeys, order.id, order.clientOrderId); });
+    return reprendreLesOperations(shopId, gestesDesCommandes().keys(), [order](const PendingOperation& operation) {
+        return concerne(operation, orderKeys, order.id, order.clientOrderId);
+    });
 }
 
 QCoro::Task<> SupplierRepository::reprendreEnvoiFacture(QString shopId, SupplierInvoice invoice)
 {
-    return reprendreLesOperations(shopId, gestesDesFactures().keys(), [invoice](const QJsonObject& payload) {
-        return concerne(payload, invoiceKeys, invoice.id, invoice.clientInvoiceId);
+    return reprendreLesOperations(shopId, gestesDesFactures().keys(), [invoice](const PendingOperation& operation) {
+        return concerne(operation, invoiceKeys, invoice.id, invoice.clientInvoiceId);
     });
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/async/passe_unique.h"
 #include "core/local_db/cached_result.h"
 #include "core/local_db/database_helper.h"
 #include "core/local_db/entity_snapshot_cache.h"
-#include "core/async/passe_unique.h"
 #include "core/sync/pending_operation.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/time/clock.h"
@@ -13,6 +13,7 @@
 #include "features/supplier/domain/supplier_detail.h"
 #include "features/supplier/domain/supplier_invoice.h"
 #include "features/supplier/domain/supplier_order.h"
+#include "features/supplier/domain/supplier_payloads.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -142,10 +143,12 @@ private:
     QCoro::Task<> envoyerMaintenant();
     QCoro::Task<> rejouerUneFois();
     QCoro::Task<Supplier> setActive(bool active, QString shopId, QString reference);
-    QCoro::Task<SupplierOrder> updateOrderStatus(QString shopId, SupplierOrder order, QString status, QString type);
-    QCoro::Task<> reprendreLesOperations(QString shopId, QStringList types, std::function<bool(const QJsonObject&)>);
+    QCoro::Task<SupplierOrder> updateOrderStatus(QString shopId, SupplierOrder order, QString status,
+        const DeclaredPayload<SupplierOrderReferencePayload>& change);
+    QCoro::Task<> reprendreLesOperations(
+        QString shopId, QStringList types, std::function<bool(const PendingOperation&)>);
     QCoro::Task<QStringList> operationsDepassees(
-        QString shopId, QStringList types, std::function<bool(const QJsonObject&)>);
+        QString shopId, QStringList types, std::function<bool(const PendingOperation&)>);
 
     QCoro::Task<std::optional<Supplier>> localByReference(QString reference);
     QCoro::Task<std::optional<SupplierDetail>> detailDepuisLeTelephone(QString shopId, QString reference);
@@ -156,7 +159,8 @@ private:
         QString table, QString clientColumn, QString id, QString clientId, QString supplierId, QString listKey);
     struct ReponseAStocker;
     QCoro::Task<> stocker(ReponseAStocker reponse, QString operationId);
-    static QSet<QString> payloadValues(const QList<PendingOperation>& operations, const QString& key);
+    // The references of one kind of record that these operations name.
+    static QSet<QString> namedBy(const QList<PendingOperation>& operations, QString SupplierRecordsNamed::*reference);
 
     ApiClient& m_api;
     Notify m_notify;

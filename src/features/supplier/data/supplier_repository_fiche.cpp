@@ -2,6 +2,7 @@
 // other shops' suppliers. Every change goes through the queue of supplier_repository.cpp.
 #include "features/supplier/data/supplier_repository.h"
 #include "features/supplier/domain/reception_payload.h"
+#include "features/supplier/domain/supplier_payloads.h"
 
 #include "core/local_db/fresh_copy.h"
 #include "core/network/api_client.h"
@@ -32,19 +33,15 @@ QueryOptions selon(QString where, QVariantList arguments, QString orderBy = QStr
     return options;
 }
 
-// The order takes the typed lines; what is sent is each line as JSON, with the note when there is one.
-QJsonObject commandeEnvoyee(QJsonObject payload, SupplierOrder& order, const QList<SupplierOrderLineInput>& lines,
-    const std::optional<QString>& note)
+// The order takes the typed lines; what is sent is each line as JSON.
+QList<QJsonObject> lignesEnvoyees(SupplierOrder& order, const QList<SupplierOrderLineInput>& lines)
 {
-    QJsonArray sent;
+    QList<QJsonObject> sent;
     for (const SupplierOrderLineInput& line : lines) {
         order.lines.append(line.enLigne());
         sent.append(line.toJson());
     }
-    payload.insert(QStringLiteral("lines"), sent);
-    if (note)
-        payload.insert(QStringLiteral("note"), *note);
-    return payload;
+    return sent;
 }
 
 template <typename Record> QList<Record> enregistrements(const SqlRows& rows)
@@ -145,9 +142,9 @@ QCoro::Task<SupplierDetail> SupplierRepository::fusionnerLeTravailNonEnvoye(
 
     auto pending = m_queue.pendingOperations(shopId);
     const QList<PendingOperation> operations = co_await std::move(pending);
-    const QSet<QString> suppliers = payloadValues(operations, QStringLiteral("supplierId"));
-    const QSet<QString> orders = payloadValues(operations, QStringLiteral("orderId"));
-    const QSet<QString> invoices = payloadValues(operations, QStringLiteral("invoiceId"));
+    const QSet<QString> suppliers = namedBy(operations, &SupplierRecordsNamed::supplierId);
+    const QSet<QString> orders = namedBy(operations, &SupplierRecordsNamed::orderId);
+    const QSet<QString> invoices = namedBy(operations, &SupplierRecordsNamed::invoiceId);
     if (ownOrders.isEmpty() && ownInvoices.isEmpty() && suppliers.isEmpty() && orders.isEmpty() && invoices.isEmpty())
         co_return detail;
 
@@ -214,14 +211,13 @@ QCoro::Task<SupplierOrder> SupplierRepository::createOrder(
     order.clientOrderId = nouvelIdentifiant();
     order.shopId = shopId;
     order.supplierId = supplierReference;
-    const QJsonObject payload = commandeEnvoyee(QJsonObject { { QStringLiteral("clientOrderId"), order.clientOrderId },
-                                                    { QStringLiteral("supplierId"), supplierReference } },
-        order, lines, note);
+    const SupplierOrderCreatedPayload payload { order.clientOrderId, supplierReference, lignesEnvoyees(order, lines),
+        note };
     order.note = note;
     order.status = SupplierOrder::brouillon;
     order.createdAt = m_clock.now().toLocalTime();
-    auto queuing = mettreEnFile(
-        shopId, QStringLiteral("SUPPLIER_ORDER_CREATED"), payload, ordersTable, order.toRow(), ConflictRule::Abort);
+    auto queuing = mettreEnFile(shopId, supplierOrderCreatedPayload.operationType(),
+        supplierOrderCreatedPayload.write(payload), ordersTable, order.toRow(), ConflictRule::Abort);
     co_await std::move(queuing);
     co_return order;
 }
@@ -237,10 +233,9 @@ QCoro::Task<SupplierOrder> SupplierRepository::updateOrder(
     edited.status = order.status;
     edited.createdAt = order.createdAt;
     edited.note = note;
-    const QJsonObject payload
-        = commandeEnvoyee(QJsonObject { { QStringLiteral("orderId"), order.reference() } }, edited, lines, note);
-    auto queuing = mettreEnFile(
-        shopId, QStringLiteral("SUPPLIER_ORDER_UPDATED"), payload, ordersTable, edited.toRow(), ConflictRule::Replace);
+    const SupplierOrderUpdatedPayload payload { order.reference(), lignesEnvoyees(edited, lines), note };
+    auto queuing = mettreEnFile(shopId, supplierOrderUpdatedPayload.operationType(),
+        supplierOrderUpdatedPayload.write(payload), ordersTable, edited.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return edited;
 }
@@ -272,31 +267,30 @@ QCoro::Task<SupplierOrder> SupplierRepository::receivePartially(
 }
 
 QCoro::Task<SupplierOrder> SupplierRepository::updateOrderStatus(
-    QString shopId, SupplierOrder order, QString status, QString type)
+    QString shopId, SupplierOrder order, QString status, const DeclaredPayload<SupplierOrderReferencePayload>& change)
 {
     const SupplierOrder changed = order.copyWith(status);
-    auto queuing = mettreEnFile(shopId, type, QJsonObject { { QStringLiteral("orderId"), order.reference() } },
-        ordersTable, changed.toRow(), ConflictRule::Replace);
+    auto queuing = mettreEnFile(shopId, change.operationType(),
+        change.write(SupplierOrderReferencePayload { order.reference() }), ordersTable, changed.toRow(),
+        ConflictRule::Replace);
     co_await std::move(queuing);
     co_return changed;
 }
 
 QCoro::Task<SupplierOrder> SupplierRepository::markOrderSent(QString shopId, SupplierOrder order)
 {
-    return updateOrderStatus(
-        std::move(shopId), std::move(order), SupplierOrder::envoyee, QStringLiteral("SUPPLIER_ORDER_SENT"));
+    return updateOrderStatus(std::move(shopId), std::move(order), SupplierOrder::envoyee, supplierOrderSentPayload);
 }
 
 QCoro::Task<SupplierOrder> SupplierRepository::closeOrder(QString shopId, SupplierOrder order)
 {
-    return updateOrderStatus(
-        std::move(shopId), std::move(order), SupplierOrder::cloturee, QStringLiteral("SUPPLIER_ORDER_CLOSED"));
+    return updateOrderStatus(std::move(shopId), std::move(order), SupplierOrder::cloturee, supplierOrderClosedPayload);
 }
 
 QCoro::Task<SupplierOrder> SupplierRepository::cancelOrder(QString shopId, SupplierOrder order)
 {
     return updateOrderStatus(
-        std::move(shopId), std::move(order), SupplierOrder::annulee, QStringLiteral("SUPPLIER_ORDER_CANCELLED"));
+        std::move(shopId), std::move(order), SupplierOrder::annulee, supplierOrderCancelledPayload);
 }
 
 // ----- Invoices and payments
@@ -315,16 +309,10 @@ QCoro::Task<SupplierInvoice> SupplierRepository::createInvoice(QString shopId, Q
     invoice.dueDate = dueDate;
     invoice.createdAt = m_clock.now().toLocalTime();
     // The currency stays on the device: the server invoices in the shop's own.
-    QJsonObject payload {
-        { QStringLiteral("clientInvoiceId"), invoice.clientInvoiceId },
-        { QStringLiteral("supplierId"), supplierReference },
-        { QStringLiteral("orderId"), texteOuNul(orderReference) },
-        { QStringLiteral("amount"), amount },
-    };
-    if (dueDate)
-        payload.insert(QStringLiteral("dueDate"), dueDate->toString(Qt::ISODate).left(10));
-    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_INVOICE_CREATED"), payload, invoicesTable,
-        invoice.toRow(), ConflictRule::Abort);
+    const SupplierInvoiceCreatedPayload payload { invoice.clientInvoiceId, supplierReference, orderReference, amount,
+        dueDate ? std::optional<QString>(dueDate->toString(Qt::ISODate).left(10)) : std::nullopt };
+    auto queuing = mettreEnFile(shopId, supplierInvoiceCreatedPayload.operationType(),
+        supplierInvoiceCreatedPayload.write(payload), invoicesTable, invoice.toRow(), ConflictRule::Abort);
     co_await std::move(queuing);
     co_return invoice;
 }
@@ -338,14 +326,9 @@ QCoro::Task<SupplierInvoice> SupplierRepository::recordInvoicePayment(
     QList<SupplierPayment> payments = invoice.payments;
     payments.append(payment);
     const SupplierInvoice changed = invoice.copyWith({ paid, due, due <= 0, std::nullopt, payments });
-    const QJsonObject payload {
-        { QStringLiteral("invoiceId"), invoice.reference() },
-        { QStringLiteral("clientPaymentId"), nouvelIdentifiant() },
-        { QStringLiteral("method"), method },
-        { QStringLiteral("amount"), amount },
-    };
-    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_PAYMENT_RECORDED"), payload, invoicesTable,
-        changed.toRow(), ConflictRule::Replace);
+    const SupplierPaymentPayload payload { invoice.reference(), nouvelIdentifiant(), method, amount };
+    auto queuing = mettreEnFile(shopId, supplierPaymentRecordedPayload.operationType(),
+        supplierPaymentRecordedPayload.write(payload), invoicesTable, changed.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return changed;
 }
@@ -355,9 +338,9 @@ QCoro::Task<SupplierInvoice> SupplierRepository::cancelInvoice(QString shopId, S
     SupplierInvoice::Changes cancelled;
     cancelled.cancelled = true;
     const SupplierInvoice changed = invoice.copyWith(cancelled);
-    auto queuing = mettreEnFile(shopId, QStringLiteral("SUPPLIER_INVOICE_CANCELLED"),
-        QJsonObject { { QStringLiteral("invoiceId"), invoice.reference() } }, invoicesTable, changed.toRow(),
-        ConflictRule::Replace);
+    auto queuing = mettreEnFile(shopId, supplierInvoiceCancelledPayload.operationType(),
+        supplierInvoiceCancelledPayload.write(SupplierInvoiceReferencePayload { invoice.reference() }), invoicesTable,
+        changed.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);
     co_return changed;
 }

@@ -48,6 +48,11 @@ ReceptionPayload ReceptionPayload::fromJson(const QJsonObject& json)
     return payload;
 }
 
+QJsonObject ReceptionPayload::sentBody() const
+{
+    return champs_json::ecrire(*this, champsDeLaReception().mid(1));
+}
+
 QJsonObject ReceptionPayload::toJson() const
 {
     QJsonObject json = champs_json::ecrire(*this, champsDeLaReception());

@@ -28,6 +28,9 @@ struct ReceptionPayload
     // A delta that is not a number refuses the payload (ArgumentError).
     static ReceptionPayload fromJson(const QJsonObject& json);
     QJsonObject toJson() const;
+    // What the server takes at the order's own address: the lines; the delta stays on the device, the server
+    // counts the reception itself.
+    QJsonObject sentBody() const;
 };
 
 inline constexpr DeclaredPayload<ReceptionPayload> receptionPayload("SUPPLIER_ORDER_PARTIAL");

@@ -2,6 +2,7 @@
 
 #include "core/formatting/money_format.h"
 #include "features/supplier/data/supplier_providers.h"
+#include "features/supplier/domain/supplier_payloads.h"
 #include "features/supplier/presentation/supplier_list_screen.h"
 #include "shared/sync/operation_descriptions.h"
 #include "shared/widgets/menu_principal.h"
@@ -10,16 +11,32 @@
 
 namespace {
 
-std::optional<QString> nomDuFournisseur(const QJsonObject& payload, const NomsDesProduits&)
+// A payload that cannot be read has no line: the screen still lists it, by its label.
+template <typename R> std::optional<R> readable(const QJsonObject& payload)
 {
-    const QString name = payload.value(QStringLiteral("name")).toString().trimmed();
-    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    try {
+        return R::fromJson(payload);
+    } catch (const ArgumentError&) {
+        return std::nullopt;
+    }
 }
 
-std::optional<QString> montant(const QJsonObject& payload, const NomsDesProduits&)
+std::optional<QString> named(const QString& name)
 {
-    const QJsonValue amount = payload.value(QStringLiteral("amount"));
-    return amount.isDouble() ? std::optional<QString>(formatAmount(amount.toDouble())) : std::nullopt;
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+template <typename R> std::optional<QString> nameOf(const QJsonObject& payload, const NomsDesProduits&)
+{
+    const std::optional<R> supplier = readable<R>(payload);
+    return supplier ? named(supplier->name) : std::nullopt;
+}
+
+template <typename R> std::optional<QString> amountOf(const QJsonObject& payload, const NomsDesProduits&)
+{
+    const std::optional<R> money = readable<R>(payload);
+    return money && money->amount ? std::optional<QString>(formatAmount(*money->amount)) : std::nullopt;
 }
 
 } // namespace
@@ -39,13 +56,8 @@ void installerLesFournisseurs(ProviderContainer& container)
 
     // The labels and warnings stay the core's; only the detail line is added.
     DescriptionsDOperations& descriptions = container.read(descriptionsDOperationsProvider);
-    const DescriptionsDOperations& standard = DescriptionsDOperations::standard();
-    const auto detail = [&](const QString& type, decltype(DescriptionDOperation::detail) line) {
-        const QString warning = standard.avertissement(type);
-        descriptions.add(type, { standard.libelle(type), warning, std::move(line) });
-    };
-    detail(QStringLiteral("SUPPLIER_CREATED"), nomDuFournisseur);
-    detail(QStringLiteral("SUPPLIER_UPDATED"), nomDuFournisseur);
-    detail(QStringLiteral("SUPPLIER_INVOICE_CREATED"), montant);
-    detail(QStringLiteral("SUPPLIER_PAYMENT_RECORDED"), montant);
+    descriptions.describe(supplierCreatedPayload.operationType(), nameOf<SupplierCreatedPayload>);
+    descriptions.describe(supplierUpdatedPayload.operationType(), nameOf<SupplierUpdatedPayload>);
+    descriptions.describe(supplierInvoiceCreatedPayload.operationType(), amountOf<SupplierInvoiceCreatedPayload>);
+    descriptions.describe(supplierPaymentRecordedPayload.operationType(), amountOf<SupplierPaymentPayload>);
 }

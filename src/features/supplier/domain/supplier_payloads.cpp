@@ -1,0 +1,167 @@
+#include "features/supplier/domain/supplier_payloads.h"
+
+#include "core/validation/champs_json.h"
+
+namespace {
+
+using champs_json::Champ;
+
+const QList<Champ<SupplierCreatedPayload>>& queuedNewSupplierFields()
+{
+    using namespace champs_json;
+    using R = SupplierCreatedPayload;
+    static const QList<Champ<R>> champs { champ("clientSupplierId", &R::clientSupplierId), champ("name", &R::name),
+        champ("phone", &R::phone), champ("address", &R::address), champ("notes", &R::notes) };
+    return champs;
+}
+
+// The reference first: what is sent at its address leaves it out.
+const QList<Champ<SupplierUpdatedPayload>>& queuedSupplierChangeFields()
+{
+    using namespace champs_json;
+    using R = SupplierUpdatedPayload;
+    static const QList<Champ<R>> champs { champ("supplierId", &R::supplierId), champ("name", &R::name),
+        champ("phone", &R::phone), champ("address", &R::address), champ("notes", &R::notes) };
+    return champs;
+}
+
+const QList<Champ<SupplierReferencePayload>>& queuedSupplierReferenceFields()
+{
+    using R = SupplierReferencePayload;
+    static const QList<Champ<R>> champs { champs_json::champ("supplierId", &R::supplierId) };
+    return champs;
+}
+
+const QList<Champ<SupplierOrderCreatedPayload>>& queuedNewOrderFields()
+{
+    using namespace champs_json;
+    using R = SupplierOrderCreatedPayload;
+    static const QList<Champ<R>> champs { champ("clientOrderId", &R::clientOrderId),
+        champ("supplierId", &R::supplierId), champ("lines", &R::lines), omisSiAbsent("note", &R::note) };
+    return champs;
+}
+
+const QList<Champ<SupplierOrderUpdatedPayload>>& queuedOrderChangeFields()
+{
+    using namespace champs_json;
+    using R = SupplierOrderUpdatedPayload;
+    static const QList<Champ<R>> champs { champ("orderId", &R::orderId), champ("lines", &R::lines),
+        omisSiAbsent("note", &R::note) };
+    return champs;
+}
+
+const QList<Champ<SupplierOrderReferencePayload>>& queuedOrderReferenceFields()
+{
+    using R = SupplierOrderReferencePayload;
+    static const QList<Champ<R>> champs { champs_json::champ("orderId", &R::orderId) };
+    return champs;
+}
+
+const QList<Champ<SupplierInvoiceCreatedPayload>>& queuedNewInvoiceFields()
+{
+    using namespace champs_json;
+    using R = SupplierInvoiceCreatedPayload;
+    static const QList<Champ<R>> champs { champ("clientInvoiceId", &R::clientInvoiceId),
+        champ("supplierId", &R::supplierId), champ("orderId", &R::orderId), omisSiAbsent("amount", &R::amount),
+        omisSiAbsent("dueDate", &R::dueDate) };
+    return champs;
+}
+
+const QList<Champ<SupplierInvoiceReferencePayload>>& queuedInvoiceReferenceFields()
+{
+    using R = SupplierInvoiceReferencePayload;
+    static const QList<Champ<R>> champs { champs_json::champ("invoiceId", &R::invoiceId) };
+    return champs;
+}
+
+const QList<Champ<SupplierPaymentPayload>>& queuedSupplierPaymentFields()
+{
+    using namespace champs_json;
+    using R = SupplierPaymentPayload;
+    static const QList<Champ<R>> champs { champ("invoiceId", &R::invoiceId), champ("method", &R::method),
+        omisSiAbsent("amount", &R::amount), champ("clientPaymentId", &R::clientPaymentId) };
+    return champs;
+}
+
+template <typename R>
+std::optional<R> readableSupplierPayload(const DeclaredPayload<R>& declared, const PendingOperation& operation)
+{
+    return declared.tryRead(operation);
+}
+
+} // namespace
+
+#define QUARNET_SUPPLIER_PAYLOAD_JSON(Type, champs)                                                                    \
+    Type Type::fromJson(const QJsonObject& json)                                                                       \
+    {                                                                                                                  \
+        return champs_json::lire(json, champs());                                                                      \
+    }                                                                                                                  \
+    QJsonObject Type::toJson() const                                                                                   \
+    {                                                                                                                  \
+        return champs_json::ecrire(*this, champs());                                                                   \
+    }
+
+QUARNET_SUPPLIER_PAYLOAD_JSON(SupplierCreatedPayload, queuedNewSupplierFields)
+QUARNET_SUPPLIER_PAYLOAD_JSON(SupplierUpdatedPayload, queuedSupplierChangeFields)
+QUARNET_SUPPLIER_PAYLOAD_JSON(SupplierReferencePayload, queuedSupplierReferenceFields)
+QUARNET_SUPPLIER_PAYLOAD_JSON(SupplierOrderCreatedPayload, queuedNewOrderFields)
+QUARNET_SUPPLIER_PAYLOAD_JSON(SupplierOrderUpdatedPayload, queuedOrderChangeFields)
+QUARNET_SUPPLIER_PAYLOAD_JSON(SupplierOrderReferencePayload, queuedOrderReferenceFields)
+QUARNET_SUPPLIER_PAYLOAD_JSON(SupplierInvoiceCreatedPayload, queuedNewInvoiceFields)
+QUARNET_SUPPLIER_PAYLOAD_JSON(SupplierInvoiceReferencePayload, queuedInvoiceReferenceFields)
+QUARNET_SUPPLIER_PAYLOAD_JSON(SupplierPaymentPayload, queuedSupplierPaymentFields)
+
+#undef QUARNET_SUPPLIER_PAYLOAD_JSON
+
+QJsonObject SupplierUpdatedPayload::sentBody() const
+{
+    return champs_json::ecrire(*this, queuedSupplierChangeFields().mid(1));
+}
+
+QJsonObject SupplierOrderUpdatedPayload::sentBody() const
+{
+    return champs_json::ecrire(*this, queuedOrderChangeFields().mid(1));
+}
+
+QJsonObject SupplierPaymentPayload::sentBody() const
+{
+    return champs_json::ecrire(*this, queuedSupplierPaymentFields().mid(1));
+}
+
+SupplierRecordsNamed supplierRecordsNamed(const PendingOperation& operation)
+{
+    SupplierRecordsNamed named;
+    if (const auto created = readableSupplierPayload(supplierCreatedPayload, operation)) {
+        named.clientSupplierId = created->clientSupplierId;
+    } else if (const auto updated = readableSupplierPayload(supplierUpdatedPayload, operation)) {
+        named.supplierId = updated->supplierId;
+    } else if (const auto deactivated = readableSupplierPayload(supplierDeactivatedPayload, operation)) {
+        named.supplierId = deactivated->supplierId;
+    } else if (const auto reactivated = readableSupplierPayload(supplierReactivatedPayload, operation)) {
+        named.supplierId = reactivated->supplierId;
+    } else if (const auto order = readableSupplierPayload(supplierOrderCreatedPayload, operation)) {
+        named.clientOrderId = order->clientOrderId;
+        named.supplierId = order->supplierId;
+    } else if (const auto changed = readableSupplierPayload(supplierOrderUpdatedPayload, operation)) {
+        named.orderId = changed->orderId;
+    } else if (const auto reception = readableSupplierPayload(receptionPayload, operation)) {
+        named.orderId = reception->orderId;
+        for (const ReceptionPayloadLine& line : reception->lines)
+            if (!line.productId.isEmpty())
+                named.products.append(line.productId);
+    } else if (const auto invoice = readableSupplierPayload(supplierInvoiceCreatedPayload, operation)) {
+        named.clientInvoiceId = invoice->clientInvoiceId;
+        named.orderId = invoice->orderId.value_or(QString());
+        named.supplierId = invoice->supplierId;
+    } else if (const auto cancelled = readableSupplierPayload(supplierInvoiceCancelledPayload, operation)) {
+        named.invoiceId = cancelled->invoiceId;
+    } else if (const auto payment = readableSupplierPayload(supplierPaymentRecordedPayload, operation)) {
+        named.invoiceId = payment->invoiceId;
+    } else {
+        for (const auto* action : { &supplierOrderSentPayload, &supplierOrderReceivedPayload,
+                 &supplierOrderClosedPayload, &supplierOrderCancelledPayload })
+            if (const auto acted = readableSupplierPayload(*action, operation))
+                named.orderId = acted->orderId;
+    }
+    return named;
+}
