@@ -86,6 +86,7 @@ struct Banc
 
     explicit Banc(const Catalogue& c)
     {
+        declareStockEffectsOfEveryFeature(); // as the application does at its start
         db.open();
         server.on("GET", "/api/shops/s1/products", FakeResponse::json(c.produits));
         server.on("GET", "/api/shops/s1/product-variants", FakeResponse::json(c.variantes));

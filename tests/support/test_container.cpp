@@ -37,8 +37,12 @@ TestContainer::TestContainer(bool online) : connectivity(online)
         clockProvider, [this](ProviderContainer&) { return std::make_unique<ClockRef>(ClockRef { &clock }); });
     container.overrideWith(
         linkLauncherProvider, [this](ProviderContainer&) { return std::make_unique<LiensVers>(links); });
-    // What the features declare at the application's start for the catalogue's stock, so that every test reads
-    // the stock as the shop does.
+    // Every test reads the stock as the shop does.
+    declareStockEffectsOfEveryFeature();
+}
+
+void declareStockEffectsOfEveryFeature()
+{
     declareSaleStockEffects();
     declareStockMovementEffects();
     declareReceptionStockEffects();

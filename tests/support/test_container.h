@@ -16,6 +16,10 @@
 //     TestContainer t;            // online, clock at 2026-03-02 09:00
 //     t.server.on("GET", "/api/me", FakeResponse::json(...));
 //     auto& repo = t.container.read(shopRepositoryProvider);
+// What the features declare at the application's start for the catalogue's stock: how their unsent sales,
+// stock movements and receptions move it.
+void declareStockEffectsOfEveryFeature();
+
 class TestContainer
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
+#include "features/inventory/domain/stock_movement_payload.h"
 
 MouvementsNonEnvoyes MouvementsNonEnvoyes::depuis(const QList<PendingOperation>& movements)
 {
@@ -36,13 +37,11 @@ std::optional<SaisieRecente> SaisieRecente::parmi(
     for (const PendingOperation& op : rows) {
         if (op.createdAt < threshold)
             continue;
-        const QJsonObject& p = op.payload;
-        if (p.value(QStringLiteral("productId")).toString() != productId
-            || !p.value(QStringLiteral("productId")).isString() || p.value(QStringLiteral("kind")).toString() != kind
-            || !p.value(QStringLiteral("quantity")).isDouble())
+        const std::optional<StockMovementPayload> p = stockMovementPayload.tryRead(op);
+        if (!p || p->productId.isEmpty() || p->productId != productId || p->kind != kind || !p->quantity)
             continue;
         if (!found || op.createdAt > found->queuedAt)
-            found = SaisieRecente { kind, p.value(QStringLiteral("quantity")).toDouble(), op.createdAt.toLocalTime() };
+            found = SaisieRecente { kind, *p->quantity, op.createdAt.toLocalTime() };
     }
     return found;
 }

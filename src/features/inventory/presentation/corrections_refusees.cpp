@@ -4,6 +4,7 @@
 #include "design/app_typography.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/data/inventory_repository.h"
+#include "features/inventory/domain/stock_movement_payload.h"
 #include "features/inventory/presentation/comptage_par_scan_screen.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/navigator.h"
@@ -20,14 +21,15 @@
 
 namespace {
 
-QString texteDuMouvementRefuse(const QJsonObject& payload)
+QString texteDuMouvementRefuse(const PendingOperation& operation)
 {
     static const QHash<QString, QString> kinds { { QStringLiteral("ENTRY"), QStringLiteral("Entrée de stock") },
         { QStringLiteral("EXIT"), QStringLiteral("Sortie de stock") },
         { QStringLiteral("LOSS"), QStringLiteral("Perte") },
         { QStringLiteral("ADJUSTMENT"), QStringLiteral("Ajustement (inventaire)") },
         { QStringLiteral("SERIAL_INVENTORY"), QStringLiteral("Inventaire par numéro de série") } };
-    const QString kind = payload.value(QStringLiteral("kind")).toString();
+    const std::optional<StockMovementPayload> movement = stockMovementPayload.tryRead(operation);
+    const QString kind = movement ? movement->kind : QString();
     if (kind.isEmpty())
         return QStringLiteral("Mouvement");
     return kinds.value(kind, kind);
@@ -103,10 +105,11 @@ QCoro::Task<> montrerLesCorrectionsRefusees(
         auto* list = new QWidget;
         auto* column = new QVBoxLayout(list);
         for (const PendingOperation& op : failed) {
-            const QString productId = op.payload.value(QStringLiteral("productId")).toString();
+            const std::optional<StockMovementPayload> movement = stockMovementPayload.tryRead(op);
+            const QString productId = movement ? movement->productId : QString();
             const QString name = productId.isEmpty() ? QStringLiteral("Produit inconnu") : nomDuProduit(productId);
             column->addWidget(styledLabel(name, TextRole::titleSmall));
-            column->addWidget(styledLabel(texteDuMouvementRefuse(op.payload), TextRole::bodySmall));
+            column->addWidget(styledLabel(texteDuMouvementRefuse(op), TextRole::bodySmall));
             if (op.lastError && !op.lastError->isEmpty()) {
                 QLabel* error = styledLabel(*op.lastError, TextRole::bodySmall, AppColors::error);
                 error->setWordWrap(true);

@@ -24,14 +24,6 @@ QString shopPath(const QString& shopId, const QString& tail)
     return apiPath(u"shops", shopId) + tail;
 }
 
-QString cleRequise(const QJsonObject& payload, const QString& key)
-{
-    const QJsonValue value = payload.value(key);
-    if (!value.isString() || value.toString().isEmpty())
-        throw ArgumentError(QStringLiteral("Opération sans « %1 ».").arg(key));
-    return value.toString();
-}
-
 QString placeholders(qsizetype count)
 {
     return QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));

@@ -16,8 +16,6 @@ extern const QString invoicesTable;
 QString nouvelIdentifiant();
 // "/api/shops/{shopId}" followed by `tail`.
 QString shopPath(const QString& shopId, const QString& tail);
-// The text under `key`; a payload without it will never be sendable (ArgumentError).
-QString cleRequise(const QJsonObject& payload, const QString& key);
 using ::objetDe;
 // "?,?,…" for `count` values.
 QString placeholders(qsizetype count);

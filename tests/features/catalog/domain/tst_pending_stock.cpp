@@ -1,9 +1,7 @@
 #include "features/catalog/domain/pending_stock.h"
-#include "features/inventory/data/inventory_providers.h"
-#include "features/sales/data/sales_providers.h"
-#include "features/supplier/data/supplier_providers.h"
 #include "platform/errors/app_errors.h"
 #include "produit_de_test.h"
+#include "test_container.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -81,12 +79,7 @@ class TestPendingStock : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        declareSaleStockEffects();
-        declareStockMovementEffects();
-        declareReceptionStockEffects();
-    }
+    void initTestCase() { declareStockEffectsOfEveryFeature(); }
 
     void productStockFollowsUnsentOperationsInOrder_data()
     {
