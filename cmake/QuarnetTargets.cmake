@@ -29,8 +29,9 @@ set(QUARNET_UI_PCH ${QUARNET_HEADLESS_PCH} <QtWidgets/QWidget> <QtWidgets/QLabel
 set_property(GLOBAL PROPERTY QUARNET_HEADLESS_LIBRARIES "")
 set_property(GLOBAL PROPERTY QUARNET_UI_LIBRARIES "")
 
-# Ninja's automoc step does not notice a header added to a globbed target: when the target's list of
-# sources changes, the next configure drops its automoc timestamp so that moc runs again.
+# Ninja's automoc step does not notice a header added to a globbed target, nor one moved under the same name
+# (its old moc output names the old path): when the target's list of sources changes, the next configure drops
+# its automoc timestamp and its moc outputs so that moc runs again.
 function(quarnet_rescan_moc_on_new_files target sources)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
   string(REPLACE ";" "\n" content "${sources}")
@@ -41,6 +42,7 @@ function(quarnet_rescan_moc_on_new_files target sources)
   if(NOT old STREQUAL content)
     file(WRITE ${list_file} "${content}")
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(REMOVE_RECURSE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
   endif()
 endfunction()
 
