@@ -92,36 +92,6 @@ std::optional<QString> ReglesDesOperations::auteur(const PendingOperation& opera
     return nomme;
 }
 
-QStringList clesDesChamps(const QJsonObject& payload, const QString& prefixe, const QStringList& champs)
-{
-    QStringList cles;
-    for (const QString& champ : champs) {
-        const QJsonValue value = payload.value(champ);
-        if (value.isString() && !value.toString().isEmpty())
-            cles.append(prefixe + value.toString());
-    }
-    return cles;
-}
-
-QStringList clesDesLignes(
-    const QJsonObject& payload, const QString& liste, const QString& champ, const QString& prefixe)
-{
-    QStringList cles;
-    for (const QJsonValue& ligne : payload.value(liste).toArray())
-        cles += clesDesChamps(ligne.toObject(), prefixe, { champ });
-    return cles;
-}
-
-std::function<std::optional<double>(const PendingOperation&)> amountField(const QString& champ)
-{
-    return [champ](const PendingOperation& operation) -> std::optional<double> {
-        const QJsonValue value = operation.payload.value(champ);
-        if (!value.isDouble() || !std::isfinite(value.toDouble()))
-            return std::nullopt;
-        return value.toDouble();
-    };
-}
-
 OrdreParEnregistrement::OrdreParEnregistrement(const ReglesDesOperations& regles) : m_regles(regles)
 {
 }

@@ -72,15 +72,6 @@ inline const QString vente = QStringLiteral("sale:");
 inline const QString caisse = QStringLiteral("till:"); // a till session, by its device identifier
 } // namespace Enregistrement
 
-// "prefix" followed by each of these payload values that is non-empty text.
-QStringList clesDesChamps(const QJsonObject& payload, const QString& prefixe, const QStringList& champs);
-// "prefix" followed by the non-empty text `champ` of each object of the payload's list `liste`.
-QStringList clesDesLignes(
-    const QJsonObject& payload, const QString& liste, const QString& champ, const QString& prefixe);
-
-// Reads a money operation's amount from one numeric field of its payload.
-std::function<std::optional<double>(const PendingOperation&)> amountField(const QString& champ);
-
 // Walks unsent operations oldest first and tells which must wait: one whose record an earlier one, still
 // unsent, acts on.
 class OrdreParEnregistrement

@@ -21,6 +21,31 @@ namespace tst_sync_queue_service {
 
 namespace {
 
+// The made-up types of these tests name their records by a field of their payload.
+QStringList clesDesChamps(const QJsonObject& payload, const QString& prefixe, const QStringList& champs)
+{
+    QStringList cles;
+    for (const QString& champ : champs) {
+        const QJsonValue value = payload.value(champ);
+        if (value.isString() && !value.toString().isEmpty())
+            cles.append(prefixe + value.toString());
+    }
+    return cles;
+}
+
+QStringList clesDesLignes(
+    const QJsonObject& payload, const QString& liste, const QString& champ, const QString& prefixe)
+{
+    QStringList cles;
+    for (const QJsonValue& ligne : payload.value(liste).toArray())
+        cles += clesDesChamps(ligne.toObject(), prefixe, { champ });
+    return cles;
+}
+
+} // namespace
+
+namespace {
+
 const QString sale = "SALE_CREATED";
 const QString expense = "EXPENSE_RECORDED";
 // Test types that act on a product's stock (a count, a sale of its "items"), declared for this process.
