@@ -7,7 +7,7 @@ namespace {
 using champs_json::Champ;
 
 // The form's fields; its flags left out while false, or always written.
-QList<Champ<ProductCreatedPayload>> champsDeLaFiche(bool flagsAlways)
+QList<Champ<ProductCreatedPayload>> productFormFields(bool flagsAlways)
 {
     using namespace champs_json;
     using R = ProductCreatedPayload;
@@ -24,24 +24,24 @@ QList<Champ<ProductCreatedPayload>> champsDeLaFiche(bool flagsAlways)
         drapeau("freePrice", &R::freePrice) };
 }
 
-const QList<Champ<ProductCreatedPayload>>& champsDuNouveauProduit()
+const QList<Champ<ProductCreatedPayload>>& newProductFields()
 {
     using namespace champs_json;
     using R = ProductCreatedPayload;
-    static const QList<Champ<R>> champs = champsDeLaFiche(false)
+    static const QList<Champ<R>> champs = productFormFields(false)
         + QList<Champ<R>> { champ("id", &R::id), champ("initialStock", &R::initialStock),
               omisSiVide(champ("serialNumbers", &R::serialNumbers), &R::serialNumbers) };
     return champs;
 }
 
-const QList<Champ<ProductGesturePayload>>& champsDuGeste()
+const QList<Champ<ProductGesturePayload>>& productGestureFields()
 {
     using R = ProductGesturePayload;
     static const QList<Champ<R>> champs { champs_json::champ("productId", &R::productId) };
     return champs;
 }
 
-const QList<Champ<BatchPayload>>& champsDuLot()
+const QList<Champ<BatchPayload>>& batchFields()
 {
     using namespace champs_json;
     using R = BatchPayload;
@@ -51,7 +51,7 @@ const QList<Champ<BatchPayload>>& champsDuLot()
     return champs;
 }
 
-const QList<Champ<BatchReceivedPayload>>& champsDuLotRecu()
+const QList<Champ<BatchReceivedPayload>>& batchReceivedFields()
 {
     using namespace champs_json;
     using R = BatchReceivedPayload;
@@ -60,7 +60,7 @@ const QList<Champ<BatchReceivedPayload>>& champsDuLotRecu()
 }
 
 // The product last: what is sent at its address leaves it out.
-const QList<Champ<VariantsDeclaredPayload>>& champsDesDeclinaisons()
+const QList<Champ<VariantsDeclaredPayload>>& variantsDeclaredFields()
 {
     using namespace champs_json;
     using R = VariantsDeclaredPayload;
@@ -69,7 +69,7 @@ const QList<Champ<VariantsDeclaredPayload>>& champsDesDeclinaisons()
     return champs;
 }
 
-const QList<Champ<VariantAddedPayload>>& champsDeLaDeclinaison()
+const QList<Champ<VariantAddedPayload>>& variantAddedFields()
 {
     using namespace champs_json;
     using R = VariantAddedPayload;
@@ -77,7 +77,7 @@ const QList<Champ<VariantAddedPayload>>& champsDeLaDeclinaison()
     return champs;
 }
 
-const QList<Champ<PartsDeclaredPayload>>& champsDesMorceaux()
+const QList<Champ<PartsDeclaredPayload>>& partsDeclaredFields()
 {
     using namespace champs_json;
     using R = PartsDeclaredPayload;
@@ -85,13 +85,14 @@ const QList<Champ<PartsDeclaredPayload>>& champsDesMorceaux()
     return champs;
 }
 
-QString idOf(const QJsonObject& made)
+QString idOfMade(const QJsonObject& made)
 {
     const QJsonValue id = made.value(QStringLiteral("id"));
     return id.isString() ? id.toString() : QString();
 }
 
-template <typename R> std::optional<R> lisible(const DeclaredPayload<R>& declared, const PendingOperation& operation)
+template <typename R>
+std::optional<R> readableCataloguePayload(const DeclaredPayload<R>& declared, const PendingOperation& operation)
 {
     return declared.tryRead(operation);
 }
@@ -100,103 +101,103 @@ template <typename R> std::optional<R> lisible(const DeclaredPayload<R>& declare
 
 ProductCreatedPayload ProductCreatedPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDuNouveauProduit());
+    return champs_json::lire(json, newProductFields());
 }
 
 QJsonObject ProductCreatedPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDuNouveauProduit());
+    return champs_json::ecrire(*this, newProductFields());
 }
 
 QJsonObject ProductCreatedPayload::formBody(bool flagsAlways) const
 {
-    return champs_json::ecrire(*this, champsDeLaFiche(flagsAlways));
+    return champs_json::ecrire(*this, productFormFields(flagsAlways));
 }
 
 ProductGesturePayload ProductGesturePayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDuGeste());
+    return champs_json::lire(json, productGestureFields());
 }
 
 QJsonObject ProductGesturePayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDuGeste());
+    return champs_json::ecrire(*this, productGestureFields());
 }
 
 BatchPayload BatchPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDuLot());
+    return champs_json::lire(json, batchFields());
 }
 
 QJsonObject BatchPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDuLot());
+    return champs_json::ecrire(*this, batchFields());
 }
 
 BatchReceivedPayload BatchReceivedPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDuLotRecu());
+    return champs_json::lire(json, batchReceivedFields());
 }
 
 QJsonObject BatchReceivedPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDuLotRecu());
+    return champs_json::ecrire(*this, batchReceivedFields());
 }
 
 VariantsDeclaredPayload VariantsDeclaredPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDesDeclinaisons());
+    return champs_json::lire(json, variantsDeclaredFields());
 }
 
 QJsonObject VariantsDeclaredPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDesDeclinaisons());
+    return champs_json::ecrire(*this, variantsDeclaredFields());
 }
 
 QJsonObject VariantsDeclaredPayload::sentBody() const
 {
-    return champs_json::ecrire(*this, champsDesDeclinaisons().mid(0, 3));
+    return champs_json::ecrire(*this, variantsDeclaredFields().mid(0, 3));
 }
 
 VariantAddedPayload VariantAddedPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLaDeclinaison());
+    return champs_json::lire(json, variantAddedFields());
 }
 
 QJsonObject VariantAddedPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDeLaDeclinaison());
+    return champs_json::ecrire(*this, variantAddedFields());
 }
 
 PartsDeclaredPayload PartsDeclaredPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDesMorceaux());
+    return champs_json::lire(json, partsDeclaredFields());
 }
 
 QJsonObject PartsDeclaredPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDesMorceaux());
+    return champs_json::ecrire(*this, partsDeclaredFields());
 }
 
 QJsonObject PartsDeclaredPayload::sentBody() const
 {
-    return champs_json::ecrire(*this, champsDesMorceaux().mid(0, 1));
+    return champs_json::ecrire(*this, partsDeclaredFields().mid(0, 1));
 }
 
 std::optional<QString> productOfCatalogueOperation(const PendingOperation& operation)
 {
     std::optional<QString> id;
-    if (const auto created = lisible(productCreatedPayload, operation))
+    if (const auto created = readableCataloguePayload(productCreatedPayload, operation))
         id = created->id;
-    else if (const auto tracking = lisible(batchTrackingEnabledPayload, operation))
+    else if (const auto tracking = readableCataloguePayload(batchTrackingEnabledPayload, operation))
         id = tracking->productId;
-    else if (const auto batch = lisible(batchReceivedPayload, operation))
+    else if (const auto batch = readableCataloguePayload(batchReceivedPayload, operation))
         id = batch->productId;
-    else if (const auto variants = lisible(variantsDeclaredPayload, operation))
+    else if (const auto variants = readableCataloguePayload(variantsDeclaredPayload, operation))
         id = variants->productId;
-    else if (const auto variant = lisible(variantAddedPayload, operation))
+    else if (const auto variant = readableCataloguePayload(variantAddedPayload, operation))
         id = variant->productId;
-    else if (const auto parts = lisible(partsDeclaredPayload, operation))
+    else if (const auto parts = readableCataloguePayload(partsDeclaredPayload, operation))
         id = parts->productId;
     if (id && id->isEmpty())
         id.reset();
@@ -206,13 +207,13 @@ std::optional<QString> productOfCatalogueOperation(const PendingOperation& opera
 QStringList idsMadeByCatalogueOperation(const PendingOperation& operation)
 {
     QStringList ids;
-    if (const auto batch = lisible(batchReceivedPayload, operation)) {
+    if (const auto batch = readableCataloguePayload(batchReceivedPayload, operation)) {
         ids.append(batch->batch.id);
-    } else if (const auto variant = lisible(variantAddedPayload, operation)) {
-        ids.append(idOf(variant->variant));
-    } else if (const auto variants = lisible(variantsDeclaredPayload, operation)) {
+    } else if (const auto variant = readableCataloguePayload(variantAddedPayload, operation)) {
+        ids.append(idOfMade(variant->variant));
+    } else if (const auto variants = readableCataloguePayload(variantsDeclaredPayload, operation)) {
         for (const QJsonObject& made : variants->variants)
-            ids.append(idOf(made));
+            ids.append(idOfMade(made));
     }
     ids.removeAll(QString());
     return ids;

@@ -106,7 +106,7 @@ bool sansRienACorriger(const QList<PendingOperation>& operations, qsizetype reco
     return operations.isEmpty() || records == 0;
 }
 
-QList<StockEffects> effetsDe(const QList<PendingOperation>& operations)
+QList<StockEffects> effectsOf(const QList<PendingOperation>& operations)
 {
     return PendingStockEffects::instance().effectsOf(operations);
 }
@@ -136,7 +136,7 @@ NamedBySales namedBySales(const QList<StockEffects>& effects)
     return named;
 }
 
-QSet<QString> produitsTouches(const QList<StockEffects>& effects)
+QSet<QString> touchedProducts(const QList<StockEffects>& effects)
 {
     QSet<QString> ids;
     for (const StockEffects& effect : effects) {
@@ -156,8 +156,8 @@ QList<Product> produitsAvecStockEnAttente(const QList<PendingOperation>& operati
 {
     if (sansRienACorriger(operations, produits.size()))
         return produits;
-    const QList<StockEffects> effects = effetsDe(operations);
-    Corrections<Product> travail(std::move(produits), produitsTouches(effects));
+    const QList<StockEffects> effects = effectsOf(operations);
+    Corrections<Product> travail(std::move(produits), touchedProducts(effects));
     for (const StockEffects& effect : effects) {
         for (const StockEffects::Sold& sold : effect.sold)
             appliquerVente(travail, sold);
@@ -172,7 +172,7 @@ QList<ProductVariant> variantsAvecStockEnAttente(
 {
     if (sansRienACorriger(operations, variantes.size()))
         return variantes;
-    const QList<StockEffects> effects = effetsDe(operations);
+    const QList<StockEffects> effects = effectsOf(operations);
     const QSet<QString> nommees = namedBySales(effects).variants;
     if (nommees.isEmpty())
         return variantes;
@@ -195,7 +195,7 @@ QList<ProductPart> morceauxAvecStockEnAttente(
 {
     if (sansRienACorriger(operations, morceaux.size()))
         return morceaux;
-    const QList<StockEffects> effects = effetsDe(operations);
+    const QList<StockEffects> effects = effectsOf(operations);
     const NamedBySales named = namedBySales(effects);
     // A part moves when it is sold itself, or when its product is sold as complete units.
     QSet<QString> touches = named.parts;
@@ -241,7 +241,7 @@ QList<StockBatch> lotsAvecStockEnAttente(const QList<PendingOperation>& operatio
 {
     if (sansRienACorriger(operations, lots.size()))
         return lots;
-    const QList<StockEffects> effects = effetsDe(operations);
+    const QList<StockEffects> effects = effectsOf(operations);
     // Only the batches of the products the sales name are walked for them.
     QSet<QString> vendus;
     for (const StockEffects& effect : effects)
@@ -294,13 +294,13 @@ QList<StockBatch> lotsAvecStockEnAttente(const QList<PendingOperation>& operatio
 
 QSet<QString> produitsTouchesParLesGestes(const QList<PendingOperation>& operations)
 {
-    return produitsTouches(effetsDe(operations));
+    return touchedProducts(effectsOf(operations));
 }
 
 QSet<QString> numerosVendusEnAttente(const QList<PendingOperation>& operations, const QString& productId)
 {
     QSet<QString> vendus;
-    for (const StockEffects& effect : effetsDe(operations))
+    for (const StockEffects& effect : effectsOf(operations))
         for (const StockEffects::Sold& sold : effect.sold)
             if (sold.productId == productId)
                 for (const QString& numero : sold.serialNumbers)

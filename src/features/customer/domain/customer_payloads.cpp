@@ -4,7 +4,7 @@
 
 namespace {
 
-const QList<champs_json::Champ<CustomerCreatedPayload>>& champsDuNouveauClient()
+const QList<champs_json::Champ<CustomerCreatedPayload>>& newCustomerFields()
 {
     using namespace champs_json;
     using R = CustomerCreatedPayload;
@@ -15,7 +15,7 @@ const QList<champs_json::Champ<CustomerCreatedPayload>>& champsDuNouveauClient()
     return champs;
 }
 
-const QList<champs_json::Champ<CreditRepaymentPayload>>& champsDuRemboursement()
+const QList<champs_json::Champ<CreditRepaymentPayload>>& creditRepaymentFields()
 {
     using namespace champs_json;
     using R = CreditRepaymentPayload;
@@ -26,7 +26,7 @@ const QList<champs_json::Champ<CreditRepaymentPayload>>& champsDuRemboursement()
 }
 
 // The customer first: what is sent leaves it out.
-const QList<champs_json::Champ<CustomerReminderPayload>>& champsDeLaRelance()
+const QList<champs_json::Champ<CustomerReminderPayload>>& reminderFields()
 {
     using namespace champs_json;
     using R = CustomerReminderPayload;
@@ -39,35 +39,35 @@ const QList<champs_json::Champ<CustomerReminderPayload>>& champsDeLaRelance()
 
 CustomerCreatedPayload CustomerCreatedPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDuNouveauClient());
+    return champs_json::lire(json, newCustomerFields());
 }
 
 QJsonObject CustomerCreatedPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDuNouveauClient());
+    return champs_json::ecrire(*this, newCustomerFields());
 }
 
 CreditRepaymentPayload CreditRepaymentPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDuRemboursement());
+    return champs_json::lire(json, creditRepaymentFields());
 }
 
 QJsonObject CreditRepaymentPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDuRemboursement());
+    return champs_json::ecrire(*this, creditRepaymentFields());
 }
 
 CustomerReminderPayload CustomerReminderPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLaRelance());
+    return champs_json::lire(json, reminderFields());
 }
 
 QJsonObject CustomerReminderPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDeLaRelance());
+    return champs_json::ecrire(*this, reminderFields());
 }
 
 QJsonObject CustomerReminderPayload::sentBody() const
 {
-    return champs_json::ecrire(*this, champsDeLaRelance().mid(1));
+    return champs_json::ecrire(*this, reminderFields().mid(1));
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QList<champs_json::Champ<ExpensePayload>>& champsDeLaDepense()
+const QList<champs_json::Champ<ExpensePayload>>& expenseFields()
 {
     using namespace champs_json;
     using R = ExpensePayload;
@@ -15,7 +15,7 @@ const QList<champs_json::Champ<ExpensePayload>>& champsDeLaDepense()
     return champs;
 }
 
-const QList<champs_json::Champ<AttendancePayload>>& champsDeLaJournee()
+const QList<champs_json::Champ<AttendancePayload>>& attendanceFields()
 {
     using namespace champs_json;
     using R = AttendancePayload;
@@ -24,7 +24,7 @@ const QList<champs_json::Champ<AttendancePayload>>& champsDeLaJournee()
 }
 
 // What is sent first, then what the device keeps for itself; the note is written null when there is none.
-const QList<champs_json::Champ<SalaryAdvancePayload>>& champsDeLAvance()
+const QList<champs_json::Champ<SalaryAdvancePayload>>& salaryAdvanceFields()
 {
     using namespace champs_json;
     using R = SalaryAdvancePayload;
@@ -38,38 +38,38 @@ const QList<champs_json::Champ<SalaryAdvancePayload>>& champsDeLAvance()
 
 ExpensePayload ExpensePayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLaDepense());
+    return champs_json::lire(json, expenseFields());
 }
 
 QJsonObject ExpensePayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDeLaDepense());
+    return champs_json::ecrire(*this, expenseFields());
 }
 
 AttendancePayload AttendancePayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLaJournee());
+    return champs_json::lire(json, attendanceFields());
 }
 
 QJsonObject AttendancePayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDeLaJournee());
+    return champs_json::ecrire(*this, attendanceFields());
 }
 
 SalaryAdvancePayload SalaryAdvancePayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLAvance());
+    return champs_json::lire(json, salaryAdvanceFields());
 }
 
 QJsonObject SalaryAdvancePayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDeLAvance());
+    return champs_json::ecrire(*this, salaryAdvanceFields());
 }
 
 QJsonObject SalaryAdvancePayload::sentBody() const
 {
-    QJsonObject body = champs_json::ecrire(*this, champsDeLAvance().mid(0, 4));
+    QJsonObject body = champs_json::ecrire(*this, salaryAdvanceFields().mid(0, 4));
     if (note)
-        body.insert(champsDeLAvance().at(4).cle, *note);
+        body.insert(salaryAdvanceFields().at(4).cle, *note);
     return body;
 }

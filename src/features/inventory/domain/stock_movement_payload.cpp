@@ -7,7 +7,7 @@ namespace {
 // A figure not given is left out; the note is always written (null when none) and the serial numbers too (an
 // empty list when none).
 // Read back, a value of another kind refuses the payload.
-const QList<champs_json::Champ<StockMovementPayload>>& champsDuMouvement()
+const QList<champs_json::Champ<StockMovementPayload>>& stockMovementFields()
 {
     using namespace champs_json;
     using R = StockMovementPayload;
@@ -24,10 +24,10 @@ const QList<champs_json::Champ<StockMovementPayload>>& champsDuMouvement()
 
 StockMovementPayload StockMovementPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDuMouvement());
+    return champs_json::lire(json, stockMovementFields());
 }
 
 QJsonObject StockMovementPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDuMouvement());
+    return champs_json::ecrire(*this, stockMovementFields());
 }

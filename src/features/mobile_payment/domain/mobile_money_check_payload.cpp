@@ -4,7 +4,7 @@
 
 namespace {
 
-const QList<champs_json::Champ<MobileMoneyCheckPayload>>& champsDuPointage()
+const QList<champs_json::Champ<MobileMoneyCheckPayload>>& mobileMoneyCheckFields()
 {
     using namespace champs_json;
     using R = MobileMoneyCheckPayload;
@@ -17,10 +17,10 @@ const QList<champs_json::Champ<MobileMoneyCheckPayload>>& champsDuPointage()
 
 MobileMoneyCheckPayload MobileMoneyCheckPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDuPointage());
+    return champs_json::lire(json, mobileMoneyCheckFields());
 }
 
 QJsonObject MobileMoneyCheckPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDuPointage());
+    return champs_json::ecrire(*this, mobileMoneyCheckFields());
 }

@@ -13,18 +13,18 @@ const Provider<CashSessionRepository> cashSessionRepositoryProvider(
 void enregistrerSynchronisationDeCaisse(ProviderContainer& container)
 {
     // A till is opened, then sells, then is closed: in that order on the server too.
-    const auto caisse = [](const QString& clientSessionId) {
+    const auto till = [](const QString& clientSessionId) {
         return clientSessionId.isEmpty() ? QStringList {} : QStringList { Enregistrement::caisse + clientSessionId };
     };
     ReglesDesOperations::instance().declarer(
-        cashSessionOpenedPayload.operationType(), { [caisse](const PendingOperation& operation) {
+        cashSessionOpenedPayload.operationType(), { [till](const PendingOperation& operation) {
             const std::optional<CashSessionOpenedPayload> opening = cashSessionOpenedPayload.tryRead(operation);
-            return opening ? caisse(opening->clientSessionId) : QStringList {};
+            return opening ? till(opening->clientSessionId) : QStringList {};
         } });
     ReglesDesOperations::instance().declarer(
-        cashSessionClosedPayload.operationType(), { [caisse](const PendingOperation& operation) {
+        cashSessionClosedPayload.operationType(), { [till](const PendingOperation& operation) {
             const std::optional<CashSessionClosedPayload> closing = cashSessionClosedPayload.tryRead(operation);
-            return closing ? caisse(closing->clientSessionId) : QStringList {};
+            return closing ? till(closing->clientSessionId) : QStringList {};
         } });
     SyncSteps& steps = container.read(syncStepsProvider);
     steps.add(QStringLiteral("caisse"),

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QList<champs_json::Champ<CashSessionOpenedPayload>>& champsDeLOuverture()
+const QList<champs_json::Champ<CashSessionOpenedPayload>>& tillOpenedFields()
 {
     using namespace champs_json;
     using R = CashSessionOpenedPayload;
@@ -13,7 +13,7 @@ const QList<champs_json::Champ<CashSessionOpenedPayload>>& champsDeLOuverture()
     return champs;
 }
 
-const QList<champs_json::Champ<CashSessionClosedPayload>>& champsDeLaCloture()
+const QList<champs_json::Champ<CashSessionClosedPayload>>& tillClosedFields()
 {
     using namespace champs_json;
     using R = CashSessionClosedPayload;
@@ -24,7 +24,7 @@ const QList<champs_json::Champ<CashSessionClosedPayload>>& champsDeLaCloture()
 }
 
 // The layaway first: what is sent leaves it out.
-const QList<champs_json::Champ<LayawayPaymentPayload>>& champsDuVersement()
+const QList<champs_json::Champ<LayawayPaymentPayload>>& layawayPaymentFields()
 {
     using namespace champs_json;
     using R = LayawayPaymentPayload;
@@ -37,35 +37,35 @@ const QList<champs_json::Champ<LayawayPaymentPayload>>& champsDuVersement()
 
 CashSessionOpenedPayload CashSessionOpenedPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLOuverture());
+    return champs_json::lire(json, tillOpenedFields());
 }
 
 QJsonObject CashSessionOpenedPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDeLOuverture());
+    return champs_json::ecrire(*this, tillOpenedFields());
 }
 
 CashSessionClosedPayload CashSessionClosedPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLaCloture());
+    return champs_json::lire(json, tillClosedFields());
 }
 
 QJsonObject CashSessionClosedPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDeLaCloture());
+    return champs_json::ecrire(*this, tillClosedFields());
 }
 
 LayawayPaymentPayload LayawayPaymentPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDuVersement());
+    return champs_json::lire(json, layawayPaymentFields());
 }
 
 QJsonObject LayawayPaymentPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDuVersement());
+    return champs_json::ecrire(*this, layawayPaymentFields());
 }
 
 QJsonObject LayawayPaymentPayload::sentBody() const
 {
-    return champs_json::ecrire(*this, champsDuVersement().mid(1));
+    return champs_json::ecrire(*this, layawayPaymentFields().mid(1));
 }

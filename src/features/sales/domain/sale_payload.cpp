@@ -14,7 +14,7 @@ champs_json::Champ<SalePayloadItem> identifier(champs_json::Champ<SalePayloadIte
 
 // What is not given is left out, as the server has always received it. Read back, a quantity or a price of
 // another kind refuses the payload; an absent value reads as its kind's empty value.
-const QList<champs_json::Champ<SalePayloadItem>>& champsDeLArticle()
+const QList<champs_json::Champ<SalePayloadItem>>& saleItemFields()
 {
     using namespace champs_json;
     using R = SalePayloadItem;
@@ -26,7 +26,7 @@ const QList<champs_json::Champ<SalePayloadItem>>& champsDeLArticle()
     return champs;
 }
 
-const QList<champs_json::Champ<SalePayloadDiscount>>& champsDeLaRemise()
+const QList<champs_json::Champ<SalePayloadDiscount>>& saleDiscountFields()
 {
     using namespace champs_json;
     using R = SalePayloadDiscount;
@@ -59,7 +59,7 @@ champs_json::Champ<SalePayload> storedList(const char* cle, QList<T> SalePayload
     return c;
 }
 
-const QList<champs_json::Champ<SalePayload>>& champsDeLaVente()
+const QList<champs_json::Champ<SalePayload>>& saleFields()
 {
     using namespace champs_json;
     using R = SalePayload;
@@ -75,22 +75,22 @@ const QList<champs_json::Champ<SalePayload>>& champsDeLaVente()
 
 SalePayloadItem SalePayloadItem::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLArticle());
+    return champs_json::lire(json, saleItemFields());
 }
 
 QJsonObject SalePayloadItem::toJson() const
 {
-    return champs_json::ecrire(*this, champsDeLArticle());
+    return champs_json::ecrire(*this, saleItemFields());
 }
 
 SalePayloadDiscount SalePayloadDiscount::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLaRemise());
+    return champs_json::lire(json, saleDiscountFields());
 }
 
 QJsonObject SalePayloadDiscount::toJson() const
 {
-    return champs_json::ecrire(*this, champsDeLaRemise());
+    return champs_json::ecrire(*this, saleDiscountFields());
 }
 
 double SalePayload::paidAmount() const
@@ -103,10 +103,10 @@ double SalePayload::paidAmount() const
 
 SalePayload SalePayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLaVente());
+    return champs_json::lire(json, saleFields());
 }
 
 QJsonObject SalePayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDeLaVente());
+    return champs_json::ecrire(*this, saleFields());
 }

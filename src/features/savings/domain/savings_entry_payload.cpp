@@ -4,7 +4,7 @@
 
 namespace {
 
-const QList<champs_json::Champ<SavingsEntryPayload>>& champsDuMouvement()
+const QList<champs_json::Champ<SavingsEntryPayload>>& savingsEntryFields()
 {
     using namespace champs_json;
     using R = SavingsEntryPayload;
@@ -19,10 +19,10 @@ const QList<champs_json::Champ<SavingsEntryPayload>>& champsDuMouvement()
 
 SavingsEntryPayload SavingsEntryPayload::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDuMouvement());
+    return champs_json::lire(json, savingsEntryFields());
 }
 
 QJsonObject SavingsEntryPayload::toJson() const
 {
-    return champs_json::ecrire(*this, champsDuMouvement());
+    return champs_json::ecrire(*this, savingsEntryFields());
 }

@@ -325,7 +325,7 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
     const QString& type = operation.operationType;
     const QString shop = operation.shopId;
     // The record a request is addressed to: an operation that names none could never be placed.
-    const auto adresse = [](const QString& reference, const char* key) {
+    const auto addressed = [](const QString& reference, const char* key) {
         if (reference.isEmpty())
             throw ArgumentError(QStringLiteral("Opération sans « %1 ».").arg(QLatin1String(key)));
         return apiSegment(reference);
@@ -350,7 +350,7 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
         sorte = Sorte::fournisseur;
         const SupplierUpdatedPayload updated = supplierUpdatedPayload.read(operation);
         request.method = QStringLiteral("PUT");
-        request.path = shopPath(shop, QStringLiteral("/suppliers/") + adresse(updated.supplierId, "supplierId"));
+        request.path = shopPath(shop, QStringLiteral("/suppliers/") + addressed(updated.supplierId, "supplierId"));
         request.json = updated.sentBody();
     } else if (supplierDeactivatedPayload.holds(operation) || supplierReactivatedPayload.holds(operation)) {
         sorte = Sorte::fournisseur;
@@ -358,7 +358,7 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
         const QString reference
             = (deactivate ? supplierDeactivatedPayload : supplierReactivatedPayload).read(operation).supplierId;
         request.path = shopPath(shop,
-            QStringLiteral("/suppliers/") + adresse(reference, "supplierId")
+            QStringLiteral("/suppliers/") + addressed(reference, "supplierId")
                 + (deactivate ? QStringLiteral("/deactivate") : QStringLiteral("/reactivate")));
     } else if (supplierOrderCreatedPayload.holds(operation)) {
         request.path = shopPath(shop, QStringLiteral("/supplier-orders"));
@@ -366,16 +366,16 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
     } else if (supplierOrderUpdatedPayload.holds(operation)) {
         const SupplierOrderUpdatedPayload updated = supplierOrderUpdatedPayload.read(operation);
         request.method = QStringLiteral("PUT");
-        request.path = shopPath(shop, QStringLiteral("/supplier-orders/") + adresse(updated.orderId, "orderId"));
+        request.path = shopPath(shop, QStringLiteral("/supplier-orders/") + addressed(updated.orderId, "orderId"));
         request.json = updated.sentBody();
     } else if (orderActions.contains(type)) {
         const QString reference = SupplierOrderReferencePayload::fromJson(operation.payload).orderId;
         request.path = shopPath(
-            shop, QStringLiteral("/supplier-orders/") + adresse(reference, "orderId") + orderActions.value(type));
+            shop, QStringLiteral("/supplier-orders/") + addressed(reference, "orderId") + orderActions.value(type));
     } else if (receptionPayload.holds(operation)) {
         const ReceptionPayload reception = receptionPayload.read(operation);
         request.path = shopPath(shop,
-            QStringLiteral("/supplier-orders/") + adresse(reception.orderId, "orderId")
+            QStringLiteral("/supplier-orders/") + addressed(reception.orderId, "orderId")
                 + QStringLiteral("/receive-partial"));
         request.json = reception.sentBody();
     } else if (supplierInvoiceCreatedPayload.holds(operation)) {
@@ -385,13 +385,13 @@ QCoro::Task<> SupplierRepository::sendToBackend(PendingOperation operation)
     } else if (supplierInvoiceCancelledPayload.holds(operation)) {
         sorte = Sorte::facture;
         const QString reference = supplierInvoiceCancelledPayload.read(operation).invoiceId;
-        request.path = shopPath(
-            shop, QStringLiteral("/supplier-invoices/") + adresse(reference, "invoiceId") + QStringLiteral("/cancel"));
+        request.path = shopPath(shop,
+            QStringLiteral("/supplier-invoices/") + addressed(reference, "invoiceId") + QStringLiteral("/cancel"));
     } else if (supplierPaymentRecordedPayload.holds(operation)) {
         sorte = Sorte::facture;
         const SupplierPaymentPayload payment = supplierPaymentRecordedPayload.read(operation);
         request.path = shopPath(shop,
-            QStringLiteral("/supplier-invoices/") + adresse(payment.invoiceId, "invoiceId")
+            QStringLiteral("/supplier-invoices/") + addressed(payment.invoiceId, "invoiceId")
                 + QStringLiteral("/payments"));
         request.json = payment.sentBody();
     } else {

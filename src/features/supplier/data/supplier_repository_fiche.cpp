@@ -34,7 +34,7 @@ QueryOptions selon(QString where, QVariantList arguments, QString orderBy = QStr
 }
 
 // The order takes the typed lines; what is sent is each line as JSON.
-QList<QJsonObject> lignesEnvoyees(SupplierOrder& order, const QList<SupplierOrderLineInput>& lines)
+QList<QJsonObject> sentLines(SupplierOrder& order, const QList<SupplierOrderLineInput>& lines)
 {
     QList<QJsonObject> sent;
     for (const SupplierOrderLineInput& line : lines) {
@@ -211,8 +211,7 @@ QCoro::Task<SupplierOrder> SupplierRepository::createOrder(
     order.clientOrderId = nouvelIdentifiant();
     order.shopId = shopId;
     order.supplierId = supplierReference;
-    const SupplierOrderCreatedPayload payload { order.clientOrderId, supplierReference, lignesEnvoyees(order, lines),
-        note };
+    const SupplierOrderCreatedPayload payload { order.clientOrderId, supplierReference, sentLines(order, lines), note };
     order.note = note;
     order.status = SupplierOrder::brouillon;
     order.createdAt = m_clock.now().toLocalTime();
@@ -233,7 +232,7 @@ QCoro::Task<SupplierOrder> SupplierRepository::updateOrder(
     edited.status = order.status;
     edited.createdAt = order.createdAt;
     edited.note = note;
-    const SupplierOrderUpdatedPayload payload { order.reference(), lignesEnvoyees(edited, lines), note };
+    const SupplierOrderUpdatedPayload payload { order.reference(), sentLines(edited, lines), note };
     auto queuing = mettreEnFile(shopId, supplierOrderUpdatedPayload.operationType(),
         supplierOrderUpdatedPayload.write(payload), ordersTable, edited.toRow(), ConflictRule::Replace);
     co_await std::move(queuing);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QList<champs_json::Champ<ReceptionPayloadLine>>& champsDeLaLigne()
+const QList<champs_json::Champ<ReceptionPayloadLine>>& receptionLineFields()
 {
     using namespace champs_json;
     using R = ReceptionPayloadLine;
@@ -13,7 +13,7 @@ const QList<champs_json::Champ<ReceptionPayloadLine>>& champsDeLaLigne()
     return champs;
 }
 
-const QList<champs_json::Champ<ReceptionPayload>>& champsDeLaReception()
+const QList<champs_json::Champ<ReceptionPayload>>& receptionFields()
 {
     using namespace champs_json;
     using R = ReceptionPayload;
@@ -28,17 +28,17 @@ const QString kStockDelta = QStringLiteral("stockDelta");
 
 ReceptionPayloadLine ReceptionPayloadLine::fromJson(const QJsonObject& json)
 {
-    return champs_json::lire(json, champsDeLaLigne());
+    return champs_json::lire(json, receptionLineFields());
 }
 
 QJsonObject ReceptionPayloadLine::toJson() const
 {
-    return champs_json::ecrire(*this, champsDeLaLigne());
+    return champs_json::ecrire(*this, receptionLineFields());
 }
 
 ReceptionPayload ReceptionPayload::fromJson(const QJsonObject& json)
 {
-    ReceptionPayload payload = champs_json::lire(json, champsDeLaReception());
+    ReceptionPayload payload = champs_json::lire(json, receptionFields());
     const QJsonValue value = json.value(kStockDelta);
     if (champs_json::absent(value))
         return payload;
@@ -50,12 +50,12 @@ ReceptionPayload ReceptionPayload::fromJson(const QJsonObject& json)
 
 QJsonObject ReceptionPayload::sentBody() const
 {
-    return champs_json::ecrire(*this, champsDeLaReception().mid(1));
+    return champs_json::ecrire(*this, receptionFields().mid(1));
 }
 
 QJsonObject ReceptionPayload::toJson() const
 {
-    QJsonObject json = champs_json::ecrire(*this, champsDeLaReception());
+    QJsonObject json = champs_json::ecrire(*this, receptionFields());
     if (!stockDelta.isEmpty()) {
         QJsonObject delta;
         for (auto it = stockDelta.cbegin(); it != stockDelta.cend(); ++it)
