@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential g++ cmake ninja-build ccache pkg-config git clang-format
+  build-essential g++ cmake ninja-build ccache pkg-config git clang-format mawk
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libqt6sql6-sqlite qt6-translations-l10n qt6-image-formats-plugins
   libqt6opengl6-dev qt6-charts-dev qt6-connectivity-dev qt6-speech-dev qt6-httpserver-dev
