@@ -33,10 +33,13 @@ public:
     // must go on past a damaged row (the queue's ordering, a count, a total).
     std::optional<R> tryRead(const PendingOperation& operation) const
     {
-        if (!holds(operation))
-            return std::nullopt;
+        return holds(operation) ? tryRead(operation.payload) : std::nullopt;
+    }
+    // The same for a payload whose type is known (a line of the pending operations' screen is given it alone).
+    std::optional<R> tryRead(const QJsonObject& payload) const
+    {
         try {
-            return R::fromJson(operation.payload);
+            return R::fromJson(payload);
         } catch (const ArgumentError&) {
             return std::nullopt;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sync/declared_payload.h"
 #include "core/sync/pending_operation.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -71,6 +73,19 @@ inline const QString client = QStringLiteral("customer:"); // its credit and rep
 inline const QString vente = QStringLiteral("sale:");
 inline const QString caisse = QStringLiteral("till:"); // a till session, by its device identifier
 } // namespace Enregistrement
+
+// The amount a money operation moves, read from its declared payload: none when the payload does not read or
+// gives no finite amount.
+template <typename R, typename Amount>
+std::function<std::optional<double>(const PendingOperation&)> declaredAmount(
+    DeclaredPayload<R> declared, Amount R::*amount)
+{
+    return [declared, amount](const PendingOperation& operation) -> std::optional<double> {
+        const std::optional<R> payload = declared.tryRead(operation);
+        const std::optional<double> value = payload ? std::optional<double>((*payload).*amount) : std::nullopt;
+        return value && std::isfinite(*value) ? value : std::nullopt;
+    };
+}
 
 // Walks unsent operations oldest first and tells which must wait: one whose record an earlier one, still
 // unsent, acts on.

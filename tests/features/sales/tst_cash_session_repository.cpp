@@ -187,6 +187,11 @@ private slots:
         QCOMPARE(
             f.t.server.requestsTo("GET", base)[0].query.toString(), "page=2&size=10&from=2026-03-01&to=2026-03-31");
         QCOMPARE(await(f.repo().localSessions("shop-1")).size(), 10);
+        // A page the server garbled is its fault, not the network's (the screens read a StateError as offline),
+        // and changes no row.
+        f.t.server.on("GET", base, FakeResponse::json(QJsonArray { page[0], 7 }));
+        QVERIFY_THROWS_EXCEPTION(ArgumentError, await(f.repo().fetchSessions("shop-1")));
+        QCOMPARE(await(f.repo().localSessions("shop-1")).size(), 10);
         f.t.connectivity.setOnline(false);
         QCOMPARE(messageOf(failureOf(f.repo().fetchSessions("shop-1"))),
             "Hors ligne : impossible de charger l'historique des caisses.");

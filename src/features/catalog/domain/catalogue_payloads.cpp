@@ -91,12 +91,6 @@ QString idOfMade(const QJsonObject& made)
     return id.isString() ? id.toString() : QString();
 }
 
-template <typename R>
-std::optional<R> readableCataloguePayload(const DeclaredPayload<R>& declared, const PendingOperation& operation)
-{
-    return declared.tryRead(operation);
-}
-
 } // namespace
 
 ProductCreatedPayload ProductCreatedPayload::fromJson(const QJsonObject& json)
@@ -187,17 +181,17 @@ QJsonObject PartsDeclaredPayload::sentBody() const
 std::optional<QString> productOfCatalogueOperation(const PendingOperation& operation)
 {
     std::optional<QString> id;
-    if (const auto created = readableCataloguePayload(productCreatedPayload, operation))
+    if (const auto created = productCreatedPayload.tryRead(operation))
         id = created->id;
-    else if (const auto tracking = readableCataloguePayload(batchTrackingEnabledPayload, operation))
+    else if (const auto tracking = batchTrackingEnabledPayload.tryRead(operation))
         id = tracking->productId;
-    else if (const auto batch = readableCataloguePayload(batchReceivedPayload, operation))
+    else if (const auto batch = batchReceivedPayload.tryRead(operation))
         id = batch->productId;
-    else if (const auto variants = readableCataloguePayload(variantsDeclaredPayload, operation))
+    else if (const auto variants = variantsDeclaredPayload.tryRead(operation))
         id = variants->productId;
-    else if (const auto variant = readableCataloguePayload(variantAddedPayload, operation))
+    else if (const auto variant = variantAddedPayload.tryRead(operation))
         id = variant->productId;
-    else if (const auto parts = readableCataloguePayload(partsDeclaredPayload, operation))
+    else if (const auto parts = partsDeclaredPayload.tryRead(operation))
         id = parts->productId;
     if (id && id->isEmpty())
         id.reset();
@@ -207,11 +201,11 @@ std::optional<QString> productOfCatalogueOperation(const PendingOperation& opera
 QStringList idsMadeByCatalogueOperation(const PendingOperation& operation)
 {
     QStringList ids;
-    if (const auto batch = readableCataloguePayload(batchReceivedPayload, operation)) {
+    if (const auto batch = batchReceivedPayload.tryRead(operation)) {
         ids.append(batch->batch.id);
-    } else if (const auto variant = readableCataloguePayload(variantAddedPayload, operation)) {
+    } else if (const auto variant = variantAddedPayload.tryRead(operation)) {
         ids.append(idOfMade(variant->variant));
-    } else if (const auto variants = readableCataloguePayload(variantsDeclaredPayload, operation)) {
+    } else if (const auto variants = variantsDeclaredPayload.tryRead(operation)) {
         for (const QJsonObject& made : variants->variants)
             ids.append(idOfMade(made));
     }

@@ -4,17 +4,8 @@
 
 #include <cmath>
 
-namespace {
-
 // A payload that cannot be read has no line: the screen still lists it, by its label.
-template <typename R> std::optional<R> readable(const QJsonObject& payload)
-{
-    try {
-        return R::fromJson(payload);
-    } catch (const ArgumentError&) {
-        return std::nullopt;
-    }
-}
+namespace {
 
 std::optional<QString> trimmed(const QString& text)
 {
@@ -32,21 +23,21 @@ QString rawQuantity(double quantity)
 
 // The product's name, then what the gesture did when there is something to say.
 template <typename R>
-void describeGesture(DescriptionsDOperations& descriptions, const DeclaredPayload<R>& declared,
+void describeGesture(DescriptionsDOperations& descriptions, DeclaredPayload<R> declared,
     std::function<std::optional<QString>(const R&)> what = {})
 {
     descriptions.describe(
         declared.operationType(),
-        [what](const QJsonObject& payload, const NomsDesProduits& noms) -> std::optional<QString> {
-            const std::optional<R> gesture = readable<R>(payload);
+        [declared, what](const QJsonObject& payload, const NomsDesProduits& noms) -> std::optional<QString> {
+            const std::optional<R> gesture = declared.tryRead(payload);
             if (!gesture)
                 return std::nullopt;
             const std::optional<QString> name = knownProductName(gesture->productId, noms);
             const std::optional<QString> done = what ? what(*gesture) : std::nullopt;
             return name && done ? joinedDetail(name, done) : name;
         },
-        [](const QJsonObject& payload) {
-            const std::optional<R> gesture = readable<R>(payload);
+        [declared](const QJsonObject& payload) {
+            const std::optional<R> gesture = declared.tryRead(payload);
             return gesture ? QStringList { gesture->productId } : QStringList {};
         });
 }
@@ -57,7 +48,7 @@ void describeCatalogueOperations(DescriptionsDOperations& descriptions)
 {
     descriptions.describe(
         productCreatedPayload.operationType(), [](const QJsonObject& payload, const NomsDesProduits&) {
-            const std::optional<ProductCreatedPayload> created = readable<ProductCreatedPayload>(payload);
+            const std::optional<ProductCreatedPayload> created = productCreatedPayload.tryRead(payload);
             return created ? trimmed(created->name) : std::nullopt;
         });
     describeGesture(descriptions, partsDeclaredPayload);

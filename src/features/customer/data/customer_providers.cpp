@@ -6,8 +6,6 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
 
-#include <cmath>
-
 namespace {
 
 template <typename T> QCoro::Task<> sansResultat(QCoro::Task<T> task)
@@ -49,11 +47,7 @@ void enregistrerLaSynchronisationDesClients(ProviderContainer& container)
                     const std::optional<CreditRepaymentPayload> repayment = creditRepaymentPayload.tryRead(operation);
                     return repayment ? named(repayment->customerId, repayment->saleId) : QStringList {};
                 },
-            .amount = [](const PendingOperation& operation) -> std::optional<double> {
-                const std::optional<CreditRepaymentPayload> repayment = creditRepaymentPayload.tryRead(operation);
-                return repayment && std::isfinite(repayment->amount) ? std::optional<double>(repayment->amount)
-                                                                     : std::nullopt;
-            } });
+            .amount = declaredAmount(creditRepaymentPayload, &CreditRepaymentPayload::amount) });
     regles.declarer(customerReminderPayload.operationType(), { [named](const PendingOperation& operation) {
         const std::optional<CustomerReminderPayload> reminder = customerReminderPayload.tryRead(operation);
         return reminder ? named(reminder->customerId, reminder->saleId) : QStringList {};

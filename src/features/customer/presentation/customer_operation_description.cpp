@@ -6,12 +6,9 @@ void describeCustomerOperations(DescriptionsDOperations& descriptions)
 {
     descriptions.describe(
         customerCreatedPayload.operationType(), [](const QJsonObject& payload, const NomsDesProduits&) {
-            std::optional<QString> name;
-            try {
-                name = CustomerCreatedPayload::fromJson(payload).name.trimmed();
-            } catch (const ArgumentError&) {
-                return std::optional<QString>(); // the screen still lists it, by its label
-            }
-            return name->isEmpty() ? std::nullopt : name;
+            // A payload that cannot be read has no line: the screen still lists it, by its label.
+            const std::optional<CustomerCreatedPayload> created = customerCreatedPayload.tryRead(payload);
+            const QString name = created ? created->name.trimmed() : QString();
+            return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
         });
 }

@@ -8,8 +8,6 @@
 #include "core/sync/sync_steps.h"
 #include "features/expense/domain/expense_payloads.h"
 
-#include <cmath>
-
 const Provider<ExpenseRepository> expenseRepositoryProvider("expenseRepositoryProvider", [](ProviderContainer& c) {
     return std::make_unique<ExpenseRepository>(
         c.read(apiClientProvider), &c.read(syncQueueServiceProvider), clockOf(c));
@@ -23,10 +21,7 @@ const Provider<RecurringExpenseRepository> recurringExpenseRepositoryProvider(
 void enregistrerLesEtapesDesDepenses(ProviderContainer& container)
 {
     ReglesDesOperations::instance().declarer(expensePayload.operationType(),
-        { .travailDuPersonnel = true, .amount = [](const PendingOperation& operation) -> std::optional<double> {
-             const std::optional<ExpensePayload> expense = expensePayload.tryRead(operation);
-             return expense && std::isfinite(expense->amount) ? std::optional<double>(expense->amount) : std::nullopt;
-         } });
+        { .travailDuPersonnel = true, .amount = declaredAmount(expensePayload, &ExpensePayload::amount) });
     container.read(syncStepsProvider).add(QStringLiteral("dépense"), [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(expenseRepositoryProvider).flushPending();
         co_await std::move(sending);

@@ -13,8 +13,6 @@
 #include "features/expense/data/salary_advance_repository.h"
 #include "features/expense/domain/expense_payloads.h"
 
-#include <cmath>
-
 namespace {
 
 // A repository of the staff that sends its own operations at once, its passes kept by the container.
@@ -72,10 +70,7 @@ void enregistrerLesEnvoisDuPersonnel(ProviderContainer& container)
             } });
     regles.declarer(attendanceEndedPayload.operationType(), { journeeDePresence, true });
     regles.declarer(salaryAdvancePayload.operationType(),
-        { .travailDuPersonnel = true, .amount = [](const PendingOperation& operation) -> std::optional<double> {
-             const std::optional<SalaryAdvancePayload> advance = salaryAdvancePayload.tryRead(operation);
-             return advance && std::isfinite(advance->amount) ? std::optional<double>(advance->amount) : std::nullopt;
-         } });
+        { .travailDuPersonnel = true, .amount = declaredAmount(salaryAdvancePayload, &SalaryAdvancePayload::amount) });
     SyncSteps& steps = container.read(syncStepsProvider);
     steps.add(QStringLiteral("présence"),
         [](ProviderContainer& c) { return c.read(attendanceRepositoryProvider).flushPending(); });

@@ -14,12 +14,9 @@
 // line, the screen still lists it by its label.
 static std::optional<QString> detailDeDepense(const QJsonObject& payload, const NomsDesProduits&)
 {
-    std::optional<ExpensePayload> expense;
-    try {
-        expense = ExpensePayload::fromJson(payload);
-    } catch (const ArgumentError&) {
+    const std::optional<ExpensePayload> expense = expensePayload.tryRead(payload);
+    if (!expense)
         return std::nullopt;
-    }
     QStringList parts;
     const QString category = expense->category.trimmed();
     if (!category.isEmpty())

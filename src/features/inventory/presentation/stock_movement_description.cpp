@@ -3,17 +3,8 @@
 #include "core/formatting/money_format.h"
 #include "features/inventory/domain/stock_movement_payload.h"
 
-namespace {
-
 // A payload that cannot be read has no line: the screen still lists it, by its label.
-std::optional<StockMovementPayload> readableMovement(const QJsonObject& payload)
-{
-    try {
-        return StockMovementPayload::fromJson(payload);
-    } catch (const ArgumentError&) {
-        return std::nullopt;
-    }
-}
+namespace {
 
 std::optional<QString> whatItDid(const StockMovementPayload& movement)
 {
@@ -44,7 +35,7 @@ std::optional<QString> whatItDid(const StockMovementPayload& movement)
 
 std::optional<QString> detailOfMovement(const QJsonObject& payload, const NomsDesProduits& noms)
 {
-    const std::optional<StockMovementPayload> movement = readableMovement(payload);
+    const std::optional<StockMovementPayload> movement = stockMovementPayload.tryRead(payload);
     if (!movement)
         return std::nullopt;
     return joinedDetail(knownProductName(movement->productId, noms), whatItDid(*movement));
@@ -52,7 +43,7 @@ std::optional<QString> detailOfMovement(const QJsonObject& payload, const NomsDe
 
 QStringList productOfMovement(const QJsonObject& payload)
 {
-    const std::optional<StockMovementPayload> movement = readableMovement(payload);
+    const std::optional<StockMovementPayload> movement = stockMovementPayload.tryRead(payload);
     return movement ? QStringList { movement->productId } : QStringList {};
 }
 

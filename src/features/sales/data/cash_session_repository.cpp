@@ -5,6 +5,7 @@
 #include "core/local_db/local_database.h"
 #include "core/local_db/local_time_text.h"
 #include "core/network/api_path.h"
+#include "core/network/reponse_serveur.h"
 #include "core/sync/tour_d_envoi.h"
 #include "platform/errors/app_errors.h"
 
@@ -162,15 +163,8 @@ QCoro::Task<QList<CashSession>> CashSessionRepository::fetchSessions(
         query.addQueryItem(QStringLiteral("to"), texteDuJour(*to));
     auto reading = m_api.get(path(shopId, QString()), query);
     const ApiResponse response = co_await std::move(reading);
-    if (!response.data.isArray())
-        throw StateError(QStringLiteral("Réponse du serveur illisible pour l'historique des caisses."));
     // Read the whole page before merging anything, so a malformed answer changes no row.
-    QList<CashSession> sessions;
-    for (const QJsonValue& element : response.data.toArray()) {
-        if (!element.isObject())
-            throw StateError(QStringLiteral("Réponse du serveur illisible pour l'historique des caisses."));
-        sessions.append(CashSession::fromJson(element.toObject()));
-    }
+    const QList<CashSession> sessions = listeDe<CashSession>(response.data, &CashSession::fromJson);
     for (const CashSession& session : sessions)
         co_await rememberServerId(session);
     co_return sessions;
@@ -208,9 +202,7 @@ QCoro::Task<> CashSessionRepository::reconcilierCaisseFermeeAilleurs(QString sho
     }
     auto reading = m_api.get(path(shopId, QStringLiteral("/") + *open->id));
     const ApiResponse response = co_await std::move(reading);
-    if (!response.data.isObject())
-        throw StateError(QStringLiteral("Réponse du serveur illisible pour la caisse."));
-    const CashSession closedElsewhere = CashSession::fromJson(response.data.toObject());
+    const CashSession closedElsewhere = CashSession::fromJson(objetDe(response.data));
     co_await rememberServerId(closedElsewhere);
 }
 

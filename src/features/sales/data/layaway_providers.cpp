@@ -5,8 +5,6 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
 
-#include <cmath>
-
 const Provider<LayawayRepository> layawayRepositoryProvider("layawayRepositoryProvider", [](ProviderContainer& c) {
     return std::make_unique<LayawayRepository>(
         c.read(apiClientProvider), c.read(syncQueueServiceProvider), DatabaseHelper::instance(), clockOf(c));
@@ -23,11 +21,7 @@ void enregistrerSynchronisationDesEpargnes(ProviderContainer& container)
                         ? QStringList { QStringLiteral("layaway:") + payment->layawayId }
                         : QStringList {};
                 },
-            .amount = [](const PendingOperation& operation) -> std::optional<double> {
-                const std::optional<LayawayPaymentPayload> payment = layawayPaymentPayload.tryRead(operation);
-                return payment && std::isfinite(payment->amount) ? std::optional<double>(payment->amount)
-                                                                 : std::nullopt;
-            } });
+            .amount = declaredAmount(layawayPaymentPayload, &LayawayPaymentPayload::amount) });
     container.read(syncStepsProvider).add(QStringLiteral("épargne"), [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(layawayRepositoryProvider).flushPending();
         co_await std::move(sending);

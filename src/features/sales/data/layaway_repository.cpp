@@ -160,7 +160,7 @@ QCoro::Task<Layaway> LayawayRepository::openLayaway(
     auto posting = m_api.post(path(shopId), QJsonValue(body));
     const ApiResponse answer = co_await std::move(posting);
     CatalogRepository::signalerUnChangementDuCatalogue(m_clock);
-    co_return Layaway::fromJson(answer.data.toObject());
+    co_return Layaway::fromJson(objetDe(answer.data));
 }
 
 QCoro::Task<LayawayPayment> LayawayRepository::recordPayment(

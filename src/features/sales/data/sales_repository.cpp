@@ -269,8 +269,5 @@ QCoro::Task<QList<Seller>> SalesRepository::listSellers(QString shopId)
         throw StateError(QStringLiteral("Hors ligne : impossible de charger la liste des vendeurs."));
     auto reading = m_api.get(path(shopId, QStringLiteral("/sellers")));
     const ApiResponse response = co_await std::move(reading);
-    QList<Seller> sellers;
-    for (const QJsonValue& element : response.data.toArray())
-        sellers.append(Seller::fromJson(element.toObject()));
-    co_return sellers;
+    co_return listeDe<Seller>(response.data, &Seller::fromJson);
 }

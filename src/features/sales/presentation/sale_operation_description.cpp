@@ -2,21 +2,12 @@
 
 #include "features/sales/domain/sale_payload.h"
 
-namespace {
-
 // A payload that cannot be read has no line: the screen still lists it, by its label.
-std::optional<SalePayload> readableSale(const QJsonObject& payload)
-{
-    try {
-        return SalePayload::fromJson(payload);
-    } catch (const ArgumentError&) {
-        return std::nullopt;
-    }
-}
+namespace {
 
 std::optional<QString> detailOfSale(const QJsonObject& payload, const NomsDesProduits& noms)
 {
-    const std::optional<SalePayload> sale = readableSale(payload);
+    const std::optional<SalePayload> sale = salePayload.tryRead(payload);
     if (!sale || sale->items.isEmpty())
         return std::nullopt;
     QStringList names;
@@ -38,7 +29,7 @@ std::optional<QString> detailOfSale(const QJsonObject& payload, const NomsDesPro
 QStringList productsOfSale(const QJsonObject& payload)
 {
     QStringList ids;
-    if (const std::optional<SalePayload> sale = readableSale(payload))
+    if (const std::optional<SalePayload> sale = salePayload.tryRead(payload))
         for (const SalePayloadItem& item : sale->items)
             ids.append(item.productId);
     return ids;

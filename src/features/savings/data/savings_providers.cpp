@@ -8,8 +8,6 @@
 #include "core/sync/sync_steps.h"
 #include "features/savings/domain/savings_entry_payload.h"
 
-#include <cmath>
-
 namespace {
 
 const QString etape = QStringLiteral("cotisations");
@@ -35,10 +33,7 @@ void enregistrerLesEnvoisDEpargne(ProviderContainer& container)
                     return QStringList { QStringLiteral("savings:") + operation.shopId + QLatin1Char(':')
                         + entry->institution };
                 },
-            .amount = [](const PendingOperation& operation) -> std::optional<double> {
-                const std::optional<SavingsEntryPayload> entry = savingsEntryPayload.tryRead(operation);
-                return entry && std::isfinite(entry->amount) ? std::optional<double>(entry->amount) : std::nullopt;
-            } });
+            .amount = declaredAmount(savingsEntryPayload, &SavingsEntryPayload::amount) });
     container.read(syncStepsProvider).add(etape, [](ProviderContainer& c) -> QCoro::Task<> {
         auto sending = c.read(epargneRepositoryProvider).flushPending();
         co_await std::move(sending);

@@ -9,8 +9,6 @@
 #include "features/supplier/domain/reception_payload.h"
 #include "features/supplier/domain/supplier_payloads.h"
 
-#include <cmath>
-
 const Provider<SupplierRepository> supplierRepositoryProvider("supplierRepositoryProvider", [](ProviderContainer& c) {
     ProviderContainer* container = &c;
     // The screens reload after every sending attempt; a container being torn down is no reason to fail.
@@ -80,10 +78,8 @@ void enregistrerLesEtapesFournisseurs(ProviderContainer& container)
                 return prefixed(facture, supplierRecordsNamed(operation).clientInvoiceId);
             } });
     regles.declarer(supplierPaymentRecordedPayload.operationType(),
-        { .enregistrements = named, .amount = [](const PendingOperation& operation) -> std::optional<double> {
-             const std::optional<SupplierPaymentPayload> payment = supplierPaymentRecordedPayload.tryRead(operation);
-             return payment && payment->amount && std::isfinite(*payment->amount) ? payment->amount : std::nullopt;
-         } });
+        { .enregistrements = named,
+            .amount = declaredAmount(supplierPaymentRecordedPayload, &SupplierPaymentPayload::amount) });
     for (const QString& type : { supplierUpdatedPayload.operationType(), supplierDeactivatedPayload.operationType(),
              supplierReactivatedPayload.operationType(), supplierOrderUpdatedPayload.operationType(),
              supplierOrderSentPayload.operationType(), supplierOrderReceivedPayload.operationType(),

@@ -83,12 +83,6 @@ const QList<Champ<SupplierPaymentPayload>>& queuedSupplierPaymentFields()
     return champs;
 }
 
-template <typename R>
-std::optional<R> readableSupplierPayload(const DeclaredPayload<R>& declared, const PendingOperation& operation)
-{
-    return declared.tryRead(operation);
-}
-
 } // namespace
 
 #define QUARNET_SUPPLIER_PAYLOAD_JSON(Type, champs)                                                                    \
@@ -131,36 +125,36 @@ QJsonObject SupplierPaymentPayload::sentBody() const
 SupplierRecordsNamed supplierRecordsNamed(const PendingOperation& operation)
 {
     SupplierRecordsNamed named;
-    if (const auto created = readableSupplierPayload(supplierCreatedPayload, operation)) {
+    if (const auto created = supplierCreatedPayload.tryRead(operation)) {
         named.clientSupplierId = created->clientSupplierId;
-    } else if (const auto updated = readableSupplierPayload(supplierUpdatedPayload, operation)) {
+    } else if (const auto updated = supplierUpdatedPayload.tryRead(operation)) {
         named.supplierId = updated->supplierId;
-    } else if (const auto deactivated = readableSupplierPayload(supplierDeactivatedPayload, operation)) {
+    } else if (const auto deactivated = supplierDeactivatedPayload.tryRead(operation)) {
         named.supplierId = deactivated->supplierId;
-    } else if (const auto reactivated = readableSupplierPayload(supplierReactivatedPayload, operation)) {
+    } else if (const auto reactivated = supplierReactivatedPayload.tryRead(operation)) {
         named.supplierId = reactivated->supplierId;
-    } else if (const auto order = readableSupplierPayload(supplierOrderCreatedPayload, operation)) {
+    } else if (const auto order = supplierOrderCreatedPayload.tryRead(operation)) {
         named.clientOrderId = order->clientOrderId;
         named.supplierId = order->supplierId;
-    } else if (const auto changed = readableSupplierPayload(supplierOrderUpdatedPayload, operation)) {
+    } else if (const auto changed = supplierOrderUpdatedPayload.tryRead(operation)) {
         named.orderId = changed->orderId;
-    } else if (const auto reception = readableSupplierPayload(receptionPayload, operation)) {
+    } else if (const auto reception = receptionPayload.tryRead(operation)) {
         named.orderId = reception->orderId;
         for (const ReceptionPayloadLine& line : reception->lines)
             if (!line.productId.isEmpty())
                 named.products.append(line.productId);
-    } else if (const auto invoice = readableSupplierPayload(supplierInvoiceCreatedPayload, operation)) {
+    } else if (const auto invoice = supplierInvoiceCreatedPayload.tryRead(operation)) {
         named.clientInvoiceId = invoice->clientInvoiceId;
         named.orderId = invoice->orderId.value_or(QString());
         named.supplierId = invoice->supplierId;
-    } else if (const auto cancelled = readableSupplierPayload(supplierInvoiceCancelledPayload, operation)) {
+    } else if (const auto cancelled = supplierInvoiceCancelledPayload.tryRead(operation)) {
         named.invoiceId = cancelled->invoiceId;
-    } else if (const auto payment = readableSupplierPayload(supplierPaymentRecordedPayload, operation)) {
+    } else if (const auto payment = supplierPaymentRecordedPayload.tryRead(operation)) {
         named.invoiceId = payment->invoiceId;
     } else {
         for (const auto* action : { &supplierOrderSentPayload, &supplierOrderReceivedPayload,
                  &supplierOrderClosedPayload, &supplierOrderCancelledPayload })
-            if (const auto acted = readableSupplierPayload(*action, operation))
+            if (const auto acted = action->tryRead(operation))
                 named.orderId = acted->orderId;
     }
     return named;

@@ -9,34 +9,26 @@
 
 #include <QJsonObject>
 
+// A payload that cannot be read has no line: the screen still lists it, by its label.
 namespace {
 
-// A payload that cannot be read has no line: the screen still lists it, by its label.
-template <typename R> std::optional<R> readable(const QJsonObject& payload)
+using Detail = decltype(DescriptionDOperation::detail);
+
+template <typename R> Detail nameOf(DeclaredPayload<R> declared)
 {
-    try {
-        return R::fromJson(payload);
-    } catch (const ArgumentError&) {
-        return std::nullopt;
-    }
+    return [declared](const QJsonObject& payload, const NomsDesProduits&) -> std::optional<QString> {
+        const std::optional<R> supplier = declared.tryRead(payload);
+        const QString name = supplier ? supplier->name.trimmed() : QString();
+        return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    };
 }
 
-std::optional<QString> named(const QString& name)
+template <typename R> Detail amountOf(DeclaredPayload<R> declared)
 {
-    const QString trimmed = name.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
-template <typename R> std::optional<QString> nameOf(const QJsonObject& payload, const NomsDesProduits&)
-{
-    const std::optional<R> supplier = readable<R>(payload);
-    return supplier ? named(supplier->name) : std::nullopt;
-}
-
-template <typename R> std::optional<QString> amountOf(const QJsonObject& payload, const NomsDesProduits&)
-{
-    const std::optional<R> money = readable<R>(payload);
-    return money && money->amount ? std::optional<QString>(formatAmount(*money->amount)) : std::nullopt;
+    return [declared](const QJsonObject& payload, const NomsDesProduits&) -> std::optional<QString> {
+        const std::optional<R> money = declared.tryRead(payload);
+        return money && money->amount ? std::optional<QString>(formatAmount(*money->amount)) : std::nullopt;
+    };
 }
 
 } // namespace
@@ -56,8 +48,8 @@ void installerLesFournisseurs(ProviderContainer& container)
 
     // The labels and warnings stay the core's; only the detail line is added.
     DescriptionsDOperations& descriptions = container.read(descriptionsDOperationsProvider);
-    descriptions.describe(supplierCreatedPayload.operationType(), nameOf<SupplierCreatedPayload>);
-    descriptions.describe(supplierUpdatedPayload.operationType(), nameOf<SupplierUpdatedPayload>);
-    descriptions.describe(supplierInvoiceCreatedPayload.operationType(), amountOf<SupplierInvoiceCreatedPayload>);
-    descriptions.describe(supplierPaymentRecordedPayload.operationType(), amountOf<SupplierPaymentPayload>);
+    descriptions.describe(supplierCreatedPayload.operationType(), nameOf(supplierCreatedPayload));
+    descriptions.describe(supplierUpdatedPayload.operationType(), nameOf(supplierUpdatedPayload));
+    descriptions.describe(supplierInvoiceCreatedPayload.operationType(), amountOf(supplierInvoiceCreatedPayload));
+    descriptions.describe(supplierPaymentRecordedPayload.operationType(), amountOf(supplierPaymentRecordedPayload));
 }
