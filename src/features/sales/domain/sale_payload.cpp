@@ -46,13 +46,11 @@ champs_json::Champ<SalePayload> storedList(const char* cle, QList<T> SalePayload
         for (const QJsonValue& element : v.toArray()) {
             if (!element.isObject())
                 continue;
-            if (!passOverUnreadable) {
-                (r.*membre).append(T::fromJson(element.toObject()));
-                continue;
-            }
             try {
                 (r.*membre).append(T::fromJson(element.toObject()));
             } catch (const ArgumentError&) {
+                if (!passOverUnreadable)
+                    throw;
             }
         }
     };
