@@ -39,19 +39,6 @@ QCoro::Task<int> resultOfFileDialogs(QDialog* dialog)
     co_return co_await future;
 }
 
-QCoro::Task<QString> chosenPath(QFileDialog* dialog)
-{
-    const QPointer<QFileDialog> guard(dialog);
-    const int result = co_await resultOfFileDialogs(dialog);
-    if (!guard)
-        co_return QString();
-    const QStringList chosen = guard->selectedFiles();
-    guard->deleteLater();
-    if (result != QDialog::Accepted || chosen.isEmpty())
-        co_return QString();
-    co_return chosen.constFirst();
-}
-
 // The columns Qt's file model writes in the machine's locale, written again in the application's.
 class FrenchFileColumns : public QIdentityProxyModel
 {
@@ -87,6 +74,19 @@ QString imageNameFilter()
 }
 
 } // namespace
+
+QCoro::Task<QString> chosenPath(QFileDialog* dialog)
+{
+    const QPointer<QFileDialog> guard(dialog);
+    const int result = co_await resultOfFileDialogs(dialog);
+    if (!guard)
+        co_return QString();
+    const QStringList chosen = guard->selectedFiles();
+    guard->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return QString();
+    co_return chosen.constFirst();
+}
 
 QFileDialog* newFileDialog(QWidget* parent, const QString& title, QStandardPaths::StandardLocation start)
 {

@@ -15,6 +15,11 @@ class QWidget;
 QFileDialog* newFileDialog(
     QWidget* parent, const QString& title, QStandardPaths::StandardLocation start = QStandardPaths::HomeLocation);
 
+// Opens `dialog` and answers the file the user chose, empty when cancelled or when the dialog went away with its
+// screen; the dialog is deleted once answered. Every chooser is awaited through this: a dialog deleted on close
+// would never deliver its `finished` to a coroutine awaiting the signal itself.
+QCoro::Task<QString> chosenPath(QFileDialog* dialog);
+
 // The system's save-as, file-open and print dialogs, behind one small interface so that tests answer them.
 class FileDialogs
 {

@@ -4,26 +4,20 @@
 #include "shared/sharing/file_dialogs.h"
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <stdexcept>
 
 QCoro::Task<std::optional<FichierChoisi>> choisirUnFichierDeProduits(QWidget* parent)
 {
     auto* dialog = newFileDialog(parent, QStringLiteral("Choisir un fichier Excel ou CSV"));
-    QPointer<QFileDialog> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral("Excel ou CSV (*.xlsx *.xls *.csv *.tsv *.txt)"));
-    dialog->open();
-    const int answer = co_await qCoro(dialog, &QDialog::finished);
-    if (answer != QDialog::Accepted || !guard || dialog->selectedFiles().isEmpty())
+    const QString path = co_await chosenPath(dialog);
+    if (path.isEmpty())
         co_return std::nullopt;
-    const QString path = dialog->selectedFiles().constFirst();
     QFuture<std::optional<QByteArray>> lecture = QtConcurrent::run([path]() -> std::optional<QByteArray> {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))

@@ -14,6 +14,7 @@
 #include "valeurs_de.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace tst_outils_du_catalogue {
 
@@ -197,6 +199,36 @@ private slots:
         QCOMPARE(table.columns,
             (QList<ImportColumn> { ImportColumn::name, ImportColumn::salePrice, ImportColumn::stock,
                 ImportColumn::category, ImportColumn::unit }));
+    }
+
+    // The system's own chooser, answered by typing the file's name and Return, as a user does.
+    void listChosenInTheRealDialogIsRead()
+    {
+        Fixture f;
+        const QString path = f.database.folder() + u"/liste.csv"_qs;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Nom du produit;Prix de vente\nSavon;500\nRiz;1200\n");
+        file.close();
+        auto* screen
+            = new ImporterProduitsScreen(f.t.container, boutique(), { false, NomsDuCatalogue {}, {}, std::nullopt });
+        f.pushKeepingResult(screen);
+        QSignalSpy read(screen, &ImporterProduitsScreen::fichierLu);
+        QVERIFY(f.harness.click(u"choisirFichier"_qs));
+        QFileDialog* chooser = nullptr;
+        QTRY_VERIFY((chooser = screen->findChild<QFileDialog*>()) && chooser->isVisible());
+        chooser->setDirectory(f.database.folder());
+        auto* name = chooser->findChild<QLineEdit*>(u"fileNameEdit"_qs);
+        QVERIFY(name);
+        name->setText(u"liste.csv"_qs);
+        // The key comes from the running event loop, as the user's does: what the dialog's closing posts is
+        // then handled within the same loop.
+        QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+        QVERIFY(read.wait(quarnetWaitCeilingMs));
+        f.harness.settle();
+        QCOMPARE(f.text(u"importerProduits"_qs), u"Importer 2 produits"_qs);
+        QVERIFY(f.harness.shows(u"Savon"_qs));
+        QTRY_VERIFY(!screen->findChild<QFileDialog*>());
     }
 
     void suggestionsStopAtTheFirstFailure()
