@@ -6,6 +6,10 @@
 
 QString apiSegment(QStringView segment)
 {
+    // An empty one would join its neighbours ("/layaways//payments"): the request would go elsewhere.
+    if (segment.isEmpty())
+        throw StateError(QStringLiteral("Identifiant manquant : cette opération ne peut pas être adressée au "
+                                        "serveur."));
     if (segment == u"." || segment == u"..")
         throw StateError(QStringLiteral("Identifiant invalide : « %1 » ne peut pas figurer dans une adresse du "
                                         "serveur.")

@@ -6,7 +6,7 @@
 
 // One segment of a request path, percent-encoded: a value taken from data (an id, a code, a name) stays one
 // segment of its own path, whatever it holds ("/", "?", "#", "%", spaces, accents). Throws a StateError for
-// "." or "..", which a server would read as a move up the path.
+// "." or "..", which a server would read as a move up the path, and for an empty one.
 QString apiSegment(QStringView segment);
 
 QString apiPathOf(std::initializer_list<QStringView> segments);

@@ -182,11 +182,17 @@ QString currentId(const QString& identifiant)
 
 std::optional<QString> serverIdFromAnswer(const QJsonValue& reponse)
 {
+    if (reponse.isNull() || reponse.isUndefined())
+        return std::nullopt; // an empty answer: the record keeps this device's identifier
+    // A text that is not JSON ({"id":0042}), a list or a bare value: whether it names the record cannot be read.
+    if (!reponse.isObject())
+        throw UnreadableServerId();
     const QJsonValue id = reponse.toObject().value(QStringLiteral("id"));
     if (id.isUndefined() || id.isNull())
         return std::nullopt;
-    if (id.isString() && !id.toString().trimmed().isEmpty()) {
-        const QString texte = id.toString().trimmed();
+    if (id.isString()) {
+        // As written or not at all: " 42" is not the record "42".
+        const QString texte = id.toString();
         if (!isAdoptableServerId(texte))
             throw UnreadableServerId();
         return texte;

@@ -43,8 +43,8 @@ void remplacerLIdentifiant(SqlExecutor& sql, SorteDEnregistrement sorte, const Q
 QString currentId(const QString& identifiant);
 
 // The identifier that a creation's answer gives the record ("id", text or whole number), whether or not the
-// rest of the answer reads; none when it gives none. Throws UnreadableServerId when it gives one that cannot
-// be adopted.
+// rest of the answer reads; none when it gives none (an empty answer, an object without "id"). Throws
+// UnreadableServerId when it gives one that cannot be adopted, or when the answer is not a JSON object.
 std::optional<QString> serverIdFromAnswer(const QJsonValue& reponse);
 
 // Keeps a creation the server accepted when its answer does not read whole: in one transaction, `marquer`

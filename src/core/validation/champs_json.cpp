@@ -1,5 +1,7 @@
 #include "core/validation/champs_json.h"
 
+#include "core/validation/nombre_saisi.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,9 +11,39 @@ QString champs_json::Codec<QString>::lire(const QJsonValue& v, const QString& cl
     return champs::textOf(v, cle);
 }
 
+namespace {
+
+thread_local champs_json::PastDamage* t_pastDamage = nullptr;
+
+// A number; past damage, a text that reads as one too.
+double numberPastDamage(const QJsonValue& v, const QString& cle)
+{
+    if (v.isString() && t_pastDamage)
+        if (const std::optional<double> read = lireNombreSaisi(v.toString()))
+            return *read;
+    return champs::numberOf(v, cle);
+}
+
+} // namespace
+
+champs_json::PastDamage::PastDamage() : m_outer(t_pastDamage)
+{
+    t_pastDamage = this;
+}
+
+champs_json::PastDamage::~PastDamage()
+{
+    t_pastDamage = m_outer;
+}
+
+champs_json::PastDamage* champs_json::PastDamage::current()
+{
+    return t_pastDamage;
+}
+
 qint64 champs_json::Codec<qint64>::lire(const QJsonValue& v, const QString& cle)
 {
-    const double nombre = champs::numberOf(v, cle);
+    const double nombre = numberPastDamage(v, cle);
     if (!std::isfinite(nombre))
         champs::typeIncorrect(cle);
     // Truncated toward zero, and held inside the integer's range so that a huge count is no undefined cast.
@@ -34,7 +66,7 @@ int champs_json::Codec<int>::lire(const QJsonValue& v, const QString& cle)
 
 double champs_json::Codec<double>::lire(const QJsonValue& v, const QString& cle)
 {
-    return champs::numberOf(v, cle);
+    return numberPastDamage(v, cle);
 }
 
 bool champs_json::Codec<bool>::lire(const QJsonValue& v, const QString& cle)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/sync/declared_payload.h"
 #include "core/validation/record_fields.h"
+#include "platform/errors/app_errors.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -270,11 +272,68 @@ template <typename R, typename Partie> QList<Champ<R>> champsDeLaPartie(const QL
     return deR;
 }
 
+// While one lives on a thread, records are read past damage, as the readers that must go on past a damaged
+// payload read them (the stock it takes, the records it names, its line on the pending operations' screen):
+// each field is read on its own, one that does not read is left empty and its key noted, and a number written
+// as a text that reads as a number (lireNombreSaisi) is that number. Scopes nest; the innermost notes.
+class PastDamage
+{
+public:
+    PastDamage();
+    ~PastDamage();
+    PastDamage(const PastDamage&) = delete;
+    PastDamage& operator=(const PastDamage&) = delete;
+
+    static PastDamage* current();
+    void note(const QString& key) { m_unreadKeys.append(key); }
+    // The keys of the fields that did not read, those of nested records included.
+    const QStringList& unreadKeys() const { return m_unreadKeys; }
+
+private:
+    QStringList m_unreadKeys;
+    PastDamage* m_outer;
+};
+
 template <typename R> R lire(const QJsonObject& json, const QList<Champ<R>>& champs, R record = {})
 {
-    for (const Champ<R>& c : champs)
-        c.lire(record, json.value(c.cle));
+    PastDamage* pastDamage = PastDamage::current();
+    for (const Champ<R>& c : champs) {
+        if (!pastDamage) {
+            c.lire(record, json.value(c.cle));
+            continue;
+        }
+        try {
+            c.lire(record, json.value(c.cle));
+        } catch (const ArgumentError&) {
+            pastDamage->note(c.cle);
+        }
+    }
     return record;
+}
+
+// A payload whose type is known read past damage (a line of the pending operations' screen is given it alone);
+// none for a record whose own reading refuses it even so. The keys that did not read go to `unreadKeys`.
+template <typename R>
+std::optional<R> readPastDamage(
+    const DeclaredPayload<R>&, const QJsonObject& payload, QStringList* unreadKeys = nullptr)
+{
+    PastDamage pastDamage;
+    std::optional<R> read;
+    try {
+        read = R::fromJson(payload);
+    } catch (const ArgumentError&) {
+    }
+    if (unreadKeys)
+        *unreadKeys = pastDamage.unreadKeys();
+    return read;
+}
+
+// The same for a queued operation; none for an operation of another type.
+template <typename R>
+std::optional<R> readPastDamage(
+    const DeclaredPayload<R>& declared, const PendingOperation& operation, QStringList* unreadKeys = nullptr)
+{
+    return declared.holds(operation) ? readPastDamage(declared, operation.payload, unreadKeys) : std::nullopt;
 }
 
 template <typename R> QJsonObject ecrire(const R& record, const QList<Champ<R>>& champs)

@@ -1,5 +1,6 @@
 #include "shared/sync/pending_operations_screen.h"
 
+#include "core/sync/declared_payload.h"
 #include "core/sync/identifiant_du_serveur.h"
 
 #include "core/formatting/date_format.h"
@@ -491,7 +492,9 @@ QWidget* PendingOperationsScreen::construireCarte(const PendingOperation& operat
         carte->body()->addWidget(styledLabel(QStringLiteral("Illisible sur ce téléphone : elle ne peut pas être "
                                                             "envoyée. Les autres opérations partent quand même."),
             TextRole::bodyMedium, AppColors::error));
-    else if (refusee && operation.lastError->startsWith(UnreadableServerId::prefix()))
+    else if (refusee
+        && (operation.lastError->startsWith(UnreadableServerId::prefix())
+            || operation.lastError->startsWith(UnreadablePayload::prefix())))
         carte->body()->addWidget(styledLabel(*operation.lastError, TextRole::bodyMedium, AppColors::error));
     else if (refusee)
         carte->body()->addWidget(styledLabel(

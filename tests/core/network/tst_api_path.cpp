@@ -73,11 +73,13 @@ private slots:
             QVERIFY(request.query.isEmpty());
     }
 
+    // So is an empty one: "/layaways//payments" is another address.
     void aSegmentThatMovesUpThePathIsRefused_data()
     {
         QTest::addColumn<QString>("id");
         QTest::newRow(".") << ".";
         QTest::newRow("..") << "..";
+        QTest::newRow("empty") << "";
     }
     void aSegmentThatMovesUpThePathIsRefused()
     {

@@ -1,6 +1,7 @@
 #include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/connectivity_sync_coordinator.h"
+#include "core/sync/declared_payload.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
@@ -249,6 +250,82 @@ private slots:
         QVERIFY(await(queue.pendingOperations()).isEmpty());
     }
 
+    // A creation whose stored payload has one field of the wrong type cannot be sent, and says so; what names
+    // the record it creates still waits for it, money included: nothing goes out under the device's id. So with
+    // a creation answered by a text that is not JSON: whether it names the record cannot be read.
+    void aCreationThatDoesNotReadHoldsWhatNamesIt_data()
+    {
+        QTest::addColumn<QString>("creationType");
+        QTest::addColumn<QByteArray>("creation");
+        QTest::addColumn<QString>("dependantType");
+        QTest::addColumn<QByteArray>("dependant");
+        QTest::addColumn<QString>("deviceId");
+        QTest::addColumn<QByteArray>("answer"); // empty: the creation itself is not sent
+        const QByteArray count
+            = R"({"clientOperationId":"m1","kind":"ADJUSTMENT","productId":"p-local","countedQuantity":10})";
+        const QByteArray repayment = R"({"kind":"CUSTOMER","customerId":"c-local","method":"CASH","amount":1000})";
+        QTest::newRow("product, price as a text")
+            << "PRODUCT_CREATED" << QByteArray(R"({"id":"p-local","name":"Savon","salePrice":"500"})")
+            << "STOCK_MOVEMENT_CREATED" << count << "p-local" << QByteArray();
+        QTest::newRow("customer, credit limit as a text")
+            << "CUSTOMER_CREATED" << QByteArray(R"({"id":"c-local","name":"Awa","creditLimit":"50000"})")
+            << "CREDIT_REPAYMENT_RECORDED" << repayment << "c-local" << QByteArray();
+        QTest::newRow("customer, phone as a number")
+            << "CUSTOMER_CREATED" << QByteArray(R"({"id":"c-local","name":"Awa","phone":699000000})")
+            << "CREDIT_REPAYMENT_RECORDED" << repayment << "c-local" << QByteArray();
+        QTest::newRow("supplier, name as a number")
+            << "SUPPLIER_CREATED" << QByteArray(R"({"clientSupplierId":"sup-local","name":7})")
+            << "SUPPLIER_ORDER_CREATED" << QByteArray(R"({"clientOrderId":"o1","supplierId":"sup-local","lines":[]})")
+            << "sup-local" << QByteArray();
+        QTest::newRow("order, lines not a list")
+            << "SUPPLIER_ORDER_CREATED"
+            << QByteArray(R"({"clientOrderId":"o-local","supplierId":"sup-srv","lines":"x"})") << "SUPPLIER_ORDER_SENT"
+            << QByteArray(R"({"orderId":"o-local"})") << "o-local" << QByteArray();
+        QTest::newRow("invoice, amount as a word")
+            << "SUPPLIER_INVOICE_CREATED"
+            << QByteArray(R"({"clientInvoiceId":"i-local","supplierId":"sup-srv","amount":"beaucoup"})")
+            << "SUPPLIER_PAYMENT_RECORDED"
+            << QByteArray(R"({"invoiceId":"i-local","amount":4000,"method":"CASH","clientPaymentId":"pay-1"})")
+            << "i-local" << QByteArray();
+        QTest::newRow("product answered by a text that is not JSON")
+            << "PRODUCT_CREATED" << QByteArray(R"({"id":"p-local","name":"Savon","salePrice":500})")
+            << "STOCK_MOVEMENT_CREATED" << count << "p-local" << QByteArray(R"({"id":0042})");
+    }
+    void aCreationThatDoesNotReadHoldsWhatNamesIt()
+    {
+        QFETCH(QString, creationType);
+        QFETCH(QByteArray, creation);
+        QFETCH(QString, dependantType);
+        QFETCH(QByteArray, dependant);
+        QFETCH(QString, deviceId);
+        QFETCH(QByteArray, answer);
+        Rig r;
+        const auto write = [&](const QString& id, const QString& type, int minute, const QByteArray& payload) {
+            PendingOperation operation
+                = operationEnFile(id, type, lundi.addSecs(60 * minute), QJsonDocument::fromJson(payload).object());
+            operation.shopId = "s1";
+            ecrireEnFile(r.local, operation);
+        };
+        write("creation", creationType, 0, creation);
+        write("dependant", dependantType, 1, dependant);
+        if (!answer.isEmpty())
+            r.t.server.on("POST", "/api/shops/s1/products", FakeResponse::bytes(answer, "application/json", 201));
+
+        QVERIFY2(r.tickEnds(), "a sending pass never ended");
+        for (int round = 0; round < 2; ++round) {
+            r.t.clock.advance(2 * 3'600'000); // the coordinator's timer ticks
+            QVERIFY(waitUntilQuiet());
+        }
+        for (const RecordedRequest& request : r.t.server.requests())
+            QVERIFY2(!request.path.contains(deviceId), qPrintable(request.path));
+        const QList<PendingOperation> left = await(r.queue().pendingOperations());
+        QCOMPARE(left.size(), 2);
+        QCOMPARE(await(r.queue().waitingOperations()).value("dependant"), QString("creation"));
+        const QString why = left.first().lastError.value_or(QString());
+        QVERIFY2(why.startsWith(answer.isEmpty() ? UnreadablePayload::prefix() : UnreadableServerId::prefix()),
+            qPrintable(why));
+    }
+
     // A creation's answer names the record by a text, or by a whole number read exactly; anything else is an
     // unreadable answer, never "no id".
     void aServerIdIsAdoptedOnlyWhenItReadsExactly_data()
@@ -265,6 +342,11 @@ private slots:
         QTest::newRow("object") << QByteArray(R"({"id":{"value":"x"}})") << "";
         QTest::newRow("list") << QByteArray(R"({"id":["x"]})") << "";
         QTest::newRow("blank text") << QByteArray(R"({"id":"  "})") << "";
+        QTest::newRow("space before") << QByteArray(R"({"id":" 42"})") << "";
+        QTest::newRow("space after") << QByteArray(R"({"id":"42 "})") << "";
+        QTest::newRow("negative whole number") << QByteArray(R"({"id":-42})") << "-42";
+        QTest::newRow("-(2^53 + 1)") << QByteArray(R"({"id":-9007199254740993})") << "";
+        QTest::newRow("-(2^63)") << QByteArray(R"({"id":-9223372036854775808})") << "";
         const QByteArray longest(64, 'a');
         QTest::newRow("64 characters") << QByteArray(R"({"id":")" + longest + R"("})") << QString::fromLatin1(longest);
         QTest::newRow("65 characters") << QByteArray(R"({"id":")" + longest + R"(b"})") << "";
@@ -284,7 +366,12 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(UnreadableServerId, serverIdFromAnswer(reponse));
             return;
         }
-        const std::optional<QString> id = serverIdFromAnswer(reponse);
+        std::optional<QString> id;
+        try {
+            id = serverIdFromAnswer(reponse);
+        } catch (const UnreadableServerId&) {
+            QFAIL("refused as unreadable");
+        }
         if (adopted == "-")
             QVERIFY(!id);
         else

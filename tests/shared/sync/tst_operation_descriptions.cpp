@@ -127,6 +127,13 @@ private slots:
         QTest::newRow("sale, two unknown and a damaged line")
             << "SALE_CREATED" << fromJson(R"({"items":[{"productId":"x"},{"productId":"y"},"z"]})") << "2 articles";
         QTest::newRow("sale without items") << "SALE_CREATED" << fromJson(R"({"items":[]})") << "";
+        // Each value is read on its own: a damaged one costs only itself.
+        QTest::newRow("sale, a quantity as a word")
+            << "SALE_CREATED"
+            << fromJson(R"({"items":[{"productId":"a","quantity":"deux"},{"productId":"b"}],"payments":"x"})")
+            << "Ananas, Banane";
+        QTest::newRow("new customer, phone as a number")
+            << "CUSTOMER_CREATED" << fromJson(R"({"name":"Awa","phone":699000000})") << "Awa";
         QTest::newRow("entry 1.5") << "STOCK_MOVEMENT_CREATED"
                                    << fromJson(R"({"productId":"a","kind":"ENTRY","quantity":1.5})")
                                    << "Ananas — 1,5 ajouté";

@@ -294,6 +294,23 @@ private slots:
         QTRY_VERIFY(f.harness.shows(toutEstArrive));
     }
 
+    // A payload that does not read is refused on this device, and says so: not as the server's refusal.
+    void aPayloadThatDoesNotReadIsSaidUnreadableHere()
+    {
+        Fixture f;
+        enregistrerLesEnvoisDeStock(f.t.container);
+        ecrireEnFile(f.local,
+            operationEnFile("count", "STOCK_MOVEMENT_CREATED", lundi,
+                QJsonObject { { "productId", "a" }, { "kind", "ENTRY" }, { "quantity", 2 }, { "note", 12 } }));
+        f.open();
+        QVERIFY(f.harness.click("reessayer-count"));
+        QTRY_VERIFY(
+            f.textsOf("count").contains("Illisible sur ce téléphone : le champ « note » n'a pas le type attendu."));
+        QVERIFY(!f.textsOf("count").contains("Le serveur a refusé"));
+        QVERIFY(f.textsOf("count").contains("Ananas — 2 ajoutés"));
+        QVERIFY(f.t.server.requests().isEmpty());
+    }
+
     // An old value given up after five refusals, then a newer one on the same record accepted: retried by
     // hand, the old one is not sent before the user chose, knowing a newer value is already on the server.
     void aRetryByHandOfAnOvertakenOperationAsksFirst_data()

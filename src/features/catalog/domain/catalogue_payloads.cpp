@@ -181,17 +181,17 @@ QJsonObject PartsDeclaredPayload::sentBody() const
 std::optional<QString> productOfCatalogueOperation(const PendingOperation& operation)
 {
     std::optional<QString> id;
-    if (const auto created = productCreatedPayload.tryRead(operation))
+    if (const auto created = champs_json::readPastDamage(productCreatedPayload, operation))
         id = created->id;
-    else if (const auto tracking = batchTrackingEnabledPayload.tryRead(operation))
+    else if (const auto tracking = champs_json::readPastDamage(batchTrackingEnabledPayload, operation))
         id = tracking->productId;
-    else if (const auto batch = batchReceivedPayload.tryRead(operation))
+    else if (const auto batch = champs_json::readPastDamage(batchReceivedPayload, operation))
         id = batch->productId;
-    else if (const auto variants = variantsDeclaredPayload.tryRead(operation))
+    else if (const auto variants = champs_json::readPastDamage(variantsDeclaredPayload, operation))
         id = variants->productId;
-    else if (const auto variant = variantAddedPayload.tryRead(operation))
+    else if (const auto variant = champs_json::readPastDamage(variantAddedPayload, operation))
         id = variant->productId;
-    else if (const auto parts = partsDeclaredPayload.tryRead(operation))
+    else if (const auto parts = champs_json::readPastDamage(partsDeclaredPayload, operation))
         id = parts->productId;
     if (id && id->isEmpty())
         id.reset();
@@ -201,11 +201,11 @@ std::optional<QString> productOfCatalogueOperation(const PendingOperation& opera
 QStringList idsMadeByCatalogueOperation(const PendingOperation& operation)
 {
     QStringList ids;
-    if (const auto batch = batchReceivedPayload.tryRead(operation)) {
+    if (const auto batch = champs_json::readPastDamage(batchReceivedPayload, operation)) {
         ids.append(batch->batch.id);
-    } else if (const auto variant = variantAddedPayload.tryRead(operation)) {
+    } else if (const auto variant = champs_json::readPastDamage(variantAddedPayload, operation)) {
         ids.append(idOfMade(variant->variant));
-    } else if (const auto variants = variantsDeclaredPayload.tryRead(operation)) {
+    } else if (const auto variants = champs_json::readPastDamage(variantsDeclaredPayload, operation)) {
         for (const QJsonObject& made : variants->variants)
             ids.append(idOfMade(made));
     }

@@ -1,5 +1,7 @@
 #include "features/catalog/domain/pending_stock_effects.h"
 
+#include "platform/errors/app_errors.h"
+
 PendingStockEffects& PendingStockEffects::instance()
 {
     static PendingStockEffects effects;
@@ -27,7 +29,17 @@ QList<StockEffects> PendingStockEffects::effectsOf(const QList<PendingOperation>
     QReadLocker locker(&m_lock);
     for (const PendingOperation& operation : operations) {
         const auto it = m_readers.constFind(operation.operationType);
-        effects.append(it == m_readers.cend() ? StockEffects {} : (*it)(operation));
+        if (it == m_readers.cend()) {
+            effects.append(StockEffects {});
+            continue;
+        }
+        // One damaged row costs only its own effect: the catalogue stays readable, and the row shows as
+        // unreadable where the unsent operations are listed.
+        try {
+            effects.append((*it)(operation));
+        } catch (const ArgumentError&) {
+            effects.append(StockEffects {});
+        }
     }
     return effects;
 }

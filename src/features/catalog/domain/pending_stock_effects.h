@@ -54,7 +54,8 @@ public:
     void declare(const QString& operationType, Reader reader);
     // The operation types that move stock.
     QStringList operationTypes() const;
-    // What each operation does, in their order; none for a type that moves no stock.
+    // What each operation does, in their order; none for a type that moves no stock, and none for an operation
+    // whose reader cannot read what it does.
     QList<StockEffects> effectsOf(const QList<PendingOperation>& operations) const;
 
 private:

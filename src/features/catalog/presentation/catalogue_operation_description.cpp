@@ -1,5 +1,6 @@
 #include "features/catalog/presentation/catalogue_operation_description.h"
 
+#include "core/validation/champs_json.h"
 #include "features/catalog/domain/catalogue_payloads.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ void describeGesture(DescriptionsDOperations& descriptions, DeclaredPayload<R> d
     descriptions.describe(
         declared.operationType(),
         [declared, what](const QJsonObject& payload, const NomsDesProduits& noms) -> std::optional<QString> {
-            const std::optional<R> gesture = declared.tryRead(payload);
+            const std::optional<R> gesture = champs_json::readPastDamage(declared, payload);
             if (!gesture)
                 return std::nullopt;
             const std::optional<QString> name = knownProductName(gesture->productId, noms);
@@ -37,7 +38,7 @@ void describeGesture(DescriptionsDOperations& descriptions, DeclaredPayload<R> d
             return name && done ? joinedDetail(name, done) : name;
         },
         [declared](const QJsonObject& payload) {
-            const std::optional<R> gesture = declared.tryRead(payload);
+            const std::optional<R> gesture = champs_json::readPastDamage(declared, payload);
             return gesture ? QStringList { gesture->productId } : QStringList {};
         });
 }
@@ -48,7 +49,8 @@ void describeCatalogueOperations(DescriptionsDOperations& descriptions)
 {
     descriptions.describe(
         productCreatedPayload.operationType(), [](const QJsonObject& payload, const NomsDesProduits&) {
-            const std::optional<ProductCreatedPayload> created = productCreatedPayload.tryRead(payload);
+            const std::optional<ProductCreatedPayload> created
+                = champs_json::readPastDamage(productCreatedPayload, payload);
             return created ? trimmed(created->name) : std::nullopt;
         });
     describeGesture(descriptions, partsDeclaredPayload);

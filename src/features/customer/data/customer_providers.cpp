@@ -5,6 +5,7 @@
 #include "core/sync/cache_warmer.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
+#include "core/validation/champs_json.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ void enregistrerLaSynchronisationDesClients(ProviderContainer& container)
     regles.declarer(customerCreatedPayload.operationType(),
         { .enregistrements =
                 [named](const PendingOperation& operation) {
-                    const std::optional<CustomerCreatedPayload> created = customerCreatedPayload.tryRead(operation);
+                    const std::optional<CustomerCreatedPayload> created
+                        = champs_json::readPastDamage(customerCreatedPayload, operation);
                     return created ? named(created->id, std::nullopt) : QStringList {};
                 },
             .creationPendingMessage
@@ -44,12 +46,14 @@ void enregistrerLaSynchronisationDesClients(ProviderContainer& container)
     regles.declarer(creditRepaymentPayload.operationType(),
         { .enregistrements =
                 [named](const PendingOperation& operation) {
-                    const std::optional<CreditRepaymentPayload> repayment = creditRepaymentPayload.tryRead(operation);
+                    const std::optional<CreditRepaymentPayload> repayment
+                        = champs_json::readPastDamage(creditRepaymentPayload, operation);
                     return repayment ? named(repayment->customerId, repayment->saleId) : QStringList {};
                 },
             .amount = declaredAmount(creditRepaymentPayload, &CreditRepaymentPayload::amount) });
     regles.declarer(customerReminderPayload.operationType(), { [named](const PendingOperation& operation) {
-        const std::optional<CustomerReminderPayload> reminder = customerReminderPayload.tryRead(operation);
+        const std::optional<CustomerReminderPayload> reminder
+            = champs_json::readPastDamage(customerReminderPayload, operation);
         return reminder ? named(reminder->customerId, reminder->saleId) : QStringList {};
     } });
 

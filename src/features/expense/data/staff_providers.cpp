@@ -6,6 +6,7 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
+#include "core/validation/champs_json.h"
 #include "features/expense/data/attendance_repository.h"
 #include "features/expense/data/commission_repository.h"
 #include "features/expense/data/leave_repository.h"
@@ -28,9 +29,9 @@ template <typename Depot> std::unique_ptr<Depot> depotDuPersonnel(ProviderContai
 
 QStringList journeeDePresence(const PendingOperation& operation)
 {
-    std::optional<AttendancePayload> day = attendanceStartedPayload.tryRead(operation);
+    std::optional<AttendancePayload> day = champs_json::readPastDamage(attendanceStartedPayload, operation);
     if (!day)
-        day = attendanceEndedPayload.tryRead(operation);
+        day = champs_json::readPastDamage(attendanceEndedPayload, operation);
     return day && !day->id.isEmpty() ? QStringList { QStringLiteral("attendance:") + day->id } : QStringList {};
 }
 
@@ -65,7 +66,8 @@ void enregistrerLesEnvoisDuPersonnel(ProviderContainer& container)
         { .enregistrements = journeeDePresence,
             .travailDuPersonnel = true,
             .auteurNomme = [](const PendingOperation& operation) -> std::optional<QString> {
-                const std::optional<AttendancePayload> day = attendanceStartedPayload.tryRead(operation);
+                const std::optional<AttendancePayload> day
+                    = champs_json::readPastDamage(attendanceStartedPayload, operation);
                 return day ? day->userId : std::nullopt;
             } });
     regles.declarer(attendanceEndedPayload.operationType(), { journeeDePresence, true });

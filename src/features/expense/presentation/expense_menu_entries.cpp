@@ -1,6 +1,7 @@
 #include "features/expense/presentation/expense_menu_entries.h"
 
 #include "core/formatting/money_format.h"
+#include "core/validation/champs_json.h"
 #include "features/expense/data/expense_providers.h"
 #include "features/expense/domain/expense_payloads.h"
 #include "features/expense/domain/expense_tables.h"
@@ -10,18 +11,19 @@
 
 #include <cmath>
 
-// "Loyer — 15 000,00": the category's label (or code) and the amount; a payload that cannot be read has no
-// line, the screen still lists it by its label.
+// "Loyer — 15 000,00": the category's label (or code) and the amount, each read past damage (an amount written
+// as a text reads as its number; one that does not read is left out).
 static std::optional<QString> detailDeDepense(const QJsonObject& payload, const NomsDesProduits&)
 {
-    const std::optional<ExpensePayload> expense = expensePayload.tryRead(payload);
+    QStringList unread;
+    const std::optional<ExpensePayload> expense = champs_json::readPastDamage(expensePayload, payload, &unread);
     if (!expense)
         return std::nullopt;
     QStringList parts;
     const QString category = expense->category.trimmed();
     if (!category.isEmpty())
         parts << libelleCategorieDepense(category);
-    if (std::isfinite(expense->amount))
+    if (!unread.contains(QStringLiteral("amount")) && std::isfinite(expense->amount))
         parts << formatAmount(expense->amount);
     return parts.join(QStringLiteral(" — "));
 }

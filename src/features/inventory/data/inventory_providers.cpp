@@ -6,6 +6,7 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
+#include "core/validation/champs_json.h"
 #include "features/auth/data/auth_providers.h"
 #include "features/catalog/domain/pending_stock_effects.h"
 #include "features/inventory/domain/correction_de_stock_refusee.h"
@@ -39,7 +40,9 @@ void declareStockMovementEffects()
 {
     PendingStockEffects::instance().declare(
         stockMovementPayload.operationType(), [](const PendingOperation& operation) {
-            const StockMovementPayload movement = stockMovementPayload.read(operation);
+            bool serialNumbersListed = true;
+            const StockMovementPayload movement
+                = StockMovementPayload::readForStock(operation.payload, serialNumbersListed);
             StockEffects effects;
             using Kind = StockEffects::Kind;
             const QString& kind = movement.kind;
@@ -52,7 +55,7 @@ void declareStockMovementEffects()
             else if (kind == QLatin1String("COMPOSED_ADJUSTMENT") && movement.countedCompleteUnits)
                 effects.moved.append(
                     { movement.productId, Kind::completeUnitsCounted, *movement.countedCompleteUnits });
-            else if (kind == QLatin1String("SERIAL_INVENTORY"))
+            else if (kind == QLatin1String("SERIAL_INVENTORY") && serialNumbersListed)
                 effects.moved.append({ movement.productId, Kind::counted, double(movement.serialNumbers.size()) });
             return effects;
         });
@@ -63,7 +66,8 @@ void enregistrerLesEnvoisDeStock(ProviderContainer& container)
     // A movement acts on its product's stock: a count never overtakes an earlier movement, nor the reverse.
     ReglesDesOperations::instance().declarer(
         stockMovementPayload.operationType(), { [](const PendingOperation& operation) {
-            const std::optional<StockMovementPayload> movement = stockMovementPayload.tryRead(operation);
+            const std::optional<StockMovementPayload> movement
+                = champs_json::readPastDamage(stockMovementPayload, operation);
             return movement && !movement->productId.isEmpty()
                 ? QStringList { Enregistrement::produit + movement->productId }
                 : QStringList {};

@@ -31,3 +31,19 @@ QJsonObject StockMovementPayload::toJson() const
 {
     return champs_json::ecrire(*this, stockMovementFields());
 }
+
+StockMovementPayload StockMovementPayload::readForStock(const QJsonObject& json, bool& serialNumbersListed)
+{
+    champs_json::PastDamage pastDamage;
+    StockMovementPayload movement = fromJson(json);
+    QStringList unread = pastDamage.unreadKeys();
+    serialNumbersListed = !unread.contains(QStringLiteral("serialNumbers"));
+    if (!serialNumbersListed)
+        movement.serialNumbers.clear();
+    // Words the stock has no use for.
+    for (const char* ignored : { "serialNumbers", "clientOperationId", "note", "unitCost", "reason" })
+        unread.removeAll(QLatin1String(ignored));
+    if (!unread.isEmpty())
+        champs::typeIncorrect(unread.constFirst());
+    return movement;
+}

@@ -26,6 +26,10 @@ struct StockMovementPayload
 
     static StockMovementPayload fromJson(const QJsonObject& json);
     QJsonObject toJson() const;
+    // The movement as the unsent stock reads it, past damage (champs_json::PastDamage): serial numbers
+    // that are not a list are none (`serialNumbersListed` false). Throws ArgumentError when its kind, its product
+    // or a figure does not read: what it does to the stock cannot be known.
+    static StockMovementPayload readForStock(const QJsonObject& json, bool& serialNumbersListed);
 };
 
 inline constexpr DeclaredPayload<StockMovementPayload> stockMovementPayload("STOCK_MOVEMENT_CREATED");

@@ -1,6 +1,7 @@
 #include "features/inventory/presentation/stock_movement_description.h"
 
 #include "core/formatting/money_format.h"
+#include "core/validation/champs_json.h"
 #include "features/inventory/domain/stock_movement_payload.h"
 
 // A payload that cannot be read has no line: the screen still lists it, by its label.
@@ -35,7 +36,7 @@ std::optional<QString> whatItDid(const StockMovementPayload& movement)
 
 std::optional<QString> detailOfMovement(const QJsonObject& payload, const NomsDesProduits& noms)
 {
-    const std::optional<StockMovementPayload> movement = stockMovementPayload.tryRead(payload);
+    const std::optional<StockMovementPayload> movement = champs_json::readPastDamage(stockMovementPayload, payload);
     if (!movement)
         return std::nullopt;
     return joinedDetail(knownProductName(movement->productId, noms), whatItDid(*movement));
@@ -43,7 +44,7 @@ std::optional<QString> detailOfMovement(const QJsonObject& payload, const NomsDe
 
 QStringList productOfMovement(const QJsonObject& payload)
 {
-    const std::optional<StockMovementPayload> movement = stockMovementPayload.tryRead(payload);
+    const std::optional<StockMovementPayload> movement = champs_json::readPastDamage(stockMovementPayload, payload);
     return movement ? QStringList { movement->productId } : QStringList {};
 }
 

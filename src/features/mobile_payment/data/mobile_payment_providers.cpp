@@ -5,6 +5,7 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
+#include "core/validation/champs_json.h"
 #include "features/mobile_payment/domain/mobile_money_check_payload.h"
 
 const Provider<MobilePaymentRepository> mobilePaymentRepositoryProvider(
@@ -26,7 +27,8 @@ void enregistrerLesEnvoisDuPointage(ProviderContainer& container)
     // The marks of one sale arrive in the order they were made, after the sale itself.
     ReglesDesOperations::instance().declarer(
         mobileMoneyCheckPayload.operationType(), { [](const PendingOperation& operation) {
-            const std::optional<MobileMoneyCheckPayload> mark = mobileMoneyCheckPayload.tryRead(operation);
+            const std::optional<MobileMoneyCheckPayload> mark
+                = champs_json::readPastDamage(mobileMoneyCheckPayload, operation);
             if (!mark || mark->saleId.isEmpty())
                 return QStringList {};
             return QStringList { QStringLiteral("mobile-money:") + mark->saleId, Enregistrement::vente + mark->saleId };

@@ -3,6 +3,7 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
+#include "core/validation/champs_json.h"
 
 const Provider<CashSessionRepository> cashSessionRepositoryProvider(
     "cashSessionRepositoryProvider", [](ProviderContainer& c) {
@@ -18,12 +19,14 @@ void enregistrerSynchronisationDeCaisse(ProviderContainer& container)
     };
     ReglesDesOperations::instance().declarer(
         cashSessionOpenedPayload.operationType(), { [till](const PendingOperation& operation) {
-            const std::optional<CashSessionOpenedPayload> opening = cashSessionOpenedPayload.tryRead(operation);
+            const std::optional<CashSessionOpenedPayload> opening
+                = champs_json::readPastDamage(cashSessionOpenedPayload, operation);
             return opening ? till(opening->clientSessionId) : QStringList {};
         } });
     ReglesDesOperations::instance().declarer(
         cashSessionClosedPayload.operationType(), { [till](const PendingOperation& operation) {
-            const std::optional<CashSessionClosedPayload> closing = cashSessionClosedPayload.tryRead(operation);
+            const std::optional<CashSessionClosedPayload> closing
+                = champs_json::readPastDamage(cashSessionClosedPayload, operation);
             return closing ? till(closing->clientSessionId) : QStringList {};
         } });
     SyncSteps& steps = container.read(syncStepsProvider);

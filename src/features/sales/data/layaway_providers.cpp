@@ -4,6 +4,7 @@
 #include "core/sync/cache_warmer.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
+#include "core/validation/champs_json.h"
 
 const Provider<LayawayRepository> layawayRepositoryProvider("layawayRepositoryProvider", [](ProviderContainer& c) {
     return std::make_unique<LayawayRepository>(
@@ -16,7 +17,8 @@ void enregistrerSynchronisationDesEpargnes(ProviderContainer& container)
     ReglesDesOperations::instance().declarer(layawayPaymentPayload.operationType(),
         { .enregistrements =
                 [](const PendingOperation& operation) {
-                    const std::optional<LayawayPaymentPayload> payment = layawayPaymentPayload.tryRead(operation);
+                    const std::optional<LayawayPaymentPayload> payment
+                        = champs_json::readPastDamage(layawayPaymentPayload, operation);
                     return payment && !payment->layawayId.isEmpty()
                         ? QStringList { QStringLiteral("layaway:") + payment->layawayId }
                         : QStringList {};

@@ -6,6 +6,7 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
+#include "core/validation/champs_json.h"
 #include "features/catalog/domain/pending_stock_effects.h"
 
 const Provider<SalesRepository> salesRepositoryProvider("salesRepositoryProvider", [](ProviderContainer& c) {
@@ -27,7 +28,7 @@ void declareSaleStockEffects()
 {
     PendingStockEffects::instance().declare(salePayload.operationType(), [](const PendingOperation& operation) {
         StockEffects effects;
-        for (const SalePayloadItem& item : salePayload.read(operation).items)
+        for (const SalePayloadItem& item : SalePayload::itemsForStock(operation.payload))
             effects.sold.append({ item.productId, item.variantId, item.partId, item.quantity, item.serialNumbers });
         return effects;
     });
@@ -42,7 +43,7 @@ void enregistrerSynchronisationDesVentes(ProviderContainer& container)
         { .enregistrements =
                 [](const PendingOperation& operation) {
                     QStringList records;
-                    const std::optional<SalePayload> read = salePayload.tryRead(operation);
+                    const std::optional<SalePayload> read = champs_json::readPastDamage(salePayload, operation);
                     if (!read)
                         return records;
                     const SalePayload& sale = *read;

@@ -28,7 +28,7 @@ const QList<champs_json::Champ<LayawayPaymentPayload>>& layawayPaymentFields()
 {
     using namespace champs_json;
     using R = LayawayPaymentPayload;
-    static const QList<Champ<R>> champs { champ("layawayId", &R::layawayId), champ("paymentId", &R::paymentId),
+    static const QList<Champ<R>> champs { requis("layawayId", &R::layawayId), champ("paymentId", &R::paymentId),
         champ("method", &R::method), champ("amount", &R::amount) };
     return champs;
 }

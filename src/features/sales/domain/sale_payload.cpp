@@ -4,6 +4,8 @@
 
 namespace {
 
+const char* const kItems = "items";
+
 // An identifier that is not text names nothing, as the readers of a stored sale have always taken it.
 template <typename T>
 champs_json::Champ<SalePayloadItem> identifier(champs_json::Champ<SalePayloadItem> c, T SalePayloadItem::*membre)
@@ -63,7 +65,7 @@ const QList<champs_json::Champ<SalePayload>>& saleFields()
     using R = SalePayload;
     static const QList<champs_json::Champ<R>> champs { champ("clientSaleId", &R::clientSaleId),
         storedList("payments", &R::payments, true), omisSiAbsent("discount", &R::discount),
-        storedList("items", &R::items, false), omisSiAbsent("customerId", &R::customerId),
+        storedList(kItems, &R::items, false), omisSiAbsent("customerId", &R::customerId),
         omisSiAbsent("dueDate", &R::dueDate), omisSiAbsent("clientCashSessionId", &R::clientCashSessionId),
         omisSiAbsent("cashReceived", &R::cashReceived) };
     return champs;
@@ -107,4 +109,26 @@ SalePayload SalePayload::fromJson(const QJsonObject& json)
 QJsonObject SalePayload::toJson() const
 {
     return champs_json::ecrire(*this, saleFields());
+}
+
+QList<SalePayloadItem> SalePayload::itemsForStock(const QJsonObject& json)
+{
+    QList<SalePayloadItem> items;
+    const QString serialNumbers = QStringLiteral("serialNumbers");
+    const QString unitPrice = QStringLiteral("unitPrice");
+    for (const QJsonValue& element : json.value(QLatin1String(kItems)).toArray()) {
+        if (!element.isObject())
+            continue;
+        champs_json::PastDamage pastDamage;
+        SalePayloadItem item = SalePayloadItem::fromJson(element.toObject());
+        QStringList unread = pastDamage.unreadKeys();
+        if (unread.contains(serialNumbers))
+            item.serialNumbers.clear();
+        unread.removeAll(serialNumbers);
+        unread.removeAll(unitPrice); // the stock has no use for it
+        if (!unread.isEmpty())
+            champs::typeIncorrect(unread.constFirst());
+        items.append(item);
+    }
+    return items;
 }

@@ -51,6 +51,10 @@ struct SalePayload
 
     static SalePayload fromJson(const QJsonObject& json);
     QJsonObject toJson() const;
+    // The lines as the unsent stock reads them, past damage (champs_json::PastDamage): anything but a list has
+    // none, an element that is not an object is passed over, and serial numbers that are not a list read as
+    // none. Throws ArgumentError when a line's quantity does not read: what the sale takes cannot be known.
+    static QList<SalePayloadItem> itemsForStock(const QJsonObject& json);
 };
 
 inline constexpr DeclaredPayload<SalePayload> salePayload("SALE_CREATED");

@@ -34,6 +34,9 @@
 
 namespace {
 
+const QString kEmptyCatalogue
+    = QStringLiteral("Aucun produit dans le catalogue. Ajoutez d'abord un produit pour pouvoir vendre.");
+
 SnackBar snackBar(const QString& text, int durationMs = 4000)
 {
     SnackBar bar;
@@ -127,8 +130,7 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_loadingLabel = texteNewSale(QStringLiteral("Chargement…"), QStringLiteral("chargement"));
     m_loadingLabel->setAlignment(Qt::AlignCenter);
     m_body->addWidget(m_loadingLabel);
-    m_emptyCatalogue = texteNewSale(
-        QStringLiteral("Aucun produit dans le catalogue. Ajoutez d'abord un produit pour pouvoir vendre."));
+    m_emptyCatalogue = texteNewSale(kEmptyCatalogue);
     m_emptyCatalogue->setAlignment(Qt::AlignCenter);
     m_emptyCatalogue->setWordWrap(true);
     m_body->addWidget(m_emptyCatalogue);
@@ -373,6 +375,9 @@ void NewSaleScreen::render()
 {
     const bool shown = !m_loading && !m_products->isEmpty();
     m_loadingLabel->setVisible(m_loading);
+    m_emptyCatalogue->setText(m_readFailure
+            ? QStringLiteral("Impossible de lire les produits enregistrés sur ce téléphone : ") + *m_readFailure
+            : kEmptyCatalogue);
     m_emptyCatalogue->setVisible(!m_loading && m_products->isEmpty());
     m_main->setVisible(shown);
     m_bottom->setVisible(shown);

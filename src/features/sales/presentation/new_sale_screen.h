@@ -200,6 +200,7 @@ private:
     CounterCart m_cart;
     CounterCheckout* m_checkout;
     bool m_loading = true;
+    std::optional<QString> m_readFailure; // why the device's products could not be read, when none are shown
     bool m_variantsStale = false;
     bool m_tillClosed = false;
     QString m_query;

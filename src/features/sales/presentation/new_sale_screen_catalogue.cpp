@@ -1,5 +1,6 @@
 // The counter's catalogue side: the shop's products read and refreshed, searched as typed, found by a read
 // code, and drawn as tiles and chips.
+#include "core/network/offline_guard.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/freed_elsewhere.h"
 #include "design/app_icons.h"
@@ -13,8 +14,6 @@
 #include "features/sales/presentation/counter_product_tile.h"
 #include "features/sales/presentation/new_sale_screen.h"
 #include "shared/widgets/chip_row.h"
-
-#include "core/sync/freed_elsewhere.h"
 #include "shared/widgets/navigator.h"
 
 #include <QCoroFuture>
@@ -30,10 +29,15 @@ QCoro::Task<> NewSaleScreen::loadProducts()
 {
     QPointer<NewSaleScreen> self(this);
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
+    // A failed read is said as such: an empty counter would tell the cashier there is nothing to sell.
+    const auto unreadable
+        = [](const std::exception_ptr& error) { return messageOuRepli(error, QStringLiteral("erreur inconnue.")); };
+    std::optional<QString> failure;
     try {
         auto showing = showLocalProducts(true, std::nullopt);
         co_await std::move(showing);
     } catch (...) {
+        failure = unreadable(std::current_exception());
     }
     if (!self)
         co_return;
@@ -43,15 +47,25 @@ QCoro::Task<> NewSaleScreen::loadProducts()
         if (!self)
             co_return;
         // The products the refresh left, with the copy that searches them (the same list, not read again).
-        auto showing = showLocalProducts(false, refresh.variantsStale);
-        if (!co_await std::move(showing))
-            co_return;
-        loadFrequentProducts();
+        try {
+            auto showing = showLocalProducts(false, refresh.variantsStale);
+            if (!co_await std::move(showing))
+                co_return;
+            failure.reset();
+        } catch (...) {
+            if (!self)
+                co_return;
+            failure = unreadable(std::current_exception());
+        }
+        if (!failure)
+            loadFrequentProducts();
     } catch (...) {
     }
     if (!self)
         co_return;
-    if (m_loading) {
+    const std::optional<QString> shownFailure = m_products->isEmpty() ? failure : std::nullopt;
+    if (m_loading || m_readFailure != shownFailure) {
+        m_readFailure = shownFailure;
         m_loading = false;
         render();
     }

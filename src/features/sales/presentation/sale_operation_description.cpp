@@ -1,5 +1,6 @@
 #include "features/sales/presentation/sale_operation_description.h"
 
+#include "core/validation/champs_json.h"
 #include "features/sales/domain/sale_payload.h"
 
 // A payload that cannot be read has no line: the screen still lists it, by its label.
@@ -7,7 +8,7 @@ namespace {
 
 std::optional<QString> detailOfSale(const QJsonObject& payload, const NomsDesProduits& noms)
 {
-    const std::optional<SalePayload> sale = salePayload.tryRead(payload);
+    const std::optional<SalePayload> sale = champs_json::readPastDamage(salePayload, payload);
     if (!sale || sale->items.isEmpty())
         return std::nullopt;
     QStringList names;
@@ -29,7 +30,7 @@ std::optional<QString> detailOfSale(const QJsonObject& payload, const NomsDesPro
 QStringList productsOfSale(const QJsonObject& payload)
 {
     QStringList ids;
-    if (const std::optional<SalePayload> sale = salePayload.tryRead(payload))
+    if (const std::optional<SalePayload> sale = champs_json::readPastDamage(salePayload, payload))
         for (const SalePayloadItem& item : sale->items)
             ids.append(item.productId);
     return ids;

@@ -6,6 +6,7 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/sync_steps.h"
+#include "core/validation/champs_json.h"
 #include "features/savings/domain/savings_entry_payload.h"
 
 namespace {
@@ -27,7 +28,8 @@ void enregistrerLesEnvoisDEpargne(ProviderContainer& container)
     ReglesDesOperations::instance().declarer(savingsEntryPayload.operationType(),
         { .enregistrements =
                 [](const PendingOperation& operation) {
-                    const std::optional<SavingsEntryPayload> entry = savingsEntryPayload.tryRead(operation);
+                    const std::optional<SavingsEntryPayload> entry
+                        = champs_json::readPastDamage(savingsEntryPayload, operation);
                     if (!entry || entry->institution.isEmpty())
                         return QStringList {};
                     return QStringList { QStringLiteral("savings:") + operation.shopId + QLatin1Char(':')

@@ -26,8 +26,8 @@ void declareReceptionStockEffects()
 {
     PendingStockEffects::instance().declare(receptionPayload.operationType(), [](const PendingOperation& operation) {
         StockEffects effects;
-        const ReceptionPayload reception = receptionPayload.read(operation);
-        for (auto it = reception.stockDelta.cbegin(); it != reception.stockDelta.cend(); ++it)
+        const QHash<QString, double> delta = ReceptionPayload::stockDeltaForStock(operation.payload);
+        for (auto it = delta.cbegin(); it != delta.cend(); ++it)
             if (it.value() != 0)
                 effects.moved.append({ it.key(), StockEffects::Kind::arrived, it.value() });
         return effects;

@@ -42,9 +42,18 @@ ReceptionPayload ReceptionPayload::fromJson(const QJsonObject& json)
     const QJsonValue value = json.value(kStockDelta);
     if (champs_json::absent(value))
         return payload;
-    const QJsonObject delta = champs_json::Codec<QJsonObject>::lire(value, kStockDelta);
-    for (auto it = delta.begin(); it != delta.end(); ++it)
-        payload.stockDelta.insert(it.key(), champs_json::Codec<double>::lire(it.value(), kStockDelta));
+    try {
+        const QJsonObject delta = champs_json::Codec<QJsonObject>::lire(value, kStockDelta);
+        for (auto it = delta.begin(); it != delta.end(); ++it)
+            if (!champs_json::absent(it.value())) // a null quantity changes nothing
+                payload.stockDelta.insert(it.key(), champs_json::Codec<double>::lire(it.value(), kStockDelta));
+    } catch (const ArgumentError&) {
+        champs_json::PastDamage* pastDamage = champs_json::PastDamage::current();
+        if (!pastDamage)
+            throw;
+        pastDamage->note(kStockDelta);
+        payload.stockDelta.clear();
+    }
     return payload;
 }
 
@@ -63,4 +72,14 @@ QJsonObject ReceptionPayload::toJson() const
         json.insert(kStockDelta, delta);
     }
     return json;
+}
+
+QHash<QString, double> ReceptionPayload::stockDeltaForStock(const QJsonObject& json)
+{
+    QHash<QString, double> delta;
+    const QJsonObject entries = json.value(kStockDelta).toObject();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (!champs_json::absent(it.value()))
+            delta.insert(it.key(), champs_json::Codec<double>::lire(it.value(), kStockDelta));
+    return delta;
 }

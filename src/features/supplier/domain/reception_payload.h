@@ -28,6 +28,9 @@ struct ReceptionPayload
     // A delta that is not a number refuses the payload (ArgumentError).
     static ReceptionPayload fromJson(const QJsonObject& json);
     QJsonObject toJson() const;
+    // What entered the stock, as the unsent stock reads it past a damaged payload: anything but an object is no
+    // change, and so is a null quantity. Throws ArgumentError when a quantity is of another kind.
+    static QHash<QString, double> stockDeltaForStock(const QJsonObject& json);
     // What the server takes at the order's own address: the lines; the delta stays on the device, the server
     // counts the reception itself.
     QJsonObject sentBody() const;

@@ -125,36 +125,36 @@ QJsonObject SupplierPaymentPayload::sentBody() const
 SupplierRecordsNamed supplierRecordsNamed(const PendingOperation& operation)
 {
     SupplierRecordsNamed named;
-    if (const auto created = supplierCreatedPayload.tryRead(operation)) {
+    if (const auto created = champs_json::readPastDamage(supplierCreatedPayload, operation)) {
         named.clientSupplierId = created->clientSupplierId;
-    } else if (const auto updated = supplierUpdatedPayload.tryRead(operation)) {
+    } else if (const auto updated = champs_json::readPastDamage(supplierUpdatedPayload, operation)) {
         named.supplierId = updated->supplierId;
-    } else if (const auto deactivated = supplierDeactivatedPayload.tryRead(operation)) {
+    } else if (const auto deactivated = champs_json::readPastDamage(supplierDeactivatedPayload, operation)) {
         named.supplierId = deactivated->supplierId;
-    } else if (const auto reactivated = supplierReactivatedPayload.tryRead(operation)) {
+    } else if (const auto reactivated = champs_json::readPastDamage(supplierReactivatedPayload, operation)) {
         named.supplierId = reactivated->supplierId;
-    } else if (const auto order = supplierOrderCreatedPayload.tryRead(operation)) {
+    } else if (const auto order = champs_json::readPastDamage(supplierOrderCreatedPayload, operation)) {
         named.clientOrderId = order->clientOrderId;
         named.supplierId = order->supplierId;
-    } else if (const auto changed = supplierOrderUpdatedPayload.tryRead(operation)) {
+    } else if (const auto changed = champs_json::readPastDamage(supplierOrderUpdatedPayload, operation)) {
         named.orderId = changed->orderId;
-    } else if (const auto reception = receptionPayload.tryRead(operation)) {
+    } else if (const auto reception = champs_json::readPastDamage(receptionPayload, operation)) {
         named.orderId = reception->orderId;
         for (const ReceptionPayloadLine& line : reception->lines)
             if (!line.productId.isEmpty())
                 named.products.append(line.productId);
-    } else if (const auto invoice = supplierInvoiceCreatedPayload.tryRead(operation)) {
+    } else if (const auto invoice = champs_json::readPastDamage(supplierInvoiceCreatedPayload, operation)) {
         named.clientInvoiceId = invoice->clientInvoiceId;
         named.orderId = invoice->orderId.value_or(QString());
         named.supplierId = invoice->supplierId;
-    } else if (const auto cancelled = supplierInvoiceCancelledPayload.tryRead(operation)) {
+    } else if (const auto cancelled = champs_json::readPastDamage(supplierInvoiceCancelledPayload, operation)) {
         named.invoiceId = cancelled->invoiceId;
-    } else if (const auto payment = supplierPaymentRecordedPayload.tryRead(operation)) {
+    } else if (const auto payment = champs_json::readPastDamage(supplierPaymentRecordedPayload, operation)) {
         named.invoiceId = payment->invoiceId;
     } else {
         for (const auto* action : { &supplierOrderSentPayload, &supplierOrderReceivedPayload,
                  &supplierOrderClosedPayload, &supplierOrderCancelledPayload })
-            if (const auto acted = action->tryRead(operation))
+            if (const auto acted = champs_json::readPastDamage(*action, operation))
                 named.orderId = acted->orderId;
     }
     return named;

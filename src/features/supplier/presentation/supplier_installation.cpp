@@ -1,6 +1,7 @@
 #include "features/supplier/presentation/supplier_installation.h"
 
 #include "core/formatting/money_format.h"
+#include "core/validation/champs_json.h"
 #include "features/supplier/data/supplier_providers.h"
 #include "features/supplier/domain/supplier_payloads.h"
 #include "features/supplier/presentation/supplier_list_screen.h"
@@ -17,7 +18,7 @@ using Detail = decltype(DescriptionDOperation::detail);
 template <typename R> Detail nameOf(DeclaredPayload<R> declared)
 {
     return [declared](const QJsonObject& payload, const NomsDesProduits&) -> std::optional<QString> {
-        const std::optional<R> supplier = declared.tryRead(payload);
+        const std::optional<R> supplier = champs_json::readPastDamage(declared, payload);
         const QString name = supplier ? supplier->name.trimmed() : QString();
         return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
     };
@@ -26,7 +27,7 @@ template <typename R> Detail nameOf(DeclaredPayload<R> declared)
 template <typename R> Detail amountOf(DeclaredPayload<R> declared)
 {
     return [declared](const QJsonObject& payload, const NomsDesProduits&) -> std::optional<QString> {
-        const std::optional<R> money = declared.tryRead(payload);
+        const std::optional<R> money = champs_json::readPastDamage(declared, payload);
         return money && money->amount ? std::optional<QString>(formatAmount(*money->amount)) : std::nullopt;
     };
 }

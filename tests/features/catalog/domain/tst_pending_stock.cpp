@@ -198,10 +198,41 @@ private slots:
         QCOMPARE(quantites(lotsAvecStockEnAttente({ vente(items.constData()) }, lots)), attendu);
     }
 
-    void quantityThatIsNotANumberFailsTheRead()
+    // What the stock reads of an unsent row is read past the rest of it: the shapes it skips are skipped, and a
+    // row whose effect cannot be read at all is passed over alone. The sale of one unit after it always counts.
+    void damagedRowsCostOnlyThemselves_data()
     {
-        const QList<PendingOperation> ventes { vente(R"([{"productId":"a","quantity":"3"}])") };
-        QVERIFY_THROWS_EXCEPTION(ArgumentError, produitsAvecStockEnAttente(ventes, { produit("a", 10) }));
+        QTest::addColumn<PendingOperation>("damaged");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("sale, quantity as a word") << vente(R"([{"productId":"a","quantity":"deux"}])") << 9.0;
+        QTest::newRow("sale, quantity as a number's text") << vente(R"([{"productId":"a","quantity":"3"}])") << 6.0;
+        QTest::newRow("sale, quantity null") << vente(R"([{"productId":"a","quantity":null}])") << 9.0;
+        QTest::newRow("sale, items not a list") << operation("SALE_CREATED", R"({"items":{"productId":"a"}})") << 9.0;
+        QTest::newRow("sale, an item not an object") << vente(R"([7, {"productId":"a","quantity":2}])") << 7.0;
+        QTest::newRow("sale, serial numbers not a list")
+            << vente(R"([{"productId":"a","quantity":2,"serialNumbers":"s1"}])") << 7.0;
+        QTest::newRow("sale, a payment unreadable")
+            << operation("SALE_CREATED", R"({"items":[{"productId":"a","quantity":2}],"payments":"x"})") << 7.0;
+        QTest::newRow("reception, delta not an object")
+            << operation("SUPPLIER_ORDER_PARTIAL", R"({"stockDelta":"x"})") << 9.0;
+        QTest::newRow("reception, a delta null")
+            << operation("SUPPLIER_ORDER_PARTIAL", R"({"stockDelta":{"a":null,"b":2}})") << 9.0;
+        QTest::newRow("reception, a delta as a word")
+            << operation("SUPPLIER_ORDER_PARTIAL", R"({"stockDelta":{"a":"x"}})") << 9.0;
+        QTest::newRow("movement, quantity as a word")
+            << mouvement(R"({"productId":"a","kind":"ENTRY","quantity":"x"})") << 9.0;
+        QTest::newRow("movement, serial numbers not a list")
+            << mouvement(R"({"productId":"a","kind":"SERIAL_INVENTORY","serialNumbers":"s1"})") << 9.0;
+        QTest::newRow("movement, note as a number")
+            << mouvement(R"({"productId":"a","kind":"ENTRY","quantity":5,"note":12})") << 14.0;
+    }
+    void damagedRowsCostOnlyThemselves()
+    {
+        QFETCH(PendingOperation, damaged);
+        QFETCH(double, expected);
+        const QList<PendingOperation> operations { damaged, vente(R"([{"productId":"a","quantity":1}])") };
+        const QList<Product> out = produitsAvecStockEnAttente(operations, { produit("a", 10), produit("b", 1) });
+        QCOMPARE(out.at(0).currentStock, expected);
     }
 
     void touchedProductsOfTheGestures()

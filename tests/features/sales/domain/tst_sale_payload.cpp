@@ -131,6 +131,20 @@ private slots:
         other.operationType = QStringLiteral("EXPENSE_RECORDED");
         QVERIFY_THROWS_EXCEPTION(StateError, salePayload.read(other));
     }
+
+    // The layaway names the instalment's address: without it, nothing is sent, and the device says why.
+    void anInstalmentWithoutItsLayawayIsRefusedHere()
+    {
+        PendingOperation operation;
+        operation.operationType = "LAYAWAY_PAYMENT_RECORDED";
+        operation.payload = QJsonDocument::fromJson(R"({"paymentId":"v-9","method":"CASH","amount":2500})").object();
+        try {
+            layawayPaymentPayload.read(operation);
+            QFAIL("read without its layaway");
+        } catch (const UnreadablePayload& refusal) {
+            QCOMPARE(refusal.message(), "Illisible sur ce téléphone : le champ « layawayId » est manquant.");
+        }
+    }
 };
 
 QUARNET_GUILESS_TEST(TestSalePayload)
