@@ -229,7 +229,7 @@ BENCHMARK(BM_ColdStartToCatalogue)->Iterations(2)->UseManualTime()->Unit(benchma
 
 // A shop's hour at the counter in the application itself, on a display where one can be started: 300 scans of
 // distinct products in 30 sales of 1 to 40 lines, 50 searches typed between them, a cart held and taken back,
-// the home seen after each sale. The memory after every hundred scans, with the 40-line cart, after its sale and
+// the counter left open between sales. The memory after every hundred scans, with the 40-line cart, after its sale and
 // at the end; budget (bench/budget.h): 200 MB resident with the 40-line cart, and at the peak.
 void BM_ShopHourAtCounter(benchmark::State& state)
 {
@@ -260,6 +260,11 @@ void BM_ShopHourAtCounter(benchmark::State& state)
         }
         budget::atMost(state, "resident_with_40_lines_mb", out.value("resident_with_40_lines_mb").toDouble(), 200);
         budget::atMost(state, "peak_mb", out.value("peak_mb").toDouble(), 200);
+        // What the 40-line sale left held 3 s later, beyond what the counter held with its cart before it.
+        budget::atMost(state, "held_3_s_after_sale_mb",
+            out.value("resident_3_s_after_40_line_sale_mb").toDouble()
+                - out.value("resident_with_40_lines_mb").toDouble(),
+            5);
         state.SetIterationTime(out.value("scan_ms").toDouble() / 1000.0);
     }
     state.SetLabel(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()

@@ -3,12 +3,13 @@
 // millisecond from the moment the work starts until it is done and 300 ms more (what it left queued runs too):
 //   - after a sync tick (the screens told to reload);
 //   - after the counter's own timed refresh from the server (the whole catalogue read again, stock changed);
-//   - opening the payment screen, and after a sale paid in cash: recorded, sent, and the catalogue read again,
-//     for a cart of 3 lines and one of 41;
+//   - opening the payment screen, the wait from « Confirmer » to the receipt drawn, and after a sale paid in
+//     cash: recorded, sent, and the catalogue read again, for a cart of 3 lines, one of 41 and one of 400;
 //   - the server out of reach, through the application's tick after a sale queued unsent: the sending passes
 //     try it and fail, then the catalogue is read again, its stock corrected by the sale still waiting (checked
 //     on the counter).
-// Budget (bench/budget.h): no stall over 50 ms in any of them.
+// Budget (bench/budget.h): no stall over 50 ms in any of them, the receipt drawn within 50 ms of « Confirmer »;
+// with 400 lines, 200 ms for both.
 #include "boutique_de_test.h"
 #include "budget.h"
 #include "core/providers/core_providers.h"
@@ -31,10 +32,12 @@
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_tasks.h"
+#include "test_waits.h"
 #include "threaded_fake_server.h"
 #include "veille.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -46,6 +49,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -116,6 +120,31 @@ double longestStall(const std::function<void()>& start, const std::function<bool
     return veille.plusLongMs();
 }
 
+// When a receipt screen was first painted, in ms of `since`.
+class ReceiptDrawn : public QObject
+{
+public:
+    explicit ReceiptDrawn(const QElapsedTimer& since) : m_since(since) { qApp->installEventFilter(this); }
+    ~ReceiptDrawn() override { qApp->removeEventFilter(this); }
+    std::optional<double> ms() const { return m_ms; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_ms && event->type() == QEvent::Paint)
+            for (QObject* o = watched; o; o = o->parent())
+                if (qobject_cast<ReceiptScreen*>(o)) {
+                    m_ms = double(m_since.nsecsElapsed()) / 1e6;
+                    break;
+                }
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_since;
+    std::optional<double> m_ms;
+};
+
 void report(benchmark::State& state, const QList<double>& stalls, const char* label)
 {
     state.counters["median_ms"] = percentile(stalls, 0.5);
@@ -166,6 +195,7 @@ void BM_StallAfterSale(benchmark::State& state)
     OnlineCounter& c = counter();
     const int lines = int(state.range(0));
     QList<double> openings;
+    QList<double> receipts;
     QList<double> stalls;
     int sale = 0;
     for (auto _ : state) {
@@ -174,12 +204,14 @@ void BM_StallAfterSale(benchmark::State& state)
         auto* search = c.harness->find<QLineEdit>(QStringLiteral("recherche-produit"));
         search->setFocus();
         for (int line = 0; line < lines; ++line) {
-            for (const QChar key : realistic::barcode(realistic::sellable(sale * 53 + line * 1'009)))
+            for (const QChar key : realistic::barcode(realistic::sellable(sale * 53 + line * 211)))
                 typeKey(search, key); // a scanner's keys come together
             QTest::keyClick(search, Qt::Key_Return);
             c.t.clock.advance(NewSaleScreen::confirmationMs);
         }
         ++sale;
+        // A cashier takes a moment per article: what each scan recorded is done before the payment.
+        waitUntilQuiet();
         state.ResumeTiming();
         const int sent = *c.salesReceived;
         if (c.screen->cart().size() != lines) {
@@ -194,10 +226,18 @@ void BM_StallAfterSale(benchmark::State& state)
         }
         openings.append(opening);
         QSignalSpy loaded(c.screen, &NewSaleScreen::productsLoaded);
+        // From the tap on « Confirmer » to the receipt drawn: what the cashier waits for.
+        QElapsedTimer sinceConfirm;
+        const ReceiptDrawn drawn(sinceConfirm);
         bool receiptClosed = false;
-        const double ms = longestStall([&] { c.harness->click(QStringLiteral("paiement-confirmer")); },
+        const double ms = longestStall(
             [&] {
-                if (!receiptClosed && qobject_cast<ReceiptScreen*>(c.harness->navigator()->top())) {
+                sinceConfirm.start();
+                c.harness->click(QStringLiteral("paiement-confirmer"));
+            },
+            [&] {
+                if (!receiptClosed && drawn.ms() && qobject_cast<ReceiptScreen*>(c.harness->navigator()->top())) {
+                    receipts.append(*drawn.ms());
                     c.harness->navigator()->pop();
                     receiptClosed = true;
                 }
@@ -211,13 +251,15 @@ void BM_StallAfterSale(benchmark::State& state)
     }
     state.counters["median_ms"] = percentile(stalls, 0.5);
     budget::atMost(state, "payment_opening_blocked_max_ms", percentile(openings, 1), 50);
-    budget::atMost(state, "ui_blocked_max_ms", percentile(stalls, 1), 50);
-    state.SetLabel(lines == 3 ? "counter, 100,000 products online, a 3-line cart: longest interface stall opening the "
-                                "payment, and after the sale"
-                              : "counter, 100,000 products online, a 41-line cart: longest interface stall opening the "
-                                "payment, and after the sale");
+    budget::atMost(state, "confirm_to_receipt_drawn_max_ms", percentile(receipts, 1), lines > 100 ? 200 : 50);
+    budget::atMost(state, "ui_blocked_max_ms", percentile(stalls, 1), lines > 100 ? 200 : 50);
+    state.SetLabel(QStringLiteral("counter, 100,000 products online, a %1-line cart: longest interface stall opening "
+                                  "the payment, the wait from « Confirmer » to the receipt drawn, and the longest "
+                                  "stall after the sale")
+                       .arg(lines)
+                       .toStdString());
 }
-BENCHMARK(BM_StallAfterSale)->Arg(3)->Arg(41)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StallAfterSale)->Arg(3)->Arg(41)->Arg(400)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The counter with the server out of reach: the device believes it is online, each sale sent finds its
 // connection dropped, and what it sells waits in the queue.

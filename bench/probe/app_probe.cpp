@@ -38,6 +38,10 @@ namespace {
 constexpr qint64 kStepCeilingMs = 120'000;
 // What a change leaves running is given this long before memory is read.
 constexpr qint64 kSettleMs = 500;
+// Between one customer's receipt and the next one's first article.
+constexpr qint64 kBetweenCustomersMs = 2'000;
+// How long after a sale its freed memory must be back with the system.
+constexpr qint64 kGivenBackMs = 3'000;
 // The counter's reloads after a sale are over when none came for this long (what they leave running ends too).
 constexpr qint64 kQuietMs = 2'000;
 
@@ -304,11 +308,12 @@ private:
     }
 
     // What the screens left running given a moment, then the memory resident now.
-    double settledResidentMb()
+    double settledResidentMb() { return residentAfterMs(kSettleMs); }
+    double residentAfterMs(qint64 ms)
     {
         QElapsedTimer quiet;
         quiet.start();
-        waitUntil([&] { return quiet.elapsed() >= kSettleMs; });
+        waitUntil([&] { return quiet.elapsed() >= ms; });
         return statusMb("VmRSS");
     }
 
@@ -374,25 +379,32 @@ private:
         return waitUntil([&] { return grid->property("itemCount").toInt() == all; });
     }
 
-    // The cart paid in cash, its receipt closed, then the home seen and the counter opened again.
-    bool sellAndSeeTheHome()
+    // The cart paid in cash and its receipt closed: the counter stays open for the next customer, as a
+    // cashier leaves it, and the next one steps up a moment later.
+    bool sell()
     {
         if (!clickWhenShown(QStringLiteral("passer-au-paiement"))
             || !clickWhenShown(QStringLiteral("paiement-confirmer"))
             || !clickWhenShown(QStringLiteral("ticket-terminer")))
             return false;
-        if (!waitUntil([&] { return shownOfClass("NewSaleScreen") && cartLines() == 0; }))
+        if (!waitUntil([&] {
+                QWidget* grid = shown(QStringLiteral("product-list"));
+                return shownOfClass("NewSaleScreen") && cartLines() == 0 && grid
+                    && grid->property("itemCount").toInt() > 0;
+            }))
             return false;
-        if (!clickWhenShown(QStringLiteral("app-bar-retour")) || !clickWhenShown(QStringLiteral("nouvelle-vente")))
-            return false;
-        return waitUntil([&] {
-            QWidget* grid = shown(QStringLiteral("product-list"));
-            return grid && grid->property("itemCount").toInt() > 0;
-        });
+        m_soldAt.start();
+        return true;
+    }
+
+    // The next customer steps up a moment after the last receipt.
+    void nextCustomer()
+    {
+        waitUntil([&] { return m_soldAt.elapsed() >= kBetweenCustomersMs; });
     }
 
     // A shop's hour at the counter: 30 sales of 1 to 40 lines, 300 scans in all, 50 searches typed between
-    // them, one cart held then taken back and sold, the home seen after each sale.
+    // them, one cart held then taken back and sold, the counter left open between sales.
     void runHour()
     {
         const QStringList codes = qEnvironmentVariable("ZELVORA_PROBE_CODES").split(QLatin1Char(','));
@@ -432,7 +444,7 @@ private:
                 m_heldLines = sizes.at(sale);
                 continue;
             }
-            if (!sellAndSeeTheHome())
+            if (!sell())
                 return fail(QStringLiteral("sale %1 was not made").arg(sale + 1));
             if (m_heldLines > 0) {
                 if (!clickWhenShown(QStringLiteral("paniers-en-attente-bouton")))
@@ -447,12 +459,17 @@ private:
                     }))
                     return fail(QStringLiteral("the held cart is not listed"));
                 click(resume);
-                if (!waitUntil([&] { return cartLines() == m_heldLines; }) || !sellAndSeeTheHome())
+                if (!waitUntil([&] { return cartLines() == m_heldLines; }) || !sell())
                     return fail(QStringLiteral("the held cart was not sold"));
                 m_heldLines = 0;
             }
-            if (sale == 12)
+            if (sale == 12) {
                 m_out[QStringLiteral("resident_after_40_line_sale_mb")] = settledResidentMb();
+                // What the sale freed is back with the system a few seconds after it.
+                waitUntil([&] { return m_soldAt.elapsed() >= kGivenBackMs; });
+                m_out[QStringLiteral("resident_3_s_after_40_line_sale_mb")] = statusMb("VmRSS");
+            }
+            nextCustomer();
             for (int k = 0; k < 2 && searched < 50 && searched < searches.size(); ++k) {
                 if (!typeSearch(searches.at(searched)))
                     return fail(QStringLiteral("search %1 found nothing").arg(searched + 1));
@@ -509,6 +526,7 @@ private:
     int m_loadsSeen = -1;
     QElapsedTimer m_quiet;
     int m_heldLines = 0;
+    QElapsedTimer m_soldAt;
 };
 
 void startProbe()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QuietMoment;
 class SnackBarHost;
 
 // A snack bar: a message, at most one action, and how long it stays.
@@ -38,6 +39,9 @@ class Navigator : public QWidget
 {
     Q_OBJECT
 public:
+    // How long the user leaves the window alone before what closed screens freed is given back to the system.
+    static constexpr int givingBackQuietMs = 1000;
+
     explicit Navigator(QWidget* parent = nullptr, Clock& clock = Clock::system());
     ~Navigator() override;
 
@@ -126,6 +130,7 @@ private:
     void arrange();
 
     Clock& m_clock;
+    QuietMoment* m_givingBack;
     QList<Entry> m_entries;
     // The Escape being typed was typed in an open list (a drop-down's, a menu's).
     bool m_echapDansUneListe = false;

@@ -56,10 +56,16 @@ void CounterCartPane::setLines(const QList<CartLine>& lines)
         m_tiles.append(tile);
     }
     while (m_tiles.size() > lines.size()) {
-        // Its own bin may be what removed the line: the tile goes once that click has returned.
+        // Out of the layout at once, from its end (the tiles follow the empty cart's row): a cart of hundreds of
+        // lines emptied by a sale goes in one pass. Its own bin may be what removed the line: the tile itself
+        // goes once that click has returned.
         CartLineTile* tile = m_tiles.takeLast();
+        const int at = int(m_tiles.size()) + 1;
+        if (QLayoutItem* item = m_list->itemAt(at); item && item->widget() == tile)
+            delete m_list->takeAt(at);
+        else
+            m_list->removeWidget(tile);
         tile->hide();
-        tile->setParent(nullptr);
         tile->deleteLater();
     }
     for (int i = 0; i < lines.size(); ++i)

@@ -3,7 +3,10 @@
 #include "design/app_theme.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -20,21 +23,21 @@ ReceiptLinesView::ReceiptLinesView(QWidget* parent) : QWidget(parent)
 void ReceiptLinesView::addTitle(const QString& text)
 {
     m_items.append({ TextRole::titleSmall, AppColors::primary, text, {} });
-    m_laidOutWidth = -1;
+    m_laidOut.clear();
     updateGeometry();
 }
 
 void ReceiptLinesView::addLine(const QString& label, const QString& amount)
 {
     m_items.append({ TextRole::bodyMedium, AppTypography::textTheme(TextRole::bodyMedium).color, label, amount });
-    m_laidOutWidth = -1;
+    m_laidOut.clear();
     updateGeometry();
 }
 
 void ReceiptLinesView::addNote(const QString& text)
 {
     m_items.append({ TextRole::bodySmall, AppColors::onSurfaceVariant, text, {} });
-    m_laidOutWidth = -1;
+    m_laidOut.clear();
     updateGeometry();
 }
 
@@ -48,24 +51,32 @@ QString ReceiptLinesView::drawnText() const
 
 const QList<QRect>& ReceiptLinesView::layoutFor(int width) const
 {
-    if (width == m_laidOutWidth)
-        return m_laidOut;
-    QList<QRect>& rects = m_laidOut;
-    rects.clear();
-    m_laidOutWidth = width;
+    if (const auto found = m_laidOut.constFind(width); found != m_laidOut.cend())
+        return *found;
+    // The layout asks for a few widths while the screen opens; each is worked out once.
+    if (m_laidOut.size() >= 4)
+        m_laidOut.clear();
+    QList<QRect> rects;
+    rects.reserve(m_items.size());
+    QHash<int, QFontMetrics> metricsOf;
     int y = 0;
     for (const Item& item : m_items) {
-        const QFontMetrics metrics(AppTypography::font(item.role));
-        const int amountWidth = item.right.isEmpty() ? 0 : metrics.horizontalAdvance(item.right) + amountGap;
+        auto metrics = metricsOf.constFind(int(item.role));
+        if (metrics == metricsOf.cend())
+            metrics = metricsOf.insert(int(item.role), QFontMetrics(AppTypography::font(item.role)));
+        const int amountWidth = item.right.isEmpty() ? 0 : metrics->horizontalAdvance(item.right) + amountGap;
         const int textWidth = std::max(1, width - amountWidth);
-        const int height = std::max(metrics.height(),
-            metrics.boundingRect(QRect(0, 0, textWidth, 100'000), Qt::TextWordWrap, item.left).height());
+        // Most names hold on one line: measured once; only a longer one is wrapped.
+        int height = metrics->height();
+        if (metrics->horizontalAdvance(item.left) > textWidth)
+            height = std::max(
+                height, metrics->boundingRect(QRect(0, 0, textWidth, 100'000), Qt::TextWordWrap, item.left).height());
         if (!rects.isEmpty())
             y += itemSpacing;
         rects.append(QRect(0, y, width, height));
         y += height;
     }
-    return rects;
+    return *m_laidOut.insert(width, std::move(rects));
 }
 
 int ReceiptLinesView::heightForWidth(int width) const
@@ -80,13 +91,17 @@ QSize ReceiptLinesView::sizeHint() const
     return { width, heightForWidth(width) };
 }
 
-void ReceiptLinesView::paintEvent(QPaintEvent*)
+void ReceiptLinesView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QList<QRect>& rects = layoutFor(width());
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        const Item& item = m_items.at(i);
-        const QRect rect = rects.at(i);
+    // Only the articles in view: a receipt of hundreds scrolls.
+    const QRect shown = event->rect();
+    const auto first = std::lower_bound(
+        rects.cbegin(), rects.cend(), shown.top(), [](const QRect& rect, int top) { return rect.bottom() < top; });
+    for (auto at = first; at != rects.cend() && at->top() <= shown.bottom(); ++at) {
+        const Item& item = m_items.at(at - rects.cbegin());
+        const QRect rect = *at;
         const QFont font = AppTypography::font(item.role);
         painter.setFont(font);
         painter.setPen(item.colour);
@@ -100,5 +115,3 @@ void ReceiptLinesView::paintEvent(QPaintEvent*)
             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.left);
     }
 }
-
-#include "moc_receipt_lines_view.cpp"

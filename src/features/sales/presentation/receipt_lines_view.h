@@ -3,6 +3,7 @@
 #include "design/app_typography.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -43,6 +44,5 @@ private:
     const QList<QRect>& layoutFor(int width) const;
 
     QList<Item> m_items;
-    mutable int m_laidOutWidth = -1;
-    mutable QList<QRect> m_laidOut;
+    mutable QHash<int, QList<QRect>> m_laidOut; // by width
 };
