@@ -3,19 +3,24 @@
 // at XFD1 on its header row; the same list saved as a CSV whose lines are padded to 16,384 cells; the same
 // workbook followed by 1,048,475 formatted blank rows (some 80 MB once inflated).
 // Budgets (those of the ordinary list): 1,000 ms and 100 MB for each; the blank rows, read to the end of the
-// worksheet, 3,000 ms.
+// worksheet, 3,000 ms. Then a list of 5,000 products under 40 titles, checked to its end and a column mapped.
 #include "boutique_de_test.h"
 #include "budget.h"
 #include "event_loop_waits.h"
+#include "features/catalog/domain/product_import.h"
 #include "features/catalog/presentation/importer_produits_screen.h"
 #include "signed_in_screen_fixture.h"
+#include "veille.h"
 
+#include <QAbstractScrollArea>
 #include <QBuffer>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -26,6 +31,7 @@
 namespace {
 
 constexpr int kRows = 100;
+constexpr int kLongRows = 5000;
 
 QByteArray archive(const QByteArray& sheet)
 {
@@ -165,6 +171,101 @@ void BM_BlankFormattedRows(benchmark::State& state)
     chosenToCheckScreen(state, QStringLiteral("liste.xlsx"), workbook(false, 1'048'475), 3000);
 }
 BENCHMARK(BM_BlankFormattedRows)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A real shop's list: 5,000 products under 40 titles (the name, the price, the stock, the shelf, the code, and
+// 35 columns the shop keeps for itself).
+QByteArray longCsv()
+{
+    QByteArray csv = "Nom du produit;Prix de vente;Stock;Rayon;Code-barres";
+    for (int c = 6; c <= 40; ++c)
+        csv += ";Colonne maison " + QByteArray::number(c);
+    csv += "\n";
+    for (int i = 0; i < kLongRows; ++i) {
+        csv += "Savon de Marseille parfumé n°" + QByteArray::number(i) + ";" + QByteArray::number(500 + i % 900) + ";"
+            + QByteArray::number(i % 40) + ";Hygiène;6001234" + QByteArray::number(100000 + i);
+        for (int c = 6; c <= 40; ++c)
+            csv += ";valeur " + QByteArray::number(c) + "-" + QByteArray::number(i % 97);
+        csv += "\n";
+    }
+    return csv;
+}
+
+// The check screen of that list scrolled to its end a page at a time, then one column mapped: the interface's
+// longest hold in each. Budget: 50 ms each; the time to the end is stated.
+void BM_LongListScrolledAndMapped(benchmark::State& state)
+{
+    double scrollMs = 0;
+    double mappingMs = 0;
+    double toTheEndMs = 0;
+    for (auto _ : state) {
+        SignedInScreenFixture f(false, QStringLiteral("OWNER"), QSize(1280, 720));
+        f.harness.show(new QLabel(QStringLiteral("Catalogue")));
+        const QByteArray bytes = longCsv();
+        const ChoixDeFichier chooser = [bytes]() -> QCoro::Task<std::optional<FichierChoisi>> {
+            co_return FichierChoisi { QStringLiteral("liste.csv"), bytes };
+        };
+        auto* screen
+            = new ImporterProduitsScreen(f.t.container, boutiqueNommee(QStringLiteral("s1"), QStringLiteral("Akwa")),
+                { false, NomsDuCatalogue {}, chooser, std::nullopt });
+        f.pushKeepingResult(screen);
+        QSignalSpy read(screen, &ImporterProduitsScreen::fichierLu);
+        QMetaObject::invokeMethod(screen->findChild<QWidget*>(QStringLiteral("choisirFichier")), "click");
+        runUntil([&] { return !read.isEmpty(); });
+        runFor(100);
+        auto* list = screen->findChild<QAbstractScrollArea*>(QStringLiteral("lignesImport"));
+        const auto* import = screen->findChild<QPushButton*>(QStringLiteral("importerProduits"));
+        if (!list || !import || !import->text().contains(QStringLiteral("5000 produits"))) {
+            state.SkipWithError("the check screen does not offer the list's 5,000 products");
+            return;
+        }
+        QScrollBar* bar = list->verticalScrollBar();
+        QElapsedTimer all;
+        all.start();
+        QString last = QStringLiteral("ligne-%1").arg(kLongRows + 1);
+        while (!screen->findChild<QWidget*>(last) || bar->value() < bar->maximum()) {
+            QElapsedTimer step;
+            step.start();
+            bar->setValue(bar->value() + bar->pageStep());
+            QCoreApplication::processEvents();
+            drawNow(screen->window());
+            scrollMs = std::max(scrollMs, double(step.nsecsElapsed()) / 1e6);
+            if (all.elapsed() > 600'000) {
+                state.SkipWithError("the end of the list was not reached in 10 minutes");
+                return;
+            }
+        }
+        toTheEndMs = std::max(toTheEndMs, double(all.nsecsElapsed()) / 1e6);
+
+        // The sixth column, the shop's own, read as the purchase price.
+        auto* column = screen->findChild<QComboBox*>(QStringLiteral("colonne5"));
+        const int purchase = column ? column->findData(int(ImportColumn::purchasePrice)) : -1;
+        if (purchase < 0) {
+            state.SkipWithError("no selector for the sixth column");
+            return;
+        }
+        // The first card, built again for the new reading, is shown; what the old cards held is let go of
+        // meanwhile.
+        const QPointer<QWidget> before = screen->findChild<QWidget*>(QStringLiteral("ligne-2"));
+        const auto shownFirstCard = [&] {
+            for (QWidget* card : screen->findChildren<QWidget*>(QStringLiteral("ligne-2")))
+                if (card != before && card->isVisible())
+                    return true;
+            return false;
+        };
+        const Veille veille;
+        column->setCurrentIndex(purchase);
+        emit column->activated(purchase);
+        runUntil(shownFirstCard);
+        drawNow(screen->window());
+        runFor(1000);
+        mappingMs = std::max(mappingMs, veille.plusLongMs());
+    }
+    state.counters["to_the_end_s"] = toTheEndMs / 1000;
+    budget::atMost(state, "scroll_step_blocked_max_ms", scrollMs, 50);
+    budget::atMost(state, "mapping_blocked_max_ms", mappingMs, 50);
+    state.SetLabel("5,000-product list of 40 columns checked: scrolled to its end a page at a time, one column mapped");
+}
+BENCHMARK(BM_LongListScrolledAndMapped)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,5 +1,7 @@
 // The price labels screen over a shop's 1,000 products with their barcodes, on the real clock:
 //   - a tap on a line's « + », from the click to the window drawn again (budget: 16 ms, a frame);
+//   - the list scrolled through a page at a time, each step to the window drawn, then a tap at its end
+//     (budget: 16 ms each);
 //   - « Créer les étiquettes » with every product chosen: the interface thread's longest stall until the PDF is
 //     offered, watched by a timer every millisecond (budget: 1,000 ms).
 #include "boutique_de_test.h"
@@ -13,10 +15,12 @@
 #include "test_tasks.h"
 #include "veille.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
@@ -113,6 +117,56 @@ void BM_TapOnALine(benchmark::State& state)
     budget::atMost(state, "tap_drawn_max_ms", percentile(taps, 1), 16);
 }
 BENCHMARK(BM_TapOnALine)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The list scrolled through to its end a page at a time, each step to the window drawn; then a tap on « + »
+// of a line at the end, to the window drawn. Budget: 16 ms each.
+void BM_ScrollThroughThenTap(benchmark::State& state)
+{
+    double stepMs = 0;
+    double tapMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LabelsShop shop;
+        if (!shop.screen) {
+            state.SkipWithError("the labels screen never loaded");
+            return;
+        }
+        auto* list = qobject_cast<QAbstractScrollArea*>(shownChild(shop.screen, QStringLiteral("etiquettesListe")));
+        if (!list) {
+            state.SkipWithError("no list of lines");
+            return;
+        }
+        state.ResumeTiming();
+        QScrollBar* bar = list->verticalScrollBar();
+        const QString last = QStringLiteral("plus-p%1").arg(kProducts - 1, 4, 10, QChar('0'));
+        for (int steps = 0; !shownChild(shop.screen, last) || bar->value() < bar->maximum(); ++steps) {
+            if (steps > 5000) {
+                state.SkipWithError("the end of the list was never reached");
+                return;
+            }
+            QElapsedTimer step;
+            step.start();
+            bar->setValue(bar->value() + bar->pageStep());
+            QCoreApplication::processEvents();
+            drawNow(shop.screen->window());
+            stepMs = std::max(stepMs, double(step.nsecsElapsed()) / 1e6);
+        }
+        auto* plus = qobject_cast<QToolButton*>(shownChild(shop.screen, last));
+        QElapsedTimer clock;
+        clock.start();
+        plus->click();
+        drawNow(shop.screen->window());
+        tapMs = std::max(tapMs, double(clock.nsecsElapsed()) / 1e6);
+        if (shop.screen->total() != 1) {
+            state.SkipWithError("the tap was not counted");
+            return;
+        }
+    }
+    state.SetLabel("labels, 1,000 products: scrolled through a page at a time, then a tap on « + » at the end");
+    budget::atMost(state, "scroll_step_drawn_max_ms", stepMs, 16);
+    budget::atMost(state, "tap_after_scrolling_drawn_max_ms", tapMs, 16);
+}
+BENCHMARK(BM_ScrollThroughThenTap)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CreateTheLabels(benchmark::State& state)
 {

@@ -45,6 +45,17 @@ QLayoutItem* CardGridLayout::takeAt(int index)
     return (index >= 0 && index < m_items.size()) ? m_items.takeAt(index) : nullptr;
 }
 
+QLayoutItem* CardGridLayout::replaceWidgetAt(int index, QWidget* widget)
+{
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    addChildWidget(widget);
+    QLayoutItem* old = m_items.at(index);
+    m_items[index] = new QWidgetItem(widget);
+    invalidate();
+    return old;
+}
+
 QSize CardGridLayout::sizeHint() const
 {
     int width = 0;

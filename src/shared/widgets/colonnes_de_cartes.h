@@ -21,6 +21,8 @@ public:
     int count() const override { return static_cast<int>(m_items.size()); }
     QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
     QLayoutItem* takeAt(int index) override;
+    // Puts `widget` in place of the item at `index`; the item taken is given back to the caller.
+    QLayoutItem* replaceWidgetAt(int index, QWidget* widget);
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     bool hasHeightForWidth() const override { return true; }

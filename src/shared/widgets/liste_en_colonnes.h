@@ -37,6 +37,9 @@ public:
 
     // New items: the rows are built again from the builder (or refilled, see Options::refill).
     void setItemCount(int itemCount);
+    // Item `index` built again from the builder, in its place, when it was built; the old one is deleted once
+    // the event that asked for it has returned (its own button may have).
+    void rebuildItem(int index);
 
     int itemCount() const { return m_itemCount; }
     int columnCount() const { return m_columns; }
@@ -59,12 +62,22 @@ private:
     void fillRow(QWidget* widget, int row);
     void parkItem(QWidget* item);
     QWidget* buildRow(int row);
+    QWidget* newRowsHolder();
 
     int m_itemCount;
     std::function<QWidget*(int)> m_builder;
     Options m_options;
     QWidget* m_canvas;
+    // The rows' parent, over the canvas: dropped whole when a list of thousands changes.
+    QWidget* m_rowsHolder = nullptr;
     QList<QWidget*> m_rows;
+    // Each built row's height at m_laidOutWidth (-1: to measure) and the bottom it was placed at; the first
+    // m_validRows are placed.
+    QList<int> m_heights;
+    QList<int> m_bottoms;
+    int m_validRows = 0;
+    int m_laidOutWidth = -1;
+    int m_headerHeight = -1;
     // Rows a shorter list left hidden, their items parked (Options::park).
     QList<QWidget*> m_spareRows;
     int m_columns = 0;

@@ -92,10 +92,14 @@ struct Fixture
     }
 
     int unsent() { return await(t.container.read(syncQueueServiceProvider).pendingOperations()).size(); }
+    // The texts of an operation's card; none while the list is read again and the card is not shown.
     QString textsOf(const QString& id) const
     {
         QStringList texts;
-        for (QLabel* label : harness.find("operation-" + id)->findChildren<QLabel*>())
+        QWidget* card = harness.find("operation-" + id);
+        if (!card)
+            return QString();
+        for (QLabel* label : card->findChildren<QLabel*>())
             texts.append(label->text());
         return texts.join('\n');
     }

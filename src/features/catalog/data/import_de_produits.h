@@ -38,6 +38,14 @@ struct ContexteDesLignes
     QDate today;
 };
 
+// What the check screen shows of a list: its lines as they read now, how many are red, the products to create.
+struct ApercuDeLImport
+{
+    QList<ImportRow> lignes;
+    int rouges = 0;
+    QList<ProduitAImporter> produits;
+};
+
 // The import of checked lines into the catalogue, one product at a time. It outlives the screen that
 // started it and remembers what it created, so that pressing again never creates a product twice.
 class ImportDeProduits
@@ -53,6 +61,10 @@ public:
     // Lines with errors that are neither imported nor waiting for their variants.
     int lignesEnRouge(const QList<ImportRow>& lignes) const;
     bool estEnAttente(const QString& nameKey) const;
+    ApercuDeLImport apercu(const ContexteDesLignes& contexte) const;
+    // The same, worked out later on any thread from what the run knows now: a list of thousands of lines is
+    // read again off the interface's thread.
+    std::function<ApercuDeLImport()> apercuPlusTard(ContexteDesLignes contexte) const;
 
     // The catalogue's names, active and deactivated; more may be learnt later.
     void connaitre(const QStringList& nomsActifs, const QStringList& nomsDesactives);

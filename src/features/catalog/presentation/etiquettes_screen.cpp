@@ -7,6 +7,7 @@
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -93,9 +95,6 @@ EtiquettesScreen::EtiquettesScreen(
 void EtiquettesScreen::recevoir(const CatalogueLocal& local)
 {
     m_articles = articlesEtiquetables(local.products, local.variants);
-    m_indexByKey.clear();
-    for (qsizetype i = 0; i < m_articles->size(); ++i)
-        m_indexByKey.insert(m_articles->at(i).key, i);
 }
 
 int EtiquettesScreen::total() const
@@ -150,14 +149,8 @@ void EtiquettesScreen::regler(const QString& key, int nombre)
 
 void EtiquettesScreen::refreshAfterTap(const QString& key)
 {
-    if (QWidget* old = m_lines.value(key); old && m_linesLayout && m_indexByKey.contains(key)) {
-        QWidget* fresh = ligne(m_articles->at(m_indexByKey.value(key)));
-        m_linesLayout->replaceWidget(old, fresh);
-        m_lines.insert(key, fresh);
-        // The tap may come from the old line's own button.
-        old->hide();
-        old->deleteLater();
-    }
+    if (m_liste && m_lines.value(key) && m_shownIndex.contains(key))
+        m_liste->rebuildItem(m_shownIndex.value(key));
     if (m_chosenChip)
         m_chosenChip->setText(QStringLiteral("Choisis (%1)").arg(choisis().size()));
     if (m_uncheckAll)
@@ -170,6 +163,8 @@ void EtiquettesScreen::refreshAfterTap(const QString& key)
     if (m_bottomBar && m_column) {
         QWidget* fresh = barreDuBas();
         m_column->replaceWidget(m_bottomBar, fresh);
+        // The new bar in before the old one goes: the list above never grows a moment, which would move it.
+        fresh->show();
         m_bottomBar->hide();
         m_bottomBar->deleteLater();
         m_bottomBar = fresh;
@@ -390,37 +385,26 @@ void EtiquettesScreen::redessiner()
         boutons->addStretch();
         column->addLayout(boutons);
 
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("etiquettesListe"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* lignes = new QWidget;
-        auto* lignesLayout = new QVBoxLayout(lignes);
-        lignesLayout->setContentsMargins(0, 0, 0, 0);
-        lignesLayout->setSpacing(0);
-        if (shown.isEmpty())
-            lignesLayout->addWidget(texteCentre(QStringLiteral("Aucun article ne correspond.")));
-        lignesLayout->addStretch();
-        scroll->setWidget(lignes);
-        // The lines are built as they scroll into view: a catalogue of thousands would hold the screen.
+        // The lines are built as they scroll into view: a catalogue of thousands would hold the screen. A line
+        // tapped is built again alone, in its place.
         m_lines.clear();
-        m_linesLayout = lignesLayout;
-        auto built = std::make_shared<qsizetype>(0);
-        const auto buildNext = [this, scroll, lignesLayout, built, shown] {
-            QScrollBar* bar = scroll->verticalScrollBar();
-            if (lignesLayout != m_linesLayout || *built >= shown.size()
-                || (*built > 0 && bar->value() < bar->maximum() - scroll->viewport()->height()))
-                return;
-            const qsizetype end = std::min<qsizetype>(shown.size(), *built + linesPerBatch);
-            for (; *built < end; ++*built) {
-                QWidget* line = ligne(shown.at(*built));
-                m_lines.insert(shown.at(*built).key, line);
-                lignesLayout->insertWidget(lignesLayout->count() - 1, line);
-            }
-        };
-        buildNext();
-        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, scroll, buildNext);
-        connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll, buildNext);
+        m_shownIndex.clear();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            m_shownIndex.insert(shown.at(i).key, int(i));
+        ListeEnColonnes::Options options;
+        options.minColumn = std::numeric_limits<int>::max();
+        if (shown.isEmpty())
+            options.header = texteCentre(QStringLiteral("Aucun article ne correspond."));
+        auto* scroll = new ListeEnColonnes(
+            int(shown.size()),
+            [this, shown](int i) {
+                QWidget* line = ligne(shown.at(i));
+                m_lines.insert(shown.at(i).key, line);
+                return line;
+            },
+            options);
+        scroll->setObjectName(QStringLiteral("etiquettesListe"));
+        m_liste = scroll;
         // A redraw keeps the list where the user scrolled to.
         m_position.suivre(scroll);
         column->addWidget(scroll, 1);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+class ListeEnColonnes;
 class QLineEdit;
 
 // Price labels: the user picks articles and how many labels of each, the paper, and gets a PDF.
@@ -50,13 +51,12 @@ private:
     QLineEdit* m_recherche = nullptr;
     PositionDeDefilement m_position;
     // What a tap redraws in place, in the list shown now; the lines are built as they scroll into view.
-    QHash<QString, qsizetype> m_indexByKey;
     QHash<QString, QPointer<QWidget>> m_lines;
-    QPointer<QVBoxLayout> m_linesLayout;
+    QPointer<ListeEnColonnes> m_liste;
+    QHash<QString, int> m_shownIndex; // by key, the lines the list shows
     QPointer<QVBoxLayout> m_column;
     QPointer<QWidget> m_bottomBar;
     QPointer<QPushButton> m_chosenChip;
     QPointer<QPushButton> m_chooseShown;
     QPointer<QPushButton> m_uncheckAll;
-    static constexpr qsizetype linesPerBatch = 25;
 };

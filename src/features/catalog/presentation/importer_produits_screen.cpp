@@ -14,6 +14,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
@@ -34,11 +35,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
+#include <limits>
 
 namespace {
 
 using C = ImportColumn;
-constexpr int kCartesParLot = 100;
 
 QLabel* gris(const QString& text)
 {
@@ -207,6 +208,8 @@ QCoro::Task<> ImporterProduitsScreen::lireCeQuiManque()
 
 void ImporterProduitsScreen::offrirLePrixAuPoids(bool offert)
 {
+    // The column selectors offer the weight's columns or not.
+    m_pageARefaire = m_pageARefaire || offert != m_prixAuPoids;
     m_prixAuPoids = offert;
     QList<C> offerts = colonnesDuModele();
     if (!offert)
@@ -494,6 +497,7 @@ void ImporterProduitsScreen::montrer(const ImportTable& table)
             if (role == C::weight || role == C::rate)
                 role = C::ignore;
     m_run->nouvelleTable();
+    m_pageARefaire = true;
     m_erreurFichier.reset();
     if (m_prixAuPoids && (m_roles.contains(C::weight) || m_roles.contains(C::rate)))
         chargerLesTarifs();
@@ -562,14 +566,26 @@ void ImporterProduitsScreen::redessinerVerification()
 {
     if (!m_table)
         return;
+    // The page is built once per list; a column mapped or a step of an import then only updates what it shows,
+    // so that a list of thousands of products never holds the screen while it is rebuilt.
+    if (m_pageARefaire)
+        construireVerification();
+    else if (m_liste)
+        actualiserVerification();
+}
+
+void ImporterProduitsScreen::construireVerification()
+{
+    m_pageARefaire = false;
     QLayout* layout = m_verification->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget())
             w->deleteLater();
         delete item;
     }
-    m_cartes = nullptr;
-    m_defilement = nullptr;
+    m_liste = nullptr;
+    m_barreDuBas = nullptr;
+    m_menus.clear();
     if (m_table->rows.isEmpty()) {
         QLabel* rien = styledLabel(
             QStringLiteral("Aucun produit trouvé dans ce texte. Il faut au moins un nom et un prix par ligne."),
@@ -579,16 +595,13 @@ void ImporterProduitsScreen::redessinerVerification()
         layout->addWidget(rien);
         return;
     }
-    m_lignesMontrees = lignes();
-    m_defilement = new QScrollArea;
-    m_defilement->setWidgetResizable(true);
-    m_defilement->setFrameShape(QFrame::NoFrame);
+    // Above the cards: the titles, the notes and one selector per column.
     auto* page = new QWidget;
-    m_cartes = new QVBoxLayout(page);
-    m_cartes->setContentsMargins(16, 12, 16, 12);
-    m_cartes->setSpacing(8);
-    m_cartes->addWidget(styledLabel(QStringLiteral("Vérifiez avant d’importer"), TextRole::titleLarge));
-    m_cartes->addWidget(gris(m_table->hasHeader
+    auto* entete = new QVBoxLayout(page);
+    entete->setContentsMargins(0, 0, 0, 8);
+    entete->setSpacing(8);
+    entete->addWidget(styledLabel(QStringLiteral("Vérifiez avant d’importer"), TextRole::titleLarge));
+    entete->addWidget(gris(m_table->hasHeader
             ? (m_table->headerLine <= 1
                     ? QStringLiteral("La première ligne a été prise pour les titres des colonnes.")
                     : QStringLiteral("La ligne %1 a été prise pour les titres des colonnes ; les lignes "
@@ -602,7 +615,7 @@ void ImporterProduitsScreen::redessinerVerification()
                                                    "Importez le reste ensuite."),
             TextRole::bodySmall, AppColors::offline);
         coupe->setWordWrap(true);
-        m_cartes->addWidget(coupe);
+        entete->addWidget(coupe);
     }
 
     // One selector per column, side by side.
@@ -636,8 +649,6 @@ void ImporterProduitsScreen::redessinerVerification()
         menu->setObjectName(QStringLiteral("colonne%1").arg(i));
         for (const C role : offerts)
             menu->addItem(titreDeColonne(role), int(role));
-        menu->setCurrentIndex(std::max(0, menu->findData(int(m_roles.at(i)))));
-        menu->setEnabled(!m_run->enCours());
         connect(menu, &QComboBox::activated, this, [this, menu, i](int index) {
             const C role = C(menu->itemData(index).toInt());
             if (role != C::ignore)
@@ -651,34 +662,79 @@ void ImporterProduitsScreen::redessinerVerification()
         });
         boiteLayout->addWidget(menu);
         rangeeLayout->addWidget(boite);
+        m_menus.append(menu);
     }
     rangeeLayout->addStretch();
     colonnes->setWidget(rangee);
     colonnes->setFixedHeight(rangee->sizeHint().height() + 20);
-    m_cartes->addWidget(colonnes);
-    m_cartesMontrees = 0;
-    ajouterDesCartes();
-    m_cartes->addStretch();
-    m_defilement->setWidget(page);
-    // The cards are built as the list scrolls to them.
-    connect(m_defilement->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_defilement && value >= m_defilement->verticalScrollBar()->maximum() - 200)
-            ajouterDesCartes();
-    });
-    layout->addWidget(m_defilement);
-    layout->addWidget(barreDuBas(m_lignesMontrees));
+    entete->addWidget(colonnes);
+    // The cards are built as they scroll into view, one under the other: a list of thousands of products
+    // never lays out more than what was seen.
+    ListeEnColonnes::Options options;
+    options.header = page;
+    options.padding = QMargins(16, 12, 16, 12);
+    options.spacing = 8;
+    options.minColumn = std::numeric_limits<int>::max();
+    m_liste = new ListeEnColonnes(
+        0, [this](int i) { return carte(m_apercu.lignes.at(i)); }, options);
+    m_liste->setObjectName(QStringLiteral("lignesImport"));
+    layout->addWidget(m_liste);
+    // The first reading is shown with the page; later ones are worked out aside.
+    m_relecture.outdateAll();
+    for (qsizetype i = 0; i < m_menus.size() && i < m_roles.size(); ++i) {
+        m_menus.at(i)->setCurrentIndex(std::max(0, m_menus.at(i)->findData(int(m_roles.at(i)))));
+        m_menus.at(i)->setEnabled(!m_run->enCours());
+    }
+    montrerLesLignes(m_run->apercu(contexte()));
 }
 
-void ImporterProduitsScreen::ajouterDesCartes()
+void ImporterProduitsScreen::actualiserVerification()
 {
-    if (!m_cartes)
-        return;
-    const int fin = std::min<int>(m_cartesMontrees + kCartesParLot, int(m_lignesMontrees.size()));
-    // Cards go before the trailing stretch, when there is one.
-    const int position = m_cartesMontrees == 0 ? m_cartes->count() : m_cartes->count() - 1;
-    for (int i = m_cartesMontrees; i < fin; ++i)
-        m_cartes->insertWidget(position + (i - m_cartesMontrees), carte(m_lignesMontrees.at(i)));
-    m_cartesMontrees = fin;
+    for (qsizetype i = 0; i < m_menus.size() && i < m_roles.size(); ++i) {
+        QComboBox* menu = m_menus.at(i);
+        const QSignalBlocker quiet(menu);
+        menu->setCurrentIndex(std::max(0, menu->findData(int(m_roles.at(i)))));
+        menu->setEnabled(!m_run->enCours());
+    }
+    // What the run says (an error, its progress) shows at once, with the counts last worked out.
+    remplacerLaBarre();
+    relireLesLignes();
+}
+
+void ImporterProduitsScreen::remplacerLaBarre()
+{
+    QWidget* barre = barreDuBas(m_apercu);
+    if (m_barreDuBas) {
+        delete m_verification->layout()->replaceWidget(m_barreDuBas, barre);
+        barre->show();
+        m_barreDuBas->hide();
+        m_barreDuBas->deleteLater();
+    } else {
+        m_verification->layout()->addWidget(barre);
+    }
+    m_barreDuBas = barre;
+}
+
+QCoro::Task<> ImporterProduitsScreen::relireLesLignes()
+{
+    QPointer<ImporterProduitsScreen> self(this);
+    const quint64 lecture = m_relecture.begin();
+    // The lines as they now read, worked out aside: what is shown meanwhile stays until they are ready.
+    QFuture<ApercuDeLImport> travail = QtConcurrent::run(m_run->apercuPlusTard(contexte()));
+    ApercuDeLImport apercu = co_await travail;
+    if (!self || !m_relecture.isLatest(lecture) || !m_liste)
+        co_return;
+    montrerLesLignes(std::move(apercu));
+}
+
+void ImporterProduitsScreen::montrerLesLignes(ApercuDeLImport apercu)
+{
+    m_apercu = std::move(apercu);
+    // The cards from the top, built again as they come into view.
+    m_liste->verticalScrollBar()->setValue(0);
+    m_liste->setItemCount(int(m_apercu.lignes.size()));
+    remplacerLaBarre();
+    emit lignesMontrees();
 }
 
 QString ImporterProduitsScreen::resume(const ImportRow& row) const
@@ -747,7 +803,7 @@ QWidget* ImporterProduitsScreen::carte(const ImportRow& row) const
     return carte;
 }
 
-QWidget* ImporterProduitsScreen::barreDuBas(const QList<ImportRow>& lignes)
+QWidget* ImporterProduitsScreen::barreDuBas(const ApercuDeLImport& apercu)
 {
     auto* barre = new QWidget;
     barre->setObjectName(QStringLiteral("barreImport"));
@@ -760,13 +816,13 @@ QWidget* ImporterProduitsScreen::barreDuBas(const QList<ImportRow>& lignes)
         erreur->setWordWrap(true);
         column->addWidget(erreur);
     }
-    if (const int r = run.lignesEnRouge(lignes); r > 0)
+    if (const int r = apercu.rouges; r > 0)
         column->addWidget(
             gris(QStringLiteral("%1 ligne%2 en rouge %3 pas importée%2. Corrigez le texte (flèche en haut) "
                                 "pour les ajouter.")
                      .arg(r)
                      .arg(marqueDuPluriel(r), r >= 2 ? QStringLiteral("ne seront") : QStringLiteral("ne sera"))));
-    const QList<ProduitAImporter> produits = run.produitsAFaire(lignes);
+    const QList<ProduitAImporter>& produits = apercu.produits;
     if (!run.enCours()) {
         const int p = int(std::count_if(produits.cbegin(), produits.cend(), [](const ProduitAImporter& produit) {
             return std::any_of(produit.rows.cbegin(), produit.rows.cend(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_request.h"
 #include "core/providers/provider_container.h"
 #include "features/catalog/data/import_de_produits.h"
 #include "features/catalog/presentation/choisir_fichier.h"
@@ -16,9 +17,11 @@
 #include <optional>
 
 class AppBar;
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class ListeEnColonnes;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
@@ -65,6 +68,8 @@ public:
 
 signals:
     void fichierLu();
+    // The lines, as they read after the list or its columns changed, are shown.
+    void lignesMontrees();
     void importTermine();
     void modeleEnregistre();
 
@@ -80,10 +85,14 @@ private:
     void collerDepuisLePressePapiers();
     void redessiner();
     void redessinerVerification();
-    void ajouterDesCartes();
+    void construireVerification();
+    void actualiserVerification();
+    QCoro::Task<> relireLesLignes();
+    void montrerLesLignes(ApercuDeLImport apercu);
+    void remplacerLaBarre();
     QWidget* carte(const ImportRow& row) const;
     QString resume(const ImportRow& row) const;
-    QWidget* barreDuBas(const QList<ImportRow>& lignes);
+    QWidget* barreDuBas(const ApercuDeLImport& apercu);
     void lancerLImport();
     ContexteDesLignes contexte() const;
     void dire(const QString& message);
@@ -102,8 +111,7 @@ private:
     std::optional<QString> m_erreurFichier;
     bool m_lecture = false;
     bool m_lectureDesNoms = false;
-    int m_cartesMontrees = 0;
-    QList<ImportRow> m_lignesMontrees;
+    ApercuDeLImport m_apercu; // the lines shown, with their counts
     bool m_prixAuPoids = false;
     ChoixDesColonnes* m_choixDesColonnes = nullptr;
 
@@ -115,7 +123,10 @@ private:
     QPushButton* m_poserTitres = nullptr;
     QPushButton* m_lire = nullptr;
     QWidget* m_verification = nullptr;
-    QVBoxLayout* m_cartes = nullptr;
-    QScrollArea* m_defilement = nullptr;
+    ListeEnColonnes* m_liste = nullptr;
+    QWidget* m_barreDuBas = nullptr;
+    QList<QComboBox*> m_menus; // one per column of the list
+    bool m_pageARefaire = true; // a new list, or selectors that offer other columns
+    LatestRequest m_relecture;
     QTimer* m_redessin = nullptr;
 };

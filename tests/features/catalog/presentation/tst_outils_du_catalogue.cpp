@@ -14,6 +14,7 @@
 #include "valeurs_de.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -199,6 +200,31 @@ private slots:
         QCOMPARE(table.columns,
             (QList<ImportColumn> { ImportColumn::name, ImportColumn::salePrice, ImportColumn::stock,
                 ImportColumn::category, ImportColumn::unit }));
+    }
+
+    // A column read otherwise: the lines are read again, and the cards and the count follow.
+    void aColumnMappedReadsTheLinesAgain()
+    {
+        Fixture f;
+        auto* screen
+            = new ImporterProduitsScreen(f.t.container, boutique(), { false, NomsDuCatalogue {}, {}, std::nullopt });
+        f.pushKeepingResult(screen);
+        screen->montrer(parseImportText(u"Nom du produit;Prix de vente;Stock\nRiz;200;4\nSel;100;2"_qs));
+        f.harness.settle();
+        QCOMPARE(f.text(u"importerProduits"_qs), u"Importer 2 produits"_qs);
+        auto* price = f.harness.find<QComboBox>(u"colonne1"_qs);
+        QVERIFY(price);
+        QSignalSpy shown(screen, &ImporterProduitsScreen::lignesMontrees);
+        const int ignore = price->findData(int(ImportColumn::ignore));
+        price->setCurrentIndex(ignore);
+        emit price->activated(ignore);
+        QVERIFY(shown.wait(quarnetWaitCeilingMs));
+        f.harness.settle();
+        QVERIFY(f.harness.shows(u"Aucune colonne de prix de vente : choisissez-la plus haut"_qs));
+        QCOMPARE(f.text(u"importerProduits"_qs), u"Rien à importer"_qs);
+        // The same selector, still there, says what the column now is.
+        QCOMPARE(f.harness.find<QComboBox>(u"colonne1"_qs), price);
+        QCOMPARE(price->currentData().toInt(), int(ImportColumn::ignore));
     }
 
     // The system's own chooser, answered by typing the file's name and Return, as a user does.
