@@ -1,5 +1,7 @@
-// A busy shop offline for days: 5,000 sales waiting on the device, each naming its products and its till, the
-// server's connection dropping each request. The interface thread's longest stall, watched by a timer every
+// A busy shop offline for days (5,000 operations waiting on the device) or a week (20,000), the server's connection
+// dropping each request. What waits is what a shop records: products and customers created on the device, some of
+// them refused for good and given up by the queue, and sales naming their products, their till and, on credit, their
+// customer, the ones made here included. The interface thread's longest stall, watched by a timer every
 // millisecond:
 //   - through a coordinator tick with every sending step of the application (the sales tried, refused by the
 //     network, those on the same products and tills held behind them);
@@ -33,7 +35,8 @@
 
 namespace {
 
-constexpr int kUnsent = 5000;
+constexpr int kProductsCreated = 60; // a tenth of them refused for good
+constexpr int kCustomersCreated = 20; // a quarter of them refused for good
 constexpr int kTailMs = 300;
 
 struct OfflineShop
@@ -42,7 +45,7 @@ struct OfflineShop
     TestContainer t;
     LocalDatabase& local;
 
-    OfflineShop() : local(db.open())
+    explicit OfflineShop(int unsent) : local(db.open())
     {
         t.signIn();
         connaitreLesBoutiques(local, { "shop-1" });
@@ -51,25 +54,50 @@ struct OfflineShop
         enregistrerLesEtapesFournisseurs(t.container);
         enregistrerLaSynchronisationDesClients(t.container);
         enregistrerSynchronisationDesVentes(t.container);
+        const QDateTime monday(QDate(2026, 3, 2), QTime(8, 0));
+        const auto created = [&](const QString& id, const QString& type, const QJsonObject& payload, bool givenUp) {
+            PendingOperation operation = operationEnFile(id, type, monday, payload);
+            if (givenUp)
+                operation = refusee(operation, SortDeLOperation::chargeUtileInvalide, QStringLiteral("Refusé"),
+                    SyncQueueService::invalidPayloadAttempts, monday);
+            operation.shopId = QStringLiteral("shop-1");
+            ecrireEnFile(local, operation);
+        };
+        for (int i = 0; i < kProductsCreated; ++i)
+            created(QStringLiteral("new-product-%1").arg(i), QStringLiteral("PRODUCT_CREATED"),
+                { { "id", QStringLiteral("local-p%1").arg(i) }, { "name", QStringLiteral("Produit %1").arg(i) },
+                    { "salePrice", 500 } },
+                i % 10 == 0);
+        for (int i = 0; i < kCustomersCreated; ++i)
+            created(QStringLiteral("new-customer-%1").arg(i), QStringLiteral("CUSTOMER_CREATED"),
+                { { "id", QStringLiteral("local-c%1").arg(i) }, { "name", QStringLiteral("Client %1").arg(i) } },
+                i % 4 == 0);
         SyncQueueService& queue = t.container.read(syncQueueServiceProvider);
-        await(local.transaction([&queue](SqlExecutor& sql) {
-            for (int i = 0; i < kUnsent; ++i) {
-                const QString first = QStringLiteral("p") + QString::number(i % 300);
+        const int sales = unsent - kProductsCreated - kCustomersCreated;
+        await(local.transaction([&queue, sales](SqlExecutor& sql) {
+            for (int i = 0; i < sales; ++i) {
+                // One sale in twenty sells a product made here; one in fifty is on credit to a customer made here.
+                const QString first = i % 20 == 0 ? QStringLiteral("local-p") + QString::number(i % kProductsCreated)
+                                                  : QStringLiteral("p") + QString::number(i % 300);
                 const QString second = QStringLiteral("p") + QString::number((i * 7) % 300);
                 const QString till = QStringLiteral("till-") + QString::number(i / 200);
                 const QString id = QStringLiteral("v") + QString::number(i);
                 QJsonArray items;
                 items.append(QJsonObject { { "productId", first }, { "quantity", 1 }, { "unitPrice", 500 } });
                 items.append(QJsonObject { { "productId", second }, { "quantity", 2 }, { "unitPrice", 250 } });
+                const bool credit = i % 50 == 0;
                 QJsonArray payments;
-                payments.append(QJsonObject { { "method", "CASH" }, { "amount", 1000 } });
-                const QJsonObject sale { { "clientSaleId", id }, { "items", items }, { "clientCashSessionId", till },
+                payments.append(QJsonObject { { "method", credit ? "CREDIT" : "CASH" }, { "amount", 1000 } });
+                QJsonObject sale { { "clientSaleId", id }, { "items", items }, { "clientCashSessionId", till },
                     { "payments", payments } };
+                if (credit)
+                    sale.insert("customerId", QString(QStringLiteral("local-c") + QString::number(i % kCustomersCreated)));
                 queue.enqueue(sql, "SALE_CREATED", sale, "shop-1");
             }
         }));
-        // The server cannot be reached: each sale sent finds its connection dropped.
-        t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::dropped());
+        // The server cannot be reached: each request sent finds its connection dropped.
+        for (const char* path : { "/api/shops/shop-1/sales", "/api/shops/shop-1/products", "/api/shops/shop-1/customers" })
+            t.server.on("POST", path, FakeResponse::dropped());
     }
 };
 
@@ -87,7 +115,8 @@ double longestStall(const std::function<void()>& start, const std::function<bool
 
 void BM_TickOverALongQueue(benchmark::State& state)
 {
-    OfflineShop shop;
+    const int unsent = int(state.range(0));
+    OfflineShop shop(unsent);
     ConnectivitySyncCoordinator& coordinator = shop.t.container.read(connectivitySyncCoordinatorProvider);
     QList<double> stalls;
     for (auto _ : state) {
@@ -108,7 +137,7 @@ void BM_TickOverALongQueue(benchmark::State& state)
             state.SkipWithError("no sale was tried");
             return;
         }
-        if (await(shop.t.container.read(syncQueueServiceProvider).pendingOperations()).size() != kUnsent) {
+        if (await(shop.t.container.read(syncQueueServiceProvider).pendingOperations()).size() != unsent) {
             state.SkipWithError("an operation was lost");
             return;
         }
@@ -116,15 +145,19 @@ void BM_TickOverALongQueue(benchmark::State& state)
         // Due again at the next tick.
         shop.t.clock.advance(3'600'000);
     }
-    state.SetLabel("5,000 sales waiting, server out of reach: longest interface stall through a coordinator tick");
+    state.SetLabel(QStringLiteral("%L1 operations waiting, server out of reach: longest interface stall through a "
+                                  "coordinator tick")
+                       .arg(unsent)
+                       .toStdString());
     state.counters["median_ms"] = percentile(stalls, 0.5);
     budget::atMost(state, "ui_blocked_max_ms", percentile(stalls, 1), 50);
 }
-BENCHMARK(BM_TickOverALongQueue)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TickOverALongQueue)->Arg(5000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenPendingOperationsOverALongQueue(benchmark::State& state)
 {
-    OfflineShop shop;
+    const int unsent = int(state.range(0));
+    OfflineShop shop(unsent);
     QList<double> stalls;
     for (auto _ : state) {
         ScreenHarness harness(QSize(1280, 720), shop.t.clock);
@@ -148,11 +181,13 @@ void BM_OpenPendingOperationsOverALongQueue(benchmark::State& state)
         }
         stalls.append(ms);
     }
-    state.SetLabel("5,000 sales waiting: longest interface stall while « En attente d’envoi » opens");
+    state.SetLabel(QStringLiteral("%L1 operations waiting: longest interface stall while « En attente d’envoi » opens")
+                       .arg(unsent)
+                       .toStdString());
     state.counters["median_ms"] = percentile(stalls, 0.5);
     budget::atMost(state, "ui_blocked_max_ms", percentile(stalls, 1), 50);
 }
-BENCHMARK(BM_OpenPendingOperationsOverALongQueue)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenPendingOperationsOverALongQueue)->Arg(5000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

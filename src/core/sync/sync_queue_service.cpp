@@ -3,14 +3,19 @@
 #include "core/local_db/local_time_text.h"
 #include "core/session/droits.h"
 #include "core/session/session_store.h"
+#include "core/sync/freed_elsewhere.h"
 #include "core/sync/network_failure.h"
 #include "core/sync/regles_des_operations.h"
 #include "platform/errors/app_errors.h"
 
+#include <QCoroFuture>
+#include <QCoroTimer>
 #include <QDebug>
 #include <QSet>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 // Arguments of awaited calls are named locals: GCC 12 destroys the temporaries of a co_await expression
@@ -21,6 +26,9 @@ namespace {
 const QString queueTable = QStringLiteral("pending_operations");
 const QString stillRetriedCondition
     = QStringLiteral("(failure_class IS NULL OR failure_class <> ? OR attempt_count < ?)");
+
+// Operations a pass walks past before the interface gets a turn.
+constexpr int walkStretch = 512;
 
 std::optional<QDateTime> g_dernierEnvoiReussi;
 QSet<QString> g_reportedUnreadable; // logged once per process
@@ -225,8 +233,8 @@ PendingOperation SyncQueueService::enqueue(
     return operation;
 }
 
-QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQueued(
-    QString where, QVariantList arguments, bool withUnreadable, bool withRecords, std::optional<QDateTime> dueAt)
+QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQueued(QString where,
+    QVariantList arguments, bool withUnreadable, bool withRecords, std::optional<QDateTime> dueAt, bool firstDueOnly)
 {
     if (!co_await scope(&where, &arguments))
         co_return QList<QueuedOperation>();
@@ -242,7 +250,7 @@ QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQu
     // Decoded, and their records worked out, on the database's worker: a queue of thousands would hold the
     // interface. The rules are declared once at start-up and only read afterwards.
     // Whether each is due is worked out there too: comparing local times costs a conversion each.
-    auto decoding = db->run([options, signedIn, authorsChecked, withRecords, dueAt](SqlExecutor& sql) {
+    auto decoding = db->run([options, signedIn, authorsChecked, withRecords, dueAt, firstDueOnly](SqlExecutor& sql) {
         const SqlRows rows = sql.query(queueTable, options);
         const ReglesDesOperations& regles = ReglesDesOperations::instance();
         QList<QueuedOperation> decoded;
@@ -260,6 +268,8 @@ QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQu
                 continue;
             if (dueAt)
                 queued.sendable = sendable(queued.operation, *dueAt);
+            if (firstDueOnly && (!queued.sendable || queued.damage))
+                continue;
             if (withRecords) {
                 queued.names = regles.enregistrements(queued.operation);
                 queued.creates = regles.createdRecords(queued.operation);
@@ -267,25 +277,27 @@ QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQu
                 queued.operation.payload = QJsonObject();
             }
             decoded.append(std::move(queued));
+            if (firstDueOnly)
+                break;
         }
         return decoded;
     });
     QList<QueuedOperation> decoded = co_await std::move(decoding);
-    QList<QueuedOperation> operations;
-    operations.reserve(decoded.size());
-    for (QueuedOperation& queued : decoded) {
-        if (queued.damage) {
-            if (!g_reportedUnreadable.contains(queued.operation.id)) {
-                g_reportedUnreadable.insert(queued.operation.id);
-                qWarning().noquote() << QStringLiteral("File d'envoi : opération mise de côté (") + *queued.damage
-                        + QLatin1Char(')');
-            }
-            if (!withUnreadable)
-                continue;
+    // Filtered in place: a second list of thousands built and freed here would hold the interface.
+    bool damaged = false;
+    for (const QueuedOperation& queued : std::as_const(decoded)) {
+        if (!queued.damage)
+            continue;
+        damaged = true;
+        if (!g_reportedUnreadable.contains(queued.operation.id)) {
+            g_reportedUnreadable.insert(queued.operation.id);
+            qWarning().noquote() << QStringLiteral("File d'envoi : opération mise de côté (") + *queued.damage
+                    + QLatin1Char(')');
         }
-        operations.append(std::move(queued));
     }
-    co_return operations;
+    if (damaged && !withUnreadable)
+        decoded.removeIf([](const QueuedOperation& queued) { return queued.damage.has_value(); });
+    co_return decoded;
 }
 
 QCoro::Task<QList<PendingOperation>> SyncQueueService::select(
@@ -326,7 +338,7 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::activePendingOperations(Q
 }
 
 QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::dueForRetry(
-    std::optional<QStringList> operationTypes, bool forWalk)
+    std::optional<QStringList> operationTypes, bool firstOnly)
 {
     if (operationTypes && operationTypes->isEmpty())
         co_return QList<QueuedOperation>();
@@ -338,7 +350,7 @@ QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::dueForRe
         + QStringLiteral(" AND (last_attempt_at IS NULL OR last_attempt_at <= ? OR last_attempt_at > ?)");
     if (operationTypes)
         where += typeCondition(*operationTypes, arguments);
-    auto reading = selectQueued(where, arguments, false, forWalk, now);
+    auto reading = selectQueued(where, arguments, false, false, now, firstOnly);
     QList<QueuedOperation> candidates = co_await std::move(reading);
     candidates.removeIf([](const QueuedOperation& candidate) { return !candidate.sendable; });
     co_return candidates;
@@ -444,12 +456,16 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
     Holds holds;
     // The outcome of the last send, stored before the next operation is read (or, at the end, on its own).
     std::optional<PendingOperation> aGarder;
-    for (const QueuedOperation& queued : unsent) {
-        PendingOperation operation = queued.operation;
-        if (!operationTypes.contains(operation.operationType) || !queued.sendable || holds.held(queued)) {
+    // A week offline is tens of thousands walked past: the interface gets its turn between stretches.
+    int walkedPast = 0;
+    for (const QueuedOperation& queued : std::as_const(unsent)) {
+        if (!operationTypes.contains(queued.operation.operationType) || !queued.sendable || holds.held(queued)) {
             holds.keep(queued);
+            if (++walkedPast % walkStretch == 0)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             continue;
         }
+        PendingOperation operation = queued.operation;
         // A sign-out or another sign-in during the pass: the rest waits for its own organisation and user.
         if (m_session && (m_session->cachedOrganizationId() != organizationId || signedInUser() != userId))
             break;
@@ -492,36 +508,46 @@ QCoro::Task<> SyncQueueService::flushPending(QStringList operationTypes, Sender 
         }
         aGarder = std::move(operation);
     }
+    releaseElsewhere(std::move(unsent));
     if (aGarder)
         co_await store(*aGarder);
 }
 
 QCoro::Task<QHash<QString, QString>> SyncQueueService::waitingOperations()
 {
-    const QList<QueuedOperation> unsent = co_await unsentInOrder();
-    Holds holds;
-    QHash<QString, QString> waiting;
-    for (const QueuedOperation& queued : unsent) {
-        if (holds.held(queued))
-            waiting.insert(queued.operation.id, holds.creationAwaited(queued));
-        holds.keep(queued);
-    }
-    co_return waiting;
+    QList<QueuedOperation> unsent = co_await unsentInOrder();
+    // Walked, and let go of, on a pool thread: thousands waiting would hold the screen that asks.
+    QFuture<QHash<QString, QString>> walking = QtConcurrent::run([unsent = std::move(unsent)]() mutable {
+        Holds holds;
+        QHash<QString, QString> waiting;
+        for (const QueuedOperation& queued : std::as_const(unsent)) {
+            if (holds.held(queued))
+                waiting.insert(queued.operation.id, holds.creationAwaited(queued));
+            holds.keep(queued);
+        }
+        unsent = QList<QueuedOperation>();
+        return waiting;
+    });
+    co_return co_await walking;
 }
 
 QCoro::Task<QSet<QString>> SyncQueueService::waitingForGivenUpCreation()
 {
-    const QList<QueuedOperation> unsent = co_await unsentInOrder();
-    QStringList givenUp;
-    for (const QueuedOperation& queued : unsent) {
-        if (estAbandonneeParLaFile(queued.operation) && !queued.creates.isEmpty())
-            givenUp.append(queued.operation.id);
-    }
-    // The same walk as an abandon's: what names a record they create, or one created by what waits for them.
-    QSet<QString> waiting;
-    for (const PendingOperation& dependant : dependantsAmong(unsent, givenUp))
-        waiting.insert(dependant.id);
-    co_return waiting;
+    QList<QueuedOperation> unsent = co_await unsentInOrder();
+    QFuture<QSet<QString>> walking = QtConcurrent::run([unsent = std::move(unsent)]() mutable {
+        QStringList givenUp;
+        for (const QueuedOperation& queued : std::as_const(unsent)) {
+            if (estAbandonneeParLaFile(queued.operation) && !queued.creates.isEmpty())
+                givenUp.append(queued.operation.id);
+        }
+        // The same walk as an abandon's: what names a record they create, or one created by what waits for them.
+        QSet<QString> waiting;
+        for (const PendingOperation& dependant : dependantsAmong(unsent, givenUp))
+            waiting.insert(dependant.id);
+        unsent = QList<QueuedOperation>();
+        return waiting;
+    });
+    co_return co_await walking;
 }
 
 QCoro::Task<QSet<QString>> SyncQueueService::operationsRetenues()
@@ -537,14 +563,18 @@ QCoro::Task<bool> SyncQueueService::attendrait(QString operationType, QJsonObjec
     candidate.payload = std::move(payload);
     if (ReglesDesOperations::instance().enregistrements(candidate).isEmpty())
         co_return false;
-    const QList<QueuedOperation> unsent = co_await unsentInOrder();
-    Holds holds;
-    for (const QueuedOperation& queued : unsent)
-        holds.keep(queued);
+    QList<QueuedOperation> unsent = co_await unsentInOrder();
     QueuedOperation asked;
     asked.operation = candidate;
     asked.names = ReglesDesOperations::instance().enregistrements(candidate);
-    co_return holds.held(asked);
+    QFuture<bool> walking = QtConcurrent::run([unsent = std::move(unsent), asked]() mutable {
+        Holds holds;
+        for (const QueuedOperation& queued : std::as_const(unsent))
+            holds.keep(queued);
+        unsent = QList<QueuedOperation>();
+        return holds.held(asked);
+    });
+    co_return co_await walking;
 }
 
 QCoro::Task<bool> SyncQueueService::overtakenByNewerAccepted(QString id)

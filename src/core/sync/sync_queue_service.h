@@ -156,11 +156,13 @@ public:
 
 private:
     QCoro::Task<QList<PendingOperation>> select(QString where, QVariantList arguments, bool withUnreadable = false);
-    // The same, decoded on the database's worker, with their records when asked.
+    // The same, decoded on the database's worker, with their records when asked. With `firstDueOnly` (and
+    // `dueAt`), only the first one sendable at `dueAt`, if any: whether one is due, without a queue of thousands
+    // brought to the interface's thread to answer it.
     QCoro::Task<QList<QueuedOperation>> selectQueued(QString where, QVariantList arguments, bool withUnreadable,
-        bool withRecords, std::optional<QDateTime> dueAt = std::nullopt);
-    // What a sending pass would try now, oldest first; for a walk, without their payloads.
-    QCoro::Task<QList<QueuedOperation>> dueForRetry(std::optional<QStringList> operationTypes, bool forWalk);
+        bool withRecords, std::optional<QDateTime> dueAt = std::nullopt, bool firstDueOnly = false);
+    // What a sending pass would try now, oldest first; only the first of them with `firstOnly`.
+    QCoro::Task<QList<QueuedOperation>> dueForRetry(std::optional<QStringList> operationTypes, bool firstOnly);
     // Every readable unsent operation in scope, given up ones included, oldest first, with its records (and
     // without its payload, which no walk reads), and
     // whether it is sendable at `dueAt` when given.
