@@ -73,6 +73,22 @@ QWidget* ScreenHarness::find(const QString& objectName) const
     return any;
 }
 
+namespace {
+
+// A button's text as it is drawn: "&&" is an "&", a lone "&" marks a shortcut and is not drawn.
+QString asDrawn(const QString& text)
+{
+    QString drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && ++i == text.size())
+            break;
+        drawn += text.at(i);
+    }
+    return drawn;
+}
+
+} // namespace
+
 QStringList ScreenHarness::visibleTexts() const
 {
     QStringList texts;
@@ -83,7 +99,7 @@ QStringList ScreenHarness::visibleTexts() const
         if (auto* label = qobject_cast<QLabel*>(widget))
             text = label->text();
         else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            text = button->text();
+            text = asDrawn(button->text());
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
             text = edit->text();
         else if (auto* combo = qobject_cast<QComboBox*>(widget))

@@ -4,13 +4,36 @@
 #include "core/sync/identifiant_du_serveur.h"
 #include "platform/errors/app_errors.h"
 
+#include <QDebug>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
 const QString serverPrefix = QStringLiteral("serveur: ");
 
+QString unreachable(const QString& reason)
+{
+    const QString why = reason.trimmed();
+    return QStringLiteral("Le serveur est injoignable pour le moment")
+        + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'));
+}
+
 } // namespace
+
+std::optional<QString> inShopWords(const std::optional<QString>& lastError)
+{
+    if (!lastError)
+        return lastError;
+    // As earlier versions stored it: the request line before the reason.
+    static const QRegularExpression requestLine(
+        QStringLiteral("^(?:GET|POST|PUT|PATCH|DELETE|HEAD) /\\S* : (.*)$"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = requestLine.match(*lastError);
+    if (!match.hasMatch())
+        return lastError;
+    const QString reason = match.captured(1);
+    return reason.startsWith(QLatin1String("HTTP ")) ? reason : unreachable(reason);
+}
 
 QString describeSyncFailure(const std::exception_ptr& error)
 {
@@ -22,9 +45,11 @@ QString describeSyncFailure(const std::exception_ptr& error)
             if (message.isString() && !message.toString().trimmed().isEmpty())
                 return serverPrefix + message.toString().trimmed();
         }
-        if (http.answerRefused() || http.status() == 413)
-            return http.reason();
-        return QString::fromUtf8(http.what());
+        // The request line goes to the log; the shop owner reads what happened.
+        qDebug().noquote() << QStringLiteral("Envoi en échec : ") + QString::fromUtf8(http.what());
+        if (!http.hasResponse())
+            return unreachable(http.reason());
+        return http.reason();
     } catch (const AppError& app) {
         return app.message();
     } catch (const std::exception& other) {

@@ -8,8 +8,12 @@
 
 // How a failed send of a queued operation is described, classified and retried.
 
-// "serveur: " and the server's trimmed "message" when the answer carried one, else the error's own text.
+// "serveur: " and the server's trimmed "message" when the answer carried one, else what happened in the shop
+// owner's words (the server out of reach, its status); never the request itself, which only the log holds.
 QString describeSyncFailure(const std::exception_ptr& error);
+// A stored last error as the shop owner reads it: one stored by an earlier version with its request line is
+// said in words.
+std::optional<QString> inShopWords(const std::optional<QString>& lastError);
 SortDeLOperation classerLEchec(const std::exception_ptr& error);
 bool isTransientNetworkFailure(const std::exception_ptr& error);
 // The server answered 2xx, so it accepted the operation, although its answer could not be taken.

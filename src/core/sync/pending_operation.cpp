@@ -2,6 +2,7 @@
 
 #include "core/local_db/local_time_text.h"
 #include "core/network/ecriture_serveur.h"
+#include "core/sync/network_failure.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/validation/champs_declares.h"
 #include "platform/errors/app_errors.h"
@@ -72,13 +73,6 @@ Column text(const char* name, QString PendingOperation::*member)
         [=](const PendingOperation& o, SqlRow& row) { row.insert(col, o.*member); });
 }
 
-Column optionalText(const char* name, std::optional<QString> PendingOperation::*member)
-{
-    const QString col = QString::fromLatin1(name);
-    return column([=](PendingOperation& o, const SqlRow& row) { o.*member = optionalTextOf(row, col); },
-        [=](const PendingOperation& o, SqlRow& row) { row.insert(col, nullable(o.*member)); });
-}
-
 // A damaged instant reads as none, as it always has: the row stays readable.
 Column optionalInstantColumn(const char* name, std::optional<QDateTime> PendingOperation::*member)
 {
@@ -102,7 +96,11 @@ const QList<Column>& outcomeColumns()
             [](const PendingOperation& o, SqlRow& row) {
                 row.insert(QStringLiteral("attempt_count"), o.attemptCount);
             }),
-        optionalText("last_error", &PendingOperation::lastError),
+        column([](PendingOperation& o,
+                   const SqlRow& row) { o.lastError = inShopWords(optionalTextOf(row, QStringLiteral("last_error"))); },
+            [](const PendingOperation& o, SqlRow& row) {
+                row.insert(QStringLiteral("last_error"), nullable(o.lastError));
+            }),
         optionalInstantColumn("last_attempt_at", &PendingOperation::lastAttemptAt),
         column(
             [](PendingOperation& o, const SqlRow& row) {

@@ -3,7 +3,11 @@
 #include "shared/widgets/navigator.h"
 
 #include <QCoreApplication>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 #include <utility>
 
@@ -17,6 +21,15 @@ bool caractereDeCode(const QKeyEvent* key)
         return false;
     const QString text = key->text();
     return text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace();
+}
+
+// A field where what is typed, a code included, is written.
+bool takesText(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    return qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)
+        || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
 bool toucheDeValidation(const QKeyEvent* key)
@@ -42,9 +55,10 @@ bool toucheDeModification(const QKeyEvent* key)
 
 } // namespace
 
-CaptureDeDouchette::CaptureDeDouchette(
-    QWidget* ecran, QWidget* champDuLecteur, std::function<void(QString)> codeLu, Clock& clock)
-    : QObject(ecran), m_ecran(ecran), m_champ(champDuLecteur), m_codeLu(std::move(codeLu)), m_detecteur(clock)
+CaptureDeDouchette::CaptureDeDouchette(QWidget* ecran, QWidget* champDuLecteur, std::function<void(QString)> codeLu,
+    Clock& clock, bool underItsOverlays)
+    : QObject(ecran), m_ecran(ecran), m_champ(champDuLecteur), m_codeLu(std::move(codeLu)), m_detecteur(clock),
+      m_underItsOverlays(underItsOverlays)
 {
     m_fin = clock.createTimer(this);
     m_fin->setSingleShot(true);
@@ -56,11 +70,16 @@ CaptureDeDouchette::~CaptureDeDouchette() = default;
 
 bool CaptureDeDouchette::concerne(QObject* watched) const
 {
-    if (!m_ecran || !Navigator::estRegarde(m_ecran))
+    if (!m_ecran)
         return false;
     QWidget* fenetre = m_ecran->window();
     // Only the first delivery: a key that the focused widget ignores travels on to its parents.
     QWidget* focus = fenetre->focusWidget();
+    if (!Navigator::estRegarde(m_ecran)) {
+        // Over the screen, a question whose field takes the code (an IMEI, say) answers with it.
+        if (!m_underItsOverlays || !Navigator::isUnderItsOverlays(m_ecran) || takesText(focus))
+            return false;
+    }
     if (focus && focus->isVisible())
         return watched == focus && focus != m_champ;
     return watched == fenetre;

@@ -16,13 +16,15 @@ class QWidget;
 // Reads a keyboard-wedge scanner wherever the focus is while a screen is on top. The characters typed
 // outside the screen's own scanner field are held for the detector's interval: a burst (the detector's
 // rule) becomes a read code and reaches no field, while ordinary typing is handed on to where it was
-// typed, a moment later.
+// typed, a moment later. With `underItsOverlays`, also while the screen's own dialogs and sheets stand over
+// it: a code read during a question is the screen's to keep, not the question's to swallow, unless the
+// question's focused field takes text (the code then answers it).
 class CaptureDeDouchette : public QObject
 {
     Q_OBJECT
 public:
-    CaptureDeDouchette(
-        QWidget* ecran, QWidget* champDuLecteur, std::function<void(QString)> codeLu, Clock& clock = Clock::system());
+    CaptureDeDouchette(QWidget* ecran, QWidget* champDuLecteur, std::function<void(QString)> codeLu,
+        Clock& clock = Clock::system(), bool underItsOverlays = false);
     ~CaptureDeDouchette() override;
 
 protected:
@@ -51,4 +53,5 @@ private:
     QString m_texte;
     bool m_rafale = false;
     bool m_rend = false;
+    bool m_underItsOverlays = false;
 };

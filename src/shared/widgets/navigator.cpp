@@ -466,6 +466,18 @@ bool Navigator::estRegarde(const QWidget* widget)
     return !navigator || navigator->isOnTop(widget);
 }
 
+bool Navigator::isUnderItsOverlays(const QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    const Navigator* navigator = of(widget);
+    if (!navigator || navigator->isOnTop(widget))
+        return false;
+    const int index = navigator->indexHolding(widget);
+    return index >= 0 && navigator->m_entries.at(index).kind == Kind::route
+        && navigator->entryAt(index) == navigator->topRoute();
+}
+
 void Navigator::keepClearOfSnackBars(QWidget* bottomBar)
 {
     bottomBar->setProperty(bottomBarProperty, true);

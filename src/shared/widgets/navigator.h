@@ -89,6 +89,9 @@ public:
     bool isOnTop(const QWidget* widget) const;
     // True when `widget` is shown and is on top of its navigator (or is in none).
     static bool estRegarde(const QWidget* widget);
+    // True when `widget` is shown in the top route and only dialogs or sheets (its own questions) stand
+    // above it.
+    static bool isUnderItsOverlays(const QWidget* widget);
 
     // A screen's bar of buttons at its foot: snack bars show above it, never over its buttons.
     static void keepClearOfSnackBars(QWidget* bottomBar);

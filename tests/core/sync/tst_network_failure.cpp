@@ -65,17 +65,40 @@ private slots:
                                          << "serveur: Stock insuffisant"
                                          << "Stock insuffisant";
         QTest::newRow("blank message") << answered(409, QJsonObject { { "message", "   " } })
-                                       << "POST /api/shops/s1/sales : HTTP 409" << QString();
+                                       << "HTTP 409" << QString();
         QTest::newRow("number message") << answered(422, QJsonObject { { "message", 12 } })
-                                        << "POST /api/shops/s1/sales : HTTP 422" << QString();
-        QTest::newRow("text body") << answered(500, QJsonValue("Erreur")) << "POST /api/shops/s1/sales : HTTP 500"
-                                   << QString();
+                                        << "HTTP 422" << QString();
+        QTest::newRow("text body") << answered(500, QJsonValue("Erreur")) << "HTTP 500" << QString();
         QTest::newRow("state error") << std::make_exception_ptr(StateError("Type d'opération inconnu"))
                                      << "Type d'opération inconnu" << QString();
         QTest::newRow("413 without words")
             << answered(413, QJsonValue("<html>Too large</html>"))
             << "Envoi trop volumineux : le serveur a refusé de le recevoir." << QString();
         QTest::newRow("answer refused") << refused(201) << "Réponse illisible." << QString();
+        // The request line stays in the log.
+        QTest::newRow("no answer") << std::make_exception_ptr(
+            HttpError::noAnswer("POST", "/api/shops/s1/products/p1/stock/entries", "Connexion refusée"))
+                                   << "Le serveur est injoignable pour le moment (Connexion refusée)" << QString();
+    }
+
+    // What earlier versions stored, request line first, is read in words.
+    void aStoredFailureIsReadInShopWords_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("no answer") << "POST /api/shops/s1/products/p1/stock/entries : Connexion refusée"
+                                   << "Le serveur est injoignable pour le moment (Connexion refusée)";
+        QTest::newRow("status") << "PATCH /api/shops/s1/customers/c1 : HTTP 409" << "HTTP 409";
+        QTest::newRow("server words") << "serveur: Stock insuffisant" << "serveur: Stock insuffisant";
+        QTest::newRow("today's words") << "Le serveur est injoignable pour le moment"
+                                       << "Le serveur est injoignable pour le moment";
+    }
+    void aStoredFailureIsReadInShopWords()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        QCOMPARE(inShopWords(stored).value_or(QString()), read);
+        QVERIFY(!inShopWords(std::nullopt));
     }
     void description()
     {

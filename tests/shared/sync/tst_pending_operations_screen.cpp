@@ -285,9 +285,12 @@ private slots:
         ecrireEnFile(f.local, operationEnFile("sale", "SALE_CREATED", lundi, venteDe("a")));
         f.open();
         QVERIFY(f.harness.click("reessayer-sale"));
-        QTRY_VERIFY(f.harness.navigator()->snackBars()->currentMessage().startsWith("Pas encore envoyée : "));
+        QTRY_VERIFY(f.harness.navigator()->snackBars()->currentMessage().startsWith(
+            "Pas encore envoyée : Le serveur est injoignable pour le moment"));
         QVERIFY(f.harness.navigator()->snackBars()->currentMessage().endsWith(
             "Elle repartira dès que le réseau le permettra."));
+        // In the shop owner's words: the request itself stays in the log.
+        QVERIFY(!f.harness.navigator()->snackBars()->currentMessage().contains("/api/"));
         // The list is read again after the message: the sale is back on it once read.
         QTRY_COMPARE(f.cards(), QStringList { "sale" });
 

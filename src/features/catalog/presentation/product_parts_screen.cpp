@@ -1,5 +1,6 @@
 #include "features/catalog/presentation/product_parts_screen.h"
 
+#include "design/app_style.h"
 #include "core/formatting/money_format.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
@@ -446,7 +447,7 @@ QCoro::Task<> ProductPartsScreen::actions(ProductPart part)
     divider->setFrameShape(QFrame::HLine);
     l->addWidget(divider);
     auto choice = [sheet, l](const QString& title, const QString& line, const QString& value) {
-        auto* b = new QPushButton(line.isEmpty() ? title : title + QLatin1Char('\n') + line);
+        auto* b = new QPushButton(literalButtonText(line.isEmpty() ? title : title + QLatin1Char('\n') + line));
         b->setObjectName(QStringLiteral("action-") + value);
         b->setFlat(true);
         b->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));

@@ -1,5 +1,6 @@
 #include "features/catalog/presentation/proposer_document.h"
 
+#include "design/app_style.h"
 #include "core/sharing/file_saving.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -22,7 +23,8 @@ QPushButton* choix(QWidget* sheet, const QString& name, AppIcon icon, const QStr
     const std::optional<QString>& subtitle, int value)
 {
     auto* button
-        = new QPushButton(appIcon(icon, AppColors::primary), subtitle ? title + QLatin1Char('\n') + *subtitle : title);
+        = new QPushButton(
+            appIcon(icon, AppColors::primary), literalButtonText(subtitle ? title + QLatin1Char('\n') + *subtitle : title));
     button->setObjectName(name);
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("text-align: left; padding: 10px;"));

@@ -1,5 +1,6 @@
 #include "features/inventory/presentation/dialogues_de_comptage.h"
 
+#include "design/app_style.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
@@ -68,7 +69,7 @@ QCoro::Task<std::optional<CodeTrouve>> DialogueCodePartage::show(QWidget* contex
     text->setWordWrap(true);
     dialog->content()->addWidget(text);
     for (int i = 0; i < hits.size(); ++i) {
-        auto* entry = new QPushButton(hits.at(i).libelle());
+        auto* entry = new QPushButton(literalButtonText(hits.at(i).libelle()));
         entry->setObjectName(QStringLiteral("choix-code-") + QString::number(i));
         entry->setProperty("variant", QStringLiteral("text"));
         QObject::connect(

@@ -1,5 +1,6 @@
 #include "features/inventory/presentation/product_stock_screen.h"
 
+#include "design/app_style.h"
 #include "features/inventory/domain/correction_de_stock_refusee.h"
 #include "features/inventory/presentation/comptages_speciaux.h"
 
@@ -181,7 +182,7 @@ QWidget* ProductStockScreen::buildActions()
             "l’ajustement vous fait scanner les appareils présents. Un appareil sorti, cassé ou volé s’y constate : "
             "il sera marqué introuvable, avec son IMEI.")));
     } else if (p.composed) {
-        boutonEntree->setText(QStringLiteral("J’ai reçu des ") + p.name);
+        boutonEntree->setText(literalButtonText(QStringLiteral("J’ai reçu des ") + p.name));
         column->addWidget(boutonEntree);
         column->addWidget(bouton(QStringLiteral("Ajustement (inventaire)"), QStringLiteral("ajustement-de-stock"),
             [this] { ajustementDesEnsembles(); }));

@@ -1,5 +1,6 @@
 #include "features/sales/presentation/counter_dialogs.h"
 
+#include "design/app_style.h"
 #include "core/formatting/money_format.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_theme.h"
@@ -104,7 +105,7 @@ SharedCodeDialog::SharedCodeDialog(const QString& code, const QStringList& choic
                              "possible."),
         QStringLiteral("code-partage-texte")));
     for (int i = 0; i < choices.size(); ++i) {
-        auto* option = new QPushButton(choices[i]);
+        auto* option = new QPushButton(literalButtonText(choices[i]));
         option->setObjectName(QStringLiteral("code-choix-") + QString::number(i));
         option->setFlat(true);
         connect(option, &QPushButton::clicked, this, [this, i] {

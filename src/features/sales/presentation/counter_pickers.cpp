@@ -1,5 +1,6 @@
 #include "features/sales/presentation/counter_pickers.h"
 
+#include "design/app_style.h"
 #include "core/formatting/money_format.h"
 #include "core/scan/code_lu.h"
 #include "core/time/clock.h"
@@ -31,7 +32,7 @@ class LigneDeChoix : public QPushButton
 {
 public:
     LigneDeChoix(const QString& title, const QString& subtitle, const QString& price, bool available)
-        : QPushButton(title + QStringLiteral("\n") + subtitle + QStringLiteral("    ") + price),
+        : QPushButton(literalButtonText(title + QStringLiteral("\n") + subtitle + QStringLiteral("    ") + price)),
           m_title(title),
           m_subtitle(subtitle),
           m_price(price)
@@ -299,7 +300,7 @@ void SerialUnitPickerDialog::renderUnits()
         if (!filter.isEmpty() && !cleSouple(unit.serialNumber).contains(filter))
             continue;
         ++visible;
-        auto* row = new QPushButton(appIcon(AppIcon::phone, AppColors::onSurfaceVariant), unit.serialNumber);
+        auto* row = new QPushButton(appIcon(AppIcon::phone, AppColors::onSurfaceVariant), literalButtonText(unit.serialNumber));
         row->setObjectName(QStringLiteral("exemplaire-") + unit.serialNumber);
         row->setStyleSheet(QStringLiteral("text-align:left; padding:6px 12px;"));
         const QString serialNumber = unit.serialNumber;

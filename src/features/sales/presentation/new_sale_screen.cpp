@@ -162,9 +162,10 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
         clear->setVisible(!text.isEmpty());
     });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { ajouterSiCestUnCode(m_search->text()); });
-    // A burst typed while another control has the focus (or none has) is read here all the same.
+    // A burst typed while another control has the focus (or none has) is read here all the same, a
+    // question of the counter's open or not.
     new CaptureDeDouchette(
-        this, m_search, [this](const QString& code) { lireCodeDeLaDouchette(code); }, clock);
+        this, m_search, [this](const QString& code) { lireCodeDeLaDouchette(code); }, clock, true);
     productLayout->addWidget(m_search);
     m_hint = texteNewSale(QStringLiteral("Toucher : ajouter 1 · Appui long : choisir la quantité"));
     productLayout->addWidget(m_hint);

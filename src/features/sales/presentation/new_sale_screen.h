@@ -94,6 +94,10 @@ public:
     QCoro::Task<> showHeldCarts();
     QCoro::Task<> resumeCart(QString heldCartId);
 
+    // An adding flow, or a read code's, ended (its guard let go): the codes read meanwhile go on.
+    void addingEnded();
+    void codeEnded();
+
 signals:
     void productsLoaded();
     void tillStateLoaded();
@@ -137,8 +141,11 @@ private:
     void surTexteChange(const QString& text);
     void setQuery(const QString& query);
     QCoro::Task<> ajouterSiCestUnCode(QString text);
-    // A scanner's burst read while another control had the focus.
+    // A scanner's burst read while another control had the focus. While a code or an article is being added
+    // (a question open), it waits its turn: each code read is added, in the order read.
     void lireCodeDeLaDouchette(const QString& code);
+    // The first code read meanwhile, when no code nor article is being added.
+    void nextCodeInTurn();
     QCoro::Task<> lireLeCode(QString code);
     QCoro::Task<> traiterCodeLu(QString code);
     QCoro::Task<std::optional<CodeTrouve>> resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits);
@@ -224,6 +231,8 @@ private:
     std::optional<QString> m_selectedRayon;
     bool m_discountPanelOpen = false;
     bool m_adding = false;
+    bool m_readingCodes = false;
+    QStringList m_codesWaiting; // read during a question, in the order read
     ReceiptOpener m_receiptOpener;
 
     // Cache of the filtered list: recomputed only when one of its inputs changed.

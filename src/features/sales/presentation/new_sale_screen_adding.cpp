@@ -24,16 +24,15 @@ QString stockEpuise(const QString& name)
 class GardeDAjout
 {
 public:
-    GardeDAjout(QObject* screen, bool& adding) : m_screen(screen), m_adding(adding) { m_adding = true; }
+    GardeDAjout(NewSaleScreen* screen, bool& adding) : m_screen(screen) { adding = true; }
     ~GardeDAjout()
     {
         if (m_screen)
-            m_adding = false;
+            m_screen->addingEnded();
     }
 
 private:
-    QPointer<QObject> m_screen;
-    bool& m_adding;
+    QPointer<NewSaleScreen> m_screen;
 };
 
 } // namespace

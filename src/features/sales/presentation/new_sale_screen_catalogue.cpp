@@ -336,9 +336,31 @@ QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
     co_return ready;
 }
 
+namespace {
+
+// Marks a read code's flow for its length, however it ends (the outermost of nested ones); the codes read
+// meanwhile then go on, one at a time.
+class CodeInTurn
+{
+public:
+    CodeInTurn(NewSaleScreen* screen, bool& reading) : m_screen(screen), m_outer(!reading) { reading = true; }
+    ~CodeInTurn()
+    {
+        if (m_outer && m_screen)
+            m_screen->codeEnded();
+    }
+
+private:
+    QPointer<NewSaleScreen> m_screen;
+    bool m_outer;
+};
+
+} // namespace
+
 QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
 {
     QPointer<NewSaleScreen> self(this);
+    const CodeInTurn inTurn(this, m_readingCodes);
     m_scanDebounce->stop();
     if (panierFige())
         co_return;
@@ -361,12 +383,35 @@ QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
 
 void NewSaleScreen::lireCodeDeLaDouchette(const QString& code)
 {
+    if (m_readingCodes || m_adding) {
+        m_codesWaiting.append(code);
+        return;
+    }
     lireLeCode(code);
+}
+
+void NewSaleScreen::nextCodeInTurn()
+{
+    if (!m_readingCodes && !m_adding && !m_codesWaiting.isEmpty())
+        lireLeCode(m_codesWaiting.takeFirst());
+}
+
+void NewSaleScreen::codeEnded()
+{
+    m_readingCodes = false;
+    nextCodeInTurn();
+}
+
+void NewSaleScreen::addingEnded()
+{
+    m_adding = false;
+    nextCodeInTurn();
 }
 
 QCoro::Task<> NewSaleScreen::lireLeCode(QString code)
 {
     QPointer<NewSaleScreen> self(this);
+    const CodeInTurn inTurn(this, m_readingCodes);
     if (panierFige())
         co_return;
     m_scanDebounce->stop();

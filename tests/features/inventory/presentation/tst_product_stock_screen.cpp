@@ -17,6 +17,7 @@
 #include "test_tasks.h"
 
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -173,6 +174,23 @@ private slots:
         QCOMPARE(harness.find("sortie-de-stock") != nullptr, exitOffered);
         QCOMPARE(harness.find("entree-de-stock") != nullptr, kind >= 3);
         QCOMPARE(harness.find("ajustement-de-stock") != nullptr, kind >= 3);
+    }
+
+    // A name holding "&" reads as written on the button made from it, and lends no key to a shortcut.
+    void aNameWithAnAmpersandReadsAsWritten()
+    {
+        TemporaryDatabase database;
+        database.open();
+        TestContainer t(false);
+        Product p = carton();
+        p.composed = true;
+        p.name = QStringLiteral("Biscuit Coco & Miel");
+        ScreenHarness harness(QSize(1280, 720), t.clock);
+        harness.show(new ProductStockScreen(t.container, boutique(), p));
+        QVERIFY(harness.shows("J’ai reçu des Biscuit Coco & Miel"));
+        auto* entry = harness.find<QPushButton>("entree-de-stock");
+        QVERIFY(entry);
+        QVERIFY(QKeySequence::mnemonic(entry->text()).isEmpty());
     }
 
     void aComposedProductIsAdjustedInCompleteUnits()

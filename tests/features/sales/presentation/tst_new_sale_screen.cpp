@@ -820,6 +820,39 @@ private slots:
         QCOMPARE(f.search()->text(), "");
     }
 
+    // Codes read while « Plusieurs produits partagent ce code » waits for its answer are each added, in the
+    // order read, once it is answered; none is swallowed by the question.
+    void codesReadDuringTheSharedCodeQuestionAreAddedInOrder()
+    {
+        Fixture f({ produit("p1", "Lait", 10, "3017620422003"), produit("p2", "Lait entier", 10, "3017620422003"),
+            produit("p3", "Riz", 10, "6111245678901"), produit("p4", "Sucre", 10, "5449000000996") });
+        f.open();
+        f.typeInto(f.search(), "3017620422003", 10);
+        QTest::keyClick(f.search(), Qt::Key_Return);
+        QVERIFY(waitFor([&] { return f.harness.find("code-partage") != nullptr; }));
+        f.harness.settle();
+        QWidget* focused = f.harness.window()->focusWidget();
+        QWidget* target = focused ? focused : f.harness.window();
+        for (const QString& code : { QStringLiteral("6111245678901"), QStringLiteral("5449000000996"),
+                 QStringLiteral("6111245678901") }) {
+            f.typeInto(target, code, 10);
+            QTest::keyClick(target, Qt::Key_Return);
+            f.t.clock.advance(100);
+            f.harness.settle();
+        }
+        // Still asked, nothing added behind it.
+        QVERIFY(f.harness.find("code-partage") != nullptr);
+        QVERIFY(f.screen->cart().isEmpty());
+        QVERIFY(f.harness.click("code-choix-1"));
+        QVERIFY(waitFor([&] { return f.screen->cart().size() == 3 && f.units("p3") == 2; }));
+        QStringList order;
+        for (const CartLine& line : f.screen->cart())
+            order << line.productId;
+        QCOMPARE(order, QStringList({ "p2", "p3", "p4" }));
+        QCOMPARE(f.units("p1"), 0);
+        QCOMPARE(f.units("p4"), 1);
+    }
+
     void aRecordedSaleLeavesACleanCounterWithItsStock_data()
     {
         QTest::addColumn<bool>("sent");

@@ -33,7 +33,7 @@ struct Fixture : SignedInFixture
     Fixture() : SignedInFixture(false), local(*await(database.helper().database())), harness(QSize(1280, 720), t.clock)
     {
         connaitreLesBoutiques(local, { "shop-1" });
-        for (const QString id : { u"p1"_qs, u"p2"_qs })
+        for (const QString& id : { u"p1"_qs, u"p2"_qs })
             await(local.insert(u"products"_qs,
                 QVariantMap { { u"id"_qs, id }, { u"shop_id"_qs, u"shop-1"_qs },
                     { u"name"_qs, QString(u"Savon "_qs + id) }, { u"sale_price"_qs, 500 },
