@@ -1,9 +1,10 @@
 // A shop opening the application in the morning: the application itself (the build the run command gives),
 // launched as a fresh process over a device database of 100,000 products with accented names (40,000 variants,
 // one in fifty no longer sold), its session read from the keyring of a private D-Bus session, the server out of
-// reach. A probe loaded into the process (bench/probe) does what the shopkeeper does: the shop chosen in the shop
-// list, "Nouvelle vente" on the home, a scanner's burst at the counter; or a shop's hour at the counter after it
-// (its sales queued unsent); or the catalogue from the home's menu. The clock starts when the process is launched
+// reach, on a display already up (Xvfb) as a user's is. A probe loaded into the process (bench/probe) does what
+// the shopkeeper does: the shop chosen in the shop list, "Nouvelle vente" on the home, a scanner's burst at the
+// counter; or a shop's hour at the counter after it (its sales queued unsent); or the catalogue from the home's
+// menu. The clock starts when the process is launched
 // and stops at the counter drawn with its products, at the first scan in the cart, or at the catalogue drawn with
 // its list; the CPU the process spent by then is stated beside. Budgets (bench/budget.h): the counter drawn 0.8 s, the
 // first scan in the cart 1.2 s, the catalogue drawn 1 s (medians of fresh processes); 200 MB of resident memory
@@ -108,22 +109,65 @@ private:
 };
 std::unique_ptr<ShopOnDisk> g_shop;
 
+// A display as a user has one: up before the application is launched (Xvfb, as the run command gives one),
+// started once for every launch; none when Xvfb cannot be started.
+class Display
+{
+public:
+    Display()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return;
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            return;
+        // Xvfb writes the number of the display it took on this descriptor once it accepts clients.
+        m_server.setChildProcessModifier([pipe] { ::close(pipe[0]); });
+        m_server.start(xvfb,
+            { QStringLiteral("-displayfd"), QString::number(pipe[1]), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        ::close(pipe[1]);
+        QByteArray number;
+        char c = 0;
+        while (::read(pipe[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(pipe[0]);
+        if (!number.isEmpty())
+            m_name = QStringLiteral(":") + QString::fromLatin1(number);
+    }
+    ~Display()
+    {
+        m_server.terminate();
+        m_server.waitForFinished();
+    }
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+std::unique_ptr<Display> g_display;
+
 // The application launched fresh with the probe asked to measure `what`; its figures, or an "error". On a
-// display of its own (Xvfb, as the run command gives one) when `onDisplay` and one can be started, else offscreen.
+// display already up (Xvfb) when `onDisplay` and one can be started, else offscreen.
 QJsonObject launch(const QString& what, const QMap<QString, QString>& more = {}, bool onDisplay = false)
 {
     if (!g_shop)
         g_shop = std::make_unique<ShopOnDisk>();
     if (!g_shop->ready())
         return { { "error", "no keyring daemon could be started (gnome-keyring-daemon)" } };
+    if (onDisplay && !g_display)
+        g_display = std::make_unique<Display>();
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString xvfb = onDisplay ? QStandardPaths::findExecutable(QStringLiteral("xvfb-run")) : QString();
-    if (xvfb.isEmpty()) {
+    const QString display = onDisplay ? g_display->name() : QString();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZELVORA_APP_PROBE));
+    if (display.isEmpty()) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZELVORA_APP_PROBE));
     } else {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
     }
     environment.insert(QStringLiteral("ZELVORA_PROBE"), what);
     environment.insert(QStringLiteral("ZELVORA_PROBE_SHOP"), realistic::kShopId);
@@ -135,12 +179,7 @@ QJsonObject launch(const QString& what, const QMap<QString, QString>& more = {},
     const qint64 launched = monotonicNs();
     environment.insert(QStringLiteral("ZELVORA_PROBE_LAUNCHED"), QString::number(launched));
     process.setProcessEnvironment(environment);
-    if (xvfb.isEmpty())
-        process.start(QStringLiteral(ZELVORA_APP), {});
-    else // the probe loaded into the application alone, not into the display's server
-        process.start(xvfb,
-            { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                QStringLiteral("env"), QStringLiteral("LD_PRELOAD=" ZELVORA_APP_PROBE), QStringLiteral(ZELVORA_APP) });
+    process.start(QStringLiteral(ZELVORA_APP), {});
     if (!process.waitForFinished(600'000)) {
         process.kill();
         process.waitForFinished();
@@ -158,7 +197,7 @@ QJsonObject launch(const QString& what, const QMap<QString, QString>& more = {},
 // not show every product and add the scanned one.
 std::optional<QJsonObject> counterFigures(benchmark::State& state, const QString& what)
 {
-    const QJsonObject out = launch(what);
+    const QJsonObject out = launch(what, {}, true);
     if (out.contains("error"))
         state.SkipWithError(out.value("error").toString().toStdString().c_str());
     else if (out.value("rows").toInt() != realistic::sellableCount(kProducts) || !out.value("scanned").toBool())
@@ -208,7 +247,7 @@ void BM_ColdStartToCatalogue(benchmark::State& state)
     QList<double> drawn;
     double peak = 0;
     for (auto _ : state) {
-        const QJsonObject out = launch(QStringLiteral("catalogue"));
+        const QJsonObject out = launch(QStringLiteral("catalogue"), {}, true);
         if (out.contains("error")) {
             state.SkipWithError(out.value("error").toString().toStdString().c_str());
             return;
@@ -267,7 +306,7 @@ void BM_ShopHourAtCounter(benchmark::State& state)
             5);
         state.SetIterationTime(out.value("scan_ms").toDouble() / 1000.0);
     }
-    state.SetLabel(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
+    state.SetLabel(!g_display || g_display->name().isEmpty()
             ? "memory, a shop's hour at the counter on 100,000 products (offscreen)"
             : "memory, a shop's hour at the counter on 100,000 products (on a display)");
 }
@@ -293,6 +332,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Zelvora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zelvora"));
     const int status = budget::runAll(argc, argv);
+    g_display.reset();
     g_shop.reset();
     return status;
 }
