@@ -91,12 +91,14 @@ struct OfflineShop
                 QJsonObject sale { { "clientSaleId", id }, { "items", items }, { "clientCashSessionId", till },
                     { "payments", payments } };
                 if (credit)
-                    sale.insert("customerId", QString(QStringLiteral("local-c") + QString::number(i % kCustomersCreated)));
+                    sale.insert(
+                        "customerId", QString(QStringLiteral("local-c") + QString::number(i % kCustomersCreated)));
                 queue.enqueue(sql, "SALE_CREATED", sale, "shop-1");
             }
         }));
         // The server cannot be reached: each request sent finds its connection dropped.
-        for (const char* path : { "/api/shops/shop-1/sales", "/api/shops/shop-1/products", "/api/shops/shop-1/customers" })
+        for (const char* path :
+            { "/api/shops/shop-1/sales", "/api/shops/shop-1/products", "/api/shops/shop-1/customers" })
             t.server.on("POST", path, FakeResponse::dropped());
     }
 };
@@ -187,7 +189,12 @@ void BM_OpenPendingOperationsOverALongQueue(benchmark::State& state)
     state.counters["median_ms"] = percentile(stalls, 0.5);
     budget::atMost(state, "ui_blocked_max_ms", percentile(stalls, 1), 50);
 }
-BENCHMARK(BM_OpenPendingOperationsOverALongQueue)->Arg(5000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenPendingOperationsOverALongQueue)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

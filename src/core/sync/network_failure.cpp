@@ -26,8 +26,8 @@ std::optional<QString> inShopWords(const std::optional<QString>& lastError)
     if (!lastError)
         return lastError;
     // As earlier versions stored it: the request line before the reason.
-    static const QRegularExpression requestLine(
-        QStringLiteral("^(?:GET|POST|PUT|PATCH|DELETE|HEAD) /\\S* : (.*)$"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression requestLine(QStringLiteral("^(?:GET|POST|PUT|PATCH|DELETE|HEAD) /\\S* : (.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = requestLine.match(*lastError);
     if (!match.hasMatch())
         return lastError;

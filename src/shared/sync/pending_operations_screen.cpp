@@ -1,12 +1,11 @@
 #include "shared/sync/pending_operations_screen.h"
 
-#include "core/sync/declared_payload.h"
-#include "core/sync/identifiant_du_serveur.h"
-
 #include "core/formatting/date_format.h"
 #include "core/formatting/money_format.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/connectivity_sync_coordinator.h"
+#include "core/sync/declared_payload.h"
+#include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "design/app_icons.h"
@@ -89,6 +88,12 @@ PendingOperationsScreen::PendingOperationsScreen(
     afficher();
     // From the event loop, so that a first load ending without a wait is still heard by whoever opened the screen.
     QTimer::singleShot(0, this, [this] { charger(); });
+    // A sending pass that ended meanwhile is followed: what it sent leaves the list. A retry reads the list
+    // again itself once its pass is over.
+    container.listen<int>(syncTickProvider, this, [this](const int&, const int&) {
+        if (!m_envoi)
+            charger();
+    });
 }
 
 QCoro::Task<> PendingOperationsScreen::charger()

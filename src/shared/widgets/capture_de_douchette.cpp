@@ -2,8 +2,8 @@
 
 #include "shared/widgets/navigator.h"
 
-#include <QCoreApplication>
 #include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -55,9 +55,13 @@ bool toucheDeModification(const QKeyEvent* key)
 
 } // namespace
 
-CaptureDeDouchette::CaptureDeDouchette(QWidget* ecran, QWidget* champDuLecteur, std::function<void(QString)> codeLu,
-    Clock& clock, bool underItsOverlays)
-    : QObject(ecran), m_ecran(ecran), m_champ(champDuLecteur), m_codeLu(std::move(codeLu)), m_detecteur(clock),
+CaptureDeDouchette::CaptureDeDouchette(
+    QWidget* ecran, QWidget* champDuLecteur, std::function<void(QString)> codeLu, Clock& clock, bool underItsOverlays)
+    : QObject(ecran),
+      m_ecran(ecran),
+      m_champ(champDuLecteur),
+      m_codeLu(std::move(codeLu)),
+      m_detecteur(clock),
       m_underItsOverlays(underItsOverlays)
 {
     m_fin = clock.createTimer(this);

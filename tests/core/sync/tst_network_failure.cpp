@@ -64,10 +64,9 @@ private slots:
         QTest::newRow("trimmed message") << answered(409, QJsonObject { { "message", "  Stock insuffisant \n" } })
                                          << "serveur: Stock insuffisant"
                                          << "Stock insuffisant";
-        QTest::newRow("blank message") << answered(409, QJsonObject { { "message", "   " } })
-                                       << "HTTP 409" << QString();
-        QTest::newRow("number message") << answered(422, QJsonObject { { "message", 12 } })
-                                        << "HTTP 422" << QString();
+        QTest::newRow("blank message") << answered(409, QJsonObject { { "message", "   " } }) << "HTTP 409"
+                                       << QString();
+        QTest::newRow("number message") << answered(422, QJsonObject { { "message", 12 } }) << "HTTP 422" << QString();
         QTest::newRow("text body") << answered(500, QJsonValue("Erreur")) << "HTTP 500" << QString();
         QTest::newRow("state error") << std::make_exception_ptr(StateError("Type d'opération inconnu"))
                                      << "Type d'opération inconnu" << QString();
@@ -88,8 +87,10 @@ private slots:
         QTest::addColumn<QString>("read");
         QTest::newRow("no answer") << "POST /api/shops/s1/products/p1/stock/entries : Connexion refusée"
                                    << "Le serveur est injoignable pour le moment (Connexion refusée)";
-        QTest::newRow("status") << "PATCH /api/shops/s1/customers/c1 : HTTP 409" << "HTTP 409";
-        QTest::newRow("server words") << "serveur: Stock insuffisant" << "serveur: Stock insuffisant";
+        QTest::newRow("status") << "PATCH /api/shops/s1/customers/c1 : HTTP 409"
+                                << "HTTP 409";
+        QTest::newRow("server words") << "serveur: Stock insuffisant"
+                                      << "serveur: Stock insuffisant";
         QTest::newRow("today's words") << "Le serveur est injoignable pour le moment"
                                        << "Le serveur est injoignable pour le moment";
     }

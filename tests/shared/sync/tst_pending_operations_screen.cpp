@@ -1,5 +1,6 @@
 #include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
+#include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/catalog/presentation/catalogue_operation_description.h"
@@ -274,6 +275,21 @@ private slots:
         QCOMPARE(sent, venteDe("a"));
         QCOMPARE(f.harness.find<QPushButton>("reessayer-waiting")->text(), "Réessayer maintenant");
         QVERIFY(f.harness.shows("Dernier envoi réussi : 02/03/2026 09:00."));
+    }
+
+    // A sending pass that empties the queue empties the screen, without « Actualiser ».
+    void aPassThatSendsEverythingEmptiesTheScreen()
+    {
+        Fixture f;
+        enregistrerEnvoiDesVentes(f.t.container);
+        f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::dropped());
+        ecrireEnFile(f.local, operationEnFile("sale", "SALE_CREATED", lundi, venteDe("a")));
+        f.open();
+        QTRY_COMPARE(f.cards(), QStringList { "sale" });
+        f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject {}, 201));
+        await(f.t.container.read(connectivitySyncCoordinatorProvider).periodicSync());
+        QTRY_VERIFY(f.cards().isEmpty());
+        QCOMPARE(f.t.server.count("POST", "/api/shops/shop-1/sales"), 1);
     }
 
     // « Réessayer maintenant » says what happened: sent, or why it is still there.

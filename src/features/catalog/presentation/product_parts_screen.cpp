@@ -1,11 +1,11 @@
 #include "features/catalog/presentation/product_parts_screen.h"
 
-#include "design/app_style.h"
 #include "core/formatting/money_format.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
 #include "core/validation/nombre_saisi.h"
 #include "design/app_icons.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "features/catalog/data/catalog_providers.h"

@@ -1,8 +1,8 @@
 #include "features/catalog/presentation/proposer_document.h"
 
-#include "design/app_style.h"
 #include "core/sharing/file_saving.h"
 #include "design/app_icons.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "shared/sharing/enregistrer_fichier.h"
@@ -22,9 +22,8 @@ enum Choix { imprimer = 1, enregistrer, envoyer };
 QPushButton* choix(QWidget* sheet, const QString& name, AppIcon icon, const QString& title,
     const std::optional<QString>& subtitle, int value)
 {
-    auto* button
-        = new QPushButton(
-            appIcon(icon, AppColors::primary), literalButtonText(subtitle ? title + QLatin1Char('\n') + *subtitle : title));
+    auto* button = new QPushButton(
+        appIcon(icon, AppColors::primary), literalButtonText(subtitle ? title + QLatin1Char('\n') + *subtitle : title));
     button->setObjectName(name);
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("text-align: left; padding: 10px;"));

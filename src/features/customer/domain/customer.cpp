@@ -64,6 +64,12 @@ Customer Customer::copyWithBalance(double newBalance, std::optional<double> newO
     return copy;
 }
 
+QString Customer::limitCurrency(const QString& shopCurrency) const
+{
+    const QString own = creditLimitCurrency.value_or(QString()).trimmed();
+    return own.isEmpty() ? shopCurrency : own;
+}
+
 QString Customer::displayName() const
 {
     if (nickname && !nickname->isEmpty())

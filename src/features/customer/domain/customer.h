@@ -40,6 +40,9 @@ struct Customer
     Customer copyWithBalance(double newBalance, std::optional<double> newOverdueAmount = std::nullopt) const;
     // The name, and " (nickname)" when there is one.
     QString displayName() const;
+    // The currency its credit limit is written in: its own when known (an edit may leave it unsaid), else
+    // the shop's.
+    QString limitCurrency(const QString& shopCurrency) const;
 
     double balanceOrZero() const { return balance.value_or(0); }
     double overdueOrZero() const { return overdueAmount.value_or(0); }

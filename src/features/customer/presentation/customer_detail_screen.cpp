@@ -621,7 +621,7 @@ QWidget* CustomerDetailScreen::mainCard()
     }
     if (m_customer.creditLimit)
         body->addWidget(texte(QStringLiteral("Limite de crédit : ")
-            + formatMoneyForDocument(*m_customer.creditLimit, m_customer.creditLimitCurrency.value_or(QString()))));
+            + formatMoneyForDocument(*m_customer.creditLimit, m_customer.limitCurrency(m_shop.currency))));
     if (d.balance > 0) {
         auto* repayAll = new QPushButton(
             appIcon(AppIcon::payments, AppColors::onPrimary), QStringLiteral("Encaisser un remboursement"));

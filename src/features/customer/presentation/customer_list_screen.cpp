@@ -141,7 +141,7 @@ QWidget* CustomerListScreen::carte(const QVariant& fiche)
     QString subtitle = formatPhoneForDisplay(customer.phone);
     if (customer.creditLimit)
         subtitle += QStringLiteral(" · limite de crédit : ")
-            + formatMoneyForDocument(*customer.creditLimit, customer.creditLimitCurrency.value_or(QString()));
+            + formatMoneyForDocument(*customer.creditLimit, customer.limitCurrency(m_shop.currency));
     // A long name or a limit wraps onto a second line rather than being cut.
     QHBoxLayout* row = ligneDeFiche(card, avatar, customer.displayName(), subtitle, true);
 

@@ -1,7 +1,7 @@
 #include "features/inventory/presentation/dialogues_de_comptage.h"
 
-#include "design/app_style.h"
 #include "design/app_icons.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "features/inventory/presentation/stock_movement_dialogs.h"

@@ -361,6 +361,11 @@ void StockHistoryScreen::render()
         body->addWidget(banniereProduitEnAvant());
 
     const QList<StockMovement> visible = visibleMovements();
+    if (visible.isEmpty() && m_error && !filtreActif()) {
+        // The error already says there is nothing to show: one message.
+        body->addStretch(1);
+        return;
+    }
     if (visible.isEmpty()) {
         QLabel* empty = styledLabel(filtreActif() ? QStringLiteral("Aucun mouvement ne correspond à votre recherche.")
                                                   : QStringLiteral("Aucun mouvement de stock pour le moment."),

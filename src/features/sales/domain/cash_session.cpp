@@ -71,17 +71,19 @@ QVariantMap CashSession::toRow() const
     return champs_declares::versLigne(*this, champsDeLaSession());
 }
 
-std::optional<QString> CashSession::auteurs() const
+std::optional<QString> CashSession::auteurs(const QHash<QString, QString>& names) const
 {
+    const auto who = [&names](const QString& email) { return names.value(email.trimmed().toLower(), email); };
     if (closedAt && closedByEmail) {
         if (!openedByEmail)
-            return QStringLiteral("Clôturée par ") + *closedByEmail;
-        if (*openedByEmail == *closedByEmail)
-            return QStringLiteral("Ouverte et clôturée par ") + *openedByEmail;
-        return QStringLiteral("Ouverte par ") + *openedByEmail + QStringLiteral(" · clôturée par ") + *closedByEmail;
+            return QStringLiteral("Clôturée par ") + who(*closedByEmail);
+        if (openedByEmail->trimmed().compare(closedByEmail->trimmed(), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Ouverte et clôturée par ") + who(*openedByEmail);
+        return QStringLiteral("Ouverte par ") + who(*openedByEmail) + QStringLiteral(" · clôturée par ")
+            + who(*closedByEmail);
     }
     if (openedByEmail)
-        return QStringLiteral("Ouverte par ") + *openedByEmail;
+        return QStringLiteral("Ouverte par ") + who(*openedByEmail);
     return std::nullopt;
 }
 

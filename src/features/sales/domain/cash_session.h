@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -49,7 +50,8 @@ struct CashSession
     QVariantMap toRow() const;
 
     // Who opened and closed the till, or nothing when the opener is unknown.
-    std::optional<QString> auteurs() const;
+    // `names`: the people known here by their e-mail (lower case), named rather than their address.
+    std::optional<QString> auteurs(const QHash<QString, QString>& names = {}) const;
 };
 
 // An instant as queue payloads carry it: UTC ISO-8601 with the trailing "Z".

@@ -169,7 +169,8 @@ QString dateDeCaisse(const QDateTime& instant)
 }
 
 CashSessionReport::CashSessionReport(const CashSession& s, const QString& currency, bool reportUnavailable,
-    CauseRapportIndisponible cause, bool refreshing, bool employee, QWidget* parent)
+    CauseRapportIndisponible cause, bool refreshing, bool employee, const QHash<QString, QString>& names,
+    QWidget* parent)
     : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("cash-session-report"));
@@ -198,7 +199,7 @@ CashSessionReport::CashSessionReport(const CashSession& s, const QString& curren
     lines->addWidget(styledLabel(QStringLiteral("Ouverte le ") + dateDeCaisse(s.openedAt), TextRole::titleMedium));
     if (s.closedAt)
         lines->addWidget(styledLabel(QStringLiteral("Clôturée le ") + dateDeCaisse(*s.closedAt), TextRole::bodyMedium));
-    if (const std::optional<QString> auteurs = s.auteurs())
+    if (const std::optional<QString> auteurs = s.auteurs(names))
         lines->addWidget(styledLabel(*auteurs, TextRole::bodySmall, AppColors::onSurfaceVariant));
     auto* chip = new StatusChip(etat.libelle, etat.couleur);
     chip->setObjectName(QStringLiteral("caisse-etat"));

@@ -3,6 +3,7 @@
 #include "features/sales/domain/cash_session.h"
 
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QScrollArea>
 
@@ -31,5 +32,6 @@ class CashSessionReport : public QScrollArea
     Q_OBJECT
 public:
     CashSessionReport(const CashSession& session, const QString& currency, bool reportUnavailable,
-        CauseRapportIndisponible cause, bool refreshing, bool employee, QWidget* parent = nullptr);
+        CauseRapportIndisponible cause, bool refreshing, bool employee, const QHash<QString, QString>& names = {},
+        QWidget* parent = nullptr);
 };

@@ -187,6 +187,18 @@ CashSessionScreen::CashSessionScreen(ProviderContainer& container, QString shopI
         self->m_employee = !droits.proprietaireOuGerant();
         if (history)
             history->setVisible(!self->m_employee);
+        // Who opened or closed the till reads by name where it is known: the signed-in person's.
+        SessionStore& session = self->m_container.read(sessionStoreProvider);
+        const std::optional<QString> email = co_await session.email();
+        const std::optional<QString> first = co_await session.firstName();
+        const std::optional<QString> last = co_await session.lastName();
+        if (!guard)
+            co_return;
+        const QString name
+            = QString(first.value_or(QString()).trimmed() + QLatin1Char(' ') + last.value_or(QString()).trimmed())
+                  .trimmed();
+        if (email && !email->trimmed().isEmpty() && !name.isEmpty())
+            self->m_names.insert(email->trimmed().toLower(), name);
         co_await self->load();
     };
     reading(this, historyGuard);
@@ -457,7 +469,8 @@ void CashSessionScreen::render()
         column->addWidget(text);
         column->addStretch();
     } else {
-        auto* report = new CashSessionReport(*m_session, m_currency, m_unavailable, m_cause, m_refreshing, m_employee);
+        auto* report
+            = new CashSessionReport(*m_session, m_currency, m_unavailable, m_cause, m_refreshing, m_employee, m_names);
         // Redrawn at every sync tick: the report stays where the user scrolled to.
         m_position.suivre(report);
         m_content = report;

@@ -6,6 +6,7 @@
 #include "shared/widgets/position_de_defilement.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -71,6 +72,7 @@ private:
     std::optional<QString> m_justClosed; // the till closed on this screen, by its device identifier
     bool m_loading = true;
     bool m_employee = false;
+    QHash<QString, QString> m_names; // the signed-in person, named by their e-mail
     bool m_busy = false;
     bool m_unavailable = false;
     CauseRapportIndisponible m_cause = CauseRapportIndisponible::horsLigne;

@@ -1,8 +1,8 @@
 #include "features/sales/presentation/counter_dialogs.h"
 
-#include "design/app_style.h"
 #include "core/formatting/money_format.h"
 #include "core/validation/nombre_saisi.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "features/catalog/domain/tolerance_de_stock.h"
 #include "features/catalog/domain/units_of_measure.h"

@@ -1,10 +1,10 @@
 #include "features/sales/presentation/counter_pickers.h"
 
-#include "design/app_style.h"
 #include "core/formatting/money_format.h"
 #include "core/scan/code_lu.h"
 #include "core/time/clock.h"
 #include "design/app_icons.h"
+#include "design/app_style.h"
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "shared/widgets/navigator.h"
@@ -300,7 +300,8 @@ void SerialUnitPickerDialog::renderUnits()
         if (!filter.isEmpty() && !cleSouple(unit.serialNumber).contains(filter))
             continue;
         ++visible;
-        auto* row = new QPushButton(appIcon(AppIcon::phone, AppColors::onSurfaceVariant), literalButtonText(unit.serialNumber));
+        auto* row = new QPushButton(
+            appIcon(AppIcon::phone, AppColors::onSurfaceVariant), literalButtonText(unit.serialNumber));
         row->setObjectName(QStringLiteral("exemplaire-") + unit.serialNumber);
         row->setStyleSheet(QStringLiteral("text-align:left; padding:6px 12px;"));
         const QString serialNumber = unit.serialNumber;

@@ -76,10 +76,10 @@ struct Fixture : SignedInFixture
         enregistrerEpargnesClients(t.container);
     }
     CustomerRepository& repo() { return t.container.read(customerRepositoryProvider); }
-    void open()
+    void open(Customer customer = clientDeTest("c1", "Rose"))
     {
         harness.show(new QLabel("Clients"));
-        screen = new CustomerDetailScreen(t.container, boutiqueDeTest(), clientDeTest("c1", "Rose"));
+        screen = new CustomerDetailScreen(t.container, boutiqueDeTest(), customer);
         QSignalSpy loaded(screen.data(), &CustomerDetailScreen::chargementTermine);
         harness.pushKeepingResult(screen, std::make_shared<QVariant>(), &closed);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
@@ -113,6 +113,22 @@ class TestCustomerDetailScreen : public QObject
 {
     Q_OBJECT
 private slots:
+    // A limit whose currency an edit left unsaid reads in the shop's.
+    void aCreditLimitReadsWithItsCurrency()
+    {
+        Fixture f;
+        QJsonObject file = fileJson();
+        QJsonObject customer = file.value("customer").toObject();
+        customer.insert("creditLimit", 20000);
+        file.insert("customer", customer);
+        f.t.server.on("GET", base + "/c1", FakeResponse::json(file));
+        Customer rose = clientDeTest("c1", "Rose");
+        rose.creditLimit = 20000;
+        f.open(rose);
+        QVERIFY(f.harness.shows("Limite de crédit : " + formatMoneyForDocument(20000, boutiqueDeTest().currency)));
+        QVERIFY(formatMoneyForDocument(20000, boutiqueDeTest().currency).contains("FCFA"));
+    }
+
     void oneSaleRepaymentIsCappedAtWhatIsDuePlusTolerance_data()
     {
         QTest::addColumn<QString>("typed");

@@ -61,6 +61,18 @@ private slots:
         QVERIFY(f.harness.shows("Perte"));
     }
 
+    // Offline with nothing saved: one message says so, not a second one for an empty list.
+    void offlineWithNothingSavedSaysItOnce()
+    {
+        SignedInScreenFixture f;
+        f.t.connectivity.setOnline(false);
+        auto* offline = new StockHistoryScreen(f.t.container, boutique());
+        QVERIFY(f.harness.showAndWait(offline, &StockHistoryScreen::chargementTermine));
+        QVERIFY(offline->errorMessage());
+        QVERIFY(f.harness.shows("aucun historique de mouvements de stock en cache"));
+        QVERIFY(!f.harness.shows("Aucun mouvement de stock pour le moment."));
+    }
+
     void aHighlightedProductNarrowsTheListUntilToutVoir()
     {
         SignedInScreenFixture f;

@@ -32,7 +32,8 @@ const QString base = "/api/shops/shop-1/cash-sessions";
 QJsonObject serverTill(const QString& clientId, bool withReport)
 {
     QJsonObject s { { "clientSessionId", clientId }, { "shopId", "shop-1" }, { "id", QString("srv-" + clientId) },
-        { "openingFloat", 10000 }, { "currency", "XAF" }, { "openedAt", "2026-03-02T07:00:00Z" } };
+        { "openingFloat", 10000 }, { "currency", "XAF" }, { "openedAt", "2026-03-02T07:00:00Z" },
+        { "openedByEmail", "Awa@Example.com" } };
     if (withReport) {
         s.insert("expectedCash", 59000);
         s.insert("cashSales", 49000);
@@ -139,6 +140,9 @@ private slots:
         });
         f.open();
         QCOMPARE(f.screen->shownSession()->clientSessionId, "ailleurs");
+        // Opened by the signed-in person: named, not their address; someone else: their address.
+        QVERIFY(f.harness.shows("Ouverte par Awa Diallo"));
+        QVERIFY(!f.harness.shows("awa@example.com"));
         QVERIFY(f.harness.find("caisse-tiroir-en-vedette"));
         QVERIFY(f.harness.shows("59 000 FCFA"));
         QVERIFY(f.harness.find("caisse-historique")->isVisible());

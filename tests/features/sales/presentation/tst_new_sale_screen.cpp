@@ -833,8 +833,8 @@ private slots:
         f.harness.settle();
         QWidget* focused = f.harness.window()->focusWidget();
         QWidget* target = focused ? focused : f.harness.window();
-        for (const QString& code : { QStringLiteral("6111245678901"), QStringLiteral("5449000000996"),
-                 QStringLiteral("6111245678901") }) {
+        for (const QString& code :
+            { QStringLiteral("6111245678901"), QStringLiteral("5449000000996"), QStringLiteral("6111245678901") }) {
             f.typeInto(target, code, 10);
             QTest::keyClick(target, Qt::Key_Return);
             f.t.clock.advance(100);
