@@ -1,189 +1,57 @@
-# The boundaries the compiler cannot enforce, checked at every build (and by the test layers.check) on each
-# source's includes as the compiler resolved them (cmake/ListIncludes.cmake), so that no way of writing an
-# include escapes: angle brackets or quotes, a path relative to the file, a macro, a comment or a line break
-# inside the directive, a Qt header under any of its names.
-#   - headless code (a feature's `data` or `domain` folder, the core and the platform layers) includes no
-#     widget, design, shared-widget or screen header;
-#   - a feature uses another feature only as it declares it: its data and domain what quarnet_feature's
-#     DEPENDS names (another feature's data and domain), its screens that and UI_DEPENDS (another feature's
-#     screens too); the core, the platform layers and the widget kits use no feature;
-#   - a feature declares nothing it does not use: each feature in DEPENDS is included by its data or domain,
-#     each in UI_DEPENDS by its screens, and a feature's screens are declared only where they are included;
+# The boundaries the compiler cannot enforce, checked at every build (and by the test layers.check) on what
+# each compile of src/ really opened, read from the dependency files the compiles write (kept beside their
+# objects by cmake/keep_depfile.sh), each with its own library's definitions. No way of writing an include
+# escapes, and no source is preprocessed a second time for the check.
+#   - headless code (the platform layers, the core, the kit, a feature's `data` and `domain`) reaches no
+#     widget header, nor any header of a library with widgets (design, shared, app, screens);
+#   - a library reaches only the headers of the libraries it links, itself and below: the core nothing of
+#     the kit above it, the kits no feature, a feature no other feature it does not declare (even through a
+#     header of its own);
+#   - a feature names another feature only as it declares it: its data and domain what quarnet_feature's
+#     DEPENDS names, its screens that and UI_DEPENDS; and it declares nothing it does not name itself;
+#   - every file reached in src/ belongs to a library (a header at the top of a feature's folder does not);
 #   - no source of src/ runs over 1,000 lines, a last line without its line end counted.
-#   cmake -DSOURCE_DIR=<src> -DINCLUDES_DIR=<dir> -DFLAGS_FILE=<file> -DSYSTEM_DIRS=<dir|dir>
-#         -DWIDGET_HEADER_DIRS=<dir|dir> -DFEATURE_DEPENDS_FILE=<file> [-DCOMPILER=<c++>] [-DSTAMP=<file>]
+#   cmake -DSOURCE_DIR=<src> -DBUILD_DIR=<build> -DMANIFEST=<file> -DOBJECTS=<file> [-DSTAMP=<file>]
 #         -P CheckLayers.cmake
-# INCLUDES_DIR holds <source relative to src>.includes for each source; with COMPILER, every list is made
-# again first. FLAGS_FILE is the compiler's options, one per line: its -I folders, then SYSTEM_DIRS, are where
-# a directive that opened no file (a header already included) is found again. FEATURE_DEPENDS_FILE sets
-# QUARNET_FEATURES and, per feature, QUARNET_DEPENDS_<feature> and QUARNET_UI_DEPENDS_<feature>: the
-# libraries named, "feature_<name>" (its data and domain) or "feature_<name>_ui" (its screens).
+# MANIFEST: the libraries and features, as cmake/check_layers.awk reads them. OBJECTS: "library<TAB>object"
+# for each object compiled; its dependency file is the object's name with ".d.kept".
 cmake_minimum_required(VERSION 3.20)
-include(${CMAKE_CURRENT_LIST_DIR}/ListIncludes.cmake)
-string(REPLACE "|" ";" widget_header_dirs "${WIDGET_HEADER_DIRS}")
-string(REPLACE "|" ";" system_dirs "${SYSTEM_DIRS}")
-if(FEATURE_DEPENDS_FILE)
-  include(${FEATURE_DEPENDS_FILE})
-endif()
-set(max_lines 1000)
-
-set(search_dirs "")
-file(STRINGS ${FLAGS_FILE} flags)
-foreach(flag IN LISTS flags)
-  if(flag MATCHES "^\"?-I(.+[^\"])\"?$")
-    list(APPEND search_dirs ${CMAKE_MATCH_1})
-  endif()
-endforeach()
-list(APPEND search_dirs ${system_dirs})
-
-set(real_widget_dirs "")
-foreach(dir IN LISTS widget_header_dirs)
-  file(REAL_PATH ${dir} real_dir)
-  list(APPEND real_widget_dirs ${real_dir})
-endforeach()
-file(REAL_PATH ${SOURCE_DIR} real_source_dir)
-
-file(GLOB_RECURSE sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
-set(faults "")
-foreach(source IN LISTS sources)
-  file(RELATIVE_PATH rel ${SOURCE_DIR} ${source})
-  file(READ ${source} content)
-  string(REGEX REPLACE "[^\n]" "" feeds "${content}")
-  string(LENGTH "${feeds}" line_count)
-  if(NOT content STREQUAL "" AND NOT content MATCHES "\n$")
-    math(EXPR line_count "${line_count} + 1")
-  endif()
-  if(line_count GREATER max_lines)
-    string(APPEND faults "  ${rel}: ${line_count} lines, more than ${max_lines}\n")
-  endif()
-
-  set(list_file ${INCLUDES_DIR}/${rel}.includes)
-  if(COMPILER)
-    quarnet_list_includes(${COMPILER} ${FLAGS_FILE} ${source} ${list_file})
-  endif()
-  if(NOT EXISTS ${list_file})
-    string(APPEND faults "  ${rel}: its includes were not listed\n")
+file(STRINGS ${OBJECTS} objects)
+set(listing "")
+set(missing "")
+foreach(line IN LISTS objects)
+  if(NOT line MATCHES "^([^\t]+)\t(.+)$")
     continue()
   endif()
-
-  set(headless FALSE)
-  if(rel MATCHES "^(features/[^/]+/(data|domain)|core|platform)/")
-    set(headless TRUE)
+  set(library ${CMAKE_MATCH_1})
+  set(object ${CMAKE_MATCH_2})
+  if(NOT IS_ABSOLUTE ${object})
+    set(object ${BUILD_DIR}/${object})
   endif()
-  set(feature "")
-  set(allowed "")
-  set(side "")
-  if(rel MATCHES "^features/([^/]+)/([^/]+)/")
-    set(feature ${CMAKE_MATCH_1})
-    set(allowed ${QUARNET_DEPENDS_${feature}})
-    if(CMAKE_MATCH_2 STREQUAL "presentation")
-      list(APPEND allowed ${QUARNET_UI_DEPENDS_${feature}})
-      set(side screens)
-    else()
-      set(side data)
-    endif()
+  if(EXISTS ${object}.d.kept)
+    string(APPEND listing "${library}\t${object}.d.kept\n")
+  else()
+    string(APPEND missing "  ${object}: its compile left no dependency file\n")
   endif()
-  get_filename_component(here ${source} DIRECTORY)
-
-  file(STRINGS ${list_file} includes)
-  foreach(line IN LISTS includes)
-    if(NOT line MATCHES "^([<\"])([^>\"]+)[>\"]\t(.*)$")
-      continue()
-    endif()
-    set(quote ${CMAKE_MATCH_1})
-    set(header ${CMAKE_MATCH_2})
-    set(target ${CMAKE_MATCH_3})
-    if(NOT target)
-      # A header already included opens no file: it is looked for where the compiler looked.
-      set(candidates "")
-      if(quote STREQUAL "\"")
-        list(APPEND candidates ${here})
-      endif()
-      list(APPEND candidates ${search_dirs})
-      foreach(dir IN LISTS candidates)
-        if(NOT target AND EXISTS ${dir}/${header} AND NOT IS_DIRECTORY ${dir}/${header})
-          set(target ${dir}/${header})
-        endif()
-      endforeach()
-    endif()
-    if(NOT target)
-      continue()
-    endif()
-    file(REAL_PATH ${target} target)
-    set(target_rel "")
-    string(FIND "${target}" "${real_source_dir}/" at)
-    if(at EQUAL 0)
-      file(RELATIVE_PATH target_rel ${real_source_dir} ${target})
-    endif()
-
-    if(headless)
-      set(widget FALSE)
-      if(target_rel)
-        if(target_rel MATCHES "^(design|shared|app)/" OR target_rel MATCHES "/presentation/")
-          set(widget TRUE)
-        endif()
-      else()
-        foreach(dir IN LISTS real_widget_dirs)
-          string(FIND "${target}" "${dir}/" at)
-          if(at EQUAL 0)
-            set(widget TRUE)
-          endif()
-        endforeach()
-      endif()
-      if(widget)
-        string(APPEND faults "  ${rel}: ${header} is a widget, design or screen header in headless code\n")
-      endif()
-    endif()
-
-    if(target_rel MATCHES "^features/([^/]+)/([^/]+)/")
-      set(used ${CMAKE_MATCH_1})
-      set(part ${CMAKE_MATCH_2})
-      if(NOT used STREQUAL feature)
-        if(NOT feature)
-          if(rel MATCHES "^(core|platform|design|shared)/")
-            string(APPEND faults "  ${rel}: ${header} belongs to the feature ${used}, which no kit may use\n")
-          endif()
-        elseif(part STREQUAL "presentation" AND NOT "feature_${used}_ui" IN_LIST allowed)
-          string(APPEND faults "  ${rel}: ${header} is a screen of the feature ${used}, "
-            "which ${feature} does not declare (feature_${used}_ui)\n")
-        elseif(NOT "feature_${used}" IN_LIST allowed AND NOT "feature_${used}_ui" IN_LIST allowed)
-          string(APPEND faults "  ${rel}: ${header} belongs to the feature ${used}, "
-            "which ${feature} does not declare (feature_${used})\n")
-        endif()
-        if(part STREQUAL "presentation")
-          list(APPEND used_${feature}_${side} feature_${used}_ui)
-        else()
-          list(APPEND used_${feature}_${side} feature_${used})
-        endif()
-      endif()
-    endif()
-  endforeach()
 endforeach()
-
-# What a feature declares, each use seen where it is declared for.
-foreach(feature IN LISTS QUARNET_FEATURES)
-  foreach(declared IN LISTS QUARNET_DEPENDS_${feature})
-    if(declared MATCHES "^feature_" AND NOT declared IN_LIST used_${feature}_data)
-      if(declared IN_LIST used_${feature}_screens)
-        string(APPEND faults "  features/${feature}: declares ${declared} in DEPENDS, "
-          "which only its screens include (UI_DEPENDS)\n")
-      else()
-        string(APPEND faults "  features/${feature}: declares ${declared} in DEPENDS, which nothing of it includes\n")
-      endif()
-    endif()
-  endforeach()
-  foreach(declared IN LISTS QUARNET_UI_DEPENDS_${feature})
-    if(declared MATCHES "^feature_" AND NOT declared IN_LIST used_${feature}_screens)
-      string(APPEND faults "  features/${feature}: declares ${declared} in UI_DEPENDS, "
-        "which none of its screens include\n")
-    endif()
-  endforeach()
-endforeach()
-
-if(faults)
-  message(FATAL_ERROR "The layers' boundaries are crossed:\n${faults}")
+get_filename_component(work ${OBJECTS} DIRECTORY)
+file(WRITE ${work}/dependency_files.txt "${listing}")
+file(GLOB_RECURSE sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.inl)
+list(JOIN sources "\n" sources)
+file(WRITE ${work}/sources.txt "${sources}\n")
+file(REAL_PATH ${SOURCE_DIR} real_source_dir)
+file(REAL_PATH ${BUILD_DIR} real_build_dir)
+execute_process(
+  COMMAND awk -v src=${real_source_dir} -v build=${real_build_dir} -f ${CMAKE_CURRENT_LIST_DIR}/check_layers.awk
+    ${MANIFEST} ${work}/dependency_files.txt ${work}/sources.txt
+  RESULT_VARIABLE result OUTPUT_VARIABLE faults ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 AND NOT result EQUAL 1)
+  message(FATAL_ERROR "The layers' check could not run:\n${errors}")
+endif()
+if(faults OR missing)
+  message(FATAL_ERROR "The layers' boundaries are crossed:\n${missing}${faults}")
 endif()
 if(STAMP)
   file(TOUCH ${STAMP})
 endif()
-message(STATUS "Every source keeps to its layer and its feature's declared uses, within ${max_lines} lines.")
+message(STATUS "Every source keeps to its layer and its feature's declared uses, within 1000 lines.")

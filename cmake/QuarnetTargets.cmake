@@ -81,7 +81,10 @@ endfunction()
 function(quarnet_library name)
   cmake_parse_arguments(ARG "UI" "INCLUDE_REGEX;EXCLUDE_REGEX" "DIRS;DEPENDS" ${ARGN})
   set(sources "")
+  set(owned "")
   foreach(dir IN LISTS ARG_DIRS)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    list(APPEND owned ${rel})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
@@ -106,9 +109,7 @@ function(quarnet_library name)
   else()
     add_library(${name} OBJECT ${sources})
     target_link_libraries(${name} PUBLIC quarnet_common ${ARG_DEPENDS})
-    # Its sources include their moc output: the layers' check lists them once moc has run.
-    set_property(GLOBAL APPEND PROPERTY QUARNET_MOC_TARGETS ${name}_autogen)
-    set_property(GLOBAL APPEND PROPERTY QUARNET_MOC_INCLUDE_DIRS ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
+    quarnet_keep_dependency_files(${name})
     quarnet_rescan_moc_on_new_files(${name} "${sources}")
     quarnet_share_precompiled_header(${name} ${ARG_UI})
     quarnet_skip_pch_for_moc_compilation(${name})
@@ -118,6 +119,14 @@ function(quarnet_library name)
   else()
     set_property(GLOBAL APPEND PROPERTY QUARNET_HEADLESS_LIBRARIES ${name})
   endif()
+  # What it owns of src/, for the layers' check.
+  set_property(GLOBAL PROPERTY QUARNET_OWNED_${name} ${owned})
+endfunction()
+
+# The target's compiles keep their dependency files, which the layers' check reads.
+function(quarnet_keep_dependency_files target)
+  set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+    ${PROJECT_SOURCE_DIR}/cmake/keep_depfile.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
 endfunction()
 
 # A feature folder: data + domain form `feature_<name>` (no widgets), presentation forms `feature_<name>_ui`.
@@ -152,77 +161,84 @@ function(quarnet_use_project_moc dir)
   endforeach()
 endfunction()
 
-# The include folders of the widget modules (QtWidgets…), joined by "|": a bare <QLabel> or <qlabel.h> is a
-# widget header when one of them holds it.
-function(quarnet_widget_header_dirs out)
-  set(dirs_found "")
-  foreach(module Widgets PrintSupport SvgWidgets Charts OpenGLWidgets)
-    if(TARGET Qt6::${module})
-      get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
-      foreach(dir IN LISTS dirs)
-        if(dir MATCHES "/Qt${module}$")
-          list(APPEND dirs_found ${dir})
-        endif()
-      endforeach()
-    endif()
-  endforeach()
-  string(REPLACE ";" "|" dirs_found "${dirs_found}")
-  set(${out} "${dirs_found}" PARENT_SCOPE)
+# The project's libraries that `target` links, itself included, all the way down, into `out`.
+function(quarnet_links_below target libraries out)
+  set(found ${target})
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo current)
+    get_target_property(links ${current} LINK_LIBRARIES)
+    get_target_property(interface_links ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links interface_links)
+      if(link IN_LIST libraries AND NOT link IN_LIST found)
+        list(APPEND found ${link})
+        list(APPEND todo ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The layers' check runs as part of the build, before the libraries link. Each source's includes are listed
-# by the preprocessor, with every folder and definition the application is built with (so that a widget
-# header is found, and refused, wherever it is included), again whenever the source or a header it reaches
-# changes; the check reads the lists whenever one of them or a feature's declarations change. A widget in
-# headless code, a use of another feature that is not declared, a declaration nothing uses or a file over
-# 1,000 lines fails the build.
+# The layers' check runs as part of the build, once the compiles of src/ are done. Each compile keeps the
+# dependency file it wrote (every file it opened, with its library's own definitions); the check reads
+# them, and the sources of src/ for their length, whenever an object or a feature's declarations change. A
+# widget reached by headless code, a library reached from below it, a use of another feature that is not
+# declared, a declaration nothing uses or a file over 1,000 lines fails the build.
 function(quarnet_check_layers)
   set(dir ${CMAKE_BINARY_DIR}/layers)
+  get_property(headless GLOBAL PROPERTY QUARNET_HEADLESS_LIBRARIES)
+  get_property(ui GLOBAL PROPERTY QUARNET_UI_LIBRARIES)
+  set_property(GLOBAL PROPERTY QUARNET_OWNED_app main.cpp main.h)
+  quarnet_keep_dependency_files(app)
+  set(libraries ${headless} ${ui} app)
+  set(manifest "")
+  set(objects "")
+  set(object_files "")
+  foreach(library IN LISTS libraries)
+    set(kind ui)
+    if(library IN_LIST headless)
+      set(kind headless)
+    endif()
+    get_property(owned GLOBAL PROPERTY QUARNET_OWNED_${library})
+    quarnet_links_below(${library} "${libraries}" below)
+    set(feature "")
+    set(side "")
+    set(declared "")
+    if(library MATCHES "^feature_(.+)_ui$")
+      set(feature ${CMAKE_MATCH_1})
+      set(side screens)
+      get_property(declared GLOBAL PROPERTY QUARNET_DEPENDS_${feature})
+      get_property(ui_declared GLOBAL PROPERTY QUARNET_UI_DEPENDS_${feature})
+      list(APPEND declared ${ui_declared})
+    elseif(library MATCHES "^feature_(.+)$")
+      set(feature ${CMAKE_MATCH_1})
+      set(side data)
+      get_property(declared GLOBAL PROPERTY QUARNET_DEPENDS_${feature})
+    endif()
+    string(APPEND manifest "library\t${library}\t${kind}\t${owned}\t${below}\t${feature}\t${side}\t${declared}\n")
+    get_target_property(type ${library} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      string(APPEND objects "${library}\t$<JOIN:$<TARGET_OBJECTS:${library}>,\n${library}\t>\n")
+      list(APPEND object_files $<TARGET_OBJECTS:${library}>)
+    endif()
+  endforeach()
   get_property(features GLOBAL PROPERTY QUARNET_FEATURE_NAMES)
-  set(content "set(QUARNET_FEATURES \"${features}\")\n")
   foreach(feature IN LISTS features)
     get_property(depends GLOBAL PROPERTY QUARNET_DEPENDS_${feature})
     get_property(ui_depends GLOBAL PROPERTY QUARNET_UI_DEPENDS_${feature})
-    string(APPEND content "set(QUARNET_DEPENDS_${feature} \"${depends}\")\n"
-      "set(QUARNET_UI_DEPENDS_${feature} \"${ui_depends}\")\n")
+    string(APPEND manifest "feature\t${feature}\t${depends}\t${ui_depends}\n")
   endforeach()
-  file(CONFIGURE OUTPUT ${dir}/feature_depends.cmake CONTENT "${content}")
-
-  get_property(moc_targets GLOBAL PROPERTY QUARNET_MOC_TARGETS)
-  get_property(moc_dirs GLOBAL PROPERTY QUARNET_MOC_INCLUDE_DIRS)
-  list(JOIN moc_dirs "\"\n\"-I" moc_flags)
-  set(definitions "$<TARGET_PROPERTY:app,COMPILE_DEFINITIONS>")
-  set(include_dirs "$<TARGET_PROPERTY:app,INCLUDE_DIRECTORIES>")
-  file(GENERATE OUTPUT ${dir}/flags.rsp CONTENT "-std=gnu++20
-\"-D$<JOIN:${definitions},\"\n\"-D>\"
-\"-I$<JOIN:${include_dirs},\"\n\"-I>\"
-\"-I${moc_flags}\"
-")
-  list(JOIN CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES "|" system_dirs)
-  quarnet_widget_header_dirs(widget_dirs)
-  set(arguments -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src -DINCLUDES_DIR=${dir}/includes
-    -DFLAGS_FILE=${dir}/flags.rsp "-DSYSTEM_DIRS=${system_dirs}" "-DWIDGET_HEADER_DIRS=${widget_dirs}"
-    -DFEATURE_DEPENDS_FILE=${dir}/feature_depends.cmake)
+  file(CONFIGURE OUTPUT ${dir}/manifest.txt CONTENT "${manifest}" @ONLY)
+  file(GENERATE OUTPUT ${dir}/objects.txt CONTENT "${objects}")
+  set(arguments -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src -DBUILD_DIR=${CMAKE_BINARY_DIR}
+    -DMANIFEST=${dir}/manifest.txt -DOBJECTS=${dir}/objects.txt)
   set_property(GLOBAL PROPERTY QUARNET_LAYERS_ARGUMENTS ${arguments})
-
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp)
-  set(lists "")
-  foreach(source IN LISTS sources)
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${source})
-    set(list_file ${dir}/includes/${rel}.includes)
-    add_custom_command(OUTPUT ${list_file}
-      COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DFLAGS_FILE=${dir}/flags.rsp
-        -DSOURCE=${source} -DOUTPUT=${list_file} -P ${PROJECT_SOURCE_DIR}/cmake/ListIncludes.cmake
-      DEPENDS ${source} ${dir}/flags.rsp ${PROJECT_SOURCE_DIR}/cmake/ListIncludes.cmake
-        ${PROJECT_SOURCE_DIR}/cmake/list_includes.awk
-      DEPFILE ${list_file}.d
-      VERBATIM)
-    list(APPEND lists ${list_file})
-  endforeach()
   add_custom_command(OUTPUT ${dir}/checked.stamp
     COMMAND ${CMAKE_COMMAND} ${arguments} -DSTAMP=${dir}/checked.stamp -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
-    DEPENDS ${lists} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake ${dir}/feature_depends.cmake
+    DEPENDS ${object_files} ${sources} ${dir}/manifest.txt ${dir}/objects.txt
+      ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake ${PROJECT_SOURCE_DIR}/cmake/check_layers.awk
     COMMENT "Checking the layers' boundaries" VERBATIM)
-  add_custom_target(layers_check DEPENDS ${dir}/checked.stamp)
-  add_dependencies(layers_check ${moc_targets})
+  add_custom_target(layers_check ALL DEPENDS ${dir}/checked.stamp)
 endfunction()
+

@@ -20,11 +20,19 @@ t2=$(now)
 TIMEFORMAT='%U %S'
 cpu=$( { time CCACHE_DISABLE=1 cmake --build "$dir" --parallel "$jobs" >/dev/null; } 2>&1 | tail -1)
 t3=$(now)
+# A build with nothing to do, then one after touching a header that most sources read.
+noop=$( { time CCACHE_DISABLE=1 cmake --build "$dir" --parallel "$jobs" >/dev/null; } 2>&1 | tail -1)
+touch src/core/time/clock.h
+tc0=$(now)
+CCACHE_DISABLE=1 cmake --build "$dir" --parallel "$jobs" >/dev/null
+tc1=$(now)
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --parallel "$jobs" >/dev/null || echo "some tests failed"
 t4=$(now)
 
 printf 'jobs %s\n' "$jobs"
 echo "$cpu" | awk '{ printf "build cpu %5.1f s (user %.1f, system %.1f)\n", $1 + $2, $1, $2 }'
+echo "$noop" | awk '{ printf "no-op build cpu %5.2f s\n", $1 + $2 }'
+awk -v a="$tc0" -v b="$tc1" 'BEGIN { printf "rebuild after touching src/core/time/clock.h %.1f s\n", b - a }'
 awk -v a="$t0" -v b="$t1" -v c="$t2" -v d="$t3" -v e="$t4" 'BEGIN {
   printf "install %7.1f s\nconfigure %5.1f s\nbuild %9.1f s\ntest %10.1f s\ntotal %9.1f s\n", b-a, c-b, d-c, e-d, e-a }'
 # Ninja logs one line per output; a step with several outputs counts once.
@@ -32,7 +40,8 @@ awk 'NR == 1 { next }
 {
   key = $1 " " $2 " " $5; if (key in seen) next; seen[key] = 1
   d = ($2 - $1) / 1000.0; out = $4; kind = "other"
-  if (out ~ /\.gch$/) kind = "pch"
+  if (out ~ /^layers\//) kind = "layers-check"
+  else if (out ~ /\.gch$/) kind = "pch"
   else if (out ~ /_autogen\/timestamp$/ || out ~ /_autogen\/.*\.cpp$/) kind = "moc"
   else if (out ~ /_autogen\/.*\.cpp\.o$/) kind = "moc-compile"
   else if (out ~ /qrc_.*\.cpp(\.o)?$/) kind = "rcc"
