@@ -371,8 +371,8 @@ std::optional<QString> PendingOperationsScreen::amountOf(const PendingOperation&
     const std::optional<double> amount = ReglesDesOperations::instance().amount(operation);
     if (!amount)
         return std::nullopt;
-    const QString currency = operation.payload.value(QStringLiteral("currency")).toString(QStringLiteral("XAF"));
-    return formatMoneyForDocument(*amount, currency);
+    // No queued operation carries its currency: the shop's money is CFA francs.
+    return formatMoneyForDocument(*amount, QStringLiteral("XAF"));
 }
 
 QCoro::Task<> PendingOperationsScreen::abandonWithoutAsking(QString id)

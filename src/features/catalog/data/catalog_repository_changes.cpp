@@ -6,6 +6,7 @@
 #include "core/network/connectivity_service.h"
 #include "core/network/http_error.h"
 #include "core/network/offline_guard.h"
+#include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository_detail.h"
 #include "features/catalog/domain/catalogue_payloads.h"
@@ -21,10 +22,11 @@ QJsonValue ouNull(const std::optional<QString>& value)
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-bool nommeLeProduit(const PendingOperation& operation, const QString& productId)
+// Whether the operation acts on the product, as its feature declares the records it names: a search of its
+// text would take a short numeric id for a part of any other.
+bool namesTheProduct(const PendingOperation& operation, const QString& productId)
 {
-    const QString texte = QString::fromUtf8(QJsonDocument(operation.payload).toJson(QJsonDocument::Compact));
-    return texte.contains(productId);
+    return ReglesDesOperations::instance().enregistrements(operation).contains(Enregistrement::produit + productId);
 }
 
 bool creationDe(const PendingOperation& operation, const QString& productId)
@@ -39,7 +41,7 @@ const QString kMessageOperationsEnAttente = QStringLiteral(
 
 } // namespace
 
-ProductCreatedPayload catalog_detail::ficheDuProduit(const FicheProduit& fiche)
+ProductCreatedPayload catalog_detail::createdPayloadOf(const FicheProduit& fiche)
 {
     ProductCreatedPayload form;
     form.name = fiche.name;
@@ -63,7 +65,7 @@ ProductCreatedPayload catalog_detail::ficheDuProduit(const FicheProduit& fiche)
 
 QJsonObject catalog_detail::corpsDeLaFiche(const FicheProduit& fiche, bool drapeauxToujours)
 {
-    return ficheDuProduit(fiche).formBody(drapeauxToujours);
+    return createdPayloadOf(fiche).formBody(drapeauxToujours);
 }
 
 QString messageActionProduit(const std::exception_ptr& error, const QString& fallback)
@@ -157,7 +159,7 @@ QCoro::Task<> CatalogRepository::deleteProduct(QString productId, QString shopId
         aVerifier = co_await std::move(readingAgain);
     }
     for (const PendingOperation& operation : aVerifier) {
-        if (!creationsAbandonnees.contains(operation.id) && nommeLeProduit(operation, productId))
+        if (!creationsAbandonnees.contains(operation.id) && namesTheProduct(operation, productId))
             throw StateError(kMessageOperationsEnAttente);
     }
 

@@ -43,6 +43,6 @@ QString horodatage(const QDateTime& instant);
 // The product form as the server reads it; the three flags always, or only when true.
 QJsonObject corpsDeLaFiche(const FicheProduit& fiche, bool drapeauxToujours);
 // The form's fields as a new product's queued payload holds them.
-ProductCreatedPayload ficheDuProduit(const FicheProduit& fiche);
+ProductCreatedPayload createdPayloadOf(const FicheProduit& fiche);
 
 } // namespace catalog_detail

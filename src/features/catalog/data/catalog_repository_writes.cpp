@@ -141,7 +141,7 @@ QCoro::Task<Product> CatalogRepository::addProduct(
     QString shopId, FicheProduit fiche, double initialStock, QStringList serialNumbers)
 {
     const QString id = nouvelIdentifiant();
-    ProductCreatedPayload payload = ficheDuProduit(fiche);
+    ProductCreatedPayload payload = createdPayloadOf(fiche);
     payload.id = id;
     payload.initialStock = initialStock;
     payload.serialNumbers = serialNumbers;

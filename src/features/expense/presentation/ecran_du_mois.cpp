@@ -77,20 +77,22 @@ QCoro::Task<> EcranDuMois::charger()
 {
     QPointer<EcranDuMois> self(this);
     const QString cleLue = cle();
+    // Only the latest reading shows: one of another month, or of this one begun earlier, ends unseen.
+    const quint64 demande = m_lecture.begin();
     m_chargement = true;
     m_erreur.reset();
     redessiner();
     // The device's copy shows at once, unless the server has already answered.
     auto serveurArrive = std::make_shared<bool>(false);
-    [](QPointer<EcranDuMois> ecran, QString cleLue, std::shared_ptr<bool> arrive) -> QCoro::Task<> {
+    [](QPointer<EcranDuMois> ecran, QString cleLue, quint64 demande, std::shared_ptr<bool> arrive) -> QCoro::Task<> {
         auto lecture = ecran->lireEnCache(cleLue);
         const Application appliquer = co_await std::move(lecture);
-        if (!ecran || !appliquer || *arrive || ecran->cle() != cleLue)
+        if (!ecran || !appliquer || *arrive || !ecran->m_lecture.isLatest(demande))
             co_return;
         appliquer();
         ecran->m_chargement = false;
         ecran->redessiner();
-    }(self, cleLue, serveurArrive);
+    }(self, cleLue, demande, serveurArrive);
 
     std::optional<QString> echec;
     Application appliquer;
@@ -105,7 +107,7 @@ QCoro::Task<> EcranDuMois::charger()
     *serveurArrive = true;
     if (!self)
         co_return;
-    if (cle() == cleLue) {
+    if (m_lecture.isLatest(demande)) {
         if (echec) {
             m_erreur = echec->isEmpty() ? echecDeChargement() : *echec;
             oublierLeMois();
@@ -122,9 +124,10 @@ QCoro::Task<> EcranDuMois::relireDepuisLeTelephone()
 {
     QPointer<EcranDuMois> self(this);
     const QString cleLue = cle();
+    const quint64 demande = m_lecture.current();
     auto lecture = lireEnCache(cleLue);
     const Application appliquer = co_await std::move(lecture);
-    if (!self || cle() != cleLue)
+    if (!self || !m_lecture.isLatest(demande))
         co_return;
     if (appliquer) {
         appliquer();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_request.h"
 #include "core/providers/provider_container.h"
 #include "features/shop/domain/shop.h"
 #include "shared/widgets/history_filters.h"
@@ -114,6 +115,7 @@ private:
     QPushButton* m_flottant = nullptr;
     RelectureAutomatique* m_relecture;
     PositionDeDefilement m_position;
+    LatestRequest m_lecture;
 };
 
 // The filter's employees: each line's `employeeId` and `employeeName`, in order.

@@ -105,7 +105,11 @@ QCoro::Task<> CashSessionHistoryScreen::load()
 {
     QPointer<CashSessionHistoryScreen> self(this);
     CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
+    // Only the latest reading is shown: one begun under other dates, or a « plus » page under way, ends unseen.
+    const quint64 request = m_reading.begin();
+    const auto outdated = [&] { return !self || !m_reading.isLatest(request); };
     m_loading = true;
+    m_loadingMore = false;
     render();
     QList<CashSession> local;
     try {
@@ -113,7 +117,7 @@ QCoro::Task<> CashSessionHistoryScreen::load()
         local = co_await std::move(reading);
     } catch (...) {
     }
-    if (!self)
+    if (outdated())
         co_return;
     QList<CashSession> firstLocal;
     for (const CashSession& s : local)
@@ -124,7 +128,7 @@ QCoro::Task<> CashSessionHistoryScreen::load()
     try {
         auto reading = repo.fetchSessions(m_shopId, 0, m_from, m_to);
         const QList<CashSession> page = co_await std::move(reading);
-        if (!self)
+        if (outdated())
             co_return;
         m_sessions = page;
         m_page = 0;
@@ -132,7 +136,7 @@ QCoro::Task<> CashSessionHistoryScreen::load()
         m_unavailable = false;
         m_serverError = false;
     } catch (...) {
-        if (!self)
+        if (outdated())
             co_return;
         if (!local.isEmpty()) {
             bool offline = false;
@@ -160,13 +164,16 @@ QCoro::Task<> CashSessionHistoryScreen::loadMore()
     if (!m_hasMore || m_loadingMore)
         co_return;
     QPointer<CashSessionHistoryScreen> self(this);
+    // A page of the list as it is now: a reading begun meanwhile (other dates) outdates it.
+    const quint64 request = m_reading.current();
+    const auto outdated = [&] { return !self || !m_reading.isLatest(request); };
     m_loadingMore = true;
     render();
     const int next = m_page + 1;
     try {
         auto reading = m_container.read(cashSessionRepositoryProvider).fetchSessions(m_shopId, next, m_from, m_to);
         const QList<CashSession> page = co_await std::move(reading);
-        if (!self)
+        if (outdated())
             co_return;
         int appended = 0;
         for (const CashSession& s : page) {
@@ -180,12 +187,12 @@ QCoro::Task<> CashSessionHistoryScreen::loadMore()
         m_page = next;
         m_hasMore = page.size() == CashSessionRepository::pageSize && appended > 0;
     } catch (...) {
-        if (self)
-            snack(this,
-                QStringLiteral(
-                    "Impossible de charger la suite de l'historique des caisses. Vérifiez votre connexion."));
+        if (outdated())
+            co_return;
+        snack(this,
+            QStringLiteral("Impossible de charger la suite de l'historique des caisses. Vérifiez votre connexion."));
     }
-    if (!self)
+    if (outdated())
         co_return;
     m_loadingMore = false;
     render();

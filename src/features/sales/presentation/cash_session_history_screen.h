@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_request.h"
 #include "core/providers/provider_container.h"
 #include "features/sales/domain/cash_session.h"
 
@@ -54,6 +55,7 @@ private:
     int m_page = 0;
     bool m_hasMore = false;
     bool m_loadingMore = false;
+    LatestRequest m_reading;
     std::optional<QDate> m_from, m_to;
     std::optional<CaisseEtat> m_state;
     QVBoxLayout* m_body;

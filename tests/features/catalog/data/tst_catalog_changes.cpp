@@ -4,6 +4,8 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/sales/data/sales_providers.h"
 #include "platform/errors/app_errors.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -226,6 +228,9 @@ private slots:
                                "Attendez leur envoi, puis réessayez.";
         QTest::newRow("vente") << "SALE_CREATED" << queued;
         QTest::newRow("mouvement") << "STOCK_MOVEMENT_CREATED" << queued;
+        // The id written inside another product's: that one's sale holds nothing of this one.
+        QTest::newRow("vente d'un autre produit") << "SALE_CREATED p12"
+                                                  << "";
         QTest::newRow("panier") << "cart"
                                 << "Ce produit est dans une vente mise de côté sur ce téléphone. Terminez-la ou "
                                    "supprimez-la, puis réessayez.";
@@ -236,13 +241,30 @@ private slots:
         QFETCH(QString, message);
         Fixture f;
         f.known("p1");
+        // What a sale and a stock movement name, as their features declare it.
+        enregistrerSynchronisationDesVentes(f.t.container);
+        enregistrerLesEnvoisDeStock(f.t.container);
         if (holder == "cart") {
             f.exec("INSERT INTO held_carts (id, shop_id, lines_json, held_at) VALUES ('c1', 's1', ?, "
                    "'2031-01-01T10:00:00.000')",
                 { R"([{"productId":"p1","quantity":1}])" });
+        } else if (holder.startsWith("SALE_CREATED")) {
+            const QString sold = holder.section(' ', 1).isEmpty() ? "p1" : holder.section(' ', 1);
+            await(f.queue.enqueue("SALE_CREATED",
+                QJsonObject { { "clientSaleId", "v1" },
+                    { "items", QJsonArray { QJsonObject { { "productId", sold }, { "quantity", 1 } } } } },
+                "s1"));
         } else {
-            await(f.queue.enqueue(
-                holder, QJsonObject { { "items", QJsonArray { QJsonObject { { "productId", "p1" } } } } }, "s1"));
+            await(f.queue.enqueue(holder,
+                QJsonObject {
+                    { "productId", "p1" }, { "kind", "ENTRY" }, { "quantity", 1 }, { "clientMovementId", "m1" } },
+                "s1"));
+        }
+        if (message.isEmpty()) {
+            f.t.server.on("DELETE", products + "/p1", FakeResponse::json(QJsonObject {}));
+            await(f.repo->deleteProduct("p1", "s1"));
+            QCOMPARE(f.t.server.count("DELETE", products + "/p1"), 1);
+            return;
         }
         QCOMPARE(messageOf(failureOf(f.repo->deleteProduct("p1", "s1"))), message);
         QCOMPARE(f.t.server.count("DELETE", products + "/p1"), 0);

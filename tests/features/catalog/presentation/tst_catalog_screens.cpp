@@ -7,6 +7,7 @@
 #include "features/catalog/presentation/edit_product_screen.h"
 #include "features/catalog/presentation/product_batches_screen.h"
 #include "features/catalog/presentation/product_parts_screen.h"
+#include "features/sales/data/sales_providers.h"
 #include "queued_sales.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
@@ -320,6 +321,8 @@ private slots:
         await(db.insert("held_carts",
             { { "id", "panier-1" }, { "shop_id", "shop-1" }, { "lines_json", "[{\"productId\":\"seau\"}]" },
                 { "held_at", "2030-03-01T09:00:00.000" } }));
+        // What a sale names, as its feature declares it.
+        enregistrerSynchronisationDesVentes(f.t.container);
         await(f.t.container.read(syncQueueServiceProvider)
                   .enqueue("SALE_CREATED",
                       QJsonObject { { "items", QJsonArray { QJsonObject { { "productId", "riz" } } } } }, "shop-1"));

@@ -105,6 +105,34 @@ private slots:
         QVERIFY(!f.harness.find("caisses-charger-plus"));
         QCOMPARE(f.tiles(), 4);
     }
+
+    // Dates changed while a reading and a « plus » page are under way: only the reading of the new dates shows.
+    void onlyTheReadingOfTheLatestDatesShows()
+    {
+        Fixture f;
+        QJsonArray oldDates;
+        for (int i = 0; i < 10; ++i)
+            oldDates.append(closedTill(i, 0));
+        int served = 0;
+        f.t.server.on("GET", base, [&served, oldDates](const RecordedRequest& r) {
+            ++served;
+            if (r.query.hasQueryItem("from"))
+                return FakeResponse::json(QJsonArray { closedTill(20, 0) });
+            // The old dates' answers come last.
+            return FakeResponse::json(oldDates).delayed(served == 1 ? 0 : 600);
+        });
+        f.open();
+        QCOMPARE(f.tiles(), 10);
+        QVERIFY(f.harness.click("caisses-charger-plus"));
+        QVERIFY(waitFor([&] { return served == 2; }));
+        f.screen->applyFilter(QDate(2026, 2, 21), QDate(2026, 2, 21), std::nullopt);
+        QVERIFY(waitFor([&] { return served == 3 && !f.screen->isLoading(); }));
+        // The old page has come and gone unseen.
+        QTest::qWait(800);
+        f.harness.settle();
+        QCOMPARE(f.tiles(), 1);
+        QVERIFY(!f.screen->hasMore());
+    }
 };
 
 QUARNET_TEST(TestCashSessionHistoryScreen)
