@@ -377,6 +377,27 @@ private slots:
         QCOMPARE(closed.discrepancy.has_value(), toldTheTotal);
     }
 
+    // A composed product sold whole is booked on its parts, as the device counts it: one story before and after
+    // the sending.
+    void aComposedProductSoldWholeIsBookedOnItsParts()
+    {
+        DemoDay day;
+        day.signIn();
+        CatalogRepository& catalog = day.t.container.read(catalogRepositoryProvider);
+        const QString packet = akwa + QStringLiteral("-cigarettes");
+        const auto units = [&] {
+            await(catalog.refreshFromBackend(akwa, true));
+            for (const Product& p : await(catalog.localProducts(akwa)))
+                if (p.id == packet)
+                    return p.stockOnHand();
+            return -1.0;
+        };
+        const double before = units();
+        QVERIFY(before >= 1);
+        day.sell({ lineOf(packet, 1) }, { SalePayment { 1500, QStringLiteral("CASH"), std::nullopt } });
+        QCOMPARE(units(), before - 1);
+    }
+
     void theHomeCountsTheStockAsTheStockScreenDoes()
     {
         DemoDay day;

@@ -209,6 +209,20 @@ void moveStock(DemoStore& store, const QString& shopId, const QJsonObject& item,
     }
     if (product.value("isService").toBool())
         return;
+    if (product.value("composed").toBool()) {
+        // A composed product's stock is its parts': a whole unit sold or received moves each part by its
+        // quantity per unit, as the device's own count does.
+        QJsonArray parts = product.value("parts").toArray();
+        for (qsizetype m = 0; m < parts.size(); ++m) {
+            QJsonObject part = parts.at(m).toObject();
+            part.insert("currentStock",
+                part.value("currentStock").toDouble() + change * part.value("quantityPerUnit").toDouble());
+            parts[m] = part;
+        }
+        product.insert("parts", parts);
+        catalogue[p] = product;
+        return;
+    }
     product.insert("currentStock", product.value("currentStock").toDouble() + change);
     catalogue[p] = product;
     if (!product.value("tracksBatches").toBool())
