@@ -101,6 +101,12 @@ struct OfflineShop
             { "/api/shops/shop-1/sales", "/api/shops/shop-1/products", "/api/shops/shop-1/customers" })
             t.server.on("POST", path, FakeResponse::dropped());
     }
+    ~OfflineShop()
+    {
+        // What the ticks started goes on reading the queue on the database's worker for a while (half a minute at
+        // 20,000); it ends before the shop's objects go: resumed after them, it would run on freed memory.
+        for (int round = 0; round < 12 && !waitUntilQuiet(); ++round) { }
+    }
 };
 
 // Watches the interface thread from `start` until `done` holds and kTailMs more; the longest stall, or -1

@@ -104,6 +104,9 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
+        // One dimming whatever the depth: a question over a dialog dims nothing twice.
+        if (!m_navigator->dimsTheRoutes(this))
+            return;
         QPainter painter(this);
         painter.fillRect(rect(), Navigator::scrim());
     }
@@ -421,6 +424,15 @@ QCoro::Task<> Navigator::askThenClose(QPointer<QWidget> content)
 bool Navigator::showsOverlay() const
 {
     return std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Entry& e) { return e.kind != Kind::route; });
+}
+
+bool Navigator::dimsTheRoutes(const QWidget* barrier) const
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.kind != Kind::route && entry.frame && entry.frame->isVisible())
+            return entry.frame == barrier;
+    }
+    return false;
 }
 
 bool Navigator::canPop() const

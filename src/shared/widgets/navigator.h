@@ -82,6 +82,8 @@ public:
     bool showsOverlay() const;
     // The dimming behind dialogs and sheets.
     static QColor scrim() { return QColor(0, 0, 0, 82); }
+    // Whether this overlay's barrier is the one that dims the routes: the lowest shown.
+    bool dimsTheRoutes(const QWidget* barrier) const;
     QWidget* top() const;
     QWidget* entryAt(int index) const;
     QString nameAt(int index) const;

@@ -338,9 +338,17 @@ private slots:
     }
 
     // Behind a dialog one even layer dims the whole window: the app bar, a card, an empty area of the screen and
-    // the margins beside the screens each show their own colour dimmed once by the scrim.
+    // the margins beside the screens each show their own colour dimmed once by the scrim; a question over the
+    // dialog dims nothing a second time.
+    void theDimmingBehindADialogIsOneEvenLayer_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("a dialog") << 1;
+        QTest::newRow("a question over a dialog") << 2;
+    }
     void theDimmingBehindADialogIsOneEvenLayer()
     {
+        QFETCH(int, depth);
         TestContainer t;
         ScreenHarness harness(QSize(1600, 720), t.clock);
         auto* screen = new QWidget;
@@ -362,7 +370,8 @@ private slots:
         QVERIFY2(screen->mapTo(window, QPoint()).x() > margin.x(), "the window is wider than the screens");
         const QImage before = window->grab().toImage();
 
-        (void)harness.navigator()->showDialog(dialogAnswering(1));
+        for (int i = 0; i < depth; ++i)
+            (void)harness.navigator()->showDialog(dialogAnswering(i + 1));
         harness.settle();
         const QImage after = window->grab().toImage();
         const QColor scrim = Navigator::scrim();

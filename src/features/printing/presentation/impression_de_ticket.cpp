@@ -15,15 +15,22 @@ QCoro::Task<> imprimerTicket(
     PrinterRepository& printers = container.read(printerRepositoryProvider);
     try {
         auto finding = printers.rememberedPrinter();
-        const std::optional<PrinterDevice> printer = co_await std::move(finding);
+        std::optional<PrinterDevice> printer = co_await std::move(finding);
         if (!self)
             co_return;
         if (!printer) {
-            if (Navigator* navigator = Navigator::of(context)) {
-                auto opening = navigator->push(new PrinterSettingsScreen(container));
-                co_await std::move(opening);
-            }
-            co_return;
+            // No printer yet: its choice, then this very print, without a second tap.
+            Navigator* navigator = Navigator::of(context);
+            if (!navigator)
+                co_return;
+            auto opening = navigator->push(new PrinterSettingsScreen(container, true));
+            const QVariant chosen = co_await std::move(opening);
+            if (!self || !chosen.toBool())
+                co_return;
+            auto findingAgain = printers.rememberedPrinter();
+            printer = co_await std::move(findingAgain);
+            if (!self || !printer)
+                co_return;
         }
         auto reading = printers.ticketSettings();
         const TicketSettings settings = co_await std::move(reading);

@@ -43,8 +43,9 @@ QLabel* aide(const QString& text, const QColor& color = AppColors::onSurfaceVari
 
 } // namespace
 
-PrinterSettingsScreen::PrinterSettingsScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_repository(container.read(printerRepositoryProvider))
+PrinterSettingsScreen::PrinterSettingsScreen(ProviderContainer& container, bool forAPrint, QWidget* parent)
+    : QWidget(parent), m_container(container), m_repository(container.read(printerRepositoryProvider)),
+      m_forAPrint(forAPrint)
 {
     setObjectName(QStringLiteral("printer-settings-screen"));
     auto* layout = colonneDEcran(this);
@@ -192,6 +193,15 @@ QCoro::Task<> PrinterSettingsScreen::selectDiscovered(ScannedPrinter printer)
     render();
     const QString name = printer.name && !printer.name->isEmpty() ? *printer.name : printer.address.value_or(QString());
     message(QStringLiteral("Imprimante « ") + name + QStringLiteral(" » enregistrée."));
+    closeForThePrint();
+}
+
+void PrinterSettingsScreen::closeForThePrint()
+{
+    if (!m_forAPrint || !m_remembered)
+        return;
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->close(this, true);
 }
 
 QCoro::Task<> PrinterSettingsScreen::saveNetworkPrinter()
@@ -228,6 +238,8 @@ QCoro::Task<> PrinterSettingsScreen::saveNetworkPrinter()
     render();
     if (failed)
         message(QStringLiteral("Impossible d'enregistrer l'imprimante réseau. Réessayez."));
+    else
+        closeForThePrint();
 }
 
 QCoro::Task<> PrinterSettingsScreen::forget()

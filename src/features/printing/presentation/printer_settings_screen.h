@@ -21,7 +21,9 @@ class PrinterSettingsScreen : public QWidget
 public:
     static constexpr int nothingFoundAfterMs = 12000;
 
-    explicit PrinterSettingsScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    // `forAPrint`: opened by a print that found no printer; it closes with true once one is chosen, and the
+    // print goes on.
+    explicit PrinterSettingsScreen(ProviderContainer& container, bool forAPrint = false, QWidget* parent = nullptr);
     ~PrinterSettingsScreen() override;
 
     QCoro::Task<> lancerRecherche();
@@ -49,12 +51,15 @@ private:
     QCoro::Task<> chargerReglages();
     void render();
     void message(const QString& text);
+    // Opened for a print and a printer now remembered: back to the print.
+    void closeForThePrint();
 
     ProviderContainer& m_container;
     PrinterRepository& m_repository;
     std::optional<PrinterDevice> m_remembered;
     TicketSettings m_settings;
     bool m_loading = true;
+    bool m_forAPrint = false;
     QList<ScannedPrinter> m_found;
     std::optional<QString> m_searchError;
     bool m_searching = false;

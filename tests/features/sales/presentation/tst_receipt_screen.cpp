@@ -10,6 +10,7 @@
 #include "receipt_samples.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/text_form_field.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "temporary_database.h"
 #include "temporary_home.h"
@@ -164,12 +165,22 @@ private slots:
         QVERIFY(!narrow.harness.shows("Hygiène"));
     }
 
-    void printWithoutPrinterOpensTheSettings()
+    // Without a printer, « Imprimer » opens its choice; once one is chosen, the ticket prints and the
+    // receipt is back, with no second tap.
+    void printWithoutPrinterOpensTheSettingsThenPrints()
     {
         Fixture f(payeEn({ paiement(7700, "CARD") }), false, false);
         QVERIFY(f.harness.click("ticket-imprimer"));
         QTRY_VERIFY(qobject_cast<PrinterSettingsScreen*>(f.harness.navigator()->top()));
         QCOMPARE(f.fakePrinter.connections(), 0);
+        if (!f.harness.find("imprimante-ip"))
+            f.harness.click("imprimante-reseau-afficher");
+        f.harness.find<TextFormField>("imprimante-ip")->edit()->setText("127.0.0.1");
+        f.harness.find<TextFormField>("imprimante-port")->edit()->setText(QString::number(f.fakePrinter.port()));
+        QVERIFY(f.harness.click("imprimante-reseau-utiliser"));
+        QTRY_VERIFY(f.harness.navigator()->top() == f.screen.data());
+        QTRY_COMPARE(f.harness.navigator()->snackBars()->currentMessage(), "Ticket envoyé. Regardez le papier.");
+        QVERIFY(f.fakePrinter.connections() > 0);
     }
 
     void printerThatDoesNotAnswer()
