@@ -44,7 +44,9 @@ QLabel* aide(const QString& text, const QColor& color = AppColors::onSurfaceVari
 } // namespace
 
 PrinterSettingsScreen::PrinterSettingsScreen(ProviderContainer& container, bool forAPrint, QWidget* parent)
-    : QWidget(parent), m_container(container), m_repository(container.read(printerRepositoryProvider)),
+    : QWidget(parent),
+      m_container(container),
+      m_repository(container.read(printerRepositoryProvider)),
       m_forAPrint(forAPrint)
 {
     setObjectName(QStringLiteral("printer-settings-screen"));
