@@ -102,6 +102,8 @@ CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions,
         puces->addStretch();
         centre->addLayout(puces);
     }
+    // Beside a taller card of its row, the texts stay at the top rather than spread over the height.
+    centre->addStretch();
     row->addLayout(centre, 1);
 
     auto* droite = new QVBoxLayout;
