@@ -101,6 +101,8 @@ QCoro::Task<> PendingOperationsScreen::charger()
     QPointer<PendingOperationsScreen> self(this);
     SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
     DetailOperationResolver& resolver = m_container.read(detailOperationResolverProvider);
+    // A sync tick, « Actualiser » and a retry may each read the list: only the latest reading is shown.
+    const quint64 request = m_reading.begin();
 
     QList<PendingOperation> operations;
     bool lu = true;
@@ -113,7 +115,7 @@ QCoro::Task<> PendingOperationsScreen::charger()
         lu = false;
     }
     if (!lu) {
-        if (self) {
+        if (self && m_reading.isLatest(request)) {
             m_erreur = QStringLiteral("Impossible de lire ce qui attend sur ce téléphone.");
             afficher();
             emit charge();
@@ -146,7 +148,7 @@ QCoro::Task<> PendingOperationsScreen::charger()
         retenues.clear(); // shown as simply not sent yet
     }
 
-    if (!self)
+    if (!self || !m_reading.isLatest(request))
         co_return;
     m_operations = operations;
     m_dernierEnvoi = dernierEnvoi;

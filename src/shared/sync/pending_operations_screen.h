@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_request.h"
 #include "core/providers/provider_container.h"
 #include "core/sync/pending_operation.h"
 
@@ -53,6 +54,7 @@ private:
     ProviderContainer& m_container;
     std::optional<QString> m_shopId;
     std::optional<QList<PendingOperation>> m_operations;
+    LatestRequest m_reading;
     std::optional<QString> m_erreur;
     std::optional<QDateTime> m_dernierEnvoi;
     bool m_dernierEnvoiConnu = false;

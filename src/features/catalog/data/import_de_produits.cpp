@@ -55,21 +55,21 @@ QList<ImportRow> ImportDeProduits::lignes(const ContexteDesLignes& c) const
     return buildImportRows(c.table, c.roles, m_existants, m_desactives, c.rayons, c.rates, c.today);
 }
 
-ApercuDeLImport ImportDeProduits::apercu(const ContexteDesLignes& contexte) const
+ImportPreview ImportDeProduits::preview(const ContexteDesLignes& contexte) const
 {
-    ApercuDeLImport vu;
+    ImportPreview vu;
     vu.lignes = lignes(contexte);
     vu.rouges = lignesEnRouge(vu.lignes);
     vu.produits = produitsAFaire(vu.lignes);
     return vu;
 }
 
-std::function<ApercuDeLImport()> ImportDeProduits::apercuPlusTard(ContexteDesLignes contexte) const
+std::function<ImportPreview()> ImportDeProduits::previewLater(ContexteDesLignes contexte) const
 {
     // A copy of what the run knows (its names, its waiting and imported lines), shared, never changed by the
     // run afterwards: the copy's own are the ones read.
     return [copie = std::make_shared<const ImportDeProduits>(*this), contexte = std::move(contexte)] {
-        return copie->apercu(contexte);
+        return copie->preview(contexte);
     };
 }
 

@@ -39,7 +39,7 @@ struct ContexteDesLignes
 };
 
 // What the check screen shows of a list: its lines as they read now, how many are red, the products to create.
-struct ApercuDeLImport
+struct ImportPreview
 {
     QList<ImportRow> lignes;
     int rouges = 0;
@@ -61,10 +61,10 @@ public:
     // Lines with errors that are neither imported nor waiting for their variants.
     int lignesEnRouge(const QList<ImportRow>& lignes) const;
     bool estEnAttente(const QString& nameKey) const;
-    ApercuDeLImport apercu(const ContexteDesLignes& contexte) const;
+    ImportPreview preview(const ContexteDesLignes& contexte) const;
     // The same, worked out later on any thread from what the run knows now: a list of thousands of lines is
     // read again off the interface's thread.
-    std::function<ApercuDeLImport()> apercuPlusTard(ContexteDesLignes contexte) const;
+    std::function<ImportPreview()> previewLater(ContexteDesLignes contexte) const;
 
     // The catalogue's names, active and deactivated; more may be learnt later.
     void connaitre(const QStringList& nomsActifs, const QStringList& nomsDesactives);

@@ -569,12 +569,12 @@ void ImporterProduitsScreen::redessinerVerification()
     // The page is built once per list; a column mapped or a step of an import then only updates what it shows,
     // so that a list of thousands of products never holds the screen while it is rebuilt.
     if (m_pageARefaire)
-        construireVerification();
+        buildCheckView();
     else if (m_liste)
-        actualiserVerification();
+        refreshCheckView();
 }
 
-void ImporterProduitsScreen::construireVerification()
+void ImporterProduitsScreen::buildCheckView()
 {
     m_pageARefaire = false;
     QLayout* layout = m_verification->layout();
@@ -685,10 +685,10 @@ void ImporterProduitsScreen::construireVerification()
         m_menus.at(i)->setCurrentIndex(std::max(0, m_menus.at(i)->findData(int(m_roles.at(i)))));
         m_menus.at(i)->setEnabled(!m_run->enCours());
     }
-    montrerLesLignes(m_run->apercu(contexte()));
+    montrerLesLignes(m_run->preview(contexte()));
 }
 
-void ImporterProduitsScreen::actualiserVerification()
+void ImporterProduitsScreen::refreshCheckView()
 {
     for (qsizetype i = 0; i < m_menus.size() && i < m_roles.size(); ++i) {
         QComboBox* menu = m_menus.at(i);
@@ -698,7 +698,7 @@ void ImporterProduitsScreen::actualiserVerification()
     }
     // What the run says (an error, its progress) shows at once, with the counts last worked out.
     remplacerLaBarre();
-    relireLesLignes();
+    readLinesAgain();
 }
 
 void ImporterProduitsScreen::remplacerLaBarre()
@@ -715,19 +715,19 @@ void ImporterProduitsScreen::remplacerLaBarre()
     m_barreDuBas = barre;
 }
 
-QCoro::Task<> ImporterProduitsScreen::relireLesLignes()
+QCoro::Task<> ImporterProduitsScreen::readLinesAgain()
 {
     QPointer<ImporterProduitsScreen> self(this);
     const quint64 lecture = m_relecture.begin();
     // The lines as they now read, worked out aside: what is shown meanwhile stays until they are ready.
-    QFuture<ApercuDeLImport> travail = QtConcurrent::run(m_run->apercuPlusTard(contexte()));
-    ApercuDeLImport apercu = co_await travail;
+    QFuture<ImportPreview> travail = QtConcurrent::run(m_run->previewLater(contexte()));
+    ImportPreview apercu = co_await travail;
     if (!self || !m_relecture.isLatest(lecture) || !m_liste)
         co_return;
     montrerLesLignes(std::move(apercu));
 }
 
-void ImporterProduitsScreen::montrerLesLignes(ApercuDeLImport apercu)
+void ImporterProduitsScreen::montrerLesLignes(ImportPreview apercu)
 {
     m_apercu = std::move(apercu);
     // The cards from the top, built again as they come into view.
@@ -803,7 +803,7 @@ QWidget* ImporterProduitsScreen::carte(const ImportRow& row) const
     return carte;
 }
 
-QWidget* ImporterProduitsScreen::barreDuBas(const ApercuDeLImport& apercu)
+QWidget* ImporterProduitsScreen::barreDuBas(const ImportPreview& apercu)
 {
     auto* barre = new QWidget;
     barre->setObjectName(QStringLiteral("barreImport"));

@@ -85,14 +85,14 @@ private:
     void collerDepuisLePressePapiers();
     void redessiner();
     void redessinerVerification();
-    void construireVerification();
-    void actualiserVerification();
-    QCoro::Task<> relireLesLignes();
-    void montrerLesLignes(ApercuDeLImport apercu);
+    void buildCheckView();
+    void refreshCheckView();
+    QCoro::Task<> readLinesAgain();
+    void montrerLesLignes(ImportPreview apercu);
     void remplacerLaBarre();
     QWidget* carte(const ImportRow& row) const;
     QString resume(const ImportRow& row) const;
-    QWidget* barreDuBas(const ApercuDeLImport& apercu);
+    QWidget* barreDuBas(const ImportPreview& apercu);
     void lancerLImport();
     ContexteDesLignes contexte() const;
     void dire(const QString& message);
@@ -111,7 +111,7 @@ private:
     std::optional<QString> m_erreurFichier;
     bool m_lecture = false;
     bool m_lectureDesNoms = false;
-    ApercuDeLImport m_apercu; // the lines shown, with their counts
+    ImportPreview m_apercu; // the lines shown, with their counts
     bool m_prixAuPoids = false;
     ChoixDesColonnes* m_choixDesColonnes = nullptr;
 

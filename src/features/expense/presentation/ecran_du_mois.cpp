@@ -78,7 +78,7 @@ QCoro::Task<> EcranDuMois::charger()
     QPointer<EcranDuMois> self(this);
     const QString cleLue = cle();
     // Only the latest reading shows: one of another month, or of this one begun earlier, ends unseen.
-    const quint64 demande = m_lecture.begin();
+    const quint64 demande = m_reading.begin();
     m_chargement = true;
     m_erreur.reset();
     redessiner();
@@ -87,7 +87,7 @@ QCoro::Task<> EcranDuMois::charger()
     [](QPointer<EcranDuMois> ecran, QString cleLue, quint64 demande, std::shared_ptr<bool> arrive) -> QCoro::Task<> {
         auto lecture = ecran->lireEnCache(cleLue);
         const Application appliquer = co_await std::move(lecture);
-        if (!ecran || !appliquer || *arrive || !ecran->m_lecture.isLatest(demande))
+        if (!ecran || !appliquer || *arrive || !ecran->m_reading.isLatest(demande))
             co_return;
         appliquer();
         ecran->m_chargement = false;
@@ -107,7 +107,7 @@ QCoro::Task<> EcranDuMois::charger()
     *serveurArrive = true;
     if (!self)
         co_return;
-    if (m_lecture.isLatest(demande)) {
+    if (m_reading.isLatest(demande)) {
         if (echec) {
             m_erreur = echec->isEmpty() ? echecDeChargement() : *echec;
             oublierLeMois();
@@ -124,10 +124,10 @@ QCoro::Task<> EcranDuMois::relireDepuisLeTelephone()
 {
     QPointer<EcranDuMois> self(this);
     const QString cleLue = cle();
-    const quint64 demande = m_lecture.current();
+    const quint64 demande = m_reading.current();
     auto lecture = lireEnCache(cleLue);
     const Application appliquer = co_await std::move(lecture);
-    if (!self || !m_lecture.isLatest(demande))
+    if (!self || !m_reading.isLatest(demande))
         co_return;
     if (appliquer) {
         appliquer();

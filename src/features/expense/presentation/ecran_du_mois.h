@@ -115,7 +115,7 @@ private:
     QPushButton* m_flottant = nullptr;
     RelectureAutomatique* m_relecture;
     PositionDeDefilement m_position;
-    LatestRequest m_lecture;
+    LatestRequest m_reading;
 };
 
 // The filter's employees: each line's `employeeId` and `employeeName`, in order.
