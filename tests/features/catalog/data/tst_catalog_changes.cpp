@@ -262,7 +262,8 @@ private slots:
         }
         if (message.isEmpty()) {
             f.t.server.on("DELETE", products + "/p1", FakeResponse::json(QJsonObject {}));
-            await(f.repo->deleteProduct("p1", "s1"));
+            const std::exception_ptr failure = failureOf(f.repo->deleteProduct("p1", "s1"));
+            QVERIFY2(!failure, qPrintable(messageOf(failure)));
             QCOMPARE(f.t.server.count("DELETE", products + "/p1"), 1);
             return;
         }
