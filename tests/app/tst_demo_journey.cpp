@@ -776,6 +776,12 @@ private slots:
             j.click("paiement-confirmer");
             QTRY_VERIFY(qobject_cast<ReceiptScreen*>(j.top()));
             j.snapshot("ticket-de-vente");
+            // No printer chosen yet: « Imprimer » opens the choice, which prints once a printer is kept.
+            j.click("ticket-imprimer");
+            QTRY_VERIFY(j.find("printer-settings-screen"));
+            j.snapshot("imprimante-pour-le-ticket");
+            j.app->navigator()->pop();
+            QTRY_VERIFY(qobject_cast<ReceiptScreen*>(j.top()));
             j.app->navigator()->pop();
             QTRY_VERIFY(counter->cart().isEmpty());
         }
@@ -787,8 +793,35 @@ private slots:
             QTRY_VERIFY(j.find("recherche-produit"));
             auto* counter = qobject_cast<NewSaleScreen*>(j.top());
             QVERIFY(counter);
+            // Two drinks of the demo share one code: its scan asks which, and a code read meanwhile waits its turn.
+            QTRY_VERIFY(!counter->isLoading());
+            const auto codeOf = [&](const QString& id) {
+                for (const Product& p :
+                    await(j.t.container.read(catalogRepositoryProvider).localProducts("shop-demo-1")))
+                    if (p.id == id)
+                        return p.barcode.value_or(QString());
+                return QString();
+            };
+            // At a scanner's pace, into whatever has the focus.
+            const auto scan = [&](const QString& code) {
+                QVERIFY(!code.isEmpty());
+                QWidget* target = j.top()->window()->focusWidget() ? j.top()->window()->focusWidget() : j.top();
+                for (const QChar key : code) {
+                    QTest::keyClick(target, key.toLatin1());
+                    j.t.clock.advance(10);
+                }
+                QTest::keyClick(target, Qt::Key_Return);
+            };
+            j.find("recherche-produit")->setFocus();
+            scan(codeOf("shop-demo-1-p28"));
+            QTRY_VERIFY(j.find("code-partage"));
+            scan(codeOf("shop-demo-1-p2"));
+            j.snapshot("code-partage-au-comptoir");
+            QVERIFY(counter->cart().isEmpty());
+            j.click("code-choix-0");
+            QTRY_COMPARE(counter->cart().size(), 2);
             j.tapCounterProduct("shop-demo-1-p3", "Huile Mayor");
-            QTRY_COMPARE(counter->cart().size(), 1);
+            QTRY_COMPARE(counter->cart().size(), 3);
             counter->holdCart();
             QTRY_VERIFY(j.find("repere-panier"));
             qobject_cast<QLineEdit*>(j.find("repere-panier"))->setText("Table 4");

@@ -357,6 +357,9 @@ void NewSaleScreen::showEvent(QShowEvent* event)
 void NewSaleScreen::offrirLaRecherche()
 {
     // Opened, or back on top: the search takes the keys unless the cashier chose another control of the counter.
+    // A question over the counter keeps them: the navigator gives the search back when it closes.
+    if (!Navigator::estRegarde(this))
+        return;
     QWidget* focus = window()->focusWidget();
     if (m_search->isVisible() && (!focus || !focus->isVisible() || focus == this || !isAncestorOf(focus)))
         m_search->setFocus();
@@ -369,7 +372,14 @@ void NewSaleScreen::arrange()
     m_panes->setStretchFactor(m_productPane, 3);
     m_panes->setStretchFactor(m_cartPane, stacked ? cartFlex() : 2);
     m_divider->setVisible(!stacked);
-    m_confirmation->setGeometry(24, 64, std::max(0, width() - 48), 48);
+    // Beside the cart, the pill stays over the products: the cart's band and new line must stay readable.
+    int right = width() - 24;
+    if (!stacked) {
+        if (QLayout* layout = this->layout())
+            layout->activate();
+        right = std::min(right, m_cartPane->mapTo(this, QPoint(0, 0)).x() - 24);
+    }
+    m_confirmation->setGeometry(24, 64, std::max(0, right - 24), 48);
 }
 
 void NewSaleScreen::render()

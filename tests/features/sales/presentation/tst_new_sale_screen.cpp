@@ -643,6 +643,18 @@ private slots:
             QCOMPARE(f.screen->cartFlex(), flex[i]);
         }
         QVERIFY(f.harness.shows("Panier (6)"));
+        // The "added" pill sits over the products beside the cart, leaving the cart's band readable.
+        QWidget* pill = f.harness.find("confirmation-ajout");
+        QWidget* band = f.harness.find("bandeau-panier");
+        QVERIFY(pill->isVisible());
+        const QRect pillAt(pill->mapTo(f.screen, QPoint(0, 0)), pill->size());
+        const QRect bandAt(band->mapTo(f.screen, QPoint(0, 0)), band->size());
+        QVERIFY(!pillAt.intersects(bandAt));
+        QCOMPARE(pillAt.left(), 24);
+        if (stacked)
+            QCOMPARE(pillAt.right(), width - 25);
+        else
+            QVERIFY(pillAt.right() < bandAt.left());
     }
 
     void largeCatalogueBuildsOnlyWhatIsInView()
@@ -831,7 +843,13 @@ private slots:
         QTest::keyClick(f.search(), Qt::Key_Return);
         QVERIFY(waitFor([&] { return f.harness.find("code-partage") != nullptr; }));
         f.harness.settle();
+        // The catalogue read again behind the question (a sync tick) leaves the focus with the question.
+        QSignalSpy products(f.screen.data(), &NewSaleScreen::productsLoaded);
+        prevenirLesEcrans(f.t.container);
+        QVERIFY(waitFor([&] { return products.size() == 1; }));
+        f.harness.settle();
         QWidget* focused = f.harness.window()->focusWidget();
+        QVERIFY(focused != f.search());
         QWidget* target = focused ? focused : f.harness.window();
         for (const QString& code :
             { QStringLiteral("6111245678901"), QStringLiteral("5449000000996"), QStringLiteral("6111245678901") }) {
