@@ -27,6 +27,7 @@
 #include "features/shop/presentation/create_shop_screen.h"
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/sync/pending_operations_screen.h"
+#include "shared/widgets/app_dialog.h"
 #include "shared/widgets/menu_principal.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -664,6 +665,18 @@ private slots:
         j.snapshot("stock-entree");
         j.click("annuler-mouvement");
         j.app->navigator()->pop();
+        // A name with "&" reads as written on its buttons.
+        QTRY_VERIFY(j.find("filtre-tous"));
+        j.click("filtre-tous");
+        auto* stockSearch = qobject_cast<QLineEdit*>(j.find("recherche-stock"));
+        stockSearch->setText("Benson");
+        QTRY_VERIFY(j.find("ligne-stock-shop-demo-1-cigarettes"));
+        j.click("ligne-stock-shop-demo-1-cigarettes");
+        QTRY_VERIFY(j.find("product-stock-screen"));
+        j.snapshot("stock-produit-esperluette");
+        j.app->navigator()->pop();
+        stockSearch->clear();
+        j.click("filtre-bas");
         QTRY_VERIFY(j.find("tuile-historique"));
         j.click("tuile-historique");
         QTRY_VERIFY(j.find("liste-mouvements"));
@@ -860,6 +873,20 @@ private slots:
             QTest::mouseClick(j.find("debiteur-cust-demo-1"), Qt::LeftButton);
             QTRY_VERIFY(j.find("epargne-lay-demo-1"));
             j.snapshot("fiche-client");
+            // A question over the repayment's dialog: one dimming behind both.
+            j.click("encaisser-remboursement");
+            QTRY_VERIFY(j.find("montant-remboursement"));
+            QWidget* dialog = j.top();
+            auto question = confirmerDansDialogue(dialog, QStringLiteral("Abandonner ce remboursement ?"),
+                QStringLiteral("Le montant saisi sera perdu."), QStringLiteral("Rester"), QStringLiteral("Abandonner"),
+                QStringLiteral("abandonner"));
+            QTRY_VERIFY(j.top() != dialog);
+            j.snapshot("question-sur-un-dialogue");
+            j.app->navigator()->pop();
+            QTRY_COMPARE(j.top(), dialog);
+            QCOMPARE(await(std::move(question)), false);
+            j.app->navigator()->pop();
+            QTRY_VERIFY(j.find("modifier-client"));
             j.click("modifier-client");
             QTRY_COMPARE(j.top()->objectName(), QStringLiteral("edit-customer-screen"));
             j.snapshot("modifier-client");

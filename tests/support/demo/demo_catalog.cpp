@@ -210,7 +210,7 @@ Catalogue catalogueOf(const QString& shopId, int shopNumber)
 
     // Sold whole or by the piece: a packet of cigarettes and a box of stock cubes.
     c.products.append(QJsonObject { { "id", QString(shopId + QStringLiteral("-cigarettes")) }, { "shopId", shopId },
-        { "name", "Cigarettes Marlboro (paquet)" }, { "salePrice", 1500 }, { "purchasePrice", 1200 },
+        { "name", "Cigarettes Benson & Hedges (paquet)" }, { "salePrice", 1500 }, { "purchasePrice", 1200 },
         { "currency", "XAF" }, { "currentStock", 0 }, { "minStock", 2 }, { "category", "Autres" }, { "active", true },
         { "unitOfMeasure", "PACKET" }, { "composed", true },
         { "barcode", ean13(QStringLiteral("6300%1").arg(shopNumber, 8, 10, QLatin1Char('0'))) },
