@@ -269,7 +269,7 @@ void BM_OneProductWritten(benchmark::State& state)
         QJsonObject answer = realistic::productJson(i);
         answer.insert("name", name);
         t.server.on("PUT", "/api/shops/shop-1/products/" + realistic::id(i), FakeResponse::json(answer));
-        FicheProduit fiche;
+        ProductCreatedPayload fiche;
         fiche.name = name;
         fiche.salePrice = answer.value("salePrice").toDouble();
         QElapsedTimer timer;

@@ -55,7 +55,7 @@ private slots:
         f.t.server.on("POST", "*", FakeResponse::json(QJsonObject {}, 404));
 
         (void)failureOf(f.t.container.read(apiClientProvider).get(apiPath(u"shops", u"s1", u"customers", id)));
-        FicheClient fiche;
+        CustomerCreatedPayload fiche;
         fiche.name = "Rose";
         fiche.phone = "699112233";
         (void)failureOf(f.t.container.read(customerRepositoryProvider).updateCustomer("s1", id, fiche));

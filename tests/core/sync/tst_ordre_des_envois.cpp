@@ -125,12 +125,12 @@ private slots:
         r.t.server.on("POST", "/api/shops/s1/products", creation("srv-p"));
         CustomerRepository& customers = r.t.container.read(customerRepositoryProvider);
         CatalogRepository& catalog = r.t.container.read(catalogRepositoryProvider);
-        FicheClient fiche;
+        CustomerCreatedPayload fiche;
         fiche.name = "Awa";
         fiche.phone = "690000001";
         const QString c = await(customers.createCustomer("s1", fiche)).id;
         await(customers.flushCreations());
-        FicheProduit produit;
+        ProductCreatedPayload produit;
         produit.name = "Savon";
         produit.salePrice = 500;
         const QString p = await(catalog.addProduct("s1", produit, 3)).id;

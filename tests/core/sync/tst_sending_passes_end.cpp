@@ -107,7 +107,7 @@ private slots:
         r.t.connectivity.setOnline(false);
         QString p = "p1";
         if (createdHere) {
-            FicheProduit fiche;
+            ProductCreatedPayload fiche;
             fiche.name = "Savon";
             fiche.salePrice = 500;
             p = await(catalog.addProduct("s1", fiche, 3)).id;

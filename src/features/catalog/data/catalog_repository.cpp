@@ -159,6 +159,11 @@ QString isoDate(const QDateTime& date)
     return date.toString(Qt::ISODate).left(10);
 }
 
+std::optional<QString> isoDate(const std::optional<QDateTime>& date)
+{
+    return date ? std::optional<QString>(isoDate(*date)) : std::nullopt;
+}
+
 CatalogRepository::CatalogRepository(ApiClient& api, DatabaseHelper& database, Clock& clock, SessionStore* session)
     : m_api(api),
       m_database(database),

@@ -6,6 +6,7 @@
 #include "core/sync/pending_operation.h"
 #include "core/time/clock.h"
 #include "features/catalog/data/catalog_freshness.h"
+#include "features/catalog/domain/catalogue_payloads.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/product_part.h"
 #include "features/catalog/domain/product_variant.h"
@@ -57,26 +58,6 @@ class CreationNonArrivee : public AppError
 {
 public:
     CreationNonArrivee();
-};
-
-// The fields of the product form, shared by a creation and an edit.
-struct FicheProduit
-{
-    QString name;
-    QString unitOfMeasure = QStringLiteral("PIECE");
-    double salePrice = 0;
-    double minStock = 0;
-    std::optional<double> purchasePrice;
-    std::optional<QString> category;
-    std::optional<QString> barcode;
-    std::optional<QDateTime> expiryDate;
-    std::optional<QString> description;
-    std::optional<double> packagingSize;
-    std::optional<double> wholesalePrice;
-    std::optional<double> wholesaleMinQuantity;
-    bool tracksSerialNumbers = false;
-    bool isService = false;
-    bool freePrice = false;
 };
 
 // The catalogue of every shop: a local copy in the device's tables, read again from the server when due,
@@ -151,8 +132,9 @@ public:
     static constexpr int bulkSlice = 100;
 
     // Writes the product on the device with its queued creation, starts a sending pass and returns at once.
+    // `form` holds the product form's fields; its id, initial stock and numbers are set here.
     QCoro::Task<Product> addProduct(
-        QString shopId, FicheProduit fiche, double initialStock, QStringList serialNumbers = {});
+        QString shopId, ProductCreatedPayload form, double initialStock, QStringList serialNumbers = {});
     // The catalogue's sending pass: the one under way, or a new one. Does nothing offline.
     QCoro::Task<> flushCreations();
     // Completes once the product is on the server (at most three passes); else throws CreationNonArrivee.
@@ -172,7 +154,8 @@ public:
 
     // --- Changes that need the network ---
 
-    QCoro::Task<Product> updateProduct(QString productId, QString shopId, FicheProduit fiche);
+    // Sends the product form's fields of `form`.
+    QCoro::Task<Product> updateProduct(QString productId, QString shopId, ProductCreatedPayload form);
     // Refused while an unsent operation or a cart put aside names the product.
     QCoro::Task<> deleteProduct(QString productId, QString shopId);
     QCoro::Task<Product> deactivateProduct(QString productId, QString shopId);
@@ -284,3 +267,4 @@ QString messageActionProduit(const std::exception_ptr& error, const QString& fal
 
 // A date as year-month-day, as the catalogue's writes send expiry dates.
 QString isoDate(const QDateTime& date);
+std::optional<QString> isoDate(const std::optional<QDateTime>& date);

@@ -41,33 +41,6 @@ const QString kMessageOperationsEnAttente = QStringLiteral(
 
 } // namespace
 
-ProductCreatedPayload catalog_detail::createdPayloadOf(const FicheProduit& fiche)
-{
-    ProductCreatedPayload form;
-    form.name = fiche.name;
-    form.salePrice = fiche.salePrice;
-    form.minStock = fiche.minStock;
-    form.unitOfMeasure = fiche.unitOfMeasure;
-    form.purchasePrice = fiche.purchasePrice;
-    form.category = fiche.category;
-    form.barcode = fiche.barcode;
-    if (fiche.expiryDate)
-        form.expiryDate = isoDate(*fiche.expiryDate);
-    form.description = fiche.description;
-    form.packagingSize = fiche.packagingSize;
-    form.wholesalePrice = fiche.wholesalePrice;
-    form.wholesaleMinQuantity = fiche.wholesaleMinQuantity;
-    form.tracksSerialNumbers = fiche.tracksSerialNumbers;
-    form.isService = fiche.isService;
-    form.freePrice = fiche.freePrice;
-    return form;
-}
-
-QJsonObject catalog_detail::corpsDeLaFiche(const FicheProduit& fiche, bool drapeauxToujours)
-{
-    return createdPayloadOf(fiche).formBody(drapeauxToujours);
-}
-
 QString messageActionProduit(const std::exception_ptr& error, const QString& fallback)
 {
     try {
@@ -108,10 +81,10 @@ QCoro::Task<Product> CatalogRepository::changerLeProduit(
     co_return produit;
 }
 
-QCoro::Task<Product> CatalogRepository::updateProduct(QString productId, QString shopId, FicheProduit fiche)
+QCoro::Task<Product> CatalogRepository::updateProduct(QString productId, QString shopId, ProductCreatedPayload form)
 {
     auto changing = changerLeProduit(QStringLiteral("modifier ce produit"), productId, QStringLiteral("PUT"),
-        cheminDuProduit(shopId, productId), QJsonValue(corpsDeLaFiche(fiche, true)));
+        cheminDuProduit(shopId, productId), QJsonValue(form.formBody(true)));
     co_return co_await std::move(changing);
 }
 

@@ -40,9 +40,5 @@ QString shopPath(const QString& shopId, const QString& suite);
 QString cheminDuProduit(const QString& shopId, const QString& productId, const QString& suite = QString());
 // An instant as the local tables keep it.
 QString horodatage(const QDateTime& instant);
-// The product form as the server reads it; the three flags always, or only when true.
-QJsonObject corpsDeLaFiche(const FicheProduit& fiche, bool drapeauxToujours);
-// The form's fields as a new product's queued payload holds them.
-ProductCreatedPayload createdPayloadOf(const FicheProduit& fiche);
 
 } // namespace catalog_detail

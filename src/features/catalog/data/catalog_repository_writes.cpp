@@ -138,10 +138,9 @@ const QStringList& CatalogRepository::operationTypes()
 }
 
 QCoro::Task<Product> CatalogRepository::addProduct(
-    QString shopId, FicheProduit fiche, double initialStock, QStringList serialNumbers)
+    QString shopId, ProductCreatedPayload payload, double initialStock, QStringList serialNumbers)
 {
     const QString id = nouvelIdentifiant();
-    ProductCreatedPayload payload = createdPayloadOf(fiche);
     payload.id = id;
     payload.initialStock = initialStock;
     payload.serialNumbers = serialNumbers;
@@ -155,24 +154,25 @@ QCoro::Task<Product> CatalogRepository::addProduct(
     Product product;
     product.id = id;
     product.shopId = shopId;
-    product.name = fiche.name;
-    product.salePrice = fiche.salePrice;
-    product.purchasePrice = fiche.purchasePrice;
+    product.name = payload.name;
+    product.salePrice = payload.salePrice;
+    product.purchasePrice = payload.purchasePrice;
     product.currency = currency.isEmpty() ? QStringLiteral("XAF") : currency;
     product.currentStock = initialStock;
-    product.minStock = fiche.minStock;
-    product.category = fiche.category;
-    product.barcode = fiche.barcode;
-    product.expiryDate = fiche.expiryDate;
-    product.unitOfMeasure = fiche.unitOfMeasure;
-    product.description = fiche.description;
-    product.packagingSize = fiche.packagingSize;
-    product.wholesalePrice = fiche.wholesalePrice;
-    product.wholesaleMinQuantity = fiche.wholesaleMinQuantity;
-    product.tracksSerialNumbers = fiche.tracksSerialNumbers;
-    product.isService = fiche.isService;
+    product.minStock = payload.minStock;
+    product.category = payload.category;
+    product.barcode = payload.barcode;
+    if (payload.expiryDate)
+        product.expiryDate = QDateTime(QDate::fromString(*payload.expiryDate, Qt::ISODate), QTime(0, 0));
+    product.unitOfMeasure = payload.unitOfMeasure;
+    product.description = payload.description;
+    product.packagingSize = payload.packagingSize;
+    product.wholesalePrice = payload.wholesalePrice;
+    product.wholesaleMinQuantity = payload.wholesaleMinQuantity;
+    product.tracksSerialNumbers = payload.tracksSerialNumbers;
+    product.isService = payload.isService;
     // A free price only makes sense for a service; the server decides for the rest.
-    product.freePrice = fiche.freePrice && fiche.isService;
+    product.freePrice = payload.freePrice && payload.isService;
 
     QVariantMap row = product.toRow();
     row.insert(QStringLiteral("pending_sync"), 1);

@@ -153,7 +153,7 @@ QCoro::Task<std::optional<ResultatImport>> ImportDeProduits::importer(ContexteDe
             if (!estEnAttente(produit.nameKey)) {
                 const ImportRow& first = produit.rows.first();
                 const bool decline = produit.decline();
-                FicheProduit fiche;
+                ProductCreatedPayload fiche;
                 fiche.name = first.name;
                 fiche.unitOfMeasure = first.unit;
                 fiche.salePrice = produit.prixDeVente();
@@ -166,7 +166,7 @@ QCoro::Task<std::optional<ResultatImport>> ImportDeProduits::importer(ContexteDe
                     fiche.wholesalePrice = first.wholesalePrice;
                     fiche.wholesaleMinQuantity = first.wholesaleMinQuantity;
                     if (first.expiryDate)
-                        fiche.expiryDate = QDateTime(*first.expiryDate, QTime(0, 0));
+                        fiche.expiryDate = first.expiryDate->toString(Qt::ISODate);
                 }
                 auto creation = m_catalog.addProduct(m_shopId, fiche, decline ? 0 : first.stock);
                 const Product cree = co_await std::move(creation);

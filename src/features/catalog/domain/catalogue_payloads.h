@@ -10,14 +10,14 @@
 // What the catalogue's queued operations hold, each declared once: a product made on this device, and the
 // gestures made on a product while offline (its batches, its variants, its parts).
 
-// A new product: the form's fields as the server takes them, with its device id, its stock at creation and
-// the serial numbers of the units it starts with.
+// A new product: the form's fields as the server takes them (an edit sends them too, through `formBody`), with
+// its device id, its stock at creation and the serial numbers of the units it starts with.
 struct ProductCreatedPayload
 {
     QString name;
     double salePrice = 0;
     double minStock = 0;
-    QString unitOfMeasure;
+    QString unitOfMeasure = QStringLiteral("PIECE");
     std::optional<double> purchasePrice;
     std::optional<QString> category;
     std::optional<QString> barcode;

@@ -451,7 +451,7 @@ QCoro::Task<> AddProductScreen::submit(bool continuer)
     const bool parts = m_parts->isChecked();
     const bool serial = m_serial->isChecked() && m_serial->isVisibleTo(m_form);
     const std::optional<double> size = packagingSizeValue();
-    FicheProduit fiche;
+    ProductCreatedPayload fiche;
     fiche.name = m_name->text().trimmed();
     const QString unit = m_unit->unit();
     fiche.unitOfMeasure = unit;
@@ -472,7 +472,7 @@ QCoro::Task<> AddProductScreen::submit(bool continuer)
     fiche.category = m_category->category();
     fiche.barcode = trimmedOrNone(m_barcode->text());
     fiche.description = trimmedOrNone(m_description->text());
-    fiche.expiryDate = batches || service ? std::nullopt : m_expiry->date();
+    fiche.expiryDate = isoDate(batches || service ? std::nullopt : m_expiry->date());
     fiche.packagingSize = size;
     const WholesaleInput wholesale = m_wholesale->input();
     fiche.wholesalePrice = wholesale.price;

@@ -508,7 +508,7 @@ QCoro::Task<> EditProductScreen::submit()
     m_error.reset();
     refresh();
     const std::optional<double> size = packagingSizeValue();
-    FicheProduit fiche;
+    ProductCreatedPayload fiche;
     fiche.name = m_name->text().trimmed();
     const QString unit = m_unit->unit();
     fiche.salePrice
@@ -525,7 +525,7 @@ QCoro::Task<> EditProductScreen::submit()
     fiche.category = m_category->category();
     fiche.barcode = trimmedOrNone(m_barcode->text());
     fiche.description = trimmedOrNone(m_description->text());
-    fiche.expiryDate = m_isService || m_product.tracksBatches ? std::nullopt : m_expiry->date();
+    fiche.expiryDate = isoDate(m_isService || m_product.tracksBatches ? std::nullopt : m_expiry->date());
     fiche.unitOfMeasure = unit;
     fiche.packagingSize = size;
     fiche.tracksSerialNumbers = m_tracksSerialNumbers;

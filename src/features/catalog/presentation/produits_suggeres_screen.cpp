@@ -740,7 +740,7 @@ QCoro::Task<> ProduitsSuggeresScreen::creer()
     QStringList crees;
     bool echec = false;
     for (const SuggestedProduct& p : cochees) {
-        FicheProduit fiche;
+        ProductCreatedPayload fiche;
         fiche.name = nomFinal(p);
         fiche.unitOfMeasure = unite(p);
         fiche.salePrice = prixDe(p).value_or(0);
@@ -762,7 +762,7 @@ QCoro::Task<> ProduitsSuggeresScreen::creer()
         }
         if (s && concerne(ChampSupplementaire::peremption, p) && !erreurDePeremption(p))
             if (const std::optional<QDate> date = parseImportDate(s->peremption))
-                fiche.expiryDate = QDateTime(*date, QTime(0, 0));
+                fiche.expiryDate = date->toString(Qt::ISODate);
         try {
             auto creation = catalog.addProduct(shopId, fiche, quantiteDe(p).value_or(0));
             co_await std::move(creation);

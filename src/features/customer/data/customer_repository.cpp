@@ -54,22 +54,6 @@ QVariantMap serverRow(const Customer& customer)
     return row;
 }
 
-// The fields of a form, as the creation payload and the change body both carry them.
-QJsonObject champsDeFiche(const FicheClient& fiche)
-{
-    return {
-        { QStringLiteral("name"), fiche.name },
-        { QStringLiteral("phone"), fiche.phone },
-        { QStringLiteral("creditLimit"), nombreOuNul(fiche.creditLimit) },
-        { QStringLiteral("nickname"), texteOuNul(fiche.nickname) },
-        { QStringLiteral("secondaryPhone"), texteOuNul(fiche.secondaryPhone) },
-        { QStringLiteral("addressLandmark"), texteOuNul(fiche.addressLandmark) },
-        { QStringLiteral("notes"), texteOuNul(fiche.notes) },
-        { QStringLiteral("type"), texteOuNul(fiche.type) },
-        { QStringLiteral("taxId"), texteOuNul(fiche.taxId) },
-    };
-}
-
 QJsonObject corpsDeRemboursement(const QString& method, double amount, const QString& clientOperationId)
 {
     return { { QStringLiteral("method"), method }, { QStringLiteral("amount"), amount },
@@ -235,24 +219,24 @@ QCoro::Task<> CustomerRepository::applyRemoteCustomers(QString shopId, QList<Cus
     co_await std::move(writing);
 }
 
-QCoro::Task<Customer> CustomerRepository::createCustomer(QString shopId, FicheClient fiche)
+QCoro::Task<Customer> CustomerRepository::createCustomer(QString shopId, CustomerCreatedPayload form)
 {
     Customer customer;
     customer.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     customer.shopId = shopId;
-    customer.name = fiche.name;
-    customer.phone = fiche.phone;
-    customer.creditLimit = fiche.creditLimit;
+    customer.name = form.name;
+    customer.phone = form.phone;
+    customer.creditLimit = form.creditLimit;
     customer.createdAt = m_clock.now().toLocalTime();
-    customer.nickname = fiche.nickname;
-    customer.secondaryPhone = fiche.secondaryPhone;
-    customer.addressLandmark = fiche.addressLandmark;
-    customer.notes = fiche.notes;
-    customer.type = fiche.type;
-    customer.taxId = fiche.taxId;
+    customer.nickname = form.nickname;
+    customer.secondaryPhone = form.secondaryPhone;
+    customer.addressLandmark = form.addressLandmark;
+    customer.notes = form.notes;
+    customer.type = form.type;
+    customer.taxId = form.taxId;
 
-    const CustomerCreatedPayload payload { customer.id, fiche.name, fiche.phone, fiche.creditLimit, fiche.nickname,
-        fiche.secondaryPhone, fiche.addressLandmark, fiche.notes, fiche.type, fiche.taxId };
+    CustomerCreatedPayload payload = form;
+    payload.id = customer.id;
     QVariantMap row = customer.toRow();
     row.insert(QStringLiteral("pending_sync"), 1);
 
@@ -270,7 +254,7 @@ QCoro::Task<Customer> CustomerRepository::createCustomer(QString shopId, FicheCl
 
 QCoro::Task<Customer> CustomerRepository::ajouterDepuis(QString shopId, ClientAutreBoutique other)
 {
-    FicheClient fiche;
+    CustomerCreatedPayload fiche;
     fiche.name = other.name;
     fiche.phone = other.phone;
     fiche.nickname = other.nickname;
@@ -344,14 +328,15 @@ QCoro::Task<Customer> CustomerRepository::writeServerCustomer(QJsonValue answer)
     co_return customer;
 }
 
-QCoro::Task<Customer> CustomerRepository::updateCustomer(QString shopId, QString customerId, FicheClient fiche)
+QCoro::Task<Customer> CustomerRepository::updateCustomer(
+    QString shopId, QString customerId, CustomerCreatedPayload form)
 {
     auto check = requireConnection(*m_connectivity, QStringLiteral("modifier cette fiche client"));
     co_await std::move(check);
     auto creating = customerOnServer(customerId);
     customerId = co_await std::move(creating);
-    QJsonObject body = champsDeFiche(fiche);
-    body.insert(QStringLiteral("taxId"), fiche.taxId.value_or(QString()));
+    QJsonObject body = form.formBody();
+    body.insert(QStringLiteral("taxId"), form.taxId.value_or(QString()));
     auto sending = m_api.put(customerPath(shopId, customerId), QJsonValue(body));
     const ApiResponse response = co_await std::move(sending);
     auto writing = writeServerCustomer(response.data);

@@ -29,20 +29,6 @@ struct ApiResponse;
 class ConnectivityService;
 class SessionStore;
 
-// What the customer forms hand over for a creation or a change.
-struct FicheClient
-{
-    QString name;
-    QString phone;
-    std::optional<double> creditLimit;
-    std::optional<QString> nickname;
-    std::optional<QString> secondaryPhone;
-    std::optional<QString> addressLandmark;
-    std::optional<QString> notes;
-    std::optional<QString> type;
-    std::optional<QString> taxId;
-};
-
 // The customers of every shop the device has opened, their photos, credit repayments, receivables and
 // reminder traces. The table "customers" is the list; nothing is kept in memory. Balances it gives always
 // have the repayments recorded here and not yet sent taken off.
@@ -70,13 +56,13 @@ public:
     // Customers created here and not yet accepted survive.
     QCoro::Task<> applyRemoteCustomers(QString shopId, QList<Customer> customers);
     // Works offline: the row and its queued creation are written together, then a sending pass starts.
-    QCoro::Task<Customer> createCustomer(QString shopId, FicheClient fiche);
+    QCoro::Task<Customer> createCustomer(QString shopId, CustomerCreatedPayload form);
     QCoro::Task<Customer> ajouterDepuis(QString shopId, ClientAutreBoutique other);
     // Single-flight: a call during a pass gets that pass.
     QCoro::Task<> flushCreations();
     QCoro::Task<> sendCreationToBackend(PendingOperation operation);
     // Online only; the server's answer is written back and returned.
-    QCoro::Task<Customer> updateCustomer(QString shopId, QString customerId, FicheClient fiche);
+    QCoro::Task<Customer> updateCustomer(QString shopId, QString customerId, CustomerCreatedPayload form);
     QCoro::Task<Customer> deactivateCustomer(QString customerId, QString shopId);
     QCoro::Task<Customer> reactivateCustomer(QString customerId, QString shopId);
     // Deactivated in the last 30 days, most recent first.

@@ -47,6 +47,13 @@ QJsonObject CustomerCreatedPayload::toJson() const
     return champs_json::ecrire(*this, newCustomerFields());
 }
 
+QJsonObject CustomerCreatedPayload::formBody() const
+{
+    QJsonObject body = toJson();
+    body.remove(QStringLiteral("id"));
+    return body;
+}
+
 CreditRepaymentPayload CreditRepaymentPayload::fromJson(const QJsonObject& json)
 {
     return champs_json::lire(json, creditRepaymentFields());

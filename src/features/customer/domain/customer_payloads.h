@@ -6,7 +6,8 @@
 #include <QString>
 #include <optional>
 
-// A customer made on this device, queued as the server takes it: every field of the form, null when empty.
+// A customer made on this device, queued as the server takes it: every field of the form, null when empty. The
+// forms hand these fields over for a creation or a change (its id then empty).
 struct CustomerCreatedPayload
 {
     QString id;
@@ -22,6 +23,8 @@ struct CustomerCreatedPayload
 
     static CustomerCreatedPayload fromJson(const QJsonObject& json);
     QJsonObject toJson() const;
+    // The form's fields alone, as a change of the customer sends them (an absent one as null).
+    QJsonObject formBody() const;
 };
 
 // A repayment of credit: of one sale ("SALE", its customer when known) or of the customer's whole balance

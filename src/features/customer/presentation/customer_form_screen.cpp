@@ -53,7 +53,7 @@ CustomerFormScreen::CustomerFormScreen(ProviderContainer& container, Shop shop, 
 QCoro::Task<QVariant> CustomerFormScreen::enregistrer()
 {
     bool ok = true;
-    FicheClient fiche;
+    CustomerCreatedPayload fiche;
     fiche.name = nomSaisi();
     fiche.phone = telephoneSaisi();
     fiche.creditLimit = lireLimite(m_limit->text(), &ok);

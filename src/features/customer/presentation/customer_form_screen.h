@@ -29,7 +29,7 @@ protected:
         QString buttonLabel, QString failureText, QWidget* parent);
 
     // Stores the form's values; gives the customer to close with.
-    virtual QCoro::Task<Customer> save(CustomerRepository& customers, FicheClient fiche) = 0;
+    virtual QCoro::Task<Customer> save(CustomerRepository& customers, CustomerCreatedPayload fiche) = 0;
 
     ProviderContainer& m_container;
     Shop m_shop;

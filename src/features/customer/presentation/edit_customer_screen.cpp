@@ -9,7 +9,7 @@ EditCustomerScreen::EditCustomerScreen(ProviderContainer& container, Shop shop, 
     setObjectName(QStringLiteral("edit-customer-screen"));
 }
 
-QCoro::Task<Customer> EditCustomerScreen::save(CustomerRepository& customers, FicheClient fiche)
+QCoro::Task<Customer> EditCustomerScreen::save(CustomerRepository& customers, CustomerCreatedPayload fiche)
 {
     auto updating = customers.updateCustomer(m_shop.id, m_customerId, std::move(fiche));
     co_return co_await std::move(updating);

@@ -10,7 +10,7 @@ public:
     EditCustomerScreen(ProviderContainer& container, Shop shop, Customer customer, QWidget* parent = nullptr);
 
 protected:
-    QCoro::Task<Customer> save(CustomerRepository& customers, FicheClient fiche) override;
+    QCoro::Task<Customer> save(CustomerRepository& customers, CustomerCreatedPayload fiche) override;
 
 private:
     QString m_customerId;

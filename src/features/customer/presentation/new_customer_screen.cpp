@@ -8,7 +8,7 @@ NewCustomerScreen::NewCustomerScreen(ProviderContainer& container, Shop shop, QW
     setObjectName(QStringLiteral("new-customer-screen"));
 }
 
-QCoro::Task<Customer> NewCustomerScreen::save(CustomerRepository& customers, FicheClient fiche)
+QCoro::Task<Customer> NewCustomerScreen::save(CustomerRepository& customers, CustomerCreatedPayload fiche)
 {
     auto creating = customers.createCustomer(m_shop.id, std::move(fiche));
     co_return co_await std::move(creating);

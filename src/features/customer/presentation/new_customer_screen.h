@@ -10,5 +10,5 @@ public:
     NewCustomerScreen(ProviderContainer& container, Shop shop, QWidget* parent = nullptr);
 
 protected:
-    QCoro::Task<Customer> save(CustomerRepository& customers, FicheClient fiche) override;
+    QCoro::Task<Customer> save(CustomerRepository& customers, CustomerCreatedPayload fiche) override;
 };

@@ -368,7 +368,7 @@ QCoro::Task<std::optional<Product>> NewSupplierOrderScreen::creerProduit(QString
     const std::optional<NouveauProduitRapide> saisi = co_await std::move(asking);
     if (!self || !saisi)
         co_return std::nullopt;
-    FicheProduit fiche;
+    ProductCreatedPayload fiche;
     fiche.name = saisi->name;
     fiche.unitOfMeasure = saisi->unit;
     fiche.salePrice = saisi->salePrice;

@@ -26,9 +26,9 @@ QJsonObject serverProduct(const QString& id, const QString& name = QStringLitera
         { "currentStock", 4 } };
 }
 
-FicheProduit fiche(const QString& name)
+ProductCreatedPayload fiche(const QString& name)
 {
-    FicheProduit f;
+    ProductCreatedPayload f;
     f.name = name;
     f.salePrice = 600;
     return f;
@@ -156,7 +156,7 @@ private slots:
         const Product created = await(f.repo->addProduct("s1", fiche("Riz"), 0));
         f.t.server.on("PUT", products + "/" + created.id,
             [&](const RecordedRequest&) { return FakeResponse::json(serverProduct(created.id, "Riz parfumé")); });
-        FicheProduit edit = fiche("Riz parfumé");
+        ProductCreatedPayload edit = fiche("Riz parfumé");
         edit.category = QStringLiteral("Alimentation");
         const Product updated = await(f.repo->updateProduct(created.id, "s1", edit));
         QCOMPARE(updated.name, QStringLiteral("Riz parfumé"));

@@ -51,9 +51,9 @@ FakeResponse acceptBulk(const RecordedRequest& r)
     return FakeResponse::json(QJsonObject { { "results", results } });
 }
 
-FicheProduit fiche(const QString& name)
+ProductCreatedPayload fiche(const QString& name)
 {
-    FicheProduit f;
+    ProductCreatedPayload f;
     f.name = name;
     f.salePrice = 500;
     return f;
@@ -103,9 +103,9 @@ private slots:
     void productCreatedOfflineIsWrittenAndQueuedTogether()
     {
         Fixture f(false);
-        FicheProduit form = fiche("Savon");
+        ProductCreatedPayload form = fiche("Savon");
         form.freePrice = true; // not a service: the device keeps a fixed price
-        form.expiryDate = QDateTime(QDate(2030, 5, 1), QTime(0, 0));
+        form.expiryDate = QStringLiteral("2030-05-01");
         const Product p = await(f.repo->addProduct("s1", form, 12, {}));
         QCOMPARE(p.currency, QStringLiteral("XAF")); // no row for the shop
         QVERIFY(!p.freePrice);

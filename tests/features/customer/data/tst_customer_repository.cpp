@@ -89,9 +89,9 @@ struct Fixture : SignedInFixture
     }
 };
 
-FicheClient fiche(const QString& name, const QString& phone = "699112233")
+CustomerCreatedPayload fiche(const QString& name, const QString& phone = "699112233")
 {
-    FicheClient f;
+    CustomerCreatedPayload f;
     f.name = name;
     f.phone = phone;
     return f;

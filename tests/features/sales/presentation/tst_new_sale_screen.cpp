@@ -929,7 +929,7 @@ private slots:
         });
         f.t.server.on("POST", "/api/shops/shop-1/sales", FakeResponse::json(QJsonObject {}, 201));
         f.t.connectivity.setOnline(false);
-        FicheProduit fiche;
+        ProductCreatedPayload fiche;
         fiche.name = "Bissap";
         fiche.salePrice = 700;
         const Product made = await(f.t.container.read(catalogRepositoryProvider).addProduct("shop-1", fiche, 5));
