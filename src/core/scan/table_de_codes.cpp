@@ -2,7 +2,10 @@
 
 #include "core/scan/code_lu.h"
 
+#include <QtConcurrent>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 void TableDeCodes::Chaines::reserver(qsizetype cles, const QList<QString>& codes)
 {
@@ -24,12 +27,12 @@ void TableDeCodes::Chaines::grow(qsizetype cles, const QList<QString>& codes)
     }
 }
 
-void TableDeCodes::Chaines::ajouter(const QString& cle, int position, int code, const QList<QString>& codes)
+void TableDeCodes::Chaines::lier(size_t hash, int position, int code, const QList<QString>& codes)
 {
     // At most one key for two buckets: the chains stay short.
     if ((m_maillons.size() + 1) * 2 > m_tetes.size())
         grow(m_maillons.size() + 1, codes);
-    int& tete = m_tetes[bucketOf(cle)];
+    int& tete = m_tetes[bucketOf(hash)];
     m_maillons.append({ position, code, tete - 1 });
     tete = int(m_maillons.size());
 }
@@ -82,6 +85,70 @@ void TableDeCodes::ajouter(const QString& code, int position)
     const QString cle = cleSouple(c);
     if (!cle.isEmpty())
         m_souple.ajouter(cle, position, rang, m_codes);
+}
+
+namespace {
+
+// A code trimmed and the hashes of its keys, made before it is added.
+struct CodePrepare
+{
+    QString code;
+    size_t exact = 0;
+    std::optional<size_t> gtin;
+    std::optional<size_t> supple;
+};
+
+} // namespace
+
+void TableDeCodes::ajouterTous(const QList<std::pair<QString, int>>& codes)
+{
+    // Making the keys (trimmed, as a GTIN-14, supple) costs most of the indexing; linking them is quick.
+    std::vector<CodePrepare> prepares(size_t(codes.size()));
+    const auto prepare = [&codes, &prepares](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            CodePrepare& p = prepares[size_t(i)];
+            p.code = codes.at(i).first.trimmed();
+            if (p.code.isEmpty())
+                continue;
+            p.exact = Chaines::hashOf(p.code);
+            if (estCodeGtin(p.code))
+                p.gtin = Chaines::hashOf(versGtin14(p.code));
+            if (const QString cle = cleSouple(p.code); !cle.isEmpty())
+                p.supple = Chaines::hashOf(cle);
+        }
+    };
+    static constexpr qsizetype kCodesPerSlice = 8192;
+    QList<qsizetype> slices;
+    for (qsizetype from = 0; from < codes.size(); from += kCodesPerSlice)
+        slices.append(from);
+    QtConcurrent::blockingMap(
+        slices, [&](qsizetype from) { prepare(from, std::min(codes.size(), from + kCodesPerSlice)); });
+    // The codes kept first, then each sort of key linked on a thread of its own: the three tables share nothing
+    // but the codes, read only.
+    const int premier = int(m_codes.size());
+    std::vector<int> rangs(prepares.size(), -1);
+    for (size_t i = 0; i < prepares.size(); ++i) {
+        if (prepares[i].code.isEmpty())
+            continue;
+        rangs[i] = int(m_codes.size());
+        m_codes.append(std::move(prepares[i].code));
+    }
+    if (int(m_codes.size()) == premier)
+        return;
+    const auto lierTous = [&](Chaines& chaines, auto cleDe) {
+        for (size_t i = 0; i < prepares.size(); ++i) {
+            if (rangs[i] < 0)
+                continue;
+            if (const std::optional<size_t> hash = cleDe(prepares[i]))
+                chaines.lier(*hash, codes.at(qsizetype(i)).second, rangs[i], m_codes);
+        }
+    };
+    QFuture<void> gtin = QtConcurrent::run([&] { lierTous(m_gtin, [](const CodePrepare& p) { return p.gtin; }); });
+    QFuture<void> supple
+        = QtConcurrent::run([&] { lierTous(m_souple, [](const CodePrepare& p) { return p.supple; }); });
+    lierTous(m_exact, [](const CodePrepare& p) { return std::optional<size_t>(p.exact); });
+    gtin.waitForFinished();
+    supple.waitForFinished();
 }
 
 QList<int> TableDeCodes::trouver(const QString& texte) const

@@ -14,6 +14,9 @@ public:
     void reserver(qsizetype codes);
     // Adds `position` under the code (trimmed); an empty code adds nothing.
     void ajouter(const QString& code, int position);
+    // Adds each code with its position as `ajouter` does, in this order; the keys of a long list are made on
+    // several threads at once.
+    void ajouterTous(const QList<std::pair<QString, int>>& codes);
     // The positions under the first key of the cascade that knows the scanned text, in insertion order.
     QList<int> trouver(const QString& texte) const;
 
@@ -31,7 +34,13 @@ private:
     public:
         explicit Chaines(KeyKind kind) : m_kind(kind) { }
         void reserver(qsizetype cles, const QList<QString>& codes);
-        void ajouter(const QString& cle, int position, int code, const QList<QString>& codes);
+        void ajouter(const QString& cle, int position, int code, const QList<QString>& codes)
+        {
+            lier(hashOf(cle), position, code, codes);
+        }
+        // The same, the key given by its hash.
+        void lier(size_t hash, int position, int code, const QList<QString>& codes);
+        static size_t hashOf(const QString& cle) { return qHash(cle, size_t(0)); }
         QList<int> positions(const QString& cle, const QList<QString>& codes) const;
 
     private:
@@ -41,7 +50,8 @@ private:
             int code;
             int precedent; // index of the previous link of the same bucket, or -1
         };
-        qsizetype bucketOf(const QString& cle) const { return qsizetype(qHash(cle, size_t(0))) & (m_tetes.size() - 1); }
+        qsizetype bucketOf(size_t hash) const { return qsizetype(hash) & (m_tetes.size() - 1); }
+        qsizetype bucketOf(const QString& cle) const { return bucketOf(hashOf(cle)); }
         // Twice as many buckets (at least `cles` * 2), every link chained again.
         void grow(qsizetype cles, const QList<QString>& codes);
 

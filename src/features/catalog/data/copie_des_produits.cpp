@@ -78,13 +78,47 @@ QStringList clesDeCode(const QString& recherchePliee)
     return cles;
 }
 
-// The shop's product rows with their folded texts, in the order of a query by condition: by name, equal names in
-// the order of the rows. The table is read straight through ("+shop_id" keeps SQLite off the shop index): a
-// shop's rows are most of it, and through the index each row costs a look-up of its own.
-QString productRowsQuery(const QString& condition)
+// The shop's product rows with their folded texts, in the order of a query by condition: by name (the bytes of
+// UTF-8), equal names in the order of the rows; or in the order of the rows alone. The table is read straight
+// through ("+shop_id" keeps SQLite off the shop index): a shop's rows are most of it, and through the index each
+// row costs a look-up of its own.
+QString productRowsQuery(const QString& condition, bool byName = true)
 {
     return QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif
-        + QStringLiteral(" FROM products WHERE +shop_id = ?") + condition + QStringLiteral(" ORDER BY name ASC");
+        + QStringLiteral(" FROM products WHERE +shop_id = ?") + condition
+        + (byName ? QStringLiteral(" ORDER BY name ASC, rowid ASC") : QStringLiteral(" ORDER BY rowid ASC"));
+}
+
+// Where each row of the shop's products goes in the copy's order (by name, then row) when the rows are read in
+// the table's order: SQLite sorts the names and row numbers alone in a fraction of the time it takes to sort
+// whole rows.
+struct PlacesByName
+{
+    std::vector<qint64> rowidOfRead; // ascending, as the table gives its rows
+    std::vector<int> positionOfRead;
+};
+
+PlacesByName placesByName(SqlExecutor& sql, const QString& shopId)
+{
+    StoredRows rows(1);
+    sql.forEachStoredRow(
+        QStringLiteral("SELECT rowid FROM products WHERE +shop_id = ? ORDER BY name ASC, rowid ASC"), { shopId },
+        [](const QStringList&) {}, [&rows](const SqlExecutor::RowToStore& row) { row.into(rows); });
+    std::vector<std::pair<qint64, int>> byRow(size_t(rows.size()));
+    QVariant rowid;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rows.valuesOf(i, &rowid);
+        byRow[size_t(i)] = { rowid.toLongLong(), int(i) };
+    }
+    std::sort(byRow.begin(), byRow.end());
+    PlacesByName places;
+    places.rowidOfRead.reserve(byRow.size());
+    places.positionOfRead.reserve(byRow.size());
+    for (const auto& [row, position] : byRow) {
+        places.rowidOfRead.push_back(row);
+        places.positionOfRead.push_back(position);
+    }
+    return places;
 }
 
 SqlRows lignesDesProduits(
@@ -266,54 +300,52 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     auto copie = makeFreedElsewhere<CopieDesProduits>();
     QList<Product> produits;
     QHash<QString, int> parId;
-    // Counted and read at the same moment: each row has its place ready.
+    // The places by name and the rows read at the same moment: each row has its place ready.
     sql.transaction([&] {
-        const qsizetype total
-            = sql.rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM products WHERE shop_id = ?"), { shopId })
-                  .value(0)
-                  .value(QStringLiteral("n"))
-                  .toLongLong();
+        const PlacesByName order = placesByName(sql, shopId);
+        const qsizetype total = qsizetype(order.rowidOfRead.size());
         // At its exact size: a list grown to it holds room for half as many again.
         produits.reserve(total);
         // Each product is made in its place on the thread that decodes its row: the rows of a batch are theirs
         // alone, and the list is not touched here until they are all made.
         Product* const places = produits.data();
-        // The places are made ready on another thread while SQLite sorts the rows: the first touch of 40 MB of
-        // new memory costs about as much as that sort. The first batch decoded waits for them.
+        // The places are made ready on another thread while SQLite reads the rows: the first touch of 40 MB of
+        // new memory costs about as much. The first batch decoded waits for them.
         QFuture<void> placesReady = QtConcurrent::run([&produits, total] { produits.resize(total); });
         const auto waitForPlaces = qScopeGuard([&placesReady] { placesReady.waitForFinished(); });
-        copie->m_actif.reserve(size_t(total));
-        copie->m_rowids.reserve(size_t(total));
+        copie->m_actif.resize(size_t(total));
+        copie->m_rowids.resize(size_t(total));
         // A name or a code folded is rarely longer than this: the texts seldom grow while they are read.
         static constexpr qsizetype kFoldedBytes = 32;
         for (Textes* textes : { &copie->m_noms, &copie->m_codes, &copie->m_codesDuProduit })
             textes->reserve(size_t(total), total * kFoldedBytes);
-        const auto rowsOfTheCopy = [places, total, &placesReady] {
+        const auto rowsOfTheCopy = [places, total, &order, &placesReady] {
             placesReady.waitForFinished();
             // The texts the products of a batch repeat are kept once.
-            return [places, total, sharedTexts = SharedTexts()](const SqlRow& ligne, qsizetype index) mutable {
-                if (index >= total)
+            return [places, total, &order, sharedTexts = SharedTexts()](const SqlRow& ligne, qsizetype index) mutable {
+                const qint64 rowid = ligne.value(kRowid).toLongLong();
+                if (index >= total || order.rowidOfRead[size_t(index)] != rowid)
                     throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
-                        QStringLiteral("products: more rows than counted"), QString());
-                places[index] = sharedTexts.product(Product::fromRow(ligne));
-                return RowOfTheCopy { ligne.value(kActif).toInt() == 1, ligne.value(kRowid).toLongLong(),
-                    foldedTextsOf(ligne) };
+                        QStringLiteral("products: rows other than those sorted"), QString());
+                places[order.positionOfRead[size_t(index)]] = sharedTexts.product(Product::fromRow(ligne));
+                return RowOfTheCopy { ligne.value(kActif).toInt() == 1, rowid, foldedTextsOf(ligne) };
             };
         };
+        qsizetype read = 0;
         forEachDecoded<RowOfTheCopy>(
-            sql, productRowsQuery(QString()), { shopId }, rowsOfTheCopy, [&](RowOfTheCopy&& ligne) {
-                const int position = int(copie->m_rowids.size());
-                copie->m_actif.push_back(ligne.active);
-                copie->m_rowids.push_back(ligne.rowid);
+            sql, productRowsQuery(QString(), false), { shopId }, rowsOfTheCopy, [&](RowOfTheCopy&& ligne) {
+                const int position = order.positionOfRead[size_t(read++)];
+                copie->m_actif[size_t(position)] = ligne.active;
+                copie->m_rowids[size_t(position)] = ligne.rowid;
                 copie->m_noms.ajouter(ligne.folded.name, position);
                 if (!ligne.folded.code.isNull())
                     copie->m_codes.ajouter(ligne.folded.code, position);
                 if (!ligne.folded.ownCode.isNull())
                     copie->m_codesDuProduit.ajouter(ligne.folded.ownCode, position);
             });
-        if (qsizetype(copie->m_rowids.size()) != total)
+        if (read != total)
             throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
-                QStringLiteral("products: fewer rows than counted"), QString());
+                QStringLiteral("products: fewer rows than sorted"), QString());
     });
     // The codes of the variants and parts first: only the products they name are then found by id, a few
     // thousand of the catalogue's products rather than a table of all of them.

@@ -56,17 +56,19 @@ bool IndexDesCodes::sameCodes(const ProductList& produits, const QList<ProductVa
 
 void IndexDesCodes::indexAll()
 {
-    const auto ajouter = [this](const std::optional<QString>& code, Porteur porteur) {
+    QList<std::pair<QString, int>> codesToAdd;
+    const auto ajouter = [this, &codesToAdd](const std::optional<QString>& code, Porteur porteur) {
         if (!code)
             return;
         m_porteurs.append(porteur);
-        m_table.ajouter(*code, int(m_porteurs.size() - 1));
+        codesToAdd.append({ *code, int(m_porteurs.size() - 1) });
     };
     qsizetype codes = m_produits.size() + m_variantes.size();
     // Read through const: a loop over the shared list would otherwise copy every product.
     for (const Product& produit : std::as_const(m_produits))
         codes += produit.parts.size();
     m_porteurs.reserve(codes);
+    codesToAdd.reserve(codes);
     m_table.reserver(codes);
     // The products the variants name, found by id: a few thousand of a catalogue's 100,000, so that indexing
     // holds no table of every product's id beside the one it builds.
@@ -92,6 +94,7 @@ void IndexDesCodes::indexAll()
             continue;
         ajouter(variante.barcode, { *it, v, -1 });
     }
+    m_table.ajouterTous(codesToAdd);
 }
 
 QList<CodeTrouve> IndexDesCodes::trouver(const QString& texte) const

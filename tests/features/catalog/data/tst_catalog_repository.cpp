@@ -128,8 +128,8 @@ struct Fixture : CatalogueDeTest
         LocalDatabase* local = await(db.helper().database());
         const QList<Product> found = await(local->run([where, arguments](SqlExecutor& sql) {
             QList<Product> products;
-            for (const SqlRow& row : sql.rawQuery(
-                     QStringLiteral("SELECT * FROM products WHERE ") + where + QStringLiteral(" ORDER BY name ASC"),
+            for (const SqlRow& row : sql.rawQuery(QStringLiteral("SELECT * FROM products WHERE ") + where
+                         + QStringLiteral(" ORDER BY name ASC, rowid ASC"),
                      arguments))
                 products.append(Product::fromRow(row));
             return completerLesProduits(sql, QStringLiteral("s1"), products);
@@ -617,7 +617,7 @@ private slots:
     }
 
     // A shop of a few thousand products is read in several pieces at once: put together, the copy gives what a
-    // query by condition gives.
+    // query by condition gives, in its order (names past U+FFFF after those of U+E000–U+FFFF, as in UTF-8).
     void aLargeCopyReadInPiecesIsWhole()
     {
         Fixture f;
@@ -632,8 +632,8 @@ private slots:
         QString select = columns;
         select.replace(QRegularExpression("\\bid\\b"), "'g' || k")
             .replace(QRegularExpression("\\bname\\b"),
-                "(CASE k % 3 WHEN 0 THEN 'Éponge ' WHEN 1 THEN 'riz ' ELSE "
-                "'Zèbre ' END) || (k % 97)")
+                "(CASE k % 5 WHEN 0 THEN 'Éponge ' WHEN 1 THEN 'riz ' WHEN 2 THEN 'ﬁcelle ' WHEN 3 THEN "
+                "'𝄞 clé ' ELSE 'Zèbre ' END) || (k % 97)")
             .replace(QRegularExpression("\\bbarcode\\b"), "'C-' || k");
         await(local->execute("INSERT INTO products (" + columns + ") SELECT " + select
             + " FROM products, (WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 2999) "
