@@ -20,6 +20,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <set>
 
 using namespace catalog_detail;
@@ -300,6 +301,8 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     auto copie = makeFreedElsewhere<CopieDesProduits>();
     QList<Product> produits;
     QHash<QString, int> parId;
+    // What is searched of each product read, with its place: laid end to end once the rows are read.
+    std::vector<std::pair<int, FoldedTexts>> textsRead;
     // The places by name and the rows read at the same moment: each row has its place ready.
     sql.transaction([&] {
         const PlacesByName order = placesByName(sql, shopId);
@@ -319,6 +322,7 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
         static constexpr qsizetype kFoldedBytes = 32;
         for (Textes* textes : { &copie->m_noms, &copie->m_codes, &copie->m_codesDuProduit })
             textes->reserve(size_t(total), total * kFoldedBytes);
+        textsRead.reserve(size_t(total));
         const auto rowsOfTheCopy = [places, total, &order, &placesReady] {
             placesReady.waitForFinished();
             // The texts the products of a batch repeat are kept once.
@@ -337,18 +341,30 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
                 const int position = order.positionOfRead[size_t(read++)];
                 copie->m_actif[size_t(position)] = ligne.active;
                 copie->m_rowids[size_t(position)] = ligne.rowid;
-                copie->m_noms.ajouter(ligne.folded.name, position);
-                if (!ligne.folded.code.isNull())
-                    copie->m_codes.ajouter(ligne.folded.code, position);
-                if (!ligne.folded.ownCode.isNull())
-                    copie->m_codesDuProduit.ajouter(ligne.folded.ownCode, position);
+                textsRead.emplace_back(position, std::move(ligne.folded));
             });
         if (read != total)
             throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
                 QStringLiteral("products: fewer rows than sorted"), QString());
     });
-    // The codes of the variants and parts first: only the products they name are then found by id, a few
-    // thousand of the catalogue's products rather than a table of all of them.
+    // The texts searched are laid end to end on other threads (the reading thread is the one every read waits
+    // for) while the codes of the variants and parts are read.
+    const auto lay = [&textsRead](Textes& textes, QByteArray FoldedTexts::*text, bool evenNull) {
+        for (const auto& [position, folded] : textsRead) {
+            if (evenNull || !(folded.*text).isNull())
+                textes.ajouter(folded.*text, position);
+        }
+    };
+    QFuture<void> names = QtConcurrent::run([&] { lay(copie->m_noms, &FoldedTexts::name, true); });
+    QFuture<void> ownCodes = QtConcurrent::run([&] { lay(copie->m_codesDuProduit, &FoldedTexts::ownCode, false); });
+    QFuture<void> productCodes = QtConcurrent::run([&] { lay(copie->m_codes, &FoldedTexts::code, false); });
+    const auto waitForTexts = qScopeGuard([&] {
+        names.waitForFinished();
+        ownCodes.waitForFinished();
+        productCodes.waitForFinished();
+    });
+    // The codes of the variants and parts: only the products they name are then found by id, a few thousand of
+    // the catalogue's products rather than a table of all of them.
     std::vector<std::pair<QString, QByteArray>> codes;
     QSet<QString> named;
     forEachCodeOfVariantsAndParts(sql, shopId, std::nullopt, [&](const QString& productId, QByteArray code) {
@@ -356,10 +372,26 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
         codes.emplace_back(productId, std::move(code));
     });
     parId.reserve(named.size());
-    for (qsizetype position = 0; position < produits.size(); ++position) {
-        if (named.contains(produits.at(position).id))
-            parId.insert(produits.at(position).id, int(position));
+    if (!named.isEmpty()) {
+        // Every product's id looked up among the few named: in slices, on several threads.
+        static constexpr qsizetype kProductsPerSlice = 8192;
+        std::vector<std::vector<int>> found(size_t((produits.size() + kProductsPerSlice - 1) / kProductsPerSlice));
+        std::vector<size_t> slices(found.size());
+        std::iota(slices.begin(), slices.end(), size_t(0));
+        const QList<Product>& lus = produits;
+        QtConcurrent::blockingMap(slices, [&](size_t slice) {
+            const qsizetype end = std::min(lus.size(), qsizetype(slice + 1) * kProductsPerSlice);
+            for (qsizetype position = qsizetype(slice) * kProductsPerSlice; position < end; ++position) {
+                if (named.contains(lus.at(position).id))
+                    found[slice].push_back(int(position));
+            }
+        });
+        for (const std::vector<int>& positions : found) {
+            for (const int position : positions)
+                parId.insert(produits.at(position).id, position);
+        }
     }
+    productCodes.waitForFinished();
     for (const auto& [productId, code] : codes) {
         const auto produit = parId.constFind(productId);
         if (produit != parId.cend())
@@ -367,6 +399,8 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     }
     copie->m_listes.tous = completerLesProduits(sql, shopId, std::move(produits));
     copie->noteActive();
+    names.waitForFinished();
+    ownCodes.waitForFinished();
     return copie;
 }
 
