@@ -280,6 +280,16 @@ void SqlExecutor::forEachStoredRow(const QString& sql, const QVariantList& argum
         [&each](sqlite3_stmt* statement) { each(RowToStore(statement)); });
 }
 
+std::vector<qint64> SqlExecutor::integers(const QString& sql, const QVariantList& arguments)
+{
+    std::vector<qint64> numbers;
+    step(
+        sql, arguments, [](const QStringList&) {},
+        [&numbers](const QVariantList& values) { numbers.push_back(values.value(0).toLongLong()); },
+        [&numbers](sqlite3_stmt* statement) { numbers.push_back(sqlite3_column_int64(statement, 0)); });
+    return numbers;
+}
+
 void SqlExecutor::RowToStore::into(StoredRows& rows) const
 {
     if (m_statement)

@@ -57,6 +57,9 @@ public:
     // The same rows, each given to `each` to be kept as SQLite gives it (RowToStore::into): for a reader that
     // makes values of them on other threads.
     class RowToStore;
+    // The first column of every row as a whole number: a long list of row numbers, read without making a value
+    // of each.
+    std::vector<qint64> integers(const QString& sql, const QVariantList& arguments = {});
     void forEachStoredRow(const QString& sql, const QVariantList& arguments,
         const std::function<void(const QStringList& columns)>& columns,
         const std::function<void(const RowToStore& row)>& each);

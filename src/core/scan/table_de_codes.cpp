@@ -102,53 +102,54 @@ struct CodePrepare
 
 void TableDeCodes::ajouterTous(const QList<std::pair<QString, int>>& codes)
 {
-    // Making the keys (trimmed, as a GTIN-14, supple) costs most of the indexing; linking them is quick.
-    std::vector<CodePrepare> prepares(size_t(codes.size()));
-    const auto prepare = [&codes, &prepares](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i) {
-            CodePrepare& p = prepares[size_t(i)];
-            p.code = codes.at(i).first.trimmed();
-            if (p.code.isEmpty())
-                continue;
-            p.exact = Chaines::hashOf(p.code);
-            if (estCodeGtin(p.code))
-                p.gtin = Chaines::hashOf(versGtin14(p.code));
-            if (const QString cle = cleSouple(p.code); !cle.isEmpty())
-                p.supple = Chaines::hashOf(cle);
-        }
-    };
-    static constexpr qsizetype kCodesPerSlice = 8192;
+    // Making the keys (trimmed, as a GTIN-14, supple) costs most of the indexing, linking them little: the keys
+    // of a round of codes are made on several threads, then each sort of key is linked on a thread of its own
+    // (the three tables share nothing but the codes, read only). A round's keys stay small in memory.
+    static constexpr qsizetype kCodesPerRound = 16384;
+    static constexpr qsizetype kCodesPerSlice = 2048;
+    std::vector<CodePrepare> prepares(size_t(std::min(codes.size(), kCodesPerRound)));
+    std::vector<int> rangs(prepares.size());
     QList<qsizetype> slices;
-    for (qsizetype from = 0; from < codes.size(); from += kCodesPerSlice)
-        slices.append(from);
-    QtConcurrent::blockingMap(
-        slices, [&](qsizetype from) { prepare(from, std::min(codes.size(), from + kCodesPerSlice)); });
-    // The codes kept first, then each sort of key linked on a thread of its own: the three tables share nothing
-    // but the codes, read only.
-    const int premier = int(m_codes.size());
-    std::vector<int> rangs(prepares.size(), -1);
-    for (size_t i = 0; i < prepares.size(); ++i) {
-        if (prepares[i].code.isEmpty())
-            continue;
-        rangs[i] = int(m_codes.size());
-        m_codes.append(std::move(prepares[i].code));
-    }
-    if (int(m_codes.size()) == premier)
-        return;
-    const auto lierTous = [&](Chaines& chaines, auto cleDe) {
-        for (size_t i = 0; i < prepares.size(); ++i) {
-            if (rangs[i] < 0)
+    for (qsizetype round = 0; round < codes.size(); round += kCodesPerRound) {
+        const qsizetype count = std::min(kCodesPerRound, codes.size() - round);
+        slices.clear();
+        for (qsizetype from = 0; from < count; from += kCodesPerSlice)
+            slices.append(from);
+        QtConcurrent::blockingMap(slices, [&](qsizetype from) {
+            for (qsizetype i = from; i < std::min(count, from + kCodesPerSlice); ++i) {
+                CodePrepare& p = prepares[size_t(i)];
+                p = CodePrepare { codes.at(round + i).first.trimmed() };
+                if (p.code.isEmpty())
+                    continue;
+                p.exact = Chaines::hashOf(p.code);
+                if (estCodeGtin(p.code))
+                    p.gtin = Chaines::hashOf(versGtin14(p.code));
+                if (const QString cle = cleSouple(p.code); !cle.isEmpty())
+                    p.supple = Chaines::hashOf(cle);
+            }
+        });
+        for (qsizetype i = 0; i < count; ++i) {
+            rangs[size_t(i)] = -1;
+            if (prepares[size_t(i)].code.isEmpty())
                 continue;
-            if (const std::optional<size_t> hash = cleDe(prepares[i]))
-                chaines.lier(*hash, codes.at(qsizetype(i)).second, rangs[i], m_codes);
+            rangs[size_t(i)] = int(m_codes.size());
+            m_codes.append(std::move(prepares[size_t(i)].code));
         }
-    };
-    QFuture<void> gtin = QtConcurrent::run([&] { lierTous(m_gtin, [](const CodePrepare& p) { return p.gtin; }); });
-    QFuture<void> supple
-        = QtConcurrent::run([&] { lierTous(m_souple, [](const CodePrepare& p) { return p.supple; }); });
-    lierTous(m_exact, [](const CodePrepare& p) { return std::optional<size_t>(p.exact); });
-    gtin.waitForFinished();
-    supple.waitForFinished();
+        const auto lierTous = [&](Chaines& chaines, auto cleDe) {
+            for (qsizetype i = 0; i < count; ++i) {
+                if (rangs[size_t(i)] < 0)
+                    continue;
+                if (const std::optional<size_t> hash = cleDe(prepares[size_t(i)]))
+                    chaines.lier(*hash, codes.at(round + i).second, rangs[size_t(i)], m_codes);
+            }
+        };
+        QFuture<void> gtin = QtConcurrent::run([&] { lierTous(m_gtin, [](const CodePrepare& p) { return p.gtin; }); });
+        QFuture<void> supple
+            = QtConcurrent::run([&] { lierTous(m_souple, [](const CodePrepare& p) { return p.supple; }); });
+        lierTous(m_exact, [](const CodePrepare& p) { return std::optional<size_t>(p.exact); });
+        gtin.waitForFinished();
+        supple.waitForFinished();
+    }
 }
 
 QList<int> TableDeCodes::trouver(const QString& texte) const

@@ -101,16 +101,11 @@ struct PlacesByName
 
 PlacesByName placesByName(SqlExecutor& sql, const QString& shopId)
 {
-    StoredRows rows(1);
-    sql.forEachStoredRow(
-        QStringLiteral("SELECT rowid FROM products WHERE +shop_id = ? ORDER BY name ASC, rowid ASC"), { shopId },
-        [](const QStringList&) {}, [&rows](const SqlExecutor::RowToStore& row) { row.into(rows); });
-    std::vector<std::pair<qint64, int>> byRow(size_t(rows.size()));
-    QVariant rowid;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        rows.valuesOf(i, &rowid);
-        byRow[size_t(i)] = { rowid.toLongLong(), int(i) };
-    }
+    const std::vector<qint64> rowids = sql.integers(
+        QStringLiteral("SELECT rowid FROM products WHERE +shop_id = ? ORDER BY name ASC, rowid ASC"), { shopId });
+    std::vector<std::pair<qint64, int>> byRow(rowids.size());
+    for (size_t i = 0; i < rowids.size(); ++i)
+        byRow[i] = { rowids[i], int(i) };
     std::sort(byRow.begin(), byRow.end());
     PlacesByName places;
     places.rowidOfRead.reserve(byRow.size());
@@ -301,8 +296,6 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     auto copie = makeFreedElsewhere<CopieDesProduits>();
     QList<Product> produits;
     QHash<QString, int> parId;
-    // What is searched of each product read, with its place: laid end to end once the rows are read.
-    std::vector<std::pair<int, FoldedTexts>> textsRead;
     // The places by name and the rows read at the same moment: each row has its place ready.
     sql.transaction([&] {
         const PlacesByName order = placesByName(sql, shopId);
@@ -322,7 +315,6 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
         static constexpr qsizetype kFoldedBytes = 32;
         for (Textes* textes : { &copie->m_noms, &copie->m_codes, &copie->m_codesDuProduit })
             textes->reserve(size_t(total), total * kFoldedBytes);
-        textsRead.reserve(size_t(total));
         const auto rowsOfTheCopy = [places, total, &order, &placesReady] {
             placesReady.waitForFinished();
             // The texts the products of a batch repeat are kept once.
@@ -341,27 +333,15 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
                 const int position = order.positionOfRead[size_t(read++)];
                 copie->m_actif[size_t(position)] = ligne.active;
                 copie->m_rowids[size_t(position)] = ligne.rowid;
-                textsRead.emplace_back(position, std::move(ligne.folded));
+                copie->m_noms.ajouter(ligne.folded.name, position);
+                if (!ligne.folded.code.isNull())
+                    copie->m_codes.ajouter(ligne.folded.code, position);
+                if (!ligne.folded.ownCode.isNull())
+                    copie->m_codesDuProduit.ajouter(ligne.folded.ownCode, position);
             });
         if (read != total)
             throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
                 QStringLiteral("products: fewer rows than sorted"), QString());
-    });
-    // The texts searched are laid end to end on other threads (the reading thread is the one every read waits
-    // for) while the codes of the variants and parts are read.
-    const auto lay = [&textsRead](Textes& textes, QByteArray FoldedTexts::*text, bool evenNull) {
-        for (const auto& [position, folded] : textsRead) {
-            if (evenNull || !(folded.*text).isNull())
-                textes.ajouter(folded.*text, position);
-        }
-    };
-    QFuture<void> names = QtConcurrent::run([&] { lay(copie->m_noms, &FoldedTexts::name, true); });
-    QFuture<void> ownCodes = QtConcurrent::run([&] { lay(copie->m_codesDuProduit, &FoldedTexts::ownCode, false); });
-    QFuture<void> productCodes = QtConcurrent::run([&] { lay(copie->m_codes, &FoldedTexts::code, false); });
-    const auto waitForTexts = qScopeGuard([&] {
-        names.waitForFinished();
-        ownCodes.waitForFinished();
-        productCodes.waitForFinished();
     });
     // The codes of the variants and parts: only the products they name are then found by id, a few thousand of
     // the catalogue's products rather than a table of all of them.
@@ -391,7 +371,6 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
                 parId.insert(produits.at(position).id, position);
         }
     }
-    productCodes.waitForFinished();
     for (const auto& [productId, code] : codes) {
         const auto produit = parId.constFind(productId);
         if (produit != parId.cend())
@@ -399,8 +378,6 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     }
     copie->m_listes.tous = completerLesProduits(sql, shopId, std::move(produits));
     copie->noteActive();
-    names.waitForFinished();
-    ownCodes.waitForFinished();
     return copie;
 }
 
