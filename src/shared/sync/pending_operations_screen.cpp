@@ -5,6 +5,7 @@
 #include "core/providers/core_providers.h"
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/declared_payload.h"
+#include "core/sync/freed_elsewhere.h"
 #include "core/sync/identifiant_du_serveur.h"
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_queue_service.h"
@@ -108,9 +109,11 @@ QCoro::Task<> PendingOperationsScreen::charger()
     bool lu = true;
     try {
         auto reading = queue.pendingOperations(m_shopId, std::nullopt, true);
-        const QList<PendingOperation> unsent = co_await std::move(reading);
+        QList<PendingOperation> unsent = co_await std::move(reading);
         auto filtering = queue.aLaPortee(unsent); // only what this user may act on
         operations = co_await std::move(filtering);
+        // Tens of thousands of payloads, let go of away from the interface.
+        releaseElsewhere(std::move(unsent));
     } catch (...) {
         lu = false;
     }
@@ -150,10 +153,10 @@ QCoro::Task<> PendingOperationsScreen::charger()
 
     if (!self || !m_reading.isLatest(request))
         co_return;
-    m_operations = operations;
+    releaseElsewhere(std::exchange(m_operations, std::move(operations)));
     m_dernierEnvoi = dernierEnvoi;
     m_dernierEnvoiConnu = connu;
-    m_details = details;
+    releaseElsewhere(std::exchange(m_details, std::move(details)));
     m_retenues = retenues;
     m_erreur.reset();
     afficher();
