@@ -173,8 +173,15 @@ private slots:
         QVERIFY(f.harness.click("ticket-imprimer"));
         QTRY_VERIFY(qobject_cast<PrinterSettingsScreen*>(f.harness.navigator()->top()));
         QCOMPARE(f.fakePrinter.connections(), 0);
-        if (!f.harness.find("imprimante-ip"))
-            f.harness.click("imprimante-reseau-afficher");
+        // The screen draws its choices again once its search for printers has answered: the network fields are
+        // asked for until they stand.
+        QTRY_VERIFY([&] {
+            if (!f.harness.find<TextFormField>("imprimante-ip"))
+                f.harness.click("imprimante-reseau-afficher");
+            return f.harness.find<TextFormField>("imprimante-ip") && f.harness.find<TextFormField>("imprimante-port");
+        }());
+        f.harness.settle();
+        QVERIFY(f.harness.find<TextFormField>("imprimante-ip") && f.harness.find<TextFormField>("imprimante-port"));
         f.harness.find<TextFormField>("imprimante-ip")->edit()->setText("127.0.0.1");
         f.harness.find<TextFormField>("imprimante-port")->edit()->setText(QString::number(f.fakePrinter.port()));
         QVERIFY(f.harness.click("imprimante-reseau-utiliser"));
