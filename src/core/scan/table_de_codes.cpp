@@ -27,7 +27,7 @@ void TableDeCodes::Chaines::grow(qsizetype cles, const QList<QString>& codes)
     }
 }
 
-void TableDeCodes::Chaines::lier(size_t hash, int position, int code, const QList<QString>& codes)
+void TableDeCodes::Chaines::link(size_t hash, int position, int code, const QList<QString>& codes)
 {
     // At most one key for two buckets: the chains stay short.
     if ((m_maillons.size() + 1) * 2 > m_tetes.size())
@@ -74,23 +74,13 @@ void TableDeCodes::reserver(qsizetype codes)
 
 void TableDeCodes::ajouter(const QString& code, int position)
 {
-    const QString c = code.trimmed();
-    if (c.isEmpty())
-        return;
-    const int rang = int(m_codes.size());
-    m_codes.append(c);
-    m_exact.ajouter(c, position, rang, m_codes);
-    if (estCodeGtin(c))
-        m_gtin.ajouter(versGtin14(c), position, rang, m_codes);
-    const QString cle = cleSouple(c);
-    if (!cle.isEmpty())
-        m_souple.ajouter(cle, position, rang, m_codes);
+    addAll({ { code, position } });
 }
 
 namespace {
 
 // A code trimmed and the hashes of its keys, made before it is added.
-struct CodePrepare
+struct PreparedCode
 {
     QString code;
     size_t exact = 0;
@@ -100,25 +90,25 @@ struct CodePrepare
 
 } // namespace
 
-void TableDeCodes::ajouterTous(const QList<std::pair<QString, int>>& codes)
+void TableDeCodes::addAll(const QList<std::pair<QString, int>>& codes)
 {
     // Making the keys (trimmed, as a GTIN-14, supple) costs most of the indexing, linking them little: the keys
     // of a round of codes are made on several threads, then each sort of key is linked on a thread of its own
     // (the three tables share nothing but the codes, read only). A round's keys stay small in memory.
     static constexpr qsizetype kCodesPerRound = 16384;
     static constexpr qsizetype kCodesPerSlice = 2048;
-    std::vector<CodePrepare> prepares(size_t(std::min(codes.size(), kCodesPerRound)));
-    std::vector<int> rangs(prepares.size());
+    std::vector<PreparedCode> prepared(size_t(std::min(codes.size(), kCodesPerRound)));
+    std::vector<int> ranks(prepared.size());
     QList<qsizetype> slices;
     for (qsizetype round = 0; round < codes.size(); round += kCodesPerRound) {
         const qsizetype count = std::min(kCodesPerRound, codes.size() - round);
         slices.clear();
         for (qsizetype from = 0; from < count; from += kCodesPerSlice)
             slices.append(from);
-        QtConcurrent::blockingMap(slices, [&](qsizetype from) {
+        const auto prepare = [&](qsizetype from) {
             for (qsizetype i = from; i < std::min(count, from + kCodesPerSlice); ++i) {
-                CodePrepare& p = prepares[size_t(i)];
-                p = CodePrepare { codes.at(round + i).first.trimmed() };
+                PreparedCode& p = prepared[size_t(i)];
+                p = PreparedCode { codes.at(round + i).first.trimmed() };
                 if (p.code.isEmpty())
                     continue;
                 p.exact = Chaines::hashOf(p.code);
@@ -127,26 +117,37 @@ void TableDeCodes::ajouterTous(const QList<std::pair<QString, int>>& codes)
                 if (const QString cle = cleSouple(p.code); !cle.isEmpty())
                     p.supple = Chaines::hashOf(cle);
             }
-        });
+        };
+        // A few codes (one added alone) are not worth waking threads for.
+        const bool few = count <= kCodesPerSlice;
+        if (few)
+            prepare(0);
+        else
+            QtConcurrent::blockingMap(slices, prepare);
         for (qsizetype i = 0; i < count; ++i) {
-            rangs[size_t(i)] = -1;
-            if (prepares[size_t(i)].code.isEmpty())
+            ranks[size_t(i)] = -1;
+            if (prepared[size_t(i)].code.isEmpty())
                 continue;
-            rangs[size_t(i)] = int(m_codes.size());
-            m_codes.append(std::move(prepares[size_t(i)].code));
+            ranks[size_t(i)] = int(m_codes.size());
+            m_codes.append(std::move(prepared[size_t(i)].code));
         }
-        const auto lierTous = [&](Chaines& chaines, auto cleDe) {
+        const auto linkAll = [&](Chaines& chaines, auto keyHash) {
             for (qsizetype i = 0; i < count; ++i) {
-                if (rangs[size_t(i)] < 0)
+                if (ranks[size_t(i)] < 0)
                     continue;
-                if (const std::optional<size_t> hash = cleDe(prepares[size_t(i)]))
-                    chaines.lier(*hash, codes.at(round + i).second, rangs[size_t(i)], m_codes);
+                if (const std::optional<size_t> hash = keyHash(prepared[size_t(i)]))
+                    chaines.link(*hash, codes.at(round + i).second, ranks[size_t(i)], m_codes);
             }
         };
-        QFuture<void> gtin = QtConcurrent::run([&] { lierTous(m_gtin, [](const CodePrepare& p) { return p.gtin; }); });
-        QFuture<void> supple
-            = QtConcurrent::run([&] { lierTous(m_souple, [](const CodePrepare& p) { return p.supple; }); });
-        lierTous(m_exact, [](const CodePrepare& p) { return std::optional<size_t>(p.exact); });
+        const auto linkGtin = [&] { linkAll(m_gtin, [](const PreparedCode& p) { return p.gtin; }); };
+        const auto linkSupple = [&] { linkAll(m_souple, [](const PreparedCode& p) { return p.supple; }); };
+        QFuture<void> gtin = few ? QFuture<void>() : QtConcurrent::run(linkGtin);
+        QFuture<void> supple = few ? QFuture<void>() : QtConcurrent::run(linkSupple);
+        if (few) {
+            linkGtin();
+            linkSupple();
+        }
+        linkAll(m_exact, [](const PreparedCode& p) { return std::optional<size_t>(p.exact); });
         gtin.waitForFinished();
         supple.waitForFinished();
     }

@@ -16,7 +16,7 @@ public:
     void ajouter(const QString& code, int position);
     // Adds each code with its position as `ajouter` does, in this order; the keys of a long list are made on
     // several threads at once.
-    void ajouterTous(const QList<std::pair<QString, int>>& codes);
+    void addAll(const QList<std::pair<QString, int>>& codes);
     // The positions under the first key of the cascade that knows the scanned text, in insertion order.
     QList<int> trouver(const QString& texte) const;
 
@@ -34,12 +34,8 @@ private:
     public:
         explicit Chaines(KeyKind kind) : m_kind(kind) { }
         void reserver(qsizetype cles, const QList<QString>& codes);
-        void ajouter(const QString& cle, int position, int code, const QList<QString>& codes)
-        {
-            lier(hashOf(cle), position, code, codes);
-        }
-        // The same, the key given by its hash.
-        void lier(size_t hash, int position, int code, const QList<QString>& codes);
+        // Adds a link under the key whose hash is given.
+        void link(size_t hash, int position, int code, const QList<QString>& codes);
         static size_t hashOf(const QString& cle) { return qHash(cle, size_t(0)); }
         QList<int> positions(const QString& cle, const QList<QString>& codes) const;
 

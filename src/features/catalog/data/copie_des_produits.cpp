@@ -83,11 +83,13 @@ QStringList clesDeCode(const QString& recherchePliee)
 // UTF-8), equal names in the order of the rows; or in the order of the rows alone. The table is read straight
 // through ("+shop_id" keeps SQLite off the shop index): a shop's rows are most of it, and through the index each
 // row costs a look-up of its own.
+const QString kShopRows = QStringLiteral(" FROM products WHERE +shop_id = ?");
+const QString kByNameThenRow = QStringLiteral(" ORDER BY name ASC, rowid ASC");
+
 QString productRowsQuery(const QString& condition, bool byName = true)
 {
-    return QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif
-        + QStringLiteral(" FROM products WHERE +shop_id = ?") + condition
-        + (byName ? QStringLiteral(" ORDER BY name ASC, rowid ASC") : QStringLiteral(" ORDER BY rowid ASC"));
+    return QStringLiteral("SELECT rowid AS ") + kRowid + QStringLiteral(", *, active = 1 AS ") + kActif + kShopRows
+        + condition + (byName ? kByNameThenRow : QStringLiteral(" ORDER BY rowid ASC"));
 }
 
 // Where each row of the shop's products goes in the copy's order (by name, then row) when the rows are read in
@@ -101,8 +103,8 @@ struct PlacesByName
 
 PlacesByName placesByName(SqlExecutor& sql, const QString& shopId)
 {
-    const std::vector<qint64> rowids = sql.integers(
-        QStringLiteral("SELECT rowid FROM products WHERE +shop_id = ? ORDER BY name ASC, rowid ASC"), { shopId });
+    const std::vector<qint64> rowids
+        = sql.integers(QStringLiteral("SELECT rowid") + kShopRows + kByNameThenRow, { shopId });
     std::vector<std::pair<qint64, int>> byRow(rowids.size());
     for (size_t i = 0; i < rowids.size(); ++i)
         byRow[i] = { rowids[i], int(i) };
@@ -358,11 +360,11 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
         std::vector<std::vector<int>> found(size_t((produits.size() + kProductsPerSlice - 1) / kProductsPerSlice));
         std::vector<size_t> slices(found.size());
         std::iota(slices.begin(), slices.end(), size_t(0));
-        const QList<Product>& lus = produits;
+        const QList<Product>& readProducts = produits;
         QtConcurrent::blockingMap(slices, [&](size_t slice) {
-            const qsizetype end = std::min(lus.size(), qsizetype(slice + 1) * kProductsPerSlice);
+            const qsizetype end = std::min(readProducts.size(), qsizetype(slice + 1) * kProductsPerSlice);
             for (qsizetype position = qsizetype(slice) * kProductsPerSlice; position < end; ++position) {
-                if (named.contains(lus.at(position).id))
+                if (named.contains(readProducts.at(position).id))
                     found[slice].push_back(int(position));
             }
         });

@@ -94,7 +94,7 @@ void IndexDesCodes::indexAll()
             continue;
         ajouter(variante.barcode, { *it, v, -1 });
     }
-    m_table.ajouterTous(codesToAdd);
+    m_table.addAll(codesToAdd);
 }
 
 QList<CodeTrouve> IndexDesCodes::trouver(const QString& texte) const
