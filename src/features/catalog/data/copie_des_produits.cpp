@@ -18,6 +18,7 @@
 #include <QtConcurrent>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -172,8 +173,8 @@ void forEachCodeOfVariantsAndParts(SqlExecutor& sql, const QString& shopId,
 // looked for with memchr and the whole needle compared there: a search is a few characters, and a general
 // substring search (QByteArrayView::indexOf, memmem) sets itself up again on each of the thousands of calls a
 // broad search makes; looking for the seldomest byte keeps a code's "0001" from stopping at every zero.
-qsizetype chercherOctets(
-    const QByteArray& botte, qsizetype depuis, const QByteArray& aiguille, const std::array<qsizetype, 256>& frequences)
+qsizetype chercherOctets(const QByteArray& botte, qsizetype depuis, qsizetype jusqua, const QByteArray& aiguille,
+    const std::array<qsizetype, 256>& frequences)
 {
     qsizetype k = 0;
     for (qsizetype i = 1; i < aiguille.size(); ++i) {
@@ -181,7 +182,7 @@ qsizetype chercherOctets(
             k = i;
     }
     const char* const debut = botte.constData();
-    const char* const fin = debut + botte.size();
+    const char* const fin = debut + jusqua;
     const char rare = aiguille.at(k);
     const qsizetype apres = aiguille.size() - 1 - k;
     for (const char* p = debut + depuis + k; fin - p > apres;) {
@@ -261,24 +262,44 @@ void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<c
             trouves[size_t(proprietaire)] = 1;
         return;
     }
-    size_t segment = 0;
-    qsizetype depuis = 0;
-    while (segment < fins.size()) {
-        const qsizetype position = chercherOctets(octets, depuis, aiguille, frequences);
-        if (position < 0)
-            return;
-        while (fins[segment] <= position)
-            ++segment;
-        // UTF-8 on both sides: a match of the bytes is a match of the characters. One that runs into the next
-        // text is no match.
-        if (position + aiguille.size() <= fins[segment]) {
-            trouves[size_t(proprietaires[segment])] = 1;
-            depuis = fins[segment];
-            ++segment;
-        } else {
-            depuis = position + 1;
+    // A product may own several texts, found in two slices at once.
+    const auto marquerDe = [&](size_t segment) {
+        std::atomic_ref<char>(trouves[size_t(proprietaires[segment])]).store(1, std::memory_order_relaxed);
+    };
+    // The texts of segments [first, last).
+    const auto chercher = [&](size_t first, size_t last) {
+        size_t segment = first;
+        qsizetype depuis = first ? fins[first - 1] : 0;
+        const qsizetype jusqua = last ? fins[last - 1] : 0;
+        while (segment < last) {
+            const qsizetype position = chercherOctets(octets, depuis, jusqua, aiguille, frequences);
+            if (position < 0)
+                return;
+            while (fins[segment] <= position)
+                ++segment;
+            // UTF-8 on both sides: a match of the bytes is a match of the characters. One that runs into the next
+            // text is no match.
+            if (position + aiguille.size() <= fins[segment]) {
+                marquerDe(segment);
+                depuis = fins[segment];
+                ++segment;
+            } else {
+                depuis = position + 1;
+            }
         }
+    };
+    // A letter or two is in most of a large catalogue's names, each found one at a time: in slices, on several
+    // threads, the first keys of a search wait no longer than the next ones.
+    static constexpr size_t kSegmentsPerSlice = 16'384;
+    if (fins.size() < 2 * kSegmentsPerSlice) {
+        chercher(0, fins.size());
+        return;
     }
+    std::vector<size_t> slices((fins.size() + kSegmentsPerSlice - 1) / kSegmentsPerSlice);
+    std::iota(slices.begin(), slices.end(), size_t(0));
+    QtConcurrent::blockingMap(slices, [&](size_t slice) {
+        chercher(slice * kSegmentsPerSlice, std::min(fins.size(), (slice + 1) * kSegmentsPerSlice));
+    });
 }
 
 namespace {

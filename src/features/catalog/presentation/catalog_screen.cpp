@@ -353,9 +353,9 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool reche
         }
         m_expiringBatches = *expiring;
         m_expiringBatchesRead = true;
-        // Read in place among those found, none copied.
+        // A blank search without the deactivated ones finds the active products, and only them.
         if (unfiltered)
-            m_activeProducts = m_products.keeping([](const Product& p) { return p.active; });
+            m_activeProducts = m_products;
         if ((change || !seulementSiChange) && !(recherche && renderSearch()))
             render();
     }
@@ -549,11 +549,25 @@ void CatalogScreen::render()
     divider->setFrameShape(QFrame::HLine);
     body->addWidget(divider);
     body->addWidget(buildList(), 1);
+    m_noMatch = nullptr;
+    if (m_list) {
+        // A search that finds nothing keeps the list, empty and hidden, for the next key.
+        m_noMatch = new QWidget;
+        auto* l = new QVBoxLayout(m_noMatch);
+        l->addStretch(1);
+        l->addWidget(new QLabel(QStringLiteral("Aucun produit ne correspond.")), 0, Qt::AlignCenter);
+        l->addStretch(1);
+        m_noMatch->hide();
+        body->addWidget(m_noMatch, 1);
+    }
 }
 
 bool CatalogScreen::renderSearch()
 {
-    if (!m_list || m_products.isEmpty() || cadre() != m_cadre)
+    // An empty catalogue shows its own page, not an empty search.
+    const bool emptyCatalogue
+        = m_products.isEmpty() && m_search->text().trimmed().isEmpty() && !m_showDeactivated->isChecked();
+    if (!m_list || !m_noMatch || emptyCatalogue || cadre() != m_cadre)
         return false;
     m_sync->setEnabled(!m_loading);
     showChips();
@@ -561,6 +575,11 @@ bool CatalogScreen::renderSearch()
     m_list->verticalScrollBar()->setValue(0);
     *m_shown = affiches();
     m_list->setItemCount(int(m_shown->size()));
+    const bool none = m_shown->isEmpty();
+    m_list->setVisible(!none);
+    m_noMatch->setVisible(none);
+    // Hidden, it keeps no name: a search by name finds only what shows.
+    m_noMatch->findChild<QLabel*>()->setObjectName(none ? QStringLiteral("aucunProduit") : QString());
     return true;
 }
 
@@ -569,6 +588,7 @@ QWidget* CatalogScreen::buildChips()
     m_chipRow = new ChipRow(QString());
     m_chipButtons.clear();
     m_chipRayons.clear();
+    m_chipsShown = 0;
     auto* chips = new QWidget;
     auto* layout = new QHBoxLayout(chips);
     layout->setContentsMargins(16, 0, 16, 0);
@@ -584,27 +604,34 @@ void CatalogScreen::showChips()
     const bool shown = presents.size() >= 2;
     m_chipRow->widget()->setObjectName(shown ? QStringLiteral("filtresRayons") : QString());
     const qsizetype count = shown ? presents.size() + 1 : 0;
-    // New chips only when their number changes: the chip just tapped stays, and so does where the row was scrolled.
-    const bool rebuilt = count != m_chipButtons.size();
-    if (rebuilt) {
-        m_chipButtons.clear();
-        m_chipRayons.clear();
-        for (qsizetype i = 0; i < count; ++i) {
-            QPushButton* chip = ChipRow::chip(QString());
-            chip->setCheckable(true);
-            chip->setCursor(Qt::PointingHandCursor);
-            connect(chip, &QPushButton::clicked, this, [this, i] {
-                const std::optional<QString> rayon = m_chipRayons.value(i);
-                m_selectedRayon = rayon && m_selectedRayon != rayon ? rayon : std::nullopt;
-                m_position.revenirEnHaut();
-                render();
-            });
-            m_chipButtons.append(chip);
-            m_chipRayons.append(std::nullopt);
-        }
+    // Chips are kept from one search to the next (a chip is a styled widget, slow to build at each keystroke):
+    // new ones only when more rayons show than ever, the extra ones hidden and nameless. The chip just tapped
+    // stays, and so does where the row was scrolled while the number of chips is the same.
+    const bool added = count > m_chipButtons.size();
+    const bool recounted = count != m_chipsShown;
+    for (qsizetype i = m_chipButtons.size(); i < count; ++i) {
+        QPushButton* chip = ChipRow::chip(QString());
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        connect(chip, &QPushButton::clicked, this, [this, i] {
+            const std::optional<QString> rayon = m_chipRayons.value(i);
+            m_selectedRayon = rayon && m_selectedRayon != rayon ? rayon : std::nullopt;
+            m_position.revenirEnHaut();
+            render();
+        });
+        m_chipButtons.append(chip);
+        m_chipRayons.append(std::nullopt);
     }
-    for (qsizetype i = 0; i < count; ++i) {
+    if (added)
+        m_chipRow->setChips(m_chipButtons);
+    for (qsizetype i = 0; i < m_chipButtons.size(); ++i) {
         QPushButton* chip = m_chipButtons.at(i);
+        if (i >= count) {
+            chip->setVisible(false);
+            chip->setObjectName(QString());
+            m_chipRayons[i].reset();
+            continue;
+        }
         if (i == 0) {
             m_chipRayons[i].reset();
             chip->setObjectName(QStringLiteral("rayon-tous"));
@@ -616,11 +643,12 @@ void CatalogScreen::showChips()
             ChipRow::setChipText(chip, r.rayon, QStringLiteral(" (%1)").arg(r.produits));
         }
         chip->setChecked(m_selectedRayon == m_chipRayons.at(i));
+        chip->setVisible(true);
     }
-    if (rebuilt)
-        m_chipRow->setChips(m_chipButtons);
-    else
-        m_chipRow->arrange();
+    m_chipsShown = count;
+    m_chipRow->arrange();
+    if (recounted)
+        m_chipRow->horizontalScrollBar()->setValue(0);
     m_chips->setVisible(shown);
 }
 

@@ -107,7 +107,10 @@ private:
     QList<QPushButton*> m_chipButtons;
     // The rayon each chip stands for, none for "Tous".
     QList<std::optional<QString>> m_chipRayons;
+    qsizetype m_chipsShown = 0;
     QPointer<ListeEnColonnes> m_list;
+    // Shown instead of the list while a search finds nothing.
+    QPointer<QWidget> m_noMatch;
     Cadre m_cadre;
     QPushButton* m_fab;
 

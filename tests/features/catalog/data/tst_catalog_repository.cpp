@@ -633,12 +633,15 @@ private slots:
         select.replace(QRegularExpression("\\bid\\b"), "'g' || k")
             .replace(QRegularExpression("\\bname\\b"),
                 "(CASE k % 5 WHEN 0 THEN 'Éponge ' WHEN 1 THEN 'riz ' WHEN 2 THEN 'ﬁcelle ' WHEN 3 THEN "
-                "'𝄞 clé ' ELSE 'Zèbre ' END) || (k % 97)")
+                "'𝄞 clé ' ELSE 'Zèbre ' END) || (k % 97) || ' §'")
             .replace(QRegularExpression("\\bbarcode\\b"), "'C-' || k");
-        await(local->execute("INSERT INTO products (" + columns + ") SELECT " + select
-            + " FROM products, (WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 2999) "
+        await(local->execute("INSERT INTO products (" + columns + ") SELECT "
+            + select
+            // Forty thousand names: a search looks through them in slices, on several threads.
+            + " FROM products, (WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 39999) "
               "SELECT k FROM n) WHERE id = 'p1'"));
-        for (const QString search : { "", "riz", "éponge 4", "c-29", "zebre 96" })
+        // Every name ends with "§": found at the very end of the last name of every slice too.
+        for (const QString search : { "", "riz", "éponge 4", "c-29", "zebre 96", "§" })
             QCOMPARE(await(f.repo->localProducts("s1", false, search)), f.searchByQuery(false, search));
     }
 

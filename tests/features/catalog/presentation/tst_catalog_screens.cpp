@@ -254,6 +254,36 @@ private slots:
         QVERIFY(!fields.contains("Banane plantain"));
     }
 
+    // A search that finds nothing says so and keeps the list, built once, for the next key: emptying it shows the
+    // same list with its cards and chips again.
+    void aSearchThatFindsNothingKeepsTheListForTheNextKey()
+    {
+        Fixture f;
+        f.serve({ produit("riz", "Riz 5 kg", "Épicerie"), produit("seau", "Seau", "Entretien") });
+        auto screen = f.push(new CatalogScreen(f.t.container, boutiqueDeLOrganisation()));
+        const QPointer<QWidget> list = f.harness.find("liste-produits");
+        QVERIFY(list && f.harness.find("rayon-tous"));
+
+        QSignalSpy applied(screen, &CatalogScreen::filtreApplique);
+        screen->searchField()->setText("introuvable");
+        QTRY_VERIFY(!applied.isEmpty());
+        f.harness.settle();
+        QVERIFY(screen->shownProducts().isEmpty());
+        QVERIFY(f.harness.find("aucunProduit") && f.harness.find("aucunProduit")->isVisible());
+        QVERIFY(!list->isVisible());
+        QVERIFY(!f.harness.find("rayon-tous") && !f.harness.find("produit-riz"));
+
+        applied.clear();
+        screen->searchField()->clear();
+        QTRY_VERIFY(!applied.isEmpty());
+        f.harness.settle();
+        QCOMPARE(f.harness.find("liste-produits"), list.data());
+        QVERIFY(list->isVisible() && !f.harness.find("aucunProduit"));
+        QVERIFY(f.harness.find("produit-riz")->isVisible() && f.harness.find("produit-seau")->isVisible());
+        QVERIFY(f.harness.find("rayon-tous")->isVisible());
+        QCOMPARE(f.harness.find<QPushButton>("rayon-tous")->text(), QStringLiteral("Tous (2)"));
+    }
+
     void refreshDueAndFailingKeepsTheListWithTheOfflineMessage()
     {
         Fixture f;
