@@ -1,5 +1,7 @@
 #include "features/catalog/presentation/catalog_product_tile.h"
 
+#include "shared/widgets/measured_label.h"
+
 #include "core/formatting/money_format.h"
 #include "design/app_icons.h"
 #include "design/app_style.h"
@@ -15,66 +17,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-void TextMeasures::makeRoom()
-{
-    constexpr qsizetype kAtMost = 20'000;
-    if (sizeHints.size() > kAtMost || minimumSizeHints.size() > kAtMost || heights.size() > kAtMost) {
-        sizeHints.clear();
-        minimumSizeHints.clear();
-        heights.clear();
-    }
-}
-
-// A word-wrapped label that takes its measures from those of its look once they are known.
-class MeasuredLabel : public QLabel
-{
-public:
-    explicit MeasuredLabel(std::shared_ptr<TextMeasures> measures) : m_measures(std::move(measures))
-    {
-        setWordWrap(true);
-    }
-
-    void setMeasures(std::shared_ptr<TextMeasures> measures)
-    {
-        m_measures = std::move(measures);
-        updateGeometry();
-    }
-
-    QSize sizeHint() const override
-    {
-        return remembered(m_measures->sizeHints, [this] { return QLabel::sizeHint(); });
-    }
-    QSize minimumSizeHint() const override
-    {
-        return remembered(m_measures->minimumSizeHints, [this] { return QLabel::minimumSizeHint(); });
-    }
-    int heightForWidth(int width) const override
-    {
-        const std::pair<QString, int> key { text(), width };
-        if (const auto known = m_measures->heights.constFind(key); known != m_measures->heights.cend())
-            return *known;
-        ensurePolished();
-        const int height = QLabel::heightForWidth(width);
-        m_measures->makeRoom();
-        m_measures->heights.insert(key, height);
-        return height;
-    }
-
-private:
-    template <typename Measure> QSize remembered(QHash<QString, QSize>& known, Measure measure) const
-    {
-        if (const auto found = known.constFind(text()); found != known.cend())
-            return *found;
-        ensurePolished();
-        const QSize size = measure();
-        m_measures->makeRoom();
-        known.insert(text(), size);
-        return size;
-    }
-
-    std::shared_ptr<TextMeasures> m_measures;
-};
 
 namespace {
 

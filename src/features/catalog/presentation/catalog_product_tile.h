@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/measured_label.h"
 
 #include <QHash>
 #include <QPushButton>
@@ -13,21 +14,8 @@
 #include <memory>
 #include <utility>
 
-class MeasuredLabel;
 class ProductThumbnail;
 class QHBoxLayout;
-
-// What the cards' word-wrapped texts measure, by text, for one look (font and style): a search shows the same
-// names again and again, and laying a wrapped text out anew at each measure was most of refilling a card.
-struct TextMeasures
-{
-    QHash<QString, QSize> sizeHints;
-    QHash<QString, QSize> minimumSizeHints;
-    QHash<std::pair<QString, int>, int> heights;
-
-    // A few cards' worth of texts per product seen; bounded all the same.
-    void makeRoom();
-};
 
 // The measures of the cards' titles, of deactivated products' titles and of the subtitles, shared by the cards of
 // one list.

@@ -6,6 +6,7 @@
 #include "design/app_typography.h"
 #include "shared/sync/pending_operations_screen.h"
 #include "shared/widgets/jauge_coloree.h"
+#include "shared/widgets/measured_label.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
@@ -31,6 +32,17 @@ QString initiale(const QString& name)
     return text.left(end > 0 ? end : 1).toUpper();
 }
 
+// A word-wrapped plain text in the theme's role and colour, measured once per text for the whole list.
+MeasuredLabel* measuredLabel(std::shared_ptr<TextMeasures> measures, TextRole role, const QColor& color = {})
+{
+    auto* label = new MeasuredLabel(std::move(measures));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTypography::font(role));
+    const QColor shown = color.isValid() ? color : AppTypography::textTheme(role).color;
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(shown.name()));
+    return label;
+}
+
 } // namespace
 
 EtatDeStock EtatDeStock::de(const Product& p)
@@ -48,7 +60,8 @@ EtatDeStock EtatDeStock::de(const Product& p)
     return etat;
 }
 
-LigneStock::LigneStock(const Product& p, std::function<void(const Product&)> open, QWidget* parent)
+LigneStock::LigneStock(const Product& p, std::function<void(const Product&)> open,
+    std::shared_ptr<StockLineMeasures> measures, QWidget* parent)
     : CarteATaper([this] { m_open(m_product); }, parent), m_open(std::move(open))
 {
     // Every part is made once and shown or hidden by the product: the list refills its lines at each keystroke.
@@ -59,11 +72,11 @@ LigneStock::LigneStock(const Product& p, std::function<void(const Product&)> ope
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_name = styledLabel(QString(), TextRole::titleSmall);
-    m_name->setWordWrap(true);
+    m_name = measuredLabel(std::shared_ptr<TextMeasures>(measures, &measures->name), TextRole::titleSmall);
     m_name->setMaximumHeight(m_name->fontMetrics().lineSpacing() * 2 + 2);
     texts->addWidget(m_name);
-    m_detail = styledLabel(QString(), TextRole::bodySmall, AppColors::onSurfaceVariant);
+    m_detail = measuredLabel(
+        std::shared_ptr<TextMeasures>(measures, &measures->detail), TextRole::bodySmall, AppColors::onSurfaceVariant);
     m_detail->setObjectName(QStringLiteral("detail-stock"));
     texts->addWidget(m_detail);
     m_gauge = new JaugeColoree(0, AppColors::surfaceContainerHighest, AppColors::primary);

@@ -5,11 +5,13 @@
 #include "features/inventory/domain/mouvements_en_attente.h"
 #include "shared/widgets/bandeau_non_envoye.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/measured_label.h"
 
 #include <QColor>
 #include <QIcon>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 // How a stock line reads a product: its status, its colour and how full its gauge is.
 struct EtatDeStock
@@ -31,11 +33,19 @@ class TuileAvatar;
 
 // One product of the stock overview: initial, name, category and threshold, gauge, quantity and status.
 // A tap opens the product it shows.
+// What the lines' names and details measure, shared by the lines of one list.
+struct StockLineMeasures
+{
+    TextMeasures name;
+    TextMeasures detail;
+};
+
 class LigneStock : public CarteATaper
 {
     Q_OBJECT
 public:
-    LigneStock(const Product& product, std::function<void(const Product&)> open, QWidget* parent = nullptr);
+    LigneStock(const Product& product, std::function<void(const Product&)> open,
+        std::shared_ptr<StockLineMeasures> measures = std::make_shared<StockLineMeasures>(), QWidget* parent = nullptr);
 
     // Shows another product in the same widgets.
     void montrer(const Product& product);
@@ -44,8 +54,8 @@ private:
     Product m_product;
     std::function<void(const Product&)> m_open;
     TuileAvatar* m_avatar;
-    QLabel* m_name;
-    QLabel* m_detail;
+    MeasuredLabel* m_name;
+    MeasuredLabel* m_detail;
     JaugeColoree* m_gauge;
     TexteAjuste* m_quantity;
     StatusChip* m_badge;

@@ -134,6 +134,7 @@ StockOverviewScreen::StockOverviewScreen(ProviderContainer& container, Shop shop
     options.padding = QMargins(16, 16, 16, 16);
     options.spacing = 8;
     options.minColumn = 360;
+    m_lineMeasures = std::make_shared<StockLineMeasures>();
     options.refill = [this](QWidget* item, int i) {
         if (auto* ligne = qobject_cast<LigneStock*>(item); ligne && i < m_affiches.size())
             ligne->montrer(m_affiches.at(i));
@@ -143,7 +144,8 @@ StockOverviewScreen::StockOverviewScreen(ProviderContainer& container, Shop shop
         [this](int i) -> QWidget* {
             if (i >= m_affiches.size())
                 return new QWidget;
-            return new LigneStock(m_affiches.at(i), [this](const Product& product) { openProductStock(product); });
+            return new LigneStock(
+                m_affiches.at(i), [this](const Product& product) { openProductStock(product); }, m_lineMeasures);
         },
         options);
     m_list->setObjectName(QStringLiteral("liste-stock"));
@@ -199,6 +201,11 @@ const QList<Product>& StockOverviewScreen::sourceDesEpuises() const
 
 QList<Product> StockOverviewScreen::produitsAffiches() const
 {
+    return listeAffichee().toList();
+}
+
+ProductList StockOverviewScreen::listeAffichee() const
+{
     QList<Product> source;
     switch (filtreActif()) {
     case FiltreStock::epuises:
@@ -211,7 +218,8 @@ QList<Product> StockOverviewScreen::produitsAffiches() const
         source = catalogueConnu() ? *m_catalogue : m_lowStock;
         break;
     }
-    return filterProductsBySearch(source, m_search->text());
+    // Read in place among the source: a keystroke copies none of the thousands of products it finds.
+    return productsMatchingSearch(source, m_search->text());
 }
 
 QCoro::Task<> StockOverviewScreen::load()
@@ -468,7 +476,7 @@ void StockOverviewScreen::renderList()
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setChecked(int(actif) == i);
 
-    m_affiches = produitsAffiches();
+    m_affiches = listeAffichee();
     if (m_affiches.isEmpty()) {
         m_empty->setText(!m_search->text().trimmed().isEmpty()
                 ? QStringLiteral("Aucun produit ne correspond à cette recherche.")

@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
+#include "features/catalog/domain/product_list.h"
 #include "features/inventory/domain/mouvements_en_attente.h"
 #include "features/shop/domain/shop.h"
 
@@ -20,6 +21,7 @@ class QPushButton;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
+struct StockLineMeasures;
 
 // The "Stock" section of one shop: products under their minimum or sold out, the whole catalogue searched,
 // corrections of this device not sent yet, and the way to a product's stock, the history and the transfer.
@@ -61,6 +63,8 @@ private:
     QCoro::Task<> estimer(std::shared_ptr<Chargement> chargement);
     QCoro::Task<QList<Product>> avecLesGestesEnAttente(QList<Product> serverList);
     bool catalogueConnu() const;
+    // What the list shows: the chosen filter's products that the search finds.
+    ProductList listeAffichee() const;
     // The products the out-of-stock filter looks at: the catalogue once read, else the low-stock list.
     const QList<Product>& sourceDesEpuises() const;
 
@@ -84,7 +88,9 @@ private:
     bool m_plusieursBoutiques = false;
     MouvementsNonEnvoyes m_nonEnvoyes;
     std::optional<QDateTime> m_dernierRafraichissement;
-    QList<Product> m_affiches;
+    ProductList m_affiches;
+    // The lines' measures, kept from one keystroke to the next: the same names come back.
+    std::shared_ptr<StockLineMeasures> m_lineMeasures;
 
     AppBar* m_bar;
     QToolButton* m_refresh;
