@@ -77,10 +77,13 @@ expect_started_and_closed() {
 case $scenario in
 prefix)
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    # A first boot once failed at once, silently, in a fresh clone: its words are kept, and it is tried once
-    # more after ending any server left, before the test says why it failed.
+    # A first boot fails now and then in a fresh clone on a busy machine: its words are kept, and it is tried
+    # once more after ending any server left, before the test says why it failed.
     if ! wineboot -i >"$work/wineboot.log" 2>&1; then
       wineserver -k 2>/dev/null || true
+      # What the failed boot left of the prefix fails the next boot the same way (its system DLLs missing):
+      # the second boot starts from no prefix.
+      rm -rf "${WINEPREFIX:?}"
       wineboot -i >>"$work/wineboot.log" 2>&1 || { tail -20 "$work/wineboot.log"; fail "wineboot"; }
     fi
   fi
