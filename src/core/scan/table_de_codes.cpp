@@ -1,5 +1,6 @@
 #include "core/scan/table_de_codes.h"
 
+#include "core/async/for_each_slice.h"
 #include "core/scan/code_lu.h"
 
 #include <QtConcurrent>
@@ -99,14 +100,11 @@ void TableDeCodes::addAll(const QList<std::pair<QString, int>>& codes)
     static constexpr qsizetype kCodesPerSlice = 2048;
     std::vector<PreparedCode> prepared(size_t(std::min(codes.size(), kCodesPerRound)));
     std::vector<int> ranks(prepared.size());
-    QList<qsizetype> slices;
     for (qsizetype round = 0; round < codes.size(); round += kCodesPerRound) {
         const qsizetype count = std::min(kCodesPerRound, codes.size() - round);
-        slices.clear();
-        for (qsizetype from = 0; from < count; from += kCodesPerSlice)
-            slices.append(from);
-        const auto prepare = [&](qsizetype from) {
-            for (qsizetype i = from; i < std::min(count, from + kCodesPerSlice); ++i) {
+        // A few codes (one added alone) are made on this thread, not worth waking threads for.
+        forEachSlice(count, kCodesPerSlice, [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
                 PreparedCode& p = prepared[size_t(i)];
                 p = PreparedCode { codes.at(round + i).first.trimmed() };
                 if (p.code.isEmpty())
@@ -117,13 +115,8 @@ void TableDeCodes::addAll(const QList<std::pair<QString, int>>& codes)
                 if (const QString cle = cleSouple(p.code); !cle.isEmpty())
                     p.supple = Chaines::hashOf(cle);
             }
-        };
-        // A few codes (one added alone) are not worth waking threads for.
+        });
         const bool few = count <= kCodesPerSlice;
-        if (few)
-            prepare(0);
-        else
-            QtConcurrent::blockingMap(slices, prepare);
         for (qsizetype i = 0; i < count; ++i) {
             ranks[size_t(i)] = -1;
             if (prepared[size_t(i)].code.isEmpty())

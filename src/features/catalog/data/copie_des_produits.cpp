@@ -1,5 +1,6 @@
 #include "features/catalog/data/copie_des_produits.h"
 
+#include "core/async/for_each_slice.h"
 #include "core/local_db/database_error.h"
 #include "core/local_db/parallel_decoding.h"
 #include "core/local_db/recherche_pliee.h"
@@ -21,7 +22,6 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
-#include <numeric>
 #include <set>
 
 using namespace catalog_detail;
@@ -290,16 +290,9 @@ void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<c
     };
     // A letter or two is in most of a large catalogue's names, each found one at a time: in slices, on several
     // threads, the first keys of a search wait no longer than the next ones.
-    static constexpr size_t kSegmentsPerSlice = 16'384;
-    if (fins.size() < 2 * kSegmentsPerSlice) {
-        chercher(0, fins.size());
-        return;
-    }
-    std::vector<size_t> slices((fins.size() + kSegmentsPerSlice - 1) / kSegmentsPerSlice);
-    std::iota(slices.begin(), slices.end(), size_t(0));
-    QtConcurrent::blockingMap(slices, [&](size_t slice) {
-        chercher(slice * kSegmentsPerSlice, std::min(fins.size(), (slice + 1) * kSegmentsPerSlice));
-    });
+    static constexpr qsizetype kSegmentsPerSlice = 16'384;
+    forEachSlice(qsizetype(fins.size()), kSegmentsPerSlice,
+        [&](qsizetype first, qsizetype last) { chercher(size_t(first), size_t(last)); });
 }
 
 namespace {
@@ -379,14 +372,12 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
         // Every product's id looked up among the few named: in slices, on several threads.
         static constexpr qsizetype kProductsPerSlice = 8192;
         std::vector<std::vector<int>> found(size_t((produits.size() + kProductsPerSlice - 1) / kProductsPerSlice));
-        std::vector<size_t> slices(found.size());
-        std::iota(slices.begin(), slices.end(), size_t(0));
         const QList<Product>& readProducts = produits;
-        QtConcurrent::blockingMap(slices, [&](size_t slice) {
-            const qsizetype end = std::min(readProducts.size(), qsizetype(slice + 1) * kProductsPerSlice);
-            for (qsizetype position = qsizetype(slice) * kProductsPerSlice; position < end; ++position) {
+        forEachSlice(readProducts.size(), kProductsPerSlice, [&](qsizetype begin, qsizetype end) {
+            std::vector<int>& inSlice = found[size_t(begin / kProductsPerSlice)];
+            for (qsizetype position = begin; position < end; ++position) {
                 if (named.contains(readProducts.at(position).id))
-                    found[slice].push_back(int(position));
+                    inSlice.push_back(int(position));
             }
         });
         for (const std::vector<int>& positions : found) {
