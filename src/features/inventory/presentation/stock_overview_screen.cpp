@@ -201,10 +201,10 @@ const QList<Product>& StockOverviewScreen::sourceDesEpuises() const
 
 QList<Product> StockOverviewScreen::produitsAffiches() const
 {
-    return listeAffichee().toList();
+    return shownList().toList();
 }
 
-ProductList StockOverviewScreen::listeAffichee() const
+ProductList StockOverviewScreen::shownList() const
 {
     QList<Product> source;
     switch (filtreActif()) {
@@ -476,7 +476,7 @@ void StockOverviewScreen::renderList()
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setChecked(int(actif) == i);
 
-    m_affiches = listeAffichee();
+    m_affiches = shownList();
     if (m_affiches.isEmpty()) {
         m_empty->setText(!m_search->text().trimmed().isEmpty()
                 ? QStringLiteral("Aucun produit ne correspond à cette recherche.")

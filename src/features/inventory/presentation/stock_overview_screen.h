@@ -64,7 +64,7 @@ private:
     QCoro::Task<QList<Product>> avecLesGestesEnAttente(QList<Product> serverList);
     bool catalogueConnu() const;
     // What the list shows: the chosen filter's products that the search finds.
-    ProductList listeAffichee() const;
+    ProductList shownList() const;
     // The products the out-of-stock filter looks at: the catalogue once read, else the low-stock list.
     const QList<Product>& sourceDesEpuises() const;
 
