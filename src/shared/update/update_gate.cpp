@@ -5,6 +5,7 @@
 #include "design/app_typography.h"
 #include "shared/widgets/cadre_d_ecran.h"
 
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -124,13 +125,13 @@ QWidget* UpdateGate::buildBlockingPage()
                                            "notifications ou dans Fichiers, pour installer."));
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()));
+    setTextColor(note, AppColors::neutralGrey);
     layout->addWidget(note);
     m_blockingFailure = new QLabel(
         QStringLiteral("Ce téléphone n'a pas pu ouvrir la page. Tapez cette adresse dans votre navigateur :"));
     m_blockingFailure->setWordWrap(true);
     m_blockingFailure->setAlignment(Qt::AlignCenter);
-    m_blockingFailure->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warningDark.name()));
+    setTextColor(m_blockingFailure, AppColors::warningDark);
     layout->addWidget(m_blockingFailure);
     m_blockingAddress = new QLabel;
     m_blockingAddress->setTextFormat(Qt::PlainText);

@@ -8,7 +8,8 @@ AppErrorText::AppErrorText(const QString& message, QWidget* parent) : QLabel(mes
     setObjectName(QStringLiteral("app-error-text"));
     setWordWrap(true);
     setFont(AppTypography::font(14, 500));
-    setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+    setTextColor(this, AppColors::error);
 }
 
 #include "moc_app_error_text.cpp"
+#include "shared/widgets/styled_label.h"

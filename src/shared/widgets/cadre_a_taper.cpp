@@ -2,6 +2,7 @@
 
 #include "design/app_theme.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,7 @@ QHBoxLayout* ligneDeFiche(QFrame* card, QWidget* avatar, const QString& title, c
     texts->addWidget(titleLabel);
     auto* sub = new QLabel(subtitle);
     sub->setWordWrap(aLaLigne);
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
+    setTextColor(sub, AppColors::onSurfaceVariant);
     texts->addWidget(sub);
     row->addLayout(texts, 1);
     return row;

@@ -11,6 +11,7 @@
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -289,7 +290,7 @@ QWidget* EcranDeFiches::blocMessage() const
         return nullptr;
     auto* message = new QLabel(*m_message);
     message->setObjectName(m_textes.cleMessage);
-    message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+    setTextColor(message, AppColors::error);
     message->setContentsMargins(16, 0, 16, 0);
     return message;
 }

@@ -8,6 +8,7 @@
 #include "shared/widgets/date_range_picker.h"
 #include "shared/widgets/fond_arrondi.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -206,7 +207,7 @@ BandeauFiltre::BandeauFiltre(int affiches, int total, std::function<void()> effa
     auto* text = new QLabel(QStringLiteral("Filtre actif · %1 sur %2 affichés").arg(affiches).arg(total));
     text->setObjectName(QStringLiteral("filtre-bandeau"));
     text->setFont(AppTypography::font(13, 600));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::filterBlue.name()));
+    setTextColor(text, AppColors::filterBlue);
     auto* clear = new QPushButton(QStringLiteral("Effacer"));
     clear->setObjectName(QStringLiteral("filtre-effacer"));
     clear->setProperty("variant", QStringLiteral("text"));

@@ -2,6 +2,7 @@
 
 #include "design/app_theme.h"
 #include "design/app_typography.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,7 @@ LigneMontant::LigneMontant(const QString& label, const QString& amount, const QS
     const QColor& color, QWidget* parent)
     : QWidget(parent), m_amount(new QLabel(amount))
 {
-    const QString colour = (color.isValid() ? color : AppColors::onSurface).name();
+    const QColor colour = color.isValid() ? color : AppColors::onSurface;
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(8);
@@ -20,17 +21,17 @@ LigneMontant::LigneMontant(const QString& label, const QString& amount, const QS
     auto* title = new QLabel(label);
     title->setWordWrap(true);
     title->setFont(AppTypography::font(emphasis ? 15 : 14, emphasis ? 700 : 500));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    setTextColor(title, colour);
     left->addWidget(title);
     if (!detail.isEmpty()) {
         auto* under = new QLabel(detail);
         under->setWordWrap(true);
         under->setFont(AppTypography::font(12, 400));
-        under->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()));
+        setTextColor(under, AppColors::neutralGrey);
         left->addWidget(under);
     }
     m_amount->setFont(AppTypography::font(emphasis ? 15 : 14, emphasis ? 800 : 600));
-    m_amount->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    setTextColor(m_amount, colour);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_amount->setWordWrap(true);
     layout->addLayout(left, 1);

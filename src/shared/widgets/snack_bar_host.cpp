@@ -3,6 +3,7 @@
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "shared/widgets/fond_arrondi.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +17,7 @@ SnackBarHost::SnackBarHost(Clock& clock, QWidget* parent)
     m_message->setObjectName(QStringLiteral("snack-bar-message"));
     m_message->setWordWrap(true);
     m_message->setFont(AppTypography::font(14, 400));
-    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onInverseSurface.name()));
+    setTextColor(m_message, AppColors::onInverseSurface);
     m_action->setObjectName(QStringLiteral("snack-bar-action"));
     m_action->setProperty("variant", QStringLiteral("text"));
     m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppColors::inversePrimary.name()));

@@ -4,6 +4,7 @@
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "shared/widgets/fond_arrondi.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ StaleDataBanner::StaleDataBanner(const QDateTime& dataTime, QWidget* parent) : Q
     text->setObjectName(QStringLiteral("stale-data-text"));
     text->setWordWrap(true);
     text->setFont(AppTypography::font(13, 500));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurface.name()));
+    setTextColor(text, AppColors::onSurface);
     layout->addWidget(icon, 0, Qt::AlignTop);
     layout->addWidget(text, 1);
 }

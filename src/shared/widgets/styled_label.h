@@ -6,3 +6,6 @@
 
 // A wrapping label in one of the theme's text styles, in `color` when given, else in the style's own colour.
 QLabel* styledLabel(const QString& text, TextRole role, const QColor& color = {}, QWidget* parent = nullptr);
+
+// Draws `widget`'s text in `color`; a style sheet's own colour, where one sets it, still wins.
+void setTextColor(QWidget* widget, const QColor& color);

@@ -19,6 +19,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/serial_number_collector.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QCheckBox>
@@ -321,7 +322,7 @@ void AddProductScreen::refresh()
         }
     }
     m_margin->setText(hint);
-    m_margin->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    setTextColor(m_margin, colour);
     m_margin->setVisible(!hint.isEmpty());
 
     const bool noSerial = !m_serial->isChecked();

@@ -10,6 +10,7 @@
 #include "features/catalog/domain/units_of_measure.h"
 #include "features/catalog/presentation/product_thumbnail.h"
 #include "shared/widgets/menu_principal.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -86,7 +87,7 @@ CatalogProductTile::CatalogProductTile(std::shared_ptr<const CatalogCardActions>
     m_title = new MeasuredLabel(measures(&CatalogCardTextMeasures::title));
     texts->addWidget(m_title);
     m_subtitle = new MeasuredLabel(measures(&CatalogCardTextMeasures::subtitle));
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
+    setTextColor(m_subtitle, AppColors::onSurfaceVariant);
     texts->addWidget(m_subtitle);
     m_row->addLayout(texts, 1);
     body()->addLayout(m_row);

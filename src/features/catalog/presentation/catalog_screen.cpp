@@ -34,6 +34,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -542,7 +543,7 @@ void CatalogScreen::render()
         auto* message = new QLabel(*m_message);
         message->setObjectName(QStringLiteral("message-catalogue"));
         message->setWordWrap(true);
-        message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+        setTextColor(message, AppColors::error);
         padded(message);
     }
     auto* divider = new QFrame;

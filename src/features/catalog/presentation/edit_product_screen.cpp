@@ -26,6 +26,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QCheckBox>
@@ -110,7 +111,7 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
         auto* inactive
             = new QLabel(QStringLiteral("Ce produit est désactivé — il n'apparaît plus dans le catalogue de vente."));
         inactive->setWordWrap(true);
-        inactive->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+        setTextColor(inactive, AppColors::error);
         f->addWidget(inactive);
     }
     m_name = productTextField(QStringLiteral("Nom du produit"), QStringLiteral("nomProduit"), m_product.name);

@@ -11,6 +11,7 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,7 +127,7 @@ void ExpiringBatchesScreen::render()
         texts->addWidget(new QLabel(known ? found.name : QStringLiteral("Produit inconnu")));
         auto* sub = new QLabel(
             formatQuantity(batch.quantity) + QStringLiteral(" · ") + expiryLabel(batch, clockOf(m_container)));
-        sub->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+        setTextColor(sub, colour);
         texts->addWidget(sub);
         row->addLayout(texts, 1);
         row->addWidget(new QLabel(QStringLiteral("›")));

@@ -19,6 +19,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QFrame>
@@ -259,7 +260,7 @@ QWidget* ProductBatchesScreen::buildTile(const StockBatch& batch)
     auto* texts = new QVBoxLayout;
     auto* t = new QLabel(title);
     if (batch.quantity <= 0)
-        t->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()));
+        setTextColor(t, AppColors::neutralGrey);
     texts->addWidget(t);
     auto* sub = new QLabel(expiryLabel(batch, clockOf(m_container)));
     sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(colour.name()));

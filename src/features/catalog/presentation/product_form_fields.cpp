@@ -13,6 +13,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QCheckBox>
@@ -338,7 +339,7 @@ QCoro::Task<std::optional<CustomUnit>> showAddCustomUnitDialog(
     });
     auto* error = new QLabel;
     error->setWordWrap(true);
-    error->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+    setTextColor(error, AppColors::error);
     error->hide();
     for (QWidget* w : std::initializer_list<QWidget*> { name, decimal, packaging, sizeLabel, retail, subUnit, error })
         formLayout->addWidget(w);

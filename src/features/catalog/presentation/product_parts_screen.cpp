@@ -19,6 +19,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/stock_correction_dialog.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/tuile_avatar.h"
 #include "shared/widgets/verifier_le_droit_de_corriger.h"
@@ -96,7 +97,7 @@ QCoro::Task<std::optional<ChangementDeMorceau>> DialogueModification::show(
         QStringLiteral("Code-barres — facultatif"), QStringLiteral("morceau-code"), part.barcode.value_or(QString()));
     auto* error = new QLabel;
     error->setObjectName(QStringLiteral("morceau-erreur"));
-    error->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+    setTextColor(error, AppColors::error);
     error->hide();
     dialog->content()->addWidget(error);
     QPushButton* cancel = dialog->addButton(QStringLiteral("Annuler"));
@@ -293,7 +294,7 @@ QWidget* ProductPartsScreen::buildDeclaration()
     m_errorLabel = new QLabel;
     m_errorLabel->setObjectName(QStringLiteral("erreurMorceaux"));
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+    setTextColor(m_errorLabel, AppColors::error);
     m_errorLabel->hide();
     f->addWidget(m_errorLabel);
     f->addStretch(1);

@@ -6,6 +6,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QFrame>
@@ -59,7 +60,7 @@ QWidget* productRecordsBody(const ProductRecordsView& view)
             auto* message = new QLabel(*view.message);
             message->setObjectName(view.messageKey);
             message->setWordWrap(true);
-            message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+            setTextColor(message, AppColors::error);
             body->addWidget(message);
         }
         auto* divider = new QFrame;

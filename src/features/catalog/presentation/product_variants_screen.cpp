@@ -23,6 +23,7 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/stock_correction_dialog.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/verifier_le_droit_de_corriger.h"
 
@@ -281,7 +282,7 @@ QWidget* ProductVariantsScreen::buildRow(const ProductVariant& variant)
     auto* sub = new QLabel(variant.active ? formatQuantity(variant.currentStock) + QStringLiteral(" en stock")
                                           : QStringLiteral("Retirée de la vente"));
     if (!variant.active)
-        sub->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+        setTextColor(sub, AppColors::error);
     texts->addWidget(sub);
     row->addLayout(texts, 1);
     row->addWidget(new QLabel(formatMoneyForDocument(variant.salePrice, variant.currency)));

@@ -15,6 +15,7 @@
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QButtonGroup>
@@ -401,7 +402,7 @@ QCoro::Task<> WeightRatesScreen::recalculer(WeightRate rate)
                     line += QStringLiteral(" : ") + dry.problems.first();
                 auto* failed = new QLabel(line + QLatin1Char('.'));
                 failed->setWordWrap(true);
-                failed->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::offline.name()));
+                setTextColor(failed, AppColors::offline);
                 dialog->content()->addWidget(failed);
             }
             dialog->content()->addWidget(

@@ -102,7 +102,7 @@ AnneauDeSante::AnneauDeSante(double score, QWidget* parent) : QWidget(parent), m
     texteAuCentre->setObjectName(QStringLiteral("sante-anneau-texte"));
     texteAuCentre->setAlignment(Qt::AlignCenter);
     texteAuCentre->setFont(AppTypography::font(20, QFont::Bold));
-    texteAuCentre->setStyleSheet(QStringLiteral("color: %1;").arg(couleurDe(bandeDe(score)).name()));
+    setTextColor(texteAuCentre, couleurDe(bandeDe(score)));
     texteAuCentre->setGeometry(0, 0, cote, cote);
 }
 

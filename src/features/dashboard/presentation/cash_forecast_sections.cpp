@@ -70,7 +70,7 @@ public:
     TexteCoupe(const QString& text, const QFont& font, const QColor& color) : m_text(text)
     {
         setFont(font);
-        setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+        setTextColor(this, color);
         setToolTip(text);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setText(text);
@@ -264,7 +264,7 @@ QWidget* summary(const CashForecastReading& reading, ForecastScenario scenario)
         OptionsDeLigne { TextRole::bodyMedium, rouge, false }));
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::outlineVariant.name()));
+    setTextColor(divider, AppColors::outlineVariant);
     body->addWidget(divider);
     const double end = reading.endBalance(scenario).value_or(start);
     QWidget* result = end >= 0

@@ -34,10 +34,8 @@ QLabel* texteDeBilan(const QString& contenu, qreal taille, int graisse, const QC
     auto* label = new QLabel(contenu);
     label->setWordWrap(true);
     label->setFont(AppTypography::font(taille, graisse));
-    // The alpha is written only when the colour lets the background through.
     if (couleur.isValid())
-        label->setStyleSheet(
-            QStringLiteral("color: %1;").arg(couleur.name(couleur.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb)));
+        setTextColor(label, couleur);
     return label;
 }
 

@@ -10,6 +10,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/serial_number_collector.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QComboBox>
@@ -30,7 +31,7 @@ QLabel* petitTexte(const QString& text, const QColor& color = AppColors::onSurfa
     auto* label = new QLabel(text);
     label->setWordWrap(true);
     label->setFont(AppTypography::font(TextRole::bodySmall));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    setTextColor(label, color);
     return label;
 }
 

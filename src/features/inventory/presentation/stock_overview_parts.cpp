@@ -39,7 +39,7 @@ MeasuredLabel* measuredLabel(std::shared_ptr<TextMeasures> measures, TextRole ro
     label->setTextFormat(Qt::PlainText);
     label->setFont(AppTypography::font(role));
     const QColor shown = color.isValid() ? color : AppTypography::textTheme(role).color;
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(shown.name()));
+    setTextColor(label, shown);
     return label;
 }
 

@@ -7,6 +7,7 @@
 #include "features/catalog/domain/tolerance_de_stock.h"
 #include "features/catalog/domain/units_of_measure.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -42,7 +43,7 @@ CounterNumberDialog::CounterNumberDialog(const QString& title, const QString& la
     content()->addWidget(m_help);
     setHelp(help);
     m_error = ligneCounterDialogs(QString(), QStringLiteral("nombre-erreur"));
-    m_error->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::error.name()));
+    setTextColor(m_error, AppColors::error);
     m_error->hide();
     content()->addWidget(m_error);
     QPushButton* cancel = addButton(QStringLiteral("Annuler"));

@@ -8,6 +8,7 @@
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -206,7 +207,7 @@ SerialUnitPickerDialog::SerialUnitPickerDialog(
     m_error->setObjectName(QStringLiteral("imei-erreur"));
     m_error->setWordWrap(true);
     m_error->setMaximumHeight(m_error->fontMetrics().lineSpacing() * 3);
-    m_error->setStyleSheet(QStringLiteral("color:#C62828;"));
+    setTextColor(m_error, QColor(0xC62828));
     m_error->hide();
     layout->addWidget(m_error);
     m_count = new QLabel;

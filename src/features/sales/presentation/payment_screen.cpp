@@ -33,6 +33,15 @@
 
 namespace {
 
+// The change line's colour and weight, set on the label itself: this runs at every key typed in the amounts.
+void showChange(QLabel* label, const QColor& color, bool bold)
+{
+    setTextColor(label, color);
+    QFont font = AppTypography::font(TextRole::titleLarge);
+    font.setBold(bold);
+    label->setFont(font);
+}
+
 const QString especes = QStringLiteral("CASH");
 const QString credit = QStringLiteral("CREDIT");
 
@@ -585,13 +594,13 @@ void PaymentScreen::refresh()
     m_remaining->setVisible(m_split);
     if (paid) {
         m_remaining->setText(QStringLiteral("Montant complet."));
-        m_remaining->setStyleSheet(QString());
+        setTextColor(m_remaining, AppTypography::textTheme(TextRole::bodyLarge).color);
     } else {
         const double difference = m_total - entered();
         m_remaining->setText(difference > 0
                 ? QStringLiteral("Reste à payer : ") + formatMoneyForDocument(difference, currency)
                 : QStringLiteral("Excédent : ") + formatMoneyForDocument(-difference, currency));
-        m_remaining->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+        setTextColor(m_remaining, AppColors::error);
     }
     m_customerRequired->setVisible(withCredit && paid && !m_customer);
 
@@ -610,14 +619,14 @@ void PaymentScreen::refresh()
         const CashBalance balance = cashBalanceOf(*change);
         if (balance == CashBalance::changeToGive) {
             m_change->setText(QStringLiteral("Monnaie à rendre : ") + formatMoneyForDocument(*change, currency));
-            m_change->setStyleSheet(QStringLiteral("font-weight: bold;"));
+            showChange(m_change, AppTypography::textTheme(TextRole::titleLarge).color, true);
         } else if (balance == CashBalance::exact) {
             m_change->setText(QStringLiteral("Appoint exact — aucune monnaie à rendre."));
-            m_change->setStyleSheet(QString());
+            showChange(m_change, AppTypography::textTheme(TextRole::titleLarge).color, false);
         } else {
             m_change->setText(QStringLiteral("Montant reçu insuffisant : il manque ")
                 + formatMoneyForDocument(-*change, currency) + QStringLiteral("."));
-            m_change->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error.name()));
+            showChange(m_change, AppColors::error, false);
         }
     }
     m_confirm->setEnabled(canConfirm());

@@ -19,6 +19,7 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QHBoxLayout>
@@ -76,7 +77,7 @@ ReceiveOrderScreen::ReceiveOrderScreen(ProviderContainer& container, Shop shop, 
     m_feedback = new QLabel;
     m_feedback->setObjectName(QStringLiteral("retourDuScan"));
     m_feedback->setWordWrap(true);
-    m_feedback->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::primary.name()));
+    setTextColor(m_feedback, AppColors::primary);
     m_feedback->hide();
     fields->addWidget(m_feedback);
     for (const SupplierOrderLine& line : m_lignes)

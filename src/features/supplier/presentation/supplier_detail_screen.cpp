@@ -34,6 +34,7 @@
 #include "shared/widgets/panneau_solde.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/status_chip.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QComboBox>
@@ -684,7 +685,7 @@ QWidget* SupplierDetailScreen::buildInvoiceTile(const SupplierInvoice& invoice)
         trailing = check;
     }
     auto* sub = new QLabel(parts.join(QStringLiteral(" · ")));
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onSurfaceVariant.name()));
+    setTextColor(sub, AppColors::onSurfaceVariant);
     texts->addWidget(sub);
     row->addLayout(texts, 1);
     row->addWidget(trailing);

@@ -187,7 +187,8 @@ private slots:
         auto* error = f.harness.find<QLabel>("bilans-erreur");
         QVERIFY(error);
         QCOMPARE(error->text(), message);
-        QVERIFY(error->styleSheet().contains("#d32f2f", Qt::CaseInsensitive));
+        error->ensurePolished();
+        QCOMPARE(error->palette().color(QPalette::WindowText), QColor(0xD32F2F));
         QVERIFY(!f.band());
         if (order.isEmpty())
             QVERIFY(f.harness.find("bilans-vide"));

@@ -2,6 +2,7 @@
 #include "core/local_db/device_preferences.h"
 #include "core/providers/core_providers.h"
 #include "core/voice/voice_announcer.h"
+#include "design/app_theme.h"
 #include "fake_speech_engine.h"
 #include "features/mobile_payment/presentation/montrer_paiement_screen.h"
 #include "features/sales/presentation/payment_screen.h"
@@ -68,6 +69,13 @@ struct Fixture : PushedScreenFixture<PaymentScreen>
         return widget && widget->isVisible();
     }
     QString label(const QString& name) { return harness.find<QLabel>(name)->text(); }
+    // The colour the label's text is drawn in, its style sheet's or its own.
+    bool inError(const QString& name)
+    {
+        auto* shown = harness.find<QLabel>(name);
+        shown->ensurePolished();
+        return shown->palette().color(QPalette::WindowText) == AppColors::error;
+    }
     bool confirmEnabled() { return harness.find<QPushButton>("paiement-confirmer")->isEnabled(); }
     PaymentRecord confirm()
     {
@@ -99,13 +107,22 @@ private slots:
         QCOMPARE(f.harness.find<QLineEdit>("especes-recues")->text(), "7000");
         QVERIFY(f.label("monnaie").startsWith("Montant reçu insuffisant : il manque 500"));
 
-        const QList<QPair<QString, QString>> cases { { "10000", "Monnaie à rendre : 2 500 FCFA" },
-            { "7500", "Appoint exact — aucune monnaie à rendre." },
-            { "5000", "Montant reçu insuffisant : il manque 2 500 FCFA." } };
-        for (const auto& [received, shown] : cases) {
+        QVERIFY(f.inError("monnaie"));
+
+        // Only what is missing shows in red, whatever showed before.
+        const struct
+        {
+            QString received;
+            QString shown;
+            bool red;
+        } cases[] { { "10000", "Monnaie à rendre : 2 500 FCFA", false },
+            { "7500", "Appoint exact — aucune monnaie à rendre.", false },
+            { "5000", "Montant reçu insuffisant : il manque 2 500 FCFA.", true } };
+        for (const auto& [received, shown, red] : cases) {
             f.harness.find<QLineEdit>("especes-recues")->setText(received);
             f.harness.settle();
             QCOMPARE(f.label("monnaie"), shown);
+            QCOMPARE(f.inError("monnaie"), red);
             QVERIFY(f.confirmEnabled());
         }
         const PaymentRecord record = f.confirm();
@@ -151,7 +168,10 @@ private slots:
         f.type(f.amount(0), "15000");
         QCOMPARE(f.amount(2)->text(), "0");
         QCOMPARE(f.label("reste-a-payer"), "Excédent : 2 000 FCFA");
+        QVERIFY(f.inError("reste-a-payer"));
         f.type(f.amount(0), "5000");
+        QCOMPARE(f.label("reste-a-payer"), "Montant complet.");
+        QVERIFY(!f.inError("reste-a-payer"));
 
         f.harness.click("client-choisir");
         QTRY_VERIFY(f.harness.find("client-c1"));
