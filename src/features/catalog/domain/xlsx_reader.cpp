@@ -1,5 +1,6 @@
 #include "features/catalog/domain/xlsx_reader.h"
 
+#include "features/catalog/domain/blank_row_filter.h"
 #include "features/catalog/domain/product_import.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <stdexcept>
@@ -33,9 +35,11 @@ constexpr int kDerniereColonne = 16383; // XFD
 class EntreeDuClasseur : public QIODevice
 {
 public:
-    EntreeDuClasseur(QuaZip& zip, qint64& inflated, qint64& balises, const qint64& skipped)
+    EntreeDuClasseur(QuaZip& zip, qint64& inflated, qint64& balises, qint64& skipped, bool worksheet)
         : m_file(&zip), m_inflated(inflated), m_balises(balises), m_skipped(skipped)
     {
+        if (worksheet)
+            m_blankRows.emplace();
     }
 
     bool ouvrir() { return m_file.open(QIODevice::ReadOnly) && open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
@@ -71,6 +75,8 @@ private:
         const qint64 n = m_file.read(chunk, sizeof chunk);
         if (n <= 0) {
             m_fin = true;
+            if (m_blankRows)
+                m_blankRows->finish(m_pret);
             m_file.close();
             m_endommagee = n < 0 || m_file.getZipError() != UNZ_OK;
             return;
@@ -100,7 +106,11 @@ private:
             m_fin = true;
             return;
         }
-        m_pret += utf8;
+        // The rows without a cell never reach the XML reader, most of the work of a sheet formatted to its end.
+        if (m_blankRows)
+            m_skipped += m_blankRows->feed(utf8, m_pret);
+        else
+            m_pret += utf8;
     }
 
     void oterLaDeclaration()
@@ -121,7 +131,8 @@ private:
     QuaZipFile m_file;
     qint64& m_inflated;
     qint64& m_balises;
-    const qint64& m_skipped;
+    qint64& m_skipped;
+    std::optional<BlankRowFilter> m_blankRows;
     QStringDecoder m_utf8 { QStringDecoder::Utf8 };
     QByteArray m_pret;
     qsizetype m_lu = 0;
@@ -147,12 +158,13 @@ public:
     const QStringList& names() const { return m_names; }
     bool has(const QString& name) const { return m_names.contains(name); }
 
-    // Reads the entry's XML with `lecture`, which may stop before its end.
-    template <typename Lecture> auto lire(const QString& name, Lecture lecture)
+    // Reads the entry's XML with `lecture`, which may stop before its end; a worksheet's reader sees no row
+    // without a cell that would change no other row's number.
+    template <typename Lecture> auto lire(const QString& name, Lecture lecture, bool worksheet = false)
     {
         if (!m_zip.setCurrentFile(name, QuaZip::csSensitive))
             throw std::runtime_error("entry not found");
-        EntreeDuClasseur entree(m_zip, m_inflated, m_balises, m_skipped);
+        EntreeDuClasseur entree(m_zip, m_inflated, m_balises, m_skipped, worksheet);
         if (!entree.ouvrir())
             throw std::runtime_error("entry cannot be opened");
         QXmlStreamReader xml(&entree);
@@ -514,8 +526,8 @@ GrilleDeClasseur lireClasseurXlsx(const QByteArray& bytes)
     for (const QString& path : paths) {
         if (!archive.has(path))
             continue;
-        GrilleDeClasseur grid
-            = archive.lire(path, [&](QXmlStreamReader& xml) { return lireFeuille(xml, shared, archive); });
+        GrilleDeClasseur grid = archive.lire(
+            path, [&](QXmlStreamReader& xml) { return lireFeuille(xml, shared, archive); }, true);
         if (!grid.rows.isEmpty())
             return grid;
     }

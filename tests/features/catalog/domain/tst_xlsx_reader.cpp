@@ -1,3 +1,4 @@
+#include "features/catalog/domain/blank_row_filter.h"
 #include "features/catalog/domain/modele_import.h"
 #include "features/catalog/domain/product_import.h"
 #include "features/catalog/domain/xlsx_reader.h"
@@ -5,9 +6,11 @@
 
 #include <QBuffer>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+#include <vector>
 
 namespace tst_xlsx_reader {
 
@@ -64,6 +67,28 @@ QString refus(const QByteArray& bytes)
         return e.message();
     }
     return QString();
+}
+
+// Each row holding a cell, with its number as the sheet's reader counts it: its own, else the one before's plus one.
+QList<std::pair<int, QString>> numberedRows(const QByteArray& xml)
+{
+    QList<std::pair<int, QString>> rows;
+    QXmlStreamReader reader(xml);
+    int previous = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.qualifiedName() != QLatin1String("row"))
+            continue;
+        bool ok = false;
+        const int r = reader.attributes().value(QStringLiteral("r")).toInt(&ok);
+        previous = ok ? r : previous + 1;
+        const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (!text.isEmpty())
+            rows.append({ previous, text });
+    }
+    if (reader.hasError())
+        rows.append({ -1, reader.errorString() });
+    return rows;
 }
 
 } // namespace
@@ -291,6 +316,66 @@ private slots:
         QVERIFY(table.hasHeader);
         QCOMPARE(table.lineNumbers, (QList<int> { 4, 4 }));
         QCOMPARE(texteDeCellule(table.rows.at(1).at(0)), u"Huile"_qs);
+    }
+
+    void rowsWithoutACellAreLeftOutWhereNoNumberDependsOnThem_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QByteArray>("passed");
+        const QByteArray a = "<row r=\"1\"><c><v>1</v></c></row>";
+        const auto s = [](const QByteArray& rows) -> QByteArray { return "<s>" + rows + "</s>"; };
+        QTest::newRow("a run of them, up to a numbered row")
+            << s(a + "<row r=\"2\" s=\"3\"/> <row r=\"3\" ht=\"15\" />\n<row r=\"4\"><c>x</c></row>")
+            << s(a + "<row r=\"4\"><c>x</c></row>");
+        QTest::newRow("the last of a run stays") << s(a + "<row r=\"2\"/><row r=\"3\"/>") << s(a + "<row r=\"3\"/>");
+        QTest::newRow("the next row has no number of its own")
+            << s(a + "<row r=\"2\"/><row><c>x</c></row>") << s(a + "<row r=\"2\"/><row><c>x</c></row>");
+        QTest::newRow("unnumbered blank rows count")
+            << s(a + "<row/><row/><row><c>x</c></row>") << s(a + "<row/><row/><row><c>x</c></row>");
+        QTest::newRow("a number the reader reads otherwise")
+            << s(a + "<row r=\"2\"/><row r=\"&#51;\"/><row r=\" 4\"/><row><c>x</c></row>")
+            << s(a + "<row r=\"2\"/><row r=\"&#51;\"/><row r=\" 4\"/><row><c>x</c></row>");
+        QTest::newRow("a quoted > in a tag")
+            << s(a + "<row r=\"2\" x=\"a>b\"/><row r=\"3\"/>") << s(a + "<row r=\"3\"/>");
+        QTest::newRow("text between") << s(a + "<row r=\"2\"/>x<row r=\"3\"/>")
+                                      << s(a + "<row r=\"2\"/>x<row r=\"3\"/>");
+        QTest::newRow("a damaged tag goes through")
+            << s(a + "<row r=\"2\" r=\"5\"/><row r=\"3\"/>") << s(a + "<row r=\"2\" r=\"5\"/><row r=\"3\"/>");
+        QTest::newRow("other elements") << s("<rows r=\"1\"/><row r=\"2\"/><x:row r=\"3\"/><row r=\"4\"/>")
+                                        << s("<rows r=\"1\"/><row r=\"2\"/><x:row r=\"3\"/><row r=\"4\"/>");
+        const QByteArray quoted
+            = s("<t><![CDATA[<row r=\"2\"/><row r=\"3\"/>]]></t><!-- <row r=\"2\"/><row r=\"3\"/> -->"
+                "<?p <row r=\"2\"/><row r=\"3\"/> ?>");
+        QTest::newRow("inside a section, a comment or an instruction") << quoted << quoted;
+        const QByteArray declared = "<!DOCTYPE s><s><row r=\"2\"/><row r=\"3\"/></s>";
+        QTest::newRow("after a document type") << declared << declared;
+    }
+
+    void rowsWithoutACellAreLeftOutWhereNoNumberDependsOnThem()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QByteArray, passed);
+        // Whole, cut in two at every byte, and a byte at a time: the same bytes pass.
+        const QByteArrayView whole(xml);
+        QList<QList<QByteArrayView>> cuts;
+        cuts.append(QList<QByteArrayView>() << whole);
+        for (qsizetype at = 1; at < whole.size(); ++at)
+            cuts.append(QList<QByteArrayView>() << whole.first(at) << whole.sliced(at));
+        QList<QByteArrayView> bytes;
+        for (qsizetype at = 0; at < whole.size(); ++at)
+            bytes << whole.sliced(at, 1);
+        cuts.append(bytes);
+        for (const QList<QByteArrayView>& pieces : std::as_const(cuts)) {
+            BlankRowFilter filter;
+            QByteArray out;
+            qint64 left = 0;
+            for (const QByteArrayView piece : pieces)
+                left += filter.feed(piece, out);
+            filter.finish(out);
+            QCOMPARE(out, passed);
+            QCOMPARE(left, xml.size() - passed.size());
+        }
+        QCOMPARE(numberedRows(passed), numberedRows(xml));
     }
 
     void templateReadsBackWithItsRoles()
