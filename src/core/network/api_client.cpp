@@ -273,8 +273,9 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QUrlQuery query)
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 {
     std::optional<HttpError> refused;
+    std::optional<QString> sentToken;
     try {
-        co_return co_await perform(m_main, request, true);
+        co_return co_await perform(m_main, request, true, &sentToken);
     } catch (const HttpError& error) {
         const bool eligible = error.hasResponse() && error.status() == 401
             && !request.path.startsWith(QLatin1String("/api/auth/")) && !request.quarnetRetried;
@@ -283,12 +284,23 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         refused = error;
     }
 
+    // The refusal speaks of the session the request went with. One renewed meanwhile is tried once; one ended
+    // meanwhile (signed out, or another user signed in) is not ended again: a request of the previous session
+    // answered late must not sign the next one out.
+    if (m_session.cachedAccessToken() != sentToken) {
+        if (!m_session.cachedAccessToken())
+            throw *refused;
+        request.quarnetRetried = true;
+        co_return co_await send(std::move(request));
+    }
     const Renouvellement outcome = co_await refreshAccessToken();
     if (outcome.unreachable) {
         throw HttpError::noAnswer(
             request.method, request.path, kRetriedReason, std::make_shared<const HttpError>(*refused));
     }
     if (!outcome.accessToken) {
+        if (m_session.cachedAccessToken() != sentToken)
+            throw *refused;
         co_await m_session.clear();
         if (m_onSessionExpired)
             m_onSessionExpired();
@@ -309,7 +321,8 @@ std::optional<int> ApiClient::sendTimeoutFor(const ApiRequest& request, const Ti
     return std::nullopt;
 }
 
-QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRequest request, bool intercepted)
+QCoro::Task<ApiResponse> ApiClient::perform(
+    QNetworkAccessManager* client, ApiRequest request, bool intercepted, std::optional<QString>* sentToken)
 {
     const TravailEnCours enCours;
     QUrl url = m_baseUrl;
@@ -331,8 +344,11 @@ QCoro::Task<ApiResponse> ApiClient::perform(QNetworkAccessManager* client, ApiRe
             } catch (const std::exception&) {
             }
         }
-        if (const auto token = m_session.cachedAccessToken())
+        const std::optional<QString> token = m_session.cachedAccessToken();
+        if (token)
             networkRequest.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+        if (sentToken)
+            *sentToken = token;
         networkRequest.setRawHeader("X-Client-Platform", "windows");
         networkRequest.setRawHeader("X-App-Version", QByteArray::number(AppConfig::versionCode));
     }

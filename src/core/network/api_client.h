@@ -125,7 +125,9 @@ private:
         std::optional<QString> accessToken;
     };
 
-    QCoro::Task<ApiResponse> perform(QNetworkAccessManager* client, ApiRequest request, bool intercepted);
+    // `sentToken`, when given, receives the access token the request went with (none without a session).
+    QCoro::Task<ApiResponse> perform(QNetworkAccessManager* client, ApiRequest request, bool intercepted,
+        std::optional<QString>* sentToken = nullptr);
     // One refresh at a time; the requests refused meanwhile wait for it and share its outcome. Joined by hand
     // rather than through PasseUnique: a PasseUnique pass runs inside the coroutine of the call that started it,
     // and the refresh must run on by itself (`doRefresh`) and wake every waiter whatever becomes of that first

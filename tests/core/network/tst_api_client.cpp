@@ -242,6 +242,36 @@ private slots:
         QCOMPARE(f.expiries, 1);
     }
 
+    void aLateRefusalOfThePreviousSessionEndsNoOther_data()
+    {
+        QTest::addColumn<bool>("signedInAgain");
+        QTest::newRow("signed out meanwhile") << false;
+        QTest::newRow("another sign-in meanwhile") << true;
+    }
+    void aLateRefusalOfThePreviousSessionEndsNoOther()
+    {
+        QFETCH(bool, signedInAgain);
+        Fixture f;
+        f.signIn();
+        f.server.on(
+            "GET", kProtected, FakeResponse::json(QJsonObject { { "message", "Jeton révoqué" } }, 401).delayed(300));
+        f.renewOnRefresh();
+        auto request = f.client.get(kProtected);
+        QTRY_COMPARE(f.server.count("GET", kProtected), 1);
+        await(f.session.clear());
+        if (signedInAgain)
+            await(f.session.saveSession("next-access", "next-refresh", "org-1"));
+        QCOMPARE(httpErrorOf(failureOf(std::move(request))).status(), 401);
+        QCOMPARE(f.expiries, 0);
+        QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 0);
+        QCOMPARE(await(f.session.isLoggedIn()), signedInAgain);
+        if (signedInAgain) {
+            // Tried once with the session of the moment, and that session kept.
+            QCOMPARE(f.server.requestsTo("GET", kProtected).last().header("Authorization"), "Bearer next-access");
+            QCOMPARE(await(f.session.refreshToken()), std::optional<QString>(QStringLiteral("next-refresh")));
+        }
+    }
+
     void redirectsAreErrorsAndNeverFollowed_data()
     {
         QTest::addColumn<int>("status");
