@@ -4,6 +4,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -158,11 +159,11 @@ void ProductPickerField::setShown(const std::optional<ProductPickerEntry>& shown
     if (shown) {
         m_shownName = shown->name;
         m_text->setToolTip(shown->name);
-        m_text->setStyleSheet(QString());
+        m_text->setPalette(QPalette()); // the field's own colour again
     } else {
         m_shownName = QStringLiteral("Appuyer pour choisir");
         m_text->setToolTip(QString());
-        m_text->setStyleSheet(QStringLiteral("color:%1;").arg(AppColors::neutralGrey.name()));
+        setTextColor(m_text, AppColors::neutralGrey);
     }
     elide();
     if (shown && (!m_value || m_value->id != shown->id))

@@ -173,7 +173,7 @@ void forEachCodeOfVariantsAndParts(SqlExecutor& sql, const QString& shopId,
 // looked for with memchr and the whole needle compared there: a search is a few characters, and a general
 // substring search (QByteArrayView::indexOf, memmem) sets itself up again on each of the thousands of calls a
 // broad search makes; looking for the seldomest byte keeps a code's "0001" from stopping at every zero.
-qsizetype chercherOctets(const QByteArray& botte, qsizetype depuis, qsizetype jusqua, const QByteArray& aiguille,
+qsizetype chercherOctets(const QByteArray& botte, qsizetype depuis, qsizetype until, const QByteArray& aiguille,
     const std::array<qsizetype, 256>& frequences)
 {
     qsizetype k = 0;
@@ -182,7 +182,7 @@ qsizetype chercherOctets(const QByteArray& botte, qsizetype depuis, qsizetype ju
             k = i;
     }
     const char* const debut = botte.constData();
-    const char* const fin = debut + jusqua;
+    const char* const fin = debut + until;
     const char rare = aiguille.at(k);
     const qsizetype apres = aiguille.size() - 1 - k;
     for (const char* p = debut + depuis + k; fin - p > apres;) {
@@ -263,16 +263,16 @@ void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<c
         return;
     }
     // A product may own several texts, found in two slices at once.
-    const auto marquerDe = [&](size_t segment) {
+    const auto mark = [&](size_t segment) {
         std::atomic_ref<char>(trouves[size_t(proprietaires[segment])]).store(1, std::memory_order_relaxed);
     };
     // The texts of segments [first, last).
-    const auto chercher = [&](size_t first, size_t last) {
+    const auto searchSegments = [&](size_t first, size_t last) {
         size_t segment = first;
         qsizetype depuis = first ? fins[first - 1] : 0;
-        const qsizetype jusqua = last ? fins[last - 1] : 0;
+        const qsizetype until = last ? fins[last - 1] : 0;
         while (segment < last) {
-            const qsizetype position = chercherOctets(octets, depuis, jusqua, aiguille, frequences);
+            const qsizetype position = chercherOctets(octets, depuis, until, aiguille, frequences);
             if (position < 0)
                 return;
             while (fins[segment] <= position)
@@ -280,7 +280,7 @@ void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<c
             // UTF-8 on both sides: a match of the bytes is a match of the characters. One that runs into the next
             // text is no match.
             if (position + aiguille.size() <= fins[segment]) {
-                marquerDe(segment);
+                mark(segment);
                 depuis = fins[segment];
                 ++segment;
             } else {
@@ -292,7 +292,7 @@ void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<c
     // threads, the first keys of a search wait no longer than the next ones.
     static constexpr qsizetype kSegmentsPerSlice = 16'384;
     forEachSlice(qsizetype(fins.size()), kSegmentsPerSlice,
-        [&](qsizetype first, qsizetype last) { chercher(size_t(first), size_t(last)); });
+        [&](qsizetype first, qsizetype last) { searchSegments(size_t(first), size_t(last)); });
 }
 
 namespace {

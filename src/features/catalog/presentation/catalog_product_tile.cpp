@@ -112,9 +112,10 @@ void CatalogProductTile::montrer(const Product& product)
         m_title->setFont(bold);
         m_title->setMeasures(
             measures(m_inactive ? &CatalogCardTextMeasures::inactiveTitle : &CatalogCardTextMeasures::title));
-        if (m_inactive || wasInactive)
-            m_title->setStyleSheet(
-                m_inactive ? QStringLiteral("color: %1;").arg(AppColors::neutralGrey.name()) : QString());
+        if (m_inactive)
+            setTextColor(m_title, AppColors::neutralGrey);
+        else if (wasInactive)
+            m_title->setPalette(QPalette()); // the card's own colour again
     }
     QString subtitle = formatMoneyForDocument(product.salePrice, product.currency) + _stockSubtitle(product);
     if (product.category && !product.category->isEmpty())
