@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <set>
 
 using namespace catalog_detail;
@@ -203,7 +204,7 @@ void CopieDesProduits::Textes::ajouter(QByteArrayView utf8, int proprietaire)
     for (const char octet : utf8)
         ++frequences[uchar(octet)];
     octets.append(utf8);
-    fins.push_back(octets.size());
+    fins.push_back(quint32(octets.size()));
     proprietaires.push_back(proprietaire);
 }
 
@@ -221,7 +222,7 @@ void CopieDesProduits::Textes::keep(const Textes& from, const std::vector<int>& 
     size_t segmentsGardes = 0;
     for (size_t i = 0; i < from.fins.size(); ++i) {
         if (nouveaux[size_t(from.proprietaires[i])] >= 0) {
-            octetsGardes += from.fins[i] - (i ? from.fins[i - 1] : 0);
+            octetsGardes += qsizetype(from.fins[i]) - (i ? qsizetype(from.fins[i - 1]) : 0);
             ++segmentsGardes;
         }
     }
@@ -243,15 +244,15 @@ void CopieDesProduits::Textes::keep(const Textes& from, const std::vector<int>& 
         }
         std::memcpy(out + fin, texte.data(), size_t(texte.size()));
         fin += texte.size();
-        fins.push_back(fin);
+        fins.push_back(quint32(fin));
         proprietaires.push_back(proprietaire);
     }
 }
 
 QByteArrayView CopieDesProduits::Textes::segment(size_t i) const
 {
-    const qsizetype debut = i ? fins[i - 1] : 0;
-    return QByteArrayView(octets.constData() + debut, fins[i] - debut);
+    const qsizetype debut = i ? qsizetype(fins[i - 1]) : 0;
+    return QByteArrayView(octets.constData() + debut, qsizetype(fins[i]) - debut);
 }
 
 void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<char>& trouves) const
@@ -269,19 +270,19 @@ void CopieDesProduits::Textes::marquer(const QByteArray& aiguille, std::vector<c
     // The texts of segments [first, last).
     const auto searchSegments = [&](size_t first, size_t last) {
         size_t segment = first;
-        qsizetype depuis = first ? fins[first - 1] : 0;
-        const qsizetype until = last ? fins[last - 1] : 0;
+        qsizetype depuis = first ? qsizetype(fins[first - 1]) : 0;
+        const qsizetype until = last ? qsizetype(fins[last - 1]) : 0;
         while (segment < last) {
             const qsizetype position = chercherOctets(octets, depuis, until, aiguille, frequences);
             if (position < 0)
                 return;
-            while (fins[segment] <= position)
+            while (qsizetype(fins[segment]) <= position)
                 ++segment;
             // UTF-8 on both sides: a match of the bytes is a match of the characters. One that runs into the next
             // text is no match.
-            if (position + aiguille.size() <= fins[segment]) {
+            if (position + aiguille.size() <= qsizetype(fins[segment])) {
                 mark(segment);
-                depuis = fins[segment];
+                depuis = qsizetype(fins[segment]);
                 ++segment;
             } else {
                 depuis = position + 1;
@@ -427,12 +428,19 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     for (const SqlRow& ligne :
         sql.rawQuery(QStringLiteral("SELECT id FROM products WHERE rowid IN ") + marques(rowids.size()), rowids))
         writtenIds.append(ligne.value(QStringLiteral("id")).toString());
-    // A few ids compared as they are cost less than hashing every id of the copy.
+    // A few ids compared as they are cost less than hashing every id of the copy; their bytes compared, as
+    // QString's comparisons order them character by character, several times slower over 100,000 ids.
     static constexpr qsizetype kIdsComparedAtMost = 16;
     const bool hashed = writtenIds.size() > kIdsComparedAtMost;
     const QSet<QString> hashedIds = hashed ? QSet<QString>(writtenIds.cbegin(), writtenIds.cend()) : QSet<QString>();
-    const auto wasWritten
-        = [&](const QString& id) { return hashed ? hashedIds.contains(id) : writtenIds.contains(id); };
+    const auto wasWritten = [&](const QString& id) {
+        return hashed
+            ? hashedIds.contains(id)
+            : std::any_of(writtenIds.cbegin(), writtenIds.cend(), [&id](const QString& written) {
+                  return written.size() == id.size()
+                      && std::memcmp(written.constData(), id.constData(), size_t(id.size()) * sizeof(QChar)) == 0;
+              });
+    };
     const std::vector<qint64> writtenRows(ecrites.cbegin(), ecrites.cend());
     std::vector<int> gardes;
     gardes.reserve(m_rowids.size());
@@ -481,13 +489,10 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
     copie->m_noms.keep(m_noms, newPositions, places.size());
     copie->m_codes.keep(m_codes, newPositions, places.size());
     copie->m_codesDuProduit.keep(m_codesDuProduit, newPositions, places.size());
-    QList<Product> produits;
-    produits.reserve(qsizetype(total));
     copie->m_actif.reserve(total);
     copie->m_rowids.reserve(total);
     for (size_t k = 0; k < order.size(); ++k) {
         if (const int p = order[k]; p >= 0) {
-            produits.append(m_listes.tous.at(p));
             copie->m_actif.push_back(m_actif[size_t(p)]);
             copie->m_rowids.push_back(m_rowids[size_t(p)]);
             continue;
@@ -495,7 +500,6 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
         const int position = int(k);
         const int j = -1 - order[k];
         const SqlRow& ligne = relues.at(j);
-        produits.append(nouveaux.at(j));
         copie->m_actif.push_back(ligne.value(kActif).toInt() == 1);
         copie->m_rowids.push_back(ligne.value(kRowid).toLongLong());
         const FoldedTexts folded = foldedTextsOf(ligne);
@@ -507,6 +511,18 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::suivre(
         if (!folded.ownCode.isNull())
             copie->m_codesDuProduit.ajouter(folded.ownCode, position);
     }
+    // The products copied into their places in slices, on several threads: a copy is a dozen texts and lists
+    // shared, and a whole catalogue's copies one after the other were most of the time a rename took.
+    QArrayDataPointer<Product> made(QTypedArrayData<Product>::allocate(qsizetype(total)));
+    static constexpr qsizetype kProductsPerSlice = 8192;
+    forEachSlice(qsizetype(total), kProductsPerSlice, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype k = begin; k < end; ++k) {
+            const int p = order[size_t(k)];
+            new (made.data() + k) Product(p >= 0 ? m_listes.tous.at(p) : nouveaux.at(-1 - p));
+        }
+    });
+    made.size = qsizetype(total);
+    QList<Product> produits(std::move(made));
     copie->m_listes.tous = std::move(produits);
     copie->noteActive();
     return copie;

@@ -64,7 +64,8 @@ private:
     struct Textes
     {
         QByteArray octets;
-        std::vector<qsizetype> fins;
+        // 32 bits: a catalogue's texts are a few megabytes, and 100,000 products' ends take half the room.
+        std::vector<quint32> fins;
         std::vector<int> proprietaires;
         // How often each byte stands in `octets`: a search looks for its seldomest one.
         std::array<qsizetype, 256> frequences {};
