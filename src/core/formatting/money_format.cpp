@@ -3,6 +3,7 @@
 #include "core/formatting/texte_en_morceaux.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -50,6 +51,12 @@ double arrondiEntier(double value)
         return value;
     // A decimal half reached in binary is a hair off (0.145 × 100 = 14.4999…): read back at 15 significant
     // digits, what a double holds of any decimal, it is a half again before halves go away from zero.
+    // Reading back moves a value by less than |value| × 1e-14; farther than that from any half (a whole
+    // amount, most prices), it rounds the same way without it, and a list of prices is not converted to text
+    // and back at every line.
+    const double half = std::floor(value) + 0.5;
+    if (std::fabs(value - half) > std::fabs(value) * 1e-14 + std::numeric_limits<double>::denorm_min())
+        return std::round(value);
     return std::round(QString::number(value, 'g', 15).toDouble());
 }
 

@@ -3,6 +3,7 @@
 #include "test_registry.h"
 
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 namespace tst_money_format {
@@ -132,6 +133,34 @@ private slots:
         QCOMPARE(arrondiEntier(value * 100), percent);
         QCOMPARE(formatAmountExact(value), exact);
         QCOMPARE(formatAmount(value), exact);
+    }
+
+    // Whatever shortcut the rounding takes, it rounds as reading the value back at 15 digits does: decimals of
+    // three places and their hundredfolds, halves and the doubles next to them, amounts past 2^52.
+    void roundsAsTheValueReadBackAtFifteenDigits()
+    {
+        const auto readBack = [](double v) { return std::round(QString::number(v, 'g', 15).toDouble()); };
+        QList<double> values;
+        for (int n = -50'000; n <= 50'000; ++n) {
+            values << n / 1000.0 << (n / 1000.0) * 100.0 << n * 0.001 * 10'000.0 << n * 12'345.678;
+        }
+        for (const double half : { 0.5, 2.5, 14.5, 1'000'000.5, 123'456'789'012.5, -0.5, -7.5 }) {
+            double below = half, above = half;
+            for (int step = 0; step < 64; ++step) {
+                values << below << above;
+                below = std::nextafter(below, -1e300);
+                above = std::nextafter(above, 1e300);
+            }
+        }
+        for (const double big : { 4'503'599'627'370'497.0, 9'007'199'254'740'993.0, 1e16 + 2, -1e17 - 8, 1e300 })
+            values << big << std::nextafter(big, 0.0);
+        for (const double v : std::as_const(values)) {
+            if (arrondiEntier(v) != readBack(v))
+                QFAIL(qPrintable(QStringLiteral("%1: %2, read back %3")
+                                     .arg(v, 0, 'g', 17)
+                                     .arg(arrondiEntier(v), 0, 'g', 17)
+                                     .arg(readBack(v), 0, 'g', 17)));
+        }
     }
 
     // What is left, shown rounded, typed as shown: accepted; one unit more (a cent, a franc): refused.
