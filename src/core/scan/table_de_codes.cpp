@@ -11,14 +11,14 @@
 void TableDeCodes::Chaines::reserver(qsizetype cles, const QList<QString>& codes)
 {
     m_maillons.reserve(cles);
-    if (m_tetes.size() < cles * 2)
+    if (m_tetes.size() < cles)
         grow(cles, codes);
 }
 
 void TableDeCodes::Chaines::grow(qsizetype cles, const QList<QString>& codes)
 {
     qsizetype taille = 16;
-    while (taille < cles * 2)
+    while (taille < cles)
         taille *= 2;
     m_tetes = QList<int>(taille, 0);
     for (qsizetype i = 0; i < m_maillons.size(); ++i) {
@@ -30,8 +30,9 @@ void TableDeCodes::Chaines::grow(qsizetype cles, const QList<QString>& codes)
 
 void TableDeCodes::Chaines::link(size_t hash, int position, int code, const QList<QString>& codes)
 {
-    // At most one key for two buckets: the chains stay short.
-    if ((m_maillons.size() + 1) * 2 > m_tetes.size())
+    // At most one key per bucket: the chains stay short, and a catalogue's three tables hold 3 MB of buckets
+    // rather than 6.
+    if (m_maillons.size() + 1 > m_tetes.size())
         grow(m_maillons.size() + 1, codes);
     int& tete = m_tetes[bucketOf(hash)];
     m_maillons.append({ position, code, tete - 1 });
