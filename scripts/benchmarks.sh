@@ -33,6 +33,9 @@ mkdir -p "$results"
 export QT_QPA_PLATFORM=offscreen
 for program in "${programs[@]}"; do
   echo "running $program" >&2
+  # Each program starts on an idle disk: what the one before wrote (a catalogue of 100,000 products) is not
+  # flushed while this one measures.
+  sync
   if ! "$BUILD_DIR/bench/$program" --benchmark_out="$results/$program.json" --benchmark_out_format=json \
     >"$results/$program.txt" 2>&1; then
     echo "$program failed: see $results/$program.txt" >&2
