@@ -290,6 +290,39 @@ std::vector<qint64> SqlExecutor::integers(const QString& sql, const QVariantList
     return numbers;
 }
 
+std::optional<SqlExecutor::IntegersAndTexts> SqlExecutor::integersAndTexts(
+    const QString& sql, const QVariantList& arguments)
+{
+    IntegersAndTexts read;
+    bool allTexts = true;
+    const auto add = [&read](qint64 number, const char* text, qsizetype size) {
+        read.integers.push_back(number);
+        read.bytes.append(text, size);
+        read.ends.push_back(read.bytes.size());
+    };
+    step(
+        sql, arguments, [](const QStringList&) {},
+        [&](const QVariantList& values) {
+            if (values.value(1).typeId() != QMetaType::QString) {
+                allTexts = false;
+                return;
+            }
+            const QByteArray text = values.value(1).toString().toUtf8();
+            add(values.value(0).toLongLong(), text.constData(), text.size());
+        },
+        [&](sqlite3_stmt* statement) {
+            if (!allTexts || sqlite3_column_type(statement, 1) != SQLITE_TEXT) {
+                allTexts = false;
+                return;
+            }
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            add(sqlite3_column_int64(statement, 0), text, sqlite3_column_bytes(statement, 1));
+        });
+    if (!allTexts)
+        return std::nullopt;
+    return read;
+}
+
 void SqlExecutor::RowToStore::into(StoredRows& rows) const
 {
     if (m_statement)

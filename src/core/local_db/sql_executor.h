@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -60,6 +62,21 @@ public:
     // The first column of every row as a whole number: a long list of row numbers, read without making a value
     // of each.
     std::vector<qint64> integers(const QString& sql, const QVariantList& arguments = {});
+    // The first column of every row as a whole number and the second as the bytes of its text as stored (UTF-8),
+    // laid end to end; none when a second column is not a text (SQLite orders other values apart).
+    struct IntegersAndTexts
+    {
+        std::vector<qint64> integers;
+        QByteArray bytes;
+        std::vector<qsizetype> ends;
+
+        QByteArrayView text(size_t i) const
+        {
+            const qsizetype start = i ? ends[i - 1] : 0;
+            return QByteArrayView(bytes.constData() + start, ends[i] - start);
+        }
+    };
+    std::optional<IntegersAndTexts> integersAndTexts(const QString& sql, const QVariantList& arguments = {});
     void forEachStoredRow(const QString& sql, const QVariantList& arguments,
         const std::function<void(const QStringList& columns)>& columns,
         const std::function<void(const RowToStore& row)>& each);

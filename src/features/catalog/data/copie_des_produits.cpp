@@ -95,29 +95,77 @@ QString productRowsQuery(const QString& condition, bool byName = true)
 }
 
 // Where each row of the shop's products goes in the copy's order (by name, then row) when the rows are read in
-// the table's order: SQLite sorts the names and row numbers alone in a fraction of the time it takes to sort
-// whole rows.
+// the table's order.
 struct PlacesByName
 {
     std::vector<qint64> rowidOfRead; // ascending, as the table gives its rows
     std::vector<int> positionOfRead;
 };
 
+// Sorts `positions` by `before` without moving equal ones apart: in slices on several threads, then merged two by
+// two.
+template <typename Before> void sortStablyInSlices(std::vector<int>& positions, const Before& before)
+{
+    static constexpr qsizetype kPerSlice = 8192;
+    const qsizetype count = qsizetype(positions.size());
+    forEachSlice(count, kPerSlice, [&](qsizetype begin, qsizetype end) {
+        std::stable_sort(positions.begin() + begin, positions.begin() + end, before);
+    });
+    for (qsizetype width = kPerSlice; width < count; width *= 2) {
+        const qsizetype pairs = (count + 2 * width - 1) / (2 * width);
+        forEachSlice(pairs, 1, [&](qsizetype firstPair, qsizetype endPair) {
+            for (qsizetype pair = firstPair; pair < endPair; ++pair) {
+                const qsizetype first = pair * 2 * width;
+                const qsizetype middle = std::min(first + width, count);
+                const qsizetype last = std::min(first + 2 * width, count);
+                if (middle < last)
+                    std::inplace_merge(
+                        positions.begin() + first, positions.begin() + middle, positions.begin() + last, before);
+            }
+        });
+    }
+}
+
 PlacesByName placesByName(SqlExecutor& sql, const QString& shopId)
 {
-    const std::vector<qint64> rowids
-        = sql.integers(QStringLiteral("SELECT rowid") + kShopRows + kByNameThenRow, { shopId });
-    std::vector<std::pair<qint64, int>> byRow(rowids.size());
-    for (size_t i = 0; i < rowids.size(); ++i)
-        byRow[i] = { rowids[i], int(i) };
-    std::sort(byRow.begin(), byRow.end());
     PlacesByName places;
-    places.rowidOfRead.reserve(byRow.size());
-    places.positionOfRead.reserve(byRow.size());
-    for (const auto& [row, position] : byRow) {
-        places.rowidOfRead.push_back(row);
-        places.positionOfRead.push_back(position);
+    // The row numbers and names in the table's order, sorted here as SQLite's ORDER BY name, rowid sorts them
+    // (the bytes of UTF-8, a shorter name first, then the row), on several threads: SQLite's sorter took a fifth
+    // of the copy's reading, on one.
+    std::optional<SqlExecutor::IntegersAndTexts> rows = sql.integersAndTexts(
+        QStringLiteral("SELECT rowid, name") + kShopRows + QStringLiteral(" ORDER BY rowid ASC"), { shopId });
+    if (!rows) {
+        // A name stored as something else than a text (a damaged row, which the reading then reports): sorted as
+        // SQLite sorts values of other kinds, apart.
+        const std::vector<qint64> rowids
+            = sql.integers(QStringLiteral("SELECT rowid") + kShopRows + kByNameThenRow, { shopId });
+        std::vector<std::pair<qint64, int>> byRow(rowids.size());
+        for (size_t i = 0; i < rowids.size(); ++i)
+            byRow[i] = { rowids[i], int(i) };
+        std::sort(byRow.begin(), byRow.end());
+        places.rowidOfRead.reserve(byRow.size());
+        places.positionOfRead.reserve(byRow.size());
+        for (const auto& [row, position] : byRow) {
+            places.rowidOfRead.push_back(row);
+            places.positionOfRead.push_back(position);
+        }
+        return places;
     }
+    std::vector<int> byName(rows->integers.size());
+    for (size_t i = 0; i < byName.size(); ++i)
+        byName[i] = int(i);
+    // Read in the order of the rows: equal names kept in it.
+    sortStablyInSlices(byName, [&rows](int a, int b) {
+        const QByteArrayView first = rows->text(size_t(a));
+        const QByteArrayView second = rows->text(size_t(b));
+        const qsizetype common = std::min(first.size(), second.size());
+        const int order = common ? std::memcmp(first.data(), second.data(), size_t(common)) : 0;
+        return order < 0 || (order == 0 && first.size() < second.size());
+    });
+    places.positionOfRead.resize(byName.size());
+    for (size_t position = 0; position < byName.size(); ++position)
+        places.positionOfRead[size_t(byName[position])] = int(position);
+    places.rowidOfRead = std::move(rows->integers);
     return places;
 }
 
@@ -203,9 +251,33 @@ void CopieDesProduits::Textes::ajouter(QByteArrayView utf8, int proprietaire)
 {
     for (const char octet : utf8)
         ++frequences[uchar(octet)];
-    octets.append(utf8);
+    addUncounted(utf8, proprietaire);
+}
+
+void CopieDesProduits::Textes::addUncounted(QByteArrayView utf8, int owner)
+{
+    octets.append(utf8.data(), utf8.size());
     fins.push_back(quint32(octets.size()));
-    proprietaires.push_back(proprietaire);
+    proprietaires.push_back(owner);
+}
+
+void CopieDesProduits::Textes::countBytes()
+{
+    // In slices on several threads, then added up: byte by byte as the rows came, it held the database's worker.
+    static constexpr qsizetype kBytesPerSlice = 1 << 20;
+    const qsizetype slices = (octets.size() + kBytesPerSlice - 1) / kBytesPerSlice;
+    std::vector<std::array<qsizetype, 256>> counted(size_t(slices), std::array<qsizetype, 256> {});
+    const char* const bytes = octets.constData();
+    forEachSlice(octets.size(), kBytesPerSlice, [&](qsizetype begin, qsizetype end) {
+        std::array<qsizetype, 256>& mine = counted[size_t(begin / kBytesPerSlice)];
+        for (qsizetype i = begin; i < end; ++i)
+            ++mine[uchar(bytes[i])];
+    });
+    frequences.fill(0);
+    for (const std::array<qsizetype, 256>& slice : counted) {
+        for (size_t b = 0; b < 256; ++b)
+            frequences[b] += slice[b];
+    }
 }
 
 void CopieDesProduits::Textes::reserve(size_t segments, qsizetype bytes)
@@ -350,11 +422,11 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
                 const int position = order.positionOfRead[size_t(read++)];
                 copie->m_actif[size_t(position)] = ligne.active;
                 copie->m_rowids[size_t(position)] = ligne.rowid;
-                copie->m_noms.ajouter(ligne.folded.name, position);
+                copie->m_noms.addUncounted(ligne.folded.name, position);
                 if (!ligne.folded.code.isNull())
-                    copie->m_codes.ajouter(ligne.folded.code, position);
+                    copie->m_codes.addUncounted(ligne.folded.code, position);
                 if (!ligne.folded.ownCode.isNull())
-                    copie->m_codesDuProduit.ajouter(ligne.folded.ownCode, position);
+                    copie->m_codesDuProduit.addUncounted(ligne.folded.ownCode, position);
             });
         if (read != total)
             throw DatabaseError(QStringLiteral("Une lecture de la base de données de l'appareil a échoué."),
@@ -389,8 +461,10 @@ std::shared_ptr<const CopieDesProduits> CopieDesProduits::lire(SqlExecutor& sql,
     for (const auto& [productId, code] : codes) {
         const auto produit = parId.constFind(productId);
         if (produit != parId.cend())
-            copie->m_codes.ajouter(code, *produit);
+            copie->m_codes.addUncounted(code, *produit);
     }
+    for (Textes* textes : { &copie->m_noms, &copie->m_codes, &copie->m_codesDuProduit })
+        textes->countBytes();
     copie->m_listes.tous = completerLesProduits(sql, shopId, std::move(produits));
     copie->noteActive();
     return copie;

@@ -71,6 +71,9 @@ private:
         std::array<qsizetype, 256> frequences {};
 
         void ajouter(QByteArrayView utf8, int proprietaire);
+        // Adds a text without counting its bytes: a whole copy's are counted once read (countBytes).
+        void addUncounted(QByteArrayView utf8, int owner);
+        void countBytes();
         void reserve(size_t segments, qsizetype bytes);
         // The segments of `from` whose owner o has a new owner (`nouveaux[o]`, -1 for none), given to it, with
         // room for `more` segments besides. The order of segments means nothing: a search marks their owners.

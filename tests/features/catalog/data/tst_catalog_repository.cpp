@@ -643,6 +643,11 @@ private slots:
         // Every name ends with "§": found at the very end of the last name of every slice too.
         for (const QString search : { "", "riz", "éponge 4", "c-29", "zebre 96", "§" })
             QCOMPARE(await(f.repo->localProducts("s1", false, search)), f.searchByQuery(false, search));
+        // One renamed to the head of the list: the copy follows it, the forty thousand others put in their new
+        // places in several pieces.
+        await(local->execute("UPDATE products SET name = 'Abricot' WHERE id = 'g20000'"));
+        for (const QString search : { "", "abricot", "zebre 96" })
+            QCOMPARE(await(f.repo->localProducts("s1", false, search)), f.searchByQuery(false, search));
     }
 
     // After the first read, a sale queued or sent corrects again only the products the operations name: the
