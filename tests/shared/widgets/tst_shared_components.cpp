@@ -9,6 +9,7 @@
 #include "shared/widgets/panneau_solde.h"
 #include "shared/widgets/snack_bar_avec_action.h"
 #include "shared/widgets/stale_data_banner.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/texte_ajuste.h"
 #include "test_registry.h"
@@ -19,6 +20,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
 
 namespace tst_shared_components {
 
@@ -202,6 +205,45 @@ private slots:
         bar.action();
         QCOMPARE(seen, 1);
         QCOMPARE(snackBarAvecAction(QString(), QString(), {}, 8000).durationMs, 8000);
+    }
+
+    // A wrapping label remembers its height at the widths a layout asks for: after any change of its text, font,
+    // wrapping or margins, it measures what a label made afresh measures.
+    void aStyledLabelMeasuresAsAFreshLabelThroughItsChanges()
+    {
+        QLabel* label = styledLabel(QStringLiteral("Riz parfumé"), TextRole::bodyLarge);
+        const std::unique_ptr<QLabel> owner(label);
+        const auto fresh = [label](int width) {
+            QLabel same(label->text());
+            same.setTextFormat(label->textFormat());
+            same.setWordWrap(label->wordWrap());
+            same.setFont(label->font());
+            same.setContentsMargins(label->contentsMargins());
+            same.setMargin(label->margin());
+            same.setIndent(label->indent());
+            return same.heightForWidth(width);
+        };
+        const QString longName = QStringLiteral("Crème fraîche épaisse de la ferme, pot de 50 cl, lot de trois");
+        const QList<std::pair<QString, std::function<void()>>> changes {
+            { QStringLiteral("as built"), [] {} },
+            { QStringLiteral("a longer text"), [&] { label->setText(longName); } },
+            { QStringLiteral("a larger font"), [&] { label->setFont(AppTypography::font(TextRole::headlineSmall)); } },
+            { QStringLiteral("contents margins"), [&] { label->setContentsMargins(10, 20, 10, 20); } },
+            { QStringLiteral("a margin"), [&] { label->setMargin(6); } },
+            { QStringLiteral("an indent"), [&] { label->setIndent(30); } },
+            { QStringLiteral("no wrapping"), [&] { label->setWordWrap(false); } },
+            { QStringLiteral("wrapping again, a short text"),
+                [&] {
+                    label->setWordWrap(true);
+                    label->setText(QStringLiteral("Sel"));
+                } },
+        };
+        for (const auto& [what, change] : changes) {
+            change();
+            for (const int width : { 400, 120, 60, 400, 120 })
+                QVERIFY2(label->heightForWidth(width) == fresh(width),
+                    qPrintable(what + QStringLiteral(" at %1 px").arg(width)));
+        }
     }
 };
 
