@@ -1,6 +1,7 @@
 #include "features/catalog/domain/index_des_codes.h"
 
 #include <QSet>
+#include <algorithm>
 
 QString CodeTrouve::libelle() const
 {
@@ -56,19 +57,26 @@ bool IndexDesCodes::sameCodes(const ProductList& produits, const QList<ProductVa
 
 void IndexDesCodes::indexAll()
 {
+    // Added a round at a time, in their order: a whole catalogue's list of codes beside the index it builds was
+    // megabytes more at the counter's peak.
+    static constexpr qsizetype kCodesPerRound = 16384;
     QList<std::pair<QString, int>> codesToAdd;
     const auto ajouter = [this, &codesToAdd](const std::optional<QString>& code, Porteur porteur) {
         if (!code)
             return;
         m_porteurs.append(porteur);
         codesToAdd.append({ *code, int(m_porteurs.size() - 1) });
+        if (codesToAdd.size() == kCodesPerRound) {
+            m_table.addAll(codesToAdd);
+            codesToAdd.clear();
+        }
     };
     qsizetype codes = m_produits.size() + m_variantes.size();
     // Read through const: a loop over the shared list would otherwise copy every product.
     for (const Product& produit : std::as_const(m_produits))
         codes += produit.parts.size();
     m_porteurs.reserve(codes);
-    codesToAdd.reserve(codes);
+    codesToAdd.reserve(std::min(codes, kCodesPerRound));
     m_table.reserver(codes);
     // The products the variants name, found by id: a few thousand of a catalogue's 100,000, so that indexing
     // holds no table of every product's id beside the one it builds.

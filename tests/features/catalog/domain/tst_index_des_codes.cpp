@@ -167,6 +167,36 @@ private slots:
             QCOMPARE(followed.at(i).produit, fresh.at(i).produit);
     }
 
+    // A catalogue indexed in several rounds: a code two products and a variant share, far apart, finds the three
+    // in their order (products first), and codes of every round are found.
+    void aLargeCatalogueFindsEveryItemOfACodeInItsOrder()
+    {
+        QList<Product> produits;
+        for (int i = 0; i < 40'000; ++i) {
+            Product p;
+            p.id = QStringLiteral("p%1").arg(i);
+            p.name = QStringLiteral("Produit %1").arg(i);
+            p.barcode = i == 39'999 ? u"P-3"_qs : QStringLiteral("P-%1").arg(i);
+            produits.append(p);
+        }
+        QList<ProductVariant> variantes;
+        for (int i = 0; i < 10'000; ++i) {
+            ProductVariant v;
+            v.id = QStringLiteral("v%1").arg(i);
+            v.productId = QStringLiteral("p%1").arg(i * 4);
+            v.axis1Value = QStringLiteral("Taille %1").arg(i);
+            v.barcode = i == 9'999 ? u"P-3"_qs : QStringLiteral("V-%1").arg(i);
+            variantes.append(v);
+        }
+        const IndexDesCodes index(produits, variantes);
+        QCOMPARE(libelles(index.trouver(u"P-3"_qs)),
+            QStringList({ u"Produit 3"_qs, u"Produit 39999"_qs, u"Produit 39996 — Taille 9999"_qs }));
+        for (const int i : { 0, 16'383, 16'384, 32'768, 39'998 })
+            QCOMPARE(libelles(index.trouver(QStringLiteral("P-%1").arg(i))),
+                QStringList { QStringLiteral("Produit %1").arg(i) });
+        QCOMPARE(libelles(index.trouver(u"V-9998"_qs)), QStringList { u"Produit 39992 — Taille 9998"_qs });
+    }
+
     void quiPorte()
     {
         DetecteurDeCodeDejaPris detecteur;
