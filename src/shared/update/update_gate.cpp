@@ -65,15 +65,13 @@ QWidget* UpdateGate::buildBanner()
     icon->setPixmap(appIcon(AppIcon::update, Qt::white).pixmap(24, 24));
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
-    m_bannerTitle = new QLabel;
-    m_bannerTitle->setWordWrap(true);
+    m_bannerTitle = wrappingLabel();
     QFont titleFont = m_bannerTitle->font();
     titleFont.setWeight(QFont::DemiBold);
     m_bannerTitle->setFont(titleFont);
-    m_bannerDetail = new QLabel;
+    m_bannerDetail = wrappingLabel();
     m_bannerDetail->setObjectName(QStringLiteral("mise-a-jour-detail"));
     m_bannerDetail->setTextFormat(Qt::PlainText);
-    m_bannerDetail->setWordWrap(true);
     m_bannerDetail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_bannerDetail->setFont(scaledFont(m_bannerDetail->font(), 0.9));
     texts->addWidget(m_bannerTitle);

@@ -14,10 +14,9 @@ AppDialog::AppDialog(const QString& title, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(16);
-    auto* heading = new QLabel(title);
+    auto* heading = wrappingLabel(title);
     heading->setObjectName(QStringLiteral("dialog-title"));
     heading->setFont(AppTypography::font(TextRole::headlineSmall));
-    heading->setWordWrap(true);
     layout->addWidget(heading);
     layout->addLayout(m_content);
     m_buttons->addStretch();

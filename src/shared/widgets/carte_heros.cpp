@@ -2,6 +2,7 @@
 
 #include "design/app_theme.h"
 #include "design/app_typography.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/texte_ajuste.h"
 #include "shared/widgets/tuile_avatar.h"
 
@@ -15,11 +16,10 @@ namespace {
 
 QLabel* whiteLabel(const QString& text, qreal alpha, qreal size, int weight)
 {
-    auto* label = new QLabel(text);
+    auto* label = wrappingLabel(text);
     label->setFont(AppTypography::font(size, weight));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                              .arg(AppColors::teinte(Qt::white, alpha).name(QColor::HexArgb)));
-    label->setWordWrap(true);
     return label;
 }
 

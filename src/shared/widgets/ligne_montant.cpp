@@ -18,14 +18,12 @@ LigneMontant::LigneMontant(const QString& label, const QString& amount, const QS
     layout->setSpacing(8);
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    auto* title = new QLabel(label);
-    title->setWordWrap(true);
+    auto* title = wrappingLabel(label);
     title->setFont(AppTypography::font(emphasis ? 15 : 14, emphasis ? 700 : 500));
     setTextColor(title, colour);
     left->addWidget(title);
     if (!detail.isEmpty()) {
-        auto* under = new QLabel(detail);
-        under->setWordWrap(true);
+        auto* under = wrappingLabel(detail);
         under->setFont(AppTypography::font(12, 400));
         setTextColor(under, AppColors::neutralGrey);
         left->addWidget(under);

@@ -3,6 +3,7 @@
 #include "design/app_theme.h"
 #include "design/app_typography.h"
 #include "shared/widgets/fond_arrondi.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/texte_ajuste.h"
 
 #include <QLabel>
@@ -14,8 +15,7 @@ namespace {
 QLabel* tinted(const QString& text, QColor color, qreal alpha, qreal size, int weight)
 {
     color.setAlphaF(static_cast<float>(alpha));
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(text);
     label->setFont(AppTypography::font(size, weight));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
     return label;

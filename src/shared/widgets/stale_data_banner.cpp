@@ -18,9 +18,8 @@ StaleDataBanner::StaleDataBanner(const QDateTime& dataTime, QWidget* parent) : Q
     layout->setSpacing(10);
     auto* icon = new QLabel;
     icon->setPixmap(appIcon(AppIcon::cloudOff, AppColors::offline, 20).pixmap(20, 20));
-    auto* text = new QLabel(texte(dataTime));
+    auto* text = wrappingLabel(texte(dataTime));
     text->setObjectName(QStringLiteral("stale-data-text"));
-    text->setWordWrap(true);
     text->setFont(AppTypography::font(13, 500));
     setTextColor(text, AppColors::onSurface);
     layout->addWidget(icon, 0, Qt::AlignTop);

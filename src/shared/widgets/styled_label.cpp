@@ -10,7 +10,8 @@ namespace {
 
 // A wrapping label that remembers its height at the last few widths it was asked for. A layout asks each of its
 // labels again at every pass, at a width or two, and QLabel lays its text out anew each time: a list of a few hundred
-// lines, one line added, laid out every other line's text again.
+// lines, one line added, laid out every other line's text again. Its own measures, unlike MeasuredLabel's shared
+// by text: a caller may give it any font or margins afterwards.
 class WrappingLabel : public QLabel
 {
 public:
@@ -72,10 +73,16 @@ void setTextColor(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
-QLabel* styledLabel(const QString& text, TextRole role, const QColor& color, QWidget* parent)
+QLabel* wrappingLabel(const QString& text, QWidget* parent)
 {
     auto* label = new WrappingLabel(text, parent);
     label->setWordWrap(true);
+    return label;
+}
+
+QLabel* styledLabel(const QString& text, TextRole role, const QColor& color, QWidget* parent)
+{
+    QLabel* label = wrappingLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(AppTypography::font(role));
     setTextColor(label, color.isValid() ? color : AppTypography::textTheme(role).color);

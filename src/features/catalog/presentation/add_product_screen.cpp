@@ -95,9 +95,8 @@ AddProductScreen::AddProductScreen(
     m_purchaseMode = new PackagingModeHolder(PackagingModeHolder::Kind::price,
         QStringLiteral("Le prix d'ACHAT saisi ci-dessus est le prix de"), kModePackage);
     f->addWidget(m_purchaseMode);
-    m_margin = new QLabel;
+    m_margin = wrappingLabel();
     m_margin->setObjectName(QStringLiteral("indice-marge"));
-    m_margin->setWordWrap(true);
     f->addWidget(m_margin);
 
     m_batches = case_(QStringLiteral("Suivre les lots et péremptions"), QStringLiteral("suiviLots"));

@@ -62,8 +62,7 @@ QString rayonDe(const Product& product)
 
 QLabel* petitGris(const QString& text)
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(text);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::onSurfaceVariant.name()));
     return label;
@@ -540,9 +539,8 @@ void CatalogScreen::render()
     if (proposerPourCompleter())
         padded(buildCompletionCard());
     if (m_message) {
-        auto* message = new QLabel(*m_message);
+        auto* message = wrappingLabel(*m_message);
         message->setObjectName(QStringLiteral("message-catalogue"));
-        message->setWordWrap(true);
         setTextColor(message, AppColors::error);
         padded(message);
     }

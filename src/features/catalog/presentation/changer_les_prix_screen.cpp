@@ -24,6 +24,7 @@
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QButtonGroup>
@@ -43,8 +44,7 @@ namespace {
 
 QLabel* texte(const QString& text, bool small = false, const QColor& colour = AppColors::onSurface)
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(text);
     label->setStyleSheet(
         QStringLiteral("color: %1;%2").arg(colour.name(), small ? QStringLiteral(" font-size: 12px;") : QString()));
     return label;

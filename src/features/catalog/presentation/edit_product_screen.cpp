@@ -208,9 +208,8 @@ EditProductScreen::EditProductScreen(ProviderContainer& container, Shop shop, Pr
     });
     f->addWidget(m_packagingSize);
 
-    m_warning = new QLabel;
+    m_warning = wrappingLabel();
     m_warning->setObjectName(QStringLiteral("avertissementStock"));
-    m_warning->setWordWrap(true);
     m_warning->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
                                  .arg(AppColors::errorContainer.name(), AppColors::onErrorContainer.name()));
     f->addWidget(m_warning);

@@ -13,6 +13,7 @@
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QCheckBox>
@@ -28,9 +29,8 @@ namespace {
 
 QLabel* lignePoidsEtTarif(const QString& key, const QColor& colour = AppColors::onSurface, bool small = false)
 {
-    auto* label = new QLabel;
+    auto* label = wrappingLabel();
     label->setObjectName(key);
-    label->setWordWrap(true);
     label->setStyleSheet(
         QStringLiteral("color: %1;%2").arg(colour.name(), small ? QStringLiteral(" font-size: 12px;") : QString()));
     return label;

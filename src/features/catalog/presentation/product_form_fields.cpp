@@ -337,8 +337,7 @@ QCoro::Task<std::optional<CustomUnit>> showAddCustomUnitDialog(
         return retail->isChecked() && t.trimmed().isEmpty() ? QStringLiteral("Obligatoire pour la vente au détail.")
                                                             : QString();
     });
-    auto* error = new QLabel;
-    error->setWordWrap(true);
+    auto* error = wrappingLabel();
     setTextColor(error, AppColors::error);
     error->hide();
     for (QWidget* w : std::initializer_list<QWidget*> { name, decimal, packaging, sizeLabel, retail, subUnit, error })

@@ -12,6 +12,7 @@
 #include "features/shop/data/shop_providers.h"
 #include "platform/errors/app_errors.h"
 #include "shared/widgets/choix_d_heure.h"
+#include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QHBoxLayout>
@@ -31,8 +32,7 @@ const QString otherCategories = QStringLiteral("Autres");
 
 QLabel* productFormHint(const QString& text)
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(text);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::onSurfaceVariant.name()));
     return label;
 }

@@ -39,16 +39,14 @@ namespace {
 
 QLabel* petit(const QString& text)
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(text);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::onSurfaceVariant.name()));
     return label;
 }
 
 QLabel* titreParties(const QString& text)
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(text);
     QFont bold = scaledFont(label->font(), 1.1);
     bold.setBold(true);
     label->setFont(bold);
@@ -291,9 +289,8 @@ QWidget* ProductPartsScreen::buildDeclaration()
         return !value || *value < 0 ? QStringLiteral("Entrez un nombre (0 si vous n’en avez aucun).") : QString();
     });
     f->addWidget(m_complets);
-    m_errorLabel = new QLabel;
+    m_errorLabel = wrappingLabel();
     m_errorLabel->setObjectName(QStringLiteral("erreurMorceaux"));
-    m_errorLabel->setWordWrap(true);
     setTextColor(m_errorLabel, AppColors::error);
     m_errorLabel->hide();
     f->addWidget(m_errorLabel);

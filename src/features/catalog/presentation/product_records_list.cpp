@@ -57,9 +57,8 @@ QWidget* productRecordsBody(const ProductRecordsView& view)
         summary->body()->addWidget(new QLabel(view.summaryText));
         body->addWidget(summary);
         if (view.message) {
-            auto* message = new QLabel(*view.message);
+            auto* message = wrappingLabel(*view.message);
             message->setObjectName(view.messageKey);
-            message->setWordWrap(true);
             setTextColor(message, AppColors::error);
             body->addWidget(message);
         }

@@ -34,8 +34,7 @@ const QList<int> pasDArrondi { 1, 10, 50, 100, 500, 1000 };
 
 QLabel* petitTexte(const QString& text, const QColor& colour = AppColors::onSurfaceVariant)
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(text);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(colour.name()));
     return label;
 }
@@ -252,8 +251,7 @@ void WeightRatesScreen::render()
     }
     m_fab->setVisible(m_rates.has_value());
     if (m_error) {
-        auto* text = new QLabel(*m_error);
-        text->setWordWrap(true);
+        auto* text = wrappingLabel(*m_error);
         text->setAlignment(Qt::AlignCenter);
         m_body->addWidget(text);
         auto* retry = new QPushButton(QStringLiteral("Réessayer"));
@@ -400,8 +398,7 @@ QCoro::Task<> WeightRatesScreen::recalculer(WeightRate rate)
                 QString line = QString::number(dry.failed) + QStringLiteral(" ne peuvent pas être calculés");
                 if (!dry.problems.isEmpty())
                     line += QStringLiteral(" : ") + dry.problems.first();
-                auto* failed = new QLabel(line + QLatin1Char('.'));
-                failed->setWordWrap(true);
+                auto* failed = wrappingLabel(line + QLatin1Char('.'));
                 setTextColor(failed, AppColors::offline);
                 dialog->content()->addWidget(failed);
             }

@@ -31,8 +31,7 @@ namespace pieces_du_bilan {
 
 QLabel* texteDeBilan(const QString& contenu, qreal taille, int graisse, const QColor& couleur)
 {
-    auto* label = new QLabel(contenu);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(contenu);
     label->setFont(AppTypography::font(taille, graisse));
     if (couleur.isValid())
         setTextColor(label, couleur);

@@ -4,6 +4,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/cadre_d_ecran.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -118,10 +119,9 @@ ReceiptPhotoScreen::ReceiptPhotoScreen(ProviderContainer& container, Shop shop, 
     layout->addWidget(new AppBar(QStringLiteral("Photo du reçu")));
     m_stack = new QStackedLayout;
     QWidget* busy = auCentre(barreDAttente(160));
-    m_error = new QLabel;
+    m_error = wrappingLabel();
     m_error->setObjectName(QStringLiteral("photo-erreur"));
     m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: white;"));
     m_viewer = new VisionneuseDePhoto;
     m_stack->addWidget(busy);

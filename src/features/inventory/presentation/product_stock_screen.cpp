@@ -3,6 +3,7 @@
 #include "design/app_style.h"
 #include "features/inventory/domain/correction_de_stock_refusee.h"
 #include "features/inventory/presentation/comptages_speciaux.h"
+#include "shared/widgets/styled_label.h"
 
 #include "core/formatting/money_format.h"
 #include "core/network/offline_guard.h"
@@ -37,8 +38,7 @@ namespace {
 
 QLabel* ligne(const QString& text, TextRole role, const QString& name = {})
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(text);
     label->setFont(AppTypography::font(role));
     if (!name.isEmpty())
         label->setObjectName(name);

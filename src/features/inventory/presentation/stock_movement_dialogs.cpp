@@ -28,8 +28,7 @@ namespace {
 
 QLabel* petitTexte(const QString& text, const QColor& color = AppColors::onSurfaceVariant)
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(text);
     label->setFont(AppTypography::font(TextRole::bodySmall));
     setTextColor(label, color);
     return label;

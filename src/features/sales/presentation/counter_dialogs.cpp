@@ -20,9 +20,8 @@ namespace {
 
 QLabel* ligneCounterDialogs(const QString& text, const QString& name)
 {
-    auto* label = new QLabel(text);
+    auto* label = wrappingLabel(text);
     label->setObjectName(name);
-    label->setWordWrap(true);
     return label;
 }
 

@@ -203,15 +203,13 @@ SerialUnitPickerDialog::SerialUnitPickerDialog(
     m_field = new QLineEdit;
     m_field->setObjectName(QStringLiteral("imei"));
     layout->addWidget(m_field);
-    m_error = new QLabel;
+    m_error = wrappingLabel();
     m_error->setObjectName(QStringLiteral("imei-erreur"));
-    m_error->setWordWrap(true);
     m_error->setMaximumHeight(m_error->fontMetrics().lineSpacing() * 3);
     setTextColor(m_error, QColor(0xC62828));
     m_error->hide();
     layout->addWidget(m_error);
-    m_count = new QLabel;
-    m_count->setWordWrap(true);
+    m_count = wrappingLabel();
     layout->addWidget(m_count);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);

@@ -38,9 +38,8 @@ QLabel* gras(const QString& text, TextRole role, const QColor& color = {})
 
 QWidget* bandeau(const QString& text, const QColor& color)
 {
-    auto* box = new QLabel(text);
+    auto* box = wrappingLabel(text);
     box->setObjectName(QStringLiteral("bandeau-fermeture"));
-    box->setWordWrap(true);
     QColor pale = color;
     pale.setAlphaF(0.12);
     box->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 12px; }")

@@ -74,9 +74,8 @@ ReceiveOrderScreen::ReceiveOrderScreen(ProviderContainer& container, Shop shop, 
     m_scan->setObjectName(QStringLiteral("codeDeLaLivraison"));
     m_scan->setPlaceholderText(QStringLiteral("Scanner un code-barres pour compter"));
     fields->addWidget(m_scan);
-    m_feedback = new QLabel;
+    m_feedback = wrappingLabel();
     m_feedback->setObjectName(QStringLiteral("retourDuScan"));
-    m_feedback->setWordWrap(true);
     setTextColor(m_feedback, AppColors::primary);
     m_feedback->hide();
     fields->addWidget(m_feedback);

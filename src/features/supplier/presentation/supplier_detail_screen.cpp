@@ -459,10 +459,9 @@ void SupplierDetailScreen::render()
             auto* l = new QVBoxLayout(m_body);
             l->addWidget(new BusyIndicator(32, AppColors::primary), 0, Qt::AlignCenter);
         } else {
-            auto* error = new QLabel(m_error.value_or(QString()));
+            auto* error = wrappingLabel(m_error.value_or(QString()));
             error->setObjectName(QStringLiteral("erreur-fiche-fournisseur"));
             error->setAlignment(Qt::AlignCenter);
-            error->setWordWrap(true);
             m_body = error;
         }
     } else {
@@ -488,8 +487,7 @@ QWidget* SupplierDetailScreen::buildDetail()
         auto* icone = new QLabel;
         icone->setPixmap(appIcon(icon, AppColors::offline, 20).pixmap(20, 20));
         row->addWidget(icone);
-        auto* label = new QLabel(text);
-        label->setWordWrap(true);
+        auto* label = wrappingLabel(text);
         row->addWidget(label, 1);
         return box;
     };
@@ -595,8 +593,7 @@ QWidget* SupplierDetailScreen::buildOrderTile(const SupplierOrder& order)
     for (const SupplierOrderLine& line : order.lines)
         summary << line.productName + QStringLiteral(" × ") + formatQuantity(line.quantity);
     auto* summaryLabel
-        = new QLabel(summary.isEmpty() ? QStringLiteral("Aucune ligne.") : summary.join(QStringLiteral(", ")));
-    summaryLabel->setWordWrap(true);
+        = wrappingLabel(summary.isEmpty() ? QStringLiteral("Aucune ligne.") : summary.join(QStringLiteral(", ")));
     lines->addWidget(summaryLabel);
     if (order.note)
         lines->addWidget(petitTexte(*order.note, AppColors::onSurfaceVariant));

@@ -6,6 +6,7 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/styled_label.h"
 
 #include <QLabel>
 
@@ -28,8 +29,7 @@ QLabel* titre(const QString& text)
 
 QLabel* petitTexte(const QString& text, const QColor& color)
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(text);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
     return label;
 }
