@@ -300,12 +300,15 @@ void LayawayDetailScreen::render()
         Navigator::keepClearOfSnackBars(bar); // "Rembourser" and "Remettre" stay in reach under a message
         auto* barColumn = new QVBoxLayout(bar);
         barColumn->setContentsMargins(16, 8, 16, 16);
-        auto* encaisser = new QPushButton(
-            appIcon(AppIcon::banknotes, AppColors::onPrimary), QStringLiteral("Encaisser un versement"));
-        encaisser->setObjectName(QStringLiteral("encaisser"));
-        encaisser->setEnabled(!m_busy);
-        connect(encaisser, &QPushButton::clicked, this, [this] { this->encaisser(); });
-        barColumn->addWidget(encaisser);
+        // Nothing left to pay: an instalment would only be refused.
+        if (!m_epargne.fullyPaid()) {
+            auto* encaisser = new QPushButton(
+                appIcon(AppIcon::banknotes, AppColors::onPrimary), QStringLiteral("Encaisser un versement"));
+            encaisser->setObjectName(QStringLiteral("encaisser"));
+            encaisser->setEnabled(!m_busy);
+            connect(encaisser, &QPushButton::clicked, this, [this] { this->encaisser(); });
+            barColumn->addWidget(encaisser);
+        }
         auto* pair = new QHBoxLayout;
         auto* refund = new QPushButton(QStringLiteral("Rembourser"));
         refund->setObjectName(QStringLiteral("rembourser"));

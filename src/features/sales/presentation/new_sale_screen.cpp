@@ -152,15 +152,12 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
     m_search->setPlaceholderText(QStringLiteral("Rechercher ou scanner un produit"));
     m_search->setAccessibleName(QStringLiteral("Rechercher ou scanner un produit"));
     m_search->addAction(appIcon(AppIcon::search, AppColors::onSurfaceVariant), QLineEdit::LeadingPosition);
-    QAction* clear
+    m_clearSearch
         = m_search->addAction(appIcon(AppIcon::close, AppColors::onSurfaceVariant), QLineEdit::TrailingPosition);
-    clear->setToolTip(QStringLiteral("Effacer la recherche"));
-    clear->setVisible(false);
-    connect(clear, &QAction::triggered, this, [this] { m_search->clear(); });
-    connect(m_search, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
-        surTexteChange(text);
-        clear->setVisible(!text.isEmpty());
-    });
+    m_clearSearch->setToolTip(QStringLiteral("Effacer la recherche"));
+    m_clearSearch->setVisible(false);
+    connect(m_clearSearch, &QAction::triggered, this, [this] { m_search->clear(); });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { surTexteChange(text); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { ajouterSiCestUnCode(m_search->text()); });
     // A burst typed while another control has the focus (or none has) is read here all the same, a
     // question of the counter's open or not.

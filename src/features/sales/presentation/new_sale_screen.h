@@ -32,6 +32,7 @@ class CounterProductGrid;
 struct CounterTileLook;
 struct ProduitsCherchables;
 class RelectureAutomatique;
+class QAction;
 class QBoxLayout;
 class QComboBox;
 class QGridLayout;
@@ -261,6 +262,7 @@ private:
     ChipRow* m_frequentRow;
     ChipRow* m_rayonRow;
     QLineEdit* m_search;
+    QAction* m_clearSearch;
     CounterProductGrid* m_grid;
     QWidget* m_noMatch;
     QLabel* m_hint;

@@ -16,6 +16,7 @@
 #include "shared/widgets/chip_row.h"
 #include "shared/widgets/navigator.h"
 
+#include <QAction>
 #include <QCoroFuture>
 #include <QLineEdit>
 #include <QPointer>
@@ -279,6 +280,8 @@ void NewSaleScreen::setQuery(const QString& query)
     if (m_query == query)
         return;
     m_query = query;
+    // With the query, not the field's text: a scanned code empties the field without a word to it.
+    m_clearSearch->setVisible(!m_query.isEmpty());
     renderHeaders();
     renderProducts();
 }

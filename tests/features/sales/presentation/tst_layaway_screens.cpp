@@ -196,6 +196,35 @@ private slots:
         QVERIFY(!f.harness.find("a-transmettre-" + pendingId));
     }
 
+    // Nothing is left to pay: no instalment is offered, the goods can be handed over or the money refunded.
+    void aFullyPaidLayawayOffersNoInstalment_data()
+    {
+        QTest::addColumn<bool>("paidOnTheServer");
+        QTest::newRow("paid before it was opened") << true;
+        QTest::newRow("paid up on this screen") << false;
+    }
+    void aFullyPaidLayawayOffersNoInstalment()
+    {
+        QFETCH(bool, paidOnTheServer);
+        Fixture f;
+        if (paidOnTheServer)
+            f.payments.append(QJsonObject {
+                { "id", "p-2" }, { "method", "CASH" }, { "amount", 15000 }, { "recordedAt", "2026-02-20T09:00:00Z" } });
+        await(f.t.container.read(layawayRepositoryProvider).listLayaways("shop-1"));
+        f.t.connectivity.setOnline(false);
+        QPointer<LayawayDetailScreen> detail = f.openDetail();
+        if (!paidOnTheServer) {
+            QVERIFY(f.harness.find("encaisser"));
+            f.payThroughTheDialog("15000");
+            QTRY_VERIFY(detail->epargne().hasPendingPayments());
+        }
+        QTRY_VERIFY(f.harness.find("entierement-payee"));
+        QVERIFY(!f.harness.shows("Encaisser un versement"));
+        QVERIFY(!f.harness.find("encaisser"));
+        QVERIFY(f.harness.find("remettre"));
+        QVERIFY(f.harness.find("rembourser"));
+    }
+
     // A message after an instalment shows above the layaway's buttons, never over "Rembourser" and "Remettre".
     void aMessageLeavesTheLayawaysButtonsInReach()
     {

@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace tst_new_sale_screen {
 
@@ -830,6 +831,58 @@ private slots:
         f.harness.settle();
         QCOMPARE(discount->text(), "50000000");
         QCOMPARE(f.search()->text(), "");
+    }
+
+    // The search field's « × » is there while the list is filtered by a query, and only then: a scanned code
+    // leaves the field empty and the « × » gone, however it was read.
+    void theClearButtonShowsOnlyWithAQuery_data()
+    {
+        QTest::addColumn<bool>("inTheField");
+        QTest::addColumn<bool>("withReturn");
+        QTest::newRow("in the field, ended by Enter") << true << true;
+        QTest::newRow("in the field, without Enter") << true << false;
+        QTest::newRow("with the focus nowhere") << false << true;
+    }
+    void theClearButtonShowsOnlyWithAQuery()
+    {
+        QFETCH(bool, inTheField);
+        QFETCH(bool, withReturn);
+        Fixture f({ produit("p1", "Lait", 10, "3017620422003"), produit("p2", "Riz", 10) });
+        f.open();
+        const auto clearButton = [&f]() -> QToolButton* {
+            for (QToolButton* button : f.search()->findChildren<QToolButton*>())
+                if (button->defaultAction() && button->defaultAction()->toolTip() == "Effacer la recherche")
+                    return button;
+            return nullptr;
+        };
+        const auto clearShown = [&] { return clearButton() && clearButton()->isVisible(); };
+        QVERIFY(!clearShown());
+        f.typeAt("ri", 300);
+        QVERIFY(clearShown());
+        QTest::mouseClick(clearButton(), Qt::LeftButton);
+        f.harness.settle();
+        QCOMPARE(f.search()->text(), "");
+        QVERIFY(!clearShown());
+
+        for (int scan = 1; scan <= 3; ++scan) {
+            f.t.clock.advance(1000);
+            QWidget* target = f.search();
+            if (inTheField) {
+                f.search()->setFocus();
+            } else {
+                if (QWidget* focused = f.harness.window()->focusWidget())
+                    focused->clearFocus();
+                target = f.harness.window();
+            }
+            f.typeInto(target, "3017620422003", 10);
+            if (withReturn)
+                QTest::keyClick(target, Qt::Key_Return);
+            f.t.clock.advance(100);
+            QVERIFY(waitFor([&] { return f.units("p1") == scan; }));
+            f.harness.settle();
+            QCOMPARE(f.search()->text(), "");
+            QVERIFY2(!clearShown(), qPrintable(QString("after scan %1").arg(scan)));
+        }
     }
 
     // Codes read while « Plusieurs produits partagent ce code » waits for its answer are each added, in the
