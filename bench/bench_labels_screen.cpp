@@ -54,7 +54,9 @@ struct LabelsShop
             }
         }));
         RoutinesDocument routines;
-        routines.imprimer = [](QByteArray, QString) -> QCoro::Task<bool> { co_return true; };
+        routines.imprimer = [](QByteArray, QString) -> QCoro::Task<PdfPrintResult> {
+            co_return PdfPrintResult { true, {} };
+        };
         routines.partager = [](QByteArray, QString, QString, QString) -> QCoro::Task<QString> { co_return QString(); };
         routines.enregistrer = [](QByteArray, QString, QString, QString) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;

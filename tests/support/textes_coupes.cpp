@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QtMath>
@@ -112,6 +114,28 @@ QString boutonCoupe(const QAbstractButton* button)
     return {};
 }
 
+// A drop-down's chosen text as drawn: in the room its style gives the text, less a pixel each side.
+QString listeCoupee(const QComboBox* combo)
+{
+    if (combo->isEditable() || combo->currentText().isEmpty())
+        return {};
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = combo->hasFrame();
+    option.currentText = combo->currentText();
+    option.currentIcon = combo->itemIcon(combo->currentIndex());
+    option.iconSize = combo->iconSize();
+    const QRect room
+        = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    int besoin = combo->fontMetrics().horizontalAdvance(combo->currentText()) + 2;
+    if (!option.currentIcon.isNull())
+        besoin += combo->iconSize().width() + 4;
+    if (besoin > room.width() + toleranceDeCoupe)
+        return QStringLiteral("texte plus large que sa liste (%1 pour %2)").arg(besoin).arg(room.width());
+    return {};
+}
+
 // The part of the widget that its parents let show, in the coordinates of `racine`.
 QRect partVisible(const QWidget* widget, const QWidget* racine)
 {
@@ -164,10 +188,11 @@ QStringList textesCoupes(const QWidget* racine)
             continue;
         auto* label = qobject_cast<const QLabel*>(widget);
         auto* button = qobject_cast<const QAbstractButton*>(widget);
-        if (!label && !button)
+        auto* combo = qobject_cast<const QComboBox*>(widget);
+        if (!label && !button && !combo)
             continue;
-        const QString texte = label ? label->text() : button->text();
-        QString faute = label ? labelCoupe(label) : boutonCoupe(button);
+        const QString texte = label ? label->text() : button ? button->text() : combo->currentText();
+        QString faute = label ? labelCoupe(label) : button ? boutonCoupe(button) : listeCoupee(combo);
         if (faute.isEmpty())
             faute = horsDeSonParent(widget, racine);
         if (!faute.isEmpty())

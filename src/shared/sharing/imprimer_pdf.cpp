@@ -1,10 +1,12 @@
 #include "shared/sharing/imprimer_pdf.h"
 
 #include "core/providers/provider_container.h"
+#include "core/sharing/file_saving.h"
 #include "platform/errors/app_errors.h"
 #include "shared/sharing/file_dialogs.h"
 
 #include <QCoroFuture>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -36,7 +38,14 @@ QRectF placeOnPaper(const QSizeF& pagePoints, const QPrinter& printer)
 
 } // namespace
 
-QCoro::Task<bool> imprimerPdf(QByteArray bytes, QString nom, QWidget* parent)
+std::optional<QString> printedFileMessage(const PdfPrintResult& outcome)
+{
+    if (!outcome.printed || outcome.file.isEmpty())
+        return std::nullopt;
+    return messageEnregistrement(outcome.file);
+}
+
+QCoro::Task<PdfPrintResult> imprimerPdf(QByteArray bytes, QString nom, QWidget* parent)
 {
     std::shared_ptr<Poppler::Document> document(Poppler::Document::loadFromData(bytes).release());
     if (!document || document->isLocked() || document->numPages() < 1)
@@ -51,7 +60,7 @@ QCoro::Task<bool> imprimerPdf(QByteArray bytes, QString nom, QWidget* parent)
     printer.setDocName(nom);
     printer.setPageOrientation(firstSize.width() > firstSize.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (!co_await FileDialogs::shared().askPrinter(parent, &printer, pageCount))
-        co_return false;
+        co_return PdfPrintResult {};
 
     int from = 1;
     int to = pageCount;
@@ -88,7 +97,8 @@ QCoro::Task<bool> imprimerPdf(QByteArray bytes, QString nom, QWidget* parent)
         }
     }
     painter.end();
-    co_return true;
+    const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    co_return PdfPrintResult { true, file.isEmpty() ? QString() : QDir::toNativeSeparators(file) };
 }
 
 const Provider<PdfPrinter> pdfPrinterProvider("pdfPrinterProvider", [](ProviderContainer&) {

@@ -1,4 +1,5 @@
 #include "core/providers/provider_container.h"
+#include "core/sharing/file_saving.h"
 #include "fake_file_dialogs.h"
 #include "file_bytes.h"
 #include "pdf_reader.h"
@@ -80,7 +81,10 @@ private slots:
     {
         FakeFileDialogs dialogs;
         QWidget screen;
-        QCOMPARE(await(imprimerPdf(colouredPages({ Qt::red, Qt::blue }), QStringLiteral("Facture"), &screen)), false);
+        const PdfPrintResult outcome
+            = await(imprimerPdf(colouredPages({ Qt::red, Qt::blue }), QStringLiteral("Facture"), &screen));
+        QVERIFY(!outcome.printed);
+        QVERIFY(!printedFileMessage(outcome));
         QCOMPARE(dialogs.openedCount(), 1);
         QCOMPARE(dialogs.printPageCount(), 2);
         QCOMPARE(dialogs.lastParent(), &screen);
@@ -93,7 +97,7 @@ private slots:
         ProviderContainer container;
         PdfPrinter& printer = container.read(pdfPrinterProvider);
         QCOMPARE(&container.read(pdfPrinterProvider), &printer);
-        QCOMPARE(await(printer(colouredPages({ Qt::red }), QStringLiteral("Bon de commande"))), true);
+        QCOMPARE(await(printer(colouredPages({ Qt::red }), QStringLiteral("Bon de commande"))).printed, true);
         QCOMPARE(dialogs.openedCount(), 1);
         QCOMPARE(PdfReader(fileBytes(output)).info(QStringLiteral("Title")), QStringLiteral("Bon de commande"));
     }
@@ -103,7 +107,12 @@ private slots:
         FakeFileDialogs dialogs;
         const QString output = printToFile(dialogs, QStringLiteral("tout.pdf"));
 
-        QCOMPARE(await(imprimerPdf(colouredPages({ Qt::red, Qt::blue }), QStringLiteral("Facture FAC-7"))), true);
+        const PdfPrintResult outcome
+            = await(imprimerPdf(colouredPages({ Qt::red, Qt::blue }), QStringLiteral("Facture FAC-7")));
+        QVERIFY(outcome.printed);
+        // Printed into a file: where it went is said as a save says it.
+        QCOMPARE(outcome.file, output);
+        QCOMPARE(printedFileMessage(outcome), messageEnregistrement(output));
 
         const PdfReader printed(fileBytes(output));
         QVERIFY(printed.isValid());
@@ -121,7 +130,8 @@ private slots:
         FakeFileDialogs dialogs;
         const QString output = printToFile(dialogs, QStringLiteral("page2.pdf"), 2, 2);
 
-        QCOMPARE(await(imprimerPdf(colouredPages({ Qt::red, Qt::blue, Qt::green }), QStringLiteral("Bilan"))), true);
+        QCOMPARE(
+            await(imprimerPdf(colouredPages({ Qt::red, Qt::blue, Qt::green }), QStringLiteral("Bilan"))).printed, true);
 
         const PdfReader printed(fileBytes(output));
         QCOMPARE(printed.pageCount(), 1);
@@ -134,7 +144,8 @@ private slots:
         FakeFileDialogs dialogs;
         const QString output = printToFile(dialogs, QStringLiteral("ticket.pdf"));
 
-        QCOMPARE(await(imprimerPdf(colouredPages({ Qt::red }, QSizeF(80, 150)), QStringLiteral("Ticket"))), true);
+        QCOMPARE(
+            await(imprimerPdf(colouredPages({ Qt::red }, QSizeF(80, 150)), QStringLiteral("Ticket"))).printed, true);
 
         const PdfReader printed(fileBytes(output));
         QCOMPARE(printed.pageCount(), 1);

@@ -636,13 +636,13 @@ void ImporterProduitsScreen::buildCheckView()
     const QStringList premiere = m_table->rows.first();
     for (qsizetype i = 0; i < m_roles.size(); ++i) {
         auto* boite = new QWidget;
-        boite->setFixedWidth(160);
         auto* boiteLayout = new QVBoxLayout(boite);
         boiteLayout->setContentsMargins(0, 0, 0, 0);
         const QString cellule = i < premiere.size() ? texteDeCellule(premiere.at(i)).trimmed() : QString();
-        QLabel* legende
-            = gris(cellule.isEmpty() ? QStringLiteral("Colonne %1").arg(m_table->columnNumbers.value(i, int(i) + 1))
-                                     : cellule);
+        const QString caption = cellule.isEmpty()
+            ? QStringLiteral("Colonne %1").arg(m_table->columnNumbers.value(i, int(i) + 1))
+            : cellule;
+        QLabel* legende = gris(caption);
         legende->setWordWrap(false);
         boiteLayout->addWidget(legende);
         auto* menu = new QComboBox;
@@ -661,6 +661,14 @@ void ImporterProduitsScreen::buildCheckView()
             QTimer::singleShot(0, this, [this] { redessinerVerification(); });
         });
         boiteLayout->addWidget(menu);
+        // 160 wide unless a title needs more: each reads whole, whichever is chosen. A long cell above it is
+        // shortened, whole in its tooltip.
+        const int width = std::max(160, menu->sizeHint().width());
+        boite->setFixedWidth(width);
+        const QString shown = legende->fontMetrics().elidedText(caption, Qt::ElideRight, width);
+        legende->setText(shown);
+        if (shown != caption)
+            legende->setToolTip(caption);
         rangeeLayout->addWidget(boite);
         m_menus.append(menu);
     }

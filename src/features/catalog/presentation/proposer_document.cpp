@@ -68,10 +68,6 @@ QCoro::Task<> proposerLePdf(QWidget* screen, RoutinesDocument routines, Document
     auto* sheet = new QWidget;
     sheet->setObjectName(document.prefixe + QStringLiteral("Proposer"));
     auto* column = new QVBoxLayout(sheet);
-    auto* poignee = new QWidget;
-    poignee->setFixedSize(40, 4);
-    poignee->setStyleSheet(QStringLiteral("background: #BDBDBD; border-radius: 2px;"));
-    column->addWidget(poignee, 0, Qt::AlignHCenter);
     column->addWidget(choix(sheet, document.prefixe + QStringLiteral("Imprimer"), AppIcon::printer,
         QStringLiteral("Imprimer"), QStringLiteral("Choisir l’imprimante"), imprimer));
     column->addWidget(choix(sheet, document.prefixe + QStringLiteral("Enregistrer"), AppIcon::download,
@@ -86,7 +82,10 @@ QCoro::Task<> proposerLePdf(QWidget* screen, RoutinesDocument routines, Document
         switch (choisi.toInt()) {
         case imprimer: {
             auto impression = routines.imprimer(bytes, document.nom);
-            co_await std::move(impression);
+            const PdfPrintResult imprime = co_await std::move(impression);
+            if (self)
+                if (const std::optional<QString> dit = printedFileMessage(imprime))
+                    direProposerDocument(self, *dit);
             break;
         }
         case enregistrer: {

@@ -4,6 +4,7 @@
 #include "core/providers/provider_container.h"
 #include "features/catalog/domain/product.h"
 #include "features/catalog/domain/product_variant.h"
+#include "shared/sharing/imprimer_pdf.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -18,7 +19,7 @@ class QWidget;
 struct RoutinesDocument
 {
     std::function<QCoro::Task<QString>(QByteArray, QString fileName, QString subject, QString mimeType)> partager;
-    std::function<QCoro::Task<bool>(QByteArray, QString nom)> imprimer;
+    PdfPrinter imprimer;
     std::function<QCoro::Task<std::optional<QString>>(QByteArray, QString nom, QString extension, QString type)>
         enregistrer;
     std::function<const PolicesDocument&()> polices;
@@ -40,7 +41,7 @@ struct DocumentAProposer
 };
 
 // The sheet "Imprimer", "Enregistrer sur cet appareil", "Envoyer le PDF", then the chosen routine and its
-// message; a failure of a routine shows one snack bar.
+// message (a print into a file says where, as a save does); a failure of a routine shows one snack bar.
 QCoro::Task<> proposerLePdf(QWidget* screen, RoutinesDocument routines, DocumentAProposer document, QByteArray bytes);
 
 // The shop's active products and its variants, as the device holds them; read once by the document screens.

@@ -97,7 +97,9 @@ QCoro::Task<> BarreDActionDuBilan::produirePdf(bool imprimer)
         const QString base = nomDeBase();
         if (imprimer) {
             auto impression = m_container.read(pdfPrinterProvider)(octets, base);
-            co_await std::move(impression);
+            const PdfPrintResult imprime = co_await std::move(impression);
+            if (const std::optional<QString> dit = printedFileMessage(imprime))
+                dire(*dit, false);
         } else {
             auto ecriture = sharePdfBytes(octets, base + QStringLiteral(".pdf"),
                 QStringLiteral("Bilan de ") + m_bilan.monthLabel + QStringLiteral(" — ") + m_shop.name);

@@ -566,7 +566,10 @@ QCoro::Task<> SaleDetailScreen::produireFacture(bool impression)
             co_return;
         if (impression) {
             auto printing = m_container.read(pdfPrinterProvider)(bytes, QStringLiteral("facture-") + number);
-            co_await std::move(printing);
+            const PdfPrintResult printed = co_await std::move(printing);
+            if (self)
+                if (const std::optional<QString> said = printedFileMessage(printed))
+                    showSnack(*said);
         } else {
             auto saving = sharePdfBytes(bytes, QStringLiteral("facture-") + number + QStringLiteral(".pdf"),
                 QStringLiteral("Facture ") + number + QStringLiteral(" — ") + m_shop.name);

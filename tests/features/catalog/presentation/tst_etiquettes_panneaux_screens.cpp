@@ -1,22 +1,31 @@
 #include "barcode_reader.h"
 #include "boutique_de_test.h"
 #include "core/local_db/database_helper.h"
+#include "fake_file_dialogs.h"
 #include "features/catalog/presentation/etiquettes_screen.h"
 #include "features/catalog/presentation/panneaux_rayon_screen.h"
+#include "file_bytes.h"
 #include "pdf_reader.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/snack_bar_host.h"
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace tst_etiquettes_panneaux_screens {
 
@@ -46,10 +55,10 @@ struct Fixture : SignedInScreenFixture
     RoutinesDocument routines()
     {
         RoutinesDocument r;
-        r.imprimer = [this](QByteArray bytes, QString nom) -> QCoro::Task<bool> {
+        r.imprimer = [this](QByteArray bytes, QString nom) -> QCoro::Task<PdfPrintResult> {
             printed = bytes;
             printedName = nom;
-            co_return true;
+            co_return PdfPrintResult { true, {} };
         };
         r.partager = [](QByteArray, QString, QString, QString) -> QCoro::Task<QString> { co_return QString(); };
         r.enregistrer = [](QByteArray, QString, QString, QString) -> QCoro::Task<std::optional<QString>> {
@@ -67,13 +76,29 @@ struct Fixture : SignedInScreenFixture
         emit papier->activated(index);
         harness.settle();
     }
-    // Creates the labels and prints them: the PDF the printer receives.
-    QByteArray imprimer(EtiquettesScreen* screen)
+    // Creates the labels: true once the sheet offering the PDF is shown.
+    bool creer(EtiquettesScreen* screen)
     {
         QSignalSpy offered(screen, &EtiquettesScreen::pdfPropose);
         if (!harness.click(u"etiquettesCreer"_qs) || !(!offered.isEmpty() || offered.wait(quarnetWaitCeilingMs)))
-            return {};
+            return false;
         harness.settle();
+        return true;
+    }
+    // One article with a code, chosen once, on a labels screen with these routines (the application's when none).
+    EtiquettesScreen* unArticleChoisi(std::optional<RoutinesDocument> routines = std::nullopt)
+    {
+        product(u"p1"_qs, u"Boissons"_qs, u"600100"_qs);
+        auto* screen = new EtiquettesScreen(t.container, boutique(), std::move(routines));
+        open(screen);
+        harness.click(u"plus-p1"_qs);
+        return screen;
+    }
+    // Creates the labels and prints them: the PDF the printer receives.
+    QByteArray imprimer(EtiquettesScreen* screen)
+    {
+        if (!creer(screen))
+            return {};
         harness.click(u"etiquettesImprimer"_qs);
         harness.settle();
         return printed;
@@ -183,6 +208,71 @@ private slots:
         QVERIFY(f.harness.find(u"moins-p60"_qs));
         QCOMPARE(f.text(u"etiquettesCompte"_qs).left(12), u"1 étiquette "_qs);
         QVERIFY(f.harness.shows(u"Choisis (1)"_qs));
+    }
+
+    // Saved through the system's own save-as dialog, as a user does: the PDF is where they chose and the
+    // screen says where.
+    void labelsSavedThroughTheRealDialogSayWhere()
+    {
+        Fixture f;
+        EtiquettesScreen* screen = f.unArticleChoisi();
+        QVERIFY(f.creer(screen));
+        QVERIFY(f.harness.click(u"etiquettesEnregistrer"_qs));
+        QFileDialog* chooser = nullptr;
+        QTRY_VERIFY((chooser = screen->findChild<QFileDialog*>()) && chooser->isVisible());
+        chooser->setDirectory(f.database.folder());
+        auto* name = chooser->findChild<QLineEdit*>(u"fileNameEdit"_qs);
+        QVERIFY(name);
+        QCOMPARE(name->text(), u"etiquettes-zelvora.pdf"_qs);
+        QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+        const QString saved = QDir(f.database.folder()).filePath(u"etiquettes-zelvora.pdf"_qs);
+        QTRY_VERIFY(QFileInfo::exists(saved));
+        QTRY_COMPARE(f.harness.navigator()->snackBars()->currentMessage(),
+            u"Enregistré dans "_qs + QDir::toNativeSeparators(f.database.folder()) + u"\netiquettes-zelvora.pdf"_qs);
+        QVERIFY(f.harness.navigator()->snackBars()->isVisible());
+        QCOMPARE(PdfReader(fileBytes(saved)).pageCount(), 1);
+    }
+
+    // Printed into a file (the print dialog's PDF printer, the only one of a machine without printers): the
+    // screen says where the file is, as a save does.
+    void labelsPrintedIntoAFileSayWhere()
+    {
+        Fixture f;
+        FakeFileDialogs dialogs;
+        const QString path = QDir(f.database.folder()).filePath(u"Étiquettes.pdf"_qs);
+        dialogs.answerPrintWith([path](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+        QVERIFY(f.creer(f.unArticleChoisi()));
+        QVERIFY(f.harness.click(u"etiquettesImprimer"_qs));
+        QTRY_COMPARE(f.harness.navigator()->snackBars()->currentMessage(),
+            u"Enregistré dans "_qs + QDir::toNativeSeparators(f.database.folder()) + u"\nÉtiquettes.pdf"_qs);
+        QCOMPARE(dialogs.openedCount(), 1);
+        QCOMPARE(PdfReader(fileBytes(path)).pageCount(), 1);
+    }
+
+    // The sheet offering the PDF has one drag handle: the one every sheet has, above its choices.
+    void theSheetOfferingThePdfHasOneHandle()
+    {
+        Fixture f;
+        QVERIFY(f.creer(f.unArticleChoisi(f.routines())));
+        QWidget* sheet = f.harness.find(u"bottom-sheet"_qs);
+        QWidget* first = f.harness.find(u"etiquettesImprimer"_qs);
+        QVERIFY(sheet && first);
+        const QImage drawn = sheet->grab().toImage();
+        const int x = sheet->width() / 2;
+        const int top = first->mapTo(sheet, QPoint()).y();
+        // The bars drawn down the middle of the sheet above its first choice, each a run of grey on white.
+        int bars = 0;
+        bool inBar = false;
+        for (int y = 0; y < top && y < drawn.height(); ++y) {
+            const bool grey = qGray(drawn.pixel(x, y)) < 230;
+            bars += grey && !inBar;
+            inBar = grey;
+        }
+        QCOMPARE(bars, 1);
     }
 
     void signsPerRayon()

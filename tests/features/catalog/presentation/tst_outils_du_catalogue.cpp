@@ -11,6 +11,7 @@
 #include "signed_in_screen_fixture.h"
 #include "test_registry.h"
 #include "test_tasks.h"
+#include "textes_coupes.h"
 #include "valeurs_de.h"
 
 #include <QCheckBox>
@@ -225,6 +226,27 @@ private slots:
         // The same selector, still there, says what the column now is.
         QCOMPARE(f.harness.find<QComboBox>(u"colonne1"_qs), price);
         QCOMPARE(price->currentData().toInt(), int(ImportColumn::ignore));
+    }
+
+    // Every title a column may take reads whole in its selector, with the cell above it.
+    void theColumnTitlesReadWhole()
+    {
+        Fixture f;
+        auto* screen
+            = new ImporterProduitsScreen(f.t.container, boutique(), { false, NomsDuCatalogue {}, {}, std::nullopt });
+        f.pushKeepingResult(screen);
+        screen->montrer(parseImportText(
+            u"Nom du produit;Prix de vente;Stock\nSavon de Marseille extra pur à l’huile d’olive, le pain de 500 g;500;40"_qs));
+        f.harness.settle();
+        auto* first = f.harness.find<QComboBox>(u"colonne0"_qs);
+        QVERIFY(first);
+        QCOMPARE(first->currentData().toInt(), int(ImportColumn::name));
+        QCOMPARE(textesCoupes(f.harness.window()), QStringList {});
+        for (int i = 0; i < first->count(); ++i) {
+            first->setCurrentIndex(i);
+            f.harness.settle();
+            QCOMPARE(textesCoupes(f.harness.window()), QStringList {});
+        }
     }
 
     // The system's own chooser, answered by typing the file's name and Return, as a user does.

@@ -44,10 +44,10 @@ struct Page : SignedInFixture
     {
         porte.setSingleShot(true);
         t.container.overrideWith(pdfPrinterProvider, [this](ProviderContainer&) {
-            return std::make_unique<PdfPrinter>([this](QByteArray octets, QString nom) -> QCoro::Task<bool> {
+            return std::make_unique<PdfPrinter>([this](QByteArray octets, QString nom) -> QCoro::Task<PdfPrintResult> {
                 impressions.append({ octets, nom });
                 co_await qCoro(&porte, &QTimer::timeout);
-                co_return true;
+                co_return PdfPrintResult { true, {} };
             });
         });
         enregistrerLeRapportDuBilan(t.container);

@@ -38,9 +38,9 @@ struct Fixture : SignedInFixture
     {
         connaitreLesBoutiques(database.open(), { "shop-1" });
         t.container.overrideWith(pdfPrinterProvider, [this](ProviderContainer&) {
-            return std::make_unique<PdfPrinter>([this](QByteArray bytes, QString nom) -> QCoro::Task<bool> {
+            return std::make_unique<PdfPrinter>([this](QByteArray bytes, QString nom) -> QCoro::Task<PdfPrintResult> {
                 printed.append({ bytes, nom });
-                co_return true;
+                co_return PdfPrintResult { true, {} };
             });
         });
     }
