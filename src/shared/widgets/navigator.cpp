@@ -44,6 +44,9 @@ constexpr int dialogMinWidth = 280;
 constexpr int dialogMaxWidth = 560;
 constexpr int sheetMaxWidth = 640;
 constexpr int sheetHandleArea = 22;
+// A dialog's shadow: how far it spreads and how dark each of its rings is.
+constexpr int shadowSpread = 10;
+constexpr int shadowAlpha = 5;
 const char* const bottomBarProperty = "bottomBarOfButtons";
 
 // The scrim over the routes, and the white frame of a dialog or a bottom sheet on it.
@@ -72,6 +75,9 @@ public:
         }
         content->installEventFilter(this);
     }
+
+    // The frame as drawn, where it stands in the barrier.
+    QPainterPath shape() const { return outline(QRectF(m_frame->geometry())); }
 
     void place()
     {
@@ -104,11 +110,20 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
-        // One dimming whatever the depth: a question over a dialog dims nothing twice.
-        if (!m_navigator->dimsTheRoutes(this))
-            return;
         QPainter painter(this);
-        painter.fillRect(rect(), Navigator::scrim());
+        painter.setRenderHint(QPainter::Antialiasing);
+        // One dimming whatever the depth: the lowest overlay dims the routes; one over a dialog dims that dialog,
+        // so that a question stands above it rather than reading as a hole in it.
+        const QList<QWidget*> under = m_navigator->overlaysUnder(this);
+        if (under.isEmpty())
+            painter.fillRect(rect(), Navigator::scrim());
+        for (QWidget* barrier : under)
+            painter.fillPath(static_cast<ModalBarrier*>(barrier)->shape(), Navigator::scrim());
+        // The frame's shadow, darkest at its edge and a little lower, as a raised card's: rings laid one over the
+        // other, the frame covering their middle.
+        const QRectF box = QRectF(m_frame->geometry()).translated(0, 2);
+        for (int spread = shadowSpread; spread >= 1; --spread)
+            painter.fillPath(outline(box.adjusted(-spread, -spread, spread, spread)), QColor(0, 0, 0, shadowAlpha));
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -128,22 +143,32 @@ private:
         return widget->sizeHint().height();
     }
 
+    // The frame's outline around `box`: a sheet rounds its top corners only.
+    QPainterPath outline(const QRectF& box) const
+    {
+        QPainterPath path;
+        if (m_sheet)
+            path.addRoundedRect(box.adjusted(0, 0, 0, 24), 22, 22);
+        else
+            path.addRoundedRect(box, 20, 20);
+        return path;
+    }
+
     void paintFrame()
     {
         QPainter painter(m_frame);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box(m_frame->rect());
-        QPainterPath path;
+        painter.fillPath(outline(box), AppColors::surface);
+        // A thin edge: white on white, a question still reads as a card of its own.
+        painter.setPen(QPen(AppColors::outlineVariant, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(outline(box.adjusted(0.5, 0.5, -0.5, -0.5)));
         if (m_sheet) {
-            // Rounded top corners only, and the drag handle.
-            path.addRoundedRect(box.adjusted(0, 0, 0, 24), 22, 22);
-            painter.fillPath(path, AppColors::surface);
+            // The drag handle.
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppColors::outline);
             painter.drawRoundedRect(QRectF(box.center().x() - 16, 9, 32, 4), 2, 2);
-        } else {
-            path.addRoundedRect(box, 20, 20);
-            painter.fillPath(path, AppColors::surface);
         }
     }
 
@@ -426,13 +451,16 @@ bool Navigator::showsOverlay() const
     return std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Entry& e) { return e.kind != Kind::route; });
 }
 
-bool Navigator::dimsTheRoutes(const QWidget* barrier) const
+QList<QWidget*> Navigator::overlaysUnder(const QWidget* barrier) const
 {
+    QList<QWidget*> under;
     for (const Entry& entry : m_entries) {
+        if (entry.frame == barrier)
+            break;
         if (entry.kind != Kind::route && entry.frame && entry.frame->isVisible())
-            return entry.frame == barrier;
+            under.append(entry.frame);
     }
-    return false;
+    return under;
 }
 
 bool Navigator::canPop() const

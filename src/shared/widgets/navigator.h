@@ -82,8 +82,9 @@ public:
     bool showsOverlay() const;
     // The dimming behind dialogs and sheets.
     static QColor scrim() { return QColor(0, 0, 0, 82); }
-    // Whether this overlay's barrier is the one that dims the routes: the lowest shown.
-    bool dimsTheRoutes(const QWidget* barrier) const;
+    // The barriers of the overlays shown under this overlay's barrier, lowest first: none for the one that dims
+    // the routes.
+    QList<QWidget*> overlaysUnder(const QWidget* barrier) const;
     QWidget* top() const;
     QWidget* entryAt(int index) const;
     QString nameAt(int index) const;

@@ -1,3 +1,4 @@
+#include "design/app_theme.h"
 #include "fake_clock.h"
 #include "screen_test.h"
 #include "shared/widgets/app_bar.h"
@@ -386,6 +387,55 @@ private slots:
             QVERIFY2(std::abs(is.green() - once(was.green(), scrim.green())) <= 2, qPrintable(where));
             QVERIFY2(std::abs(is.blue() - once(was.blue(), scrim.blue())) <= 2, qPrintable(where));
         }
+    }
+
+    // A question over a dialog stands above it: the dialog under it is dimmed as the window is, the question
+    // keeps its white inside an edge, and a shadow darkens the dialog just beside it. Once answered, the dialog
+    // is as it was.
+    void aQuestionOverADialogStandsAboveIt()
+    {
+        TestContainer t;
+        ScreenHarness harness(QSize(1280, 720), t.clock);
+        harness.show(screenNamed(QStringLiteral("Fiche")));
+        auto* dialog = new QWidget;
+        dialog->setFixedSize(520, 480);
+        (void)harness.navigator()->showDialog(dialog);
+        harness.settle();
+        QWidget* window = harness.window();
+        const QImage alone = window->grab().toImage();
+        const QPoint inDialog = dialog->mapTo(window, QPoint(40, 40));
+        QCOMPARE(alone.pixelColor(inDialog).name(), AppColors::surface.name());
+
+        QWidget* question = dialogAnswering(1);
+        question->setFixedSize(300, 160);
+        (void)harness.navigator()->showDialog(question);
+        harness.settle();
+        const QImage asked = window->grab().toImage();
+        const QColor scrim = Navigator::scrim();
+        const auto dimmed = [&scrim](const QColor& was) {
+            const double a = scrim.alphaF();
+            return QColor(qRound(was.red() * (1 - a) + scrim.red() * a),
+                qRound(was.green() * (1 - a) + scrim.green() * a), qRound(was.blue() * (1 - a) + scrim.blue() * a));
+        };
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+                && std::abs(a.blue() - b.blue()) <= 2;
+        };
+        QVERIFY2(near(asked.pixelColor(inDialog), dimmed(AppColors::surface)),
+            qPrintable(asked.pixelColor(inDialog).name()));
+        const QRect box(question->mapTo(window, QPoint()), question->size());
+        QCOMPARE(asked.pixelColor(box.center().x(), box.top() + 5).name(), AppColors::surface.name());
+        const int x = box.center().x();
+        // Its edge, then its shadow on the dialog under it, fading away from it.
+        QVERIFY(qGray(asked.pixel(x, box.bottom())) < qGray(AppColors::surface.rgb()) - 8);
+        const int nearShadow = qGray(asked.pixel(x, box.bottom() + 3));
+        const int farAway = qGray(asked.pixel(x, box.bottom() + 30));
+        QVERIFY2(nearShadow < farAway - 8, qPrintable(QStringLiteral("%1, %2").arg(nearShadow).arg(farAway)));
+        QVERIFY(near(asked.pixelColor(x, box.bottom() + 30), dimmed(AppColors::surface)));
+
+        QVERIFY(harness.click(QStringLiteral("dialog-ok")));
+        harness.settle();
+        QCOMPARE(window->grab().toImage().pixelColor(inDialog).name(), AppColors::surface.name());
     }
 
     // A form that scrolls inside a white dialog is drawn on the dialog's own white, with no panel of the window's

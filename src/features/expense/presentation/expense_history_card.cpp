@@ -102,7 +102,7 @@ CarteDeSortie::CarteDeSortie(const CombinedHistoryEntry& entry, Actions actions,
         puces->addStretch();
         centre->addLayout(puces);
     }
-    // Beside a taller card of its row, the texts stay at the top rather than spread over the height.
+    // Beside the amount and its buttons, taller, the texts stay together at the top.
     centre->addStretch();
     row->addLayout(centre, 1);
 

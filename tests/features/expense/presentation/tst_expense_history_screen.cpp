@@ -6,6 +6,7 @@
 #include "json_fields.h"
 #include "queued_sales.h"
 #include "screen_test.h"
+#include "shared/widgets/colonnes_de_cartes.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "signed_in_fixture.h"
 #include "test_registry.h"
@@ -69,6 +70,51 @@ private slots:
         QVERIFY(!h.find("modifier-o")); // another type offers no action
         QStringList texts = h.visibleTexts();
         QVERIFY(texts.contains("—"));
+    }
+
+    // Cards with buttons and cards without, a note, a chip: each card is as tall as what it shows, and none has
+    // a neighbour of another height, which would leave a blank beside the taller one.
+    void noCardIsStretchedNorLeavesABlankBeside_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide window") << 1280;
+        QTest::newRow("narrow window") << 800;
+    }
+    void noCardIsStretchedNorLeavesABlankBeside()
+    {
+        QFETCH(int, width);
+        Fixture f;
+        QJsonArray entries;
+        for (int i = 0; i < 8; ++i) {
+            const bool actions = i % 3 == 1;
+            entries.append(line(QString("e%1").arg(i),
+                { { "editable", actions }, { "cancellable", actions }, { "hasReceiptPhoto", i % 4 == 3 },
+                    { "note", i % 5 == 2 ? "Loyer de décembre" : "" } }));
+        }
+        entries.append(QJsonObject { { "type", "LOSS" }, { "id", "l" }, { "lossReason", "VOL" }, { "currency", "XAF" },
+            { "hasReceiptPhoto", false }, { "recordedAt", "2026-03-01T08:00:00Z" } });
+        f.t.server.on("GET", history, FakeResponse::json(entries));
+        ScreenHarness h(QSize(width, 720), f.t.clock);
+        auto* screen = new ExpenseHistoryScreen(f.t.container, boutiqueDeLOrganisation());
+        QSignalSpy done(screen, &ExpenseHistoryScreen::chargementTermine);
+        h.show(screen);
+        QVERIFY(!done.isEmpty() || done.wait(quarnetWaitCeilingMs));
+        h.settle();
+        QList<QWidget*> cards;
+        for (QWidget* w : h.window()->findChildren<QWidget*>())
+            if (w->isVisible() && w->objectName().startsWith("sortie-") && w->inherits("CarteDeSortie"))
+                cards.append(w);
+        QVERIFY(cards.size() >= 4);
+        for (const QWidget* card : cards) {
+            QCOMPARE(card->height(), hauteurPour(card, card->width()));
+            const QRect place(card->mapTo(h.window(), QPoint()), card->size());
+            for (const QWidget* other : cards) {
+                const QRect beside(other->mapTo(h.window(), QPoint()), other->size());
+                if (other != card && beside.top() <= place.bottom() && place.top() <= beside.bottom())
+                    QVERIFY2(beside.top() == place.top() && beside.height() == place.height(),
+                        qPrintable(card->objectName() + " beside " + other->objectName()));
+            }
+        }
     }
 
     void unsentExpensesAreCountedNotShown()
