@@ -6,6 +6,7 @@
 #include "design/app_theme.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/presentation/cash_session_report.h"
+#include "features/sales/presentation/till_author_names.h"
 #include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -90,6 +92,24 @@ CashSessionHistoryScreen::CashSessionHistoryScreen(
     m_body = corpsDEcran(layout);
     render();
     load();
+    learnAuthorNames();
+}
+
+QCoro::Task<> CashSessionHistoryScreen::learnAuthorNames()
+{
+    QPointer<CashSessionHistoryScreen> self(this);
+    for (const bool server : { false, true }) {
+        auto reading = server ? shopSellerNames(m_container, m_shopId) : signedInPersonName(m_container);
+        const QHash<QString, QString> names = co_await std::move(reading);
+        if (!self)
+            co_return;
+        const QHash<QString, QString> before = m_names;
+        m_names.insert(names);
+        // Drawn again only when a till shown reads otherwise: the list stays where it was scrolled to.
+        if (std::any_of(m_sessions.cbegin(), m_sessions.cend(),
+                [&](const CashSession& s) { return s.auteurs(before) != s.auteurs(m_names); }))
+            render();
+    }
 }
 
 QList<CashSession> CashSessionHistoryScreen::shownSessions() const
@@ -284,7 +304,7 @@ void CashSessionHistoryScreen::openSession(const CashSession& s)
     layout->addWidget(
         new CashSessionReport(s, m_currency, !s.expectedCash,
             m_serverError ? CauseRapportIndisponible::serveurSansReponse : CauseRapportIndisponible::horsLigne, false,
-            false),
+            false, m_names),
         1);
     navigator->push(screen);
 }
@@ -306,7 +326,7 @@ QWidget* CashSessionHistoryScreen::tile(const CashSession& s)
     lines->addWidget(styledLabel(
         s.closedAt ? QStringLiteral("Clôturée le ") + dateDeCaisse(*s.closedAt) : QStringLiteral("En cours"),
         TextRole::bodySmall, AppColors::onSurfaceVariant));
-    if (const std::optional<QString> auteurs = s.auteurs())
+    if (const std::optional<QString> auteurs = s.auteurs(m_names))
         lines->addWidget(styledLabel(*auteurs, TextRole::bodySmall, AppColors::onSurfaceVariant));
     row->addLayout(lines, 1);
     if (s.discrepancy) {

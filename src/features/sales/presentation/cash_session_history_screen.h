@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QWidget>
 #include <optional>
@@ -41,6 +42,8 @@ signals:
     void loaded();
 
 private:
+    // Who opened and closed each till, named where it is known; the list drawn again as names come.
+    QCoro::Task<> learnAuthorNames();
     void render();
     void openSession(const CashSession& session);
     QWidget* tile(const CashSession& session);
@@ -58,6 +61,7 @@ private:
     LatestRequest m_reading;
     std::optional<QDate> m_from, m_to;
     std::optional<CaisseEtat> m_state;
+    QHash<QString, QString> m_names;
     QVBoxLayout* m_body;
     QWidget* m_content = nullptr;
     QToolButton* m_refresh;

@@ -10,6 +10,7 @@
 #include "design/app_theme.h"
 #include "features/sales/data/cash_session_providers.h"
 #include "features/sales/presentation/cash_session_history_screen.h"
+#include "features/sales/presentation/till_author_names.h"
 #include "platform/errors/app_errors.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
@@ -187,22 +188,30 @@ CashSessionScreen::CashSessionScreen(ProviderContainer& container, QString shopI
         self->m_employee = !droits.proprietaireOuGerant();
         if (history)
             history->setVisible(!self->m_employee);
-        // Who opened or closed the till reads by name where it is known: the signed-in person's.
-        SessionStore& session = self->m_container.read(sessionStoreProvider);
-        const std::optional<QString> email = co_await session.email();
-        const std::optional<QString> first = co_await session.firstName();
-        const std::optional<QString> last = co_await session.lastName();
+        // Who opened or closed the till reads by name where it is known: the signed-in person's at once, the
+        // shop's sellers' once the server has named them.
+        auto own = signedInPersonName(self->m_container);
+        const QHash<QString, QString> names = co_await std::move(own);
         if (!guard)
             co_return;
-        const QString name
-            = QString(first.value_or(QString()).trimmed() + QLatin1Char(' ') + last.value_or(QString()).trimmed())
-                  .trimmed();
-        if (email && !email->trimmed().isEmpty() && !name.isEmpty())
-            self->m_names.insert(email->trimmed().toLower(), name);
+        self->m_names.insert(names);
+        self->learnSellerNames();
         co_await self->load();
     };
     reading(this, historyGuard);
     render();
+}
+
+QCoro::Task<> CashSessionScreen::learnSellerNames()
+{
+    QPointer<CashSessionScreen> self(this);
+    auto asking = shopSellerNames(m_container, m_shopId);
+    const QHash<QString, QString> names = co_await std::move(asking);
+    if (!self || names.isEmpty())
+        co_return;
+    m_names.insert(names);
+    if (m_session)
+        render();
 }
 
 QCoro::Task<> CashSessionScreen::load(bool silencieux)

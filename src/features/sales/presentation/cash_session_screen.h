@@ -62,6 +62,8 @@ private:
     // Opens or closes the till (`recording`): once recorded it shows as such with the message `done`, then
     // its sending runs and the screen loads again.
     QCoro::Task<> record(std::function<QCoro::Task<CashSession>()> recording, QString done);
+    // The shop's sellers named by the server, then the till drawn again with their names.
+    QCoro::Task<> learnSellerNames();
     void render();
     void message(const QString& text);
 
@@ -72,7 +74,7 @@ private:
     std::optional<QString> m_justClosed; // the till closed on this screen, by its device identifier
     bool m_loading = true;
     bool m_employee = false;
-    QHash<QString, QString> m_names; // the signed-in person, named by their e-mail
+    QHash<QString, QString> m_names; // who a till names, by e-mail: the signed-in person, the shop's sellers
     bool m_busy = false;
     bool m_unavailable = false;
     CauseRapportIndisponible m_cause = CauseRapportIndisponible::horsLigne;

@@ -59,6 +59,28 @@ class TestCashSessionHistoryScreen : public QObject
 {
     Q_OBJECT
 private slots:
+    // Each till of the history, and its detail, names who opened and closed it as the server names the
+    // shop's sellers, and the signed-in person by their own name.
+    void theHistoryNamesWhoOpenedAndClosed()
+    {
+        Fixture f;
+        QJsonObject till = closedTill(3, 0);
+        till.insert("openedByEmail", "brice@example.com");
+        till.insert("closedByEmail", "AWA@example.com");
+        f.t.server.on("GET", base, FakeResponse::json(QJsonArray { till }));
+        f.t.server.on("GET", "/api/shops/shop-1/sellers",
+            FakeResponse::json(QJsonArray {
+                QJsonObject { { "id", "u-2" }, { "email", "brice@example.com" }, { "name", "Brice Ndjock" } } }));
+        f.open();
+        const QString line = "Ouverte par Brice Ndjock · clôturée par Awa Diallo";
+        QTRY_VERIFY(f.harness.shows(line));
+        QVERIFY(!f.harness.shows("@example.com"));
+        QVERIFY(f.harness.click("caisse-tuile"));
+        QTRY_VERIFY(f.harness.find("cash-session-detail"));
+        f.harness.settle();
+        QVERIFY(f.harness.shows(line));
+    }
+
     void offlineListsEveryLocalSession()
     {
         Fixture f(false);

@@ -220,6 +220,37 @@ private slots:
         QVERIFY(!f.screen->shownSession()->isOpen());
     }
 
+    // Who opened the till is named as the server names the shop's sellers, whatever the role of the one who
+    // reads it; a seller the server does not name stays their e-mail.
+    void whoOpenedTheTillIsNamedForEveryRole_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("sellersNamed");
+        QTest::addColumn<QString>("line");
+        for (const char* role : { "OWNER", "SHOP_MANAGER", "EMPLOYEE" })
+            QTest::newRow(role) << role << true << "Ouverte par Brice Ndjock";
+        QTest::newRow("sellers refused") << "EMPLOYEE" << false << "Ouverte par Brice@Example.com";
+    }
+    void whoOpenedTheTillIsNamedForEveryRole()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, sellersNamed);
+        QFETCH(QString, line);
+        Fixture f(true, role);
+        QJsonObject till = serverTill("ailleurs", true);
+        till.insert("openedByEmail", "Brice@Example.com");
+        f.t.server.on("GET", base + "/current", FakeResponse::json(till));
+        f.t.server.on("GET", "/api/shops/shop-1/sellers",
+            sellersNamed ? FakeResponse::json(
+                QJsonArray { QJsonObject { { "id", "u-1" }, { "email", "awa@example.com" }, { "name", "Awa Diallo" } },
+                    QJsonObject { { "id", "u-2" }, { "email", " brice@example.com" }, { "name", "Brice Ndjock" } },
+                    QJsonObject { { "id", "u-3" }, { "name", "Sans adresse" } } })
+                         : FakeResponse::json(QJsonObject { { "message", "Interdit" } }, 403));
+        f.open();
+        QTRY_VERIFY(f.harness.shows(line));
+        QCOMPARE(f.t.server.count("GET", "/api/shops/shop-1/sellers"), 1);
+    }
+
     void employeeHasNoHistoryButTheHint()
     {
         Fixture f(false, "EMPLOYEE");
