@@ -293,10 +293,7 @@ QCoro::Task<> ProductPhotoField::pick()
     if (!demanderLaSourceDeLImage(this))
         co_return;
     QPointer<ProductPhotoField> self(this);
-    auto picking = pickImageFromUser(this, [self](const QString& text, std::chrono::milliseconds duration) {
-        if (Navigator* navigator = self ? Navigator::of(self) : nullptr)
-            navigator->showSnackBar({ text, {}, {}, int(duration.count()) });
-    });
+    auto picking = pickImageFromUser(this);
     const std::optional<PickedImage> picked = co_await std::move(picking);
     if (!self || !picked || !isUploadableImageType(picked->contentType))
         co_return;

@@ -95,7 +95,7 @@ QCoro::Task<> CustomerPhotoAvatar::pickAndUpload()
         if (Navigator* navigator = self ? Navigator::of(self) : nullptr)
             navigator->showSnackBar({ text, {}, {}, int(duration.count()) });
     };
-    auto picking = pickImageFromUser(this, message);
+    auto picking = pickImageFromUser(this);
     const std::optional<PickedImage> picked = co_await std::move(picking);
     if (!picked || !self)
         co_return;

@@ -2,8 +2,6 @@
 #include "shared/widgets/carte.h"
 
 #include "core/network/offline_guard.h"
-#include "core/sharing/file_io.h"
-#include "core/sharing/image_reduction.h"
 #include "core/sharing/picked_image.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
@@ -75,26 +73,20 @@ QCoro::Task<> LogoDeLAccueil::choisirEtEnvoyer()
     const QString path = co_await std::move(asking);
     if (!self || path.isEmpty())
         co_return;
-    auto refuser = [this] {
-        if (Navigator* n = Navigator::of(this))
-            n->showSnackBar({ refusDeLImage(), {}, {}, 4000, true });
-    };
     // Refused by its name first: the reduction would re-encode a GIF as a JPEG and let it through.
     if (!isUploadableImageType(imageContentTypeForPath(path))) {
-        refuser();
+        sayPictureRefused(this, refusDeLImage());
         co_return;
     }
-    auto loading = readWholeFile(path);
-    const QByteArray bytes = co_await std::move(loading);
-    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, 1024, 80);
-    const std::optional<PickedImage> reduced = co_await std::move(reducing);
+    auto reading = readChosenPicture(path, 1024, 80);
+    const ChosenPicture chosen = co_await std::move(reading);
     if (!self)
         co_return;
-    if (!reduced || !isUploadableImageType(reduced->contentType)) {
-        refuser();
+    if (!chosen.picture) {
+        sayPictureRefused(this, chosen.refusal);
         co_return;
     }
-    const PickedImage& picked = *reduced;
+    const PickedImage& picked = *chosen.picture;
     std::exception_ptr failure;
     std::optional<Shop> updated;
     try {

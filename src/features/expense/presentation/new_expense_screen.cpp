@@ -1,8 +1,6 @@
 #include "features/expense/presentation/new_expense_screen.h"
 
 #include "core/network/offline_guard.h"
-#include "core/sharing/file_io.h"
-#include "core/sharing/image_reduction.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/expense/data/expense_providers.h"
@@ -13,7 +11,6 @@
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
-#include "shared/widgets/navigator.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QLabel>
@@ -125,26 +122,16 @@ QCoro::Task<> NewExpenseScreen::choisirPhoto()
     const QString path = co_await std::move(asking);
     if (!self || path.isEmpty())
         co_return;
-    auto reading = readWholeFile(path);
-    const QByteArray bytes = co_await std::move(reading);
+    auto reading = readChosenPicture(path, ExpenseRepository::largeurDuRecu, kQualitePhoto);
+    const ChosenPicture chosen = co_await std::move(reading);
     if (!self)
         co_return;
-    co_await prendrePhoto(bytes);
-}
-
-QCoro::Task<> NewExpenseScreen::prendrePhoto(QByteArray bytes)
-{
-    QPointer<NewExpenseScreen> self(this);
-    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, ExpenseRepository::largeurDuRecu, kQualitePhoto);
-    const std::optional<PickedImage> picked = co_await std::move(reducing);
-    if (!self)
-        co_return;
-    if (picked && isUploadableImageType(picked->contentType)) {
-        m_photo = picked->bytes;
-        m_photoType = picked->contentType;
+    if (chosen.picture) {
+        m_photo = chosen.picture->bytes;
+        m_photoType = chosen.picture->contentType;
         montrerPhoto();
-    } else if (Navigator* navigator = Navigator::of(this)) {
-        navigator->showSnackBar({ refusDeLImage(), {}, {}, 4000, true });
+    } else {
+        sayPictureRefused(this, chosen.refusal);
     }
     emit photoChangee();
 }

@@ -29,8 +29,6 @@ public:
     // The photo held, and its media type.
     std::optional<QByteArray> photo() const { return m_photo; }
     std::optional<QString> photoContentType() const { return m_photoType; }
-    // Reduces the picked file's bytes on a worker and keeps them when they decode as a picture that may be sent.
-    QCoro::Task<> prendrePhoto(QByteArray bytes);
     QCoro::Task<> enregistrer();
 
 signals:
@@ -38,6 +36,7 @@ signals:
     void enregistrementTermine();
 
 private:
+    // The chosen receipt photo, kept when it is a picture that may be sent; else why not, said.
     QCoro::Task<> choisirPhoto();
     void montrerPhoto();
 

@@ -1,14 +1,13 @@
 #include "features/invoice/presentation/invoice_settings_screen.h"
 
 #include "core/network/offline_guard.h"
-#include "core/sharing/file_io.h"
-#include "core/sharing/image_reduction.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/invoice/data/invoice_providers.h"
 #include "features/invoice/domain/taux_de_tva.h"
 #include "features/invoice/presentation/signature_pad_screen.h"
 #include "shared/sharing/file_dialogs.h"
+#include "shared/sharing/pick_image.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/cadre_d_ecran.h"
@@ -382,31 +381,19 @@ QCoro::Task<> InvoiceSettingsScreen::choisir(ImageFacture image)
         co_return;
     const std::optional<QString> type = imageContentTypeForPath(chemin);
     if (!type || (*type != QLatin1String("image/png") && *type != QLatin1String("image/jpeg"))) {
-        message(QStringLiteral("Choisissez une image PNG ou JPEG."));
+        sayPictureRefused(this, QStringLiteral("Choisissez une image PNG ou JPEG."));
         emit choixTermine();
         co_return;
     }
-    QByteArray octets;
-    try {
-        auto lecture = readWholeFile(chemin);
-        octets = co_await std::move(lecture);
-    } catch (...) {
-        if (self) {
-            message(messageOuRepli(std::current_exception(), QStringLiteral("Cette image n’a pas pu être lue.")));
-            emit choixTermine();
-        }
-        co_return;
-    }
+    auto lecture = readChosenPicture(chemin, kLargeurDesImages, kQualiteDesImages);
+    const ChosenPicture choisie = co_await std::move(lecture);
     if (!self)
         co_return;
-    auto reduction = reduireSiLaPlateformeNeLaFaitPas(octets, kLargeurDesImages, kQualiteDesImages);
-    const std::optional<PickedImage> reduite = co_await std::move(reduction);
-    if (!self)
-        co_return;
-    if (reduite)
-        mettreEnAttente(image, ImageEnAttente { false, reduite->bytes, reduite->contentType.value_or(*type) });
+    if (choisie.picture)
+        mettreEnAttente(
+            image, ImageEnAttente { false, choisie.picture->bytes, choisie.picture->contentType.value_or(*type) });
     else
-        message(refusDeLImage());
+        sayPictureRefused(this, choisie.refusal);
     emit choixTermine();
 }
 

@@ -2,12 +2,11 @@
 
 #include "core/formatting/phone_formatter.h"
 #include "core/network/offline_guard.h"
-#include "core/sharing/file_io.h"
-#include "core/sharing/image_reduction.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "features/mobile_payment/data/mobile_payment_providers.h"
 #include "shared/sharing/file_dialogs.h"
+#include "shared/sharing/pick_image.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"
@@ -198,25 +197,15 @@ QCoro::Task<> MobilePaymentAccountFormScreen::pickImage()
     if (!self || path.isEmpty())
         co_return;
     const QString typeFromName = typeDApresLeNom(path);
-    QByteArray bytes;
-    try {
-        auto reading = readWholeFile(path);
-        bytes = co_await std::move(reading);
-    } catch (...) {
-        co_return;
-    }
+    auto reading = readChosenPicture(path, kQrWidth, kQrQuality);
+    const ChosenPicture chosen = co_await std::move(reading);
     if (!self)
         co_return;
-    auto reducing = reduireSiLaPlateformeNeLaFaitPas(bytes, kQrWidth, kQrQuality);
-    const std::optional<PickedImage> reduced = co_await std::move(reducing);
-    if (!self)
-        co_return;
-    if (!reduced) {
-        m_error->setText(refusDeLImage());
-        m_error->show();
+    if (!chosen.picture) {
+        sayPictureRefused(this, chosen.refusal);
         co_return;
     }
-    choisirImage(reduced->bytes, reduced->contentType.value_or(typeFromName));
+    choisirImage(chosen.picture->bytes, chosen.picture->contentType.value_or(typeFromName));
 }
 
 void MobilePaymentAccountFormScreen::removeQr()

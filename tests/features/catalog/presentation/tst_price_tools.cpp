@@ -21,6 +21,7 @@
 #include "test_tasks.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -133,6 +134,37 @@ private slots:
         // Nothing was sent: neither the product nor its photo.
         for (const RecordedRequest& r : f.t.server.requests())
             QCOMPARE(r.method, QString("GET"));
+    }
+
+    // A photo chosen, then moved or damaged before the form could read it: the form says why, keeps what it
+    // showed, and the product is recorded without it.
+    void aPhotoThatCannotBeReadIsSaid_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // none: the file is gone
+        QTest::addColumn<QString>("said");
+        QTest::newRow("moved") << QByteArray()
+                               << "L’image « savon.png » n’a pas pu être lue : le fichier a été déplacé";
+        QTest::newRow("damaged") << QByteArray("\x89PNG tronqué") << "L’image « savon.png » ne s’ouvre pas";
+    }
+    void aPhotoThatCannotBeReadIsSaid()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        QTemporaryDir folder;
+        if (!bytes.isNull()) {
+            QFile file(folder.filePath("savon.png"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        FakeFileDialogs dialogs;
+        dialogs.answerImageWith(folder.filePath("savon.png"));
+        OutilsFixture f(false);
+        auto screen = f.push(
+            new AddProductScreen(f.t.container, boutiqueDeLOrganisation()), &AddProductScreen::chargementsTermines);
+        QVERIFY(f.harness.click("ajouterPhoto"));
+        QTRY_VERIFY2(f.harness.shows(said), qPrintable(f.harness.visibleTexts().join(" | ")));
+        QVERIFY(!f.harness.find<ProductPhotoField>("photo-produit")->shownPhoto().has_value());
+        QVERIFY(f.harness.find("ajouterPhoto")->isVisible());
+        QCOMPARE(dialogs.openedCount(), 1);
     }
 
     void packagingSizeZeroIsRefused()

@@ -1,5 +1,6 @@
 #include "client_de_test.h"
 #include "core/local_db/local_database.h"
+#include "fake_file_dialogs.h"
 #include "features/customer/presentation/customer_photo_avatar.h"
 #include "image_samples.h"
 #include "screen_test.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace tst_customer_photo_avatar {
@@ -77,6 +79,28 @@ private slots:
         QVERIFY(with->hasPhoto());
         QVERIFY(!with->badgeShown());
         QCOMPARE(with->accessibleLabel(), QString("Changer la photo de Rose Ngo"));
+    }
+
+    // A photo chosen, then moved before it could be read: the avatar says why and sends nothing.
+    void aPhotoThatCannotBeReadIsSaidAndNothingSent()
+    {
+        TemporaryDatabase database;
+        TestContainer t;
+        t.signIn();
+        database.open();
+        QTemporaryDir folder;
+        FakeFileDialogs dialogs;
+        dialogs.answerImageWith(folder.filePath("rose.jpg"));
+        ScreenHarness harness(QSize(400, 400), t.clock);
+        auto* avatar = new CustomerPhotoAvatar(t.container, "shop-1", client(false));
+        harness.show(avatar);
+        harness.settle();
+        QTest::mouseClick(avatar, Qt::LeftButton, {}, QPoint(avatar->width() / 2, avatar->height() / 2));
+        QTRY_VERIFY2(harness.shows("L’image « rose.jpg » n’a pas pu être lue : le fichier a été déplacé"),
+            qPrintable(harness.visibleTexts().join(" | ")));
+        QCOMPARE(dialogs.openedCount(), 1);
+        QVERIFY(!avatar->hasPhoto());
+        QCOMPARE(t.server.requestCount(), 0);
     }
 };
 

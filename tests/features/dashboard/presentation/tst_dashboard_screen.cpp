@@ -18,6 +18,7 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -216,24 +217,37 @@ private slots:
     }
 
     // A GIF is refused by its name, before the reduction would re-encode it; a PNG named in capitals goes
-    // as "image/png"; only the owner can change the logo.
+    // as "image/png"; a logo moved or damaged after it was chosen is refused with why; only the owner can
+    // change the logo.
     void onlyTheOwnerChangesTheLogo_data()
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes"); // empty: a picture; null: the file is gone
         QTest::addColumn<int>("uploads");
+        QTest::addColumn<QString>("said");
+        const QByteArray picture("");
         QTest::newRow("owner, PNG") << "OWNER"
-                                    << "LOGO.PNG" << 1;
+                                    << "LOGO.PNG" << picture << 1 << "";
         QTest::newRow("owner, GIF") << "OWNER"
-                                    << "logo.gif" << 0;
+                                    << "logo.gif" << picture << 0
+                                    << "Format d'image non pris en charge — utilisez JPEG, PNG ou WEBP.";
+        QTest::newRow("owner, moved") << "OWNER"
+                                      << "logo.png" << QByteArray() << 0
+                                      << "L’image « logo.png » n’a pas pu être lue : le fichier a été déplacé";
+        QTest::newRow("owner, damaged") << "OWNER"
+                                        << "logo.png" << QByteArray("\x89PNG tronqué") << 0
+                                        << "L’image « logo.png » ne s’ouvre pas : le fichier est abîmé";
         QTest::newRow("manager") << "SHOP_MANAGER"
-                                 << "logo.png" << 0;
+                                 << "logo.png" << picture << 0 << "";
     }
     void onlyTheOwnerChangesTheLogo()
     {
         QFETCH(QString, role);
         QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
         QFETCH(int, uploads);
+        QFETCH(QString, said);
         Fixture f(role);
         f.t.server.on("GET", path, FakeResponse::json(answer(3, 12)));
         const QString logoPath = "/api/organizations/org-1/shops/shop-1/logo";
@@ -246,7 +260,12 @@ private slots:
         QImage picture(64, 64, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
         const QString picked = dir.filePath(file);
-        QVERIFY(picture.save(picked, "PNG"));
+        if (!bytes.isNull() && bytes.isEmpty()) {
+            QVERIFY(picture.save(picked, "PNG"));
+        } else if (!bytes.isNull()) {
+            QFile damaged(picked);
+            QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write(bytes) == bytes.size());
+        }
         FakeFileDialogs dialogs;
         dialogs.answerImageWith(picked);
         f.open();
@@ -260,8 +279,8 @@ private slots:
             QVERIFY(f.t.server.requestsTo("POST", logoPath).at(0).body.contains("image/png"));
         QCOMPARE(
             imageContentTypeForPath(file), file.endsWith("gif") ? std::nullopt : std::optional<QString>("image/png"));
-        if (file.endsWith("gif"))
-            QTRY_VERIFY(f.harness.shows("Format d'image non pris en charge — utilisez JPEG, PNG ou WEBP."));
+        if (!said.isEmpty())
+            QTRY_VERIFY2(f.harness.shows(said), qPrintable(f.harness.visibleTexts().join(" | ")));
         if (role != "OWNER")
             QCOMPARE(dialogs.openedCount(), 0);
     }

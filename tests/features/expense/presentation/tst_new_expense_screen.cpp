@@ -59,27 +59,39 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("said"); // what the screen says of a file it does not take
         QByteArray junk(8 * 1024 * 1024, Qt::Uninitialized);
         for (qsizetype i = 0; i < junk.size(); ++i)
             junk[i] = char((i * 7919 + i / 13) & 0xff);
-        QTest::newRow("junk named .jpg") << "recu.jpg" << junk << false;
+        const QString damaged = QStringLiteral("L’image « %1 » ne s’ouvre pas : le fichier est abîmé");
+        QTest::newRow("junk named .jpg") << "recu.jpg" << junk << false << damaged.arg("recu.jpg");
         QTest::newRow("a JPEG header then junk")
-            << "recu.jpeg" << QByteArray("\xff\xd8\xff\xe0") + junk.left(4096) << false;
+            << "recu.jpeg" << QByteArray("\xff\xd8\xff\xe0") + junk.left(4096) << false << damaged.arg("recu.jpeg");
         QTest::newRow("a text named .png")
-            << "recu.png" << QByteArray("Liste de courses : riz, huile, savon.\n") << false;
-        QTest::newRow("a photo") << "recu.jpg" << jpeg(3000, 2000) << true;
+            << "recu.png" << QByteArray("Liste de courses : riz, huile, savon.\n") << false << damaged.arg("recu.png");
+        QTest::newRow("a text") << "recu.txt" << QByteArray("Liste de courses : riz, huile, savon.\n") << false
+                                << refusDeLImage();
+        // Chosen, then moved before the screen could read it.
+        QTest::newRow("moved since it was chosen")
+            << "" << QByteArray() << false << "L’image « parti.jpg » n’a pas pu être lue : le fichier a été déplacé";
+        QTest::newRow("a photo") << "recu.jpg" << jpeg(3000, 2000) << true << "";
     }
     void aReceiptPhotoMustBeAPicture()
     {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, taken);
+        QFETCH(QString, said);
         Fixture f;
         FakeFileDialogs dialogs;
-        QFile file(m_folder.filePath(fileName));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
-        dialogs.answerImageWith(file.fileName());
+        if (fileName.isEmpty()) {
+            dialogs.answerImageWith(m_folder.filePath("parti.jpg"));
+        } else {
+            QFile file(m_folder.filePath(fileName));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            file.close();
+            dialogs.answerImageWith(file.fileName());
+        }
         ScreenHarness harness;
         auto* screen = new NewExpenseScreen(f.t.container, boutiqueDeTest());
         harness.show(screen);
@@ -89,7 +101,7 @@ private slots:
         if (taken)
             QCOMPARE(QImage::fromData(*screen->photo()).width(), 1600);
         else
-            QTRY_VERIFY(harness.shows(refusDeLImage()));
+            QTRY_VERIFY2(harness.shows(said), qPrintable(harness.visibleTexts().join(" | ")));
 
         harness.find<TextFormField>("depense-montant")->edit()->setText("2500");
         QVERIFY(harness.clickAndWait("depense-enregistrer", screen, &NewExpenseScreen::enregistrementTermine));

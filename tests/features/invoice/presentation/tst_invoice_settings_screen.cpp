@@ -259,6 +259,25 @@ private slots:
         QCOMPARE(f.statut("stamp"), QString("En place"));
     }
 
+    // A stamp chosen, then moved or damaged before the screen could read it: the screen says why, and the
+    // stamp stays as it was.
+    void aStampThatCannotBeReadIsSaid()
+    {
+        Fixture f;
+        f.serveur.installer(f.t.server);
+        f.ouvrir();
+        QVERIFY(f.choisir("stamp", "cachet.png", "\x89PNG tronqué"));
+        QVERIFY(f.snackBar().startsWith("L’image « cachet.png » ne s’ouvre pas"));
+        QVERIFY(f.harness.navigator()->snackBars()->currentIsError());
+        QCOMPARE(f.statut("stamp"), QString("Aucun"));
+
+        f.harness.navigator()->hideCurrentSnackBar();
+        f.dialogs.answerImageWith(f.database.folder() + "/parti.jpg");
+        QVERIFY(f.harness.clickAndWait("choisir-stamp", f.screen.data(), &InvoiceSettingsScreen::choixTermine));
+        QVERIFY(f.snackBar().startsWith("L’image « parti.jpg » n’a pas pu être lue : le fichier a été déplacé"));
+        QCOMPARE(f.statut("stamp"), QString("Aucun"));
+    }
+
     void aRefusedStampAfterSavedMentionsIsSentAgain()
     {
         Fixture f;

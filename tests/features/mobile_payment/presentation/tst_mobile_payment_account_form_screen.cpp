@@ -1,4 +1,5 @@
 #include "boutique_de_test.h"
+#include "fake_file_dialogs.h"
 #include "features/mobile_payment/presentation/mobile_payment_account_form_screen.h"
 #include "features/shop/domain/shop.h"
 #include "signed_in_screen_fixture.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace tst_mobile_payment_account_form_screen {
@@ -66,6 +68,20 @@ private slots:
         QCOMPARE(body["phone"].toString(), QString("677001122"));
         QCOMPARE(body["holderName"].toString(), QString("Awa Ngono"));
         QCOMPARE(body["merchantCode"], QJsonValue());
+    }
+
+    // A QR image chosen, then moved before the form could read it: the form says why and keeps no image.
+    void aQrImageThatCannotBeReadIsSaid()
+    {
+        QTemporaryDir folder;
+        FakeFileDialogs dialogs;
+        dialogs.answerImageWith(folder.filePath("qr.png"));
+        FormFixture f;
+        QVERIFY(f.harness.click("choisir-qr"));
+        QTRY_VERIFY2(f.harness.shows("L’image « qr.png » n’a pas pu être lue : le fichier a été déplacé"),
+            qPrintable(f.harness.visibleTexts().join(" | ")));
+        QCOMPARE(dialogs.openedCount(), 1);
+        QVERIFY(!f.harness.find("apercu-qr")->isVisible());
     }
 
     void offlineSaveIsRefusedBeforeAnyRequest()
