@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
+#include <limits>
 
 namespace {
 
@@ -44,7 +45,8 @@ ListeEnColonnes* liste(const QList<CombinedHistoryEntry>& entries)
 {
     ListeEnColonnes::Options options;
     options.spacing = 8;
-    options.minColumn = 480;
+    // As the screen lays it: one card under the other.
+    options.minColumn = std::numeric_limits<int>::max();
     return new ListeEnColonnes(
         int(entries.size()), [entries](int i) { return new CarteDeSortie(entries.at(i), {}); }, options);
 }

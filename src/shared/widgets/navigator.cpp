@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -108,8 +109,11 @@ protected:
 
     void resizeEvent(QResizeEvent*) override { place(); }
 
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        // Inside the frame, clear of its rounded corners, the frame paints over all of it (a field's caret).
+        if (m_frame->geometry().adjusted(24, 24, -24, -24).contains(event->rect()))
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         // One dimming whatever the depth: the lowest overlay dims the routes; one over a dialog dims that dialog,

@@ -264,13 +264,15 @@ private slots:
         const QImage drawn = sheet->grab().toImage();
         const int x = sheet->width() / 2;
         const int top = first->mapTo(sheet, QPoint()).y();
-        // The bars drawn down the middle of the sheet above its first choice, each a run of grey on white.
+        // The handles drawn down the middle of the sheet above its first choice, each a run of grey on white a
+        // few pixels high (the sheet's edge is one pixel).
         int bars = 0;
-        bool inBar = false;
-        for (int y = 0; y < top && y < drawn.height(); ++y) {
-            const bool grey = qGray(drawn.pixel(x, y)) < 230;
-            bars += grey && !inBar;
-            inBar = grey;
+        int run = 0;
+        for (int y = 0; y <= top && y < drawn.height(); ++y) {
+            const bool grey = y < top && qGray(drawn.pixel(x, y)) < 230;
+            if (!grey && run >= 3)
+                ++bars;
+            run = grey ? run + 1 : 0;
         }
         QCOMPARE(bars, 1);
     }
