@@ -4,10 +4,11 @@
 #include "core/network/connectivity_service.h"
 #include "platform/errors/app_errors.h"
 
-std::function<QCoro::Task<QJsonValue>()> lectureDuServeur(ApiClient& api, QString path)
+std::function<QCoro::Task<QJsonValue>()> lectureDuServeur(ApiClient& api, std::function<QString()> chemin)
 {
     ApiClient* client = &api;
-    return [client, path = std::move(path)]() -> QCoro::Task<QJsonValue> {
+    return [client, chemin = std::move(chemin)]() -> QCoro::Task<QJsonValue> {
+        const QString path = chemin();
         auto reading = client->get(path);
         const ApiResponse response = co_await std::move(reading);
         co_return response.data;

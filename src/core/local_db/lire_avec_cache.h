@@ -11,8 +11,10 @@
 class ApiClient;
 class ConnectivityService;
 
-// The fetch of a read-through that asks the server for `path` and gives the answer's data.
-std::function<QCoro::Task<QJsonValue>()> lectureDuServeur(ApiClient& api, QString path);
+// The fetch of a read-through that asks the server for the path `chemin` gives and gives the answer's data. The
+// path is built only when the server is asked: an id it needs that is still empty (a shop not chosen yet) never
+// keeps the device's copy from being read.
+std::function<QCoro::Task<QJsonValue>()> lectureDuServeur(ApiClient& api, std::function<QString()> chemin);
 
 namespace lire_avec_cache_detail {
 // The rule itself; `decode` keeps the decoded value on the caller's side and throws when it cannot.

@@ -104,6 +104,21 @@ private slots:
         QCOMPARE(d.t.server.requestCount(), avant);
     }
 
+    // An organisation whose id is still empty keeps no copy from being read: the server's address is built only
+    // when the server is asked, and the copy kept for the shop answers.
+    void aKeptCopyReadsBeforeItsAddressCanBeBuilt()
+    {
+        Appareil d;
+        d.t.signIn(QStringLiteral("OWNER"));
+        d.t.server.on("GET", "/api/organizations/org-1/leaves", FakeResponse::json(anneeServeur(2026)));
+        await(d.commissions().mois(false, "2026-03", "org-1", "s1"));
+        await(d.conges().annee("org-1", "s1", 2026, false));
+        const int avant = d.t.server.requestCount();
+        QCOMPARE(await(d.commissions().mois(false, "2026-03", QString(), "s1")).totalDesCommissions(), 20.0);
+        QVERIFY(await(d.conges().annee(QString(), "s1", 2026, false)).employees.isEmpty());
+        QCOMPARE(d.t.server.requestCount(), avant);
+    }
+
     void aRateOfZeroIsSentAsANumber()
     {
         Appareil d;

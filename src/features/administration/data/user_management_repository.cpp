@@ -40,7 +40,8 @@ UserManagementRepository::UserManagementRepository(ApiClient& api, Clock& clock)
 
 QCoro::Task<QList<AppUser>> UserManagementRepository::listUsers(QString organizationId)
 {
-    std::function<QCoro::Task<QJsonValue>()> fetch = lectureDuServeur(m_api, usersPath(organizationId));
+    std::function<QCoro::Task<QJsonValue>()> fetch
+        = lectureDuServeur(m_api, [organizationId]() -> QString { return usersPath(organizationId); });
     const QString key = QStringLiteral("users:") + organizationId;
     const QString offlineMessage
         = QStringLiteral("Hors ligne : la liste des utilisateurs n’a pas encore été chargée sur ce téléphone. "

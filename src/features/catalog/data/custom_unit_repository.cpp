@@ -38,7 +38,8 @@ QString CustomUnitRepository::cacheKey(const QString& organizationId)
 
 QCoro::Task<QList<CustomUnit>> CustomUnitRepository::listCustomUnits(QString organizationId)
 {
-    std::function<QCoro::Task<QJsonValue>()> fetch = lectureDuServeur(m_api, unitsPath(organizationId));
+    std::function<QCoro::Task<QJsonValue>()> fetch
+        = lectureDuServeur(m_api, [organizationId]() -> QString { return unitsPath(organizationId); });
     const QString offlineMessage
         = QStringLiteral("Hors ligne : les unités personnalisées n’ont pas encore été chargées sur ce téléphone.");
     auto reading = lireAvecCache<QList<CustomUnit>>(

@@ -39,9 +39,9 @@ QString cleDuReglage(const QString& shopId)
 
 template <typename T>
 QCoro::Task<QList<T>> lireLaListe(ApiClient& api, EntitySnapshotCache cache, ConnectivityService* connectivity,
-    QString path, QString key, QString offlineMessage)
+    std::function<QString()> chemin, QString key, QString offlineMessage)
 {
-    std::function<QCoro::Task<QJsonValue>()> fetch = lectureDuServeur(api, std::move(path));
+    std::function<QCoro::Task<QJsonValue>()> fetch = lectureDuServeur(api, std::move(chemin));
     auto reading = lireAvecCache<QList<T>>(
         std::move(cache), std::move(key), connectivity, std::move(fetch), &decoderLaListe<T>, offlineMessage);
     co_return co_await std::move(reading);
@@ -69,8 +69,9 @@ QString WeightPricingRepository::_base(const QString& shopId)
 
 QCoro::Task<QList<WeightRate>> WeightPricingRepository::listRates(QString shopId)
 {
-    auto reading = lireLaListe<WeightRate>(m_api, m_cache, m_connectivity.get(),
-        _base(shopId) + QStringLiteral("/rates"), cleDesTarifs(shopId),
+    auto reading = lireLaListe<WeightRate>(
+        m_api, m_cache, m_connectivity.get(),
+        [shopId]() -> QString { return _base(shopId) + QStringLiteral("/rates"); }, cleDesTarifs(shopId),
         QStringLiteral("Hors ligne : les tarifs au poids n’ont pas encore été chargés sur ce téléphone. Ouvrez cet "
                        "écran une fois avec du réseau."));
     co_return co_await std::move(reading);
@@ -78,8 +79,9 @@ QCoro::Task<QList<WeightRate>> WeightPricingRepository::listRates(QString shopId
 
 QCoro::Task<QList<WeightItem>> WeightPricingRepository::listItems(QString shopId)
 {
-    auto reading = lireLaListe<WeightItem>(m_api, m_cache, m_connectivity.get(),
-        _base(shopId) + QStringLiteral("/items"), cleDesPoids(shopId),
+    auto reading = lireLaListe<WeightItem>(
+        m_api, m_cache, m_connectivity.get(),
+        [shopId]() -> QString { return _base(shopId) + QStringLiteral("/items"); }, cleDesPoids(shopId),
         QStringLiteral("Hors ligne : les poids des pièces n’ont pas encore été chargés sur ce téléphone. Ouvrez cet "
                        "écran une fois avec du réseau."));
     co_return co_await std::move(reading);

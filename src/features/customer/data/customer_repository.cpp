@@ -431,9 +431,11 @@ QCoro::Task<QList<ClientAutreBoutique>> CustomerRepository::autresBoutiques(QStr
 
 QCoro::Task<std::optional<QByteArray>> CustomerRepository::customerPhoto(QString customerId, QString shopId)
 {
-    const QString path = customerPath(shopId, customerId, QStringLiteral("/photo"));
     auto reading = m_photos.keptOrDownloaded(
-        customerId, shopId, [this] { return online(); }, [this, path] { return m_api.getBytes(path); });
+        customerId, shopId, [this] { return online(); },
+        [this, shopId, customerId] {
+            return m_api.getBytes(customerPath(shopId, customerId, QStringLiteral("/photo")));
+        });
     co_return co_await std::move(reading);
 }
 
@@ -692,7 +694,8 @@ QCoro::Task<> CustomerRepository::rafraichirArgentDehors(QString shopId)
 
 template <typename T> QCoro::Task<T> CustomerRepository::chercherEtGarder(Lecture<T> lecture)
 {
-    auto reading = m_api.get(lecture.chemin);
+    const QString path = lecture.chemin();
+    auto reading = m_api.get(path);
     const ApiResponse response = co_await std::move(reading);
     // Read before it is kept: a malformed answer never replaces the last good copy.
     const T decoded = lecture.decoder(response.data);
@@ -758,7 +761,8 @@ template <typename T> QCoro::Task<CachedResult<T>> CustomerRepository::lire(Lect
 
 CustomerRepository::Lecture<Receivables> CustomerRepository::lectureDesCreances(const QString& shopId)
 {
-    return { receivablesCacheKey(shopId), customersPath(shopId, QStringLiteral("/receivables")),
+    return { receivablesCacheKey(shopId),
+        [shopId]() -> QString { return customersPath(shopId, QStringLiteral("/receivables")); },
         QStringLiteral("receivables"), [](const QJsonValue& v) { return Receivables::fromJson(objetDe(v)); },
         [this, shopId](Receivables r) { return creancesNettes(shopId, std::move(r)); },
         [this, shopId] { return argentDehorsDepuisLaListe(shopId); }, QStringLiteral("Argent dehors lu hors ligne : "),
@@ -825,7 +829,8 @@ QCoro::Task<std::optional<Receivables>> CustomerRepository::argentDehorsDepuisLa
 
 CustomerRepository::Lecture<QList<DueReminder>> CustomerRepository::lectureDesRelances(const QString& shopId)
 {
-    return { dueRemindersCacheKey(shopId), customersPath(shopId, QStringLiteral("/due-reminders")),
+    return { dueRemindersCacheKey(shopId),
+        [shopId]() -> QString { return customersPath(shopId, QStringLiteral("/due-reminders")); },
         QStringLiteral("dueReminders"),
         [](const QJsonValue& v) { return listeDe<DueReminder>(v, &DueReminder::fromJson); },
         [](QList<DueReminder> r) -> QCoro::Task<QList<DueReminder>> { co_return r; },
@@ -871,7 +876,8 @@ QCoro::Task<std::optional<QList<DueReminder>>> CustomerRepository::relancesDepui
 CustomerRepository::Lecture<CustomerDetail> CustomerRepository::lectureDeLaFiche(
     const QString& shopId, const QString& customerId)
 {
-    return { customerDetailCacheKey(customerId), customerPath(shopId, customerId), QString(),
+    return { customerDetailCacheKey(customerId),
+        [shopId, customerId]() -> QString { return customerPath(shopId, customerId); }, QString(),
         [](const QJsonValue& v) { return CustomerDetail::fromJson(objetDe(v)); },
         [this](CustomerDetail d) { return detailNet(std::move(d)); },
         [this, shopId, customerId] { return detailDepuisLaListe(shopId, customerId); },

@@ -145,7 +145,9 @@ private:
     template <typename T> struct Lecture
     {
         QString cle; // of the device's copy
-        QString chemin; // on the server
+        // On the server: built only when the server is asked, so that a copy kept on the device reads even
+        // before its address can be (a shop not chosen yet).
+        std::function<QString()> chemin;
         QString enveloppe; // the key the answer is kept under; empty: the answer itself
         std::function<T(const QJsonValue&)> decoder; // throws on a malformed answer
         std::function<QCoro::Task<T>(T)> net; // with the unsent repayments

@@ -31,8 +31,8 @@ QString DashboardRepository::consolidatedKey(const QString& organizationId)
 }
 
 template <typename T>
-QCoro::Task<CachedResult<T>> DashboardRepository::lire(QString key, QString path, QUrlQuery query, bool reuse,
-    std::function<T(const QJsonObject&)> decode, QString offlineMessage)
+QCoro::Task<CachedResult<T>> DashboardRepository::lire(QString key, std::function<QString()> chemin, QUrlQuery query,
+    bool reuse, std::function<T(const QJsonObject&)> decode, QString offlineMessage)
 {
     auto asking = m_connectivity.hasConnection();
     const bool online = co_await std::move(asking);
@@ -46,6 +46,7 @@ QCoro::Task<CachedResult<T>> DashboardRepository::lire(QString key, QString path
         bool served = false;
         CachedResult<T> fresh;
         try {
+            const QString path = chemin();
             auto getting = readAndKeep<T>(m_api, m_snapshots, m_clock, key, path, query, decode);
             fresh = co_await std::move(getting);
             served = true;
@@ -74,8 +75,10 @@ QCoro::Task<CachedResult<ShopDashboard>> DashboardRepository::fetchDashboard(QSt
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("topProducts"), QString::number(topProductsAsked));
-    auto reading = lire<ShopDashboard>(dashboardKey(shopId), apiPath(u"shops", shopId) + QStringLiteral("/dashboard"),
-        query, !force, ShopDashboard::fromJson,
+    auto reading = lire<ShopDashboard>(
+        dashboardKey(shopId),
+        [shopId]() -> QString { return apiPath(u"shops", shopId) + QStringLiteral("/dashboard"); }, query, !force,
+        ShopDashboard::fromJson,
         QStringLiteral("Hors ligne : aucune donnée de tableau de bord en cache pour cette boutique."));
     co_return co_await std::move(reading);
 }
@@ -91,9 +94,10 @@ QCoro::Task<CachedResult<tendance::SalesTrend>> DashboardRepository::fetchSalesT
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("period"), tendance::codeDe(period));
-    auto reading = lire<tendance::SalesTrend>(salesTrendKey(shopId, period),
-        apiPath(u"shops", shopId) + QStringLiteral("/dashboard/sales-trend"), query, false,
-        tendance::SalesTrend::fromJson,
+    auto reading = lire<tendance::SalesTrend>(
+        salesTrendKey(shopId, period),
+        [shopId]() -> QString { return apiPath(u"shops", shopId) + QStringLiteral("/dashboard/sales-trend"); }, query,
+        false, tendance::SalesTrend::fromJson,
         QStringLiteral("Hors ligne : aucune tendance des ventes en cache pour cette période."));
     co_return co_await std::move(reading);
 }
@@ -101,9 +105,12 @@ QCoro::Task<CachedResult<tendance::SalesTrend>> DashboardRepository::fetchSalesT
 QCoro::Task<CachedResult<ConsolidatedDashboard>> DashboardRepository::fetchConsolidatedDashboard(
     QString organizationId, bool force)
 {
-    auto reading = lire<ConsolidatedDashboard>(consolidatedKey(organizationId),
-        apiPath(u"organizations", organizationId) + QStringLiteral("/dashboard/consolidated"), {}, !force,
-        ConsolidatedDashboard::fromJson,
+    auto reading = lire<ConsolidatedDashboard>(
+        consolidatedKey(organizationId),
+        [organizationId]() -> QString {
+            return apiPath(u"organizations", organizationId) + QStringLiteral("/dashboard/consolidated");
+        },
+        {}, !force, ConsolidatedDashboard::fromJson,
         QStringLiteral("Hors ligne : aucune donnée de tableau de bord consolidé en cache."));
     co_return co_await std::move(reading);
 }

@@ -42,7 +42,7 @@ public:
 private:
     // One read: the copy when young enough (with `reuse`), else the server, else the copy marked as cached.
     template <typename T>
-    QCoro::Task<CachedResult<T>> lire(QString key, QString path, QUrlQuery query, bool reuse,
+    QCoro::Task<CachedResult<T>> lire(QString key, std::function<QString()> chemin, QUrlQuery query, bool reuse,
         std::function<T(const QJsonObject&)> decode, QString offlineMessage);
     template <typename T> QCoro::Task<std::optional<T>> copie(QString key, std::function<T(const QJsonObject&)> decode);
 

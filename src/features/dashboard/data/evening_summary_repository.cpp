@@ -33,18 +33,22 @@ QString EveningSummaryRepository::cleDuDernier(const QString& shopId)
 
 QCoro::Task<BilanLu> EveningSummaryRepository::dernier(QString shopId)
 {
-    auto reading = lire(chemin(shopId, QStringLiteral("/evening-summaries/latest")), cleDuDernier(shopId));
+    auto reading = lire([shopId]() -> QString { return chemin(shopId, QStringLiteral("/evening-summaries/latest")); },
+        cleDuDernier(shopId));
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<BilanLu> EveningSummaryRepository::duJour(QString shopId, QString date)
 {
-    auto reading
-        = lire(chemin(shopId, QStringLiteral("/evening-summaries/") + apiSegment(date)), cleDuJour(shopId, date));
+    auto reading = lire(
+        [shopId, date]() -> QString {
+            return chemin(shopId, QStringLiteral("/evening-summaries/") + apiSegment(date));
+        },
+        cleDuJour(shopId, date));
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<BilanLu> EveningSummaryRepository::lire(QString path, QString key)
+QCoro::Task<BilanLu> EveningSummaryRepository::lire(std::function<QString()> chemin, QString key)
 {
     auto asking = m_connectivity.hasConnection();
     const bool online = co_await std::move(asking);
@@ -53,6 +57,7 @@ QCoro::Task<BilanLu> EveningSummaryRepository::lire(QString path, QString key)
         bool introuvable = false;
         std::optional<ApiResponse> response;
         try {
+            const QString path = chemin();
             auto getting = m_api.get(path);
             response = co_await std::move(getting);
         } catch (const HttpError& e) {
@@ -60,6 +65,8 @@ QCoro::Task<BilanLu> EveningSummaryRepository::lire(QString path, QString key)
                 throw;
             introuvable = e.hasResponse();
             sansReponse = !e.hasResponse();
+        } catch (const StateError&) {
+            sansReponse = true; // an address that cannot be built yet: the copy answers
         }
         if (introuvable || (response && (response->status == 204 || !response->data.isObject())))
             co_return BilanLu {};

@@ -5,6 +5,7 @@
 #include "features/dashboard/domain/evening_summary.h"
 
 #include <QCoroTask>
+#include <functional>
 #include <optional>
 
 class ApiClient;
@@ -30,7 +31,7 @@ public:
     static QString cleDuDernier(const QString& shopId);
 
 private:
-    QCoro::Task<BilanLu> lire(QString path, QString key);
+    QCoro::Task<BilanLu> lire(std::function<QString()> chemin, QString key);
     QCoro::Task<std::optional<EveningSummary>> lireCache(QString key);
     QCoro::Task<> garder(EveningSummary summary);
 

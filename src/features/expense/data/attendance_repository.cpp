@@ -48,8 +48,10 @@ QCoro::Task<MoisDePresence> AttendanceRepository::mois(QString shopId, QString c
     const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("month"), cle);
-    const QJsonObject reponse = co_await moisLuOuGarde(
-        cleCache, chemin(shopId), query, [](const QJsonObject& mois) { MoisDePresence::fromJson(mois); });
+    auto reading = moisLuOuGarde(
+        cleCache, [shopId]() -> QString { return chemin(shopId); }, query,
+        [](const QJsonObject& mois) { MoisDePresence::fromJson(mois); });
+    const QJsonObject reponse = co_await std::move(reading);
     MoisDePresence lu = MoisDePresence::fromJson(reponse);
     co_return co_await superposer(shopId, std::move(lu));
 }

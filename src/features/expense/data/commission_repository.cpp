@@ -21,15 +21,15 @@ QCoro::Task<MoisDeCommissions> CommissionRepository::mois(
     const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle, mine);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("month"), cle);
-    QString path;
-    if (mine) {
-        path = apiPath(u"shops", shopId) + QStringLiteral("/commissions/mine");
-    } else {
-        path = apiPath(u"organizations", organizationId) + QStringLiteral("/commissions");
+    if (!mine)
         query.addQueryItem(QStringLiteral("shopId"), shopId);
-    }
-    const QJsonObject reponse = co_await moisLuOuGarde(
-        cleCache, path, query, [](const QJsonObject& mois) { MoisDeCommissions::fromJson(mois); });
+    const auto chemin = [mine, shopId, organizationId]() -> QString {
+        return mine ? apiPath(u"shops", shopId) + QStringLiteral("/commissions/mine")
+                    : apiPath(u"organizations", organizationId) + QStringLiteral("/commissions");
+    };
+    auto reading
+        = moisLuOuGarde(cleCache, chemin, query, [](const QJsonObject& mois) { MoisDeCommissions::fromJson(mois); });
+    const QJsonObject reponse = co_await std::move(reading);
     co_return MoisDeCommissions::fromJson(reponse);
 }
 

@@ -68,15 +68,15 @@ QCoro::Task<AnneeDeConges> LeaveRepository::annee(QString organizationId, QStrin
     const std::optional<QString> cleCache = co_await cle(shopId, year, mine);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("year"), QString::number(year));
-    QString path;
-    if (mine) {
-        path = boutique(shopId) + QStringLiteral("/leaves/mine");
-    } else {
-        path = organisation(organizationId) + QStringLiteral("/leaves");
+    if (!mine)
         query.addQueryItem(QStringLiteral("shopId"), shopId);
-    }
-    const QJsonObject reponse = co_await objetLuOuGarde(cleCache, membreAnnee, anneeNonGardee, path, query,
+    const auto chemin = [mine, shopId, organizationId]() -> QString {
+        return mine ? boutique(shopId) + QStringLiteral("/leaves/mine")
+                    : organisation(organizationId) + QStringLiteral("/leaves");
+    };
+    auto reading = objetLuOuGarde(cleCache, membreAnnee, anneeNonGardee, chemin, query,
         [](const QJsonObject& annee) { AnneeDeConges::fromJson(annee); });
+    const QJsonObject reponse = co_await std::move(reading);
     co_return AnneeDeConges::fromJson(reponse);
 }
 

@@ -89,15 +89,17 @@ QCoro::Task<QJsonObject> LecteurDuPersonnel::objetGardeOuEchec(
     co_return *garde;
 }
 
-QCoro::Task<QJsonObject> LecteurDuPersonnel::objetLuOuGarde(
-    std::optional<QString> cle, QString membre, QString message, QString path, QUrlQuery query, Lecture lecture)
+QCoro::Task<QJsonObject> LecteurDuPersonnel::objetLuOuGarde(std::optional<QString> cle, QString membre, QString message,
+    std::function<QString()> chemin, QUrlQuery query, Lecture lecture)
 {
     std::optional<QJsonObject> reponse;
     const bool connecte = co_await enLigne();
     if (connecte) {
         try {
             co_await avantDeLireLeServeur();
-            const ApiResponse answer = co_await m_api.get(path, query);
+            const QString path = chemin();
+            auto getting = m_api.get(path, query);
+            const ApiResponse answer = co_await std::move(getting);
             if (answer.data.isObject()) {
                 lecture(answer.data.toObject());
                 if (cle)
@@ -136,10 +138,10 @@ QCoro::Task<QJsonObject> LecteurDuPersonnel::moisGardeOuEchec(std::optional<QStr
 }
 
 QCoro::Task<QJsonObject> LecteurDuPersonnel::moisLuOuGarde(
-    std::optional<QString> cle, QString path, QUrlQuery query, Lecture lecture)
+    std::optional<QString> cle, std::function<QString()> chemin, QUrlQuery query, Lecture lecture)
 {
     return objetLuOuGarde(
-        std::move(cle), QStringLiteral("month"), moisNonGarde, std::move(path), std::move(query), std::move(lecture));
+        std::move(cle), QStringLiteral("month"), moisNonGarde, std::move(chemin), std::move(query), std::move(lecture));
 }
 
 QCoro::Task<> LecteurDuPersonnel::garder(QString cle, QJsonObject mois)

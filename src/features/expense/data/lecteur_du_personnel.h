@@ -46,18 +46,19 @@ protected:
     QCoro::Task<QJsonObject> objetGardeOuEchec(std::optional<QString> cle, QString membre, QString message);
     // Reads an answer as its record; throws when it does not read.
     using Lecture = std::function<void(const QJsonObject&)>;
-    // Online, the object read from `path`, kept as `membre` under `cle` once `lecture` read it; on any failure of
-    // that read (an answer that does not read included: it never replaces the kept copy), or offline, the kept
-    // one, else the state error `message`.
-    QCoro::Task<QJsonObject> objetLuOuGarde(
-        std::optional<QString> cle, QString membre, QString message, QString path, QUrlQuery query, Lecture lecture);
+    // Online, the object read from the path `chemin` gives, kept as `membre` under `cle` once `lecture` read it; on
+    // any failure of that read (an answer that does not read, an address that cannot be built, included: neither
+    // replaces nor hides the kept copy), or offline, the kept one, else the state error `message`.
+    QCoro::Task<QJsonObject> objetLuOuGarde(std::optional<QString> cle, QString membre, QString message,
+        std::function<QString()> chemin, QUrlQuery query, Lecture lecture);
     // Awaited online before a read of the server.
     virtual QCoro::Task<> avantDeLireLeServeur();
     QCoro::Task<> garderCopie(QString cle, QString membre, QJsonValue valeur);
     // The same for a month, kept under "month", and the "not kept" error of a month.
     QCoro::Task<std::optional<QJsonObject>> moisGarde(std::optional<QString> cle);
     QCoro::Task<QJsonObject> moisGardeOuEchec(std::optional<QString> cle);
-    QCoro::Task<QJsonObject> moisLuOuGarde(std::optional<QString> cle, QString path, QUrlQuery query, Lecture lecture);
+    QCoro::Task<QJsonObject> moisLuOuGarde(
+        std::optional<QString> cle, std::function<QString()> chemin, QUrlQuery query, Lecture lecture);
     QCoro::Task<> garder(QString cle, QJsonObject mois);
     // The month of the instant `champ` of a record; none when it is missing or unreadable.
     static std::optional<QString> moisDeLInstant(const QJsonObject& fiche, const QString& champ);

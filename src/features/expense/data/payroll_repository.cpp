@@ -63,9 +63,12 @@ QCoro::Task<MoisDePaie> PayrollRepository::paie(QString organizationId, QString 
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("month"), mois);
     query.addQueryItem(QStringLiteral("shopId"), shopId);
-    const QString path = apiPath(u"organizations", organizationId) + QStringLiteral("/payroll");
-    const QJsonObject reponse = co_await objetLuOuGarde(
-        cle, membreMois, moisNonGarde, path, query, [](const QJsonObject& mois) { MoisDePaie::fromJson(mois); });
+    const auto chemin = [organizationId]() -> QString {
+        return apiPath(u"organizations", organizationId) + QStringLiteral("/payroll");
+    };
+    auto reading = objetLuOuGarde(
+        cle, membreMois, moisNonGarde, chemin, query, [](const QJsonObject& mois) { MoisDePaie::fromJson(mois); });
+    const QJsonObject reponse = co_await std::move(reading);
     co_return MoisDePaie::fromJson(reponse);
 }
 

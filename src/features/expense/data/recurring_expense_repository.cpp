@@ -49,7 +49,8 @@ QString RecurringExpenseRepository::cle(const QString& shopId)
 
 QCoro::Task<QList<RecurringExpense>> RecurringExpenseRepository::list(QString shopId)
 {
-    std::function<QCoro::Task<QJsonValue>()> fetch = lectureDuServeur(m_api, base(shopId));
+    std::function<QCoro::Task<QJsonValue>()> fetch
+        = lectureDuServeur(m_api, [shopId]() -> QString { return base(shopId); });
     auto reading = lireAvecCache<QList<RecurringExpense>>(m_snapshots, cle(shopId), &m_connectivity, std::move(fetch),
         decodeList,
         QStringLiteral("Hors ligne : les dépenses récurrentes n’ont pas encore été chargées sur ce téléphone. "

@@ -42,9 +42,12 @@ QCoro::Task<MoisDAvances> SalaryAdvanceRepository::mois(QString shopId, QString 
     const std::optional<QString> cleCache = co_await cleDuCache(shopId, cle, mine);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("month"), cle);
-    const QString path = cheminDesAvances(shopId) + (mine ? QStringLiteral("/mine") : QString());
-    const QJsonObject reponse
-        = co_await moisLuOuGarde(cleCache, path, query, [](const QJsonObject& mois) { MoisDAvances::fromJson(mois); });
+    const auto chemin = [shopId, mine]() -> QString {
+        return cheminDesAvances(shopId) + (mine ? QStringLiteral("/mine") : QString());
+    };
+    auto reading
+        = moisLuOuGarde(cleCache, chemin, query, [](const QJsonObject& mois) { MoisDAvances::fromJson(mois); });
+    const QJsonObject reponse = co_await std::move(reading);
     MoisDAvances lu = MoisDAvances::fromJson(reponse);
     if (mine)
         co_return lu;

@@ -129,6 +129,34 @@ private slots:
         QVERIFY(formatMoneyForDocument(20000, boutiqueDeTest().currency).contains("FCFA"));
     }
 
+    // The file kept on the device is on screen, balance and credit sales, while a slow server is asked; then the
+    // server's answer replaces it.
+    void theKeptFileShowsWhileTheServerIsAsked()
+    {
+        Fixture f;
+        f.open();
+        f.harness.navigator()->pop();
+        QJsonObject later = fileJson();
+        later.insert("balance", 7000);
+        later.insert("customer", customerJson(7000));
+        f.t.server.on("GET", base + "/c1", FakeResponse::json(later).delayed(6000));
+        const int asked = f.t.server.count("GET", base + "/c1");
+
+        auto* again = new CustomerDetailScreen(f.t.container, boutiqueDeTest(), clientDeTest("c1", "Rose"));
+        QSignalSpy loaded(again, &CustomerDetailScreen::chargementTermine);
+        f.harness.pushKeepingResult(again, std::make_shared<QVariant>(), &f.closed);
+        QTRY_VERIFY(again->findChild<QWidget*>("solde-client") && again->findChild<QWidget*>("credit-sale-1"));
+        QCOMPARE(again->detail()->balance, 10000.0);
+        // On screen once laid out, still before the answer.
+        QTRY_VERIFY2(
+            f.harness.shows(formatMoneyForDocument(10000, "XAF")), qPrintable(f.harness.visibleTexts().join(" | ")));
+        QVERIFY(loaded.isEmpty());
+        QTRY_COMPARE(f.t.server.count("GET", base + "/c1"), asked + 1);
+
+        QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
+        QCOMPARE(again->detail()->balance, 7000.0);
+    }
+
     void oneSaleRepaymentIsCappedAtWhatIsDuePlusTolerance_data()
     {
         QTest::addColumn<QString>("typed");
