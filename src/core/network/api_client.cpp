@@ -24,6 +24,7 @@
 namespace {
 
 const QString kRetriedReason = QStringLiteral("Session à renouveler, serveur injoignable");
+const QString kSessionChangedReason = QStringLiteral("Session changée pendant l'envoi");
 
 // Aborts a reply that exceeds one of the client's own time-outs: connecting, sending the body,
 // or waiting between two pieces of the answer. A request waiting for a free connection (QtNetwork opens
@@ -273,9 +274,9 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QUrlQuery query)
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 {
     std::optional<HttpError> refused;
-    std::optional<QString> sentToken;
+    SentWith sent;
     try {
-        co_return co_await perform(m_main, request, true, &sentToken);
+        co_return co_await perform(m_main, request, true, &sent);
     } catch (const HttpError& error) {
         const bool eligible = error.hasResponse() && error.status() == 401
             && !request.path.startsWith(QLatin1String("/api/auth/")) && !request.quarnetRetried;
@@ -284,22 +285,30 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         refused = error;
     }
 
-    // The refusal speaks of the session the request went with. One renewed meanwhile is tried once; one ended
-    // meanwhile (signed out, or another user signed in) is not ended again: a request of the previous session
-    // answered late must not sign the next one out.
-    if (m_session.cachedAccessToken() != sentToken) {
-        if (!m_session.cachedAccessToken())
-            throw *refused;
+    // The refusal speaks of the session the request went with. One ended meanwhile (signed out, or another
+    // sign-in, the same user's included) is neither ended again nor spoken for: the request goes back to its
+    // caller unsent, as if the server had not answered, and the queue's own rules say under whose sign-in it
+    // may go (staff work waits for its author). Only a session whose tokens were renewed meanwhile tries it once
+    // with them.
+    const auto handedBack = [&] {
+        return HttpError::noAnswer(
+            request.method, request.path, kSessionChangedReason, std::make_shared<const HttpError>(*refused));
+    };
+    if (m_session.cachedSignIn() != sent.signIn)
+        throw handedBack();
+    if (m_session.cachedAccessToken() != sent.token) {
         request.quarnetRetried = true;
         co_return co_await send(std::move(request));
     }
     const Renouvellement outcome = co_await refreshAccessToken();
+    if (m_session.cachedSignIn() != sent.signIn)
+        throw handedBack();
     if (outcome.unreachable) {
         throw HttpError::noAnswer(
             request.method, request.path, kRetriedReason, std::make_shared<const HttpError>(*refused));
     }
     if (!outcome.accessToken) {
-        if (m_session.cachedAccessToken() != sentToken)
+        if (m_session.cachedAccessToken() != sent.token)
             throw *refused;
         co_await m_session.clear();
         if (m_onSessionExpired)
@@ -322,7 +331,7 @@ std::optional<int> ApiClient::sendTimeoutFor(const ApiRequest& request, const Ti
 }
 
 QCoro::Task<ApiResponse> ApiClient::perform(
-    QNetworkAccessManager* client, ApiRequest request, bool intercepted, std::optional<QString>* sentToken)
+    QNetworkAccessManager* client, ApiRequest request, bool intercepted, SentWith* sentWith)
 {
     const TravailEnCours enCours;
     QUrl url = m_baseUrl;
@@ -347,8 +356,8 @@ QCoro::Task<ApiResponse> ApiClient::perform(
         const std::optional<QString> token = m_session.cachedAccessToken();
         if (token)
             networkRequest.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-        if (sentToken)
-            *sentToken = token;
+        if (sentWith)
+            *sentWith = { token, m_session.cachedSignIn() };
         networkRequest.setRawHeader("X-Client-Platform", "windows");
         networkRequest.setRawHeader("X-App-Version", QByteArray::number(AppConfig::versionCode));
     }

@@ -125,9 +125,15 @@ private:
         std::optional<QString> accessToken;
     };
 
-    // `sentToken`, when given, receives the access token the request went with (none without a session).
-    QCoro::Task<ApiResponse> perform(QNetworkAccessManager* client, ApiRequest request, bool intercepted,
-        std::optional<QString>* sentToken = nullptr);
+    // The session a request went with: its access token (none without a session) and its sign-in.
+    struct SentWith
+    {
+        std::optional<QString> token;
+        quint64 signIn = 0;
+    };
+    // `sentWith`, when given, receives the session the request went with.
+    QCoro::Task<ApiResponse> perform(
+        QNetworkAccessManager* client, ApiRequest request, bool intercepted, SentWith* sentWith = nullptr);
     // One refresh at a time; the requests refused meanwhile wait for it and share its outcome. Joined by hand
     // rather than through PasseUnique: a PasseUnique pass runs inside the coroutine of the call that started it,
     // and the refresh must run on by itself (`doRefresh`) and wake every waiter whatever becomes of that first

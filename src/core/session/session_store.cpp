@@ -113,11 +113,13 @@ void SessionStore::remember(std::optional<QJsonObject> record)
     m_signataire = std::move(signataire);
 }
 
-QCoro::Task<> SessionStore::writeRecord(Record record)
+QCoro::Task<> SessionStore::writeRecord(Record record, bool newSignIn)
 {
     const QString text = QString::fromUtf8(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact));
     co_await m_storage.write(QString::fromLatin1(storageKey), text);
     remember(QJsonDocument::fromJson(text.toUtf8()).object());
+    if (newSignIn)
+        ++m_signIn;
     m_loaded = true;
     m_generation.outdateAll();
 }
@@ -181,7 +183,7 @@ QCoro::Task<> SessionStore::saveSession(QString accessToken, QString refreshToke
     record.lastName = optionalText(lastName);
     record.mayAdjustStock = QJsonValue(QJsonValue::Null);
     Turn turn(co_await waitForTurn());
-    co_await writeRecord(record);
+    co_await writeRecord(record, true);
 }
 
 QCoro::Task<> SessionStore::updateTokens(QString accessToken, QString refreshToken)
@@ -220,6 +222,7 @@ QCoro::Task<> SessionStore::clear()
     Turn turn(co_await waitForTurn());
     co_await m_storage.deleteAll();
     remember(std::nullopt);
+    ++m_signIn;
     m_loaded = true;
     m_generation.outdateAll();
 }

@@ -54,6 +54,10 @@ public:
         std::optional<QString> role;
     };
     std::optional<Signataire> cachedSignataire() const;
+    // Which sign-in the memory copy belongs to: it changes when a session is saved or cleared, never when its
+    // tokens are renewed or its identity updated. A request tells by it whether the session it went with is
+    // still the one signed in.
+    quint64 cachedSignIn() const { return m_signIn; }
 
 private:
     struct Record
@@ -65,7 +69,8 @@ private:
 
     QCoro::Task<std::optional<QJsonObject>> load();
     QCoro::Task<std::optional<QString>> field(QString key);
-    QCoro::Task<> writeRecord(Record record);
+    // `newSignIn`: the record begins a sign-in of its own (cachedSignIn).
+    QCoro::Task<> writeRecord(Record record, bool newSignIn = false);
     QCoro::Task<Record> storedRecordForRewrite(QString failureMessage);
     // Writes take turns: each waits for the previous one to end, failed or not.
     class Turn
@@ -87,6 +92,7 @@ private:
     mutable QMutex m_signataireLock;
     std::optional<Signataire> m_signataire;
     bool m_loaded = false;
+    quint64 m_signIn = 0;
     LatestRequest m_generation;
     QFuture<void> m_tail;
 };

@@ -242,34 +242,56 @@ private slots:
         QCOMPARE(f.expiries, 1);
     }
 
+    // A refusal of the previous session answered late neither signs the next one out nor goes again under it:
+    // the request comes back unsent, as if unanswered (the queue keeps it for its own rules), the 401 behind it.
     void aLateRefusalOfThePreviousSessionEndsNoOther_data()
     {
-        QTest::addColumn<bool>("signedInAgain");
-        QTest::newRow("signed out meanwhile") << false;
-        QTest::newRow("another sign-in meanwhile") << true;
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("signed out meanwhile") << "";
+        QTest::newRow("another user signed in meanwhile") << "user-2";
+        QTest::newRow("the same user signed in again meanwhile") << "user-1";
     }
     void aLateRefusalOfThePreviousSessionEndsNoOther()
     {
-        QFETCH(bool, signedInAgain);
+        QFETCH(QString, meanwhile);
         Fixture f;
-        f.signIn();
+        await(f.session.saveSession("old-access", "old-refresh", "org-1", QStringLiteral("user-1")));
         f.server.on(
             "GET", kProtected, FakeResponse::json(QJsonObject { { "message", "Jeton révoqué" } }, 401).delayed(300));
         f.renewOnRefresh();
         auto request = f.client.get(kProtected);
         QTRY_COMPARE(f.server.count("GET", kProtected), 1);
         await(f.session.clear());
-        if (signedInAgain)
-            await(f.session.saveSession("next-access", "next-refresh", "org-1"));
-        QCOMPARE(httpErrorOf(failureOf(std::move(request))).status(), 401);
+        if (!meanwhile.isEmpty())
+            await(f.session.saveSession("next-access", "next-refresh", "org-1", meanwhile));
+        const HttpError error = httpErrorOf(failureOf(std::move(request)));
+        QVERIFY(!error.hasResponse());
+        QVERIFY(error.cause() && error.cause()->status() == 401);
+        QCOMPARE(classerLEchec(std::make_exception_ptr(error)), SortDeLOperation::transitoire);
+        QCOMPARE(f.server.count("GET", kProtected), 1);
         QCOMPARE(f.expiries, 0);
         QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 0);
-        QCOMPARE(await(f.session.isLoggedIn()), signedInAgain);
-        if (signedInAgain) {
-            // Tried once with the session of the moment, and that session kept.
-            QCOMPARE(f.server.requestsTo("GET", kProtected).last().header("Authorization"), "Bearer next-access");
+        QCOMPARE(await(f.session.isLoggedIn()), !meanwhile.isEmpty());
+        if (!meanwhile.isEmpty())
             QCOMPARE(await(f.session.refreshToken()), std::optional<QString>(QStringLiteral("next-refresh")));
-        }
+    }
+
+    // Within one session, tokens renewed by another request while this one was answered are tried once.
+    void aRefusalAfterTheSessionsTokensWereRenewedIsTriedOnceWithThem()
+    {
+        Fixture f;
+        f.signIn();
+        f.server.on("GET", kProtected, [](const RecordedRequest& r) {
+            if (r.header("Authorization") == "Bearer new-access")
+                return FakeResponse::json(QJsonObject { { "ok", true } });
+            return FakeResponse::json(QJsonObject { { "message", "Jeton expiré" } }, 401).delayed(300);
+        });
+        auto request = f.client.get(kProtected);
+        QTRY_COMPARE(f.server.count("GET", kProtected), 1);
+        await(f.session.updateTokens("new-access", "new-refresh"));
+        QCOMPARE(await(std::move(request)).data.toObject().value("ok"), QJsonValue(true));
+        QCOMPARE(f.server.count("GET", kProtected), 2);
+        QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 0);
     }
 
     void redirectsAreErrorsAndNeverFollowed_data()
