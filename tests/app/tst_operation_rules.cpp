@@ -1,10 +1,18 @@
 #include "app/app_routes.h"
+#include "core/local_db/local_database.h"
+#include "core/providers/core_providers.h"
+#include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/regles_des_operations.h"
+#include "core/sync/sync_queue_service.h"
 #include "features/catalog/domain/pending_stock_effects.h"
+#include "queued_sales.h"
 #include "temporary_database.h"
 #include "test_container.h"
 #include "test_registry.h"
+#include "test_tasks.h"
+#include "test_waits.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -25,14 +33,28 @@ PendingOperation operation(const QString& type, const QByteArray& payload)
 
 struct Installed
 {
-    Installed()
-    {
-        database.open();
-        installApplication(t.container);
-    }
+    Installed() : local(database.open()) { installApplication(t.container); }
     TemporaryDatabase database;
     TestContainer t;
+    LocalDatabase& local;
 };
+
+// The same key of a stored payload set to null, however deep: in each element of a list, in a nested object.
+QJsonValue nulled(const QJsonValue& value, const QString& key)
+{
+    if (value.isArray()) {
+        QJsonArray elements;
+        for (const QJsonValue& element : value.toArray())
+            elements.append(nulled(element, key));
+        return elements;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        it.value() = it.key() == key ? QJsonValue(QJsonValue::Null) : nulled(it.value(), key);
+    return object;
+}
 
 } // namespace
 
@@ -47,8 +69,9 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<double>("amount");
-        QTest::newRow("sale") << "SALE_CREATED" << QByteArray(R"({"payments":[{"method":"CASH","amount":500},
-                                               {"method":"CREDIT","amount":700}]})")
+        QTest::newRow("sale") << "SALE_CREATED"
+                              << QByteArray(R"({"clientSaleId":"v1","items":[{"productId":"p1","quantity":1}],
+                                    "payments":[{"method":"CASH","amount":500},{"method":"CREDIT","amount":700}]})")
                               << 1200.0;
         QTest::newRow("credit repayment")
             << "CREDIT_REPAYMENT_RECORDED"
@@ -79,6 +102,113 @@ private slots:
         const ReglesDesOperations& rules = ReglesDesOperations::instance();
         QVERIFY(rules.movesMoney(type));
         QCOMPARE(rules.amount(operation(type, payload)), std::optional<double>(amount));
+    }
+
+    // A field the server needs, stored null, is never sent with its kind's default (an amount as 0, a name as ""):
+    // the row is unreadable on this device with the field named, and the warning before abandoning it shows no
+    // amount. The same payload, in the form already stored on devices, is sent with the value it holds.
+    void aRequiredFieldStoredNullIsNeverSentWithADefault_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("sent"); // what the request carries when the field reads
+        QTest::newRow("credit repayment, amount")
+            << "CREDIT_REPAYMENT_RECORDED"
+            << QByteArray(
+                   R"({"kind":"GLOBAL","customerId":"c1","method":"CASH","amount":1250,"clientOperationId":"r1"})")
+            << "amount" << QByteArray("1250");
+        QTest::newRow("layaway instalment, amount")
+            << "LAYAWAY_PAYMENT_RECORDED"
+            << QByteArray(R"({"layawayId":"l1","paymentId":"p1","method":"CASH","amount":2500})") << "amount"
+            << QByteArray("2500");
+        const QByteArray savings = R"({"clientEntryId":"s1","direction":"DEPOSIT","institution":"Banque",)"
+                                   R"("amount":2000,"note":null})";
+        QTest::newRow("savings entry, amount") << "SAVINGS_ENTRY_RECORDED" << savings << "amount" << QByteArray("2000");
+        QTest::newRow("savings entry, direction")
+            << "SAVINGS_ENTRY_RECORDED" << savings << "direction" << QByteArray("DEPOSIT");
+        const QByteArray expense
+            = R"({"clientExpenseId":"e1","category":"TRANSPORT","amount":15000,"paymentMethod":"CASH"})";
+        QTest::newRow("expense, amount") << "EXPENSE_RECORDED" << expense << "amount" << QByteArray("15000");
+        QTest::newRow("expense, category") << "EXPENSE_RECORDED" << expense << "category" << QByteArray("TRANSPORT");
+        const QByteArray advance = R"({"clientId":"a1","employeeId":"u2","employeeName":"Jean","amount":3000,)"
+                                   R"("paymentMethod":"CASH","note":null})";
+        QTest::newRow("salary advance, amount") << "SALARY_ADVANCE_GIVEN" << advance << "amount" << QByteArray("3000");
+        QTest::newRow("salary advance, employee")
+            << "SALARY_ADVANCE_GIVEN" << advance << "employeeId" << QByteArray("u2");
+        QTest::newRow("partial reception, received")
+            << "SUPPLIER_ORDER_PARTIAL"
+            << QByteArray(
+                   R"({"orderId":"o1","lines":[{"productId":"p1","received":4,"damaged":0}],"stockDelta":{"p1":4}})")
+            << "received" << QByteArray(R"("received":4)");
+        QTest::newRow("product, name")
+            << "PRODUCT_CREATED"
+            << QByteArray(
+                   R"({"id":"p9","name":"Savon","salePrice":500,"minStock":0,"unitOfMeasure":"PIECE","initialStock":3})")
+            << "name" << QByteArray("Savon");
+        QTest::newRow("supplier change, name")
+            << "SUPPLIER_UPDATED"
+            << QByteArray(R"({"supplierId":"sup1","name":"Grossiste","phone":"690000000","address":null,"notes":null})")
+            << "name" << QByteArray("Grossiste");
+        const QByteArray order
+            = R"({"clientOrderId":"o2","supplierId":"sup1","lines":[{"productId":"p1","quantity":10}]})";
+        QTest::newRow("supplier order, supplier")
+            << "SUPPLIER_ORDER_CREATED" << order << "supplierId" << QByteArray("sup1");
+        QTest::newRow("supplier order, its id")
+            << "SUPPLIER_ORDER_CREATED" << order << "clientOrderId" << QByteArray("o2");
+        QTest::newRow("supplier order change, lines")
+            << "SUPPLIER_ORDER_UPDATED" << QByteArray(R"({"orderId":"o1","lines":[{"productId":"p1","quantity":12}]})")
+            << "lines" << QByteArray(R"("quantity":12)");
+        QTest::newRow("parts, parts")
+            << "PARTS_DECLARED"
+            << QByteArray(R"({"productId":"p1","parts":[{"id":"m1","name":"Sachet","quantityPerUnit":1}]})") << "parts"
+            << QByteArray("Sachet");
+        QTest::newRow("reminder, channel")
+            << "CUSTOMER_REMINDER_RECORDED"
+            << QByteArray(R"({"customerId":"c1","channel":"SMS","occurredAt":"2026-03-02T07:00:00.000Z"})") << "channel"
+            << QByteArray("SMS");
+        QTest::newRow("mobile-money check, status")
+            << "MOBILE_MONEY_CHECK_MARKED"
+            << QByteArray(R"({"saleId":"v1","date":"2026-03-02","status":"RECEIVED","note":null})") << "status"
+            << QByteArray("RECEIVED");
+    }
+    void aRequiredFieldStoredNullIsNeverSentWithADefault()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, field);
+        QFETCH(QByteArray, sent);
+        for (const bool damaged : { false, true }) {
+            Installed app;
+            app.t.signIn();
+            connaitreLesBoutiques(app.local, { "s1" });
+            for (const char* verb : { "POST", "PUT", "PATCH" })
+                app.t.server.on(verb, "/api/*", FakeResponse::json(QJsonObject {}, 201));
+            const QJsonObject payload = QJsonDocument::fromJson(stored).object();
+            PendingOperation queued
+                = operationEnFile("op", type, app.t.clock.now(), damaged ? nulled(payload, field).toObject() : payload);
+            queued.shopId = "s1";
+            queued.recordedBy = "user-1";
+            queued.recordedByRole = "OWNER";
+            ecrireEnFile(app.local, queued);
+
+            await(app.t.container.read(connectivitySyncCoordinatorProvider).periodicSync());
+            QVERIFY(waitUntilQuiet());
+            const QList<RecordedRequest> requests = app.t.server.requests();
+            const QList<PendingOperation> left
+                = await(app.t.container.read(syncQueueServiceProvider).pendingOperations());
+            if (!damaged) {
+                QVERIFY2(std::any_of(requests.cbegin(), requests.cend(),
+                             [&](const RecordedRequest& request) { return request.body.contains(sent); }),
+                    qPrintable(left.isEmpty() ? QString("nothing sent") : left.first().lastError.value_or("?")));
+                continue;
+            }
+            QVERIFY2(requests.isEmpty(), qPrintable(requests.value(0).path + " " + requests.value(0).body));
+            QCOMPARE(left.size(), 1);
+            const QString why = left.first().lastError.value_or(QString());
+            QCOMPARE(why, "Illisible sur ce téléphone : le champ « " + field + " » est manquant.");
+            QCOMPARE(ReglesDesOperations::instance().amount(left.first()), std::nullopt);
+        }
     }
 
     void otherOperationsMoveNoMoney()

@@ -53,6 +53,15 @@ QStringList ReglesDesOperations::createdRecords(const PendingOperation& operatio
     return regle->enregistrements ? regle->enregistrements(operation) : QStringList();
 }
 
+QStringList ReglesDesOperations::madeHere(SqlExecutor& sql, const QString& operationType, const QString& shopId) const
+{
+    const QReadLocker locker(&m_lock);
+    const auto regle = m_regles.constFind(operationType);
+    if (regle == m_regles.constEnd() || regle->creationPendingMessage.isEmpty() || !regle->madeHere)
+        return {};
+    return regle->madeHere(sql, shopId);
+}
+
 bool ReglesDesOperations::movesMoney(const QString& operationType) const
 {
     const QReadLocker locker(&m_lock);
@@ -90,6 +99,23 @@ std::optional<QString> ReglesDesOperations::auteur(const PendingOperation& opera
     if (!nomme || nomme->isEmpty())
         return std::nullopt;
     return nomme;
+}
+
+std::function<QStringList(SqlExecutor&, const QString&)> madeHereIn(
+    QString prefix, QString table, QString keyColumn, QString unconfirmed)
+{
+    const QString statement = QStringLiteral("SELECT ") + SqlExecutor::identifier(keyColumn)
+        + QStringLiteral(" AS cle FROM ") + SqlExecutor::identifier(table) + QStringLiteral(" WHERE shop_id = ? AND (")
+        + unconfirmed + QLatin1Char(')');
+    return [prefix, statement](SqlExecutor& sql, const QString& shopId) {
+        QStringList records;
+        for (const SqlRow& row : sql.rawQuery(statement, { shopId })) {
+            const QString key = row.value(QStringLiteral("cle")).toString();
+            if (!key.isEmpty())
+                records.append(prefix + key);
+        }
+        return records;
+    };
 }
 
 OrdreParEnregistrement::OrdreParEnregistrement(const ReglesDesOperations& regles) : m_regles(regles)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/local_db/sql_executor.h"
 #include "core/sync/declared_payload.h"
 #include "core/sync/pending_operation.h"
 
@@ -30,6 +31,11 @@ struct RegleDOperation
     // For a creating type that also names records it does not create (an order names its supplier): the
     // records it creates. None given: every record it names.
     std::function<QStringList(const PendingOperation&)> createdRecords {};
+    // For a creating type: the records of its kind that this device made in a shop and the server has not
+    // confirmed yet, as the device's own tables keep them (run on the database's worker). The device knows the
+    // ids it made whatever a creation's row holds: one whose row does not read, or reads without the id it
+    // makes, is taken to make those of them that no other creation makes.
+    std::function<QStringList(SqlExecutor&, const QString& shopId)> madeHere {};
     // For an operation that moves money (a sale, a payment, an expense…): the amount it moves, when its payload
     // gives one. Such an operation is erased only by the user's own gesture on it, never along with another.
     std::function<std::optional<double>(const PendingOperation&)> amount {};
@@ -53,6 +59,8 @@ public:
     bool createsRecords(const QString& operationType) const;
     // The records a creating operation creates; none for another operation.
     QStringList createdRecords(const PendingOperation& operation) const;
+    // The records of this creating type's kind made in the shop and not yet confirmed (RegleDOperation::madeHere).
+    QStringList madeHere(SqlExecutor& sql, const QString& operationType, const QString& shopId) const;
     bool movesMoney(const QString& operationType) const;
     // The amount a money operation moves; none for another operation or a payload that gives none.
     std::optional<double> amount(const PendingOperation& operation) const;
@@ -86,6 +94,11 @@ std::function<std::optional<double>(const PendingOperation&)> declaredAmount(
         return value && std::isfinite(*value) ? value : std::nullopt;
     };
 }
+
+// A RegleDOperation::madeHere over one of the device's tables: the rows of the shop ("shop_id") where
+// `unconfirmed` holds, each the record `prefix` followed by its `keyColumn`.
+std::function<QStringList(SqlExecutor&, const QString&)> madeHereIn(
+    QString prefix, QString table, QString keyColumn, QString unconfirmed);
 
 // Walks unsent operations oldest first and tells which must wait: one whose record an earlier one, still
 // unsent, acts on.

@@ -166,6 +166,64 @@ bool waitsForItsAuthor(const PendingOperation& operation, const std::optional<Se
     return *operation.recordedBy != signedIn->userId;
 }
 
+// Whether a creation of this type other than the damaged ones, sent or not, makes this record: its row says so.
+bool madeByAnother(SqlExecutor& sql, const ReglesDesOperations& regles, const QString& type, const QString& record,
+    const QSet<QString>& damaged)
+{
+    const QString id = record.mid(record.indexOf(QLatin1Char(':')) + 1);
+    const SqlRows rows = sql.rawQuery(
+        QStringLiteral("SELECT * FROM pending_operations WHERE operation_type = ? AND instr(payload_json, ?) > 0"),
+        { type, id });
+    return std::any_of(rows.cbegin(), rows.cend(), [&](const SqlRow& row) {
+        try {
+            const PendingOperation other = PendingOperation::fromRow(row);
+            return !damaged.contains(other.id) && regles.createdRecords(other).contains(record);
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
+}
+
+// A creation whose row does not read, or reads without the id it makes (stored null), still made its record on
+// this device, and the device knows the ids it made: it is taken to make those of its kind made in its shop that
+// no other creation makes. What names them waits for it, and goes with it when it is abandoned.
+void attributeWhatDamagedCreationsMade(
+    SqlExecutor& sql, QList<SyncQueueService::QueuedOperation>& unsent, const ReglesDesOperations& regles)
+{
+    QSet<QString> damaged;
+    for (const SyncQueueService::QueuedOperation& queued : std::as_const(unsent)) {
+        if ((queued.damage || queued.creates.isEmpty()) && regles.createsRecords(queued.operation.operationType))
+            damaged.insert(queued.operation.id);
+    }
+    if (damaged.isEmpty())
+        return;
+    QSet<QString> madeByTheOthers; // the unsent ones that read: sent ones are asked of the table below
+    for (const SyncQueueService::QueuedOperation& queued : std::as_const(unsent)) {
+        if (!damaged.contains(queued.operation.id))
+            madeByTheOthers.unite(QSet<QString>(queued.creates.cbegin(), queued.creates.cend()));
+    }
+    QHash<QString, QStringList> madeByDamaged; // by type and shop
+    for (SyncQueueService::QueuedOperation& queued : unsent) {
+        if (!damaged.contains(queued.operation.id))
+            continue;
+        const QString& type = queued.operation.operationType;
+        const QString key = type + QLatin1Char('\n') + queued.operation.shopId;
+        auto made = madeByDamaged.find(key);
+        if (made == madeByDamaged.end()) {
+            QStringList records = regles.madeHere(sql, type, queued.operation.shopId);
+            records.removeIf([&](const QString& record) {
+                return madeByTheOthers.contains(record) || madeByAnother(sql, regles, type, record, damaged);
+            });
+            made = madeByDamaged.insert(key, records);
+        }
+        queued.creates = *made;
+        for (const QString& record : std::as_const(*made)) {
+            if (!queued.names.contains(record))
+                queued.names.append(record);
+        }
+    }
+}
+
 } // namespace
 
 SyncQueueService::SyncQueueService(DatabaseHelper& database, Clock& clock, SessionStore* session)
@@ -267,7 +325,7 @@ QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQu
             if (authorsChecked && waitsForItsAuthor(queued.operation, signedIn))
                 continue;
             if (dueAt)
-                queued.sendable = sendable(queued.operation, *dueAt);
+                queued.sendable = !queued.damage && sendable(queued.operation, *dueAt);
             if (firstDueOnly && (!queued.sendable || queued.damage))
                 continue;
             if (withRecords) {
@@ -280,6 +338,8 @@ QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQu
             if (firstDueOnly)
                 break;
         }
+        if (withRecords)
+            attributeWhatDamagedCreationsMade(sql, decoded, regles);
         return decoded;
     });
     QList<QueuedOperation> decoded = co_await std::move(decoding);
@@ -295,8 +355,9 @@ QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQu
                     + QLatin1Char(')');
         }
     }
+    // A walk keeps an unreadable creation: what it made still waits for it.
     if (damaged && !withUnreadable)
-        decoded.removeIf([](const QueuedOperation& queued) { return queued.damage.has_value(); });
+        decoded.removeIf([](const QueuedOperation& queued) { return queued.damage && queued.creates.isEmpty(); });
     co_return decoded;
 }
 
@@ -606,16 +667,14 @@ QCoro::Task<bool> SyncQueueService::overtakenByNewerAccepted(QString id)
 
 QCoro::Task<QList<PendingOperation>> SyncQueueService::unsentCreations(QStringList enregistrements)
 {
-    auto reading = pendingOperations();
-    const QList<PendingOperation> unsent = co_await std::move(reading);
-    const ReglesDesOperations& regles = ReglesDesOperations::instance();
+    // As the walks know them: a creation whose row does not read still made what the device knows it made.
+    auto reading = unsentInOrder();
+    const QList<QueuedOperation> unsent = co_await std::move(reading);
     QList<PendingOperation> creations;
-    for (const PendingOperation& operation : unsent) {
-        if (regles.creationPendingMessage(operation.operationType).isEmpty())
-            continue;
-        const QStringList cles = regles.enregistrements(operation);
-        if (std::any_of(cles.cbegin(), cles.cend(), [&](const QString& cle) { return enregistrements.contains(cle); }))
-            creations.append(operation);
+    for (const QueuedOperation& queued : unsent) {
+        if (std::any_of(queued.creates.cbegin(), queued.creates.cend(),
+                [&](const QString& cle) { return enregistrements.contains(cle); }))
+            creations.append(queued.operation);
     }
     co_return creations;
 }
@@ -644,7 +703,9 @@ QCoro::Task<> SyncQueueService::sendCreationsFirst(QStringList enregistrements)
     }
     if (creations.isEmpty())
         co_return;
-    if (std::any_of(creations.cbegin(), creations.cend(), estAbandonneeParLaFile))
+    // One the device cannot read is never sent again on its own either.
+    if (std::any_of(creations.cbegin(), creations.cend(),
+            [](const PendingOperation& creation) { return creation.unreadable || estAbandonneeParLaFile(creation); }))
         throw GivenUpCreation();
     throw StateError(ReglesDesOperations::instance().creationPendingMessage(creations.first().operationType));
 }

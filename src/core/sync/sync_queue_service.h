@@ -48,13 +48,15 @@ private:
 // local "shops" table knows them): another organisation's operations wait, unsent and unlisted, for a
 // sign-in of their own. Staff work (ReglesDesOperations) waits in the same way for the user who recorded it.
 // A row that cannot be decoded is set aside: logged once, never sent, listed only where asked for, and it
-// never holds the others back.
+// never holds the others back, but for what a creation made on this device (below).
 //
 // Operations on a shared record are sent in the order they were recorded: while an earlier one on that
 // record is unsent and still retried, a later one waits, whichever pass (the coordinator's or a feature's
 // own) would send it. Operations on other records pass each other. An operation that names a record created
 // on this device waits for that creation whatever its state, given up included: until the server accepted
-// it, the server does not know the record's id. Abandoning a creation abandons what waits for it.
+// it, the server does not know the record's id. So whatever the creation's row holds, or whether it reads at
+// all: the device knows the ids it made (ReglesDesOperations::madeHere). Abandoning a creation abandons what
+// waits for it.
 class SyncQueueService
 {
 public:

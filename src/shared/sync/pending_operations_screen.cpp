@@ -218,6 +218,10 @@ QCoro::Task<> PendingOperationsScreen::reessayer(PendingOperation operation)
         if (listed.id == id)
             still = listed;
     }
+    // Never tried since it was put back: a pass already running took the request, or an earlier operation holds
+    // it. The screen simply reloads; nothing tried the server, nothing is said of it.
+    if (repris && still && !still->lastAttemptAt)
+        co_return;
     if (Navigator* navigator = Navigator::of(this)) {
         SnackBar snackBar;
         if (!repris)

@@ -1,5 +1,6 @@
 #include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
+#include "core/session/session_store.h"
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/declared_payload.h"
 #include "core/sync/identifiant_du_serveur.h"
@@ -7,8 +8,10 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_providers.h"
 #include "features/customer/data/customer_providers.h"
+#include "features/expense/data/expense_providers.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/sales/data/sales_providers.h"
+#include "features/sales/domain/sale_payload.h"
 #include "features/supplier/data/supplier_providers.h"
 #include "platform/errors/app_errors.h"
 #include "queued_sales.h"
@@ -288,7 +291,7 @@ private slots:
             << QByteArray(R"({"invoiceId":"i-local","amount":4000,"method":"CASH","clientPaymentId":"pay-1"})")
             << "i-local" << QByteArray();
         QTest::newRow("product answered by a text that is not JSON")
-            << "PRODUCT_CREATED" << QByteArray(R"({"id":"p-local","name":"Savon","salePrice":500})")
+            << "PRODUCT_CREATED" << QByteArray(R"({"id":"p-local","name":"Savon","salePrice":500,"initialStock":0})")
             << "STOCK_MOVEMENT_CREATED" << count << "p-local" << QByteArray(R"({"id":0042})");
     }
     void aCreationThatDoesNotReadHoldsWhatNamesIt()
@@ -324,6 +327,197 @@ private slots:
         const QString why = left.first().lastError.value_or(QString());
         QVERIFY2(why.startsWith(answer.isEmpty() ? UnreadablePayload::prefix() : UnreadableServerId::prefix()),
             qPrintable(why));
+    }
+
+    // A request answered 401 after its session ended goes back to the queue unsent and uncounted, never again at
+    // once under the next session: the queue's own rules say who sends it. Staff work waits for its author's next
+    // sign-in; a sale goes in the next pass of its organisation, whoever is signed in, and waits otherwise.
+    void aRefusalAfterTheSessionEndedHandsTheOperationBack_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("organisation"); // of the user who signs in meanwhile
+        QTest::addColumn<bool>("sentByTheNextPass");
+        QTest::newRow("expense, another user of the organisation") << "EXPENSE_RECORDED"
+                                                                   << "org-1" << false;
+        QTest::newRow("sale, another user of the organisation") << "SALE_CREATED"
+                                                                << "org-1" << true;
+        QTest::newRow("sale, a user of another organisation") << "SALE_CREATED"
+                                                              << "org-2" << false;
+    }
+    void aRefusalAfterTheSessionEndedHandsTheOperationBack()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, organisation);
+        QFETCH(bool, sentByTheNextPass);
+        Rig r;
+        enregistrerLesEtapesDesDepenses(r.t.container);
+        const bool sale = type == "SALE_CREATED";
+        const QString path = sale ? "/api/shops/s1/sales" : "/api/shops/s1/expenses";
+        SessionStore& session = r.t.container.read(sessionStoreProvider);
+        bool signedOut = false;
+        r.t.server.on("POST", path, [&](const RecordedRequest& request) {
+            if (request.header("Authorization") != "Bearer access")
+                return FakeResponse::json(QJsonObject { { "id", "srv-1" } }, 201);
+            // User 1 signs out and user 2 signs in while the refusal travels back.
+            if (!signedOut) {
+                signedOut = true;
+                [](SessionStore& store, QString organizationId) -> QCoro::Task<> {
+                    co_await store.clear();
+                    co_await store.saveSession("access-2", "refresh-2", organizationId, QStringLiteral("user-2"),
+                        QStringLiteral("SHOP_MANAGER"));
+                }(session, organisation);
+            }
+            return FakeResponse::json(QJsonObject { { "message", "Jeton révoqué" } }, 401).delayed(1500);
+        });
+        r.t.server.on("POST", "/api/auth/refresh",
+            FakeResponse::json(QJsonObject { { "accessToken", "renewed" }, { "refreshToken", "renewed" } }));
+        const QJsonObject payload = sale
+            ? QJsonObject { { "clientSaleId", "v1" },
+                  { "items", QJsonArray { QJsonObject { { "productId", "p1" }, { "quantity", 1 } } } },
+                  { "payments", QJsonArray { QJsonObject { { "method", "CASH" }, { "amount", 500 } } } } }
+            : QJsonObject { { "clientExpenseId", "e1" }, { "category", "TRANSPORT" }, { "amount", 1500 } };
+        PendingOperation operation = operationEnFile("op", type, lundi, payload);
+        operation.shopId = "s1";
+        operation.recordedBy = "user-1";
+        operation.recordedByRole = "OWNER";
+        ecrireEnFile(r.local, operation);
+
+        QVERIFY2(r.tickEnds(), "a sending pass never ended");
+        QCOMPARE(r.t.server.count("POST", path), 1);
+        QCOMPARE(r.t.server.count("POST", "/api/auth/refresh"), 0);
+        QCOMPARE(session.cachedSignataire()->userId, QString("user-2"));
+        const auto stored = [&] { return await(SyncQueueService(r.db.helper(), r.t.clock).pendingOperations()); };
+        QCOMPARE(stored().size(), 1);
+        QCOMPARE(stored().first().attemptCount, 0);
+        QCOMPARE(stored().first().failureClass, std::optional(SortDeLOperation::transitoire));
+
+        r.t.clock.advance(60'000); // the coordinator's timer ticks
+        QVERIFY(waitUntilQuiet());
+        QCOMPARE(r.t.server.count("POST", path), sentByTheNextPass ? 2 : 1);
+        if (!sentByTheNextPass) {
+            // Its author (or its organisation) back, it goes under that sign-in.
+            await(session.saveSession(
+                "access-1", "refresh-1", "org-1", QStringLiteral("user-1"), QStringLiteral("OWNER")));
+            r.t.clock.advance(60'000);
+            QVERIFY(waitUntilQuiet());
+            QCOMPARE(r.t.server.count("POST", path), 2);
+        }
+        QCOMPARE(r.t.server.requestsTo("POST", path).last().header("Authorization"),
+            sentByTheNextPass ? QByteArray("Bearer access-2") : QByteArray("Bearer access-1"));
+        QVERIFY(stored().isEmpty());
+    }
+
+    // Whatever a creation's row holds (its id stored null) or whether it reads at all (its text cut off), the
+    // device knows the id it made: what names the record waits for that creation, money included, and nothing is
+    // ever sent under the device's id; the creation is not sent with an empty id either. Abandoning it would take
+    // the money along: its dependants are known to be its own.
+    void aDamagedCreationHoldsWhatNamesTheIdItMade_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("cutOff");
+        for (const char* record : { "product", "customer", "supplier", "supplier order", "supplier invoice" }) {
+            QTest::addRow("%s, id stored null", record) << QString(record) << false;
+            QTest::addRow("%s, row cut off", record) << QString(record) << true;
+        }
+    }
+    void aDamagedCreationHoldsWhatNamesTheIdItMade()
+    {
+        QFETCH(QString, record);
+        QFETCH(bool, cutOff);
+        Rig r;
+        // Whatever goes out is accepted: a request under the device's id would be seen below.
+        r.t.server.on("POST", "/api/*", FakeResponse::json(QJsonObject {}, 201));
+        r.t.connectivity.setOnline(false);
+        SyncQueueService& queue = r.queue();
+        SupplierRepository& suppliers = r.t.container.read(supplierRepositoryProvider);
+        const auto pay = [&](const SupplierInvoice& invoice) {
+            await(suppliers.recordInvoicePayment("s1", invoice, "CASH", 4000));
+        };
+        QString deviceId;
+        QString idKey = "id";
+        if (record == "product") {
+            ProductCreatedPayload form;
+            form.name = "Savon";
+            form.salePrice = 500;
+            deviceId = await(r.t.container.read(catalogRepositoryProvider).addProduct("s1", form, 3)).id;
+            SalePayload sale;
+            sale.clientSaleId = "v1";
+            sale.payments = { SalePayment { 500, "CASH", std::nullopt } };
+            SalePayloadItem item;
+            item.productId = deviceId;
+            item.quantity = 1;
+            sale.items = { item };
+            await(queue.enqueue(salePayload, sale, "s1"));
+        } else if (record == "customer") {
+            CustomerCreatedPayload form;
+            form.name = "Awa";
+            form.phone = "690000000";
+            CustomerRepository& customers = r.t.container.read(customerRepositoryProvider);
+            deviceId = await(customers.createCustomer("s1", form)).id;
+            await(customers.recordGlobalCreditRepayment("s1", deviceId, "CASH", 1000, "XAF", 5000));
+        } else if (record == "supplier") {
+            idKey = "clientSupplierId";
+            const Supplier made = await(suppliers.createSupplier("s1", "Grossiste", "690000000", std::nullopt));
+            deviceId = made.clientSupplierId;
+            pay(await(suppliers.createInvoice("s1", made.reference(), 9000, "XAF")));
+        } else if (record == "supplier order") {
+            idKey = "clientOrderId";
+            const SupplierOrder made = await(suppliers.createOrder("s1", "sup-srv", { { "p1", "Riz", 10, std::nullopt, std::nullopt } }));
+            deviceId = made.clientOrderId;
+            pay(await(suppliers.createInvoice("s1", "sup-srv", 9000, "XAF", made.reference())));
+        } else {
+            idKey = "clientInvoiceId";
+            const SupplierInvoice made = await(suppliers.createInvoice("s1", "sup-srv", 9000, "XAF"));
+            deviceId = made.clientInvoiceId;
+            pay(made);
+        }
+        QVERIFY(!deviceId.isEmpty());
+        const QList<PendingOperation> recorded = await(queue.pendingOperations());
+        const QString creation = recorded.first().id;
+        const QString money = recorded.last().id;
+        QVERIFY(ReglesDesOperations::instance().movesMoney(recorded.last().operationType));
+        if (cutOff) {
+            QVERIFY(await(
+                r.local.execute("UPDATE pending_operations SET payload_json = substr(payload_json, 1, 12) WHERE id = ?",
+                    { creation })));
+        } else {
+            QJsonObject payload = recorded.first().payload;
+            payload.insert(idKey, QJsonValue::Null);
+            await(r.local.update("pending_operations",
+                { { "payload_json", QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)) } },
+                "id = ?", { creation }));
+        }
+
+        r.t.connectivity.setOnline(true);
+        QVERIFY2(r.tickEnds(), "a sending pass never ended");
+        for (int round = 0; round < 3; ++round) {
+            r.t.clock.advance(2 * 3'600'000); // the coordinator's timer ticks
+            QVERIFY(waitUntilQuiet());
+        }
+        for (const RecordedRequest& request : r.t.server.requests()) {
+            QVERIFY2(!request.path.contains(deviceId) && !request.body.contains(deviceId.toUtf8()),
+                qPrintable(request.path + " " + QString::fromUtf8(request.body)));
+            QVERIFY2(!request.body.contains(R"("id":"")"), qPrintable(QString::fromUtf8(request.body)));
+        }
+        const QList<PendingOperation> left = await(queue.pendingOperations({}, std::nullopt, true));
+        QCOMPARE(left.size(), recorded.size());
+        const QHash<QString, QString> waiting = await(queue.waitingOperations());
+        QCOMPARE(waiting.value(recorded.at(1).id), creation);
+        QVERIFY(waiting.contains(money));
+        const PendingOperation damaged = left.first();
+        QCOMPARE(damaged.id, creation);
+        if (cutOff) {
+            QVERIFY(damaged.unreadable);
+        } else {
+            const QString why = damaged.lastError.value_or(QString());
+            QVERIFY2(why.startsWith(UnreadablePayload::prefix()) && why.contains("« " + idKey + " »"), qPrintable(why));
+        }
+        QStringList taken;
+        for (const PendingOperation& operation : await(queue.abandonTakes({ creation })))
+            taken.append(operation.id);
+        QVERIFY2(taken.contains(money), qPrintable(taken.join(", ")));
+        QVERIFY(failureOf(queue.abandonner({ creation })));
+        QCOMPARE(await(queue.pendingOperations({}, std::nullopt, true)).size(), recorded.size());
     }
 
     // A creation's answer names the record by a text, or by a whole number read exactly; anything else is an

@@ -36,9 +36,12 @@ namespace {
 
 const QDateTime lundi(QDate(2026, 3, 2), QTime(8, 0));
 
-QJsonObject venteDe(const QString& productId)
+// A sale as the counter queues it, of one unit of the product.
+QJsonObject venteDe(const QString& productId, const QString& saleId = QStringLiteral("v1"))
 {
-    return { { "items", QJsonArray { QJsonObject { { "productId", productId } } } } };
+    return { { "clientSaleId", saleId },
+        { "items", QJsonArray { QJsonObject { { "productId", productId }, { "quantity", 1 } } } },
+        { "payments", QJsonArray { QJsonObject { { "method", "CASH" }, { "amount", 500 } } } } };
 }
 
 struct Fixture
@@ -317,6 +320,35 @@ private slots:
         QTRY_VERIFY(f.harness.shows(toutEstArrive));
     }
 
+    // « Réessayer maintenant » while the coordinator's pass runs: that pass goes on and the screen simply reloads.
+    // Nothing tried the server for this operation: nothing is said of the server.
+    void aRetryDuringAPassSimplyReloads()
+    {
+        Fixture f;
+        enregistrerEnvoiDesVentes(f.t.container);
+        // The pass is held on the first sale's slow answer, whatever the machine's load.
+        f.t.server.on("POST", "/api/shops/shop-1/sales", [](const RecordedRequest& request) {
+            const bool first = request.json().toObject().value("clientSaleId") == "v1";
+            return FakeResponse::json(QJsonObject {}, 201).delayed(first ? 6000 : 0);
+        });
+        ecrireEnFile(f.local, operationEnFile("first", "SALE_CREATED", lundi, venteDe("a")));
+        ecrireEnFile(f.local, operationEnFile("second", "SALE_CREATED", lundi.addSecs(5), venteDe("b", "v2")));
+        f.open();
+        [](ConnectivitySyncCoordinator& coordinator) -> QCoro::Task<> { co_await coordinator.periodicSync(); }(
+                                                         f.t.container.read(connectivitySyncCoordinatorProvider));
+        QTRY_COMPARE(f.t.server.count("POST", "/api/shops/shop-1/sales"), 1);
+        QVERIFY(f.t.container.read(connectivitySyncCoordinatorProvider).isRunning());
+
+        QSignalSpy reloaded(f.screen.data(), &PendingOperationsScreen::charge);
+        QVERIFY(f.harness.click("reessayer-second"));
+        QVERIFY(!reloaded.isEmpty() || reloaded.wait(quarnetWaitCeilingMs));
+        QTRY_COMPARE(f.harness.find<QPushButton>("reessayer-second")->text(), "Réessayer maintenant");
+        QCOMPARE(f.harness.navigator()->snackBars()->currentMessage(), QString());
+        // The running pass sends it after the first: the screen empties by itself.
+        QTRY_VERIFY(f.harness.shows(toutEstArrive));
+        QCOMPARE(f.t.server.count("POST", "/api/shops/shop-1/sales"), 2);
+    }
+
     // A payload that does not read is refused on this device, and says so: not as the server's refusal.
     void aPayloadThatDoesNotReadIsSaidUnreadableHere()
     {
@@ -352,7 +384,7 @@ private slots:
             return QJsonObject { { "orderId", "o1" }, { "lines", QJsonArray { line } } };
         };
         const auto reception = [](double received) {
-            const QJsonObject line { { "productId", "a" }, { "received", received } };
+            const QJsonObject line { { "productId", "a" }, { "received", received }, { "damaged", 0 } };
             return QJsonObject { { "orderId", "o1" }, { "lines", QJsonArray { line } } };
         };
         const QString counts = "/api/shops/shop-1/products/a/stock/adjustments";

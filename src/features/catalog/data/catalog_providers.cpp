@@ -42,8 +42,11 @@ void declareCatalogueOperations()
             const std::optional<QString> productId = productOfCatalogueOperation(operation);
             return productId ? QStringList { Enregistrement::produit + *productId } : QStringList {};
         } };
-        if (type == CatalogRepository::productCreated)
+        if (type == CatalogRepository::productCreated) {
             regle.creationPendingMessage = CreationNonArrivee().message();
+            regle.madeHere = madeHereIn(Enregistrement::produit, QStringLiteral("products"), QStringLiteral("id"),
+                QStringLiteral("pending_sync = 1"));
+        }
         ReglesDesOperations::instance().declarer(type, regle);
     }
 }

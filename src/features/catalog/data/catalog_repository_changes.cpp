@@ -10,6 +10,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "features/catalog/data/catalog_repository_detail.h"
 #include "features/catalog/domain/catalogue_payloads.h"
+#include "features/catalog/domain/products_kept_here.h"
 
 #include <QJsonDocument>
 
@@ -136,15 +137,14 @@ QCoro::Task<> CatalogRepository::deleteProduct(QString productId, QString shopId
             throw StateError(kMessageOperationsEnAttente);
     }
 
+    // What this device alone keeps (a held cart), read through its own record: a search of its text would take
+    // a short numeric id for a part of any other.
     LocalDatabase* db = co_await m_database.database();
-    auto readingCarts = db->rawQuery(
-        QStringLiteral("SELECT id FROM held_carts WHERE shop_id = ? AND instr(lines_json, ?) > 0 LIMIT 1"),
-        QVariantList { shopId, productId });
-    const SqlRows paniers = co_await std::move(readingCarts);
-    if (!paniers.isEmpty()) {
-        throw StateError(QStringLiteral("Ce produit est dans une vente mise de côté sur ce téléphone. Terminez-la ou "
-                                        "supprimez-la, puis réessayez."));
-    }
+    auto readingKept = db->run(
+        [shopId, productId](SqlExecutor& sql) { return ProductsKeptHere::instance().refusal(sql, shopId, productId); });
+    const std::optional<QString> kept = co_await std::move(readingKept);
+    if (kept)
+        throw StateError(*kept);
 
     if (jamaisEnvoye) {
         if (!creationsAbandonnees.isEmpty()) {

@@ -259,7 +259,8 @@ QCoro::Task<CatalogRepository::ResultatsGroupes> CatalogRepository::_envoyerLesC
     QStringList boutiques;
     QHash<QString, QList<PendingOperation>> parBoutique;
     for (const PendingOperation& operation : dues) {
-        if (!productOfCatalogueOperation(operation))
+        // One that does not read goes alone, where its refusal is its own and holds no other product.
+        if (!productOfCatalogueOperation(operation) || !productCreatedPayload.tryRead(operation))
             continue;
         if (!parBoutique.contains(operation.shopId))
             boutiques.append(operation.shopId);

@@ -14,7 +14,7 @@ QList<Champ<ProductCreatedPayload>> productFormFields(bool flagsAlways)
     const auto drapeau = [flagsAlways](const char* cle, bool R::*membre) {
         return flagsAlways ? champ(cle, membre) : omisSiVide(champ(cle, membre), membre);
     };
-    return { champ("name", &R::name), champ("salePrice", &R::salePrice), champ("minStock", &R::minStock),
+    return { requis("name", &R::name), requis("salePrice", &R::salePrice), champ("minStock", &R::minStock),
         champ("unitOfMeasure", &R::unitOfMeasure), omisSiAbsent("purchasePrice", &R::purchasePrice),
         omisSiAbsent("category", &R::category), omisSiAbsent("barcode", &R::barcode),
         omisSiAbsent("expiryDate", &R::expiryDate), omisSiAbsent("description", &R::description),
@@ -29,7 +29,7 @@ const QList<Champ<ProductCreatedPayload>>& newProductFields()
     using namespace champs_json;
     using R = ProductCreatedPayload;
     static const QList<Champ<R>> champs = productFormFields(false)
-        + QList<Champ<R>> { champ("id", &R::id), champ("initialStock", &R::initialStock),
+        + QList<Champ<R>> { requis("id", &R::id), requis("initialStock", &R::initialStock),
               omisSiVide(champ("serialNumbers", &R::serialNumbers), &R::serialNumbers) };
     return champs;
 }
@@ -37,7 +37,7 @@ const QList<Champ<ProductCreatedPayload>>& newProductFields()
 const QList<Champ<ProductGesturePayload>>& productGestureFields()
 {
     using R = ProductGesturePayload;
-    static const QList<Champ<R>> champs { champs_json::champ("productId", &R::productId) };
+    static const QList<Champ<R>> champs { champs_json::requis("productId", &R::productId) };
     return champs;
 }
 
@@ -45,7 +45,7 @@ const QList<Champ<BatchPayload>>& batchFields()
 {
     using namespace champs_json;
     using R = BatchPayload;
-    static const QList<Champ<R>> champs { champ("id", &R::id), omisSiAbsent("quantity", &R::quantity),
+    static const QList<Champ<R>> champs { requis("id", &R::id), omisSiAbsent("quantity", &R::quantity),
         omisSiAbsent("variantId", &R::variantId), omisSiAbsent("expiryDate", &R::expiryDate),
         omisSiAbsent("unitCost", &R::unitCost) };
     return champs;
@@ -55,7 +55,7 @@ const QList<Champ<BatchReceivedPayload>>& batchReceivedFields()
 {
     using namespace champs_json;
     using R = BatchReceivedPayload;
-    static const QList<Champ<R>> champs { champ("productId", &R::productId), champ("batch", &R::batch) };
+    static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("batch", &R::batch) };
     return champs;
 }
 
@@ -64,8 +64,8 @@ const QList<Champ<VariantsDeclaredPayload>>& variantsDeclaredFields()
 {
     using namespace champs_json;
     using R = VariantsDeclaredPayload;
-    static const QList<Champ<R>> champs { champ("axis1Label", &R::axis1Label), champ("axis2Label", &R::axis2Label),
-        champ("variants", &R::variants), champ("productId", &R::productId) };
+    static const QList<Champ<R>> champs { requis("axis1Label", &R::axis1Label), champ("axis2Label", &R::axis2Label),
+        requis("variants", &R::variants), requis("productId", &R::productId) };
     return champs;
 }
 
@@ -73,7 +73,7 @@ const QList<Champ<VariantAddedPayload>>& variantAddedFields()
 {
     using namespace champs_json;
     using R = VariantAddedPayload;
-    static const QList<Champ<R>> champs { champ("productId", &R::productId), champ("variant", &R::variant) };
+    static const QList<Champ<R>> champs { requis("productId", &R::productId), requis("variant", &R::variant) };
     return champs;
 }
 
@@ -81,7 +81,7 @@ const QList<Champ<PartsDeclaredPayload>>& partsDeclaredFields()
 {
     using namespace champs_json;
     using R = PartsDeclaredPayload;
-    static const QList<Champ<R>> champs { champ("parts", &R::parts), champ("productId", &R::productId) };
+    static const QList<Champ<R>> champs { requis("parts", &R::parts), requis("productId", &R::productId) };
     return champs;
 }
 

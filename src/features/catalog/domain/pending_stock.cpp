@@ -86,7 +86,9 @@ void appliquerMouvement(Corrections<Product>& produits, const StockEffects::Move
         return;
     switch (moved.kind) {
     case StockEffects::Kind::arrived:
-        produits.remplacer(moved.productId, avecUnites(*p, moved.quantity));
+        // Nothing arrived yet (a product a reception lists at 0) changes nothing; it is still a gesture waiting.
+        if (moved.quantity != 0)
+            produits.remplacer(moved.productId, avecUnites(*p, moved.quantity));
         break;
     case StockEffects::Kind::left:
         produits.remplacer(moved.productId, avecStock(*p, p->currentStock - moved.quantity));

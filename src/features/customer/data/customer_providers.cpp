@@ -42,7 +42,9 @@ void enregistrerLaSynchronisationDesClients(ProviderContainer& container)
                 },
             .creationPendingMessage
             = QStringLiteral("Ce client est enregistré sur ce téléphone, mais il n'est pas encore "
-                             "arrivé sur le serveur. Réessayez dans un instant.") });
+                             "arrivé sur le serveur. Réessayez dans un instant."),
+            .madeHere = madeHereIn(Enregistrement::client, QStringLiteral("customers"), QStringLiteral("id"),
+                QStringLiteral("pending_sync = 1")) });
     regles.declarer(creditRepaymentPayload.operationType(),
         { .enregistrements =
                 [named](const PendingOperation& operation) {

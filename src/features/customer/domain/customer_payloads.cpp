@@ -8,7 +8,7 @@ const QList<champs_json::Champ<CustomerCreatedPayload>>& newCustomerFields()
 {
     using namespace champs_json;
     using R = CustomerCreatedPayload;
-    static const QList<Champ<R>> champs { champ("id", &R::id), champ("name", &R::name), champ("phone", &R::phone),
+    static const QList<Champ<R>> champs { requis("id", &R::id), requis("name", &R::name), champ("phone", &R::phone),
         champ("creditLimit", &R::creditLimit), champ("nickname", &R::nickname),
         champ("secondaryPhone", &R::secondaryPhone), champ("addressLandmark", &R::addressLandmark),
         champ("notes", &R::notes), champ("type", &R::type), champ("taxId", &R::taxId) };
@@ -19,8 +19,8 @@ const QList<champs_json::Champ<CreditRepaymentPayload>>& creditRepaymentFields()
 {
     using namespace champs_json;
     using R = CreditRepaymentPayload;
-    static const QList<Champ<R>> champs { champ("kind", &R::kind), omisSiAbsent("saleId", &R::saleId),
-        omisSiAbsent("customerId", &R::customerId), champ("method", &R::method), champ("amount", &R::amount),
+    static const QList<Champ<R>> champs { requis("kind", &R::kind), omisSiAbsent("saleId", &R::saleId),
+        omisSiAbsent("customerId", &R::customerId), requis("method", &R::method), requis("amount", &R::amount),
         omisSiAbsent("clientOperationId", &R::clientOperationId) };
     return champs;
 }
@@ -30,7 +30,7 @@ const QList<champs_json::Champ<CustomerReminderPayload>>& reminderFields()
 {
     using namespace champs_json;
     using R = CustomerReminderPayload;
-    static const QList<Champ<R>> champs { champ("customerId", &R::customerId), champ("channel", &R::channel),
+    static const QList<Champ<R>> champs { requis("customerId", &R::customerId), requis("channel", &R::channel),
         omisSiAbsent("occurredAt", &R::occurredAt), omisSiAbsent("saleId", &R::saleId) };
     return champs;
 }

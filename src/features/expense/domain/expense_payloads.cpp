@@ -9,8 +9,9 @@ const QList<champs_json::Champ<ExpensePayload>>& expenseFields()
     using namespace champs_json;
     using R = ExpensePayload;
     static const QList<Champ<R>> champs { champ("clientExpenseId", &R::clientExpenseId),
-        champ("category", &R::category), champ("amount", &R::amount), omisSiAbsent("paymentMethod", &R::paymentMethod),
-        omisSiAbsent("note", &R::note), omisSiAbsent("receiptPhotoBase64", &R::receiptPhotoBase64),
+        requis("category", &R::category), requis("amount", &R::amount),
+        omisSiAbsent("paymentMethod", &R::paymentMethod), omisSiAbsent("note", &R::note),
+        omisSiAbsent("receiptPhotoBase64", &R::receiptPhotoBase64),
         omisSiAbsent("receiptPhotoContentType", &R::receiptPhotoContentType) };
     return champs;
 }
@@ -19,7 +20,7 @@ const QList<champs_json::Champ<AttendancePayload>>& attendanceFields()
 {
     using namespace champs_json;
     using R = AttendancePayload;
-    static const QList<Champ<R>> champs { champ("id", &R::id), omisSiAbsent("userId", &R::userId) };
+    static const QList<Champ<R>> champs { requis("id", &R::id), omisSiAbsent("userId", &R::userId) };
     return champs;
 }
 
@@ -28,8 +29,8 @@ const QList<champs_json::Champ<SalaryAdvancePayload>>& salaryAdvanceFields()
 {
     using namespace champs_json;
     using R = SalaryAdvancePayload;
-    static const QList<Champ<R>> champs { champ("clientId", &R::clientId), champ("employeeId", &R::employeeId),
-        champ("amount", &R::amount), champ("paymentMethod", &R::paymentMethod), champ("note", &R::note),
+    static const QList<Champ<R>> champs { requis("clientId", &R::clientId), requis("employeeId", &R::employeeId),
+        requis("amount", &R::amount), requis("paymentMethod", &R::paymentMethod), champ("note", &R::note),
         champ("employeeName", &R::employeeName) };
     return champs;
 }

@@ -40,9 +40,8 @@ void declareStockMovementEffects()
 {
     PendingStockEffects::instance().declare(
         stockMovementPayload.operationType(), [](const PendingOperation& operation) {
-            bool serialNumbersListed = true;
-            const StockMovementPayload movement
-                = StockMovementPayload::readForStock(operation.payload, serialNumbersListed);
+            // As its sending reads it: what cannot be sent moves no stock (a quantity stored as a text included).
+            const StockMovementPayload movement = stockMovementPayload.read(operation);
             StockEffects effects;
             using Kind = StockEffects::Kind;
             const QString& kind = movement.kind;
@@ -55,7 +54,7 @@ void declareStockMovementEffects()
             else if (kind == QLatin1String("COMPOSED_ADJUSTMENT") && movement.countedCompleteUnits)
                 effects.moved.append(
                     { movement.productId, Kind::completeUnitsCounted, *movement.countedCompleteUnits });
-            else if (kind == QLatin1String("SERIAL_INVENTORY") && serialNumbersListed)
+            else if (kind == QLatin1String("SERIAL_INVENTORY"))
                 effects.moved.append({ movement.productId, Kind::counted, double(movement.serialNumbers.size()) });
             return effects;
         });

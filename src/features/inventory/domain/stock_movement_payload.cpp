@@ -12,7 +12,7 @@ const QList<champs_json::Champ<StockMovementPayload>>& stockMovementFields()
     using namespace champs_json;
     using R = StockMovementPayload;
     static const QList<champs_json::Champ<R>> champs { champ("clientOperationId", &R::clientOperationId),
-        champ("kind", &R::kind), champ("productId", &R::productId), omisSiAbsent("quantity", &R::quantity),
+        requis("kind", &R::kind), requis("productId", &R::productId), omisSiAbsent("quantity", &R::quantity),
         omisSiAbsent("countedQuantity", &R::countedQuantity),
         omisSiAbsent("countedCompleteUnits", &R::countedCompleteUnits), champ("note", &R::note),
         omisSiAbsent("unitCost", &R::unitCost), champ("serialNumbers", &R::serialNumbers),
@@ -30,20 +30,4 @@ StockMovementPayload StockMovementPayload::fromJson(const QJsonObject& json)
 QJsonObject StockMovementPayload::toJson() const
 {
     return champs_json::ecrire(*this, stockMovementFields());
-}
-
-StockMovementPayload StockMovementPayload::readForStock(const QJsonObject& json, bool& serialNumbersListed)
-{
-    champs_json::PastDamage pastDamage;
-    StockMovementPayload movement = fromJson(json);
-    QStringList unread = pastDamage.unreadKeys();
-    serialNumbersListed = !unread.contains(QStringLiteral("serialNumbers"));
-    if (!serialNumbersListed)
-        movement.serialNumbers.clear();
-    // Words the stock has no use for.
-    for (const char* ignored : { "serialNumbers", "clientOperationId", "note", "unitCost", "reason" })
-        unread.removeAll(QLatin1String(ignored));
-    if (!unread.isEmpty())
-        champs::typeIncorrect(unread.constFirst());
-    return movement;
 }

@@ -10,7 +10,7 @@
 // What a queued stock movement holds: its kind ("ENTRY", "EXIT", "LOSS", "ADJUSTMENT",
 // "COMPOSED_ADJUSTMENT", "SERIAL_INVENTORY"), its product and the figures of its kind. Written by the stock
 // screens' repository and read back by its sending, the rules of the queue, the recent-entry warning, the
-// refused corrections' banner and the catalogue's stock.
+// refused corrections' banner and the catalogue's stock (as its sending reads it).
 struct StockMovementPayload
 {
     QString clientOperationId;
@@ -26,10 +26,6 @@ struct StockMovementPayload
 
     static StockMovementPayload fromJson(const QJsonObject& json);
     QJsonObject toJson() const;
-    // The movement as the unsent stock reads it, past damage (champs_json::PastDamage): serial numbers
-    // that are not a list are none (`serialNumbersListed` false). Throws ArgumentError when its kind, its product
-    // or a figure does not read: what it does to the stock cannot be known.
-    static StockMovementPayload readForStock(const QJsonObject& json, bool& serialNumbersListed);
 };
 
 inline constexpr DeclaredPayload<StockMovementPayload> stockMovementPayload("STOCK_MOVEMENT_CREATED");

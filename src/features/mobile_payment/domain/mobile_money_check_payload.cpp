@@ -8,8 +8,8 @@ const QList<champs_json::Champ<MobileMoneyCheckPayload>>& mobileMoneyCheckFields
 {
     using namespace champs_json;
     using R = MobileMoneyCheckPayload;
-    static const QList<Champ<R>> champs { champ("saleId", &R::saleId), champ("date", &R::date),
-        champ("status", &R::status), champ("note", &R::note) };
+    static const QList<Champ<R>> champs { requis("saleId", &R::saleId), requis("date", &R::date),
+        requis("status", &R::status), champ("note", &R::note) };
     return champs;
 }
 

@@ -8,6 +8,10 @@
 #include "core/sync/sync_steps.h"
 #include "core/validation/champs_json.h"
 #include "features/catalog/domain/pending_stock_effects.h"
+#include "features/catalog/domain/products_kept_here.h"
+#include "features/sales/domain/held_cart.h"
+
+#include <algorithm>
 
 const Provider<SalesRepository> salesRepositoryProvider("salesRepositoryProvider", [](ProviderContainer& c) {
     return std::make_unique<SalesRepository>(
@@ -34,9 +38,30 @@ void declareSaleStockEffects()
     });
 }
 
+void declareHeldCartsKeepProducts()
+{
+    ProductsKeptHere::instance().declare(
+        QStringLiteral("held_carts"),
+        [](SqlExecutor& sql, const QString& shopId, const QString& productId) {
+            const SqlRows rows = sql.rawQuery(QStringLiteral("SELECT * FROM held_carts WHERE shop_id = ?"), { shopId });
+            return std::any_of(rows.cbegin(), rows.cend(), [&productId](const SqlRow& row) {
+                try {
+                    const QList<CartLine> lines = HeldCart::fromRow(row).lines;
+                    return std::any_of(lines.cbegin(), lines.cend(),
+                        [&productId](const CartLine& line) { return line.productId == productId; });
+                } catch (const std::exception&) {
+                    return false; // a cart that does not read cannot be taken back: it keeps nothing
+                }
+            });
+        },
+        QStringLiteral("Ce produit est dans une vente mise de côté sur ce téléphone. Terminez-la ou supprimez-la, "
+                       "puis réessayez."));
+}
+
 void enregistrerSynchronisationDesVentes(ProviderContainer& container)
 {
     declareSaleStockEffects();
+    declareHeldCartsKeepProducts();
     // A sale takes its products' stock, runs on its till and adds to its customer's credit.
     // Its amount is what its payments bring, credit included.
     ReglesDesOperations::instance().declarer(salePayload.operationType(),

@@ -10,3 +10,5 @@ extern const Provider<SalesRepository> salesRepositoryProvider;
 void enregistrerSynchronisationDesVentes(ProviderContainer& container);
 // How an unsent sale takes the catalogue's stock; declared with the sending too.
 void declareSaleStockEffects();
+// What the held carts keep of the catalogue: a product one of them names is not deleted.
+void declareHeldCartsKeepProducts();

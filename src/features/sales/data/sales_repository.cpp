@@ -7,6 +7,7 @@
 #include "core/network/reponse_serveur.h"
 #include "core/sync/sync_queue_service.h"
 #include "core/sync/tour_d_envoi.h"
+#include "core/validation/champs_json.h"
 #include "features/catalog/data/catalog_repository.h"
 #include "platform/errors/app_errors.h"
 
@@ -37,9 +38,11 @@ SalePayloadItem itemOf(const CartLine& line)
 double paidAmountSalesRepository(const QList<PendingOperation>& operations)
 {
     double total = 0;
-    for (const PendingOperation& operation : operations)
-        if (const std::optional<SalePayload> sale = salePayload.tryRead(operation))
-            total += sale->paidAmount();
+    for (const PendingOperation& operation : operations) {
+        if (salePayload.holds(operation))
+            for (const SalePayment& payment : SalePayload::paymentsThatRead(operation.payload))
+                total += payment.amount;
+    }
     return total;
 }
 
@@ -172,10 +175,11 @@ QCoro::Task<double> SalesRepository::pendingCreditFor(QString customerId, QStrin
     const QList<PendingOperation> operations = co_await std::move(reading);
     double total = 0;
     for (const PendingOperation& operation : operations) {
-        const std::optional<SalePayload> sale = salePayload.tryRead(operation);
+        // Its customer read past whatever else is damaged, then each payment that reads on its own.
+        const std::optional<SalePayload> sale = champs_json::readPastDamage(salePayload, operation);
         if (!sale || sale->customerId != customerId)
             continue;
-        for (const SalePayment& payment : sale->payments)
+        for (const SalePayment& payment : SalePayload::paymentsThatRead(operation.payload))
             if (payment.method == credit)
                 total += payment.amount;
     }

@@ -8,8 +8,8 @@ const QList<champs_json::Champ<CashSessionOpenedPayload>>& tillOpenedFields()
 {
     using namespace champs_json;
     using R = CashSessionOpenedPayload;
-    static const QList<Champ<R>> champs { champ("clientSessionId", &R::clientSessionId),
-        champ("openingFloat", &R::openingFloat), champ("openedAt", &R::openedAt) };
+    static const QList<Champ<R>> champs { requis("clientSessionId", &R::clientSessionId),
+        requis("openingFloat", &R::openingFloat), requis("openedAt", &R::openedAt) };
     return champs;
 }
 
@@ -17,8 +17,8 @@ const QList<champs_json::Champ<CashSessionClosedPayload>>& tillClosedFields()
 {
     using namespace champs_json;
     using R = CashSessionClosedPayload;
-    static const QList<Champ<R>> champs { champ("clientSessionId", &R::clientSessionId),
-        champ("countedCash", &R::countedCash), champ("closedAt", &R::closedAt),
+    static const QList<Champ<R>> champs { requis("clientSessionId", &R::clientSessionId),
+        requis("countedCash", &R::countedCash), requis("closedAt", &R::closedAt),
         omisSiAbsent("closingNote", &R::closingNote) };
     return champs;
 }
@@ -28,8 +28,8 @@ const QList<champs_json::Champ<LayawayPaymentPayload>>& layawayPaymentFields()
 {
     using namespace champs_json;
     using R = LayawayPaymentPayload;
-    static const QList<Champ<R>> champs { requis("layawayId", &R::layawayId), champ("paymentId", &R::paymentId),
-        champ("method", &R::method), champ("amount", &R::amount) };
+    static const QList<Champ<R>> champs { requis("layawayId", &R::layawayId), requis("paymentId", &R::paymentId),
+        requis("method", &R::method), requis("amount", &R::amount) };
     return champs;
 }
 

@@ -22,7 +22,7 @@ const QList<champs_json::Champ<SalePayloadItem>>& saleItemFields()
     using R = SalePayloadItem;
     static const QList<champs_json::Champ<R>> champs { identifier(champ("productId", &R::productId), &R::productId),
         identifier(omisSiAbsent("variantId", &R::variantId), &R::variantId),
-        identifier(omisSiAbsent("partId", &R::partId), &R::partId), champ("quantity", &R::quantity),
+        identifier(omisSiAbsent("partId", &R::partId), &R::partId), requis("quantity", &R::quantity),
         omisSiVide(champ("serialNumbers", &R::serialNumbers), &R::serialNumbers),
         omisSiAbsent("unitPrice", &R::unitPrice) };
     return champs;
@@ -59,15 +59,20 @@ champs_json::Champ<SalePayload> storedList(const char* cle, QList<T> SalePayload
     return c;
 }
 
+const champs_json::Champ<SalePayload>& paymentsField()
+{
+    static const champs_json::Champ<SalePayload> champ = storedList("payments", &SalePayload::payments, true);
+    return champ;
+}
+
 const QList<champs_json::Champ<SalePayload>>& saleFields()
 {
     using namespace champs_json;
     using R = SalePayload;
-    static const QList<champs_json::Champ<R>> champs { champ("clientSaleId", &R::clientSaleId),
-        storedList("payments", &R::payments, true), omisSiAbsent("discount", &R::discount),
-        storedList(kItems, &R::items, false), omisSiAbsent("customerId", &R::customerId),
-        omisSiAbsent("dueDate", &R::dueDate), omisSiAbsent("clientCashSessionId", &R::clientCashSessionId),
-        omisSiAbsent("cashReceived", &R::cashReceived) };
+    static const QList<champs_json::Champ<R>> champs { requis("clientSaleId", &R::clientSaleId), paymentsField(),
+        omisSiAbsent("discount", &R::discount), exige(storedList(kItems, &R::items, false)),
+        omisSiAbsent("customerId", &R::customerId), omisSiAbsent("dueDate", &R::dueDate),
+        omisSiAbsent("clientCashSessionId", &R::clientCashSessionId), omisSiAbsent("cashReceived", &R::cashReceived) };
     return champs;
 }
 
@@ -111,17 +116,27 @@ QJsonObject SalePayload::toJson() const
     return champs_json::ecrire(*this, saleFields());
 }
 
+QList<SalePayment> SalePayload::paymentsThatRead(const QJsonObject& json)
+{
+    return champs_json::lire(json, QList<champs_json::Champ<SalePayload>> { paymentsField() }).payments;
+}
+
 QList<SalePayloadItem> SalePayload::itemsForStock(const QJsonObject& json)
 {
     QList<SalePayloadItem> items;
     const QString serialNumbers = QStringLiteral("serialNumbers");
     const QString unitPrice = QStringLiteral("unitPrice");
+    const QString quantity = QStringLiteral("quantity");
     for (const QJsonValue& element : json.value(QLatin1String(kItems)).toArray()) {
         if (!element.isObject())
             continue;
         champs_json::PastDamage pastDamage;
-        SalePayloadItem item = SalePayloadItem::fromJson(element.toObject());
+        const QJsonObject line = element.toObject();
+        SalePayloadItem item = SalePayloadItem::fromJson(line);
         QStringList unread = pastDamage.unreadKeys();
+        // The sending needs a quantity; the stock reads a missing one as nothing taken.
+        if (champs_json::absent(line.value(quantity)))
+            unread.removeAll(quantity);
         if (unread.contains(serialNumbers))
             item.serialNumbers.clear();
         unread.removeAll(serialNumbers);

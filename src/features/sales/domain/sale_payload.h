@@ -52,9 +52,14 @@ struct SalePayload
     static SalePayload fromJson(const QJsonObject& json);
     QJsonObject toJson() const;
     // The lines as the unsent stock reads them, past damage (champs_json::PastDamage): anything but a list has
-    // none, an element that is not an object is passed over, and serial numbers that are not a list read as
-    // none. Throws ArgumentError when a line's quantity does not read: what the sale takes cannot be known.
+    // none, an element that is not an object is passed over, a missing quantity takes nothing, and serial numbers
+    // that are not a list read as none. Throws ArgumentError when a line's quantity is of another kind: what the
+    // sale takes cannot be known.
     static QList<SalePayloadItem> itemsForStock(const QJsonObject& json);
+    // Its payments that read, each on its own, whatever else the stored body holds: what an unsent sale counts
+    // for in a total. Anything but a list has none; an element that is not an object, or without its method or a
+    // numeric amount, adds nothing.
+    static QList<SalePayment> paymentsThatRead(const QJsonObject& json);
 };
 
 inline constexpr DeclaredPayload<SalePayload> salePayload("SALE_CREATED");

@@ -8,9 +8,9 @@ const QList<champs_json::Champ<SavingsEntryPayload>>& savingsEntryFields()
 {
     using namespace champs_json;
     using R = SavingsEntryPayload;
-    static const QList<Champ<R>> champs { champ("clientEntryId", &R::clientEntryId), champ("direction", &R::direction),
-        champ("institution", &R::institution), champ("amount", &R::amount), champ("note", &R::note),
-        ou("fromTill", &R::fromTill, true),
+    static const QList<Champ<R>> champs { requis("clientEntryId", &R::clientEntryId),
+        requis("direction", &R::direction), requis("institution", &R::institution), requis("amount", &R::amount),
+        champ("note", &R::note), ou("fromTill", &R::fromTill, true),
         omisSiVide(champ("openingBalance", &R::openingBalance), &R::openingBalance) };
     return champs;
 }

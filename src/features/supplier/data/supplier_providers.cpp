@@ -6,6 +6,7 @@
 #include "core/sync/regles_des_operations.h"
 #include "core/sync/sync_steps.h"
 #include "features/catalog/domain/pending_stock_effects.h"
+#include "features/supplier/data/supplier_requests.h"
 #include "features/supplier/domain/reception_payload.h"
 #include "features/supplier/domain/supplier_payloads.h"
 
@@ -27,9 +28,9 @@ void declareReceptionStockEffects()
     PendingStockEffects::instance().declare(receptionPayload.operationType(), [](const PendingOperation& operation) {
         StockEffects effects;
         const QHash<QString, double> delta = ReceptionPayload::stockDeltaForStock(operation.payload);
+        // A product listed with nothing received yet still has a gesture waiting: it moves by 0.
         for (auto it = delta.cbegin(); it != delta.cend(); ++it)
-            if (it.value() != 0)
-                effects.moved.append({ it.key(), StockEffects::Kind::arrived, it.value() });
+            effects.moved.append({ it.key(), StockEffects::Kind::arrived, it.value() });
         return effects;
     });
 }
@@ -54,29 +55,39 @@ void enregistrerLesEtapesFournisseurs(ProviderContainer& container)
             records.append(Enregistrement::produit + product);
         return records;
     };
+    // A record made here keeps no server id until its creation is answered with one.
+    const QString notYetOnTheServer = QStringLiteral("id IS NULL");
     ReglesDesOperations& regles = ReglesDesOperations::instance();
     regles.declarer(supplierCreatedPayload.operationType(),
         { .enregistrements = named,
             .creationPendingMessage
             = QStringLiteral("Ce fournisseur est enregistré sur ce téléphone, mais il n'est pas "
-                             "encore arrivé sur le serveur. Réessayez dans un instant.") });
+                             "encore arrivé sur le serveur. Réessayez dans un instant."),
+            .madeHere = madeHereIn(fournisseur, supplier_requests::suppliersTable, QStringLiteral("client_supplier_id"),
+                notYetOnTheServer) });
     // An order and an invoice made on this device are creations too: what names them waits for them.
     regles.declarer(supplierOrderCreatedPayload.operationType(),
         { .enregistrements = named,
             .creationPendingMessage
             = QStringLiteral("Cette commande est enregistrée sur ce téléphone, mais elle n'est pas encore "
                              "arrivée sur le serveur. Réessayez dans un instant."),
-            .createdRecords = [=](const PendingOperation& operation) {
-                return prefixed(commande, supplierRecordsNamed(operation).clientOrderId);
-            } });
+            .createdRecords =
+                [=](const PendingOperation& operation) {
+                    return prefixed(commande, supplierRecordsNamed(operation).clientOrderId);
+                },
+            .madeHere = madeHereIn(
+                commande, supplier_requests::ordersTable, QStringLiteral("client_order_id"), notYetOnTheServer) });
     regles.declarer(supplierInvoiceCreatedPayload.operationType(),
         { .enregistrements = named,
             .creationPendingMessage
             = QStringLiteral("Cette facture est enregistrée sur ce téléphone, mais elle n'est pas encore "
                              "arrivée sur le serveur. Réessayez dans un instant."),
-            .createdRecords = [=](const PendingOperation& operation) {
-                return prefixed(facture, supplierRecordsNamed(operation).clientInvoiceId);
-            } });
+            .createdRecords =
+                [=](const PendingOperation& operation) {
+                    return prefixed(facture, supplierRecordsNamed(operation).clientInvoiceId);
+                },
+            .madeHere = madeHereIn(
+                facture, supplier_requests::invoicesTable, QStringLiteral("client_invoice_id"), notYetOnTheServer) });
     regles.declarer(supplierPaymentRecordedPayload.operationType(),
         { .enregistrements = named,
             .amount = declaredAmount(supplierPaymentRecordedPayload, &SupplierPaymentPayload::amount) });

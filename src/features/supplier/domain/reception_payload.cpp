@@ -8,8 +8,8 @@ const QList<champs_json::Champ<ReceptionPayloadLine>>& receptionLineFields()
 {
     using namespace champs_json;
     using R = ReceptionPayloadLine;
-    static const QList<champs_json::Champ<R>> champs { champ("productId", &R::productId),
-        champ("received", &R::received), champ("damaged", &R::damaged) };
+    static const QList<champs_json::Champ<R>> champs { requis("productId", &R::productId),
+        requis("received", &R::received), requis("damaged", &R::damaged) };
     return champs;
 }
 
@@ -17,7 +17,7 @@ const QList<champs_json::Champ<ReceptionPayload>>& receptionFields()
 {
     using namespace champs_json;
     using R = ReceptionPayload;
-    static const QList<champs_json::Champ<R>> champs { champ("orderId", &R::orderId), champ("lines", &R::lines) };
+    static const QList<champs_json::Champ<R>> champs { requis("orderId", &R::orderId), requis("lines", &R::lines) };
     return champs;
 }
 
@@ -79,7 +79,7 @@ QHash<QString, double> ReceptionPayload::stockDeltaForStock(const QJsonObject& j
     QHash<QString, double> delta;
     const QJsonObject entries = json.value(kStockDelta).toObject();
     for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (!champs_json::absent(it.value()))
-            delta.insert(it.key(), champs_json::Codec<double>::lire(it.value(), kStockDelta));
+        delta.insert(
+            it.key(), champs_json::absent(it.value()) ? 0 : champs_json::Codec<double>::lire(it.value(), kStockDelta));
     return delta;
 }

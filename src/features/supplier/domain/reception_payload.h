@@ -29,7 +29,8 @@ struct ReceptionPayload
     static ReceptionPayload fromJson(const QJsonObject& json);
     QJsonObject toJson() const;
     // What entered the stock, as the unsent stock reads it past a damaged payload: anything but an object is no
-    // change, and so is a null quantity. Throws ArgumentError when a quantity is of another kind.
+    // change; a product listed with a null quantity moves by 0 (it still has a gesture waiting). Throws
+    // ArgumentError when a quantity is of another kind.
     static QHash<QString, double> stockDeltaForStock(const QJsonObject& json);
     // What the server takes at the order's own address: the lines; the delta stays on the device, the server
     // counts the reception itself.

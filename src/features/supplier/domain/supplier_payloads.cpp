@@ -10,7 +10,7 @@ const QList<Champ<SupplierCreatedPayload>>& queuedNewSupplierFields()
 {
     using namespace champs_json;
     using R = SupplierCreatedPayload;
-    static const QList<Champ<R>> champs { champ("clientSupplierId", &R::clientSupplierId), champ("name", &R::name),
+    static const QList<Champ<R>> champs { requis("clientSupplierId", &R::clientSupplierId), requis("name", &R::name),
         champ("phone", &R::phone), champ("address", &R::address), champ("notes", &R::notes) };
     return champs;
 }
@@ -20,7 +20,7 @@ const QList<Champ<SupplierUpdatedPayload>>& queuedSupplierChangeFields()
 {
     using namespace champs_json;
     using R = SupplierUpdatedPayload;
-    static const QList<Champ<R>> champs { champ("supplierId", &R::supplierId), champ("name", &R::name),
+    static const QList<Champ<R>> champs { requis("supplierId", &R::supplierId), requis("name", &R::name),
         champ("phone", &R::phone), champ("address", &R::address), champ("notes", &R::notes) };
     return champs;
 }
@@ -28,7 +28,7 @@ const QList<Champ<SupplierUpdatedPayload>>& queuedSupplierChangeFields()
 const QList<Champ<SupplierReferencePayload>>& queuedSupplierReferenceFields()
 {
     using R = SupplierReferencePayload;
-    static const QList<Champ<R>> champs { champs_json::champ("supplierId", &R::supplierId) };
+    static const QList<Champ<R>> champs { champs_json::requis("supplierId", &R::supplierId) };
     return champs;
 }
 
@@ -36,8 +36,8 @@ const QList<Champ<SupplierOrderCreatedPayload>>& queuedNewOrderFields()
 {
     using namespace champs_json;
     using R = SupplierOrderCreatedPayload;
-    static const QList<Champ<R>> champs { champ("clientOrderId", &R::clientOrderId),
-        champ("supplierId", &R::supplierId), champ("lines", &R::lines), omisSiAbsent("note", &R::note) };
+    static const QList<Champ<R>> champs { requis("clientOrderId", &R::clientOrderId),
+        requis("supplierId", &R::supplierId), requis("lines", &R::lines), omisSiAbsent("note", &R::note) };
     return champs;
 }
 
@@ -45,7 +45,7 @@ const QList<Champ<SupplierOrderUpdatedPayload>>& queuedOrderChangeFields()
 {
     using namespace champs_json;
     using R = SupplierOrderUpdatedPayload;
-    static const QList<Champ<R>> champs { champ("orderId", &R::orderId), champ("lines", &R::lines),
+    static const QList<Champ<R>> champs { requis("orderId", &R::orderId), requis("lines", &R::lines),
         omisSiAbsent("note", &R::note) };
     return champs;
 }
@@ -53,7 +53,7 @@ const QList<Champ<SupplierOrderUpdatedPayload>>& queuedOrderChangeFields()
 const QList<Champ<SupplierOrderReferencePayload>>& queuedOrderReferenceFields()
 {
     using R = SupplierOrderReferencePayload;
-    static const QList<Champ<R>> champs { champs_json::champ("orderId", &R::orderId) };
+    static const QList<Champ<R>> champs { champs_json::requis("orderId", &R::orderId) };
     return champs;
 }
 
@@ -61,8 +61,8 @@ const QList<Champ<SupplierInvoiceCreatedPayload>>& queuedNewInvoiceFields()
 {
     using namespace champs_json;
     using R = SupplierInvoiceCreatedPayload;
-    static const QList<Champ<R>> champs { champ("clientInvoiceId", &R::clientInvoiceId),
-        champ("supplierId", &R::supplierId), champ("orderId", &R::orderId), omisSiAbsent("amount", &R::amount),
+    static const QList<Champ<R>> champs { requis("clientInvoiceId", &R::clientInvoiceId),
+        requis("supplierId", &R::supplierId), champ("orderId", &R::orderId), exige(omisSiAbsent("amount", &R::amount)),
         omisSiAbsent("dueDate", &R::dueDate) };
     return champs;
 }
@@ -70,7 +70,7 @@ const QList<Champ<SupplierInvoiceCreatedPayload>>& queuedNewInvoiceFields()
 const QList<Champ<SupplierInvoiceReferencePayload>>& queuedInvoiceReferenceFields()
 {
     using R = SupplierInvoiceReferencePayload;
-    static const QList<Champ<R>> champs { champs_json::champ("invoiceId", &R::invoiceId) };
+    static const QList<Champ<R>> champs { champs_json::requis("invoiceId", &R::invoiceId) };
     return champs;
 }
 
@@ -78,8 +78,8 @@ const QList<Champ<SupplierPaymentPayload>>& queuedSupplierPaymentFields()
 {
     using namespace champs_json;
     using R = SupplierPaymentPayload;
-    static const QList<Champ<R>> champs { champ("invoiceId", &R::invoiceId), champ("method", &R::method),
-        omisSiAbsent("amount", &R::amount), champ("clientPaymentId", &R::clientPaymentId) };
+    static const QList<Champ<R>> champs { requis("invoiceId", &R::invoiceId), requis("method", &R::method),
+        exige(omisSiAbsent("amount", &R::amount)), requis("clientPaymentId", &R::clientPaymentId) };
     return champs;
 }
 

@@ -234,6 +234,9 @@ private slots:
         QTest::newRow("panier") << "cart"
                                 << "Ce produit est dans une vente mise de côté sur ce téléphone. Terminez-la ou "
                                    "supprimez-la, puis réessayez.";
+        // Read through the cart's own record, as the counter keeps it: another product's id holds nothing.
+        QTest::newRow("panier d'un autre produit") << "cart p12"
+                                                   << "";
     }
     void deletingIsRefusedWhileTheDeviceStillHoldsTheProduct()
     {
@@ -244,10 +247,12 @@ private slots:
         // What a sale and a stock movement name, as their features declare it.
         enregistrerSynchronisationDesVentes(f.t.container);
         enregistrerLesEnvoisDeStock(f.t.container);
-        if (holder == "cart") {
+        if (holder.startsWith("cart")) {
+            const QString kept = holder.section(' ', 1).isEmpty() ? "p1" : holder.section(' ', 1);
             f.exec("INSERT INTO held_carts (id, shop_id, lines_json, held_at) VALUES ('c1', 's1', ?, "
                    "'2031-01-01T10:00:00.000')",
-                { R"([{"productId":"p1","quantity":1}])" });
+                { QString(R"([{"productId":")" + kept
+                    + R"(","productName":"Riz","unitPrice":500,"currency":"XAF","quantity":1}])") });
         } else if (holder.startsWith("SALE_CREATED")) {
             const QString sold = holder.section(' ', 1).isEmpty() ? "p1" : holder.section(' ', 1);
             await(f.queue.enqueue("SALE_CREATED",

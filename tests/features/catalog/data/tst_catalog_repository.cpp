@@ -770,6 +770,12 @@ private slots:
         QCOMPARE(batches.at(0).quantity, 1.0);
         QCOMPARE(batches.at(1).quantity, 3.0);
         QCOMPARE(await(f.repo->produitsAvecGesteEnAttente("s1")), (QSet<QString> { "y", "m" }));
+        // A product a reception lists with nothing received yet has a gesture waiting too, and its stock stays.
+        f.enqueue("SUPPLIER_ORDER_PARTIAL",
+            R"({"orderId":"o1","lines":[{"productId":"m","received":0,"damaged":0},)"
+            R"({"productId":"r","received":0,"damaged":1}],"stockDelta":{"m":0,"r":null}})");
+        QCOMPARE(await(f.repo->produitsAvecGesteEnAttente("s1")), (QSet<QString> { "y", "m", "r" }));
+        QCOMPARE(await(f.repo->localParts("m")).at(0).currentStock, 8.0);
 
         // Sold out by unsent sales: no longer listed as expiring.
         f.enqueue("SALE_CREATED", R"({"items":[{"productId":"y","quantity":1}]})");

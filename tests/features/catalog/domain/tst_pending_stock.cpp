@@ -223,8 +223,13 @@ private slots:
             << mouvement(R"({"productId":"a","kind":"ENTRY","quantity":"x"})") << 9.0;
         QTest::newRow("movement, serial numbers not a list")
             << mouvement(R"({"productId":"a","kind":"SERIAL_INVENTORY","serialNumbers":"s1"})") << 9.0;
+        // What its own sending refuses as unreadable moves no stock: it will never reach the server as it is.
         QTest::newRow("movement, note as a number")
-            << mouvement(R"({"productId":"a","kind":"ENTRY","quantity":5,"note":12})") << 14.0;
+            << mouvement(R"({"productId":"a","kind":"ENTRY","quantity":5,"note":12})") << 9.0;
+        QTest::newRow("movement, quantity as a number's text")
+            << mouvement(R"({"productId":"a","kind":"ENTRY","quantity":"15000"})") << 9.0;
+        QTest::newRow("movement, kind stored null")
+            << mouvement(R"({"productId":"a","kind":null,"quantity":5})") << 9.0;
     }
     void damagedRowsCostOnlyThemselves()
     {
@@ -239,8 +244,9 @@ private slots:
     {
         const QList<PendingOperation> ops { vente(R"([{"productId":"a","quantity":1}, {"productId":7}])"),
             mouvement(R"({"productId":"b","kind":"EXIT","quantity":1})"),
-            operation("SUPPLIER_ORDER_PARTIAL", R"({"stockDelta":{"c":1}})") };
-        QCOMPARE(produitsTouchesParLesGestes(ops), (QSet<QString> { "a", "b", "c" }));
+            operation("SUPPLIER_ORDER_PARTIAL", R"({"stockDelta":{"c":1,"d":0}})") };
+        // A product listed in a reception with nothing received yet has its gesture waiting too.
+        QCOMPARE(produitsTouchesParLesGestes(ops), (QSet<QString> { "a", "b", "c", "d" }));
     }
 };
 

@@ -349,7 +349,9 @@ private slots:
         await(f.t.container.read(catalogRepositoryProvider).refreshFromBackend("shop-1", true));
         LocalDatabase& db = *await(f.database.helper().database());
         await(db.insert("held_carts",
-            { { "id", "panier-1" }, { "shop_id", "shop-1" }, { "lines_json", "[{\"productId\":\"seau\"}]" },
+            { { "id", "panier-1" }, { "shop_id", "shop-1" },
+                { "lines_json",
+                    R"([{"productId":"seau","productName":"Seau","unitPrice":1500,"currency":"XAF","quantity":1}])" },
                 { "held_at", "2030-03-01T09:00:00.000" } }));
         // What a sale names, as its feature declares it.
         enregistrerSynchronisationDesVentes(f.t.container);

@@ -27,6 +27,9 @@ private slots:
         QTest::newRow("amount as a text")
             << QByteArray(R"({"category":"LOYER","amount":"15000"})") << QString("Loyer — " + amount);
         QTest::newRow("amount as a word") << QByteArray(R"({"category":"LOYER","amount":"beaucoup"})") << "Loyer";
+        // No amount rather than 0.
+        QTest::newRow("amount stored null") << QByteArray(R"({"category":"TRANSPORT","amount":null})") << "Transport";
+        QTest::newRow("amount left out") << QByteArray(R"({"category":"TRANSPORT"})") << "Transport";
         QTest::newRow("category outside the table")
             << QByteArray(R"({"category":"EAU","amount":15000})") << QString("EAU — " + amount);
         QTest::newRow("category as a number") << QByteArray(R"({"category":4,"amount":15000})") << amount;

@@ -211,11 +211,32 @@ private slots:
         QCOMPARE(await(f.repo().unsentSales("shop-2")).nombre, 0);
     }
 
+    // A sale whose stored body is damaged elsewhere (an item's quantity of the wrong type: it cannot be sent) still
+    // counts for every payment that reads, in the unsent sales, the pending amount and the customer's credit.
+    void aDamagedSaleCountsForThePaymentsThatRead()
+    {
+        Fixture f;
+        LocalDatabase& db = f.db.open();
+        const QJsonObject damaged { { "clientSaleId", "v1" }, { "customerId", "c1" },
+            { "items", QJsonArray { QJsonObject { { "productId", "p1" }, { "quantity", "deux" } } } },
+            { "payments",
+                QJsonArray { QJsonObject { { "method", "CASH" }, { "amount", 1500 } },
+                    QJsonObject { { "method", "CREDIT" }, { "amount", 700 } },
+                    QJsonObject { { "method", "CASH" }, { "amount", "500" } } } } };
+        ecrireEnFile(db, operationEnFile("a", "SALE_CREATED", f.t.clock.now(), damaged));
+        QCOMPARE(await(f.repo().unsentSales("shop-1")).montant, 2200.0);
+        QCOMPARE(await(f.repo().pendingSalesAmount("shop-1")), 2200.0);
+        QCOMPARE(await(f.repo().pendingCreditFor("c1", "shop-1")), 700.0);
+    }
+
     void queuedSecondsAndForeignTypes()
     {
         Fixture f;
         f.t.server.on("POST", salesPath, FakeResponse::json(QJsonObject {}));
-        PendingOperation operation = operationEnFile("x", "SALE_CREATED", f.t.clock.now().addSecs(30));
+        PendingOperation operation = operationEnFile("x", "SALE_CREATED", f.t.clock.now().addSecs(30),
+            { { "clientSaleId", "v1" },
+                { "items", QJsonArray { QJsonObject { { "productId", "p1" }, { "quantity", 1 } } } },
+                { "payments", QJsonArray {} } });
         await(f.repo().sendToBackend(operation));
         QCOMPARE(f.t.server.requestsTo("POST", salesPath)[0].json().toObject().value("queuedSeconds").toInteger(), 0);
         operation.operationType = "EXPENSE_RECORDED";

@@ -120,13 +120,17 @@ private slots:
 
     void aDamagedPaymentCountsInNoTotalAndAWrongQuantityIsRefused()
     {
-        const SalePayload sale = salePayload.read(
-            queued(R"({"payments":[{"method":"CASH","amount":1000},{"amount":"x"},7],"items":"x"})"));
+        const SalePayload sale = salePayload.read(queued(
+            R"({"clientSaleId":"v1","payments":[{"method":"CASH","amount":1000},{"amount":"x"},7],"items":"x"})"));
         QCOMPARE(sale.paidAmount(), 1000.0);
         QVERIFY(sale.items.isEmpty());
-        const PendingOperation wrong = queued(R"({"items":[{"productId":"p1","quantity":"2"}]})");
+        const PendingOperation wrong = queued(R"({"clientSaleId":"v1","items":[{"productId":"p1","quantity":"2"}]})");
         QVERIFY_THROWS_EXCEPTION(ArgumentError, salePayload.read(wrong));
         QVERIFY(!salePayload.tryRead(wrong));
+        // What the server needs is never sent with a default: a sale without its id, its lines or a line's quantity.
+        for (const char* missing : { R"({"items":[{"productId":"p1","quantity":1}]})", R"({"clientSaleId":"v1"})",
+                 R"({"clientSaleId":"v1","items":[{"productId":"p1","quantity":null}]})" })
+            QVERIFY_THROWS_EXCEPTION(UnreadablePayload, salePayload.read(queued(missing)));
         PendingOperation other = queued(kFullSale);
         other.operationType = QStringLiteral("EXPENSE_RECORDED");
         QVERIFY_THROWS_EXCEPTION(StateError, salePayload.read(other));
