@@ -7,7 +7,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
+#include <utility>
 #include <zlib.h>
 
 FakeResponse FakeResponse::json(const QJsonValue& value, int status)
@@ -174,6 +176,19 @@ QList<RecordedRequest> FakeApiServer::requestsTo(const QString& method, const QS
     return found;
 }
 
+void FakeApiServer::holdAnswersTo(const QString& method, const QString& path)
+{
+    m_holds.append({ method, path, {} });
+}
+
+void FakeApiServer::releaseHeldAnswers()
+{
+    m_holds.clear();
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto& send : held)
+        send();
+}
+
 bool FakeApiServer::matches(const Route& route, const RecordedRequest& request)
 {
     if (route.method != request.method)
@@ -269,7 +284,11 @@ void FakeApiServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         if (response.closeAfterCut)
             guarded->disconnectFromHost();
     };
-    if (response.delayMs > 0)
+    const bool held = std::any_of(
+        m_holds.cbegin(), m_holds.cend(), [&request](const Route& hold) { return matches(hold, request); });
+    if (held)
+        m_held.append(send);
+    else if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, this, send);
     else
         send();

@@ -84,6 +84,13 @@ public:
     using Gate = std::function<std::optional<FakeResponse>(const RecordedRequest&)>;
     void setGate(Gate gate) { m_gate = std::move(gate); }
 
+    // Holds the answers to `method` `path` (matched as a route's) until releaseHeldAnswers(): the request is
+    // received and recorded, its answer waits, so that a test can leave a screen while its request runs.
+    void holdAnswersTo(const QString& method, const QString& path);
+    // Sends every held answer, in the order the requests came, and holds no more.
+    void releaseHeldAnswers();
+    int heldAnswerCount() const { return int(m_held.size()); }
+
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString& method, const QString& path) const;
     int count(const QString& method, const QString& path) const { return requestsTo(method, path).size(); }
@@ -108,6 +115,8 @@ private:
 
     QTcpServer* m_server;
     QList<Route> m_routes;
+    QList<Route> m_holds;
+    QList<std::function<void()>> m_held;
     Gate m_gate;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;

@@ -1,6 +1,7 @@
 #include "screen_test.h"
 
 #include "design/app_theme.h"
+#include "fake_api_server.h"
 #include "shared/widgets/app_error_text.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/responsive_app_shell.h"
@@ -126,6 +127,27 @@ bool ScreenHarness::click(const QString& objectName) const
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     settle();
     return true;
+}
+
+bool ScreenHarness::leaveWhileItsRequestRuns(FakeApiServer& server, const QString& method, const QString& path,
+    QWidget* screen, const std::function<void()>& gesture)
+{
+    QPointer<QWidget> guarded(screen);
+    server.holdAnswersTo(method, path);
+    gesture();
+    const bool asked = waitFor([&server] { return server.heldAnswerCount() > 0; });
+    if (guarded)
+        m_navigator->close(guarded);
+    const bool gone = waitFor([this, &guarded] {
+        settle();
+        return guarded.isNull();
+    });
+    server.releaseHeldAnswers();
+    const bool quiet = waitUntilQuiet();
+    settle();
+    if (!asked || !gone || !quiet)
+        qWarning() << "leaveWhileItsRequestRuns: asked" << asked << "gone" << gone << "quiet" << quiet;
+    return asked && gone && quiet;
 }
 
 void ScreenHarness::pushKeepingResult(QWidget* screen, std::shared_ptr<QVariant> result, bool* closed) const

@@ -9,8 +9,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+class FakeApiServer;
 class Navigator;
 class ResponsiveAppShell;
 
@@ -82,6 +84,12 @@ public:
     // Pushes `screen` over the top route; when it closes, `*result` holds what it closed with and `*closed`
     // turns true.
     void pushKeepingResult(QWidget* screen, std::shared_ptr<QVariant> result, bool* closed) const;
+    // Leaves `screen` while its request runs: makes the gesture with the answers to `method` `path` held, closes
+    // the route holding the screen once the request came (as the back arrow does while the user waits), lets the
+    // screen be deleted, then lets the answer come and waits until no work is in flight. False when the request
+    // never came, the screen outlived its route or work was still in flight.
+    bool leaveWhileItsRequestRuns(FakeApiServer& server, const QString& method, const QString& path, QWidget* screen,
+        const std::function<void()>& gesture);
     // The text of the first shown error text (AppErrorText) that holds one.
     QString errorText() const;
 
